@@ -1,0 +1,218 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+namespace vigil {
+namespace {
+
+std::mutex g_codePageMutex;
+std::string g_ansiCodePage = "CP950";
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+void AppendCodePoint(std::u16string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(cp));
+  }
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Runs iconv over the whole input. On a byte it cannot convert it writes
+// `replacement` (already in the target encoding) and skips one input unit.
+// Empty when iconv does not know one of the encodings.
+std::optional<std::string> IconvAll(const char* to, const char* from, std::string_view input,
+                     std::string_view replacement, size_t inputUnit) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  out.reserve(input.size() * 2 + 8);
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, outPtr - buffer);
+    if (rc != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL (truncated sequence at the end): replace one input unit.
+    out.append(replacement);
+    size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+    in += skip;
+    inLeft -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  char* outPtr = buffer;
+  size_t outLeft = sizeof buffer;
+  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+  out.append(buffer, outPtr - buffer);
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+void SetAnsiCodePage(const std::string& iconvName) {
+  std::lock_guard<std::mutex> lock(g_codePageMutex);
+  g_ansiCodePage = iconvName;
+}
+
+std::string AnsiCodePage() {
+  std::lock_guard<std::mutex> lock(g_codePageMutex);
+  return g_ansiCodePage;
+}
+
+std::u16string Utf16FromUtf8(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    unsigned char lead = *p;
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++p;
+      continue;
+    }
+    int extra = -1;  // bytes that follow the lead byte; -1 for a byte that cannot lead
+    if (lead >= 0xC2 && lead <= 0xDF) extra = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF) extra = 2;
+    else if (lead >= 0xF0 && lead <= 0xF4) extra = 3;
+    if (extra < 0 || end - p <= extra) {
+      out.push_back(kReplacement);
+      ++p;
+      continue;
+    }
+    char32_t cp = lead & (0x3F >> extra);
+    bool ok = true;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(kReplacement);
+      ++p;
+      continue;
+    }
+    AppendCodePoint(out, cp);
+    p += extra + 1;
+  }
+  return out;
+}
+
+std::string Utf8FromUtf16(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size() * 3);
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t cp = utf16[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = kReplacement;
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::u16string Utf16FromAnsi(std::string_view ansi) {
+  static const char kReplacementLe[] = {'\xFD', '\xFF'};
+  auto bytes = IconvAll("UTF-16LE", AnsiCodePage().c_str(), ansi,
+                        std::string_view(kReplacementLe, 2), 1);
+  if (!bytes) {
+    // The configured code page is unknown to iconv: keep ASCII, replace the rest.
+    std::u16string out;
+    for (unsigned char c : ansi) out.push_back(c < 0x80 ? c : kReplacement);
+    return out;
+  }
+  return Utf16FromLeBytes(bytes->data(), bytes->size());
+}
+
+std::string AnsiFromUtf16(std::u16string_view utf16) {
+  std::string le;
+  AppendUtf16Le(le, utf16);
+  if (auto out = IconvAll(AnsiCodePage().c_str(), "UTF-16LE", le, "?", 2)) return *out;
+  std::string out;
+  for (char16_t c : utf16) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::u16string ToU16(const wxString& text) {
+  std::u16string out;
+  out.reserve(text.length());
+  for (wxUniChar c : text) {
+    char32_t cp = c.GetValue();
+    AppendCodePoint(out, cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp);
+  }
+  return out;
+}
+
+wxString FromU16(std::u16string_view utf16) {
+  wxString out;
+  out.reserve(utf16.size());
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t cp = utf16[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = kReplacement;
+    }
+    out.Append(wxUniChar(static_cast<wxUint32>(cp)));
+  }
+  return out;
+}
+
+std::string ToAnsi(const wxString& text) { return AnsiFromUtf16(ToU16(text)); }
+wxString FromAnsi(std::string_view ansi) { return FromU16(Utf16FromAnsi(ansi)); }
+std::string ToUtf8(const wxString& text) { return Utf8FromUtf16(ToU16(text)); }
+wxString FromUtf8(std::string_view utf8) { return FromU16(Utf16FromUtf8(utf8)); }
+
+std::u16string Utf16FromLeBytes(const void* bytes, size_t byteCount) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  std::u16string out(byteCount / 2, u'\0');
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+  return out;
+}
+
+void AppendUtf16Le(std::string& out, std::u16string_view text) {
+  out.reserve(out.size() + text.size() * 2);
+  for (char16_t c : text) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>(c >> 8));
+  }
+}
+
+}  // namespace vigil

@@ -1,0 +1,23 @@
+#include "platform/utf16_field.h"
+
+#include "platform/codepage.h"
+
+namespace vigil {
+
+wxString LoadU16Field(const char16_t* field, size_t capacity) {
+  size_t length = 0;
+  while (length < capacity && field[length] != 0) ++length;
+  return FromU16(std::u16string_view(field, length));
+}
+
+void StoreU16Field(char16_t* field, size_t capacity, const wxString& text, bool terminate) {
+  std::u16string units = ToU16(text);
+  size_t room = terminate && capacity > 0 ? capacity - 1 : capacity;
+  size_t count = units.size() < room ? units.size() : room;
+  // Never leave the high half of a surrogate pair without its low half.
+  if (count > 0 && count < units.size() && units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF)
+    --count;
+  for (size_t i = 0; i < capacity; ++i) field[i] = i < count ? units[i] : u'\0';
+}
+
+}  // namespace vigil

@@ -1,0 +1,25 @@
+#pragma once
+// Fixed-width UTF-16 text fields of stored records: `char16_t name[N]`, zero-padded,
+// not necessarily terminated when full. wchar_t is 4 bytes on Linux and never used in
+// a stored layout.
+#include <wx/string.h>
+
+#include <cstddef>
+
+namespace vigil {
+
+// Text of a field of `capacity` units: up to the first zero unit or the end.
+wxString LoadU16Field(const char16_t* field, size_t capacity);
+
+// Stores `text` into a field of `capacity` units, cut to fit (never splitting a
+// surrogate pair) and zero-filled. With `terminate`, the last unit is kept for a zero.
+void StoreU16Field(char16_t* field, size_t capacity, const wxString& text, bool terminate = true);
+
+template <size_t N>
+wxString LoadU16Field(const char16_t (&field)[N]) { return LoadU16Field(field, N); }
+template <size_t N>
+void StoreU16Field(char16_t (&field)[N], const wxString& text, bool terminate = true) {
+  StoreU16Field(field, N, text, terminate);
+}
+
+}  // namespace vigil

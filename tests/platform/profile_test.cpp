@@ -1,0 +1,90 @@
+#include "platform/profile.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace vigil {
+namespace {
+
+TEST(Profile, ValuesSurviveReopening) {
+  test::TempDir dir;
+  const wxString path = dir.File("conf/VigilClient.conf");
+  const uint8_t blob[] = {0x00, 0xFF, 0x10, 0x0A, 0x0D, 0x3D};
+  {
+    Profile profile(path);
+    ASSERT_TRUE(profile.WriteProfileString("Files", "Path", wxString::FromUTF8("/data/\xE9\x96\x80")));
+    ASSERT_TRUE(profile.WriteProfileInt("Settings", "AutoHiding", -7));
+    ASSERT_TRUE(profile.WriteProfileBinary("WindowPos", "Main", blob, sizeof blob));
+    ASSERT_TRUE(profile.WriteProfileString("VigilServer", "IP", " 10.0.0.1 = x ; y"));
+  }
+  Profile reopened(path);
+  EXPECT_EQ(reopened.GetProfileString("Files", "Path"), wxString::FromUTF8("/data/\xE9\x96\x80"));
+  EXPECT_EQ(reopened.GetProfileInt("Settings", "AutoHiding", 0), -7);
+  EXPECT_EQ(reopened.GetProfileString("VigilServer", "IP"), " 10.0.0.1 = x ; y");
+  std::vector<uint8_t> read;
+  ASSERT_TRUE(reopened.GetProfileBinary("WindowPos", "Main", read));
+  EXPECT_EQ(read, std::vector<uint8_t>(std::begin(blob), std::end(blob)));
+}
+
+TEST(Profile, MissingEntriesGiveDefaults) {
+  test::TempDir dir;
+  Profile profile(dir.File("p.conf"));
+  EXPECT_EQ(profile.GetProfileString("VigilServer", "Port", "1631"), "1631");
+  EXPECT_EQ(profile.GetProfileInt("Settings", "Missing", 42), 42);
+  std::vector<uint8_t> value{1, 2};
+  EXPECT_FALSE(profile.GetProfileBinary("WindowPos", "Missing", value));
+  EXPECT_FALSE(profile.HasEntry("Settings", "Missing"));
+  ASSERT_TRUE(profile.WriteProfileString("Settings", "Text", "abc"));
+  EXPECT_EQ(profile.GetProfileInt("Settings", "Text", 5), 5);  // not a number
+}
+
+TEST(Profile, DeleteRemovesOnlyThatKey) {
+  test::TempDir dir;
+  Profile profile(dir.File("p.conf"));
+  ASSERT_TRUE(profile.WriteProfileInt("S", "A", 1));
+  ASSERT_TRUE(profile.WriteProfileInt("S", "B", 2));
+  ASSERT_TRUE(profile.DeleteEntry("S", "A"));
+  Profile reopened(dir.File("p.conf"));
+  EXPECT_FALSE(reopened.HasEntry("S", "A"));
+  EXPECT_EQ(reopened.GetProfileInt("S", "B", 0), 2);
+}
+
+TEST(Profile, FileIsOwnerOnlyAndNoTemporaryIsLeft) {
+  test::TempDir dir;
+  Profile profile(dir.File("p.conf"));
+  ASSERT_TRUE(profile.WriteProfileString("ODBC", "User", "root"));
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("p.conf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("p.conf.tmp")));
+}
+
+TEST(Profile, UnwritablePathReportsFailure) {
+  // A path below a regular file cannot be created, even by root.
+  test::TempDir dir;
+  test::WriteFileBytes(dir.File("file"), "x");
+  Profile profile(dir.File("file/sub/p.conf"));
+  EXPECT_FALSE(profile.WriteProfileString("S", "K", "v"));
+}
+
+TEST(AppProfile, EnvironmentChoosesTheFile) {
+  test::TempDir dir;
+  OpenAppProfile(dir.File("app.conf"));
+  ASSERT_TRUE(AppProfile().WriteProfileString("Files", "Path", "/srv/data"));
+  EXPECT_EQ(AppProfile().Path(), dir.File("app.conf"));
+  Profile reopened(dir.File("app.conf"));
+  EXPECT_EQ(reopened.GetProfileString("Files", "Path"), "/srv/data");
+}
+
+TEST(Profile, DefaultPathFollowsXdgConfigHome) {
+  setenv("XDG_CONFIG_HOME", "/home/op/.cfg", 1);
+  EXPECT_EQ(Profile::DefaultPath("TARVO", "VigilClient"), "/home/op/.cfg/TARVO/VigilClient.conf");
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace vigil

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers shared by the test programs: a message sink that records and answers, and
+// a temporary folder removed with everything in it.
+#include "platform/message_box.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+
+// Installs itself as the message sink for its lifetime. Each message is recorded; the
+// answer is the next queued one, or the first button of the box when none is queued.
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  void QueueAnswer(int answer) { m_answers.push_back(answer); }
+  const std::vector<MessageRequest>& Messages() const { return m_messages; }
+  // Texts of all messages, in order.
+  std::vector<std::string> Texts() const;
+  void Clear() { m_messages.clear(); }
+
+ private:
+  std::vector<MessageRequest> m_messages;
+  std::deque<int> m_answers;
+  MessageSink m_previous;
+};
+
+// A fresh folder under $TMPDIR, removed recursively by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+// Whole-file helpers for fixtures.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+
+// Environment variable or a failed test expectation when missing.
+std::string RequireEnv(const char* name);
+
+}  // namespace vigil::test
