@@ -1,0 +1,9 @@
+#pragma once
+// The message sink of the GUI program: every message box becomes a modal wx dialog.
+// Lives in the vigil_platform_ui library, which links the wx GUI components.
+
+namespace vigil {
+
+void InstallDialogMessageSink();
+
+}  // namespace vigil
