@@ -1,0 +1,290 @@
+#include "link/json_client.h"
+
+#include <chrono>
+#include <memory>
+#include <shared_mutex>
+#include <sstream>
+
+#include "link/area_node_table.h"
+#include "link/hex_text.h"
+#include "link/request_builders.h"
+#include "platform/profile.h"
+
+namespace vigil {
+
+CJsonClient::CJsonClient(ServerLinkState& state) : CJsonClient(state, Timings{}) {}
+
+CJsonClient::CJsonClient(ServerLinkState& state, const Timings& timings)
+    : m_state(state), m_timings(timings) {}
+
+CJsonClient::~CJsonClient() { Disconnect(); }
+
+std::unique_lock<std::timed_mutex> CJsonClient::AcquireLink() {
+  std::unique_lock<std::timed_mutex> lock(m_link, std::defer_lock);
+  (void)lock.try_lock_for(std::chrono::milliseconds(m_timings.linkWaitMs));
+  return lock;
+}
+
+uint64_t CJsonClient::Now() const {
+  if (m_clock) return m_clock();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+AreaNodeTable* CJsonClient::Table() const { return m_table ? m_table : g_pAreaNodeTable; }
+
+Profile& CJsonClient::ProfileRef() const { return m_profile ? *m_profile : AppProfile(); }
+
+int CJsonClient::Open() {
+  if (m_open) return 1;
+  m_open = true;
+  return EnsureConnected();
+}
+
+int CJsonClient::EnsureConnected() {
+  auto lock = AcquireLink();
+  if (!lock) return 0;
+  return EnsureConnectedLocked();
+}
+
+void CJsonClient::Disconnect() {
+  std::lock_guard<std::timed_mutex> lock(m_link);
+  m_socket.Close();
+}
+
+void CJsonClient::Drop() { m_socket.Close(); }
+
+int CJsonClient::EnsureConnectedLocked() {
+  if (m_socket.IsOpen()) {
+    // A fresh connection is reused unless bytes (or a close) are waiting on it: those
+    // belong to no exchange of ours and would be read as the next reply.
+    if (Now() - m_lastUse < m_timings.quietMs && !m_socket.DataReady(0)) return 1;
+    m_socket.Close();
+  }
+  const std::string host = m_state.m_strServerIP.ToStdString(wxConvUTF8);
+  if (m_socket.Connect(host, ServerPortFromText(m_state.m_strServerPort),
+                       m_timings.connectTimeoutMs)) {
+    m_lastUse = Now();
+    return 1;
+  }
+  if (!m_prompt) return 0;
+  for (;;) {
+    ServerAddress address = LoadServerAddress(ProfileRef());
+    if (!m_prompt(address)) return 0;
+    if (m_socket.Connect(address.ip.ToStdString(wxConvUTF8), ServerPortFromText(address.port),
+                         m_timings.connectTimeoutMs)) {
+      m_state.m_strServerIP = address.ip;
+      m_state.m_strServerPort = address.port;
+      StoreServerAddress(ProfileRef(), address);
+      m_lastUse = Now();
+      return 1;
+    }
+  }
+}
+
+int CJsonClient::ParseReply(const std::string& text, Json::Value& target) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value document;
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) ||
+      !errors.empty()) {
+    return -1;
+  }
+  if (!document.isObject() || !document.isMember("resp_array") ||
+      document["resp_array"].isNull()) {
+    return -6;
+  }
+  target = std::move(document);
+  return 1;
+}
+
+int CJsonClient::SendRequest(const wxString& user) {
+  auto lock = AcquireLink();
+  if (!lock) return -1;
+  return ExchangeJsonLocked(user);
+}
+
+int CJsonClient::ExchangeJsonLocked(const wxString& user) {
+  if (!EnsureConnectedLocked()) return -1;
+  m_request["l_user"] = std::string(user.ToStdString(wxConvUTF8));
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  writer["emitUTF8"] = false;
+  const std::string text = Json::writeString(writer, m_request);
+
+  if (!m_socket.SendAll(text.data(), text.size(), m_timings.sendTimeoutMs)) {
+    Drop();
+    return -3;
+  }
+  std::string buffer(kJsonReplyBuffer, '\0');
+  const size_t capacity = kJsonReplyBuffer - 1;  // the last byte stays a terminator
+  long n = m_socket.Receive(buffer.data(), capacity, m_timings.receiveTimeoutMs);
+  m_lastUse = Now();
+  if (n < 0) {
+    Drop();  // a late reply must not be read by the next exchange
+    return -3;
+  }
+  if (n == 0) {
+    Drop();
+    return 0;
+  }
+  size_t used = static_cast<size_t>(n);
+  while (used < capacity && m_socket.DataReady(m_timings.gapMs)) {
+    const long more = m_socket.Receive(buffer.data() + used, capacity - used, 0);
+    if (more <= 0) break;
+    used += static_cast<size_t>(more);
+  }
+  if (used >= capacity) Drop();  // the rest of an over-long reply is still on the line
+  buffer.resize(used);
+  buffer.resize(std::min(buffer.size(), buffer.find('\0')));  // text ends at a zero byte
+  if (ParseReply(buffer, m_reply) != 1) {
+    Drop();
+    return -1;
+  }
+  return 1;
+}
+
+int CJsonClient::BuildAndSend(const wxString& user, const Builder& build,
+                              const std::function<void()>& onReply) {
+  auto lock = AcquireLink();
+  if (!lock) return 0;
+  m_request = Json::Value(Json::objectValue);
+  Json::Value& cmdArray = m_request["cmd_array"] = Json::Value(Json::arrayValue);
+  build(cmdArray);
+  if (ExchangeJsonLocked(user) <= 0) return 0;
+  if (onReply) onReply();
+  return 1;
+}
+
+int CJsonClient::RequestServerInfo(const wxString& user) {
+  return BuildAndSend(user, [](Json::Value& cmds) { AppendServerInfoCommand(cmds); });
+}
+
+namespace {
+
+// One command object per area, with the node range and the keys whose values the
+// reply is to hold.
+void AppendAreaCommands(Json::Value& cmds, int firstArea, int lastArea, int firstNode,
+                        int lastNode, std::initializer_list<const char*> emptyKeys) {
+  for (int area = firstArea; area <= lastArea; ++area) {
+    Json::Value cmd(Json::objectValue);
+    cmd["c_cmd"] = 1001;
+    cmd["Area"] = area;
+    cmd["Start Node"] = static_cast<uint8_t>(firstNode);
+    cmd["End Node"] = static_cast<uint8_t>(lastNode);
+    for (const char* key : emptyKeys) cmd[key] = "";
+    cmds.append(cmd);
+  }
+}
+
+}  // namespace
+
+void AppendServerInfoCommand(Json::Value& cmds) {
+  Json::Value cmd(Json::objectValue);
+  cmd["c_cmd"] = 1000;
+  cmd["MemVersion"] = "";
+  cmd["ServerPath"] = "";
+  cmd["ClientPath"] = "";
+  cmds.append(cmd);
+}
+
+void AppendAreaStatusCommands(Json::Value& cmds, int firstArea, int lastArea, int firstNode,
+                              int lastNode) {
+  AppendAreaCommands(cmds, firstArea, lastArea, firstNode, lastNode,
+                     {"AreaFlag", "PollNode", "Online", "NetFamily", "CtlCode", "AreaName",
+                      "TimeShift"});
+}
+
+void AppendAreaNameCommands(Json::Value& cmds, int firstArea, int lastArea, int firstNode,
+                            int lastNode) {
+  AppendAreaCommands(cmds, firstArea, lastArea, firstNode, lastNode,
+                     {"NetIdName", "AreaName", "TimeShift"});
+}
+
+void AppendIoStatesCommand(Json::Value& cmds, int area, int node, int firstPoint,
+                           int lastPoint) {
+  Json::Value cmd(Json::objectValue);
+  cmd["c_cmd"] = 1002;
+  cmd["Area"] = area;
+  cmd["Node"] = node;
+  cmd["StartPp"] = firstPoint;
+  cmd["EndPp"] = lastPoint;
+  cmds.append(cmd);
+}
+
+int CJsonClient::RequestAreaStatus(const wxString& user, int firstArea, int lastArea,
+                                   int firstNode, int lastNode) {
+  return BuildAndSend(user, [&](Json::Value& cmds) {
+    AppendAreaStatusCommands(cmds, firstArea, lastArea, firstNode, lastNode);
+  });
+}
+
+int CJsonClient::RequestAreaNames(const wxString& user, int firstArea, int lastArea,
+                                  int firstNode, int lastNode) {
+  return BuildAndSend(user, [&](Json::Value& cmds) {
+    AppendAreaNameCommands(cmds, firstArea, lastArea, firstNode, lastNode);
+  });
+}
+
+int CJsonClient::RequestIoStates(const wxString& user, int area, uint8_t node,
+                                 uint16_t firstPoint, uint16_t lastPoint) {
+  return BuildAndSend(user, [&](Json::Value& cmds) {
+    AppendIoStatesCommand(cmds, area, node, firstPoint, lastPoint);
+  });
+}
+
+int CJsonClient::SendIoStates(const wxString& user, int area, uint8_t node,
+                              uint16_t firstPoint, uint16_t lastPoint) {
+  AreaNodeTable* table = Table();
+  if (!table || area < 0 || area >= kAreaCount) return 0;
+  return BuildAndSend(user, [&](Json::Value& cmds) {
+    Json::Value cmd(Json::objectValue);
+    cmd["c_cmd"] = 1007;
+    cmd["Area"] = area;
+    cmd["Node"] = node;
+    Json::Value& points = cmd["IO_Array"] = Json::Value(Json::arrayValue);
+    std::shared_lock<std::shared_mutex> read(AreaNodeTableMutex());
+    // Only the node's 64 words exist; points past them are not sent.
+    for (unsigned p = firstPoint; p <= lastPoint && p < kPointsPerNode; ++p) {
+      Json::Value entry(Json::objectValue);
+      entry["Index"] = p;
+      entry["IOSta"] = HexTextFromBytes(&table->area[area].IOSta[node][p], sizeof(uint32_t));
+      points.append(entry);
+    }
+    cmds.append(cmd);
+  });
+}
+
+int CJsonClient::SendNodeNames(const wxString& user, int firstArea, int lastArea,
+                               int firstNode, int lastNode) {
+  AreaNodeTable* table = Table();
+  if (!table) return 0;
+  return BuildAndSend(user, [&](Json::Value& cmds) {
+    std::shared_lock<std::shared_mutex> read(AreaNodeTableMutex());
+    for (int area = std::max(firstArea, 0); area <= lastArea && area < kAreaCount; ++area) {
+      Json::Value cmd(Json::objectValue);
+      cmd["c_cmd"] = 1006;
+      cmd["Area"] = area;
+      cmd["Start Node"] = static_cast<uint8_t>(firstNode);
+      cmd["End Node"] = static_cast<uint8_t>(lastNode);
+      cmd["NetIdName"] = HexTextFromBytes(table->area[area].NetIdName,
+                                          sizeof(table->area[area].NetIdName));
+      cmds.append(cmd);
+    }
+  });
+}
+
+int CJsonClient::SetServerPolling(const wxString& user, int, int, int flag) {
+  const int result = BuildAndSend(user, [&](Json::Value& cmds) {
+    Json::Value cmd(Json::objectValue);
+    cmd["c_cmd"] = 1008;
+    cmd["Polling"] = flag ? "Y" : "N";
+    cmds.append(cmd);
+  }, [this] { ApplyReplyLocked(); });
+  if (result) m_state.m_bPollingStopped = flag ? 0 : 1;
+  return result;
+}
+
+}  // namespace vigil

@@ -1,0 +1,146 @@
+#pragma once
+// The one TCP link to the server: JSON requests with their JSON replies, tunnelled
+// controller command frames, and the loading of the network table from the replies.
+// One timed lock serialises every exchange of every thread, from the connection check
+// and the building of the request to the parsing (and, for the table load, applying)
+// of the reply.
+#include <json/json.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "link/server_address.h"
+#include "link/server_state.h"
+#include "link/tcp_client.h"
+
+namespace vigil {
+
+class Profile;
+struct AreaNodeTable;
+
+class CJsonClient {
+ public:
+  // Waits and limits of the link; tests shorten the waits they exercise.
+  struct Timings {
+    int linkWaitMs = 6000;        // most time a caller waits for the link
+    uint64_t quietMs = 20000;     // a connection idle this long is replaced
+    int gapMs = 10;               // a reply ends when the line is quiet this long
+    int connectTimeoutMs = 6000;
+    int receiveTimeoutMs = 6000;  // wait for the first bytes of a reply
+    int sendTimeoutMs = 6000;
+  };
+
+  static constexpr size_t kJsonReplyBuffer = 0x50000;  // 327,680 bytes
+  static constexpr size_t kFrameBuffer = 1560;
+
+  explicit CJsonClient(ServerLinkState& state);
+  CJsonClient(ServerLinkState& state, const Timings& timings);
+  ~CJsonClient();
+  CJsonClient(const CJsonClient&) = delete;
+  CJsonClient& operator=(const CJsonClient&) = delete;
+
+  // Collaborators. Without a table the program's g_pAreaNodeTable is used; without a
+  // profile the program's AppProfile(); without a prompt a failed connect is final.
+  void SetNetworkTable(AreaNodeTable* table) { m_table = table; }
+  void SetProfile(Profile* profile) { m_profile = profile; }
+  void SetAddressPrompt(ServerAddressPrompt prompt) { m_prompt = std::move(prompt); }
+  void SetProgressFactory(ConnectProgressFactory factory) { m_progress = std::move(factory); }
+  // Milliseconds of a monotonic clock (default: steady_clock).
+  void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
+
+  // Nonzero when the link exists and the server is connected.
+  int Open();
+  // 1 connected, 0 not (the operator cancelled the address dialog, or the link is busy).
+  int EnsureConnected();
+  void Disconnect();
+
+  // Sends the request document. 1 a reply with "resp_array" is in the reply document;
+  // 0 the first receive brought no data; -3 the receive failed or timed out; -1 not
+  // connected, link busy, or the reply did not parse or lacked "resp_array".
+  int SendRequest(const wxString& user);
+  // 1 parsed and stored; -1 the text does not parse; -6 no or a null "resp_array"
+  // (target unchanged).
+  static int ParseReply(const std::string& text, Json::Value& target);
+
+  // Request builders: 1 when the exchange gave a reply, else 0.
+  int RequestServerInfo(const wxString& user);
+  int RequestAreaStatus(const wxString& user, int firstArea, int lastArea, int firstNode,
+                        int lastNode);
+  int RequestAreaNames(const wxString& user, int firstArea, int lastArea, int firstNode,
+                       int lastNode);
+  int RequestIoStates(const wxString& user, int area, uint8_t node, uint16_t firstPoint,
+                      uint16_t lastPoint);
+  int SendIoStates(const wxString& user, int area, uint8_t node, uint16_t firstPoint,
+                   uint16_t lastPoint);
+  int SendNodeNames(const wxString& user, int firstArea, int lastArea, int firstNode,
+                    int lastNode);
+  int SetServerPolling(const wxString& user, int unused1, int unused2, int flag);
+
+  // Stores what the reply document holds into the network table and the state; returns
+  // the count of reply objects.
+  int ApplyReply();
+  // Loads the whole network table; 1 on success, 0 after a failure (reported in an
+  // error box).
+  int ConnectAndLoadNetwork(bool showProgress);
+
+  // Controller command frames. The reply is copied into `reply` (at most `replySize`
+  // bytes; the count copied goes to `*replyLen`). 1 a reply was copied; 0 the send or
+  // the receive failed, or the reply was empty, incomplete or over-long; -1 not
+  // connected or the link busy (nothing sent). On 0 and -1 `reply` is left as it was.
+  int SendControllerCommand(uint8_t area, uint8_t len, const uint8_t* body, uint8_t* reply,
+                            size_t replySize, size_t* replyLen = nullptr);
+  int SendControllerCommandEx(uint8_t area, uint16_t len, const uint8_t* body, uint8_t* reply,
+                              size_t replySize, size_t* replyLen = nullptr);
+  int SendRawFrame(uint8_t area, uint8_t len, const uint8_t* body, uint8_t* reply,
+                   size_t replySize, size_t* replyLen = nullptr);
+
+  // The documents (read them only while no other thread uses the link).
+  Json::Value& RequestDocument() { return m_request; }
+  const Json::Value& ReplyDocument() const { return m_reply; }
+  ServerLinkState& State() { return m_state; }
+  bool IsConnected() const { return m_socket.IsOpen(); }
+
+ private:
+  enum class FrameKind { Short, Extended, Raw };
+  using Builder = std::function<void(Json::Value& cmdArray)>;
+
+  std::unique_lock<std::timed_mutex> AcquireLink();
+  uint64_t Now() const;
+  AreaNodeTable* Table() const;
+  Profile& ProfileRef() const;
+
+  int EnsureConnectedLocked();
+  int ExchangeJsonLocked(const wxString& user);
+  // Under one hold of the link: builds the request, exchanges it and, when a reply came,
+  // runs `onReply` on it. 1 when a reply came, else 0.
+  int BuildAndSend(const wxString& user, const Builder& build,
+                   const std::function<void()>& onReply = {});
+  int ExchangeFrameLocked(FrameKind kind, const uint8_t* frame, size_t frameSize,
+                          uint8_t* reply, size_t replySize, size_t* replyLen);
+  int SendFrame(FrameKind kind, const uint8_t* frame, size_t frameSize, uint8_t* reply,
+                size_t replySize, size_t* replyLen);
+  void Drop();
+  int ApplyReplyLocked();
+  bool ApplyServerInfo(wxString& failure);
+  int LoadArea(int area, wxString& failure);
+
+  ServerLinkState& m_state;
+  Timings m_timings;
+  uint64_t m_lastUse = 0;
+  bool m_open = false;
+  std::timed_mutex m_link;
+  TcpClient m_socket;
+  Json::Value m_request;
+  Json::Value m_reply;
+  AreaNodeTable* m_table = nullptr;
+  Profile* m_profile = nullptr;
+  ServerAddressPrompt m_prompt;
+  ConnectProgressFactory m_progress;
+  std::function<uint64_t()> m_clock;
+};
+
+}  // namespace vigil
