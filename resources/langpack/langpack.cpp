@@ -1,20 +1,15 @@
-// Simplified-Chinese language library. It carries resources only: a string table with
-// the ids of the built-in set. The table is still empty; the client falls back to its
-// built-in texts for every id it does not find here.
+// Simplified-Chinese language library: its only export hands the client the string
+// table, sorted by id.
+#include "resources/string_entry.h"
+
 #include <cstddef>
-#include <cstdint>
 
-extern "C" {
+namespace vigil {
+extern const StringEntry kLangpackStrings[];
+extern const unsigned kLangpackStringsCount;
+}  // namespace vigil
 
-struct LangpackString {
-  uint32_t id;
-  const char* utf8;
-};
-
-__attribute__((visibility("default"))) const LangpackString* LangpackStrings(size_t* count) {
-  static const LangpackString kNone[1] = {{0, nullptr}};
-  *count = 0;
-  return kNone;
-}
-
+extern "C" __attribute__((visibility("default"))) const vigil::StringEntry* LangpackStrings(size_t* count) {
+  *count = vigil::kLangpackStringsCount;
+  return vigil::kLangpackStrings;
 }
