@@ -1,0 +1,293 @@
+// Reading BMP files: each supported header and pixel form, and damaged files that must
+// be refused before anything is allocated.
+#include "bmp_builder.h"
+#include "test_support.h"
+#include "widgets/dib_reader.h"
+#include "widgets/oxdib.h"
+
+#include <gtest/gtest.h>
+
+namespace vigil::widgets {
+namespace {
+
+using test::BmpSpec;
+using test::BuildBmp;
+
+class DibFileTest : public ::testing::Test {
+ protected:
+  // Writes `bytes` to a file and reads it with a fresh COXDIB.
+  bool ReadBytes(const std::string& bytes) {
+    const std::string path = m_dir.File("picture.bmp");
+    vigil::test::WriteFileBytes(path, bytes);
+    return m_dib.Read(wxString::FromUTF8(path));
+  }
+  // RGB triple of pixel (x, y), top row 0, as 0xRRGGBB.
+  uint32_t Pixel(int x, int y) const {
+    std::vector<uint8_t> rgb;
+    const Size got = m_dib.ToRgb({x, y, x + 1, y + 1}, rgb);
+    EXPECT_EQ(got, (Size{1, 1}));
+    if (rgb.size() != 3) return 0xDEADBEEF;
+    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+  }
+
+  vigil::test::TempDir m_dir;
+  COXDIB m_dib;
+};
+
+// 2 x 2, 24 bits: bottom row blue, green; top row red, white.
+BmpSpec TwentyFourBit() {
+  BmpSpec s;
+  s.pixels = std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00", 8) +
+             std::string("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8);
+  return s;
+}
+
+TEST_F(DibFileTest, TwentyFourBitHasNoColourTable) {
+  ASSERT_TRUE(ReadBytes(BuildBmp(TwentyFourBit())));
+  EXPECT_EQ(m_dib.GetSize(), (Size{2, 2}));
+  EXPECT_TRUE(m_dib.ColourTable().empty());
+  EXPECT_EQ(m_dib.Header().biSizeImage, 16u);
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(1, 0), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(0, 1), 0x0000FFu);
+  EXPECT_EQ(Pixel(1, 1), 0x00FF00u);
+}
+
+TEST_F(DibFileTest, EightBitWithoutCountGetsFullTable) {
+  BmpSpec s;
+  s.bitCount = 8;
+  s.width = 3;
+  s.height = 1;
+  for (uint32_t i = 0; i < 256; ++i) s.colours.push_back(i * 0x010101u);
+  s.pixels = std::string("\x00\x80\xFF\x00", 4);
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(m_dib.ColourTable().size(), 256u);
+  EXPECT_EQ(m_dib.Header().biClrUsed, 256u);
+  EXPECT_EQ(Pixel(1, 0), 0x808080u);
+  EXPECT_EQ(Pixel(2, 0), 0xFFFFFFu);
+}
+
+TEST_F(DibFileTest, EightBitWithSixteenColours) {
+  BmpSpec s;
+  s.bitCount = 8;
+  s.width = 2;
+  s.height = 1;
+  s.clrUsed = 16;
+  for (uint32_t i = 0; i < 16; ++i) s.colours.push_back(i * 0x110000u);
+  // Index 200 lies past the 16 entries and paints black instead of reading past them.
+  s.pixels = std::string("\x0F\xC8\x00\x00", 4);
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(m_dib.ColourTable().size(), 16u);
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(1, 0), 0x000000u);
+}
+
+TEST_F(DibFileTest, CoreHeaderIsWidened) {
+  BmpSpec s;
+  s.headerSize = 12;
+  s.bitCount = 1;
+  s.width = 9;
+  s.height = 1;
+  s.colours = {0x102030, 0xA0B0C0};
+  s.pixels = std::string("\x80\x80\x00\x00", 4);  // pixels 0 and 8 set
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(m_dib.Header().biSize, 40u);
+  const auto table = m_dib.ColourTable();
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1].rgbRed, 0xA0);
+  EXPECT_EQ(table[1].rgbGreen, 0xB0);
+  EXPECT_EQ(table[1].rgbBlue, 0xC0);
+  EXPECT_EQ(table[1].rgbReserved, 0);
+  EXPECT_EQ(Pixel(0, 0), 0xA0B0C0u);
+  EXPECT_EQ(Pixel(1, 0), 0x102030u);
+  EXPECT_EQ(Pixel(8, 0), 0xA0B0C0u);
+}
+
+TEST_F(DibFileTest, FourBitNibbles) {
+  BmpSpec s;
+  s.bitCount = 4;
+  s.width = 3;
+  s.height = 1;
+  for (uint32_t i = 0; i < 16; ++i) s.colours.push_back(i);
+  s.pixels = std::string("\x12\x30\x00\x00", 4);
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(Pixel(0, 0), 1u);
+  EXPECT_EQ(Pixel(1, 0), 2u);
+  EXPECT_EQ(Pixel(2, 0), 3u);
+}
+
+TEST_F(DibFileTest, SixteenBitFiveFiveFive) {
+  BmpSpec s;
+  s.bitCount = 16;
+  s.width = 2;
+  s.height = 1;
+  s.pixels = std::string("\x00\x7C\x1F\x00", 4);  // red, blue
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(1, 0), 0x0000FFu);
+}
+
+TEST_F(DibFileTest, BitFieldsFromLargeHeaderOrAfterInfoHeader) {
+  for (uint32_t headerSize : {40u, 56u, 108u, 124u}) {
+    BmpSpec s;
+    s.headerSize = headerSize;
+    s.bitCount = 16;
+    s.compression = 3;
+    s.width = 1;
+    s.height = 1;
+    s.masks[0] = 0xF800;  // 5-6-5
+    s.masks[1] = 0x07E0;
+    s.masks[2] = 0x001F;
+    s.pixels = std::string("\xE0\x07\x00\x00", 4);  // pure green
+    ASSERT_TRUE(ReadBytes(BuildBmp(s))) << headerSize;
+    EXPECT_EQ(Pixel(0, 0), 0x00FF00u) << headerSize;
+  }
+}
+
+TEST_F(DibFileTest, ThirtyTwoBitAndTopDown) {
+  BmpSpec s;
+  s.bitCount = 32;
+  s.width = 1;
+  s.height = -2;  // top row first
+  s.pixels = std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8);
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(m_dib.GetSize(), (Size{1, 2}));
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(0, 1), 0x0000FFu);
+}
+
+TEST_F(DibFileTest, PixelsStartAtTheFileOffset) {
+  BmpSpec s = TwentyFourBit();
+  s.gap = 10;
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+}
+
+TEST_F(DibFileTest, ZeroByZeroPictureReadsEmptyOfPixels) {
+  BmpSpec s;
+  s.width = 0;
+  s.height = 0;
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(m_dib.GetSize(), (Size{0, 0}));
+  std::vector<uint8_t> rgb;
+  EXPECT_EQ(m_dib.ToRgb({0, 0, 10, 10}, rgb), (Size{0, 0}));
+  EXPECT_TRUE(rgb.empty());
+}
+
+TEST_F(DibFileTest, MissingFileFails) {
+  EXPECT_FALSE(m_dib.Read(wxString::FromUTF8(m_dir.File("absent.bmp"))));
+  EXPECT_TRUE(m_dib.IsEmpty());
+}
+
+TEST_F(DibFileTest, FailedReadEmptiesAnEarlierPicture) {
+  ASSERT_TRUE(ReadBytes(BuildBmp(TwentyFourBit())));
+  std::string shortFile = BuildBmp(TwentyFourBit());
+  shortFile.pop_back();
+  EXPECT_FALSE(ReadBytes(shortFile));
+  EXPECT_TRUE(m_dib.IsEmpty());
+  EXPECT_EQ(m_dib.LastError(), DibError::ShortRead);
+  EXPECT_EQ(m_dib.GetSize(), (Size{0, 0}));
+}
+
+struct BadCase {
+  const char* name;
+  std::string bytes;
+  DibError expected;
+};
+
+BmpSpec With(void (*change)(BmpSpec&)) {
+  BmpSpec s = TwentyFourBit();
+  change(s);
+  return s;
+}
+
+std::vector<BadCase> BadFiles() {
+  std::vector<BadCase> cases;
+  const std::string good = BuildBmp(TwentyFourBit());
+  cases.push_back({"Empty", "", DibError::ShortRead});
+  cases.push_back({"FileHeaderOnly", good.substr(0, 14), DibError::ShortRead});
+  cases.push_back({"TruncatedInfoHeader", good.substr(0, 30), DibError::ShortRead});
+  cases.push_back({"OneByteShort", good.substr(0, good.size() - 1), DibError::ShortRead});
+  cases.push_back({"Jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00", 16),
+                   DibError::NotBitmap});
+  for (uint32_t size : {0u, 4u, 16u, 39u, 41u, 64u, 200u, 0xFFFFFFFFu}) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[14 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    cases.push_back({"HeaderSize", bytes, DibError::BadHeaderSize});
+  }
+  for (uint16_t bits : {0, 2, 7, 15, 48, 64, 0xFFFF}) {
+    BmpSpec s = TwentyFourBit();
+    s.bitCount = bits;
+    cases.push_back({"BitCount", BuildBmp(s), DibError::BadBitCount});
+  }
+  cases.push_back({"CoreThirtyTwoBit", BuildBmp(With([](BmpSpec& s) {
+                     s.headerSize = 12;
+                     s.bitCount = 32;
+                   })),
+                   DibError::BadBitCount});
+  cases.push_back({"Rle8", BuildBmp(With([](BmpSpec& s) {
+                     s.bitCount = 8;
+                     s.compression = 1;
+                   })),
+                   DibError::BadCompression});
+  cases.push_back({"BitFieldsOn24", BuildBmp(With([](BmpSpec& s) { s.compression = 3; })),
+                   DibError::BadCompression});
+  cases.push_back({"ColourCount257", BuildBmp(With([](BmpSpec& s) {
+                     s.bitCount = 8;
+                     s.clrUsed = 257;
+                   })),
+                   DibError::BadColourCount});
+  cases.push_back({"ColourCountHuge", BuildBmp(With([](BmpSpec& s) { s.clrUsed = 0x40000000; })),
+                   DibError::BadColourCount});
+  cases.push_back({"NegativeWidth", BuildBmp(With([](BmpSpec& s) { s.width = -2; })),
+                   DibError::BadDimensions});
+  cases.push_back({"SizeImageTooSmall", BuildBmp(With([](BmpSpec& s) { s.sizeImage = 8; })),
+                   DibError::BadDimensions});
+  // Claims that would need gigabytes: refused from the header alone.
+  cases.push_back({"HugeDimensions", BuildBmp(With([](BmpSpec& s) {
+                     s.width = 0x7FFFFFFF;
+                     s.height = 0x7FFFFFFF;
+                   })),
+                   DibError::TooLarge});
+  cases.push_back({"HugeSizeImage", BuildBmp(With([](BmpSpec& s) { s.sizeImage = 0xFFFFFFF0; })),
+                   DibError::TooLarge});
+  cases.push_back({"HugeOffset", [] {
+                     std::string bytes = BuildBmp(TwentyFourBit());
+                     bytes[10] = bytes[11] = bytes[12] = bytes[13] = '\xFF';
+                     return bytes;
+                   }(),
+                   DibError::TooLarge});
+  // A few bytes claiming a large but allowed picture: the missing bytes are noticed
+  // before the pixel block is allocated.
+  cases.push_back({"ClaimsMoreThanTheFileHolds", BuildBmp(With([](BmpSpec& s) {
+                     s.width = 4000;
+                     s.height = 4000;
+                   })),
+                   DibError::ShortRead});
+  return cases;
+}
+
+TEST(DibReaderTest, RefusesDamagedFiles) {
+  for (const BadCase& c : BadFiles()) {
+    MemoryByteSource source(c.bytes.data(), c.bytes.size());
+    std::vector<uint8_t> packed{1, 2, 3};
+    EXPECT_EQ(ReadPackedDib(source, packed), c.expected) << c.name;
+    EXPECT_TRUE(packed.empty()) << c.name;
+  }
+}
+
+TEST(DibReaderTest, AcceptsEveryKnownHeaderSize) {
+  for (uint32_t size : {12u, 40u, 52u, 56u, 108u, 124u}) {
+    BmpSpec s = TwentyFourBit();
+    s.headerSize = size;
+    const std::string bytes = BuildBmp(s);
+    MemoryByteSource source(bytes.data(), bytes.size());
+    std::vector<uint8_t> packed;
+    EXPECT_EQ(ReadPackedDib(source, packed), DibError::None) << size;
+    // Always a 40-byte header followed by the 16 pixel bytes.
+    EXPECT_EQ(packed.size(), 40u + 16u) << size;
+  }
+}
+
+}  // namespace
+}  // namespace vigil::widgets

@@ -1,0 +1,146 @@
+#include "widgets/oxdib.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <memory>
+
+namespace vigil::widgets {
+
+void COXDIB::Empty() { m_hDIB.clear(); }
+
+bool COXDIB::Read(const wxString& fileName) {
+  Empty();
+  m_lastError = DibError::ShortRead;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.fn_str(), "rb"),
+                                                       &std::fclose);
+  if (!file) return false;
+  FileByteSource source(file.get());
+  return Read(source);
+}
+
+bool COXDIB::Read(ByteSource& source) {
+  Empty();
+  m_lastError = ReadPackedDib(source, m_hDIB);
+  return m_lastError == DibError::None;
+}
+
+BitmapInfoHeader COXDIB::Header() const {
+  if (IsEmpty()) return {};
+  return LoadInfoHeader(m_hDIB.data());
+}
+
+Size COXDIB::GetSize() const {
+  if (IsEmpty()) return {};
+  const BitmapInfoHeader h = Header();
+  return {h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight};
+}
+
+std::vector<RgbQuad> COXDIB::ColourTable() const {
+  std::vector<RgbQuad> table;
+  if (IsEmpty()) return table;
+  const BitmapInfoHeader h = Header();
+  const uint8_t* p = m_hDIB.data() + h.biSize + MaskSize(h);
+  for (uint32_t i = 0; i < NumColors(h); ++i, p += 4) table.push_back({p[0], p[1], p[2], p[3]});
+  return table;
+}
+
+const uint8_t* COXDIB::FindBits() const {
+  if (IsEmpty()) return nullptr;
+  const BitmapInfoHeader h = Header();
+  return m_hDIB.data() + h.biSize + MaskSize(h) + PaletteSize(h);
+}
+
+namespace {
+
+struct Channel {
+  uint32_t mask = 0;
+  int shift = 0;
+  uint32_t max = 0;
+  uint8_t Extract(uint32_t pixel) const {
+    if (max == 0) return 0;
+    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255u / max);
+  }
+};
+
+Channel MakeChannel(uint32_t mask) {
+  Channel c;
+  if (mask == 0) return c;
+  c.mask = mask;
+  c.shift = std::countr_zero(mask);
+  c.max = mask >> c.shift;
+  return c;
+}
+
+}  // namespace
+
+Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
+  rgb.clear();
+  const Size size = GetSize();
+  const Rect clip{std::max(0, source.left), std::max(0, source.top),
+                  std::min(size.cx, source.right), std::min(size.cy, source.bottom)};
+  if (clip.IsEmpty()) return {};
+
+  const BitmapInfoHeader h = Header();
+  const std::vector<RgbQuad> table = ColourTable();
+  const uint8_t* bits = FindBits();
+  const uint64_t stride = RowStride(h.biBitCount, static_cast<uint64_t>(size.cx));
+  const bool bottomUp = h.biHeight > 0;
+
+  Channel red, green, blue;
+  if (h.biCompression == BI_BITFIELDS) {
+    const uint8_t* m = m_hDIB.data() + h.biSize;
+    red = MakeChannel(LoadLe32(m));
+    green = MakeChannel(LoadLe32(m + 4));
+    blue = MakeChannel(LoadLe32(m + 8));
+  } else if (h.biBitCount == 16) {
+    red = MakeChannel(0x7C00);
+    green = MakeChannel(0x03E0);
+    blue = MakeChannel(0x001F);
+  } else {
+    red = MakeChannel(0xFF0000);
+    green = MakeChannel(0x00FF00);
+    blue = MakeChannel(0x0000FF);
+  }
+
+  rgb.resize(size_t(clip.Width()) * size_t(clip.Height()) * 3);
+  uint8_t* out = rgb.data();
+  for (int32_t y = clip.top; y < clip.bottom; ++y) {
+    const uint64_t fileRow = bottomUp ? uint64_t(size.cy - 1 - y) : uint64_t(y);
+    const uint8_t* row = bits + fileRow * stride;
+    for (int32_t x = clip.left; x < clip.right; ++x, out += 3) {
+      switch (h.biBitCount) {
+        case 1: case 4: case 8: {
+          const unsigned bpp = h.biBitCount;
+          const uint64_t bit = uint64_t(x) * bpp;
+          const unsigned shift = 8 - bpp - unsigned(bit % 8);
+          const unsigned index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
+          // An index past the colour table paints black.
+          const RgbQuad q = index < table.size() ? table[index] : RgbQuad{0, 0, 0, 0};
+          out[0] = q.rgbRed;
+          out[1] = q.rgbGreen;
+          out[2] = q.rgbBlue;
+          break;
+        }
+        case 24: {
+          const uint8_t* p = row + uint64_t(x) * 3;
+          out[0] = p[2];
+          out[1] = p[1];
+          out[2] = p[0];
+          break;
+        }
+        default: {
+          const uint32_t pixel = h.biBitCount == 16 ? LoadLe16(row + uint64_t(x) * 2)
+                                                    : LoadLe32(row + uint64_t(x) * 4);
+          out[0] = red.Extract(pixel);
+          out[1] = green.Extract(pixel);
+          out[2] = blue.Extract(pixel);
+          break;
+        }
+      }
+    }
+  }
+  return {clip.Width(), clip.Height()};
+}
+
+}  // namespace vigil::widgets

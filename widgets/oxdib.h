@@ -1,0 +1,48 @@
+#pragma once
+// One device-independent bitmap held as a packed block (information header, colour
+// masks, colour table, pixel rows), read from a BMP file. Painting is done by the window
+// side (dib_paint.h) from the RGB rows this class hands out.
+#include "widgets/dib_format.h"
+#include "widgets/dib_reader.h"
+#include "widgets/geometry.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vigil::widgets {
+
+class COXDIB {
+ public:
+  COXDIB() = default;
+
+  bool IsEmpty() const { return m_hDIB.empty(); }
+  void Empty();
+
+  // Reads a BMP file. Always empties first; a failed read leaves the object empty.
+  bool Read(const wxString& fileName);
+  // Reads a BMP file from a byte source, with the same rules.
+  bool Read(ByteSource& source);
+  // The reason of the last failed Read (DibError::None after a success).
+  DibError LastError() const { return m_lastError; }
+
+  // Width and height in pixels; (0, 0) when empty. Bitmaps stored top-down report
+  // their height as a positive number.
+  Size GetSize() const;
+
+  // The information header, the colour table and the pixel rows of the block.
+  BitmapInfoHeader Header() const;
+  std::vector<RgbQuad> ColourTable() const;
+  const uint8_t* FindBits() const;
+
+  // The pixels of `source` (clipped to the bitmap) as RGB triples, top row first.
+  // Returns the size of the clipped rectangle; (0, 0) when nothing is left of it.
+  Size ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const;
+
+ private:
+  std::vector<uint8_t> m_hDIB;
+  DibError m_lastError = DibError::None;
+};
+
+}  // namespace vigil::widgets
