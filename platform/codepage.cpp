@@ -65,6 +65,11 @@ std::optional<std::string> IconvAll(const char* to, const char* from, std::strin
     // EILSEQ or EINVAL (truncated sequence at the end): replace one input unit.
     out.append(replacement);
     size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
+    // From UTF-16LE, a surrogate pair is one character: replace it once.
+    if (inputUnit == 2 && inLeft >= 4) {
+      auto unit = [&](size_t at) { return static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8; };
+      if (unit(0) >= 0xD800 && unit(0) <= 0xDBFF && unit(2) >= 0xDC00 && unit(2) <= 0xDFFF) skip = 4;
+    }
     in += skip;
     inLeft -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -59,6 +59,8 @@ TEST_F(AnsiCodePageTest, DefaultIsBig5AndConvertsBothWays) {
 TEST_F(AnsiCodePageTest, UnconvertibleInputIsReplacedNotDropped) {
   // A character that Big5 lacks becomes '?', and an invalid lead byte U+FFFD.
   EXPECT_EQ(AnsiFromUtf16(u"a\u0E01b"), "a?b");
+  EXPECT_EQ(AnsiFromUtf16(u"a\U0001F511b"), "a?b");  // one character, one '?'
+
   EXPECT_EQ(Utf16FromAnsi("x\xFFy"), u"x\uFFFDy");
   // A lead byte cut off at the end of the input.
   EXPECT_EQ(Utf16FromAnsi("ab\xA4"), u"ab\uFFFD");
