@@ -1,0 +1,171 @@
+#include "event_sink.h"
+
+#include <fcntl.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "link/hex_text.h"
+
+namespace vigil::sim {
+
+std::string DayFileSink::PathFor(const EventRecord& r) const {
+  int year = 2000 + r.year, month = r.month, day = r.day;
+  if (month < 1 || month > 12 || day < 1 || day > 31) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    year = tm.tm_year + 1900, month = tm.tm_mon + 1, day = tm.tm_mday;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "%04d%02d%02d.msg", year, month, day);
+  return m_folder + "/" + name;
+}
+
+bool DayFileSink::Append(const EventRecord& record, size_t offset, size_t count,
+                         std::string& error) {
+  const std::string path = PathFor(record);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record) + offset;
+  while (count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::string DiagText(SQLSMALLINT type, SQLHANDLE handle) {
+  SQLCHAR state[8] = {}, text[512] = {};
+  SQLINTEGER native = 0;
+  SQLSMALLINT len = 0;
+  if (SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &len))) {
+    return std::string(reinterpret_cast<char*>(state)) + ": " + reinterpret_cast<char*>(text);
+  }
+  return "ODBC error";
+}
+
+uint32_t BigEndian(const EventRecord& r, size_t offset, size_t size) {
+  const auto* b = reinterpret_cast<const uint8_t*>(&r);
+  uint32_t v = 0;
+  for (size_t i = 0; i < size; ++i) v = v << 8 | b[offset + i];
+  return v;
+}
+
+}  // namespace
+
+EventlogSink::~EventlogSink() {
+  if (m_dbc) {
+    SQLDisconnect(m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+  }
+  if (m_env) SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+}
+
+bool EventlogSink::Open(const std::string& connection, std::string& error) {
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) ||
+      !SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
+                                   reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
+      !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) {
+    error = "cannot allocate ODBC handles";
+    return false;
+  }
+  std::string text = connection;
+  const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(rc)) {
+    error = "connect failed: " + DiagText(SQL_HANDLE_DBC, m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    m_dbc = nullptr;
+    return false;
+  }
+  return Execute(
+      "CREATE TABLE IF NOT EXISTS Eventlog ("
+      " REC_INDEX BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+      " TM_EVENT DATETIME NOT NULL, TM_REC DATETIME NOT NULL,"
+      " CTL_TYPE TINYINT UNSIGNED, CTL_NODE TINYINT UNSIGNED, SUB_NODE TINYINT UNSIGNED,"
+      " DOORNO TINYINT UNSIGNED, LOG_CODE TINYINT UNSIGNED, LOG_SUBCODE TINYINT UNSIGNED,"
+      " LOG_SUBFUNC TINYINT UNSIGNED, LOG_EXTCODE TINYINT UNSIGNED, LOG_LEVEL TINYINT UNSIGNED,"
+      " LOG_NUMBER INT UNSIGNED, USER_ADDR INT, TAG_UID BIGINT, TAG_PAY INT, TAG_BALANCE INT,"
+      " LOG_LEN TINYINT UNSIGNED, LOG_BUFFER VARBINARY(32), LOG_TYPE TINYINT UNSIGNED,"
+      " LOG_IMAGE TINYINT UNSIGNED, LOG_FLAG SMALLINT UNSIGNED, AREA_CODE SMALLINT,"
+      " KEY TM_EVENT_IDX (TM_EVENT))",
+      error);
+}
+
+bool EventlogSink::Execute(const std::string& sql, std::string& error) {
+  SQLHSTMT stmt = nullptr;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) {
+    error = DiagText(SQL_HANDLE_DBC, m_dbc);
+    return false;
+  }
+  std::string text = sql;
+  const SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+  const bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+  if (!ok) error = DiagText(SQL_HANDLE_STMT, stmt);
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  return ok;
+}
+
+bool EventlogSink::Insert(const EventRecord& r, uint64_t& recIndex, std::string& error) {
+  if (!m_dbc) {
+    error = "no database";
+    return false;
+  }
+  namespace off = event_offset;
+  const auto* b = reinterpret_cast<const uint8_t*>(&r);
+  // Every value is a number taken from the record's bytes; nothing is text.
+  char sql[1024];
+  std::snprintf(
+      sql, sizeof sql,
+      "INSERT INTO Eventlog (TM_EVENT, TM_REC, CTL_TYPE, CTL_NODE, SUB_NODE, DOORNO, LOG_CODE,"
+      " LOG_SUBCODE, LOG_SUBFUNC, LOG_EXTCODE, LOG_LEVEL, LOG_NUMBER, USER_ADDR, TAG_UID,"
+      " TAG_PAY, TAG_BALANCE, LOG_LEN, LOG_BUFFER, LOG_TYPE, LOG_IMAGE, LOG_FLAG, AREA_CODE)"
+      " VALUES ('%04d-%02d-%02d %02d:%02d:%02d', NOW(), %u, %u, %u, %u, %u, %u, %u, %u, %u,"
+      " %u, %u, %u, %u, %u, %u, X'%s', %u, %u, 0, %u)",
+      2000 + r.year, r.month, r.day, r.hour, r.minute, r.second, r.CTL_TYPE, r.CTL_NODE,
+      b[off::SUB_NODE], b[off::DOORNO], r.LOG_CODE, b[off::LOG_SUBCODE], b[off::LOG_SUBFUNC],
+      b[off::LOG_EXTCODE], b[off::LOG_LEVEL], BigEndian(r, off::LOG_NUMBER, 4),
+      BigEndian(r, off::USER_ADDR, 2),
+      BigEndian(r, off::CARD_HIGH, 2) << 16 | BigEndian(r, off::CARD_LOW, 2),
+      BigEndian(r, off::TAG_PAY, 2), BigEndian(r, off::TAG_BALANCE, 2), r.LOG_LEN,
+      HexTextFromBytes(r.LOG_BUFFER, sizeof r.LOG_BUFFER).substr(2).c_str(), r.LOG_TYPE,
+      r.LOG_IMAGE, r.AREA_CODE);
+  if (!Execute(sql, error)) return false;
+
+  SQLHSTMT stmt = nullptr;
+  SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
+  SQLCHAR query[] = "SELECT LAST_INSERT_ID()";
+  SQLUBIGINT id = 0;
+  SQLLEN ind = 0;
+  const bool ok = SQL_SUCCEEDED(SQLExecDirect(stmt, query, SQL_NTS)) &&
+                  SQL_SUCCEEDED(SQLFetch(stmt)) &&
+                  SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_UBIGINT, &id, sizeof id, &ind));
+  if (!ok) error = DiagText(SQL_HANDLE_STMT, stmt);
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  recIndex = id;
+  return ok;
+}
+
+}  // namespace vigil::sim

@@ -1,0 +1,44 @@
+#pragma once
+// Where the stand-in server writes events, as the real server does: 100-byte records
+// appended to the day file "%04d%02d%02d.msg" of an event folder, or rows of the SQL
+// table "Eventlog" over ODBC.
+#include <cstdint>
+#include <string>
+
+#include "link/event_record.h"
+
+namespace vigil::sim {
+
+class DayFileSink {
+ public:
+  explicit DayFileSink(std::string folder) : m_folder(std::move(folder)) {}
+
+  // The day file of the record's date (bytes 7 to 9; today when they are no date).
+  std::string PathFor(const EventRecord& record) const;
+  // Appends the first `count` bytes of the record; false with `error` set on failure.
+  bool Append(const EventRecord& record, size_t offset, size_t count, std::string& error);
+
+ private:
+  std::string m_folder;
+};
+
+class EventlogSink {
+ public:
+  EventlogSink() = default;
+  ~EventlogSink();
+  EventlogSink(const EventlogSink&) = delete;
+  EventlogSink& operator=(const EventlogSink&) = delete;
+
+  // Connects with an ODBC connection string and creates "Eventlog" when it is missing.
+  bool Open(const std::string& connection, std::string& error);
+  // Inserts the record as one row; its REC_INDEX in `recIndex`.
+  bool Insert(const EventRecord& record, uint64_t& recIndex, std::string& error);
+
+ private:
+  bool Execute(const std::string& sql, std::string& error);
+
+  void* m_env = nullptr;
+  void* m_dbc = nullptr;
+};
+
+}  // namespace vigil::sim

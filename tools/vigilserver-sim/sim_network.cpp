@@ -1,0 +1,339 @@
+#include "sim_network.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "link/hex_text.h"
+#include "platform/codepage.h"
+
+namespace vigil::sim {
+
+namespace {
+
+void StoreName(char16_t* field, const std::string& utf8) {
+  const std::u16string text = Utf16FromUtf8(utf8);
+  const size_t n = std::min(text.size(), static_cast<size_t>(kNameChars - 1));
+  std::fill(field, field + kNameChars, u'\0');
+  std::copy(text.begin(), text.begin() + static_cast<long>(n), field);
+}
+
+int IntOf(const Json::Value& obj, const char* key, int fallback) {
+  return obj.isMember(key) && obj[key].isInt() ? obj[key].asInt() : fallback;
+}
+
+bool In(int v, int low, int high) { return v >= low && v <= high; }
+
+}  // namespace
+
+Network::Network() : m_table(std::make_unique<AreaNodeTable>()) {
+  for (auto& area : m_table->area) std::fill(std::begin(area.NodeStatus), std::end(area.NodeStatus), kNodeOffline);
+}
+
+bool Network::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  Json::CharReaderBuilder builder;
+  Json::Value root;
+  if (!Json::parseFromStream(builder, in, &root, &error) || !root.isObject()) {
+    error = path + ": " + (error.empty() ? "not a JSON object" : error);
+    return false;
+  }
+  if (root["name"].isString()) m_info.name = root["name"].asString();
+  if (root["users"].isUInt()) m_info.users = root["users"].asUInt();
+  if (root["duty_type"].isUInt()) m_info.dutyType = root["duty_type"].asUInt();
+  if (root["db_used"].isBool()) m_info.dbUsed = root["db_used"].asBool();
+  if (root["server_path"].isString()) m_info.serverPath = root["server_path"].asString();
+  if (root["client_path"].isString()) m_info.clientPath = root["client_path"].asString();
+  if (root["polling"].isBool()) m_polling = root["polling"].asBool();
+  if (root.isMember("layout")) {
+    const Json::Value& layout = root["layout"];
+    m_info.sendLayout = !layout.isNull();
+    if (layout.isObject()) {
+      m_info.memVersion = layout.get("MemVersion", m_info.memVersion).asUInt();
+      m_info.memSize = layout.get("MemSize", m_info.memSize).asUInt();
+      m_info.areaNodeSize = layout.get("AreaNodeSize", m_info.areaNodeSize).asUInt();
+    }
+  }
+  for (const Json::Value& a : root["areas"]) {
+    const int area = IntOf(a, "area", -1);
+    if (!In(area, 0, kAreaCount - 1)) {
+      error = path + ": an area number must lie in 0 to 15";
+      return false;
+    }
+    AreaInfo& info = m_table->area[area];
+    if (a["name"].isString()) StoreName(info.AreaName, a["name"].asString());
+    info.AreaFlag = a["flag"].isUInt() ? a["flag"].asUInt() : kAreaActive;
+    m_timeShift[area] = static_cast<int16_t>(IntOf(a, "time_shift", 0));
+    for (const Json::Value& n : a["nodes"]) {
+      const int node = IntOf(n, "node", -1);
+      if (!In(node, 1, 254)) {
+        error = path + ": a node number must lie in 1 to 254";
+        return false;
+      }
+      info.NetFamily[node] = static_cast<uint8_t>(IntOf(n, "family", 0));
+      info.CtlCode[node] = static_cast<uint8_t>(IntOf(n, "ctl_code", 0));
+      info.PollNode[node] = n.get("polled", true).asBool() ? 1 : 0;
+      info.NodeStatus[node] = n.get("online", true).asBool() ? kNodeOnline : kNodeOffline;
+      if (n["name"].isString()) StoreName(info.NetIdName[node], n["name"].asString());
+      const Json::Value& points = n["points"];
+      for (const std::string& key : points.getMemberNames()) {
+        const int p = std::atoi(key.c_str());
+        if (In(p, 0, kPointsPerNode - 1) && points[key].isUInt()) {
+          info.IOSta[node][p] = points[key].asUInt();
+        }
+      }
+      m_controllers[area * 256 + node];
+    }
+  }
+  return true;
+}
+
+std::string Network::AnswerJson(const std::string& request) {
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value doc;
+  std::string errors;
+  if (!reader->parse(request.data(), request.data() + request.size(), &doc, &errors) ||
+      !doc.isObject() || !doc["cmd_array"].isArray()) {
+    return {};
+  }
+  Json::Value reply(Json::objectValue);
+  Json::Value& replies = reply["resp_array"] = Json::Value(Json::arrayValue);
+  for (const Json::Value& cmd : doc["cmd_array"]) {
+    for (Json::Value& r : [&] {
+           Json::Value one = AnswerCommand(cmd);
+           return one.isArray() ? one : Json::Value(Json::arrayValue);
+         }()) {
+      replies.append(r);
+    }
+  }
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, reply);
+}
+
+// One command object gives an array of reply objects (a point-state request of the
+// table load covers several nodes).
+Json::Value Network::AnswerCommand(const Json::Value& cmd) {
+  Json::Value out(Json::arrayValue);
+  if (!cmd.isObject() || !cmd["c_cmd"].isInt()) return out;
+  const int code = cmd["c_cmd"].asInt();
+  Json::Value r(Json::objectValue);
+  r["c_cmd"] = code;
+  const int area = IntOf(cmd, "Area", -1);
+  switch (code) {
+    case 1000:
+      r["name"] = m_info.name;
+      if (m_info.sendLayout) {
+        r["MemVersion"] = m_info.memVersion;
+        r["MemSize"] = m_info.memSize;
+        r["AreaNodeSize"] = m_info.areaNodeSize;
+      }
+      r["db_used"] = m_info.dbUsed;
+      r["Users"] = m_info.users;
+      r["DutyType"] = m_info.dutyType;
+      r["ServerPath"] = m_info.serverPath;
+      r["ClientPath"] = m_info.clientPath;
+      break;
+    case 1001: {
+      const int first = IntOf(cmd, "Start Node", 1), last = IntOf(cmd, "End Node", 254);
+      if (!In(area, 0, kAreaCount - 1) || !In(first, 0, 255) || !In(last, first, 255)) break;
+      const AreaInfo& info = m_table->area[area];
+      const size_t count = static_cast<size_t>(last - first + 1);
+      r["Area"] = area;
+      r["Start Node"] = first;
+      r["End Node"] = last;
+      std::string poll, online;
+      for (int n = first; n <= last; ++n) {
+        poll += info.PollNode[n] ? '1' : '0';
+        online += info.NodeStatus[n] == kNodeOnline ? '1' : '0';
+      }
+      if (cmd.isMember("AreaFlag")) r["AreaFlag"] = info.AreaFlag;
+      if (cmd.isMember("PollNode")) r["PollNode"] = poll;
+      if (cmd.isMember("Online")) r["Online"] = online;
+      if (cmd.isMember("NetFamily")) r["NetFamily"] = HexTextFromBytes(info.NetFamily + first, count);
+      if (cmd.isMember("CtlCode")) r["CtlCode"] = HexTextFromBytes(info.CtlCode + first, count);
+      if (cmd.isMember("AreaName")) r["AreaName"] = HexTextFromBytes(info.AreaName, sizeof info.AreaName);
+      if (cmd.isMember("NetIdName")) {
+        r["NetIdName"] = HexTextFromBytes(info.NetIdName[first], count * sizeof info.NetIdName[0]);
+      }
+      if (cmd.isMember("TimeShift")) r["TimeShift"] = m_timeShift[area];
+      break;
+    }
+    case 1002: {
+      const int node = IntOf(cmd, "Node", -1);
+      const int from = IntOf(cmd, "StartPp", 0), to = IntOf(cmd, "EndPp", 63);
+      if (!In(area, 0, kAreaCount - 1)) break;
+      const AreaInfo& info = m_table->area[area];
+      const auto nodeReply = [&](int n, int p0, int p1) {
+        Json::Value obj(Json::objectValue);
+        obj["c_cmd"] = 1002;
+        obj["Area"] = area;
+        obj["Node"] = n;
+        Json::Value& arr = obj["IO_Array"] = Json::Value(Json::arrayValue);
+        for (int p = std::max(p0, 0); p <= std::min(p1, kPointsPerNode - 1); ++p) {
+          Json::Value e(Json::objectValue);
+          e["Index"] = p;
+          e["IOSta"] = HexTextFromBytes(&info.IOSta[n][p], sizeof(uint32_t));
+          arr.append(e);
+        }
+        out.append(obj);
+      };
+      // The table load asks with "Node" = the area and a node range in StartPp/EndPp:
+      // it gets every polled node of the range with all its points. A single node's
+      // request (floor plans) gets that node's points of the range.
+      bool nodeCovered = false;
+      if (node == area) {
+        for (int n = std::max(from, 1); n <= std::min(to, 254); ++n) {
+          if (!info.PollNode[n]) continue;
+          nodeReply(n, 0, kPointsPerNode - 1);
+          nodeCovered = nodeCovered || n == node;
+        }
+      }
+      if (!nodeCovered && In(node, 0, 255)) nodeReply(node, from, to);
+      return out;
+    }
+    case 1006: {
+      if (!In(area, 0, kAreaCount - 1) || !cmd["NetIdName"].isString()) break;
+      AreaInfo& info = m_table->area[area];
+      DecodeHexText(cmd["NetIdName"].asString(), reinterpret_cast<uint8_t*>(info.NetIdName),
+                    sizeof info.NetIdName);
+      break;
+    }
+    case 1007: {
+      const int node = IntOf(cmd, "Node", -1);
+      if (!In(area, 0, kAreaCount - 1) || !In(node, 0, 255)) break;
+      for (const Json::Value& e : cmd["IO_Array"]) {
+        const int p = IntOf(e, "Index", -1);
+        if (In(p, 0, kPointsPerNode - 1) && e["IOSta"].isString()) {
+          DecodeHexText(e["IOSta"].asString(),
+                        reinterpret_cast<uint8_t*>(&m_table->area[area].IOSta[node][p]),
+                        sizeof(uint32_t));
+        }
+      }
+      break;
+    }
+    case 1008: {
+      // The reply reports the polling state as it was before this change.
+      r["Polling"] = m_polling ? "Y" : "N";
+      const std::string want = cmd["Polling"].isString() ? cmd["Polling"].asString() : "";
+      if (want == "Y") m_polling = true;
+      if (want == "N") m_polling = false;
+      break;
+    }
+    default:
+      break;
+  }
+  out.append(r);
+  return out;
+}
+
+std::vector<uint8_t> Network::AnswerFrame(const std::vector<uint8_t>& frame, int status) {
+  enum { Short, Extended, Raw } kind;
+  int area = 0;
+  size_t header = 0;
+  if (frame.size() >= 2 && (frame[0] & 0xF0) == 0xA0) {
+    kind = Short, area = frame[0] & 0x0F, header = 2;
+  } else if (frame.size() >= 6 && frame[0] == 0xFF) {
+    kind = Extended, area = frame[4] >> 4, header = 6;
+  } else if (frame.size() >= 8) {
+    kind = Raw, area = frame[0] & 0x0F, header = 8;
+  } else {
+    return {};
+  }
+  const std::vector<uint8_t> body(frame.begin() + static_cast<long>(header), frame.end());
+  if (body.empty()) return {};
+  const int key = area * 256 + body[0];
+  if (!m_controllers.count(key) || m_silent[key]) return {};  // no controller answers
+
+  int ownStatus = 0;
+  const std::vector<uint8_t> data = RunCommand(area, body, kind == Extended, ownStatus);
+  std::vector<uint8_t> replyBody{body[0], static_cast<uint8_t>(status >= 0 ? status : ownStatus)};
+  replyBody.insert(replyBody.end(), data.begin(), data.end());
+
+  std::vector<uint8_t> reply;
+  const auto len = static_cast<uint16_t>(replyBody.size());
+  switch (kind) {
+    case Short:
+      reply = {static_cast<uint8_t>(0xA0 | area), static_cast<uint8_t>(len)};
+      break;
+    case Extended:
+      reply = {0xFF, 0x00, 0x5A, 0xA5, static_cast<uint8_t>(area << 4 | len >> 8),
+               static_cast<uint8_t>(len & 0xFF)};
+      break;
+    case Raw:
+      reply = {static_cast<uint8_t>(area), static_cast<uint8_t>(len), 0x72, 0x1D, 0, 0, 0,
+               static_cast<uint8_t>(len)};
+      break;
+  }
+  reply.insert(reply.end(), replyBody.begin(), replyBody.end());
+  return reply;
+}
+
+// The simulated controller: output commands change its outputs (mirrored in point word
+// 0 of the network table), the status read and the information query report them, and
+// every other command is remembered and acknowledged.
+std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& body,
+                                         bool extended, int& status) {
+  const int node = body[0];
+  Controller& ctl = m_controllers[area * 256 + node];
+  AreaInfo& info = m_table->area[area];
+  const uint8_t family = info.NetFamily[node];
+  ++ctl.commandCount;
+  if (body.size() < 2) {
+    status = extended ? 4 : 1;
+    return {};
+  }
+  const uint8_t code = body[1];
+  ctl.lastParams[code].assign(body.begin() + 2, body.end());
+  const uint32_t word = info.IOSta[node][0];
+  switch (code) {
+    case 0x13:  // status read
+      status = 3;
+      return {ctl.outputs, static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+              static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+    case 0x21:  // output on/off: node, 0x21, 1 or 0, x, x, mask
+      if (body.size() >= 6) {
+        if (body[2]) ctl.outputs |= body[5];
+        else ctl.outputs &= static_cast<uint8_t>(~body[5]);
+        info.IOSta[node][0] = (word & ~0xFFu) | ctl.outputs;
+      }
+      status = (family <= 4 || family == 13) ? 1 : 3;
+      return {ctl.outputs};
+    case 0x24: {  // controller information; byte 12 of the data is the controller code
+      status = 3;
+      std::vector<uint8_t> data(16, 0);
+      data[0] = family;
+      data[12] = info.CtlCode[node];
+      return data;
+    }
+    default:
+      status = extended ? 4 : 1;
+      return {};
+  }
+}
+
+void Network::SetSilent(int area, int node, bool silent) { m_silent[area * 256 + node] = silent; }
+
+std::string Network::Describe(int area, int node) const {
+  const auto it = m_controllers.find(area * 256 + node);
+  if (it == m_controllers.end()) return "no controller";
+  const Controller& ctl = it->second;
+  std::ostringstream out;
+  out << "outputs=" << static_cast<int>(ctl.outputs) << " commands=" << ctl.commandCount
+      << " point0=" << m_table->area[area].IOSta[node][0] << " last=";
+  bool firstEntry = true;
+  for (const auto& [code, params] : ctl.lastParams) {
+    out << (firstEntry ? "" : ",") << HexTextFromBytes(&code, 1).substr(2) << ':'
+        << HexTextFromBytes(params.data(), params.size()).substr(2);
+    firstEntry = false;
+  }
+  return out.str();
+}
+
+}  // namespace vigil::sim
