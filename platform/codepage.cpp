@@ -25,6 +25,14 @@ void AppendCodePoint(std::u16string& out, char32_t cp) {
   }
 }
 
+// The code point at `i`, advancing past it; a lone surrogate becomes U+FFFD.
+char32_t NextCodePoint(std::u16string_view utf16, size_t& i) {
+  char32_t cp = utf16[i++];
+  if (cp >= 0xD800 && cp <= 0xDBFF && i < utf16.size() && utf16[i] >= 0xDC00 && utf16[i] <= 0xDFFF)
+    return 0x10000 + ((cp - 0xD800) << 10) + (utf16[i++] - 0xDC00);
+  return cp >= 0xD800 && cp <= 0xDFFF ? kReplacement : cp;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -136,17 +144,7 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
 std::string Utf8FromUtf16(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size() * 3);
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t cp = utf16[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-        utf16[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = kReplacement;
-    }
-    AppendUtf8(out, cp);
-  }
+  for (size_t i = 0; i < utf16.size();) AppendUtf8(out, NextCodePoint(utf16, i));
   return out;
 }
 
@@ -185,17 +183,8 @@ std::u16string ToU16(const wxString& text) {
 wxString FromU16(std::u16string_view utf16) {
   wxString out;
   out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t cp = utf16[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-        utf16[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = kReplacement;
-    }
-    out.Append(wxUniChar(static_cast<wxUint32>(cp)));
-  }
+  for (size_t i = 0; i < utf16.size();)
+    out.Append(wxUniChar(static_cast<wxUint32>(NextCodePoint(utf16, i))));
   return out;
 }
 
