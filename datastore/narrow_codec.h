@@ -1,10 +1,7 @@
 #pragma once
 // Conversion of narrow text in a numbered code page to and from UTF-16, as the text
 // files use it: -1, 0 (the "ANSI" page) and 1 (the "OEM" page) mean the configured
-// legacy code page, 65001 is UTF-8, any other number N is iconv's "CPN". Each object
-// keeps its own iconv handles, so objects can be used on different threads at once.
-#include <iconv.h>
-
+// legacy code page, 65001 is UTF-8, any other number N is iconv's "CPN".
 #include <string>
 #include <string_view>
 
@@ -14,34 +11,25 @@ constexpr int kCodePageUtf8 = 65001;
 
 class NarrowCodec {
  public:
-  explicit NarrowCodec(int codePage = -1);
-  ~NarrowCodec();
-  NarrowCodec(const NarrowCodec&) = delete;
-  NarrowCodec& operator=(const NarrowCodec&) = delete;
+  explicit NarrowCodec(int codePage = -1) : m_codePage(codePage) {}
 
   void SetCodePage(int codePage) { m_codePage = codePage; }
   int CodePage() const { return m_codePage; }
 
   // Narrow bytes to UTF-16. Bytes the code page cannot decode become U+FFFD each.
   // False when iconv does not know the code page.
-  bool Decode(std::string_view bytes, std::u16string& out);
+  bool Decode(std::string_view bytes, std::u16string& out) const;
 
   // UTF-16 to narrow bytes. Each character the code page cannot hold becomes
   // `replacement` (UTF-8 holds every character and uses no replacement). False when
   // iconv does not know the code page.
-  bool Encode(std::u16string_view text, char replacement, std::string& out);
+  bool Encode(std::u16string_view text, char replacement, std::string& out) const;
 
  private:
   // iconv name of the current code page; empty for UTF-8.
   std::string IconvName() const;
-  // Opens (or keeps) the handles for `name`; false when iconv does not know it.
-  bool Prepare(const std::string& name);
-  void CloseHandles();
 
   int m_codePage;
-  std::string m_openName;
-  iconv_t m_decode;
-  iconv_t m_encode;
 };
 
 }  // namespace vigil

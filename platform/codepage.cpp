@@ -148,23 +148,30 @@ std::string Utf8FromUtf16(std::u16string_view utf16) {
   return out;
 }
 
-std::u16string Utf16FromAnsi(std::string_view ansi) {
+std::optional<std::u16string> DecodeCodePage(const std::string& iconvName, std::string_view bytes) {
   static const char kReplacementLe[] = {'\xFD', '\xFF'};
-  auto bytes = IconvAll("UTF-16LE", AnsiCodePage().c_str(), ansi,
-                        std::string_view(kReplacementLe, 2), 1);
-  if (!bytes) {
-    // The configured code page is unknown to iconv: keep ASCII, replace the rest.
-    std::u16string out;
-    for (unsigned char c : ansi) out.push_back(c < 0x80 ? c : kReplacement);
-    return out;
-  }
-  return Utf16FromLeBytes(bytes->data(), bytes->size());
+  auto le = IconvAll("UTF-16LE", iconvName.c_str(), bytes, std::string_view(kReplacementLe, 2), 1);
+  if (!le) return std::nullopt;
+  return Utf16FromLeBytes(le->data(), le->size());
+}
+
+std::optional<std::string> EncodeCodePage(const std::string& iconvName, std::u16string_view text,
+                                          char replacement) {
+  std::string le;
+  AppendUtf16Le(le, text);
+  return IconvAll(iconvName.c_str(), "UTF-16LE", le, std::string_view(&replacement, 1), 2);
+}
+
+std::u16string Utf16FromAnsi(std::string_view ansi) {
+  if (auto text = DecodeCodePage(AnsiCodePage(), ansi)) return *text;
+  // The configured code page is unknown to iconv: keep ASCII, replace the rest.
+  std::u16string out;
+  for (unsigned char c : ansi) out.push_back(c < 0x80 ? c : kReplacement);
+  return out;
 }
 
 std::string AnsiFromUtf16(std::u16string_view utf16) {
-  std::string le;
-  AppendUtf16Le(le, utf16);
-  if (auto out = IconvAll(AnsiCodePage().c_str(), "UTF-16LE", le, "?", 2)) return *out;
+  if (auto out = EncodeCodePage(AnsiCodePage(), utf16, '?')) return *out;
   std::string out;
   for (char16_t c : utf16) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   return out;

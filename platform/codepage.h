@@ -4,6 +4,7 @@
 // CP950), which also serves where the old system spoke of the OEM code page.
 #include <wx/string.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ std::u16string Utf16FromUtf8(std::string_view utf8);
 std::string Utf8FromUtf16(std::u16string_view utf16);
 std::u16string Utf16FromAnsi(std::string_view ansi);
 std::string AnsiFromUtf16(std::u16string_view utf16);
+
+// Conversions with a code page named for iconv. Each undecodable byte becomes U+FFFD;
+// each character the code page cannot hold becomes `replacement`. Empty when iconv
+// does not know the code page.
+std::optional<std::u16string> DecodeCodePage(const std::string& iconvName, std::string_view bytes);
+std::optional<std::string> EncodeCodePage(const std::string& iconvName, std::u16string_view text,
+                                          char replacement);
 
 // wxString (UTF-32 on Linux) to and from UTF-16 and the legacy code page.
 std::u16string ToU16(const wxString& text);
