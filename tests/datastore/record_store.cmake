@@ -1,0 +1,6 @@
+# The record store: record layouts and helpers, the file mode on a temporary data folder,
+# and the SQL mode on the private MariaDB server (each test its own database).
+vigil_add_gtest(datastore_record_helpers_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_user_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/record_event_test.cpp
+  LIBS vigil_datastore)
