@@ -1,0 +1,298 @@
+#include "widgets/bitmap_button.h"
+
+#include "widgets/grey_map.h"
+#include "widgets/icon_resources.h"
+#include "widgets/text_parts.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+
+namespace vigil::widgets {
+
+namespace {
+
+constexpr int kDefaultIconSize = 32;
+
+wxRect ToWx(const Rect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
+
+// Entry 1: every pixel replaced by its grey level, transparency kept.
+wxBitmap MakeGreyImage(const wxBitmap& icon) {
+  wxImage image = icon.ConvertToImage();
+  GreyRgbPixels(image.GetData(), size_t(image.GetWidth()) * size_t(image.GetHeight()));
+  return wxBitmap(image);
+}
+
+}  // namespace
+
+COXBitmapButton::COXBitmapButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                                 const wxPoint& pos, const wxSize& size, long style,
+                                 uint32_t buttonStyle) {
+  Create(parent, id, label, pos, size, style, buttonStyle);
+}
+
+bool COXBitmapButton::Create(wxWindow* parent, wxWindowID id, const wxString& label,
+                             const wxPoint& pos, const wxSize& size, long style,
+                             uint32_t buttonStyle) {
+  if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE | wxWANTS_CHARS)) {
+    return false;
+  }
+  m_buttonStyle = buttonStyle;
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetLabel(label);
+  Bind(wxEVT_PAINT, &COXBitmapButton::OnPaint, this);
+  Bind(wxEVT_LEFT_DOWN, &COXBitmapButton::OnLeftDown, this);
+  Bind(wxEVT_LEFT_DCLICK, &COXBitmapButton::OnLeftDown, this);
+  Bind(wxEVT_LEFT_UP, &COXBitmapButton::OnLeftUp, this);
+  Bind(wxEVT_MOTION, &COXBitmapButton::OnMotion, this);
+  Bind(wxEVT_LEAVE_WINDOW, &COXBitmapButton::OnMotion, this);
+  Bind(wxEVT_ENTER_WINDOW, &COXBitmapButton::OnMotion, this);
+  Bind(wxEVT_MOUSE_CAPTURE_LOST, &COXBitmapButton::OnCaptureLost, this);
+  Bind(wxEVT_KEY_DOWN, &COXBitmapButton::OnKeyDown, this);
+  Bind(wxEVT_SET_FOCUS, &COXBitmapButton::OnFocus, this);
+  Bind(wxEVT_KILL_FOCUS, &COXBitmapButton::OnFocus, this);
+  Bind(wxEVT_SYS_COLOUR_CHANGED, &COXBitmapButton::OnSysColourChanged, this);
+  return true;
+}
+
+bool COXBitmapButton::SetIconImage(int iconId, bool bResize, unsigned cx, unsigned cy) {
+  return SetIconImage(wxString::Format("%d", iconId), bResize, cx, cy);
+}
+
+bool COXBitmapButton::SetIconImage(const wxString& iconResource, bool bResize, unsigned cx,
+                                   unsigned cy) {
+  m_imageList.clear();
+  const wxSize size(cx ? int(cx) : kDefaultIconSize, cy ? int(cy) : kDefaultIconSize);
+  const wxBitmapBundle bundle = LoadIconResource(iconResource, size);
+  if (!bundle.IsOk()) {
+    Refresh();
+    return false;
+  }
+  const wxBitmap icon = bundle.GetBitmap(size);
+  if (!icon.IsOk()) return false;
+  m_imageList.push_back(icon);
+  m_imageList.push_back(MakeGreyImage(icon));
+  m_imageList.push_back(icon.ConvertToDisabled());
+  if (bResize) SizeToContent();
+  InvalidateBestSize();
+  Refresh();
+  return true;
+}
+
+void COXBitmapButton::SetLabel(const wxString& label) {
+  m_text = label;
+  wxControl::SetLabel(CaptionPart(label));
+  RefreshTip();
+  InvalidateBestSize();
+  Refresh();
+}
+
+wxString COXBitmapButton::GetCaption() const { return CaptionPart(m_text); }
+
+void COXBitmapButton::SetTipText(const wxString& tip) {
+  SetLabel(JoinCaptionAndTip(GetCaption(), tip));
+}
+
+bool COXBitmapButton::EnableTipControl(bool enable) {
+  m_tipEnabled = enable;
+  RefreshTip();
+  return true;
+}
+
+void COXBitmapButton::RefreshTip() {
+  const wxString tip = TipPart(m_text);
+  if (m_tipEnabled && !tip.empty()) {
+    SetToolTip(tip);
+  } else {
+    UnsetToolTip();
+  }
+}
+
+bool COXBitmapButton::SetButtonEnabled(bool enable) {
+  const bool wasDisabled = !IsThisEnabled();
+  Enable(enable);
+  if (!enable) m_bLButtonDown = false;
+  Refresh();
+  return wasDisabled;
+}
+
+wxSize COXBitmapButton::GetImageSize() const {
+  if (m_imageList.empty()) return {0, 0};
+  return m_imageList[0].GetSize();
+}
+
+Size COXBitmapButton::MeasureCaption() const {
+  const wxString caption = wxControl::RemoveMnemonics(GetCaption());
+  if (caption.empty()) return {};
+  const wxSize extent = GetTextExtent(caption);
+  return {extent.x, extent.y};
+}
+
+ButtonLayout COXBitmapButton::CalcLayout(bool pressed, const wxRect& item) const {
+  const wxSize image = GetImageSize();
+  const Size button{item.width, item.height};
+  const Size caption = CalcCaptionSize(m_buttonStyle, button, {image.x, image.y}, MeasureCaption());
+  return CalcButtonLayout(m_buttonStyle, pressed, button, {image.x, image.y}, caption);
+}
+
+ButtonLayout COXBitmapButton::GetLayout(bool pressed) const {
+  return CalcLayout(pressed, wxRect(GetClientSize()));
+}
+
+wxSize COXBitmapButton::GetContentSize() const {
+  const wxSize image = GetImageSize();
+  const Size s = CalcContentSize(m_buttonStyle, {image.x, image.y}, MeasureCaption());
+  return {s.cx, s.cy};
+}
+
+void COXBitmapButton::SizeToContent() {
+  SetClientSize(GetContentSize());
+  if (GetParent()) GetParent()->Refresh();
+}
+
+wxSize COXBitmapButton::DoGetBestClientSize() const { return GetContentSize(); }
+
+void COXBitmapButton::DrawBackground(wxDC& dc, const wxRect& rect, bool pressed, bool focused) {
+  wxRendererNative& renderer = wxRendererNative::Get();
+  if (pressed) {
+    renderer.DrawPushButton(this, dc, rect, wxCONTROL_PRESSED);
+  } else if (!IsThisEnabled()) {
+    renderer.DrawPushButton(this, dc, rect, wxCONTROL_DISABLED);
+  } else if (focused) {
+    renderer.DrawPushButton(this, dc, wxRect(rect).Deflate(1), wxCONTROL_FOCUSED);
+  } else {
+    renderer.DrawPushButton(this, dc, rect, 0);
+  }
+}
+
+void COXBitmapButton::DrawImage(wxDC& dc, const Rect& where) {
+  if (m_imageList.empty() || where.Width() == 0 || where.Height() == 0) return;
+  const size_t entry = IsThisEnabled() ? 0 : 2;
+  const wxBitmap& bitmap = entry < m_imageList.size() ? m_imageList[entry] : m_imageList[0];
+  dc.DrawBitmap(bitmap, where.left, where.top, true);
+}
+
+void COXBitmapButton::DrawCaption(wxDC& dc, const Rect& where) {
+  const wxString caption = GetCaption();
+  if (caption.empty() || where.Width() == 0 || where.Height() == 0) return;
+  int align = wxALIGN_CENTER_VERTICAL;
+  switch (HorizontalAlignment(m_buttonStyle)) {
+    case BS_LEFT: align |= wxALIGN_LEFT; break;
+    case BS_RIGHT: align |= wxALIGN_RIGHT; break;
+    default: align |= wxALIGN_CENTER_HORIZONTAL; break;
+  }
+  const wxColour oldColour = dc.GetTextForeground();
+  const wxRect rect = ToWx(where);
+  wxDCClipper clip(dc, rect);
+  if (IsThisEnabled()) {
+    dc.SetTextForeground(m_clrText);
+    dc.DrawLabel(caption, rect, align);
+  } else {
+    // Embossed: a highlight one pixel down and right, the grey text over it.
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_3DHILIGHT));
+    wxRect shadow = rect;
+    shadow.Offset(1, 1);
+    dc.DrawLabel(caption, shadow, align);
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    dc.DrawLabel(caption, rect, align);
+  }
+  dc.SetTextForeground(oldColour);
+}
+
+void COXBitmapButton::DrawFocus(wxDC& dc, const wxRect& rect, bool pressed) {
+  wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(rect).Deflate(kFocusInset));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.SetPen(*wxBLACK_PEN);
+  dc.DrawRectangle(rect);
+  if (pressed) {
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+    dc.DrawRectangle(wxRect(rect).Deflate(1));
+  }
+}
+
+void COXBitmapButton::OnPaint(wxPaintEvent&) {
+  // Buffered: the whole face is built in memory and copied once.
+  wxAutoBufferedPaintDC dc(this);
+  const wxRect rect(GetClientSize());
+  dc.SetFont(GetFont());
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  dc.SetBackground(wxBrush(GetParent() ? GetParent()->GetBackgroundColour()
+                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+  dc.Clear();
+  const bool pressed = IsPressed();
+  const bool focused = HasFocus();
+  const ButtonLayout layout = CalcLayout(pressed, rect);
+  DrawBackground(dc, rect, pressed, focused);
+  DrawImage(dc, layout.image);
+  DrawCaption(dc, layout.caption);
+  if (focused) DrawFocus(dc, rect, pressed);
+}
+
+void COXBitmapButton::Click() {
+  wxCommandEvent event(wxEVT_BUTTON, GetId());
+  event.SetEventObject(this);
+  ProcessWindowEvent(event);
+}
+
+void COXBitmapButton::OnLeftDown(wxMouseEvent&) {
+  if (!IsThisEnabled()) return;
+  SetFocus();
+  m_bLButtonDown = true;
+  m_bMouseOver = true;
+  if (!HasCapture()) CaptureMouse();
+  Refresh();
+}
+
+void COXBitmapButton::OnLeftUp(wxMouseEvent& event) {
+  if (!IsThisEnabled()) return;
+  const bool wasDown = m_bLButtonDown;
+  m_bLButtonDown = false;
+  if (HasCapture()) ReleaseMouse();
+  Refresh();
+  if (wasDown && wxRect(GetClientSize()).Contains(event.GetPosition())) Click();
+}
+
+void COXBitmapButton::OnMotion(wxMouseEvent& event) {
+  if (!IsThisEnabled()) return;
+  const bool inside = wxRect(GetClientSize()).Contains(event.GetPosition()) &&
+                      !event.Leaving();
+  if (inside != m_bMouseOver) {
+    m_bMouseOver = inside;
+    if (m_bLButtonDown) Refresh();
+  }
+  event.Skip();
+}
+
+void COXBitmapButton::OnCaptureLost(wxMouseCaptureLostEvent&) {
+  m_bLButtonDown = false;
+  Refresh();
+}
+
+void COXBitmapButton::OnKeyDown(wxKeyEvent& event) {
+  if (!IsThisEnabled()) return;
+  switch (event.GetKeyCode()) {
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      Click();
+      return;
+    case WXK_TAB:
+      Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
+                                 : wxNavigationKeyEvent::IsForward);
+      return;
+    default:
+      event.Skip();
+  }
+}
+
+void COXBitmapButton::OnFocus(wxFocusEvent& event) {
+  Refresh();
+  event.Skip();
+}
+
+void COXBitmapButton::OnSysColourChanged(wxSysColourChangedEvent& event) {
+  Refresh();
+  event.Skip();
+}
+
+}  // namespace vigil::widgets

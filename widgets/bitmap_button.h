@@ -1,0 +1,87 @@
+#pragma once
+// The owner-drawn push button of the dialogs: a push-button face, an icon (with a
+// disabled look made from it) and the caption, laid out by button_layout.h; a tooltip
+// whose text travels in the window text behind the caption ("caption\ntip"); and
+// fitting of the button to its image and caption.
+#include "widgets/button_layout.h"
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+
+#include <vector>
+
+namespace vigil::widgets {
+
+class COXBitmapButton : public wxControl {
+ public:
+  COXBitmapButton() = default;
+  COXBitmapButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = 0, uint32_t buttonStyle = 0);
+  bool Create(wxWindow* parent, wxWindowID id, const wxString& label,
+              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+              long style = 0, uint32_t buttonStyle = 0);
+
+  // Loads icon `iconResource` (see icon_resources.h) at cx x cy pixels (0: 32) and makes
+  // its grey and disabled entries. False when there is no such icon; the button then
+  // has no image.
+  bool SetIconImage(const wxString& iconResource, bool bResize = false, unsigned cx = 0,
+                    unsigned cy = 0);
+  bool SetIconImage(int iconId, bool bResize = false, unsigned cx = 0, unsigned cy = 0);
+
+  // Sets the tip part of the window text (the caption stays).
+  void SetTipText(const wxString& tip);
+  // Creates (TRUE) or removes (FALSE) the tooltip.
+  bool EnableTipControl(bool enable);
+  bool SetButtonEnabled(bool enable);
+  bool IsButtonEnabled() const { return IsThisEnabled(); }
+
+  // The window text is the caption and the tip; the tooltip follows every new text.
+  void SetLabel(const wxString& label) override;
+  wxString GetLabel() const override { return m_text; }
+  wxString GetCaption() const;
+
+  virtual void SizeToContent();
+  virtual wxSize GetContentSize() const;
+
+  // The button's images: 0 normal, 1 grey, 2 disabled (empty without an icon).
+  const std::vector<wxBitmap>& GetImageList() const { return m_imageList; }
+  // The layout for the current size and state.
+  ButtonLayout GetLayout(bool pressed) const;
+  bool IsPressed() const { return m_bLButtonDown && m_bMouseOver; }
+
+ protected:
+  virtual ButtonLayout CalcLayout(bool pressed, const wxRect& item) const;
+  virtual void DrawBackground(wxDC& dc, const wxRect& rect, bool pressed, bool focused);
+  virtual void DrawImage(wxDC& dc, const Rect& where);
+  virtual void DrawCaption(wxDC& dc, const Rect& where);
+  virtual void DrawFocus(wxDC& dc, const wxRect& rect, bool pressed);
+
+  wxSize DoGetBestClientSize() const override;
+  bool AcceptsFocus() const override { return IsThisEnabled(); }
+
+ private:
+  wxSize GetImageSize() const;
+  Size MeasureCaption() const;
+  void RefreshTip();
+  void Click();
+
+  void OnPaint(wxPaintEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnFocus(wxFocusEvent& event);
+  void OnSysColourChanged(wxSysColourChangedEvent& event);
+
+  wxString m_text;
+  std::vector<wxBitmap> m_imageList;
+  wxColour m_clrText{0, 0, 0};
+  bool m_tipEnabled = false;
+  bool m_bMouseOver = false;
+  bool m_bLButtonDown = false;
+  uint32_t m_buttonStyle = 0;
+};
+
+}  // namespace vigil::widgets

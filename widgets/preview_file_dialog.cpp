@@ -1,0 +1,133 @@
+#include "widgets/preview_file_dialog.h"
+
+#include "widgets/dib_paint.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/filename.h>
+#include <wx/settings.h>
+
+namespace vigil::widgets {
+
+bool CPreviewDIB::SetPreviewFile(const wxString& path) {
+  m_dib.Empty();
+  return m_dib.Read(path);
+}
+
+void CPreviewDIB::DrawPreview(wxDC* dc, int x, int y, int cx, int cy) {
+  if (m_dib.IsEmpty()) return;
+  const Size size = m_dib.GetSize();
+  Rect fit = CalcFitRect(size.cx, size.cy, cx, cy);
+  if (fit.IsEmpty()) return;
+  fit.Offset(x, y);
+  PaintDIB(m_dib, *dc, wxRect(fit.left, fit.top, fit.Width(), fit.Height()),
+           wxRect(0, 0, size.cx, size.cy));
+}
+
+CPreviewPanel::CPreviewPanel(wxWindow* parent, CAbstractPreview* preview)
+    : wxPanel(parent, wxID_ANY), m_pPreview(preview) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  // The layout of the classic template: the check box, then the framed area below it.
+  m_btnPreview = new wxCheckBox(this, IDC_PREVIEW_CHECK, "&Preview", wxPoint(40, 4));
+  m_btnPreview->SetValue(m_bPreview);
+  const int top = m_btnPreview->GetRect().GetBottom() + 10;
+  m_rcPreview = wxRect(15, top, 102, 102);
+  SetMinSize(wxSize(std::max(132, m_btnPreview->GetRect().GetRight() + 10),
+                    m_rcPreview.GetBottom() + 8));
+  Bind(wxEVT_PAINT, &CPreviewPanel::OnPaint, this);
+  m_btnPreview->Bind(wxEVT_CHECKBOX, &CPreviewPanel::OnCheck, this);
+}
+
+void CPreviewPanel::OnFileNameChange(const wxString& path) {
+  if (!m_bFolderChanged && m_bPreview && m_pPreview) {
+    m_pPreview->SetPreviewFile(path);
+    RefreshRect(m_rcPreview);
+  }
+  m_bFolderChanged = false;
+}
+
+void CPreviewPanel::OnFolderChange() {
+  m_bFolderChanged = true;
+  if (m_pPreview) m_pPreview->SetPreviewFile(wxString());
+  RefreshRect(m_rcPreview);
+}
+
+void CPreviewPanel::SetPreview(bool on) {
+  m_bPreview = on;
+  m_btnPreview->SetValue(on);
+  RefreshRect(m_rcPreview);
+}
+
+void CPreviewPanel::OnCheck(wxCommandEvent& event) {
+  m_bPreview = event.IsChecked();
+  RefreshRect(m_rcPreview);
+}
+
+void CPreviewPanel::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  // Sunken frame: shadow top-left, highlight bottom-right.
+  const wxRect& r = m_rcPreview;
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+  dc.DrawLine(r.GetLeft(), r.GetBottom(), r.GetLeft(), r.GetTop());
+  dc.DrawLine(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetTop());
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DHIGHLIGHT)));
+  dc.DrawLine(r.GetRight(), r.GetTop(), r.GetRight(), r.GetBottom());
+  dc.DrawLine(r.GetRight(), r.GetBottom(), r.GetLeft() - 1, r.GetBottom());
+  if (m_bPreview && m_pPreview) {
+    const wxRect inside = wxRect(r).Deflate(1);
+    wxDCClipper clip(dc, inside);
+    m_pPreview->DrawPreview(&dc, inside.x, inside.y, inside.width, inside.height);
+  }
+}
+
+namespace {
+
+wxWindow* CreatePreviewPanel(wxWindow* parent) {
+  auto* dialog = wxDynamicCast(parent, wxFileDialog);
+  auto* preview = dynamic_cast<CPreviewFileDialog*>(dialog);
+  return new CPreviewPanel(parent, preview ? preview->GetPreviewDrawer() : nullptr);
+}
+
+}  // namespace
+
+wxString FileDialogFilter(const wxString& classicFilter) {
+  wxString filter = classicFilter;
+  while (filter.EndsWith("|")) filter.RemoveLast();
+  return filter;
+}
+
+CPreviewFileDialog::CPreviewFileDialog(CAbstractPreview* preview, bool bOpenFileDialog,
+                                       const wxString& defExt, const wxString& fileName,
+                                       long flags, const wxString& filter, wxWindow* parent)
+    : wxFileDialog(parent, wxFileSelectorPromptStr, wxEmptyString, fileName,
+                   FileDialogFilter(filter),
+                   flags | (bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE)),
+      m_pPreview(preview) {
+  (void)defExt;  // wx appends no default extension; the filter's patterns apply
+  SetExtraControlCreator(&CreatePreviewPanel);
+  Bind(wxEVT_UPDATE_UI, &CPreviewFileDialog::OnUpdateUI, this);
+}
+
+CPreviewPanel* CPreviewFileDialog::GetPreviewPanel() const {
+  return dynamic_cast<CPreviewPanel*>(GetExtraControl());
+}
+
+void CPreviewFileDialog::OnUpdateUI(wxUpdateUIEvent& event) {
+  event.Skip();
+  CPreviewPanel* panel = GetPreviewPanel();
+  if (!panel) return;
+  const wxString file = GetCurrentlySelectedFilename();
+  const wxString folder = file.empty() ? GetDirectory() : wxFileName(file).GetPath();
+  if (folder != m_lastFolder) {
+    m_lastFolder = folder;
+    m_lastFile.clear();
+    panel->OnFolderChange();
+  }
+  if (!file.empty() && file != m_lastFile) {
+    m_lastFile = file;
+    panel->OnFileNameChange(file);
+  }
+}
+
+}  // namespace vigil::widgets
