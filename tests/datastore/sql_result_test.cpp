@@ -1,0 +1,226 @@
+// Result blocks on the private MariaDB server: block sizes, NULL against empty text,
+// buffer bounds of GetValue, column lookup, and integer columns that read back their
+// bits unchanged.
+#include "datastore/db_dialect.h"
+#include "datastore/odbc_connection.h"
+#include "platform/codepage.h"
+#include "sql_test_db.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vigil {
+namespace {
+
+using test::MessageRecorder;
+using test::ScratchDatabase;
+
+class SqlBlocks : public ::testing::Test {
+ protected:
+  ScratchDatabase db;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  void TearDown() override { db.Conn().FreeStatement(&stmt); }
+};
+
+TEST_F(SqlBlocks, TwoThousandFiveHundredRowsComeInBlocksOfAtMostOneThousand) {
+  // The driver reports every text column as wide; decimals come as narrow text.
+  db.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name NVARCHAR(20), code DECIMAL(5,2));");
+  // Every third row NULL, every third row empty, the rest text: told apart below.
+  db.Exec("SET SESSION max_recursive_iterations = 10000;");
+  db.Exec(
+      "INSERT INTO t WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+      "2499) SELECT i, CASE i % 3 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE CONCAT('name', i) END, "
+      "CASE i % 3 WHEN 0 THEN NULL ELSE 1.5 END FROM n;");
+  ZOdbcConnection& conn = db.Conn();
+  ASSERT_EQ(conn.OpenQuery("SELECT id, name, code FROM t ORDER BY id;", &stmt, 5000), 1)
+      << conn.m_strLastError;
+  std::vector<int> blocks;
+  int expected = 0;
+  do {
+    blocks.push_back(conn.GetFetchedRowCount());
+    for (int row = 0; row < conn.GetFetchedRowCount(); ++row, ++expected) {
+      int32_t id = -1;
+      ASSERT_EQ(conn.GetValue(row, "ID", &id, sizeof id), 4);
+      ASSERT_EQ(id, expected);
+      char16_t name[32];
+      std::fill(std::begin(name), std::end(name), u'#');
+      const int n = conn.GetValue(row, "Name", name, sizeof name);
+      char code[8];
+      std::memset(code, '#', sizeof code);
+      const int c = conn.GetValue(row, "code", code, sizeof code);
+      switch (id % 3) {
+        case 0:
+          ASSERT_TRUE(conn.IsNull(row, 1)) << id;
+          ASSERT_TRUE(conn.IsNull(row, 2)) << id;
+          ASSERT_EQ(n, 0);
+          ASSERT_EQ(name[0], u'#') << "buffer left as it was";
+          ASSERT_EQ(c, 0);
+          break;
+        case 1:
+          ASSERT_FALSE(conn.IsNull(row, 1)) << id;
+          ASSERT_FALSE(conn.IsNull(row, 2)) << id;
+          ASSERT_EQ(n, 0);
+          ASSERT_EQ(name[0], u'#');
+          ASSERT_EQ(conn.GetText(row, 1), "");
+          ASSERT_EQ(c, 4);
+          break;
+        default:
+          ASSERT_FALSE(conn.IsNull(row, 1));
+          ASSERT_EQ(FromU16(std::u16string_view(name, size_t(n) / 2)),
+                    wxString::Format("name%d", id));
+          ASSERT_EQ(name[n / 2], u'\0') << "wide text comes with its terminator";
+          ASSERT_EQ(c, 4);
+          ASSERT_EQ(std::string(code, 5), std::string("1.50\0", 5));
+          ASSERT_EQ(static_cast<unsigned char>(code[5]), 0xFF) << "narrow text: 0xFF fill";
+          break;
+      }
+    }
+  } while (conn.FetchNext(&stmt));
+  EXPECT_EQ(blocks, (std::vector<int>{1000, 1000, 500}));
+  EXPECT_EQ(conn.GetFetchedRowCount(), 0);
+}
+
+TEST_F(SqlBlocks, EmptyResultUpdateAndZeroBlockRows) {
+  db.Exec("CREATE TABLE t (id INTEGER, name NVARCHAR(20));");
+  ZOdbcConnection& conn = db.Conn();
+  ASSERT_EQ(conn.OpenQuery("SELECT id FROM t;", &stmt, 10), 1);
+  EXPECT_EQ(conn.GetFetchedRowCount(), 0);
+  EXPECT_EQ(conn.FetchNext(&stmt), 0);
+  conn.FreeStatement(&stmt);
+
+  EXPECT_EQ(conn.OpenQuery("UPDATE t SET id = 1;", &stmt, 10), 0);
+  EXPECT_TRUE(stmt == SQL_NULL_HSTMT) << "a failed OpenQuery frees the statement";
+
+  db.Exec("INSERT INTO t VALUES (7, 'x');");
+  ASSERT_EQ(conn.OpenQuery("SELECT id, name FROM t;", &stmt, 0), 1);
+  EXPECT_EQ(conn.GetColumnCount(), 2);
+  EXPECT_EQ(conn.GetFetchedRowCount(), 0) << "nothing executed";
+  EXPECT_EQ(conn.GetColumn(1)->sqlType, SQL_WVARCHAR);
+}
+
+TEST_F(SqlBlocks, ColumnNamesMatchWithoutCaseAndAbsentOnesGiveMinusOne) {
+  db.Exec("CREATE TABLE t (MixedCase INTEGER);");
+  db.Exec("INSERT INTO t VALUES (5);");
+  ZOdbcConnection& conn = db.Conn();
+  ASSERT_EQ(conn.OpenQuery("SELECT MixedCase FROM t;", &stmt, 1), 1);
+  int32_t v = 0;
+  EXPECT_EQ(conn.FindColumn("mixedcase"), 0);
+  EXPECT_EQ(conn.GetValue(0, "MIXEDCASE", &v, sizeof v), 4);
+  EXPECT_EQ(v, 5);
+  v = 99;
+  EXPECT_EQ(conn.GetValue(0, "absent", &v, sizeof v), -1);
+  EXPECT_EQ(v, 99);
+}
+
+// GetValue never writes past the caller's buffer: the value and its terminator must
+// fit, or nothing is written.
+TEST_F(SqlBlocks, BufferMustHoldValueAndTerminator) {
+  db.Exec("CREATE TABLE t (w NVARCHAR(10), n DECIMAL(5,2), b VARBINARY(10));");
+  db.Exec("INSERT INTO t VALUES ('abcd', 12.34, X'01020304');");
+  ZOdbcConnection& conn = db.Conn();
+  ASSERT_EQ(conn.OpenQuery("SELECT w, n, b FROM t;", &stmt, 1), 1);
+  const struct {
+    const char* column;
+    uint32_t size;
+    int result;
+  } cases[] = {
+      {"w", 8, 0},  {"w", 9, 0},  {"w", 10, 8},  // 8 bytes of text + 2 of terminator
+      {"n", 5, 0},  {"n", 6, 5},                 // "12.34" + 1
+      {"b", 3, 0},  {"b", 4, 4},                 // binary: no terminator
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> buffer(c.size + 8, 0xEE);
+    EXPECT_EQ(conn.GetValue(0, c.column, buffer.data(), c.size), c.result)
+        << c.column << " into " << c.size << ", SQL type "
+        << conn.GetColumn(conn.FindColumn(c.column))->sqlType;
+    for (size_t i = c.size; i < buffer.size(); ++i) {
+      ASSERT_EQ(buffer[i], 0xEE) << c.column << " into " << c.size << ": byte " << i;
+    }
+    if (c.result == 0) {
+      EXPECT_EQ(buffer[0], 0xEE) << "untouched";
+    }
+  }
+}
+
+// A value longer than the column's reported size (text outside the basic plane needs
+// two UTF-16 units per character) is truncated by the driver; only what the cell holds
+// is copied.
+TEST_F(SqlBlocks, TruncatedCellCopiesOnlyWhatItHolds) {
+  db.Exec("CREATE TABLE t (w VARCHAR(2)) CHARACTER SET utf8mb4;");
+  ZOdbcConnection& conn = db.Conn();
+  ASSERT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (?);",
+                            {SqlParam::Text(wxString::FromUTF8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"))}),
+            1);
+  ASSERT_EQ(conn.OpenQuery("SELECT w FROM t;", &stmt, 1), 1);
+  const uint32_t bound = conn.GetColumn(0)->boundLength;
+  std::vector<uint8_t> buffer(64, 0xEE);
+  const int n = conn.GetValueByIndex(0, 0, buffer.data(), 64);
+  EXPECT_GT(n, 0);
+  EXPECT_LE(uint32_t(n) + 2, bound);
+  for (size_t i = size_t(n) + 2; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << i;
+}
+
+TEST_F(SqlBlocks, RowSizeRoundsUpToTheNextMultipleOfSixteen) {
+  db.Exec("CREATE TABLE t (a TINYINT, b BIGINT, c NVARCHAR(7));");
+  ZOdbcConnection& conn = db.Conn();
+  ASSERT_EQ(conn.OpenQuery("SELECT a FROM t;", &stmt, 1), 1);
+  EXPECT_EQ(conn.GetRowSize(), 32u) << "1 + 7 padding + 8 indicator = 16 grows to 32";
+  ASSERT_EQ(conn.OpenQuery("SELECT a, b FROM t;", &stmt, 1), 1);
+  EXPECT_EQ(conn.GetRowSize(), 48u) << "16 + 16 = 32 grows to 48";
+  ASSERT_EQ(conn.OpenQuery("SELECT b, c FROM t;", &stmt, 1), 1);
+  EXPECT_EQ(conn.GetRowSize(), 48u) << "16 + (16 + 8) = 40 rounds to 48";
+}
+
+// Unsigned bits kept in columns that may be signed read back unchanged, whether written
+// as dialect text or as a parameter.
+TEST(SqlBits, StoredBitsReadBackUnchanged) {
+  ScratchDatabase db;
+  CVigilClientDB_MariaDB dialect;
+  ASSERT_EQ(dialect.CheckAndUpgradeSchema(db.Conn()), 1);
+  ZOdbcConnection& conn = db.Conn();
+  MessageRecorder messages;
+  const uint64_t tags[] = {0, 1, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull,
+                           0xFFFFFFFFFFFFFFFFull};
+  for (uint64_t tag : tags) {
+    ASSERT_EQ(conn.ExecuteSql("DELETE FROM `Tbl_Tags_UID`;"), 1);
+    ASSERT_EQ(conn.ExecuteSql("INSERT INTO `Tbl_Tags_UID` (`TAG64`) VALUES (" +
+                              dialect.BitsLiteral(BitsColumn::Tag64, tag) + ");"),
+              1);
+    ASSERT_EQ(conn.ExecuteSql("INSERT INTO `Tbl_Tags_UID` (`TAG64`) VALUES (?);",
+                              {dialect.BitsParam(BitsColumn::Tag64, tag ^ 1)}),
+              1);
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ASSERT_EQ(conn.OpenQuery("SELECT TAG64 FROM Tbl_Tags_UID ORDER BY fid;", &stmt, 2), 1);
+    ASSERT_EQ(conn.GetFetchedRowCount(), 2);
+    uint64_t read[2] = {};
+    EXPECT_EQ(conn.GetValue(0, "TAG64", &read[0], 8), 8);
+    EXPECT_EQ(conn.GetValue(1, "TAG64", &read[1], 8), 8);
+    EXPECT_EQ(read[0], tag);
+    EXPECT_EQ(read[1], tag ^ 1);
+    conn.FreeStatement(&stmt);
+  }
+  for (unsigned level : {0u, 127u, 128u, 200u, 255u}) {
+    ASSERT_EQ(conn.ExecuteSql(wxString::Format(
+                  "INSERT INTO `Tbl_AreaDoorGroup` (`Dgroup`, `level`) VALUES (%u, %s);", level,
+                  dialect.BitsLiteral(BitsColumn::AreaDoorGroupLevel, level))),
+              1)
+        << level;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ASSERT_EQ(conn.OpenQuery(wxString::Format("SELECT level FROM Tbl_AreaDoorGroup WHERE Dgroup = %u;",
+                                              level),
+                             &stmt, 1),
+              1);
+    uint8_t read = 0;
+    EXPECT_EQ(conn.GetValue(0, "level", &read, 1), 1);
+    EXPECT_EQ(read, level);
+    conn.FreeStatement(&stmt);
+  }
+  EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(messages.Texts());
+}
+
+}  // namespace
+}  // namespace vigil

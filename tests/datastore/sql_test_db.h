@@ -1,0 +1,51 @@
+#pragma once
+// A database of its own for one test on the private MariaDB server, dropped at the end,
+// and a connection opened on it. Each test process gets a distinct name, so tests can
+// run in parallel.
+#include "datastore/odbc_connection.h"
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+
+struct SqlLogin {
+  wxString dsn;
+  wxString user;
+  wxString password;
+  wxString database;  // the database the server script created
+};
+
+// The data source and login from VIGIL_TEST_DSN, VIGIL_TEST_DB_USER,
+// VIGIL_TEST_DB_PASSWORD and VIGIL_TEST_DB_NAME.
+SqlLogin TestLogin();
+
+// Points `conn` at the test data source and `database` as MariaDB, and connects.
+bool ConnectTo(ZOdbcConnection& conn, const wxString& database);
+
+class ScratchDatabase {
+ public:
+  // Creates a database named "vt_<pid>_<n>" plus `suffix` (at most 32 characters).
+  explicit ScratchDatabase(const wxString& suffix = wxString());
+  ~ScratchDatabase();
+  ScratchDatabase(const ScratchDatabase&) = delete;
+  ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+  const wxString& Name() const { return m_name; }
+  // A connection whose database is this one (connected by the constructor).
+  ZOdbcConnection& Conn() { return m_conn; }
+
+  // Runs a statement on a separate connection; fails the test when it fails.
+  void Exec(const wxString& sql);
+  // The text cells of a query, row by row, read on a separate connection.
+  std::vector<std::vector<wxString>> Rows(const wxString& sql);
+
+ private:
+  wxString m_name;
+  ZOdbcConnection m_admin;
+  ZOdbcConnection m_conn;
+};
+
+}  // namespace vigil::test
