@@ -70,13 +70,15 @@ in an extended frame). A node that is not configured never answers.
 
 Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   PING
-  MISBEHAVE noreply | empty | malformed | split <ms> | overlong <bytes> | status <byte>
-          | hold       the next message received gets this treatment (queued in order):
-                       no reply; connection closed without reply; reply cut off (JSON
-                       broken off half way, a frame one byte short of its length);
-                       reply sent in two halves <ms> apart; reply padded by <bytes>
-                       (a "pad" key in JSON, zero bytes after a frame); frame status
-                       byte replaced; reply held back until RELEASE
+  MISBEHAVE normal | noreply | empty | malformed | split <ms> | overlong <bytes>
+          | status <byte> | hold
+                       the next message received gets this treatment (queued in order):
+                       a normal answer (to reach a later message); no reply; connection
+                       closed without a reply; reply cut off (JSON broken off half way,
+                       a frame one byte short of its length); reply sent in two halves
+                       <ms> apart; reply padded by <bytes> (a "pad" key in JSON, zero
+                       bytes after a frame); frame status byte replaced; reply held
+                       back until RELEASE
   REPLY <hex>          the next message is answered with exactly these bytes
   RELEASE              lets a held reply go
   SILENT <area> <node> <1|0>   the node's controller stops (or resumes) answering

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cctype>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -222,6 +223,7 @@ bool Server::Handle(int fd, const std::string& message, bool json) {
     case Misbehaviour::Reply:
       SendBytes(fd, plan.bytes);
       return true;
+    case Misbehaviour::Normal:
     case Misbehaviour::Status:
     case Misbehaviour::Hold:
       SendBytes(fd, reply);
@@ -298,6 +300,7 @@ std::string Server::Control(const std::string& line) {
     std::string mode;
     int arg = 0;
     in >> mode >> arg;
+    if (mode == "normal") return plan(Misbehaviour::Normal, 0);
     if (mode == "noreply") return plan(Misbehaviour::NoReply, 0);
     if (mode == "empty") return plan(Misbehaviour::Empty, 0);
     if (mode == "malformed") return plan(Misbehaviour::Malformed, 0);

@@ -28,7 +28,7 @@ struct Options {
 
 // One planned deviation from a normal answer, used for the next message received.
 struct Misbehaviour {
-  enum Kind { NoReply, Empty, Malformed, Split, Overlong, Status, Hold, Reply } kind;
+  enum Kind { Normal, NoReply, Empty, Malformed, Split, Overlong, Status, Hold, Reply } kind;
   int arg = 0;
   std::string bytes;
 };

@@ -1,0 +1,171 @@
+// The JSON exchange against the stand-in server: result codes, every misbehaviour of
+// the server, reconnects, the busy link and the address dialog.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "link_fixture.h"
+
+namespace vigil::test {
+namespace {
+
+const char* kInfo = R"({"c_cmd":1000,"MemVersion":"","ServerPath":"","ClientPath":""})";
+const char* kPolling = R"({"c_cmd":1008,"Polling":"N"})";
+
+using LinkExchange = LinkFixture;
+
+TEST_F(LinkExchange, RequestIsCompactSortedAsciiJsonWithUser) {
+  StartSim();
+  ASSERT_EQ(Send(kPolling, wxString::FromUTF8("op\xC3\xA9")), 1);
+  EXPECT_EQ(ReplyCode(), 1008);
+  EXPECT_EQ(Send(kPolling, ""), 1);
+  const auto lines = sim->LogLines("JSON ");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], R"({"cmd_array":[{"Polling":"N","c_cmd":1008}],"l_user":"op\u00e9"})");
+  EXPECT_EQ(lines[1], R"({"cmd_array":[{"Polling":"N","c_cmd":1008}],"l_user":""})");
+}
+
+// Each misbehaviour gives its result code, leaves the previous reply in place, and the
+// next exchange gets its own reply: nothing of the broken one is read later.
+TEST_F(LinkExchange, MisbehavingServerGivesResultCodeAndNoStaleReply) {
+  struct Case {
+    const char* control;
+    int result;
+  };
+  const Case cases[] = {
+      {"MISBEHAVE noreply", -3},
+      {"MISBEHAVE empty", 0},
+      {"MISBEHAVE malformed", -1},
+      {"MISBEHAVE split 300", -1},
+      {"MISBEHAVE overlong 400000", -1},
+      {"REPLY 7B7D", -1},                                             // {}
+      {"REPLY 7B22726573705F6172726179223A6E756C6C7D", -1},           // {"resp_array":null}
+      {"REPLY 7B22726573705F6172726179223A5B7B22635F636D64223A", -1},  // cut off
+  };
+  StartSim();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    ASSERT_EQ(Send(kInfo), 1);
+    ASSERT_EQ(ReplyCode(), 1000);
+    ASSERT_EQ(sim->Control(c.control), "OK");
+    EXPECT_EQ(Send(kPolling), c.result);
+    EXPECT_EQ(ReplyCode(), 1000) << "the reply document must stay as it was";
+    EXPECT_EQ(Send(kPolling), 1);
+    EXPECT_EQ(ReplyCode(), 1008);
+  }
+}
+
+TEST_F(LinkExchange, ConnectionIsReusedUntilTheQuietTime) {
+  StartSim();
+  uint64_t now = 100000;
+  client->SetClock([&] { return now; });
+  ASSERT_EQ(Send(kInfo), 1);
+  now += 19999;
+  ASSERT_EQ(Send(kInfo), 1);
+  EXPECT_EQ(Stat("connections"), "1");
+  now += 19999;  // the last receive renewed the time
+  ASSERT_EQ(Send(kInfo), 1);
+  EXPECT_EQ(Stat("connections"), "1");
+  now += 20000;
+  ASSERT_EQ(Send(kInfo), 1);
+  EXPECT_EQ(Stat("connections"), "2");
+}
+
+TEST_F(LinkExchange, BusyLinkGivesUpWithoutSending) {
+  StartSim();
+  CJsonClient::Timings timings = FastTimings();
+  timings.receiveTimeoutMs = 60000;  // the holder waits for its reply as long as it takes
+  ResetClient(timings);
+  ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
+  int heldResult = 0;
+  std::thread holder([&] { heldResult = Send(kInfo); });
+  ASSERT_EQ(sim->Control("WAIT 1"), "OK 1");  // the holder's request is at the server
+
+  uint8_t reply[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+  const uint8_t body[] = {3, 0x13};
+  EXPECT_EQ(client->SendControllerCommand(0, 2, body, reply, sizeof reply), -1);
+  EXPECT_EQ(client->RequestServerInfo("tarvo"), 0);
+  EXPECT_EQ(client->SendRequest("tarvo"), -1);
+  for (uint8_t b : reply) EXPECT_EQ(b, 0xEE);
+
+  ASSERT_EQ(sim->Control("RELEASE"), "OK");
+  holder.join();
+  EXPECT_EQ(heldResult, 1);
+  EXPECT_EQ(sim->LogLines("JSON ").size(), 1u) << "nothing else may have been sent";
+  EXPECT_EQ(sim->LogLines("FRAME ").size(), 0u);
+}
+
+// A loopback port on which nothing listens.
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  socklen_t len = sizeof sa;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+  ::close(fd);
+  return ntohs(sa.sin_port);
+}
+
+TEST_F(LinkExchange, AddressDialogRepeatsUntilConnectAndStoresAddress) {
+  StartSim();
+  state.m_strServerPort = std::to_string(ClosedPort());
+  std::vector<ServerAddress> offered;
+  client->SetAddressPrompt([&](ServerAddress& address) {
+    offered.push_back(address);
+    // First a port that nobody serves, then the server's.
+    address.ip = "127.0.0.1";
+    address.port = offered.size() == 1 ? std::to_string(ClosedPort()) : sim->PortText();
+    return true;
+  });
+  ASSERT_EQ(client->Open(), 1);
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0].ip, "127.0.0.1");  // an empty profile offers the defaults
+  EXPECT_EQ(offered[0].port, "1631");
+  EXPECT_EQ(state.m_strServerPort, sim->PortText());
+  EXPECT_EQ(profile.GetProfileString("VigilServer", "Port"), sim->PortText());
+  EXPECT_EQ(profile.GetProfileString("VigilServer", "IP"), "127.0.0.1");
+  EXPECT_EQ(Send(kInfo), 1);
+  EXPECT_EQ(client->Open(), 1);  // a second Open does not connect again
+  EXPECT_EQ(Stat("connections"), "1");
+}
+
+TEST_F(LinkExchange, CancelledAddressDialogMakesEverySenderFailWithoutSending) {
+  StartSim();
+  const wxString closed = std::to_string(ClosedPort());
+  state.m_strServerPort = closed;
+  int asked = 0;
+  client->SetAddressPrompt([&](ServerAddress&) {
+    ++asked;
+    return false;
+  });
+  uint8_t reply[4] = {};
+  const uint8_t body[] = {3, 0x13};
+  EXPECT_EQ(client->EnsureConnected(), 0);
+  EXPECT_EQ(Send(kInfo), -1);
+  EXPECT_EQ(client->SendControllerCommand(0, 2, body, reply, sizeof reply), -1);
+  EXPECT_EQ(client->SendControllerCommandEx(0, 2, body, reply, sizeof reply), -1);
+  EXPECT_EQ(client->SendRawFrame(0, 2, body, reply, sizeof reply), -1);
+  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(state.m_strServerPort, closed);
+  EXPECT_FALSE(profile.HasEntry("VigilServer", "Port"));
+  EXPECT_EQ(Stat("received"), "0");
+}
+
+TEST_F(LinkExchange, PollingReplyReportsStateBeforeTheChange) {
+  StartSim();
+  ASSERT_EQ(client->SetServerPolling("tarvo", 0, 15, 0), 1);
+  EXPECT_EQ(state.m_bServerPolling, 1);  // polling was on before it was stopped
+  EXPECT_EQ(state.m_bPollingStopped, 1);
+  ASSERT_EQ(client->SetServerPolling("tarvo", 0, 15, 1), 1);
+  EXPECT_EQ(state.m_bServerPolling, 0);
+  EXPECT_EQ(state.m_bPollingStopped, 0);
+  EXPECT_EQ(Stat("polling"), "Y");
+}
+
+}  // namespace
+}  // namespace vigil::test

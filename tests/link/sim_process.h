@@ -1,0 +1,44 @@
+#pragma once
+// Runs vigilserver-sim as a child process on free loopback ports for one test, and talks
+// to its control port.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "link/tcp_client.h"
+
+namespace vigil::test {
+
+class SimProcess {
+ public:
+  // Starts the server with `configJson` (written to a file in `folder`), its log in
+  // `folder`/sim.log and any further options. Fails the test when it does not start.
+  SimProcess(const std::string& folder, const std::string& configJson,
+             const std::vector<std::string>& extraArgs = {});
+  ~SimProcess();
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  bool Running() const { return m_pid > 0 && m_port > 0; }
+  int Port() const { return m_port; }
+  std::string PortText() const { return std::to_string(m_port); }
+
+  // One control command and its answer line (without the line end).
+  std::string Control(const std::string& line);
+  // The lines of the log that start with `prefix` ("JSON ", "FRAME ", "CONNECT ").
+  std::vector<std::string> LogLines(const std::string& prefix) const;
+  // Stops the server and waits for it.
+  void Stop();
+
+ private:
+  std::string m_log;
+  pid_t m_pid = -1;
+  int m_port = 0;
+  TcpClient m_control;
+};
+
+// The path of the vigilserver-sim program of this build.
+std::string SimExecutable();
+
+}  // namespace vigil::test
