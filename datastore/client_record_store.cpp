@@ -1,0 +1,187 @@
+#include "datastore/client_record_store.h"
+
+#include "datastore/record_file.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/system_error.h"
+
+#include <wx/filefn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vigil {
+
+namespace {
+
+// Chinese system language, from the locale variables as the platform reads them.
+bool IsChineseSystemLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return std::strncmp(value, "zh", 2) == 0;
+  }
+  return false;
+}
+
+wxString MissingDsnQuestion(const wxString& dsn, const wxString& engine) {
+  if (IsChineseSystemLanguage())
+    return wxString::Format(
+        wxString::FromUTF8("找不到 ODBC32 資料來源名稱:%s for %s 資料庫引擎,\n\r按下 \"YES\" "
+                           "切換為 \"傳統檔案模式\"後繼續執行程式\r\n 或 \r\n按下 \"NO\" "
+                           "建立好ODBC32 資料來源名稱:%s後再重新執行程式 !"),
+        dsn, engine, dsn);
+  return wxString::Format(
+      "Can not find ODBC DSN:%s for %s Engine,\n\rPress \"YES\" to switch to \"File Base "
+      "Mode\" and continue\r\n or \r\nPress \"NO\" to exit program and create ODBC32 DSN:%s "
+      "first !",
+      dsn, engine, dsn);
+}
+
+}  // namespace
+
+CClientRecordStore::CClientRecordStore() = default;
+CClientRecordStore::~CClientRecordStore() = default;
+
+wxString CClientRecordStore::FilesValue(const wxString& key) {
+  return AppProfile().GetProfileString("Files", key);
+}
+
+wxString CClientRecordStore::EntityPath(const wxString& key, const wxString& defaultName) {
+  wxString path = FilesValue(key);
+  if (path.empty()) {
+    path = FilesValue("Path") + defaultName;
+    AppProfile().WriteProfileString("Files", key, path);
+  }
+  return path;
+}
+
+const CVigilClientDB_Base& CClientRecordStore::Dialect() const {
+  if (m_odbc.m_nEngine == ZOdbcConnection::kEngineMSSQL) return m_dbMSSQL;
+  return m_dbMariaDB;
+}
+
+int CClientRecordStore::ConnectDatabase() {
+  Profile& profile = AppProfile();
+  wxString dsn = profile.GetProfileString("ODBC", "DSN");
+  wxString database = profile.GetProfileString("ODBC", "Database");
+  m_pDbEngine = &m_dbMariaDB;
+  if (profile.GetProfileInt("ODBC", "CANCEL", 0) != 0) return 0;
+
+  m_odbc.m_nEngine = profile.GetProfileInt("ODBC", "DB_ENGINE", ZOdbcConnection::kEngineNotChosen);
+  if (m_odbc.m_nEngine == ZOdbcConnection::kEngineNotChosen) {
+    // First start: the operator chooses the storage mode; it takes effect at the next start.
+    if (m_pStartupUi) m_pStartupUi->ChooseStorageMode();
+    return kConnectEndProgram;
+  }
+  const auto code = static_cast<unsigned>(m_odbc.m_nEngine);
+  if (code == 0) return 0;
+  if (code > 3) {
+    profile.WriteProfileInt("ODBC", "DB_ENGINE", 0);
+    m_odbc.m_nEngine = ZOdbcConnection::kEngineFiles;
+    return 0;
+  }
+
+  wxString engineLabel;
+  if (code == 2) {
+    m_pDbEngine = &m_dbMSSQL;
+    engineLabel = "MSSQL";
+    if (dsn.empty() || dsn == "VigilServer") dsn = "VigilServerSQL";
+  } else {
+    engineLabel = "MariaDB";
+    if (dsn.empty() || dsn == "VigilServerSQL") dsn = "VigilServer";
+  }
+  if (database.empty()) database = "VigilServer";
+
+  // A name too long for the connection counts as a data source that cannot be found.
+  const bool namesFit = m_odbc.SetDatabaseName(database) && m_odbc.SetDsnName(dsn);
+  if (!namesFit || !m_odbc.DsnExists(dsn)) {
+    if (MessageBox(MissingDsnQuestion(dsn, engineLabel), wxString(),
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return kConnectEndProgram;
+    profile.WriteProfileInt("ODBC", "DB_ENGINE", 0);
+    m_odbc.m_nEngine = ZOdbcConnection::kEngineFiles;
+    m_pDbEngine = &m_dbMariaDB;
+    return 0;
+  }
+
+  CDbLoginStore logins(wxGetCwd() + "/ODBC_Connection.dat");
+  bool connected = m_pDbEngine->Open(m_odbc, logins.GetUser(logins.m_nSlot),
+                                     logins.GetPassword(logins.m_nSlot)) != 0;
+  while (!connected && m_pStartupUi) {
+    if (m_pStartupUi->EditLogin(logins) != IDOK) break;
+    connected = m_pDbEngine->Open(m_odbc, logins.GetUser(logins.m_nSlot),
+                                  logins.GetPassword(logins.m_nSlot)) != 0;
+    if (connected) {
+      logins.SaveLogins();
+      break;
+    }
+    if (MessageBox("Connect to database failed, Check User Name and Password, Please!",
+                   wxString(), MB_RETRYCANCEL) != IDRETRY)
+      break;
+  }
+  if (!connected) {
+    AfxMessageBox("Cannot log in to the database: check the user name, the password and the "
+                  "database, then restart the program !",
+                  MB_OK | MB_ICONERROR);
+    return kConnectEndProgram;
+  }
+  if (!m_pDbEngine->DatabaseExists(m_odbc, database)) {
+    AfxMessageBox("Create Database first then restart the program !", MB_OK | MB_ICONERROR);
+    return kConnectEndProgram;
+  }
+  return 1;
+}
+
+bool CClientRecordStore::InitDataStore() {
+  Profile& profile = AppProfile();
+  if (profile.GetProfileInt("Settings", "HugeDoorGroupMode", 0) == 0)
+    profile.WriteProfileInt("Settings", "HugeDoorGroupMode", 1);
+  m_bHugeDoorGroupMode = 1;
+
+  // Each initialiser reports its own failures; the start-up goes on regardless.
+  InitUserFile();
+  InitDoorNames();
+  GetDoorName(1, 1);
+  InitDoorGroupNames();
+  InitAreaDoorGroups(m_odbc);
+  InitDoorMap(m_odbc);
+  InitHolidays();
+  InitSpecialHolidays();
+  InitHolidayDuty();
+  InitDepartments();
+  InitDutyNames();
+  InitWeeklyDuties();
+  InitMonthlyDuties();
+  InitSalaryFile();
+  InitInsuranceRates();
+  InitTimeZones();
+  InitMailAccount();
+  ReadMailAccount();
+
+  if (!LoadAccessLevels()) return false;
+  if (FilesValue("Project").empty()) profile.WriteProfileString("Files", "Project", "Default");
+  if (FilesValue("Server").empty()) profile.WriteProfileString("Files", "Server", m_strServerPath);
+  LoadOperatorAccounts(FilesValue("Server"), FilesValue("Path"));
+  return true;
+}
+
+bool CClientRecordStore::LoadAccessLevels() {
+  const wxString path = EntityPath("Access", "Default.acc");
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWriteCreate)) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  if (file.Length() == int64_t(kAccessLevelsSize) &&
+      file.ReadAt(0, m_accessLevels, kAccessLevelsSize))
+    return true;
+  static const uint8_t kDefaultLevel[4] = {0x00, 0x0A, 0x14, 0x3F};
+  for (size_t i = 0; i < kAccessLevelsSize; ++i) m_accessLevels[i] = kDefaultLevel[i % 4];
+  if (!file.WriteAt(0, m_accessLevels, kAccessLevelsSize) || !file.SetLength(kAccessLevelsSize)) {
+    // The defaults hold for this run; the operator learns the file could not be written.
+    ShowSystemErrorMessage(file.Error(), path);
+  }
+  return true;
+}
+
+}  // namespace vigil

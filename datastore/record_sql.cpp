@@ -1,0 +1,106 @@
+#include "datastore/record_sql.h"
+
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vigil {
+
+void ReportLastError(const ZOdbcConnection& conn) {
+  AfxMessageBox(conn.m_strLastError, MB_OK | MB_ICONERROR);
+}
+
+int QueryStatement::Open(const wxString& sql, uint16_t blockRows, const SqlParams& params) {
+  Free();
+  return m_conn.OpenQuery(sql, &m_stmt, blockRows, params);
+}
+
+namespace {
+
+// The cell's bytes (at most 16: numbers and dates) and its C type; false for NULL.
+bool ReadFixedCell(const ZOdbcConnection& conn, int row, const char* column, uint8_t (&buf)[32],
+                   int16_t& cType) {
+  const int16_t index = conn.FindColumn(column);
+  const ZColumn* col = index < 0 ? nullptr : conn.GetColumn(index);
+  if (!col) return false;
+  cType = col->cType;
+  std::memset(buf, 0, sizeof buf);
+  return conn.GetValueByIndex(row, index, buf, sizeof buf) > 0;
+}
+
+template <typename T>
+T Load(const uint8_t* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+bool QueryStatement::Int(int row, const char* column, int64_t& value) const {
+  uint8_t buf[32];
+  int16_t cType = 0;
+  if (!ReadFixedCell(m_conn, row, column, buf, cType)) return false;
+  switch (cType) {
+    case SQL_C_BIT:
+    case SQL_C_UTINYINT: value = buf[0]; return true;
+    case SQL_C_STINYINT: value = static_cast<int8_t>(buf[0]); return true;
+    case SQL_C_SSHORT: value = Load<int16_t>(buf); return true;
+    case SQL_C_USHORT: value = Load<uint16_t>(buf); return true;
+    case SQL_C_SLONG: value = Load<int32_t>(buf); return true;
+    case SQL_C_ULONG: value = Load<uint32_t>(buf); return true;
+    case SQL_C_SBIGINT:
+    case SQL_C_UBIGINT: value = Load<int64_t>(buf); return true;
+    case SQL_C_FLOAT: value = static_cast<int64_t>(Load<float>(buf)); return true;
+    case SQL_C_DOUBLE: value = static_cast<int64_t>(Load<double>(buf)); return true;
+    default: return false;
+  }
+}
+
+bool QueryStatement::UInt(int row, const char* column, uint64_t& value) const {
+  int64_t signedValue = 0;
+  if (!Int(row, column, signedValue)) return false;
+  value = static_cast<uint64_t>(signedValue);
+  return true;
+}
+
+bool QueryStatement::Text(int row, const char* column, wxString& value) const {
+  const int16_t index = m_conn.FindColumn(column);
+  if (index < 0) return false;
+  const ZColumn* col = m_conn.GetColumn(index);
+  // NULL and empty both read as nothing: neither changes a stored field.
+  std::vector<uint8_t> probe(col ? col->boundLength + 2 : 2);
+  if (m_conn.GetValueByIndex(row, index, probe.data(), static_cast<uint32_t>(probe.size())) <= 0)
+    return false;
+  value = m_conn.GetText(row, index);
+  value.Trim(true).Trim(false);
+  return true;
+}
+
+bool QueryStatement::Bytes(int row, const char* column, uint8_t* out, uint32_t size) const {
+  const int16_t index = m_conn.FindColumn(column);
+  const ZColumn* col = index < 0 ? nullptr : m_conn.GetColumn(index);
+  if (!col) return false;
+  std::vector<uint8_t> buf(col->boundLength + 2);
+  const int n = m_conn.GetValueByIndex(row, index, buf.data(), static_cast<uint32_t>(buf.size()));
+  if (n <= 0) return false;
+  std::memset(out, 0, size);
+  std::memcpy(out, buf.data(), std::min<uint32_t>(size, static_cast<uint32_t>(n)));
+  return true;
+}
+
+bool QueryStatement::Date(int row, const char* column, int& year, int& month, int& day) const {
+  uint8_t buf[32];
+  int16_t cType = 0;
+  if (!ReadFixedCell(m_conn, row, column, buf, cType) || cType != SQL_C_TYPE_TIMESTAMP)
+    return false;
+  const auto ts = Load<SQL_TIMESTAMP_STRUCT>(buf);
+  year = ts.year;
+  month = ts.month;
+  day = ts.day;
+  return true;
+}
+
+}  // namespace vigil

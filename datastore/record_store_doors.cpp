@@ -1,0 +1,295 @@
+// Door names (the file "Default.dor": 16 areas x 256 doors x 22 wide characters, or the
+// table Tbl_AreaDoorName, with a cache of one area) and I/O point names (one file of
+// 1,024 records of 16 wide characters per controller, or the table Tbl_AreaIOName).
+#include "datastore/client_record_store.h"
+#include "datastore/record_file.h"
+#include "datastore/record_sql.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/system_error.h"
+#include "platform/utf16_field.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace vigil {
+
+namespace {
+
+constexpr size_t kOldDoorAreaBytes = 256 * 22;  // one area of narrow names
+constexpr int64_t kDoorFileBytes = int64_t(CClientRecordStore::kDoorAreas) *
+                                   int64_t(CClientRecordStore::kDoorAreaBytes);
+constexpr int64_t kIoFileBytes =
+    int64_t(CClientRecordStore::kIoPointCount * CClientRecordStore::kIoRecordBytes);
+// No area: the cache must be loaded before its next use.
+constexpr uint8_t kNoCachedArea = 0xFF;
+
+// 256 narrow names of 22 bytes (the legacy code page) into the wide cache layout.
+void WidenDoorArea(const uint8_t* narrow, char16_t (*names)[CClientRecordStore::kDoorNameChars]) {
+  for (int door = 0; door < 256; ++door) {
+    const uint8_t* field = narrow + door * 22;
+    size_t length = 0;
+    while (length < 22 && field[length] != 0) ++length;
+    StoreU16Field(names[door], CClientRecordStore::kDoorNameChars,
+                  FromAnsi(std::string_view(reinterpret_cast<const char*>(field), length)));
+  }
+}
+
+}  // namespace
+
+void CClientRecordStore::InitDoorNames() {
+  const wxString path = EntityPath("DoorName", "Default.dor");
+  std::memset(m_doorNames, 0, sizeof m_doorNames);
+  const int64_t length = FileLength(path);
+  const bool haveFile = length >= 0;
+
+  if (haveFile && (length == int64_t(kOldDoorAreaBytes) || length == 256 * int64_t(kOldDoorAreaBytes))) {
+    // Older narrow forms: one area (copied into all 16) or 256 areas (the first 16 kept).
+    const bool oneArea = length == int64_t(kOldDoorAreaBytes);
+    const wxString tmp = path + "tmp";
+    RecordFile in, out;
+    bool ok = in.Open(path, RecordFile::kRead) && out.Open(tmp, RecordFile::kCreateTruncate);
+    std::vector<uint8_t> narrow(kOldDoorAreaBytes);
+    for (int area = 0; ok && area < kDoorAreas; ++area) {
+      if (area == 0 || !oneArea) {
+        ok = in.ReadAt(uint64_t(oneArea ? 0 : area) * kOldDoorAreaBytes, narrow.data(), narrow.size());
+        if (ok) WidenDoorArea(narrow.data(), m_doorNames);
+      }
+      ok = ok && out.WriteAt(uint64_t(area) * kDoorAreaBytes, m_doorNames, kDoorAreaBytes);
+    }
+    in.Close();
+    ok = out.Close() && ok;
+    if (!ok || !RenameFileReplace(tmp, path)) {
+      RemoveFile(tmp);
+      const int err = in.Error() ? in.Error() : out.Error();
+      ShowSystemErrorMessage(err ? err : errno, path);
+    }
+    std::memset(m_doorNames, 0, sizeof m_doorNames);
+  } else if (haveFile && length != kDoorFileBytes) {
+    // A length of no known layout: kept aside, then reset to empty names.
+    RecordFile file;
+    if (!CopyFileBytes(path, path + ".bad") || !file.Open(path, RecordFile::kReadWrite) ||
+        !file.WriteRepeated(0, m_doorNames, kDoorAreaBytes, kDoorAreas) ||
+        !file.SetLength(kDoorFileBytes)) {
+      ShowSystemErrorMessage(file.Error(), path);
+    }
+  } else if (!haveFile && !m_bDbMode) {
+    RecordFile file;
+    if (!file.Open(path, RecordFile::kCreateTruncate) ||
+        !file.WriteRepeated(0, m_doorNames, kDoorAreaBytes, kDoorAreas) ||
+        !file.SetLength(kDoorFileBytes) || !file.Close()) {
+      AfxMessageBox(wxString::Format("Cannot create [%s] file !", path), MB_OK | MB_ICONERROR);
+    }
+  }
+  if (m_bDbMode && MigrateDoorNames(haveFile, path) && haveFile)
+    RenameFileNoReplace(path, path + "_prev");
+  // The conversion used the cache as its buffer.
+  std::memset(m_doorNames, 0, sizeof m_doorNames);
+  m_doorNameArea = kNoCachedArea;
+}
+
+bool CClientRecordStore::MigrateDoorNames(bool haveFile, const wxString& path) {
+  {
+    QueryStatement query(m_odbc);
+    if (!query.Open("SELECT * FROM Tbl_AreaDoorName;", 1000)) {
+      ReportLastError(m_odbc);
+      return false;
+    }
+    if (query.Rows() > 0) return true;
+  }
+  // All 4,096 doors in one transaction: a failure leaves the table empty, so the next
+  // start copies the file again instead of renaming a half-copied file away.
+  RecordFile file;
+  if (haveFile && !file.Open(path, RecordFile::kRead)) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  Transaction transaction(m_odbc);
+  for (int area = 0; area < kDoorAreas; ++area) {
+    std::memset(m_doorNames, 0, sizeof m_doorNames);
+    if (haveFile && !file.ReadAt(uint64_t(area) * kDoorAreaBytes, m_doorNames, kDoorAreaBytes)) {
+      ShowSystemErrorMessage(file.Error(), path);
+      return false;
+    }
+    for (int door = 0; door < 256; ++door)
+      if (!InsertDoorName(area, door, LoadU16Field(m_doorNames[door], kDoorNameChars))) return false;
+  }
+  if (!transaction.Commit()) {
+    ReportLastError(m_odbc);
+    return false;
+  }
+  return true;
+}
+
+bool CClientRecordStore::InsertDoorName(int area, int door, const wxString& name) {
+  if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (?,?,?,?);",
+                        {SqlParam::Int(area), SqlParam::Int(door % 128), SqlParam::Int(door / 128),
+                         SqlParam::Text(name)}))
+    return true;
+  ReportLastError(m_odbc);
+  return false;
+}
+
+const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
+  if (!m_bHugeDoorGroupMode) area = 1;
+  if (area > 15) area = 15;
+  if (area == m_doorNameArea) return m_doorNames[door];
+
+  m_doorNameArea = area;
+  std::memset(m_doorNames, 0, sizeof m_doorNames);
+  if (m_bDbMode) {
+    QueryStatement query(m_odbc);
+    if (!query.Open(wxString::Format("SELECT * FROM Tbl_AreaDoorName WHERE Area_id = %d ORDER BY Door_id;",
+                                     int(area)),
+                    256))
+      return m_doorNames[door];
+    do {
+      for (int row = 0; row < query.Rows(); ++row) {
+        int64_t id = 0, high = 0;
+        wxString name;
+        if (!query.Int(row, "Door_id", id)) continue;
+        if (!query.Int(row, "Door_idH", high)) high = 0;
+        // Door numbers above 255 (written by another program) have no cache entry.
+        if (high < 0 || high > 1) continue;
+        if (query.Text(row, "Name", name) && !name.empty())
+          StoreU16Field(m_doorNames[high * 128 + id % 128], kDoorNameChars, name);
+      }
+    } while (query.FetchNext());
+    return m_doorNames[door];
+  }
+  RecordFile file;
+  if (!file.Open(FilesValue("DoorName"), RecordFile::kRead) ||
+      !file.ReadAt(uint64_t(area) * kDoorAreaBytes, m_doorNames, kDoorAreaBytes))
+    std::memset(m_doorNames, 0, sizeof m_doorNames);
+  return m_doorNames[door];
+}
+
+void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString& name) {
+  if (!m_bHugeDoorGroupMode) area = 1;
+  if (area > 15) area = 15;
+  const wxString path = FilesValue("DoorName");
+
+  if (name == "EMPTY_AREA") {
+    m_doorNameArea = area;
+    std::memset(m_doorNames, 0, sizeof m_doorNames);
+    if (m_bDbMode) {
+      m_odbc.ExecuteSql(wxString::Format("DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d;", int(area)));
+      return;
+    }
+    RecordFile file;
+    if (!file.Open(path, RecordFile::kReadWriteCreate) ||
+        !file.WriteAt(uint64_t(area) * kDoorAreaBytes, m_doorNames, kDoorAreaBytes))
+      ShowSystemErrorMessage(file.Error(), path);
+    return;
+  }
+
+  char16_t field[kDoorNameChars];
+  StoreU16Field(field, kDoorNameChars, name);  // at most 21 characters and the zero
+  if (area == m_doorNameArea) std::memcpy(m_doorNames[door], field, sizeof field);
+
+  if (m_bDbMode) {
+    // The old row goes only together with the new one.
+    Transaction transaction(m_odbc);
+    m_odbc.ExecuteSql(wxString::Format(
+        "DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d AND Door_id = %d AND Door_idH = %d;",
+        int(area), door % 128, door / 128));
+    if (InsertDoorName(area, door, LoadU16Field(field, kDoorNameChars)) && !transaction.Commit())
+      ReportLastError(m_odbc);
+    return;
+  }
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWriteCreate) ||
+      !file.WriteAt(uint64_t(area) * kDoorAreaBytes + uint64_t(door) * sizeof field, field,
+                    sizeof field))
+    ShowSystemErrorMessage(file.Error(), path);
+}
+
+wxString CClientRecordStore::IoPointFile(uint8_t area, uint8_t node) const {
+  return FilesValue("Path") + wxString::Format("IO_%02d_%03d.dat", int(area), int(node));
+}
+
+bool CClientRecordStore::InsertIoPointName(uint8_t area, uint8_t node, uint16_t point,
+                                           const wxString& name) {
+  if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (?,?,?,?);",
+                        {SqlParam::Int(area), SqlParam::Int(node), SqlParam::Int(point),
+                         SqlParam::Text(name)}))
+    return true;
+  ReportLastError(m_odbc);
+  return false;
+}
+
+namespace {
+
+// Opens a controller's I/O name file, writing the 1,024 default names first when its
+// length is not the expected one. `inputFormat`/`outputFormat` take the point number.
+bool OpenIoFile(RecordFile& file, const wxString& path, const wxString& inputFormat,
+                const wxString& outputFormat) {
+  if (!file.Open(path, RecordFile::kReadWriteCreate)) return false;
+  if (file.Length() == kIoFileBytes) return true;
+  std::vector<char16_t> names(CClientRecordStore::kIoPointCount * 16, u'\0');
+  for (size_t p = 0; p < CClientRecordStore::kIoPointCount; ++p) {
+    const wxString& format = p < 512 ? inputFormat : outputFormat;
+    StoreU16Field(names.data() + p * 16, 16, wxString::Format(format, int(p % 512)), false);
+  }
+  return file.WriteAt(0, names.data(), names.size() * sizeof(char16_t));
+}
+
+}  // namespace
+
+int CClientRecordStore::GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) {
+  name.clear();
+  if (m_bDbMode) {
+    QueryStatement query(m_odbc);
+    if (query.Open(wxString::Format(
+                       "SELECT * FROM Tbl_AreaIOName WHERE Area_id = %d and Ctl_id= %d and Pp_addr= %d;",
+                       int(area), int(node), int(point)),
+                   1) &&
+        query.Rows() > 0) {
+      query.Text(0, "Name", name);
+      return 1;
+    }
+  }
+  if (point >= kIoPointCount) return 0;
+  const wxString prefix = wxString::Format("%02d_%02d.", int(area), int(node));
+  RecordFile file;
+  char16_t record[16];
+  if (!OpenIoFile(file, IoPointFile(area, node), prefix + "DI%04d", prefix + "DO%04d") ||
+      !file.ReadAt(uint64_t(point) * kIoRecordBytes, record, sizeof record))
+    return 0;
+  file.Close();
+  name = LoadU16Field(record, 16);
+  if (m_bDbMode && !InsertIoPointName(area, node, point, name)) return 0;
+  return 1;
+}
+
+bool CClientRecordStore::SetIoPointName(uint8_t area, uint8_t node, uint16_t point,
+                                        const wxString& name) {
+  if (m_bDbMode) {
+    // The old row goes only together with the new one.
+    Transaction transaction(m_odbc);
+    m_odbc.ExecuteSql(wxString::Format(
+        "DELETE FROM Tbl_AreaIOName WHERE Area_id=%d AND Ctl_id=%d AND Pp_addr = %d;", int(area),
+        int(node), int(point)));
+    if (!InsertIoPointName(area, node, point, name)) return false;
+    if (!transaction.Commit()) {
+      ReportLastError(m_odbc);
+      return false;
+    }
+    return true;
+  }
+  if (point >= kIoPointCount) return false;
+  const wxString path = IoPointFile(area, node);
+  char16_t record[16];
+  StoreU16Field(record, 16, name, false);
+  RecordFile file;
+  if (!OpenIoFile(file, path, "Di:%04d", "Do:%04d") ||
+      !file.WriteAt(uint64_t(point) * kIoRecordBytes, record, sizeof record) || !file.Close()) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vigil

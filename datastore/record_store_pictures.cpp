@@ -1,0 +1,163 @@
+// User photos and event snapshots (JPEG files in the picture folder, or blobs in
+// Tbl_users_picture and Tbl_event_picture) and the users' notification tokens
+// (Tbl_users_LineToken, SQL mode only).
+#include "datastore/client_record_store.h"
+#include "datastore/record_file.h"
+#include "datastore/record_sql.h"
+#include "platform/profile.h"
+#include "platform/system_error.h"
+#include "platform/utf16_field.h"
+
+#include <cstring>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kPictureTypeJpeg = 1;
+
+wxString PictureFolder() { return AppProfile().GetProfileString("Files", "PopGra"); }
+
+}  // namespace
+
+// Makes sure the user's picture row exists. `known`: the caller already counted the
+// rows and found `exists`.
+bool CClientRecordStore::EnsureUserPictureRow(ZOdbcConnection& conn, int address, bool known,
+                                              bool exists) {
+  if (!known) {
+    QueryStatement query(conn);
+    int64_t count = 0;
+    if (!query.Open(wxString::Format("SELECT COUNT(fid) AS 'NUM' FROM Tbl_users_picture WHERE fid=%d;",
+                                     address),
+                    1)) {
+      ReportLastError(conn);
+      return false;
+    }
+    exists = query.Rows() > 0 && query.Int(0, "NUM", count) && count != 0;
+  }
+  if (exists) return true;
+  if (!conn.ExecuteSql(wxString::Format("INSERT INTO Tbl_users_picture ( fid,Type ) VALUES ( %d, %d);",
+                                        address, kPictureTypeJpeg))) {
+    ReportLastError(conn);
+    return false;
+  }
+  return true;
+}
+
+bool CClientRecordStore::ReadUserPicture(ZOdbcConnection& conn, int address, CBlobBuffer& picture,
+                                         const wxString& fileName) {
+  bool rowExists = false;
+  if (m_bDbMode) {
+    QueryStatement query(conn);
+    int64_t count = 0;
+    if (query.Open(wxString::Format("SELECT COUNT(fid) AS 'NUM' FROM Tbl_users_picture WHERE fid=%d;",
+                                    address),
+                   1) &&
+        query.Rows() > 0 && query.Int(0, "NUM", count))
+      rowExists = count != 0;
+    query.Free();
+    if (rowExists)
+      return conn.ReadBlob(wxString::Format("SELECT Picture FROM Tbl_users_picture WHERE fid=%d;", address),
+                           picture) != 0;
+  }
+  const wxString path = PictureFolder() + (fileName.empty() ? wxString::Format("User%04d.jpg", address)
+                                                            : fileName);
+  if (!picture.LoadFromFile(path) != 0) return false;
+  if (!m_bDbMode) return true;
+  // Found only as a file: copied into the table, row and picture together. The file stays.
+  Transaction transaction(conn);
+  if (!EnsureUserPictureRow(conn, address, true, false)) return false;
+  if (!conn.WriteBlob(wxString::Format("UPDATE Tbl_users_picture SET Picture = ? WHERE fid=%d ;", address),
+                      picture)) {
+    ReportLastError(conn);
+    return false;
+  }
+  return transaction.Commit() != 0;
+}
+
+bool CClientRecordStore::WriteUserPicture(ZOdbcConnection& conn, int address, CBlobBuffer& picture,
+                                          const wxString& fileName) {
+  if (m_bDbMode) {
+    Transaction transaction(conn);
+    if (!EnsureUserPictureRow(conn, address, false, false)) return false;
+    if (!conn.WriteBlob(wxString::Format("UPDATE Tbl_users_picture SET Picture = ? WHERE fid=%d ;",
+                                         address),
+                        picture)) {
+      ReportLastError(conn);
+      return false;
+    }
+    return transaction.Commit() != 0;
+  }
+  const wxString path = PictureFolder() + (fileName.empty() ? wxString::Format("User%04d.jpg", address)
+                                                            : fileName);
+  RecordFile file;
+  const uint32_t size = picture.GetSize();
+  const uint8_t* bytes = picture.Lock();
+  const bool ok = file.Open(path, RecordFile::kCreateTruncate) &&
+                  (size == 0 || file.WriteAt(0, bytes, size)) && file.Close();
+  picture.Unlock();
+  if (!ok) ShowSystemErrorMessage(file.Error(), path);
+  return ok;
+}
+
+bool CClientRecordStore::ReadEventPicture(ZOdbcConnection& conn, uint64_t recIndex,
+                                          CBlobBuffer& picture, const wxString& fileName) {
+  if (m_bDbMode)
+    return conn.ReadBlob(wxString::Format("SELECT Picture FROM Tbl_event_picture WHERE REC_INDEX=%llu;",
+                                          static_cast<unsigned long long>(recIndex)),
+                         picture) != 0;
+  const wxString path =
+      PictureFolder() + (fileName.empty() ? wxString::Format("Event%llu.jpg",
+                                                             static_cast<unsigned long long>(recIndex))
+                                          : fileName);
+  return picture.LoadFromFile(path) != 0;
+}
+
+bool CClientRecordStore::ReadUserLineToken(ZOdbcConnection& conn, int address, LineTokenRecord& rec) {
+  if (address < 0 || address >= m_nMaxUsers) return false;
+  std::memset(&rec, 0, sizeof rec);
+  if (!m_bDbMode) return false;
+  QueryStatement query(conn);
+  if (query.Open(wxString::Format("SELECT * FROM Tbl_users_LineToken WHERE ADDR_of_CTL=%d;", address), 1) &&
+      query.Rows() > 0) {
+    const int16_t index = conn.FindColumn("LineToken");
+    if (index >= 0) {
+      // The token is taken as stored, not trimmed; a full field carries no terminator.
+      const wxString token = conn.GetText(0, index);
+      StoreU16Field(rec.token, token, false);
+    }
+    wxString remark;
+    if (query.Text(0, "Remark", remark)) StoreU16Field(rec.remark, remark);
+    int64_t v = 0;
+    if (query.Int(0, "PackageID", v)) rec.packageId = static_cast<int16_t>(v);
+    if (query.Int(0, "StickerID", v)) rec.stickerId = static_cast<int16_t>(v);
+  }
+  return true;
+}
+
+bool CClientRecordStore::WriteUserLineToken(ZOdbcConnection& conn, int address,
+                                            const LineTokenRecord& rec) {
+  if (address < 0 || address >= m_nMaxUsers || !m_bDbMode) return false;
+  bool exists = false;
+  {
+    QueryStatement query(conn);
+    exists = query.Open(wxString::Format("SELECT * FROM Tbl_users_LineToken WHERE ADDR_of_CTL=%d;", address),
+                        1) &&
+             query.Rows() > 0;
+  }
+  const SqlParams values = {SqlParam::Text(LoadU16Field(rec.token)),
+                            SqlParam::Text(LoadU16Field(rec.remark)), SqlParam::Int(rec.packageId),
+                            SqlParam::Int(rec.stickerId), SqlParam::Int(address)};
+  const wxString sql =
+      exists ? "UPDATE Tbl_users_LineToken SET LineToken=?,Remark=?, PackageID=?,StickerID=? "
+               "WHERE ADDR_of_CTL=? ;"
+             : "INSERT INTO Tbl_users_LineToken ( LineToken,Remark,PackageID,StickerID, ADDR_of_CTL ) "
+               "VALUES ( ?,?,?,?, ?);";
+  if (!conn.ExecuteSql(sql, values)) {
+    ReportLastError(conn);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,443 @@
+// Users and cards: the user file "Default.usr" of 50,000 records of 576 bytes, or the
+// tables Tbl_users_profile and Tbl_Tags_UID.
+#include "datastore/client_record_store.h"
+#include "datastore/record_file.h"
+#include "datastore/record_sql.h"
+#include "platform/message_box.h"
+#include "platform/system_error.h"
+#include "platform/utf16_field.h"
+
+#include <cstring>
+#include <vector>
+
+namespace vigil {
+
+namespace {
+
+constexpr uint64_t kUserFileBytes = uint64_t(kUserFileRecords) * kUserRecordSize;
+
+bool IsOldUserFileLength(int64_t length) {
+  for (int64_t count : {5000, 10000, 15000, 20000, 25000, 50000})
+    if (length == count * int64_t(kOldUserRecordSize)) return true;
+  return false;
+}
+
+// Text of a field of the record as a statement parameter.
+template <size_t N>
+SqlParam TextOf(const char16_t (&field)[N]) {
+  return SqlParam::Text(LoadU16Field(field));
+}
+
+wxString DateText(int year, int month, int day, const char* time) {
+  return wxString::Format("%04d-%02d-%02d%s", year, month, day, time);
+}
+
+}  // namespace
+
+bool CClientRecordStore::InitUserFile() {
+  const wxString path = EntityPath("UserCards", "Default.usr");
+  const int64_t length = FileLength(path);
+  if (length < 0) {
+    if (m_bDbMode) return true;  // SQL mode never creates the file
+    UserRecord blank;
+    FillBlankUserRecord(blank);
+    RecordFile file;
+    if (!file.Open(path, RecordFile::kCreateTruncate) ||
+        !file.WriteRepeated(0, &blank, sizeof blank, kUserFileRecords) ||
+        !file.SetLength(kUserFileBytes) || !file.Close()) {
+      AfxMessageBox(wxString::Format("Cannot create [%s] file !", path), MB_OK | MB_ICONERROR);
+      return false;
+    }
+    return true;
+  }
+
+  if (IsOldUserFileLength(length)) {
+    if (!ConvertOldUserFile(path, length)) return false;
+  } else if (length % int64_t(kUserRecordSize) == 0 && uint64_t(length) <= kUserFileBytes) {
+    if (!ExtendUserFile(path, length)) return false;
+  } else {
+    // A length of no known layout: the records are kept aside before the file is reset.
+    if (!CopyFileBytes(path, path + ".bad")) {
+      AfxMessageBox(wxString::Format("Cannot create [%s] file !", path + ".bad"),
+                    MB_OK | MB_ICONERROR);
+      return false;
+    }
+    UserRecord blank;
+    FillBlankUserRecord(blank);
+    RecordFile file;
+    if (!file.Open(path, RecordFile::kReadWrite) ||
+        !file.WriteRepeated(0, &blank, sizeof blank, kUserFileRecords) ||
+        !file.SetLength(kUserFileBytes) || !file.Close()) {
+      ShowSystemErrorMessage(file.Error(), path);
+      return false;
+    }
+  }
+  return m_bDbMode ? MigrateUserFile(path) : true;
+}
+
+bool CClientRecordStore::ExtendUserFile(const wxString& path, int64_t length) {
+  if (uint64_t(length) == kUserFileBytes) return true;
+  UserRecord blank;
+  FillBlankUserRecord(blank);
+  const size_t present = static_cast<size_t>(length) / kUserRecordSize;
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWriteCreate) ||
+      !file.WriteRepeated(uint64_t(length), &blank, sizeof blank, kUserFileRecords - present) ||
+      !file.SetLength(kUserFileBytes) || !file.Close()) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  return true;
+}
+
+bool CClientRecordStore::ConvertOldUserFile(const wxString& path, int64_t length) {
+  // The converted records go to the "tmp" file first; the old file is replaced only
+  // once every record is written, so a failure leaves it as it was.
+  const wxString tmp = path + "tmp";
+  RemoveFile(tmp);
+  RecordFile in, out;
+  if (!in.Open(path, RecordFile::kRead) || !out.Open(tmp, RecordFile::kCreateTruncate))
+    return false;
+  const size_t count = static_cast<size_t>(length) / kOldUserRecordSize;
+  std::vector<uint8_t> old(kOldUserRecordSize * 100);
+  std::vector<UserRecord> converted(100);
+  bool ok = true;
+  for (size_t first = 0; ok && first < count; first += 100) {
+    const size_t n = std::min<size_t>(100, count - first);
+    ok = in.ReadAt(first * kOldUserRecordSize, old.data(), n * kOldUserRecordSize);
+    for (size_t i = 0; ok && i < n; ++i)
+      ConvertOldUserRecord(old.data() + i * kOldUserRecordSize, converted[i]);
+    ok = ok && out.WriteAt(first * kUserRecordSize, converted.data(), n * kUserRecordSize);
+  }
+  in.Close();
+  ok = out.Close() && ok;
+  if (!ok || !RenameFileReplace(tmp, path)) {
+    RemoveFile(tmp);
+    return false;
+  }
+  return ExtendUserFile(path, int64_t(count * kUserRecordSize));
+}
+
+bool CClientRecordStore::MigrateUserFile(const wxString& path) {
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kRead)) return false;
+  const int64_t count = file.Length() / int64_t(kUserRecordSize);
+  QueryStatement query(m_odbc);
+  for (int address = 0; address < count && address < m_nMaxUsers; ++address) {
+    UserRecord rec;
+    if (!file.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec)) {
+      ShowSystemErrorMessage(file.Error(), path);
+      return false;
+    }
+    if (!query.Open(wxString::Format("SELECT ACC_MODE FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;",
+                                     address),
+                    1000)) {
+      ReportLastError(m_odbc);
+      return false;
+    }
+    const bool hasRow = query.Rows() > 0;
+    query.Free();
+    if (!hasRow && rec.name[0] != 0 && (rec.accMode >> 6) != 0) {
+      ApplyPinRule(rec);
+      if (!WriteUserRecord(m_odbc, address, rec)) return false;
+    }
+  }
+  file.Close();
+  RenameFileNoReplace(path, path + "_prev");
+  return true;
+}
+
+bool CClientRecordStore::ReadUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec) {
+  std::memset(&rec, 0, sizeof rec);
+  if (address == kLauncherAddress) {
+    FillBlankUserRecord(rec);
+    StoreU16Field(rec.alias, "LAUNCHER");
+    return true;
+  }
+  if (address < 0 || address >= m_nMaxUsers) return false;
+  if (m_bDbMode) return ReadUserRecordSql(conn, address, rec);
+
+  RecordFile file;
+  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead) ||
+      !file.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec)) {
+    FillBlankUserRecord(rec);
+    return false;
+  }
+  ApplyPinRule(rec);
+  return true;
+}
+
+bool CClientRecordStore::ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec) {
+  FillBlankUserRecord(rec);
+  QueryStatement query(conn);
+  if (!query.Open(wxString::Format("SELECT * FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address),
+                  1)) {
+    FillBlankUserRecord(rec);
+    return false;
+  }
+  if (query.Rows() == 0) return true;
+
+  wxString text;
+  auto loadText = [&](const char* column, auto& field) {
+    if (query.Text(0, column, text)) StoreU16Field(field, text);
+  };
+  loadText("ALIAS", rec.alias);
+  loadText("NAME_FIRST", rec.name);
+  loadText("EMPLOY_ID", rec.employId);
+  loadText("CITIZEN_ID", rec.citizenId);
+  loadText("CAR_PLATE", rec.carPlate);
+  loadText("TEL_1", rec.tel1);
+  loadText("TEL_2", rec.tel2);
+  loadText("EMAIL", rec.email);
+  loadText("POST_ADDRESS", rec.postAddress);
+
+  int64_t v = 0;
+  uint8_t flags[2] = {0, 0};
+  query.Bytes(0, "ACC_FLAGS", flags, 2);
+  const int64_t mode = query.Int(0, "ACC_MODE", v) ? v : 0;
+  rec.accMode = static_cast<uint8_t>((mode << 6) | flags[0]);
+  rec.accFlags2 = flags[1];
+  rec.accLevel = static_cast<uint8_t>(query.Int(0, "ACC_LEVEL", v) ? v : 0);
+  rec.pinCode = static_cast<uint32_t>(query.Int(0, "PIN_CODE", v) ? v : 0);
+  rec.pinLow = static_cast<uint16_t>(rec.pinCode);
+  rec.timeZone = static_cast<uint8_t>(query.Int(0, "TIME_ZONE", v) ? v : 0);
+  rec.doorGroup = static_cast<uint8_t>(query.Int(0, "DOOR_GRP", v) ? v : 0);
+  if (query.Int(0, "DEP_ID1", v)) rec.dep1 = static_cast<uint8_t>(v);
+  if (query.Int(0, "DEP_ID2", v)) rec.dep2 = static_cast<uint8_t>(v);
+  if (query.Int(0, "DUTYGRP_ID", v)) rec.dutyGroup = static_cast<uint8_t>(v);
+  if (query.Int(0, "GENDER_ID", v)) rec.gender = static_cast<uint8_t>(v);
+
+  int y = 2000, m = 1, d = 1;
+  if (!query.Date(0, "BEGIN_DATE", y, m, d)) y = 2000, m = 1, d = 1;
+  rec.beginYear = static_cast<uint16_t>(y), rec.beginMonth = static_cast<uint8_t>(m),
+  rec.beginDay = static_cast<uint8_t>(d);
+  if (!query.Date(0, "END_DATE", y, m, d)) y = 2099, m = 12, d = 31;
+  rec.endYear = static_cast<uint16_t>(y), rec.endMonth = static_cast<uint8_t>(m),
+  rec.endDay = static_cast<uint8_t>(d);
+  if (!query.Date(0, "BIRTHDAY", y, m, d)) y = 2000, m = 1, d = 1;
+  if (y > 2100 || y < 1900) y = 2000;
+  if (m < 1 || m > 12) m = 1;
+  if (d < 1 || d > 31) d = 1;
+  rec.birthYear = static_cast<uint16_t>(y), rec.birthMonth = static_cast<uint8_t>(m),
+  rec.birthDay = static_cast<uint8_t>(d);
+
+  const int64_t tagIndex = query.Int(0, "TAG1_IDX", v) ? v : 0;
+  query.Free();
+  if (query.Open(wxString::Format("SELECT * FROM Tbl_Tags_UID WHERE fid = %lld;",
+                                  static_cast<long long>(tagIndex)),
+                 1)) {
+    uint64_t card = 0;
+    if (query.Rows() == 0)
+      SetUserCardNumber(rec, ~uint64_t(0));
+    else if (query.UInt(0, "TAG64", card))
+      SetUserCardNumber(rec, card);
+  }
+  return true;
+}
+
+bool CClientRecordStore::FindCardRow(ZOdbcConnection& conn, uint64_t card, int64_t& fid) {
+  QueryStatement query(conn);
+  const SqlParams cardParam = {Dialect().BitsParam(BitsColumn::Tag64, card)};
+  if (query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1, cardParam) &&
+      query.Rows() > 0 && query.Int(0, "fid", fid))
+    return true;
+  query.Free();
+  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParam)) {
+    ReportLastError(conn);
+    return false;
+  }
+  if (query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1, cardParam) &&
+      query.Rows() > 0 && query.Int(0, "fid", fid))
+    return true;
+  ReportLastError(conn);
+  return false;
+}
+
+bool CClientRecordStore::WriteUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec) {
+  if (address < 0 || address >= m_nMaxUsers) return false;
+  if (m_bDbMode) return WriteUserRecordSql(conn, address, rec);
+
+  const wxString path = FilesValue("UserCards");
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWriteCreate) ||
+      !file.WriteAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec) || !file.Close()) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  return true;
+}
+
+bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec) {
+  CorrectUserDates(rec);
+  int64_t cardRow = 0;
+  if (!FindCardRow(conn, GetUserCardNumber(rec), cardRow)) return false;
+
+  bool exists = false;
+  {
+    QueryStatement query(conn);
+    exists = query.Open(wxString::Format(
+                            "SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address),
+                        1) &&
+             query.Rows() > 0;
+  }
+  if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
+
+  const uint8_t flags[2] = {static_cast<uint8_t>(rec.accMode & 0x3F), rec.accFlags2};
+  // Values in the order of the column list below; the address is added where each
+  // statement wants it.
+  const wxString columns[] = {
+      "ALIAS", "NAME_FIRST", "NAME_LAST", "TAG1_IDX", "TAG2_IDX", "EMPLOY_ID", "CITIZEN_ID",
+      "CAR_PLATE", "ACC_MODE", "ACC_LEVEL", "PIN_CODE", "TIME_ZONE", "DOOR_GRP", "BEGIN_DATE",
+      "END_DATE", "BIRTHDAY", "DEP_ID1", "DEP_ID2", "DEP_ID3", "DUTYGRP_ID", "TITLE_ID",
+      "GENDER_ID", "TEL_1", "TEL_2", "ACC_FLAGS", "MY_TEAM", "MY_DEVICE_TEAM", "EMAIL",
+      "EMAIL_2nd", "POST_ADDRESS"};
+  SqlParams values = {
+      TextOf(rec.alias),
+      TextOf(rec.name),
+      SqlParam::Text(wxString()),
+      SqlParam::Int(cardRow),
+      SqlParam::Int(-1),
+      TextOf(rec.employId),
+      TextOf(rec.citizenId),
+      TextOf(rec.carPlate),
+      SqlParam::Int(rec.accMode >> 6),
+      SqlParam::Int(rec.accLevel),
+      Dialect().BitsParam(BitsColumn::PinCode, rec.pinCode),
+      SqlParam::Int(rec.timeZone),
+      SqlParam::Int(rec.doorGroup),
+      SqlParam::Text(DateText(rec.beginYear, rec.beginMonth, rec.beginDay, " 00:00:00")),
+      SqlParam::Text(DateText(rec.endYear, rec.endMonth, rec.endDay, " 23:59:59")),
+      SqlParam::Text(DateText(rec.birthYear, rec.birthMonth, rec.birthDay, "")),
+      SqlParam::Int(rec.dep1),
+      SqlParam::Int(rec.dep2),
+      SqlParam::Int(0),
+      SqlParam::Int(rec.dutyGroup),
+      SqlParam::Int(0),
+      SqlParam::Int(rec.gender),
+      TextOf(rec.tel1),
+      TextOf(rec.tel2),
+      SqlParam::Binary(flags, sizeof flags),
+      SqlParam::Int(-1),
+      SqlParam::Int(-1),
+      TextOf(rec.email),
+      SqlParam::Text(wxString()),
+      TextOf(rec.postAddress),
+  };
+  wxString sql;
+  if (exists) {
+    sql = "UPDATE Tbl_users_profile SET ";
+    for (size_t i = 0; i < std::size(columns); ++i) sql += (i ? "," : "") + columns[i] + "=?";
+    sql += " WHERE ADDR_of_CTL=?;";
+  } else {
+    sql = "INSERT INTO Tbl_users_profile ( ADDR_of_CTL";
+    for (const wxString& column : columns) sql += "," + column;
+    sql += " ) VALUES ( ?";
+    for (size_t i = 0; i < std::size(columns); ++i) sql += ",?";
+    sql += " );";
+  }
+  if (exists)
+    values.push_back(SqlParam::Int(address));
+  else
+    values.insert(values.begin(), SqlParam::Int(address));
+  if (!conn.ExecuteSql(sql, values)) {
+    ReportLastError(conn);
+    return false;
+  }
+  return true;
+}
+
+int CClientRecordStore::FindUserByTag(int address, const UserRecord& rec) {
+  if (UserHasNoCard(rec)) return -1;
+  const uint64_t card = GetUserCardNumber(rec);
+  if (m_bDbMode) {
+    QueryStatement query(m_odbc);
+    int64_t fid = 0;
+    if (!query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1000,
+                    {Dialect().BitsParam(BitsColumn::Tag64, card)}) ||
+        query.Rows() == 0 || !query.Int(0, "fid", fid))
+      return -1;
+    query.Free();
+    if (!query.Open(wxString::Format("SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE TAG1_IDX = %lld;",
+                                     static_cast<long long>(fid)),
+                    1000))
+      return -1;
+    do {
+      for (int row = 0; row < query.Rows(); ++row) {
+        int64_t other = 0;
+        if (query.Int(row, "ADDR_of_CTL", other) && other != address) return int(other);
+      }
+    } while (query.FetchNext());
+    return -1;
+  }
+
+  RecordFile file;
+  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead)) return -1;
+  const int64_t inFile = file.Length() / int64_t(kUserRecordSize);
+  const int64_t last = std::min<int64_t>(inFile, m_nMaxUsers);
+  std::vector<UserRecord> block(100);
+  for (int64_t first = 0; first < last; first += 100) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(100, last - first));
+    if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), n * kUserRecordSize))
+      return -1;
+    for (size_t i = 0; i < n; ++i) {
+      const int other = static_cast<int>(first) + static_cast<int>(i);
+      if (other == address || UserHasNoCard(block[i])) continue;
+      if (GetUserCardNumber(block[i]) == card) return other;
+    }
+  }
+  return -1;
+}
+
+void CClientRecordStore::GetUserFullName(ZOdbcConnection& conn, int address, wxString& name) {
+  if (m_bDbMode) {
+    name.clear();
+    QueryStatement query(conn);
+    if (!query.Open(wxString::Format(
+                        "SELECT NAME_FIRST,NAME_LAST FROM Tbl_users_profile WHERE ADDR_of_CTL = %d;",
+                        address),
+                    1) ||
+        query.Rows() == 0)
+      return;
+    wxString part;
+    if (query.Text(0, "NAME_FIRST", part)) name += part;
+    if (query.Text(0, "NAME_LAST", part) && !part.empty()) name += " " + part;
+    return;
+  }
+  UserRecord rec;
+  RecordFile file;
+  if (address >= 0 && file.Open(FilesValue("UserCards"), RecordFile::kRead) &&
+      file.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec))
+    name = LoadU16Field(rec.name);
+  else
+    name.clear();
+}
+
+int CClientRecordStore::CountActiveUsers() {
+  if (m_bDbMode) {
+    QueryStatement query(m_odbc);
+    int64_t count = 0;
+    if (!query.Open("SELECT COUNT(ACC_MODE) AS 'NUM' FROM Tbl_users_profile WHERE ACC_MODE != 0;", 1) ||
+        query.Rows() == 0 || !query.Int(0, "NUM", count))
+      return 0;
+    return static_cast<int>(count);
+  }
+  RecordFile file;
+  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead)) return 0;
+  const int64_t last = std::min<int64_t>(file.Length() / int64_t(kUserRecordSize), m_nMaxUsers);
+  std::vector<UserRecord> block(100);
+  int active = 0;
+  for (int64_t first = 0; first < last; first += 100) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(100, last - first));
+    if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), n * kUserRecordSize)) break;
+    for (size_t i = 0; i < n; ++i) active += block[i].accMode >= 64 ? 1 : 0;
+  }
+  return active;
+}
+
+int CClientRecordStore::GetUserDutyGroup(ZOdbcConnection& conn, int address) {
+  UserRecord rec;
+  ReadUserRecord(conn, address, rec);
+  return rec.dutyGroup;
+}
+
+}  // namespace vigil

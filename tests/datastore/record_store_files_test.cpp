@@ -1,0 +1,452 @@
+// The record store in file mode, on a temporary data folder: start-up, users, door and
+// I/O point names, lifts, pictures; conversions of older file lengths; failing writes.
+#include "datastore/record_file.h"
+#include "platform/codepage.h"
+#include "platform/utf16_field.h"
+#include "record_store_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+constexpr size_t kUserFileBytes = kUserFileRecords * kUserRecordSize;
+
+UserRecord RecordAt(const std::string& bytes, size_t address) {
+  UserRecord rec;
+  std::memcpy(&rec, bytes.data() + address * kUserRecordSize, sizeof rec);
+  return rec;
+}
+
+std::string BlankRecordBytes() {
+  UserRecord blank;
+  FillBlankUserRecord(blank);
+  return std::string(reinterpret_cast<const char*>(&blank), sizeof blank);
+}
+
+// A user with a name, a card and an active access mode.
+UserRecord MakeUser(const wxString& name, uint64_t card) {
+  UserRecord rec;
+  FillBlankUserRecord(rec);
+  StoreU16Field(rec.name, name);
+  SetUserCardNumber(rec, card);
+  rec.accMode = 0x40 | 0x05;
+  rec.pinLow = 4321;
+  rec.pinCode = 4321;
+  rec.dutyGroup = 9;
+  return rec;
+}
+
+using FileStore = DataFolderTest;
+
+TEST_F(FileStore, MissingUserFileIsCreatedWithBlankRecords) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ(Data("Default.usr"), AppProfile().GetProfileString("Files", "UserCards").ToStdString());
+  const std::string bytes = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(kUserFileBytes, bytes.size());
+  const std::string blank = BlankRecordBytes();
+  for (size_t address : {size_t(0), size_t(1), size_t(25000), size_t(49999)})
+    EXPECT_EQ(blank, bytes.substr(address * kUserRecordSize, kUserRecordSize)) << address;
+}
+
+// A user file of whole 576-byte records is kept and extended with blank records.
+class UserFileOfRecords : public DataFolderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UserFileOfRecords, IsKeptAndExtendedToFiftyThousand) {
+  const int count = GetParam();
+  std::string bytes(size_t(count) * kUserRecordSize, '\0');
+  for (int address = 0; address < count; address += 997) {
+    const UserRecord rec = MakeUser(wxString::Format("User %d", address), 0x1000u + address);
+    std::memcpy(bytes.data() + size_t(address) * kUserRecordSize, &rec, sizeof rec);
+  }
+  WriteFileBytes(Data("Default.usr"), bytes);
+  ASSERT_TRUE(m_store.InitUserFile());
+  const std::string after = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(kUserFileBytes, after.size());
+  EXPECT_EQ(bytes, after.substr(0, bytes.size()));
+  const std::string blank = BlankRecordBytes();
+  if (count < kUserFileRecords) {
+    EXPECT_EQ(blank, after.substr(bytes.size(), kUserRecordSize));
+    EXPECT_EQ(blank, after.substr(kUserFileBytes - kUserRecordSize));
+  }
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr.bad"))));
+}
+
+// The listed lengths, and a count the old list did not know (30,000), which must not
+// be wiped either.
+INSTANTIATE_TEST_SUITE_P(Counts, UserFileOfRecords,
+                         ::testing::Values(5000, 10000, 25000, 30000, 50000, 1));
+
+TEST_F(FileStore, OlderUserFileIsConvertedThroughTheTmpFile) {
+  constexpr int kCount = 10000;  // 3,280,000 bytes
+  std::string old(size_t(kCount) * kOldUserRecordSize, '\0');
+  const std::string name = ToAnsi(wxString::FromUTF8("陳大文"));
+  for (int address : {0, 1234, kCount - 1}) {
+    uint8_t* rec = reinterpret_cast<uint8_t*>(old.data()) + size_t(address) * kOldUserRecordSize;
+    rec[2] = static_cast<uint8_t>(address), rec[3] = static_cast<uint8_t>(address >> 8);
+    rec[5] = 0x40;
+    std::memcpy(rec + 36, name.data(), name.size());
+    const std::string employee = "E" + std::to_string(address);
+    std::memcpy(rec + 16, employee.data(), employee.size());
+  }
+  WriteFileBytes(Data("Default.usr"), old);
+  ASSERT_TRUE(m_store.InitUserFile());
+  const std::string after = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(kUserFileBytes, after.size());
+  for (int address : {0, 1234, kCount - 1}) {
+    const UserRecord rec = RecordAt(after, size_t(address));
+    EXPECT_EQ(wxString::FromUTF8("陳大文"), LoadU16Field(rec.name)) << address;
+    EXPECT_EQ(wxString::Format("E%d", address), LoadU16Field(rec.employId));
+    EXPECT_EQ(uint16_t(address), rec.tag0);
+    EXPECT_EQ(0x40, rec.accMode);
+  }
+  EXPECT_EQ(BlankRecordBytes(), after.substr(size_t(kCount) * kUserRecordSize, kUserRecordSize));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usrtmp"))));
+}
+
+TEST_F(FileStore, UserFileOfUnknownLengthIsKeptAsideBeforeTheReset) {
+  // A truncated file: 100 records and 10 bytes of the next.
+  std::string bytes(100 * kUserRecordSize + 10, '\0');
+  const UserRecord rec = MakeUser("Kept", 77);
+  std::memcpy(bytes.data() + 5 * kUserRecordSize, &rec, sizeof rec);
+  WriteFileBytes(Data("Default.usr"), bytes);
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ(bytes, ReadFileBytes(Data("Default.usr.bad")));
+  const std::string after = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(kUserFileBytes, after.size());
+  EXPECT_EQ(BlankRecordBytes(), after.substr(5 * kUserRecordSize, kUserRecordSize));
+}
+
+TEST_F(FileStore, UserFileThatCannotBeCreatedIsReported) {
+  // A data "folder" that is a regular file: every create below it fails (also as root).
+  WriteFileBytes(m_tmp.File("not-a-folder"), "x");
+  AppProfile().WriteProfileString("Files", "UserCards",
+                                  wxString::FromUTF8(m_tmp.File("not-a-folder/Default.usr")));
+  EXPECT_FALSE(m_store.InitUserFile());
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("Cannot create ["));
+  EXPECT_EQ(MB_ICONERROR, m_messages.Messages()[0].style & MB_ICON_MASK);
+}
+
+TEST_F(FileStore, UsersRoundTrip) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  ZOdbcConnection& conn = m_store.m_odbc;
+  UserRecord in = MakeUser(wxString::FromUTF8("O'Brien \\ 林"), 0xABCDEF0123456789ull);
+  StoreU16Field(in.email, "o'brien@example.com");
+  in.pinLow = 0x1111;
+  in.pinCode = 0x2222;  // differs: the read applies the PIN rule
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 49999, in));
+  UserRecord out;
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 49999, out));
+  EXPECT_EQ(0x1111u, out.pinCode);
+  out.pinCode = in.pinCode;
+  EXPECT_EQ(0, std::memcmp(&in, &out, sizeof in));
+
+  wxString name;
+  m_store.GetUserFullName(conn, 49999, name);
+  EXPECT_EQ(wxString::FromUTF8("O'Brien \\ 林"), name);
+  EXPECT_EQ(9, m_store.GetUserDutyGroup(conn, 49999));
+  EXPECT_EQ(1, m_store.CountActiveUsers());
+}
+
+TEST_F(FileStore, AddressesOutsideTheCapacity) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  m_store.m_nMaxUsers = 100;
+  UserRecord rec;
+  std::memset(&rec, 0x55, sizeof rec);
+  EXPECT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, kLauncherAddress, rec));
+  EXPECT_EQ("LAUNCHER", LoadU16Field(rec.alias).ToStdString());
+  EXPECT_EQ(0, rec.name[0]);
+  EXPECT_EQ(2079, rec.endYear);
+
+  for (int address : {100, -1, 50000}) {
+    std::memset(&rec, 0x55, sizeof rec);
+    EXPECT_FALSE(m_store.ReadUserRecord(m_store.m_odbc, address, rec)) << address;
+    const std::string zeros(sizeof rec, '\0');
+    EXPECT_EQ(0, std::memcmp(&rec, zeros.data(), sizeof rec)) << address;
+    EXPECT_FALSE(m_store.WriteUserRecord(m_store.m_odbc, address, rec)) << address;
+  }
+  const std::string blank = BlankRecordBytes();
+  EXPECT_EQ(blank, ReadFileBytes(Data("Default.usr")).substr(0, kUserRecordSize));
+}
+
+TEST_F(FileStore, ReadPastATruncatedFileGivesTheBlankRecordAndFalse) {
+  const UserRecord kept = MakeUser("Ten", 10);
+  std::string bytes(11 * kUserRecordSize, '\0');
+  std::memcpy(bytes.data() + 10 * kUserRecordSize, &kept, sizeof kept);
+  WriteFileBytes(Data("users.usr"), bytes.substr(0, bytes.size() - 5));
+  AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(Data("users.usr")));
+  UserRecord rec;
+  EXPECT_FALSE(m_store.ReadUserRecord(m_store.m_odbc, 10, rec));
+  EXPECT_EQ(2079, rec.endYear);
+  EXPECT_EQ(0, rec.name[0]);
+  EXPECT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 9, rec));
+}
+
+TEST_F(FileStore, WriteIntoAFolderThatIsAFileFailsAndSaysSo) {
+  WriteFileBytes(m_tmp.File("not-a-folder"), "x");
+  const wxString path = wxString::FromUTF8(m_tmp.File("not-a-folder/Default.usr"));
+  AppProfile().WriteProfileString("Files", "UserCards", path);
+  UserRecord rec = MakeUser("Lost?", 5);
+  EXPECT_FALSE(m_store.WriteUserRecord(m_store.m_odbc, 3, rec));
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_EQ(path, m_messages.Messages()[0].caption);
+  EXPECT_EQ("x", ReadFileBytes(m_tmp.File("not-a-folder")));
+}
+
+TEST_F(FileStore, FindUserByTagScansEveryUser) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  ZOdbcConnection& conn = m_store.m_odbc;
+  // Card words at offsets 2 and 12: 0x0000 and 0x0001; earlier builds skipped it.
+  UserRecord first = MakeUser("First", 0x0000000000010000ull);
+  UserRecord late = MakeUser("Late", 0x0000000000010000ull);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 5, first));
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 20000, late));
+  EXPECT_EQ(20000, m_store.FindUserByTag(5, first));
+  EXPECT_EQ(5, m_store.FindUserByTag(20000, late));
+  EXPECT_EQ(5, m_store.FindUserByTag(7, late));
+
+  // Only up to the capacity.
+  m_store.m_nMaxUsers = 20000;
+  EXPECT_EQ(-1, m_store.FindUserByTag(5, first));
+  m_store.m_nMaxUsers = kUserFileRecords;
+
+  // Records without a card match nothing, and a given record without a card finds nothing.
+  UserRecord none = MakeUser("None", 0);
+  EXPECT_EQ(-1, m_store.FindUserByTag(6, none));
+  SetUserCardNumber(none, 0xFFFFFFFFFFFFFFFFull);
+  EXPECT_EQ(-1, m_store.FindUserByTag(6, none));
+  UserRecord unique = MakeUser("Unique", 0x77);
+  EXPECT_EQ(-1, m_store.FindUserByTag(6, unique));
+}
+
+TEST_F(FileStore, AccessTableAndStartupOrder) {
+  struct Case { size_t length; bool kept; } cases[] = {{199, false}, {200, true}, {201, false}, {0, false}};
+  const std::string levels = [] {
+    std::string s;
+    for (int i = 0; i < 50; ++i) s += std::string("\x00\x0A\x14\x3F", 4);
+    return s;
+  }();
+  for (const auto& c : cases) {
+    std::string bytes(c.length, '\x07');
+    WriteFileBytes(Data("Default.acc"), bytes);
+    RecordingStore store;
+    store.m_nMaxUsers = 10;
+    store.m_strServerPath = "/srv/events/";
+    ASSERT_TRUE(store.InitDataStore());
+    const std::string expected = c.kept ? bytes : levels;
+    EXPECT_EQ(expected, ReadFileBytes(Data("Default.acc"))) << c.length;
+    EXPECT_EQ(0, std::memcmp(store.m_accessLevels, expected.data(), 200)) << c.length;
+  }
+
+  RecordingStore store;
+  AppProfile().WriteProfileString("Files", "Project", "Site A");
+  AppProfile().WriteProfileString("Files", "Server", "/kept/");
+  ASSERT_TRUE(store.InitDataStore());
+  const std::vector<std::string> order = {
+      "InitDoorGroupNames", "InitAreaDoorGroups", "InitDoorMap",       "InitHolidays",
+      "InitSpecialHolidays", "InitHolidayDuty",   "InitDepartments",   "InitDutyNames",
+      "InitWeeklyDuties",   "InitMonthlyDuties",  "InitSalaryFile",    "InitInsuranceRates",
+      "InitTimeZones",      "InitMailAccount",    "ReadMailAccount",   "LoadOperatorAccounts"};
+  EXPECT_EQ(order, store.calls);
+  EXPECT_EQ("Site A", AppProfile().GetProfileString("Files", "Project").ToStdString());
+  EXPECT_EQ("/kept/", store.eventFolder.ToStdString());
+  EXPECT_EQ(m_data, store.dataFolder.ToStdString());
+  EXPECT_EQ(1, store.m_bHugeDoorGroupMode);
+  EXPECT_EQ(1, AppProfile().GetProfileInt("Settings", "HugeDoorGroupMode", 0));
+  // The entity files of this store exist after the start-up.
+  EXPECT_EQ(int64_t(kUserFileBytes), FileLength(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_EQ(180224, FileLength(wxString::FromUTF8(Data("Default.dor"))));
+}
+
+TEST_F(FileStore, StartupFillsEmptyProjectAndServer) {
+  m_store.m_strServerPath = "/srv/events/";
+  ASSERT_TRUE(m_store.InitDataStore());
+  EXPECT_EQ("Default", AppProfile().GetProfileString("Files", "Project").ToStdString());
+  EXPECT_EQ("/srv/events/", AppProfile().GetProfileString("Files", "Server").ToStdString());
+  EXPECT_EQ("/srv/events/", m_store.eventFolder.ToStdString());
+}
+
+TEST_F(FileStore, AccessTableThatCannotBeOpenedFailsTheStartup) {
+  WriteFileBytes(m_tmp.File("not-a-folder"), "x");
+  const wxString path = wxString::FromUTF8(m_tmp.File("not-a-folder/Default.acc"));
+  AppProfile().WriteProfileString("Files", "Access", path);
+  EXPECT_FALSE(m_store.InitDataStore());
+  ASSERT_FALSE(m_messages.Messages().empty());
+  EXPECT_EQ(path, m_messages.Messages().back().caption);
+  // The operator accounts are not loaded after the failure.
+  EXPECT_TRUE(std::find(m_store.calls.begin(), m_store.calls.end(), "LoadOperatorAccounts") ==
+              m_store.calls.end());
+}
+
+// --- door names ---------------------------------------------------------------------
+
+std::string NarrowDoorArea(const std::string& prefix) {
+  std::string area(256 * 22, '\0');
+  for (int door = 0; door < 256; ++door) {
+    const std::string name = prefix + std::to_string(door);
+    std::memcpy(area.data() + door * 22, name.data(), name.size());
+  }
+  return area;
+}
+
+TEST_F(FileStore, DoorNamesRoundTripAndAreaRules) {
+  m_store.m_bHugeDoorGroupMode = 1;
+  m_store.InitDoorNames();
+  ASSERT_EQ(180224, FileLength(wxString::FromUTF8(Data("Default.dor"))));
+  m_store.SetDoorName(3, 200, wxString::FromUTF8("Main gate 大門"));
+  m_store.SetDoorName(15, 0, "Last area");
+  m_store.SetDoorName(4, 1, "abcdefghijklmnopqrstuvwxyz");  // 26 characters
+  EXPECT_EQ(wxString::FromUTF8("Main gate 大門"), LoadU16Field(m_store.GetDoorName(3, 200), 22));
+  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(3, 199), 22).ToStdString());
+  EXPECT_EQ("Last area", LoadU16Field(m_store.GetDoorName(20, 0), 22).ToStdString());
+  EXPECT_EQ("abcdefghijklmnopqrstu", LoadU16Field(m_store.GetDoorName(4, 1), 22).ToStdString());
+
+  // The cached area is updated by a set.
+  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(4, 2), 22).ToStdString());
+  m_store.SetDoorName(4, 2, "Cached");
+  EXPECT_EQ("Cached", LoadU16Field(m_store.GetDoorName(4, 2), 22).ToStdString());
+
+  m_store.SetDoorName(3, 0, "EMPTY_AREA");
+  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(3, 200), 22).ToStdString());
+  EXPECT_EQ("abcdefghijklmnopqrstu", LoadU16Field(m_store.GetDoorName(4, 1), 22).ToStdString());
+  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(3, 200), 22).ToStdString());
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_F(FileStore, OlderDoorNameFilesAreConverted) {
+  struct Case { int areas; } cases[] = {{1}, {256}};
+  for (const auto& c : cases) {
+    std::string old;
+    for (int area = 0; area < c.areas; ++area) old += NarrowDoorArea("A" + std::to_string(area) + "D");
+    WriteFileBytes(Data("Default.dor"), old);
+    RecordingStore store;
+    store.m_bHugeDoorGroupMode = 1;
+    store.InitDoorNames();
+    ASSERT_EQ(180224, FileLength(wxString::FromUTF8(Data("Default.dor")))) << c.areas;
+    EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.dortmp"))));
+    for (int area : {0, 1, 15}) {
+      const std::string source = c.areas == 1 ? "A0D" : "A" + std::to_string(area) + "D";
+      EXPECT_EQ(source + "255", LoadU16Field(store.GetDoorName(uint8_t(area), 255), 22).ToStdString())
+          << c.areas << "/" << area;
+      EXPECT_EQ(source + "0", LoadU16Field(store.GetDoorName(uint8_t(area), 0), 22).ToStdString());
+    }
+  }
+}
+
+TEST_F(FileStore, DoorNameFileOfUnknownLengthIsKeptAside) {
+  const std::string odd(1000, 'z');
+  WriteFileBytes(Data("Default.dor"), odd);
+  m_store.InitDoorNames();
+  EXPECT_EQ(odd, ReadFileBytes(Data("Default.dor.bad")));
+  EXPECT_EQ(std::string(180224, '\0'), ReadFileBytes(Data("Default.dor")));
+}
+
+// --- I/O point names ----------------------------------------------------------------
+
+TEST_F(FileStore, IoPointNamesWithTheirDefaults) {
+  wxString name;
+  ASSERT_EQ(1, m_store.GetIoPointName(1, 5, 3, name));
+  EXPECT_EQ("01_05.DI0003", name.ToStdString());
+  ASSERT_EQ(1, m_store.GetIoPointName(1, 5, 512 + 7, name));
+  EXPECT_EQ("01_05.DO0007", name.ToStdString());
+  EXPECT_EQ(32768, FileLength(wxString::FromUTF8(Data("IO_01_005.dat"))));
+
+  // A set on a missing file creates it with the other defaults.
+  ASSERT_TRUE(m_store.SetIoPointName(2, 9, 600, "Twenty characters!!!"));
+  ASSERT_EQ(1, m_store.GetIoPointName(2, 9, 600, name));
+  EXPECT_EQ("Twenty character", name.ToStdString());
+  ASSERT_EQ(1, m_store.GetIoPointName(2, 9, 0, name));
+  EXPECT_EQ("Di:0000", name.ToStdString());
+  ASSERT_EQ(1, m_store.GetIoPointName(2, 9, 1023, name));
+  EXPECT_EQ("Do:0511", name.ToStdString());
+}
+
+// --- lifts --------------------------------------------------------------------------
+
+TEST_F(FileStore, LiftRecordsAndFloorArrays) {
+  ZOdbcConnection& conn = m_store.m_odbc;
+  LiftRecord rec;
+  EXPECT_FALSE(m_store.ReadLiftRecord(conn, 3, rec));
+  EXPECT_EQ("LIFT4", LoadU16Field(rec.name).ToStdString());
+  EXPECT_EQ(4, rec.node);
+  EXPECT_EQ("FL1", LoadU16Field(rec.labels[0]).ToStdString());
+  EXPECT_EQ("FL64", LoadU16Field(rec.labels[63]).ToStdString());
+
+  // A record written over a file of the wrong length rebuilds it with an empty array.
+  WriteFileBytes(Data("AreaLift03.dat"), std::string(1000, 'q'));
+  StoreU16Field(rec.name, "Tower A");
+  rec.area = 2, rec.subNode = 1, rec.flags = 1;
+  ASSERT_TRUE(m_store.WriteLiftRecord(conn, 3, rec));
+  const std::string file = ReadFileBytes(Data("AreaLift03.dat"));
+  ASSERT_EQ(kLiftFileSize, file.size());
+  EXPECT_EQ(std::string(kLiftFloorArraySize, '\0'), file.substr(sizeof(LiftRecord)));
+  LiftRecord back;
+  ASSERT_TRUE(m_store.ReadLiftRecord(conn, 3, back));
+  EXPECT_EQ(0, std::memcmp(&rec, &back, sizeof rec));
+
+  std::vector<uint8_t> floors(kLiftFloorArraySize), read(kLiftFloorArraySize);
+  for (size_t i = 0; i < floors.size(); ++i) floors[i] = static_cast<uint8_t>(i * 7 + 1);
+  ASSERT_TRUE(m_store.WriteLiftFloorArray(conn, 3, floors.data()));
+  ASSERT_TRUE(m_store.ReadLiftFloorArray(conn, 3, read.data()));
+  EXPECT_EQ(floors, read);
+  ASSERT_TRUE(m_store.ReadLiftRecord(conn, 3, back));
+  EXPECT_EQ(0, std::memcmp(&rec, &back, sizeof rec));
+
+  // A floor array written for a lift without a file: a blank record on node 1.
+  ASSERT_TRUE(m_store.WriteLiftFloorArray(conn, 7, floors.data()));
+  ASSERT_TRUE(m_store.ReadLiftRecord(conn, 7, back));
+  EXPECT_EQ("", LoadU16Field(back.name).ToStdString());
+  EXPECT_EQ(1, back.node);
+  EXPECT_EQ(0, back.labels[0][0]);
+  EXPECT_FALSE(m_store.ReadLiftFloorArray(conn, 8, read.data()));
+  EXPECT_EQ(std::vector<uint8_t>(kLiftFloorArraySize, 0), read);
+}
+
+// --- pictures and tokens ------------------------------------------------------------
+
+TEST_F(FileStore, PicturesAndTokens) {
+  ASSERT_EQ(0, ::mkdir(Data("PopGra").c_str(), 0755));
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(Data("PopGra/")));
+  ZOdbcConnection& conn = m_store.m_odbc;
+  CBlobBuffer picture;
+  EXPECT_FALSE(m_store.ReadUserPicture(conn, 12, picture));
+  const std::string jpeg = "\xFF\xD8\xFF\xE0 picture bytes \x00\x01\xFF\xD9";
+  ASSERT_TRUE(picture.SetData(jpeg.data(), uint32_t(jpeg.size())));
+  ASSERT_TRUE(m_store.WriteUserPicture(conn, 12, picture));
+  EXPECT_EQ(jpeg, ReadFileBytes(Data("PopGra/User0012.jpg")));
+  CBlobBuffer back;
+  ASSERT_TRUE(m_store.ReadUserPicture(conn, 12, back));
+  ASSERT_EQ(jpeg.size(), back.GetSize());
+  EXPECT_EQ(0, std::memcmp(back.Lock(), jpeg.data(), jpeg.size()));
+  back.Unlock();
+
+  WriteFileBytes(Data("PopGra/Event123456789012.jpg"), "snapshot");
+  ASSERT_TRUE(m_store.ReadEventPicture(conn, 123456789012ull, back));
+  EXPECT_EQ(8u, back.GetSize());
+  WriteFileBytes(Data("PopGra/other.jpg"), "other");
+  ASSERT_TRUE(m_store.ReadEventPicture(conn, 1, back, "other.jpg"));
+  EXPECT_EQ(5u, back.GetSize());
+
+  LineTokenRecord token;
+  std::memset(&token, 0x33, sizeof token);
+  EXPECT_FALSE(m_store.ReadUserLineToken(conn, 1, token));
+  const std::string zeros(sizeof token, '\0');
+  EXPECT_EQ(0, std::memcmp(&token, zeros.data(), sizeof token));
+  StoreU16Field(token.token, "abc");
+  EXPECT_FALSE(m_store.WriteUserLineToken(conn, 1, token));
+}
+
+TEST_F(FileStore, EventInsertNeedsSql) {
+  uint8_t packet[100] = {};
+  packet[1] = 22;
+  EXPECT_FALSE(m_store.InsertEventLog(packet, 1, 22));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+}  // namespace
+}  // namespace vigil::test
