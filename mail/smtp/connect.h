@@ -1,0 +1,33 @@
+#pragma once
+// Opening, negotiating, re-opening and releasing sessions.
+#include "session.h"
+
+#include <string>
+
+namespace vigil::smtp {
+
+// Connects and negotiates a new session (SmtpAsyncConnectA). `credentials` may be null.
+// With an event target, SMTP_EVENT_CONNECT is delivered to it when the session is up.
+HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint32_t options,
+                       const char* localName, const SECURITYCREDENTIALSA* credentials,
+                       SMTPEVENTTARGET* target, uint32_t message);
+
+// EHLO/HELO (and STARTTLS) after the greeting: the last reply code, or -1.
+int32_t NegotiateHello(SmtpSession& s);
+
+// Reconnects the session to its server (used by a reset with an open message):
+// 0, or -1 after releasing the session.
+int32_t ReconnectSession(SmtpSession& s);
+
+// Closes TLS and the socket and frees the handle; the caller's last error survives.
+void ReleaseSession(SmtpSession& s);
+
+// Which server-certificate problem blocks a login: 0 when the session may send
+// credentials, else QZ_ERROR_SECURITY_CERTIFICATE (an unverified TLS server without
+// SMTP_OPTION_TRUSTEDSITE).
+uint32_t CertificateBlocksLogin(const SmtpSession& s);
+
+// Extension bits announced in an EHLO reply text.
+uint32_t ParseExtensions(const std::string& replyText);
+
+}  // namespace vigil::smtp

@@ -1,0 +1,703 @@
+// Asynchronous sends and submissions on worker threads.
+#include "tasks.h"
+
+#include "connect.h"
+#include "frame.h"
+#include "session.h"
+
+#include "mail/mime/text_util.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace vigil::smtp {
+namespace {
+
+constexpr size_t kSlots = 128;
+constexpr uint32_t kInfinite = 0xFFFFFFFFU;
+constexpr int64_t kListFinishedMs = 120000;
+constexpr auto kShutdownJoin = std::chrono::seconds(2);
+
+enum Kind { kSendNarrow = 1, kSendWide = 2, kSubmit = 3 };
+
+// Copies of a submission's records; the pointers point into the strings here.
+struct SubmitCopy {
+  std::string host, user, password;
+  std::string from, to, cc, bcc, date, subject, headers, text, html, attach;
+  SMTPSERVERA server{};
+  SMTPMESSAGEEXA message{};
+
+  static const char* Ptr(const std::string& s, bool present) { return present ? s.c_str() : nullptr; }
+};
+
+struct Request {
+  Kind kind = kSendNarrow;
+  HCLIENT client = INVALID_CLIENT;
+  const char* sender = nullptr;
+  const char* recipient = nullptr;
+  const char16_t* senderW = nullptr;
+  const char16_t* recipientW = nullptr;
+  const void* message = nullptr;
+  uint32_t size = 0;
+  uint32_t options = 0;
+  std::unique_ptr<SubmitCopy> submit;
+};
+
+struct Task {
+  uint32_t id = 0;
+  uint32_t slot = 0;
+  uint32_t creator = 0;
+  std::atomic<uint32_t> worker{0};
+  std::atomic<HCLIENT> client{INVALID_CLIENT};
+  SMTPEVENTPROC proc = nullptr;
+  uintptr_t param = 0;
+  int64_t start = 0;
+  Request request;
+
+  std::mutex m;  // guards the fields below
+  std::condition_variable cv;
+  bool suspended = false;
+  bool finished = false;
+  bool aborted = false;
+  uint32_t error = 0;
+  int64_t end = 0;
+  SMTPTRANSFERSTATUS status{};
+  std::weak_ptr<SmtpSession> session;
+  std::thread thread;
+
+  ~Task() {
+    if (thread.joinable()) thread.detach();
+  }
+};
+
+std::array<std::shared_ptr<Task>, kSlots>& Table() {
+  static std::array<std::shared_ptr<Task>, kSlots> table;
+  return table;
+}
+
+std::atomic<uint32_t> g_nextId{1};
+std::mutex g_doneMutex;
+std::condition_variable g_doneCv;
+thread_local Task* t_task = nullptr;
+
+std::shared_ptr<Task> FindTask(uint32_t id) {
+  std::lock_guard guard(LibraryLock());
+  for (const auto& task : Table()) {
+    if (task && task->id == id) return task;
+  }
+  SetError(QZ_ERROR_INVALID_TASK);
+  return nullptr;
+}
+
+void WakeSession(Task& task) {
+  if (auto session = task.session.lock()) {
+    session->abortRequested = true;
+    const uint64_t one = 1;
+    if (session->wakeFd >= 0) (void)::write(session->wakeFd, &one, sizeof one);
+  }
+}
+
+// Marks the task aborted, wakes its session and its pause.
+void Abort(Task& task) {
+  {
+    std::lock_guard guard(task.m);
+    task.aborted = true;
+    task.suspended = false;
+  }
+  task.cv.notify_all();
+  WakeSession(task);
+}
+
+// Waits for the task to finish, up to `timeout`; joins its thread when it has.
+bool WaitFinished(Task& task, std::chrono::milliseconds timeout, bool unlimited) {
+  std::unique_lock lock(task.m);
+  const auto done = [&] { return task.finished; };
+  if (unlimited) {
+    task.cv.wait(lock, done);
+  } else {
+    task.cv.wait_for(lock, timeout, done);
+  }
+  const bool finished = task.finished;
+  lock.unlock();
+  if (finished && task.thread.joinable() && task.thread.get_id() != std::this_thread::get_id()) {
+    task.thread.join();
+  }
+  return finished;
+}
+
+void Notify(Task& task, HCLIENT client, uint32_t event, uint32_t error) {
+  bool aborted = false;
+  {
+    std::lock_guard guard(task.m);
+    aborted = task.aborted;
+  }
+  if (!aborted && task.proc) task.proc(client, event, error, task.param);
+}
+
+uint32_t RunSend(Task& task) {
+  Request& r = task.request;
+  std::string host, localName, user, password;
+  int32_t port = 0, timeout = 0, authMethod = SMTP_AUTH_LOGIN;
+  uint32_t options = 0;
+  bool authenticated = false, hasCredentials = false;
+  CredentialsCopy credentials;
+  {
+    std::lock_guard guard(LibraryLock());
+    auto source = FindSession(r.client, false);
+    if (!source) return QZ_ERROR_INTERNAL_FAILURE;
+    host = source->hostName;
+    localName = source->localName;
+    user = source->userName;
+    password = source->password;
+    port = source->port;
+    timeout = source->timeout;
+    options = source->options;
+    authMethod = source->authMethod;
+    authenticated = source->authenticated;
+    hasCredentials = source->hasCredentials;
+    credentials = source->credentials;
+  }
+  if (!TaskCheckpoint()) return QZ_ERROR_OPERATION_CANCELED;
+  SECURITYCREDENTIALSA creds{};
+  creds.dwSize = SECURITYCREDENTIALS_SIZE;
+  creds.dwProtocol = credentials.protocol;
+  creds.dwOptions = credentials.options;
+  creds.lpszHostName = credentials.hostName.empty() ? nullptr : credentials.hostName.c_str();
+  creds.lpszPassword = credentials.password.c_str();
+  creds.lpszCertStore = credentials.certStore.c_str();
+  creds.lpszCertName = credentials.certName.c_str();
+  const HCLIENT client = ConnectSession(host.c_str(), port, timeout, options,
+                                        localName.c_str(), hasCredentials ? &creds : nullptr,
+                                        nullptr, 0);
+  uint32_t error = client == INVALID_CLIENT ? LastError() : 0;
+  if (client != INVALID_CLIENT) {
+    task.client = client;
+    if (authenticated && !user.empty()) {
+      auto session = FindSession(client, true);
+      error = session ? CertificateBlocksLogin(*session) : LastError();
+      if (error == 0 &&
+          SmtpAuthenticateA(client, authMethod, user.c_str(), password.c_str()) == SMTP_ERROR &&
+          LastError() != QZ_ERROR_ALREADY_AUTHENTICATED) {
+        error = LastError();
+      }
+    }
+  }
+  Notify(task, client, SMTP_EVENT_CONNECT, error);
+  if (error == 0 && !TaskCheckpoint()) error = QZ_ERROR_OPERATION_CANCELED;
+  if (error == 0) {
+    const int32_t rc =
+        r.kind == kSendNarrow
+            ? SmtpSendMessageA(client, r.sender, r.recipient, r.message, r.size, r.options)
+            : SmtpSendMessageW(client, r.senderW, r.recipientW, r.message, r.size, r.options);
+    if (rc == SMTP_ERROR) {
+      error = LastError();
+    } else {
+      std::lock_guard guard(task.m);
+      SmtpGetTransferStatus(client, &task.status);
+    }
+  }
+  return error;
+}
+
+void Run(std::shared_ptr<Task> task) {
+  t_task = task.get();
+  task->worker = CurrentThreadId();
+  Request& r = task->request;
+  uint32_t error = 0;
+  if (r.kind == kSubmit) {
+    if (!TaskCheckpoint()) {
+      error = QZ_ERROR_OPERATION_CANCELED;
+    } else if (SmtpSubmitMessageExA(&r.submit->server, &r.submit->message, 0, task->proc,
+                                    task->param) == SMTP_ERROR) {
+      error = LastError();
+    }
+  } else {
+    error = RunSend(*task);
+  }
+  {
+    std::lock_guard guard(task->m);
+    task->error = error;
+    task->finished = true;
+    task->end = NowTicks();
+  }
+  task->cv.notify_all();
+  if (r.kind != kSubmit) {
+    const HCLIENT client = task->client;
+    Notify(*task, client, SMTP_EVENT_DISCONNECT, error);
+    if (client != INVALID_CLIENT) {
+      task->client = INVALID_CLIENT;
+      SmtpDisconnect(client);
+    }
+  }
+  {
+    std::lock_guard guard(g_doneMutex);
+  }
+  g_doneCv.notify_all();
+  t_task = nullptr;
+}
+
+// Starts a task: its id, or 0 with the last error set.
+uint32_t StartTask(Request request, SMTPEVENTPROC proc, uintptr_t param) {
+  std::lock_guard guard(LibraryLock());
+  auto& table = Table();
+  size_t slot = kSlots;
+  size_t oldest = kSlots;
+  int64_t oldestEnd = 0;
+  for (size_t i = 0; i < kSlots; ++i) {
+    if (!table[i]) {
+      slot = i;
+      break;
+    }
+    std::lock_guard taskGuard(table[i]->m);
+    if (table[i]->finished && (oldest == kSlots || table[i]->end < oldestEnd)) {
+      oldest = i;
+      oldestEnd = table[i]->end;
+    }
+  }
+  if (slot == kSlots) slot = oldest;
+  if (slot == kSlots) {
+    SetError(QZ_ERROR_TOO_MANY_THREADS);
+    return 0;
+  }
+  auto task = std::make_shared<Task>();
+  task->id = g_nextId++;
+  task->slot = static_cast<uint32_t>(slot);
+  task->creator = CurrentThreadId();
+  task->start = NowTicks();
+  task->proc = proc;
+  task->param = param ? param : task->id;
+  task->request = std::move(request);
+  auto previous = table[slot];
+  table[slot] = task;
+  try {
+    task->thread = std::thread(Run, task);
+  } catch (const std::system_error&) {
+    table[slot] = previous;
+    SetError(QZ_ERROR_THREAD_CREATION_FAILED);
+    return 0;
+  }
+  if (previous) WaitFinished(*previous, std::chrono::milliseconds(0), false);
+  SetError(0);
+  return task->id;
+}
+
+std::unique_ptr<SubmitCopy> CopySubmission(const SMTPSERVERA& server,
+                                           const SMTPMESSAGEEXA& message) {
+  auto copy = std::make_unique<SubmitCopy>();
+  const auto keep = [](std::string& to, const char* from) {
+    if (from) to = from;
+    return from != nullptr;
+  };
+  const bool host = keep(copy->host, server.lpszHostName);
+  const bool user = keep(copy->user, server.lpszUserName);
+  const bool password = keep(copy->password, server.lpszPassword);
+  copy->server = server;
+  copy->server.lpszHostName = SubmitCopy::Ptr(copy->host, host);
+  copy->server.lpszUserName = SubmitCopy::Ptr(copy->user, user);
+  copy->server.lpszPassword = SubmitCopy::Ptr(copy->password, password);
+  SMTPMESSAGEEXA& m = copy->message;
+  m = message;
+  m.lpszFrom = SubmitCopy::Ptr(copy->from, keep(copy->from, message.lpszFrom));
+  m.lpszTo = SubmitCopy::Ptr(copy->to, keep(copy->to, message.lpszTo));
+  m.lpszCc = SubmitCopy::Ptr(copy->cc, keep(copy->cc, message.lpszCc));
+  m.lpszBcc = SubmitCopy::Ptr(copy->bcc, keep(copy->bcc, message.lpszBcc));
+  m.lpszDate = SubmitCopy::Ptr(copy->date, keep(copy->date, message.lpszDate));
+  m.lpszSubject = SubmitCopy::Ptr(copy->subject, keep(copy->subject, message.lpszSubject));
+  m.lpszHeaders = SubmitCopy::Ptr(copy->headers, keep(copy->headers, message.lpszHeaders));
+  m.lpszText = SubmitCopy::Ptr(copy->text, keep(copy->text, message.lpszText));
+  m.lpszHTML = SubmitCopy::Ptr(copy->html, keep(copy->html, message.lpszHTML));
+  m.lpszAttach = SubmitCopy::Ptr(copy->attach, keep(copy->attach, message.lpszAttach));
+  return copy;
+}
+
+}  // namespace
+
+void AdoptTaskSession(const std::shared_ptr<SmtpSession>& session) {
+  if (!t_task) return;
+  bool aborted = false;
+  {
+    std::lock_guard guard(t_task->m);
+    t_task->session = session;
+    aborted = t_task->aborted;
+  }
+  if (aborted) session->abortRequested = true;
+}
+
+bool TaskCheckpoint() {
+  if (!t_task) return true;
+  std::unique_lock lock(t_task->m);
+  t_task->cv.wait(lock, [] { return !t_task->suspended || t_task->aborted; });
+  return !t_task->aborted;
+}
+
+void ShutdownTasks() {
+  std::vector<std::shared_ptr<Task>> tasks;
+  {
+    std::lock_guard guard(LibraryLock());
+    for (auto& task : Table()) {
+      if (task) tasks.push_back(std::move(task));
+      task.reset();
+    }
+  }
+  for (const auto& task : tasks) Abort(*task);
+  for (const auto& task : tasks) {
+    if (task->thread.joinable() && task->thread.get_id() == std::this_thread::get_id()) continue;
+    if (!WaitFinished(*task, std::chrono::duration_cast<std::chrono::milliseconds>(kShutdownJoin),
+                      false)) {
+      task->thread.detach();  // it holds its own reference and ends at its next wait
+    }
+  }
+}
+
+}  // namespace vigil::smtp
+
+using namespace vigil::smtp;
+
+namespace {
+
+std::string Narrow(const char16_t* text) {
+  return text ? vigil::mime::Utf8FromUtf16(std::u16string_view(text)) : std::string();
+}
+
+// UTF-8 copies of a wide submission, for a task of kind 3.
+std::unique_ptr<SubmitCopy> CopyWideSubmission(const SMTPSERVERW& server,
+                                               const SMTPMESSAGEEXW& message) {
+  std::string strings[13] = {
+      Narrow(server.lpszHostName), Narrow(server.lpszUserName), Narrow(server.lpszPassword),
+      Narrow(message.lpszFrom),    Narrow(message.lpszTo),      Narrow(message.lpszCc),
+      Narrow(message.lpszBcc),     Narrow(message.lpszDate),    Narrow(message.lpszSubject),
+      Narrow(message.lpszHeaders), Narrow(message.lpszText),    Narrow(message.lpszHTML),
+      Narrow(message.lpszAttach)};
+  const auto p = [&](int i, const char16_t* original) {
+    return original ? strings[i].c_str() : nullptr;
+  };
+  SMTPSERVERA a{p(0, server.lpszHostName), p(1, server.lpszUserName), p(2, server.lpszPassword),
+                server.nHostPort, server.nTimeout, server.dwOptions, server.dwReserved};
+  SMTPMESSAGEEXA m{SMTPMESSAGEEX_SIZE, p(3, message.lpszFrom), p(4, message.lpszTo),
+                   p(5, message.lpszCc), p(6, message.lpszBcc), p(7, message.lpszDate),
+                   p(8, message.lpszSubject), p(9, message.lpszHeaders), p(10, message.lpszText),
+                   p(11, message.lpszHTML), p(12, message.lpszAttach), message.nCharSet,
+                   message.nEncType, message.dwReserved};
+  return CopySubmission(a, m);
+}
+
+SMTPMESSAGEEXA ToEx(const SMTPMESSAGEA& m) {
+  return SMTPMESSAGEEXA{SMTPMESSAGEEX_SIZE, m.lpszFrom, m.lpszTo, m.lpszCc, m.lpszBcc, nullptr,
+                        m.lpszSubject, nullptr, m.lpszText, m.lpszHTML, m.lpszAttach,
+                        m.nCharSet, m.nEncType, 0};
+}
+
+SMTPMESSAGEEXW ToEx(const SMTPMESSAGEW& m) {
+  return SMTPMESSAGEEXW{SMTPMESSAGEEX_SIZE, m.lpszFrom, m.lpszTo, m.lpszCc, m.lpszBcc, nullptr,
+                        m.lpszSubject, nullptr, m.lpszText, m.lpszHTML, m.lpszAttach,
+                        m.nCharSet, m.nEncType, 0};
+}
+
+constexpr uint32_t kBadArguments = 0xFFFFFFFFU;
+
+uint32_t BadArguments() {
+  SetError(QZ_ERROR_INVALID_PARAMETER);
+  return kBadArguments;
+}
+
+uint32_t StartSend(HCLIENT hClient, Request request, SMTPEVENTPROC proc, uintptr_t param) {
+  if (!FindSession(hClient, false)) return 0;
+  request.client = hClient;
+  return StartTask(std::move(request), proc, param);
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t SmtpAsyncSendMessageA(HCLIENT hClient, const char* lpszSender, const char* lpszRecipient,
+                               const void* lpvMessage, uint32_t dwMessageSize, uint32_t dwOptions,
+                               SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+  Request r;
+  r.kind = kSendNarrow;
+  r.sender = lpszSender;
+  r.recipient = lpszRecipient;
+  r.message = lpvMessage;
+  r.size = dwMessageSize;
+  r.options = dwOptions;
+  return StartSend(hClient, std::move(r), lpEventProc, dwParam);
+}
+
+uint32_t SmtpAsyncSendMessageW(HCLIENT hClient, const char16_t* lpszSender,
+                               const char16_t* lpszRecipient, const void* lpvMessage,
+                               uint32_t dwMessageSize, uint32_t dwOptions,
+                               SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+  Request r;
+  r.kind = kSendWide;
+  r.senderW = lpszSender;
+  r.recipientW = lpszRecipient;
+  r.message = lpvMessage;
+  r.size = dwMessageSize;
+  r.options = dwOptions;
+  return StartSend(hClient, std::move(r), lpEventProc, dwParam);
+}
+
+uint32_t SmtpAsyncSubmitMessageExA(const SMTPSERVERA* lpServer, const SMTPMESSAGEEXA* lpMessageEx,
+                                   uint32_t dwReserved, SMTPEVENTPROC lpEventProc,
+                                   uintptr_t dwParam) {
+  if (!lpServer || !lpMessageEx || dwReserved != 0 || lpMessageEx->dwSize != SMTPMESSAGEEX_SIZE) {
+    return BadArguments();
+  }
+  Request r;
+  r.kind = kSubmit;
+  r.submit = CopySubmission(*lpServer, *lpMessageEx);
+  return StartTask(std::move(r), lpEventProc, dwParam);
+}
+
+uint32_t SmtpAsyncSubmitMessageA(const SMTPSERVERA* lpServer, const SMTPMESSAGEA* lpMessage,
+                                 SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+  if (!lpServer || !lpMessage) return BadArguments();
+  const SMTPMESSAGEEXA ex = ToEx(*lpMessage);
+  return SmtpAsyncSubmitMessageExA(lpServer, &ex, 0, lpEventProc, dwParam);
+}
+
+uint32_t SmtpAsyncSubmitMessageExW(const SMTPSERVERW* lpServer, const SMTPMESSAGEEXW* lpMessageEx,
+                                   uint32_t dwReserved, SMTPEVENTPROC lpEventProc,
+                                   uintptr_t dwParam) {
+  if (!lpServer || !lpMessageEx || dwReserved != 0 || lpMessageEx->dwSize != SMTPMESSAGEEX_SIZE) {
+    return BadArguments();
+  }
+  Request r;
+  r.kind = kSubmit;
+  r.submit = CopyWideSubmission(*lpServer, *lpMessageEx);
+  return StartTask(std::move(r), lpEventProc, dwParam);
+}
+
+uint32_t SmtpAsyncSubmitMessageW(const SMTPSERVERW* lpServer, const SMTPMESSAGEW* lpMessage,
+                                 SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+  if (!lpServer || !lpMessage) return BadArguments();
+  const SMTPMESSAGEEXW ex = ToEx(*lpMessage);
+  return SmtpAsyncSubmitMessageExW(lpServer, &ex, 0, lpEventProc, dwParam);
+}
+
+int32_t SmtpTaskWait(uint32_t nTaskId, uint32_t dwMilliseconds, int32_t /*nReserved*/,
+                     uint32_t* lpdwElapsed, uint32_t* lpdwError) {
+  if (lpdwElapsed) *lpdwElapsed = 0;
+  if (lpdwError) *lpdwError = 0;
+  auto task = FindTask(nTaskId);
+  if (!task) return 0;
+  {
+    std::lock_guard guard(task->m);
+    if (!task->finished) {
+      if (task->worker == CurrentThreadId()) {
+        SetError(QZ_ERROR_THREAD_DEADLOCK);
+        return 0;
+      }
+      if (task->suspended) {
+        SetError(QZ_ERROR_TASK_SUSPENDED);
+        return 0;
+      }
+    }
+  }
+  const bool finished =
+      WaitFinished(*task, std::chrono::milliseconds(dwMilliseconds), dwMilliseconds == kInfinite);
+  std::lock_guard guard(task->m);
+  if (lpdwElapsed) {
+    *lpdwElapsed = static_cast<uint32_t>((task->end ? task->end : NowTicks()) - task->start);
+  }
+  if (lpdwError) *lpdwError = task->error;
+  SetError(0);
+  return finished ? 1 : 0;
+}
+
+int32_t SmtpEnumTasks(uint32_t* lpTasks, int32_t nMaxTasks, uint32_t dwOptions) {
+  if (dwOptions == 0) dwOptions = SMTP_TASK_ACTIVE | SMTP_TASK_SUSPENDED;
+  if (lpTasks && nMaxTasks > 0) std::memset(lpTasks, 0, sizeof(uint32_t) * nMaxTasks);
+  std::vector<uint32_t> ids;
+  {
+    std::lock_guard guard(LibraryLock());
+    const int64_t now = NowTicks();
+    for (const auto& task : Table()) {
+      if (!task) continue;
+      std::lock_guard taskGuard(task->m);
+      if (task->finished) {
+        if ((dwOptions & SMTP_TASK_FINISHED) && now - task->end < kListFinishedMs) {
+          ids.push_back(task->id);
+        }
+      } else if (task->suspended) {
+        if (dwOptions & SMTP_TASK_SUSPENDED) ids.push_back(task->id);
+      } else if (dwOptions & SMTP_TASK_ACTIVE) {
+        ids.push_back(task->id);
+      }
+    }
+  }
+  if (!lpTasks) return static_cast<int32_t>(ids.size());
+  if (static_cast<int32_t>(ids.size()) > nMaxTasks) {
+    SetError(QZ_ERROR_BUFFER_TOO_SMALL);
+    return -1;
+  }
+  std::memcpy(lpTasks, ids.data(), ids.size() * sizeof(uint32_t));
+  return static_cast<int32_t>(ids.size());
+}
+
+namespace {
+
+int32_t WaitTasks(const uint32_t* lpTasks, int32_t nTasks, uint32_t dwMilliseconds, bool all) {
+  std::vector<uint32_t> ids;
+  if (lpTasks) {
+    if (nTasks < 1) {
+      SetError(QZ_ERROR_BUFFER_TOO_SMALL);
+      return 0;
+    }
+    ids.assign(lpTasks, lpTasks + nTasks);
+  } else {
+    ids.resize(kSlots);
+    const int32_t count = SmtpEnumTasks(ids.data(), kSlots, SMTP_TASK_ACTIVE);
+    ids.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    if (ids.empty()) return 1;
+  }
+  std::vector<std::shared_ptr<Task>> tasks;
+  for (const uint32_t id : ids) {
+    if (auto task = FindTask(id)) tasks.push_back(task);
+  }
+  const uint32_t me = CurrentThreadId();
+  const auto check = [&] {
+    bool anyFinished = false;
+    bool allFinished = true;
+    for (const auto& task : tasks) {
+      std::lock_guard guard(task->m);
+      if (task->finished) {
+        anyFinished = true;
+      } else if (task->worker != me) {
+        allFinished = false;
+      }
+    }
+    return all ? allFinished : anyFinished;
+  };
+  std::unique_lock lock(g_doneMutex);
+  bool done = false;
+  if (dwMilliseconds == kInfinite) {
+    g_doneCv.wait(lock, check);
+    done = true;
+  } else {
+    done = g_doneCv.wait_for(lock, std::chrono::milliseconds(dwMilliseconds), check);
+  }
+  SetError(0);
+  return done ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t SmtpTaskWaitAll(const uint32_t* lpTasks, int32_t nTasks, uint32_t dwMilliseconds,
+                        int32_t /*nReserved*/) {
+  return WaitTasks(lpTasks, nTasks, dwMilliseconds, true);
+}
+
+int32_t SmtpTaskWaitAny(const uint32_t* lpTasks, int32_t nTasks, uint32_t dwMilliseconds,
+                        int32_t /*nReserved*/) {
+  return WaitTasks(lpTasks, nTasks, dwMilliseconds, false);
+}
+
+int32_t SmtpTaskAbort(uint32_t nTaskId, uint32_t dwMilliseconds) {
+  auto task = FindTask(nTaskId);
+  if (!task) return 0;
+  {
+    std::lock_guard guard(task->m);
+    if (task->finished) {
+      SetError(QZ_ERROR_TASK_FINISHED);
+      return 0;
+    }
+  }
+  if (task->worker == CurrentThreadId()) {
+    SetError(QZ_ERROR_THREAD_DEADLOCK);
+    return 0;
+  }
+  Abort(*task);
+  return WaitFinished(*task, std::chrono::milliseconds(dwMilliseconds),
+                      dwMilliseconds == kInfinite)
+             ? 1
+             : 0;
+}
+
+int32_t SmtpTaskSuspend(uint32_t nTaskId) {
+  auto task = FindTask(nTaskId);
+  if (!task) return 0;
+  if (task->worker == CurrentThreadId()) {
+    SetError(QZ_ERROR_THREAD_DEADLOCK);
+    return 0;
+  }
+  std::lock_guard guard(task->m);
+  task->suspended = true;
+  return 1;
+}
+
+int32_t SmtpTaskResume(uint32_t nTaskId) {
+  auto task = FindTask(nTaskId);
+  if (!task) return 0;
+  if (task->worker == CurrentThreadId()) {
+    SetError(QZ_ERROR_THREAD_DEADLOCK);
+    return 0;
+  }
+  {
+    std::lock_guard guard(task->m);
+    task->suspended = false;
+  }
+  task->cv.notify_all();
+  return 1;
+}
+
+uint32_t SmtpTaskDone(uint32_t nTaskId) {
+  auto task = FindTask(nTaskId);
+  if (!task) return QZ_ERROR_INVALID_TASK;
+  std::lock_guard guard(task->m);
+  return task->finished ? 1 : 0;
+}
+
+uint32_t SmtpGetTaskError(uint32_t nTaskId) {
+  auto task = FindTask(nTaskId);
+  if (!task) return QZ_ERROR_INVALID_TASK;
+  std::lock_guard guard(task->m);
+  if (!task->finished) return QZ_ERROR_TASK_ACTIVE;
+  if (task->suspended) return QZ_ERROR_TASK_SUSPENDED;
+  return task->error;
+}
+
+uint32_t SmtpGetTaskId(HCLIENT hClient) {
+  if (hClient != INVALID_CLIENT) {
+    std::lock_guard guard(LibraryLock());
+    for (const auto& task : Table()) {
+      if (task && task->client == hClient) return task->id;
+    }
+  }
+  SetError(QZ_ERROR_INVALID_HANDLE);
+  return 0;
+}
+
+int32_t SmtpGetTaskStatus(uint32_t nTaskId, SMTPTRANSFERSTATUS* lpStatus) {
+  if (lpStatus) *lpStatus = SMTPTRANSFERSTATUS{};
+  auto task = FindTask(nTaskId);
+  if (!task) return -1;
+  bool suspended = false;
+  {
+    std::lock_guard guard(task->m);
+    if (task->finished) {
+      if (lpStatus) *lpStatus = task->status;
+      return SMTP_TASK_FINISHED;
+    }
+    suspended = task->suspended;
+  }
+  if (lpStatus) {
+    const HCLIENT client = task->client;
+    if (client == INVALID_CLIENT) {
+      SetError(QZ_ERROR_NOT_CONNECTED);
+      return -1;
+    }
+    SmtpGetTransferStatus(client, lpStatus);
+  }
+  return suspended ? SMTP_TASK_SUSPENDED : SMTP_TASK_ACTIVE;
+}
+
+}  // extern "C"

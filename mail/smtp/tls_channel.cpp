@@ -1,0 +1,332 @@
+// OpenSSL client channel of a session.
+#include "tls_channel.h"
+
+#include <openssl/err.h>
+#include <openssl/pkcs12.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <ctime>
+#include <csignal>
+#include <pthread.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace vigil::smtp {
+namespace {
+
+bool IsAddressLiteral(const std::string& name) {
+  unsigned char bytes[16];
+  return inet_pton(AF_INET, name.c_str(), bytes) == 1 ||
+         inet_pton(AF_INET6, name.c_str(), bytes) == 1;
+}
+
+// Highest and lowest protocol version enabled by SECURITY_PROTOCOL_* bits.
+void ProtocolRange(uint32_t bits, int& lowest, int& highest) {
+  lowest = 0;
+  highest = 0;
+  const struct {
+    uint32_t bit;
+    int version;
+  } versions[] = {{SECURITY_PROTOCOL_TLS10, TLS1_VERSION},
+                  {SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION},
+                  {SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION}};
+  if (bits & SECURITY_PROTOCOL_TLS) bits |= SECURITY_PROTOCOL_TLS10;
+  for (const auto& v : versions) {
+    if (!(bits & v.bit)) continue;
+    if (!lowest) lowest = v.version;
+    highest = v.version;
+  }
+}
+
+// Loads the client certificate named `certName` from the PKCS#12 file `path`.
+uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials) {
+  if (credentials.certStore.empty()) return QZ_ERROR_INVALID_FILE_NAME;
+  struct stat st{};
+  if (::stat(credentials.certStore.c_str(), &st) != 0) return QZ_ERROR_FILE_NOT_FOUND;
+  if (!S_ISREG(st.st_mode)) return QZ_ERROR_SECURITY_CREDENTIALS;
+  FILE* file = std::fopen(credentials.certStore.c_str(), "rb");
+  if (!file) return QZ_ERROR_FILE_NOT_FOUND;
+  PKCS12* p12 = d2i_PKCS12_fp(file, nullptr);
+  std::fclose(file);
+  if (!p12) return QZ_ERROR_INVALID_FILE_TYPE;
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  STACK_OF(X509)* extra = nullptr;
+  int ok = PKCS12_parse(p12, credentials.password.c_str(), &key, &cert, &extra);
+  if (!ok && credentials.password.empty()) {
+    ok = PKCS12_parse(p12, nullptr, &key, &cert, &extra);
+  }
+  PKCS12_free(p12);
+  uint32_t result = QZ_ERROR_SECURITY_CREDENTIALS;
+  if (ok && cert && key) {
+    // The certificate must match the name by its friendly name or its subject.
+    const char* alias = reinterpret_cast<const char*>(X509_alias_get0(cert, nullptr));
+    char subject[512] = {};
+    X509_NAME_oneline(X509_get_subject_name(cert), subject, sizeof subject);
+    const bool matches = (alias && ::strcasecmp(alias, credentials.certName.c_str()) == 0) ||
+                         std::strstr(subject, credentials.certName.c_str()) != nullptr;
+    if (matches && SSL_CTX_use_certificate(ctx, cert) == 1 &&
+        SSL_CTX_use_PrivateKey(ctx, key) == 1) {
+      result = 0;
+    }
+  }
+  EVP_PKEY_free(key);
+  X509_free(cert);
+  sk_X509_pop_free(extra, X509_free);
+  return result;
+}
+
+SYSTEMTIME ToSystemTime(const ASN1_TIME* time) {
+  SYSTEMTIME st{};
+  std::tm tm{};
+  if (time && ASN1_TIME_to_tm(time, &tm) == 1) {
+    st.wYear = static_cast<uint16_t>(tm.tm_year + 1900);
+    st.wMonth = static_cast<uint16_t>(tm.tm_mon + 1);
+    st.wDayOfWeek = static_cast<uint16_t>(tm.tm_wday);
+    st.wDay = static_cast<uint16_t>(tm.tm_mday);
+    st.wHour = static_cast<uint16_t>(tm.tm_hour);
+    st.wMinute = static_cast<uint16_t>(tm.tm_min);
+    st.wSecond = static_cast<uint16_t>(tm.tm_sec);
+  }
+  return st;
+}
+
+std::string NameText(X509_NAME* name) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  X509_NAME_print_ex(bio, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio, &data);
+  std::string text(data, static_cast<size_t>(length));
+  BIO_free(bio);
+  return text;
+}
+
+// OpenSSL writes to the socket with write(), which raises SIGPIPE when the server has
+// gone. A library must not change the process's signal handling, so the signal is
+// blocked on this thread around each call and a SIGPIPE it caused is consumed.
+class SigPipeGuard {
+ public:
+  SigPipeGuard() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &block, &m_old);
+  }
+  ~SigPipeGuard() {
+    if (!m_wasPending) {
+      sigset_t pending;
+      sigemptyset(&pending);
+      sigpending(&pending);
+      if (sigismember(&pending, SIGPIPE) == 1) {
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, SIGPIPE);
+        const timespec zero{0, 0};
+        sigtimedwait(&only, nullptr, &zero);
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+  }
+  SigPipeGuard(const SigPipeGuard&) = delete;
+  SigPipeGuard& operator=(const SigPipeGuard&) = delete;
+
+ private:
+  sigset_t m_old;
+  bool m_wasPending = false;
+};
+
+}  // namespace
+
+TlsChannel::~TlsChannel() { Close(); }
+
+uint32_t TlsChannel::Prepare(const CredentialsCopy& credentials, bool fallback) {
+  Close();
+  m_ctx = SSL_CTX_new(TLS_client_method());
+  if (!m_ctx) return QZ_ERROR_SECURITY_NOT_INITIALIZED;
+  SSL_CTX_set_default_verify_paths(m_ctx);
+  // The chain and the name are verified during the handshake; the result is judged
+  // afterwards so that the caller can report the certificate's status.
+  SSL_CTX_set_verify(m_ctx, SSL_VERIFY_NONE, nullptr);
+  if (fallback) {
+    int lowest = 0;
+    int highest = 0;
+    ProtocolRange(credentials.protocol, lowest, highest);
+    if (lowest) {
+      SSL_CTX_set_min_proto_version(m_ctx, lowest);
+      SSL_CTX_set_max_proto_version(m_ctx, highest);
+    }
+  }
+  if (!credentials.certName.empty()) {
+    const uint32_t rc = LoadClientCertificate(m_ctx, credentials);
+    if (rc != 0) {
+      Close();
+      return rc;
+    }
+  }
+  return 0;
+}
+
+uint32_t TlsChannel::Attach(int fd, const std::string& target) {
+  if (target.empty()) return QZ_ERROR_INVALID_HOSTNAME;
+  if (!m_ctx) return QZ_ERROR_SECURITY_NOT_INITIALIZED;
+  if (m_ssl) {
+    SSL_free(m_ssl);
+    m_ssl = nullptr;
+  }
+  m_ssl = SSL_new(m_ctx);
+  if (!m_ssl || SSL_set_fd(m_ssl, fd) != 1) return QZ_ERROR_SECURITY_CONTEXT;
+  X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl);
+  if (IsAddressLiteral(target)) {
+    X509_VERIFY_PARAM_set1_ip_asc(param, target.c_str());
+  } else {
+    SSL_set_tlsext_host_name(m_ssl, target.c_str());
+    X509_VERIFY_PARAM_set1_host(param, target.c_str(), target.size());
+  }
+  SSL_set_connect_state(m_ssl);
+  return 0;
+}
+
+TlsChannel::Step TlsChannel::Classify(int rc) {
+  switch (SSL_get_error(m_ssl, rc)) {
+    case SSL_ERROR_WANT_READ: return Step::WantRead;
+    case SSL_ERROR_WANT_WRITE: return Step::WantWrite;
+    case SSL_ERROR_ZERO_RETURN: return Step::Closed;
+    case SSL_ERROR_SYSCALL:
+      ERR_clear_error();
+      return rc == 0 ? Step::Closed : Step::Failed;
+    default:
+      ERR_clear_error();
+      return Step::Failed;
+  }
+}
+
+TlsChannel::Step TlsChannel::Handshake() {
+  if (!m_ssl) return Step::Failed;
+  SigPipeGuard guard;
+  const int rc = SSL_do_handshake(m_ssl);
+  return rc == 1 ? Step::Done : Classify(rc);
+}
+
+TlsChannel::Step TlsChannel::Write(const char* data, size_t length, size_t& written) {
+  written = 0;
+  if (!m_ssl) return Step::Failed;
+  SigPipeGuard guard;
+  const int rc = SSL_write_ex(m_ssl, data, length, &written);
+  return rc == 1 ? Step::Done : Classify(rc);
+}
+
+TlsChannel::Step TlsChannel::Read(char* buffer, size_t length, size_t& received) {
+  received = 0;
+  if (!m_ssl) return Step::Failed;
+  const int rc = SSL_read_ex(m_ssl, buffer, length, &received);
+  return rc == 1 ? Step::Done : Classify(rc);
+}
+
+bool TlsChannel::HasPending() const { return m_ssl && SSL_pending(m_ssl) > 0; }
+
+uint32_t TlsChannel::CertificateStatus() const {
+  if (!m_ssl) return SECURITY_CERTIFICATE_INVALID;
+  X509* peer = SSL_get1_peer_certificate(m_ssl);
+  if (!peer) return SECURITY_CERTIFICATE_INVALID;
+  X509_free(peer);
+  switch (SSL_get_verify_result(m_ssl)) {
+    case X509_V_OK: return SECURITY_CERTIFICATE_VALID;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return SECURITY_CERTIFICATE_NOMATCH;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return SECURITY_CERTIFICATE_EXPIRED;
+    case X509_V_ERR_CERT_REVOKED: return SECURITY_CERTIFICATE_REVOKED;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_CERT_UNTRUSTED:
+    case X509_V_ERR_CERT_REJECTED:
+      return SECURITY_CERTIFICATE_UNTRUSTED;
+    default: return SECURITY_CERTIFICATE_INVALID;
+  }
+}
+
+bool TlsChannel::Describe(SECURITYINFOA& info, std::string& issuer, std::string& subject) const {
+  if (!m_ssl) return false;
+  switch (SSL_version(m_ssl)) {
+    case TLS1_VERSION: info.dwProtocol = SECURITY_PROTOCOL_TLS10; break;
+    case TLS1_1_VERSION: info.dwProtocol = SECURITY_PROTOCOL_TLS11; break;
+    case TLS1_2_VERSION: info.dwProtocol = SECURITY_PROTOCOL_TLS12; break;
+    case TLS1_3_VERSION: info.dwProtocol = SECURITY_PROTOCOL_TLS13; break;
+    default: info.dwProtocol = SECURITY_PROTOCOL_UNKNOWN; break;
+  }
+  if (const SSL_CIPHER* cipher = SSL_get_current_cipher(m_ssl)) {
+    int bits = 0;
+    SSL_CIPHER_get_bits(cipher, &bits);
+    info.dwCipherStrength = static_cast<uint32_t>(bits);
+    switch (SSL_CIPHER_get_cipher_nid(cipher)) {
+      case NID_aes_128_gcm: case NID_aes_256_gcm: case NID_aes_128_cbc: case NID_aes_256_cbc:
+      case NID_aes_128_ccm: case NID_aes_256_ccm:
+        info.dwCipher = SECURITY_CIPHER_AES;
+        break;
+      case NID_rc4: info.dwCipher = SECURITY_CIPHER_RC4; break;
+      case NID_des_ede3_cbc: info.dwCipher = SECURITY_CIPHER_3DES; break;
+      default: info.dwCipher = SECURITY_CIPHER_UNKNOWN; break;
+    }
+    const EVP_MD* md = SSL_CIPHER_get_handshake_digest(cipher);
+    const int mdNid = md ? EVP_MD_get_type(md) : NID_undef;
+    info.dwHashStrength = md ? static_cast<uint32_t>(EVP_MD_get_size(md) * 8) : 0;
+    switch (mdNid) {
+      case NID_md5: info.dwHash = SECURITY_HASH_MD5; break;
+      case NID_sha1: info.dwHash = SECURITY_HASH_SHA1; break;
+      case NID_sha256: info.dwHash = SECURITY_HASH_SHA256; break;
+      case NID_sha384: info.dwHash = SECURITY_HASH_SHA384; break;
+      case NID_sha512: info.dwHash = SECURITY_HASH_SHA512; break;
+      default: info.dwHash = SECURITY_HASH_UNKNOWN; break;
+    }
+    switch (SSL_CIPHER_get_kx_nid(cipher)) {
+      case NID_kx_rsa: info.dwKeyExchange = SECURITY_KEYEX_RSA; break;
+      case NID_kx_dhe: info.dwKeyExchange = SECURITY_KEYEX_DH; break;
+      case NID_kx_ecdhe: info.dwKeyExchange = SECURITY_KEYEX_ECDH; break;
+      case NID_kx_any: {
+        // TLS 1.3: ephemeral (EC)DH over the negotiated group.
+        const int group = SSL_get_negotiated_group(m_ssl);
+        info.dwKeyExchange = (group >= NID_ffdhe2048 && group <= NID_ffdhe8192)
+                                 ? SECURITY_KEYEX_DH
+                                 : SECURITY_KEYEX_ECDH;
+        break;
+      }
+      default: info.dwKeyExchange = SECURITY_KEYEX_UNKNOWN; break;
+    }
+  }
+  X509* peer = SSL_get1_peer_certificate(m_ssl);
+  if (!peer) return false;
+  issuer = NameText(X509_get_issuer_name(peer));
+  subject = NameText(X509_get_subject_name(peer));
+  info.stCertIssued = ToSystemTime(X509_get0_notBefore(peer));
+  info.stCertExpires = ToSystemTime(X509_get0_notAfter(peer));
+  X509_free(peer);
+  return true;
+}
+
+void TlsChannel::Close() {
+  if (m_ssl) {
+    SigPipeGuard guard;
+    SSL_shutdown(m_ssl);  // one attempt at the closing alert on the non-blocking socket
+    SSL_free(m_ssl);
+    m_ssl = nullptr;
+  }
+  if (m_ctx) {
+    SSL_CTX_free(m_ctx);
+    m_ctx = nullptr;
+  }
+  ERR_clear_error();
+}
+
+}  // namespace vigil::smtp

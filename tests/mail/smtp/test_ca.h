@@ -1,0 +1,20 @@
+#pragma once
+// A certificate authority made for the test run with the openssl command, its server
+// certificates, and the trust setting that makes the library (and OpenSSL's default
+// verify paths) trust it.
+#include <string>
+
+namespace vigil::test {
+
+struct TestCa {
+  std::string caCert;
+  std::string serverCert;  // for "localhost" and 127.0.0.1
+  std::string serverKey;
+  std::string wrongCert;   // for "wrong.example" only
+  std::string wrongKey;
+
+  // Made once per process; sets SSL_CERT_FILE to the authority's certificate.
+  static const TestCa& Get();
+};
+
+}  // namespace vigil::test
