@@ -1,0 +1,154 @@
+#pragma once
+// The internal C++ interface of the MIME code: one function per export of
+// mimepack.h, named without the "Mime" prefix, with the same arguments, results
+// and last-error behaviour. The exported C functions of libmimepack.so forward to
+// these; another library that links vigil_mime_core calls them directly and gets
+// its own copy of the state (handles, counts, last error).
+#include <cstdint>
+
+#include "mail/mime/mimepack.h"
+
+namespace vigil::mime {
+
+int32_t InitializeA(const char* lpszReserved, INITDATAA* lpData);
+int32_t InitializeW(const char16_t* lpszReserved, INITDATAW* lpData);
+void Uninitialize(void);
+uint32_t AttachThread(int32_t hMessage, uint32_t dwThreadId);
+int32_t GetErrorStringA(uint32_t dwError, char* lpszError, int32_t nMaxLength);
+int32_t GetErrorStringW(uint32_t dwError, char16_t* lpszError, int32_t nMaxLength);
+uint32_t GetLastError(void);
+void SetLastError(uint32_t dwError);
+int32_t CreateMessage(void);
+int32_t CreateMessagePart(int32_t hMessage);
+int32_t CreateMessagePartExA(int32_t hMessage, int32_t nCharacterSet, int32_t nEncodingType, const char* lpszMessageText);
+int32_t CreateMessagePartExW(int32_t hMessage, int32_t nCharacterSet, int32_t nEncodingType, const char16_t* lpszMessageText);
+int32_t DeleteMessage(int32_t hMessage);
+int32_t DeleteMessagePart(int32_t hMessage, int32_t nPart);
+int32_t GetMessagePart(int32_t hMessage);
+int32_t GetMessagePartCount(int32_t hMessage);
+int32_t ResetMessage(int32_t hMessage);
+int32_t SetMessagePart(int32_t hMessage, int32_t nPart);
+int32_t ClearMessageHeaders(int32_t hMessage);
+int32_t DeleteMessageHeaderA(int32_t hMessage, const char* lpszHeader);
+int32_t DeleteMessageHeaderW(int32_t hMessage, const char16_t* lpszHeader);
+int32_t EnumMessageHeadersA(int32_t hMessage, const char** lpHeaderList, int32_t nMaxHeaders);
+int32_t EnumMessageHeadersW(int32_t hMessage, const char16_t** lpHeaderList, int32_t nMaxHeaders);
+int32_t GetFirstMessageHeaderA(int32_t hMessage, char* lpszHeader, int32_t cchHeader, char* lpszValue, int32_t cchValue);
+int32_t GetFirstMessageHeaderW(int32_t hMessage, char16_t* lpszHeader, int32_t cchHeader, char16_t* lpszValue, int32_t cchValue);
+const char* GetMessageHeaderA(int32_t hMessage, const char* lpszHeader);
+const char16_t* GetMessageHeaderW(int32_t hMessage, const char16_t* lpszHeader);
+int32_t GetMessageHeaderExA(int32_t hMessage, int32_t nPart, const char* lpszHeader, char* lpszValue, int32_t nMaxValue, uint32_t dwReserved);
+int32_t GetMessageHeaderExW(int32_t hMessage, int32_t nPart, const char16_t* lpszHeader, char16_t* lpszValue, int32_t nMaxValue, uint32_t dwReserved);
+int32_t GetNextMessageHeaderA(int32_t hMessage, char* lpszHeader, int32_t cchHeader, char* lpszValue, int32_t cchValue);
+int32_t GetNextMessageHeaderW(int32_t hMessage, char16_t* lpszHeader, int32_t cchHeader, char16_t* lpszValue, int32_t cchValue);
+int32_t SetMessageHeaderA(int32_t hMessage, const char* lpszHeader, const char* lpszValue);
+int32_t SetMessageHeaderW(int32_t hMessage, const char16_t* lpszHeader, const char16_t* lpszValue);
+int32_t SetMessageHeaderExA(int32_t hMessage, int32_t nPart, const char* lpszHeader, const char* lpszValue, uint32_t dwReserved);
+int32_t SetMessageHeaderExW(int32_t hMessage, int32_t nPart, const char16_t* lpszHeader, const char16_t* lpszValue, uint32_t dwReserved);
+int32_t AppendMessageTextA(int32_t hMessage, const char* lpszText);
+int32_t AppendMessageTextW(int32_t hMessage, const char16_t* lpszText);
+int32_t ClearMessageText(int32_t hMessage);
+int32_t CompareMessageTextA(int32_t hMessage, int32_t* lpnOffset, const char* lpszText, int32_t cbText, int32_t bCaseSensitive);
+int32_t CompareMessageTextW(int32_t hMessage, int32_t* lpnOffset, const char16_t* lpszText, int32_t cchText, int32_t bCaseSensitive);
+int32_t GetContentDigestA(int32_t hMessage, char* lpszDigest, int32_t cchDigest);
+int32_t GetContentDigestW(int32_t hMessage, char16_t* lpszDigest, int32_t cchDigest);
+int32_t GetContentLength(int32_t hMessage);
+const char* GetMessageBoundaryA(int32_t hMessage);
+const char16_t* GetMessageBoundaryW(int32_t hMessage);
+const char* GetMessageDateA(int32_t hMessage, int32_t bLocalize);
+const char16_t* GetMessageDateW(int32_t hMessage, int32_t bLocalize);
+int32_t GetMessageTextA(int32_t hMessage, int32_t nOffset, char* lpszText, int32_t nMaxLength);
+int32_t GetMessageTextW(int32_t hMessage, int32_t nOffset, char16_t* lpszText, int32_t nMaxLength);
+const char* GetMessageVersionA(int32_t hMessage);
+const char16_t* GetMessageVersionW(int32_t hMessage);
+int32_t SetMessageDateA(int32_t hMessage, const char* lpszDate, int32_t bLocalize);
+int32_t SetMessageDateW(int32_t hMessage, const char16_t* lpszDate, int32_t bLocalize);
+int32_t SetMessageTextA(int32_t hMessage, int32_t nOffset, const char* lpszText);
+int32_t SetMessageTextW(int32_t hMessage, int32_t nOffset, const char16_t* lpszText);
+int32_t SetMessageVersionA(int32_t hMessage, const char* lpszVersion);
+int32_t SetMessageVersionW(int32_t hMessage, const char16_t* lpszVersion);
+int32_t CreateMessageExA(uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage, uint32_t dwMessageSize);
+int32_t CreateMessageExW(uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage, uint32_t dwMessageSize);
+int32_t ImportMessageA(int32_t hMessage, const char* lpszFileName);
+int32_t ImportMessageW(int32_t hMessage, const char16_t* lpszFileName);
+int32_t ImportMessageExA(int32_t hMessage, uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage, uint32_t dwMessageSize);
+int32_t ImportMessageExW(int32_t hMessage, uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage, uint32_t dwMessageSize);
+int32_t ParseBufferA(int32_t hMessage, const char* lpszBuffer, int32_t cbBuffer);
+int32_t ParseBufferW(int32_t hMessage, const char16_t* lpszBuffer, int32_t cchBuffer);
+int32_t ParseHeaderA(int32_t hMessage, const char* lpszBuffer);
+int32_t ParseHeaderW(int32_t hMessage, const char16_t* lpszBuffer);
+int32_t ComposeMessageA(const char* lpszFrom, const char* lpszTo, const char* lpszCc, const char* lpszSubject, const char* lpszMessageText, const char* lpszMessageHTML, int32_t nCharacterSet, int32_t nEncodingType);
+int32_t ComposeMessageW(const char16_t* lpszFrom, const char16_t* lpszTo, const char16_t* lpszCc, const char16_t* lpszSubject, const char16_t* lpszMessageText, const char16_t* lpszMessageHTML, int32_t nCharacterSet, int32_t nEncodingType);
+int32_t ExportMessageA(int32_t hMessage, const char* lpszFileName);
+int32_t ExportMessageW(int32_t hMessage, const char16_t* lpszFileName);
+int32_t ExportMessageExA(int32_t hMessage, uint32_t dwExportMode, uint32_t dwExportOptions, void* lpvMessage, uint32_t* lpdwMessageSize);
+int32_t ExportMessageExW(int32_t hMessage, uint32_t dwExportMode, uint32_t dwExportOptions, void* lpvMessage, uint32_t* lpdwMessageSize);
+int32_t GetAllHeadersA(int32_t hMessage, char* lpszBuffer, int32_t nMaxLength);
+int32_t GetAllHeadersW(int32_t hMessage, char16_t* lpszBuffer, int32_t nMaxLength);
+int32_t GetExportOptions(int32_t hMessage, uint32_t* lpdwOptions);
+int32_t GetMessageSize(int32_t hMessage, uint32_t dwOptions, uint32_t* lpdwMessageSize);
+int32_t SetExportOptions(int32_t hMessage, uint32_t dwOptions);
+int32_t AttachDataA(int32_t hMessage, const void* lpBuffer, int32_t cbBuffer, const char* lpszContentName, const char* lpszContentType, uint32_t dwOptions);
+int32_t AttachDataW(int32_t hMessage, const void* lpBuffer, int32_t cbBuffer, const char16_t* lpszContentName, const char16_t* lpszContentType, uint32_t dwOptions);
+int32_t AttachFileA(int32_t hMessage, const char* lpszFileName, uint32_t dwOptions);
+int32_t AttachFileW(int32_t hMessage, const char16_t* lpszFileName, uint32_t dwOptions);
+int32_t AttachImageA(int32_t hMessage, const char* lpszImageFile, const char* lpszContentId);
+int32_t AttachImageW(int32_t hMessage, const char16_t* lpszImageFile, const char16_t* lpszContentId);
+int32_t EnumAttachmentsA(int32_t hMessage, const char** lpAttachments, int32_t nMaxAttachments);
+int32_t EnumAttachmentsW(int32_t hMessage, const char16_t** lpAttachments, int32_t nMaxAttachments);
+int32_t ExtractAllFilesA(int32_t hMessage, const char* lpszDirectory, uint32_t dwReserved);
+int32_t ExtractAllFilesW(int32_t hMessage, const char16_t* lpszDirectory, uint32_t dwReserved);
+int32_t ExtractFileA(int32_t hMessage, const char* lpszFileName);
+int32_t ExtractFileW(int32_t hMessage, const char16_t* lpszFileName);
+int32_t ExtractFileExA(int32_t hMessage, int32_t nMessagePart, const char* lpszAttachment, const char* lpszFileName, uint32_t dwReserved);
+int32_t ExtractFileExW(int32_t hMessage, int32_t nMessagePart, const char16_t* lpszAttachment, const char16_t* lpszFileName, uint32_t dwReserved);
+int32_t FindAttachmentA(int32_t hMessage, const char* lpszAttachment);
+int32_t FindAttachmentW(int32_t hMessage, const char16_t* lpszAttachment);
+int32_t GetAttachedFileNameA(int32_t hMessage, char* lpszFileName, int32_t cbFileName);
+int32_t GetAttachedFileNameW(int32_t hMessage, char16_t* lpszFileName, int32_t cbFileName);
+int32_t EnumMessageRecipientsA(int32_t hMessage, const char* lpszExtraAddress, char* lpBuffer, int32_t* lpcbBuffer);
+int32_t EnumMessageRecipientsW(int32_t hMessage, const char16_t* lpszExtraAddress, char16_t* lpBuffer, int32_t* lpcchBuffer);
+int32_t GetAllRecipientsA(int32_t hMessage, const char* lpszExtraAddress, char* lpszRecipients, int32_t nMaxLength);
+int32_t GetAllRecipientsW(int32_t hMessage, const char16_t* lpszExtraAddress, char16_t* lpszRecipients, int32_t nMaxLength);
+int32_t GetMessageSenderA(int32_t hMessage, char* lpszAddress, int32_t nMaxLength);
+int32_t GetMessageSenderW(int32_t hMessage, char16_t* lpszAddress, int32_t nMaxLength);
+int32_t ParseAddressA(const char* lpszString, const char* lpszDomain, char* lpszAddress, int32_t nMaxLength);
+int32_t ParseAddressW(const char16_t* lpszString, const char16_t* lpszDomain, char16_t* lpszAddress, int32_t nMaxLength);
+int32_t AddMessageHeadersA(int32_t hMessage, const char* lpszHeaderList);
+int32_t AddMessageHeadersW(int32_t hMessage, const char16_t* lpszHeaderList);
+char* FormatDateA(int32_t nSeconds, int32_t nTimezone, char* lpszDate, int32_t cchDate);
+char16_t* FormatDateW(int32_t nSeconds, int32_t nTimezone, char16_t* lpszDate, int32_t cchDate);
+int32_t ParseDateA(const char* lpszDate, int32_t bLocalize, int32_t* lpnSeconds, int32_t* lpnTimezone);
+int32_t ParseDateW(const char16_t* lpszDate, int32_t bLocalize, int32_t* lpnSeconds, int32_t* lpnTimezone);
+int32_t GetFileContentTypeA(int32_t hMessage, const char* lpszFileName, char* lpszBuffer, int32_t cchBuffer);
+int32_t GetFileContentTypeW(int32_t hMessage, const char16_t* lpszFileName, char16_t* lpszBuffer, int32_t cchBuffer);
+int32_t SetFileContentTypeA(int32_t hMessage, int32_t nContentType, const char* lpszSubtype, const char* lpszExtension);
+int32_t SetFileContentTypeW(int32_t hMessage, int32_t nContentType, const char16_t* lpszSubtype, const char16_t* lpszExtension);
+int32_t DecodeTextA(int32_t nEncodingType, const char* lpszInput, int32_t cchInput, char* lpszOutput, int32_t cchOutput);
+int32_t DecodeTextW(int32_t nEncodingType, const char16_t* lpszInput, int32_t cchInput, char16_t* lpszOutput, int32_t cchOutput);
+int32_t EncodeTextA(int32_t nEncodingType, const char* lpszInput, int32_t cchInput, char* lpszOutput, int32_t cchOutput);
+int32_t EncodeTextW(int32_t nEncodingType, const char16_t* lpszInput, int32_t cchInput, char16_t* lpszOutput, int32_t cchOutput);
+int32_t DecodeTextExA(int32_t nCharacterSet, int32_t nEncodingType, uint32_t dwReserved, const char* lpszInput, int32_t cchInput, char* lpszOutput, int32_t cchOutput);
+int32_t DecodeTextExW(int32_t nCharacterSet, int32_t nEncodingType, uint32_t dwReserved, const char16_t* lpszInput, int32_t cchInput, char16_t* lpszOutput, int32_t cchOutput);
+int32_t EncodeTextExA(int32_t nCharacterSet, int32_t nEncodingType, uint32_t dwReserved, const char* lpszInput, int32_t cchInput, char* lpszOutput, int32_t cchOutput);
+int32_t EncodeTextExW(int32_t nCharacterSet, int32_t nEncodingType, uint32_t dwReserved, const char16_t* lpszInput, int32_t cchInput, char16_t* lpszOutput, int32_t cchOutput);
+int32_t LocalizeTextA(int32_t nCharacterSet, const char* lpszInput, int32_t cchInput, void* lpOutput, int32_t cbOutput);
+int32_t LocalizeTextW(int32_t nCharacterSet, const char16_t* lpszInput, int32_t cchInput, void* lpOutput, int32_t cbOutput);
+int32_t CloseMessageStore(int32_t hStorage, int32_t bPurgeMessages);
+int32_t ConvertMessageStoreA(const char* lpszOldFile, const char* lpszNewFile, uint32_t dwReserved);
+int32_t ConvertMessageStoreW(const char16_t* lpszOldFile, const char16_t* lpszNewFile, uint32_t dwReserved);
+int32_t CopyMessageStoreA(int32_t hStorage, const char* lpszFileName);
+int32_t CopyMessageStoreW(int32_t hStorage, const char16_t* lpszFileName);
+int32_t DeleteStoredMessage(int32_t hStorage, int32_t nMessageId);
+int32_t FindStoredMessageA(int32_t hStorage, int32_t nMessageId, const char* lpszHeader, const char* lpszValue, uint32_t dwOptions);
+int32_t FindStoredMessageW(int32_t hStorage, int32_t nMessageId, const char16_t* lpszHeader, const char16_t* lpszValue, uint32_t dwOptions);
+int32_t FlushMessageStore(int32_t hStorage);
+int32_t GetStoredMessage(int32_t hStorage, int32_t nMessage, uint32_t dwOptions);
+int32_t GetStoredMessageCount(int32_t hStorage, int32_t* lpnLastMessage);
+int32_t OpenMessageStoreA(const char* lpszFileName, uint32_t dwOpenMode);
+int32_t OpenMessageStoreW(const char16_t* lpszFileName, uint32_t dwOpenMode);
+int32_t PurgeMessageStore(int32_t hStorage);
+int32_t ReplaceStoredMessage(int32_t hStorage, int32_t nMessageId, int32_t hMessage, uint32_t dwReserved);
+int32_t StoreMessage(int32_t hStorage, int32_t hMessage, uint32_t dwReserved);
+
+}  // namespace vigil::mime

@@ -1,0 +1,315 @@
+// The streaming message parser and the import of whole messages.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "mail/mime/message.h"
+#include "mail/mime/mime_api.h"
+#include "mail/mime/text_util.h"
+
+namespace vigil::mime {
+namespace {
+
+bool IsAlnumByte(unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// The boundary level whose delimiter `line` is (opening or closing), searching
+// from the current level down; -1 when the line is ordinary text.
+int DelimiterLevel(Message* m, std::string_view line, bool& closing) {
+  if (line.size() < 3 || line[0] != '-' || line[1] != '-') return -1;
+  for (int level = m->currentLevel; level >= 0; --level) {
+    const auto& boundary = m->boundaries[level];
+    if (!boundary || boundary->empty()) continue;
+    std::string_view rest = line.substr(2);
+    if (rest.substr(0, boundary->size()) != *boundary) continue;
+    rest.remove_prefix(boundary->size());
+    closing = rest.substr(0, 2) == "--";
+    if (closing) rest.remove_prefix(2);
+    bool blank = true;
+    for (char c : rest) blank = blank && IsSpace(static_cast<unsigned char>(c));
+    if (blank) return level;
+  }
+  return -1;
+}
+
+// Handles one complete line (ending in LF) of the message.
+bool HandleLine(int32_t hMessage, Message* m, std::string& line, bool continued) {
+  if (m->parseFlags & kParseInHeaders) {
+    if (line == "\n") {
+      m->parseFlags &= ~kParseInHeaders;
+      return true;
+    }
+    return ParseHeaderA(hMessage, line.c_str()) == 1;
+  }
+  Part* p = CurrentPart(m);
+  if (!p) return false;
+  bool closing = false;
+  const int level = continued ? -1 : DelimiterLevel(m, std::string_view(line).substr(0, line.size() - 1), closing);
+  if (level < 0) {
+    AppendBody(p, line);
+    if (!p->body.empty()) p->decoded = false;
+    return true;
+  }
+  // The line break before a delimiter belongs to the delimiter (RFC 2046), so a
+  // part's content ends where its last line did.
+  if (p->body.size() >= 2 && p->body.compare(p->body.size() - 2, 2, "\r\n") == 0) p->body.resize(p->body.size() - 2);
+  if (closing) {
+    m->current = 0;
+    m->currentLevel = level > 0 ? level - 1 : 0;
+    return true;
+  }
+  m->currentLevel = level;
+  return AddPart(m) >= 0;
+}
+
+}  // namespace
+
+int32_t ParseHeaderA(int32_t hMessage, const char* lpszBuffer) {
+  Message* m = FindMessage(hMessage);
+  if (!m) return 0;
+  if (!lpszBuffer || !*lpszBuffer) {
+    SetError(QZ_ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::string_view line(lpszBuffer);
+  if (StartsWithNoCase(line, "From ")) return 1;
+  const size_t stop = line.find_first_of(" \t\r\n\v\f:");
+  if (stop == std::string_view::npos || line[stop] != ':') {
+    Header* last = m->lastHeader;
+    if (!last || last->name.empty()) {
+      SetError(QZ_ERROR_INVALID_MESSAGE_HEADER);
+      return 0;
+    }
+    const std::string_view text = TrimView(line);
+    if (text.empty()) return 1;
+    const std::string name = last->name;
+    const std::string value = last->value + " " + std::string(text);
+    // Continue the same node even when repeated headers of its name exist.
+    Part* p = CurrentPart(m);
+    if (!p) return 0;
+    const uint32_t saved = m->parseFlags;
+    int occurrence = 0;
+    for (auto& h : p->headers) {
+      if (h.get() == last) break;
+      if (EqualsNoCase(h->name, name)) ++occurrence;
+    }
+    const int savedOccurrence = p->occurrence;
+    m->parseFlags |= kParseRepeated;
+    p->occurrence = occurrence;
+    const int32_t result = SetHeader(m, name, value.c_str());
+    m->parseFlags = saved;
+    p->occurrence = savedOccurrence;
+    return result;
+  }
+  const std::string name(line.substr(0, stop));
+  const std::string value(TrimView(line.substr(stop + 1)));
+  Part* p = CurrentPart(m);
+  if (!p) return 0;
+  if (EqualsNoCase(name, "Received")) {
+    if (FindHeader(p, "Received")) ++p->occurrence;
+    m->parseFlags |= kParseRepeated;
+  } else {
+    m->parseFlags &= ~kParseRepeated;
+  }
+  return SetHeader(m, name, value.c_str());
+}
+
+int32_t ParseBufferA(int32_t hMessage, const char* lpszBuffer, int32_t cbBuffer) {
+  Message* m = FindMessage(hMessage);
+  if (!m) return 0;
+  if (!lpszBuffer || cbBuffer < 0) {
+    SetError(QZ_ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string& line = m->line;
+  for (int32_t i = 0; i < cbBuffer; ++i) {
+    const auto c = static_cast<unsigned char>(lpszBuffer[i]);
+    if (c == '\r' || c == '\0') continue;
+    if ((m->parseFlags & kParseSkipToAlnum) && line.empty()) {
+      if (!IsAlnumByte(c)) continue;
+      m->parseFlags &= ~kParseSkipToAlnum;
+    }
+    const bool inHeaders = (m->parseFlags & kParseInHeaders) != 0;
+    if (inHeaders && !line.empty()) {
+      if (c == '"' && line.back() == '"') continue;
+      if (c == '\n' && i + 1 < cbBuffer && (lpszBuffer[i + 1] == ' ' || lpszBuffer[i + 1] == '\t')) continue;
+    }
+    if (line.size() < kMaxLine) {
+      line += static_cast<char>(c);
+    } else if (!inHeaders) {
+      // A body line longer than the buffer: keep its bytes, continue the same line.
+      Part* p = CurrentPart(m);
+      if (!p) return 0;
+      AppendBody(p, line);
+      p->decoded = false;
+      line.assign(1, static_cast<char>(c));
+      m->lineContinued = true;
+    }
+    m->parseFlags &= ~kParseAtLineStart;
+    if (c != '\n') continue;
+    m->parseFlags |= kParseAtLineStart;
+    std::string complete;
+    complete.swap(line);
+    const bool continued = m->lineContinued;
+    m->lineContinued = false;
+    if (!HandleLine(hMessage, m, complete, continued)) return 0;
+  }
+  return 1;
+}
+
+int32_t ParseBufferW(int32_t hMessage, const char16_t* lpszBuffer, int32_t cchBuffer) {
+  if (!lpszBuffer || cchBuffer < 0) {
+    if (!FindMessage(hMessage)) return 0;
+    SetError(QZ_ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::string text = Utf8FromUtf16(std::u16string_view(lpszBuffer, cchBuffer));
+  return ParseBufferA(hMessage, text.data(), static_cast<int32_t>(text.size()));
+}
+
+int32_t ParseHeaderW(int32_t hMessage, const char16_t* lpszBuffer) {
+  const std::string text = lpszBuffer ? Utf8FromUtf16(lpszBuffer) : std::string();
+  return ParseHeaderA(hMessage, lpszBuffer ? text.c_str() : nullptr);
+}
+
+namespace {
+
+int32_t ParseAll(int32_t hMessage, const char* text, size_t size) {
+  constexpr size_t kPiece = 1 << 30;
+  for (size_t pos = 0; pos < size; pos += kPiece) {
+    const size_t n = std::min(kPiece, size - pos);
+    if (!ParseBufferA(hMessage, text + pos, static_cast<int32_t>(n))) return 0;
+  }
+  return 1;
+}
+
+int32_t ImportFile(int32_t hMessage, const char* name) {
+  if (!name || !*name) {
+    SetError(QZ_ERROR_INVALID_FILE_NAME);
+    return 0;
+  }
+  struct stat st {};
+  if (stat(name, &st) != 0) {
+    SetError(errno == EACCES ? QZ_ERROR_ACCESS_DENIED : QZ_ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    SetError(QZ_ERROR_INVALID_FILE_TYPE);
+    return 0;
+  }
+  FILE* f = std::fopen(name, "rb");
+  if (!f) {
+    SetError(QZ_ERROR_ACCESS_DENIED);
+    return 0;
+  }
+  char buffer[4096];
+  size_t n;
+  int32_t ok = 1;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    if (!ParseBufferA(hMessage, buffer, static_cast<int32_t>(n))) {
+      ok = 0;
+      break;
+    }
+  }
+  if (ok && std::ferror(f)) {
+    SetError(QZ_ERROR_FILE_READ_FAILED);
+    ok = 0;
+  }
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+int32_t ImportMessageExA(int32_t hMessage, uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage,
+                         uint32_t dwMessageSize) {
+  (void)dwImportOptions;
+  if (!ResetMessage(hMessage)) return 0;
+  Message* m = FindMessage(hMessage);
+  // A reset message gives its parts no default headers.
+  m->defaultCharset = 0;
+  m->defaultEncoding = 0;
+  uint32_t mode = dwImportMode & 0xFFFF;
+  if (mode == MIME_IMPORT_DEFAULT)
+    mode = lpvMessage && *static_cast<const char*>(lpvMessage) ? MIME_IMPORT_FILE : MIME_IMPORT_CLIPBOARD;
+  int32_t ok = 0;
+  switch (mode) {
+    case MIME_IMPORT_FILE:
+      ok = ImportFile(hMessage, static_cast<const char*>(lpvMessage));
+      break;
+    case MIME_IMPORT_CLIPBOARD:
+      SetError(QZ_ERROR_CLIPBOARD_UNAVAILABLE);  // no clipboard for a library without a display
+      return 0;
+    case MIME_IMPORT_MEMORY:
+    case MIME_IMPORT_HGLOBAL: {
+      if (!lpvMessage) {
+        SetError(QZ_ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      const char* text = static_cast<const char*>(lpvMessage);
+      const size_t size = dwMessageSize ? dwMessageSize : std::strlen(text);
+      ok = ParseAll(hMessage, text, size);
+      break;
+    }
+    default:
+      SetError(QZ_ERROR_INVALID_PARAMETER);
+      return 0;
+  }
+  if (!ok) return 0;
+  if (!(m->parseFlags & kParseAtLineStart) && !m->line.empty()) {
+    SetError(0);
+    if (!ParseBufferA(hMessage, "\r\n", 2) && GetLastError() != 0) return 0;
+  }
+  m->line.clear();
+  m->current = 0;
+  SetError(0);
+  return 1;
+}
+
+int32_t ImportMessageA(int32_t hMessage, const char* lpszFileName) {
+  const char* name = lpszFileName && *lpszFileName ? lpszFileName : nullptr;
+  return ImportMessageExA(hMessage, MIME_IMPORT_DEFAULT, 0, name, 0);
+}
+
+int32_t CreateMessageExA(uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage,
+                         uint32_t dwMessageSize) {
+  const int32_t handle = CreateMessage();
+  if (handle == -1) return -1;
+  if (!lpvMessage && (dwImportMode & 0xFFFF) == MIME_IMPORT_DEFAULT) return handle;
+  if (!ImportMessageExA(handle, dwImportMode, dwImportOptions, lpvMessage, dwMessageSize)) {
+    const uint32_t error = GetLastError();
+    DeleteMessage(handle);
+    SetError(error);
+    return -1;
+  }
+  return handle;
+}
+
+int32_t ImportMessageW(int32_t hMessage, const char16_t* lpszFileName) {
+  const std::string name = lpszFileName ? Utf8FromUtf16(lpszFileName) : std::string();
+  return ImportMessageA(hMessage, name.c_str());
+}
+
+int32_t ImportMessageExW(int32_t hMessage, uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage,
+                         uint32_t dwMessageSize) {
+  const uint32_t mode = dwImportMode & 0xFFFF;
+  if ((mode == MIME_IMPORT_DEFAULT || mode == MIME_IMPORT_FILE) && lpvMessage) {
+    const std::string name = Utf8FromUtf16(static_cast<const char16_t*>(lpvMessage));
+    return ImportMessageExA(hMessage, dwImportMode, dwImportOptions, name.c_str(), dwMessageSize);
+  }
+  return ImportMessageExA(hMessage, dwImportMode, dwImportOptions, lpvMessage, dwMessageSize);
+}
+
+int32_t CreateMessageExW(uint32_t dwImportMode, uint32_t dwImportOptions, const void* lpvMessage,
+                         uint32_t dwMessageSize) {
+  const uint32_t mode = dwImportMode & 0xFFFF;
+  if ((mode == MIME_IMPORT_DEFAULT || mode == MIME_IMPORT_FILE) && lpvMessage) {
+    const std::string name = Utf8FromUtf16(static_cast<const char16_t*>(lpvMessage));
+    return CreateMessageExA(dwImportMode, dwImportOptions, name.c_str(), dwMessageSize);
+  }
+  return CreateMessageExA(dwImportMode, dwImportOptions, lpvMessage, dwMessageSize);
+}
+
+}  // namespace vigil::mime
