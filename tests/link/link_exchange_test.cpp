@@ -167,5 +167,42 @@ TEST_F(LinkExchange, PollingReplyReportsStateBeforeTheChange) {
   EXPECT_EQ(Stat("polling"), "Y");
 }
 
+// Threads that share the link never see each other's replies: every exchange runs
+// whole under the link's lock.
+TEST_F(LinkExchange, ThreadsSharingTheLinkEachGetTheirOwnReplies) {
+  StartSim(R"({"areas": [{"area": 2, "nodes": [{"node": 9, "family": 22, "ctl_code": 197}]},
+                         {"area": 3, "nodes": [{"node": 5, "family": 3}]}]})");
+  CJsonClient::Timings timings = FastTimings();
+  timings.linkWaitMs = 60000;
+  timings.receiveTimeoutMs = 60000;
+  ResetClient(timings);
+  constexpr int kRounds = 30;
+  const auto frames = [&](uint8_t area, uint8_t node, uint8_t command, size_t expectedLen,
+                          int& good) {
+    for (int i = 0; i < kRounds; ++i) {
+      uint8_t reply[64] = {};
+      size_t len = 0;
+      const uint8_t body[] = {node, command};
+      if (client->SendControllerCommand(area, 2, body, reply, sizeof reply, &len) == 1 &&
+          len == expectedLen && reply[1] == node && reply[2] == 3) {
+        ++good;
+      }
+    }
+  };
+  int goodA = 0, goodB = 0, goodC = 0;
+  std::thread a([&] { frames(3, 5, 0x13, 8, goodA); });
+  std::thread b([&] { frames(2, 9, 0x24, 19, goodB); });
+  std::thread c([&] {
+    for (int i = 0; i < kRounds; ++i) goodC += client->SetServerPolling("tarvo", 0, 15, i % 2);
+  });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(goodA, kRounds);
+  EXPECT_EQ(goodB, kRounds);
+  EXPECT_EQ(goodC, kRounds);
+  EXPECT_EQ(Stat("connections"), "1");
+}
+
 }  // namespace
 }  // namespace vigil::test

@@ -22,7 +22,7 @@ std::string SimExecutable() {
 }
 
 SimProcess::SimProcess(const std::string& folder, const std::string& configJson,
-                       const std::vector<std::string>& extraArgs)
+                       const std::vector<std::string>& extraArgs, bool expectStart)
     : m_log(folder + "/sim.log") {
   const std::string config = folder + "/network.json";
   WriteFileBytes(config, configJson);
@@ -62,7 +62,7 @@ SimProcess::SimProcess(const std::string& folder, const std::string& configJson,
   if (!at || !ctl || std::sscanf(at, "127.0.0.1:%d", &m_port) != 1 ||
       std::sscanf(ctl, "control 127.0.0.1:%d", &control) != 1 ||
       !m_control.Connect("127.0.0.1", static_cast<uint16_t>(control), 5000)) {
-    ADD_FAILURE() << "vigilserver-sim did not start: " << line;
+    if (expectStart) ADD_FAILURE() << "vigilserver-sim did not start: " << line;
     m_port = 0;
   }
 }

@@ -13,9 +13,10 @@ namespace vigil::test {
 class SimProcess {
  public:
   // Starts the server with `configJson` (written to a file in `folder`), its log in
-  // `folder`/sim.log and any further options. Fails the test when it does not start.
+  // `folder`/sim.log and any further options. Fails the test when it does not start,
+  // unless `expectStart` is false.
   SimProcess(const std::string& folder, const std::string& configJson,
-             const std::vector<std::string>& extraArgs = {});
+             const std::vector<std::string>& extraArgs = {}, bool expectStart = true);
   ~SimProcess();
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;
