@@ -150,7 +150,9 @@ TEST(SocketLayerTest, NormalisesOrRefusesHostNames) {
     SCOPED_TRACE(c.name);
     std::string out;
     ASSERT_EQ(net::NormalizeHostName(c.name.c_str(), out), c.accepted) << out;
-    if (c.accepted) EXPECT_EQ(out, c.expected);
+    if (c.accepted) {
+      EXPECT_EQ(out, c.expected);
+    }
   }
 }
 

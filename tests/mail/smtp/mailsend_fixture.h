@@ -1,0 +1,49 @@
+#pragma once
+// Test fixture that initialises mailsend for each test and undoes it afterwards, and a
+// script for the scripted server that answers commands from a table.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "mailsend.h"
+#include "scripted_server.h"
+
+namespace vigil::test {
+
+class MailsendTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(SmtpInitializeA(nullptr, nullptr), 1); }
+  void TearDown() override { SmtpUninitialize(); }
+};
+
+// Greets, then answers every line with `answer(line)` until QUIT (answered "221") or the
+// client leaves. An empty answer sends nothing for that line.
+inline ScriptedServer::Script Responder(std::function<std::string(const std::string&)> answer,
+                                        std::string greeting = "220 fake.test ready\r\n") {
+  return [answer, greeting](ScriptedConnection& c) {
+    c.Send(greeting);
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      if (line == "QUIT") {
+        c.Send("221 bye\r\n");
+        c.WaitForClose();
+        return;
+      }
+      c.Send(answer(line));
+    }
+  };
+}
+
+// Answers EHLO with `ehlo`, HELO/RSET/NOOP/MAIL/RCPT with 250, everything else with 500.
+inline std::string BasicAnswer(const std::string& line, const std::string& ehlo) {
+  const std::string verb = line.substr(0, line.find(' '));
+  if (verb == "EHLO") return ehlo;
+  if (verb == "HELO" || verb == "RSET" || verb == "NOOP" || verb == "MAIL" || verb == "RCPT") {
+    return "250 ok\r\n";
+  }
+  return "500 unknown\r\n";
+}
+
+}  // namespace vigil::test

@@ -1,0 +1,394 @@
+// Sessions against a scripted server: hello negotiation, reply parsing and reply-code
+// errors, the command length limit, STARTTLS, time-outs, authentication exchanges and
+// message data as the server receives them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mailsend.h"
+#include "mailsend_fixture.h"
+#include "scripted_server.h"
+#include "test_ca.h"
+
+namespace vigil::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string ResultString(HCLIENT h) {
+  char text[8192];
+  SmtpGetResultStringA(h, text, sizeof text);
+  return text;
+}
+
+class SessionTest : public MailsendTest {
+ protected:
+  void SetUp() override {
+    TestCa::Get();
+    MailsendTest::SetUp();
+  }
+};
+
+TEST_F(SessionTest, HelloFollowsTheOptionsAndFallsBackToHelo) {
+  const struct {
+    const char* name;
+    uint32_t options;
+    std::string ehlo;
+    const char* localName;
+    Lines expected;
+    bool extended;
+  } cases[] = {
+      {"options 0 sends HELO only", 0, "", "client.test", {"HELO client.test"}, false},
+      {"extended sends EHLO", SMTP_OPTION_EXTENDED, EhloReply({"SIZE 1000"}), "client.test",
+       {"EHLO client.test"}, true},
+      {"refused EHLO falls back", SMTP_OPTION_EXTENDED, "502 no\r\n", "client.test",
+       {"EHLO client.test", "RSET", "HELO client.test"}, false},
+      {"address literal", 0, "", "10.1.2.3", {"HELO [10.1.2.3]"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ehlo = c.ehlo;
+    ScriptedServer server(Responder([ehlo](const std::string& l) { return BasicAnswer(l, ehlo); }));
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, c.options, c.localName, nullptr);
+    ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+    EXPECT_EQ(server.Lines(0), c.expected);
+    uint32_t ext = 0;
+    EXPECT_EQ(SmtpGetExtendedOptions(h, &ext), c.extended ? 1 : 0);
+    if (c.extended) {
+      EXPECT_EQ(ext, SMTP_EXTOPT_SIZE);
+    } else {
+      EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OPTION_NOT_SUPPORTED);
+    }
+    EXPECT_EQ(SmtpDisconnect(h), 0);
+  }
+}
+
+TEST_F(SessionTest, LocalNamesWithBlanksFailAndOddCharactersAreDropped) {
+  ScriptedServer server(Responder([](const std::string& l) { return BasicAnswer(l, ""); }));
+  EXPECT_EQ(SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "bad name", nullptr), INVALID_CLIENT);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_HOSTNAME);
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "odd_name", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  const Lines lines = server.Lines(0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("HELO ", 0), 0u);
+  EXPECT_EQ(lines[0].find("odd_name"), std::string::npos);
+  SmtpDisconnect(h);
+}
+
+TEST_F(SessionTest, ReplyCodesMapToTheirErrors) {
+  const struct {
+    int code;
+    uint32_t error;  // 0: the code is returned
+  } cases[] = {
+      {250, 0},
+      {354, 0},
+      {221, 0},
+      {421, QZ_ERROR_SERVICE_UNAVAILABLE},
+      {450, QZ_ERROR_MAILBOX_UNAVAILABLE},
+      {451, QZ_ERROR_COMMAND_ABORTED},
+      {452, QZ_ERROR_INSUFFICIENT_STORAGE},
+      {552, QZ_ERROR_INSUFFICIENT_STORAGE},
+      {500, QZ_ERROR_INVALID_COMMAND},
+      {501, QZ_ERROR_INVALID_COMMAND},
+      {502, QZ_ERROR_INVALID_COMMAND},
+      {504, QZ_ERROR_INVALID_COMMAND},
+      {503, QZ_ERROR_INVALID_COMMAND_SEQUENCE},
+      {505, QZ_ERROR_AUTHENTICATION_REQUIRED},
+      {530, QZ_ERROR_AUTHENTICATION_REQUIRED},
+      {535, QZ_ERROR_AUTHENTICATION_FAILED},
+      {550, QZ_ERROR_INVALID_SENDER},
+      {551, QZ_ERROR_RELAY_NOT_AUTHORIZED},
+      {572, QZ_ERROR_RELAY_NOT_AUTHORIZED},
+      {553, QZ_ERROR_INVALID_DOMAIN},
+      {554, QZ_ERROR_SERVER_TRANSACTION_FAILED},
+      {455, QZ_ERROR_UNEXPECTED_SERVER_RESPONSE},
+      {600, QZ_ERROR_UNEXPECTED_SERVER_RESPONSE},
+      {99, QZ_ERROR_UNEXPECTED_SERVER_RESPONSE},
+  };
+  ScriptedServer server(Responder([](const std::string& l) {
+    if (l.rfind("NOOP ", 0) == 0) return l.substr(5) + " answer to " + l.substr(5) + "\r\n";
+    return BasicAnswer(l, "");
+  }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    char code[8];
+    std::snprintf(code, sizeof code, "%03d", c.code);
+    const int32_t rc = SmtpCommandA(h, "NOOP", code);
+    if (c.error == 0) {
+      EXPECT_EQ(rc, c.code);
+    } else {
+      EXPECT_EQ(rc, SMTP_ERROR);
+      EXPECT_EQ(SmtpGetLastError(), c.error);
+    }
+    EXPECT_EQ(ResultString(h), std::string("answer to ") + code + " ");
+  }
+  SmtpDisconnect(h);
+}
+
+TEST_F(SessionTest, MultiLineAndMalformedReplies) {
+  ScriptedServer server(Responder([](const std::string& l) -> std::string {
+    if (l == "NOOP multi") return "250-first\r\n251 inner\r\n250-third\r\n250 last\r\n";
+    if (l == "NOOP bad") return "2x0 broken\r\n";
+    return BasicAnswer(l, "");
+  }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  EXPECT_EQ(SmtpCommandA(h, "NOOP", "multi"), 250);
+  EXPECT_EQ(ResultString(h), "first 251 inner  third  last ");
+  EXPECT_EQ(SmtpCommandA(h, "NOOP", "bad"), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_SERVER_RESPONSE);
+  SmtpDisconnect(h);
+}
+
+TEST_F(SessionTest, CommandLinesAreLimitedTo8191BytesWithTheirLineEnd) {
+  ScriptedServer server(Responder([](const std::string& l) {
+    return l.rfind("HELO", 0) == 0 ? std::string("250 ok\r\n") : std::string("250 got it\r\n");
+  }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  EXPECT_EQ(SmtpCommandA(h, std::string(8190, 'X').c_str(), nullptr), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(SmtpCommandA(h, "NOOP", std::string(8185, 'p').c_str()), SMTP_ERROR);
+  EXPECT_EQ(SmtpCommandA(h, std::string(8189, 'X').c_str(), nullptr), 250);
+  EXPECT_EQ(SmtpCommandA(h, "NOOP", std::string(8184, 'p').c_str()), 250);
+  const Lines lines = server.Lines(0);
+  ASSERT_EQ(lines.size(), 3u);  // HELO and the two that fit
+  EXPECT_EQ(lines[1], std::string(8189, 'X'));
+  EXPECT_EQ(lines[2], "NOOP " + std::string(8184, 'p'));
+  SmtpDisconnect(h);
+}
+
+// A server that answers STARTTLS with its 220 and, in the same packet, a forged EHLO
+// reply: the client must not take the forged bytes for the reply of its EHLO in TLS.
+TEST_F(SessionTest, BytesSentBeforeTheTlsHandshakeAreDiscarded) {
+  ScriptedServer server([](ScriptedConnection& c) {
+    c.Send("220 fake.test ready\r\n");
+    c.ReadLine();  // EHLO
+    c.Send(EhloReply({"STARTTLS"}));
+    c.ReadLine();  // STARTTLS
+    c.Send("220 go ahead\r\n250-forged\r\n250 AUTH PLAIN XOAUTH2\r\n");
+    if (!c.StartTls()) return;
+    c.ReadLine();  // EHLO again
+    c.Send(EhloReply({"AUTH LOGIN"}));
+    c.ReadLine();  // NOOP
+    c.Send("250 genuine\r\n");
+    c.ReadLine();
+    c.Send("221 bye\r\n");
+  });
+  const HCLIENT h = SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE, "client.test",
+                                 nullptr);
+  ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+  uint32_t ext = 0;
+  ASSERT_EQ(SmtpGetExtendedOptions(h, &ext), 1);
+  EXPECT_EQ(ext, SMTP_EXTOPT_AUTHLOGIN);
+  EXPECT_EQ(SmtpCommandA(h, "NOOP", nullptr), 250);
+  EXPECT_EQ(ResultString(h), "genuine ");
+  SECURITYINFOA info{};
+  info.dwSize = SECURITYINFO_SIZE;
+  ASSERT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
+  EXPECT_EQ(info.dwCertStatus, static_cast<uint32_t>(SECURITY_CERTIFICATE_VALID));
+  EXPECT_NE(info.dwProtocol, 0u);
+  SmtpDisconnect(h);
+}
+
+TEST_F(SessionTest, SecureSessionWithoutStarttlsOnOfferFails) {
+  ScriptedServer server(Responder([](const std::string& l) {
+    return BasicAnswer(l, EhloReply({"AUTH LOGIN PLAIN"}));
+  }));
+  EXPECT_EQ(SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE, "client.test", nullptr),
+            INVALID_CLIENT);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_SECURITY_NOT_INITIALIZED);
+  const Lines lines = server.Lines(0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "EHLO client.test");
+  for (const std::string& line : lines) EXPECT_EQ(line.find("AUTH"), std::string::npos);
+}
+
+TEST_F(SessionTest, AServerThatStopsAnsweringTimesOut) {
+  ScriptedServer server([](ScriptedConnection& c) {
+    c.Send("220 fake.test ready\r\n");
+    c.WaitForClose();  // reads EHLO and never answers
+  });
+  EXPECT_EQ(SmtpConnectA("127.0.0.1", server.Port(), 1, SMTP_OPTION_EXTENDED, "client.test",
+                         nullptr),
+            INVALID_CLIENT);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OPERATION_TIMEOUT);
+}
+
+TEST_F(SessionTest, AuthenticationExchanges) {
+  const std::string user = "joe";
+  const struct {
+    const char* name;
+    int32_t method;
+    std::string ehlo;
+    std::string password;
+    std::vector<std::string> replies;  // answers to the AUTH lines, in order
+    int32_t result;
+    uint32_t error;
+    Lines authLines;  // lines the server received after EHLO
+  } cases[] = {
+      {"LOGIN", SMTP_AUTH_LOGIN, EhloReply({"AUTH LOGIN PLAIN"}), "secret",
+       {"334 VXNlcm5hbWU6\r\n", "334 UGFzc3dvcmQ6\r\n", "235 ok\r\n"}, 235, 0,
+       {"AUTH LOGIN", "am9l", "c2VjcmV0"}},
+      {"PLAIN in one line", SMTP_AUTH_PLAIN, EhloReply({"AUTH=PLAIN"}), "secret",
+       {"235 ok\r\n"}, 235, 0, {"AUTH PLAIN AGpvZQBzZWNyZXQ="}},
+      {"refused login", SMTP_AUTH_PLAIN, EhloReply({"AUTH PLAIN"}), "wrong",
+       {"535 no\r\n"}, SMTP_ERROR, QZ_ERROR_AUTHENTICATION_FAILED, {"AUTH PLAIN AGpvZQB3cm9uZw=="}},
+      {"LOGIN not offered", SMTP_AUTH_LOGIN, EhloReply({"AUTH PLAIN"}), "secret", {},
+       SMTP_ERROR, QZ_ERROR_INVALID_AUTHENTICATION_TYPE, {}},
+      {"CRAM-MD5 never", SMTP_AUTH_CRAM_MD5, EhloReply({"AUTH CRAM-MD5"}), "secret", {},
+       SMTP_ERROR, QZ_ERROR_INVALID_AUTHENTICATION_TYPE, {}},
+      {"XOAUTH2 needs TLS", SMTP_AUTH_XOAUTH2, EhloReply({"AUTH XOAUTH2"}), "token", {},
+       SMTP_ERROR, QZ_ERROR_SECURITY_NOT_INITIALIZED, {}},
+      {"password too long", SMTP_AUTH_PLAIN, EhloReply({"AUTH PLAIN"}), std::string(4096, 'p'),
+       {}, SMTP_ERROR, QZ_ERROR_INVALID_PASSWORD, {}},
+      {"LOGIN password over 169 bytes", SMTP_AUTH_LOGIN, EhloReply({"AUTH LOGIN"}),
+       std::string(170, 'p'), {"334 a\r\n", "334 b\r\n"}, SMTP_ERROR,
+       QZ_ERROR_INTERNAL_FAILURE, {"AUTH LOGIN", "am9l"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ehlo = c.ehlo;
+    const std::vector<std::string> replies = c.replies;
+    ScriptedServer server([ehlo, replies](ScriptedConnection& conn) {
+      conn.Send("220 fake.test ready\r\n");
+      conn.ReadLine();
+      conn.Send(ehlo);
+      for (const std::string& reply : replies) {
+        conn.ReadLine();
+        conn.Send(reply);
+      }
+      conn.ReadLine();  // QUIT
+      conn.Send("221 bye\r\n");
+    });
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_EXTENDED,
+                                   "client.test", nullptr);
+    ASSERT_NE(h, INVALID_CLIENT);
+    EXPECT_EQ(SmtpAuthenticateA(h, c.method, user.c_str(), c.password.c_str()), c.result);
+    if (c.result == SMTP_ERROR) {
+      EXPECT_EQ(SmtpGetLastError(), c.error);
+    }
+    SmtpDisconnect(h);
+    Lines lines = server.Lines(0);
+    lines.erase(lines.begin());  // EHLO
+    if (!lines.empty() && lines.back() == "QUIT") lines.pop_back();
+    EXPECT_EQ(lines, c.authLines);
+  }
+}
+
+TEST_F(SessionTest, MessageDataIsDotStuffedWithCrLfLineEnds) {
+  std::string received;
+  Lines envelope;
+  ScriptedServer server([&](ScriptedConnection& c) {
+    c.Send("220 fake.test ready\r\n");
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      if (line.rfind("EHLO", 0) == 0) {
+        c.Send(EhloReply({"DSN", "SIZE 100000"}));
+      } else if (line == "DATA") {
+        c.Send("354 go\r\n");
+        received = c.ReadData();
+        c.Send("250 queued\r\n");
+      } else if (line == "QUIT") {
+        c.Send("221 bye\r\n");
+        return;
+      } else {
+        envelope.push_back(line);
+        c.Send("250 ok\r\n");
+      }
+    }
+  });
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_EXTENDED,
+                                 "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  ASSERT_EQ(SmtpSetDeliveryOptions(h, SMTP_NOTIFY_SUCCESS | SMTP_NOTIFY_FAILURE), 1);
+  EXPECT_EQ(SmtpCreateMessageA(h, "Sender <from@x.test>", 1234, 0), 250);
+  EXPECT_EQ(SmtpAddRecipientA(h, "a@x.test; \"Doe, J\" <b@x.test>"), 250);
+  const std::string first = ".first line\nsecond\r";
+  const std::string second = "\n.\r\nlast";
+  EXPECT_EQ(SmtpWrite(h, first.data(), static_cast<int32_t>(first.size())),
+            static_cast<int32_t>(first.size()));
+  EXPECT_EQ(SmtpWrite(h, second.data(), static_cast<int32_t>(second.size())),
+            static_cast<int32_t>(second.size()));
+  EXPECT_EQ(SmtpCloseMessage(h), 250);
+  SmtpDisconnect(h);
+  EXPECT_EQ(received, "..first line\r\nsecond\r\n..\r\nlast");
+  EXPECT_EQ(envelope, (Lines{"RSET", "MAIL FROM:<from@x.test> SIZE=1234",
+                             "RCPT TO:<a@x.test> NOTIFY=SUCCESS,FAILURE ORCPT=rfc822;a@x.test",
+                             "RCPT TO:<b@x.test> NOTIFY=SUCCESS,FAILURE ORCPT=rfc822;b@x.test"}));
+}
+
+TEST_F(SessionTest, DisconnectWithAnOpenMessageEndsTheDataFirst) {
+  ScriptedServer server([](ScriptedConnection& c) {
+    c.Send("220 fake.test ready\r\n");
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      if (line == "DATA") {
+        c.Send("354 go\r\n");
+        c.ReadData();
+        c.Send("250 queued\r\n");
+      } else {
+        c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+      }
+    }
+  });
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
+  ASSERT_EQ(SmtpAddRecipientA(h, "to@x.test"), 250);
+  ASSERT_EQ(SmtpWrite(h, "partial", 7), 7);
+  EXPECT_EQ(SmtpDisconnect(h), 0);
+  const Lines lines = server.Lines(0);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "DATA");
+  EXPECT_EQ(lines.back(), "QUIT");
+}
+
+TEST_F(SessionTest, CancelFromAnotherThreadStopsABlockedWrite) {
+  Gate finished;
+  ScriptedServer server([&](ScriptedConnection& c) {
+    c.Send("220 fake.test ready\r\n");
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      if (line == "DATA") {
+        c.Send("354 go\r\n");
+        finished.Wait();  // stops reading: the client's writes block
+        return;
+      }
+      c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+    }
+  });
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 0, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  ASSERT_EQ(SmtpSetTimeout(h, 0), 0);  // data waits without limit: only the cancel ends it
+  ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
+  ASSERT_EQ(SmtpAddRecipientA(h, "to@x.test"), 250);
+  std::thread canceller([h] { EXPECT_EQ(SmtpCancel(h), 0); });
+  const std::string big(32 * 1024 * 1024, 'x');
+  EXPECT_EQ(SmtpWrite(h, big.data(), static_cast<int32_t>(big.size())), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OPERATION_CANCELED);
+  canceller.join();
+  finished.Open();
+  SmtpDisconnect(h);
+}
+
+TEST_F(SessionTest, TimeoutIsCutTo600Seconds) {
+  ScriptedServer server(Responder([](const std::string& l) { return BasicAnswer(l, ""); }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 0, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  EXPECT_EQ(SmtpGetTimeout(h), SMTP_TIMEOUT);
+  EXPECT_EQ(SmtpSetTimeout(h, 900), 0);
+  EXPECT_EQ(SmtpGetTimeout(h), 600);
+  SmtpDisconnect(h);
+}
+
+}  // namespace
+}  // namespace vigil::test
