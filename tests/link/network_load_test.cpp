@@ -300,5 +300,32 @@ TEST_F(LinkLoad, ServerInformationOfWrongTypesCountsAsMissing) {
   EXPECT_EQ(state.m_strServerPath, "");  // both paths or neither
 }
 
+// The node names of all 16 areas travel in one request of about 590 KB; the server keeps
+// them and the point words, and hands them back on the next load.
+TEST_F(LinkLoad, NodeNamesAndPointStatesUploadedAndReadBack) {
+  StartSim();
+  std::u16string name = u"Gate \u00e9";
+  std::copy(name.begin(), name.end(), guarded->table.area[1].NetIdName[254]);
+  guarded->table.area[15].NetIdName[1][0] = u'Z';
+  guarded->table.area[1].IOSta[254][62] = 0x11223344;
+  guarded->table.area[1].IOSta[254][63] = 0x55667788;
+  ASSERT_EQ(client->SendNodeNames("tarvo", 0, 15, 1, 254), 1);
+  ASSERT_EQ(client->SendIoStates("tarvo", 1, 254, 62, 70), 1);  // points past 63 are not sent
+  const auto lines = sim->LogLines("JSON ");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_GT(lines[0].size(), 16u * 36866);
+  EXPECT_NE(lines[1].find(R"("IO_Array":[{"IOSta":"0x44332211","Index":62},{"IOSta":"0x88776655","Index":63}])"),
+            std::string::npos);
+
+  guarded = std::make_unique<GuardedTable>();
+  client->SetNetworkTable(&guarded->table);
+  ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
+  const AreaInfo& a1 = guarded->table.area[1];
+  EXPECT_EQ(std::u16string(a1.NetIdName[254], name.size()), name);
+  EXPECT_EQ(a1.IOSta[254][62], 0x11223344u);
+  EXPECT_EQ(a1.IOSta[254][63], 0x55667788u);
+  EXPECT_EQ(guarded->table.area[15].NetIdName[1][0], 0) << "area 15 has no polled node to load";
+}
+
 }  // namespace
 }  // namespace vigil::test
