@@ -23,6 +23,25 @@ wxBitmap MakeGreyImage(const wxBitmap& icon) {
   return wxBitmap(image);
 }
 
+// Entry 2: the grey image, lightened as the toolkit shows disabled images; it carries
+// none of the icon's colours.
+wxBitmap MakeDisabledImage(const wxBitmap& grey) { return grey.ConvertToDisabled(); }
+
+// The caption without its mnemonic marks ("&&" stays one "&"), and the index of the
+// character that the mark underlines (-1 for none).
+wxString StripMnemonic(const wxString& caption, int* accelIndex) {
+  wxString out;
+  *accelIndex = -1;
+  for (size_t i = 0; i < caption.length(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.length()) {
+      ++i;
+      if (caption[i] != '&' && *accelIndex < 0) *accelIndex = int(out.length());
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 COXBitmapButton::COXBitmapButton(wxWindow* parent, wxWindowID id, const wxString& label,
@@ -72,7 +91,7 @@ bool COXBitmapButton::SetIconImage(const wxString& iconResource, bool bResize, u
   if (!icon.IsOk()) return false;
   m_imageList.push_back(icon);
   m_imageList.push_back(MakeGreyImage(icon));
-  m_imageList.push_back(icon.ConvertToDisabled());
+  m_imageList.push_back(MakeDisabledImage(m_imageList[1]));
   if (bResize) SizeToContent();
   InvalidateBestSize();
   Refresh();
@@ -181,20 +200,22 @@ void COXBitmapButton::DrawCaption(wxDC& dc, const Rect& where) {
     case BS_RIGHT: align |= wxALIGN_RIGHT; break;
     default: align |= wxALIGN_CENTER_HORIZONTAL; break;
   }
+  int accel = -1;
+  const wxString text = StripMnemonic(caption, &accel);
   const wxColour oldColour = dc.GetTextForeground();
   const wxRect rect = ToWx(where);
   wxDCClipper clip(dc, rect);
   if (IsThisEnabled()) {
     dc.SetTextForeground(m_clrText);
-    dc.DrawLabel(caption, rect, align);
+    dc.DrawLabel(text, rect, align, accel);
   } else {
     // Embossed: a highlight one pixel down and right, the grey text over it.
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_3DHILIGHT));
     wxRect shadow = rect;
     shadow.Offset(1, 1);
-    dc.DrawLabel(caption, shadow, align);
+    dc.DrawLabel(text, shadow, align, accel);
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    dc.DrawLabel(caption, rect, align);
+    dc.DrawLabel(text, rect, align, accel);
   }
   dc.SetTextForeground(oldColour);
 }

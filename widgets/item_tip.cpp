@@ -114,13 +114,16 @@ void COXItemTipWnd::OnTimer(wxTimerEvent&) {
 
 void COXItemTipWnd::OnMouse(wxMouseEvent& event) {
   // The click belongs to the item under the tip: hide and hand it to the list.
+  const wxPoint screen = ClientToScreen(event.GetPosition());
   HideTip();
-  if (!m_pOwner) return;
+  wxWindow* target = wxFindWindowAtPoint(screen);
+  if (!target || target == this) target = m_pOwner;
+  if (!target) return;
   wxMouseEvent forwarded(event);
-  forwarded.SetPosition(m_pOwner->ScreenToClient(ClientToScreen(event.GetPosition())));
-  forwarded.SetEventObject(m_pOwner);
-  forwarded.SetId(m_pOwner->GetId());
-  m_pOwner->GetEventHandler()->ProcessEvent(forwarded);
+  forwarded.SetPosition(target->ScreenToClient(screen));
+  forwarded.SetEventObject(target);
+  forwarded.SetId(target->GetId());
+  target->GetEventHandler()->ProcessEvent(forwarded);
 }
 
 COXItemTip::COXItemTip() = default;
@@ -136,7 +139,7 @@ bool COXItemTip::HookListControl(wxListCtrl* list, ItemTipHitTestCallback callba
   m_callback = callback;
   if (!m_tipWnd) {
     auto* tip = new COXItemTipWnd;
-    if (tip->CreateTipWindow(area)) {
+    if (tip->CreateTipWindow(list)) {
       m_tipWnd = tip;
     } else {
       delete tip;
@@ -237,11 +240,12 @@ void COXItemTip::HitTestItem(ItemTipInfo* info) {
   }
 
   const wxRect work = WorkArea(list);
-  const wxRect client(GetHookedWindow()->GetClientSize());
+  // The item area within the list.
+  const wxRect client = GetHookedWindow()->GetRect();
   if (width > cell.width) {
     cell.width = width;
   } else {
-    const wxRect onScreen(GetHookedWindow()->ClientToScreen(cell.GetPosition()), cell.GetSize());
+    const wxRect onScreen(list->ClientToScreen(cell.GetPosition()), cell.GetSize());
     const bool outsideList = spanLeft < client.x || spanLeft + width > client.GetRight() + 1;
     const bool outsideWork = onScreen.x < work.x || onScreen.GetRight() > work.GetRight();
     if (!outsideList && !outsideWork) {
@@ -278,7 +282,9 @@ void COXItemTip::HandleMessage(wxEvent& event) {
   auto& mouse = static_cast<wxMouseEvent&>(event);
   if (event.GetEventType() == wxEVT_MOTION && !mouse.ButtonIsDown(wxMOUSE_BTN_ANY) &&
       !mouse.HasAnyModifiers() && m_pList) {
-    ItemTipInfo info = Query(mouse.GetPosition());
+    const wxPoint point =
+        m_pList->ScreenToClient(GetHookedWindow()->ClientToScreen(mouse.GetPosition()));
+    ItemTipInfo info = Query(point);
     if (info.result == ID_ITEMTIP_SHOW && m_tipWnd) {
       wxRect rect = info.rect;
       m_tipWnd->ShowTip(rect, info.text, info.margin, info.alignment, info.font, info.textColour,

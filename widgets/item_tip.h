@@ -27,10 +27,10 @@ constexpr size_t kItemTipTextMax = 299;
 
 // One query through the hit test, the callback or the list's owner, to the tip window.
 struct ItemTipInfo {
-  wxPoint point;         // in the list's item-area client coordinates
+  wxPoint point;         // in the list's client coordinates
   int item = -1;
   int column = -1;       // column index (not display position)
-  wxRect rect;           // tip rectangle in the item-area client coordinates
+  wxRect rect;           // tip rectangle in the list's client coordinates
   wxString text;         // at most kItemTipTextMax characters
   int margin = 0;
   wxFont font;
@@ -88,7 +88,8 @@ class COXItemTip : public COXHookWnd {
   COXItemTipWnd* GetTipWindow() const { return m_tipWnd.get(); }
   wxListCtrl* GetList() const { return m_pList; }
 
-  // Runs the query for a point of the item area, as a mouse move there does.
+  // Runs the query for a point in the list's client coordinates, as a mouse move there
+  // does.
   ItemTipInfo Query(const wxPoint& point);
 
  protected:

@@ -1,0 +1,29 @@
+#pragma once
+// Support for the window tests: a main() that starts wxWidgets (with wxLog going to
+// standard error, so an error never becomes a modal box), waiting for windows to paint
+// by dispatching events, and capturing what is on the screen.
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+namespace vigil::widgets::test {
+
+// Dispatches events until every window in `windows` has received a paint event, or a
+// generous bound of event-loop rounds has passed. Returns whether all painted.
+bool WaitForPaint(const std::vector<wxWindow*>& windows);
+
+// Dispatches pending events (including queued ones) until the queue is empty.
+void DispatchPending();
+
+// The screen pixels under `window` (its whole area, frame decorations excluded).
+wxBitmap CaptureWindow(wxWindow* window);
+
+// Saves `bitmap` as ${VIGIL_BINARY_DIR}/screenshots/<name>.png; returns the path.
+std::string SaveScreenshot(const wxBitmap& bitmap, const std::string& name);
+
+// Number of distinct colours in a bitmap (counted up to `limit`).
+size_t CountColours(const wxBitmap& bitmap, size_t limit = 64);
+
+}  // namespace vigil::widgets::test

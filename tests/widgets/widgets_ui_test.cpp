@@ -1,0 +1,441 @@
+// The widget window classes in real windows under X: button layout and tips, the
+// colour static's font and fitting, hyperlink clicks, DIB painting and the preview
+// panel, window-hook chains and item tips on a report list.
+#include "fake_program.h"
+#include "gui_test_support.h"
+#include "test_support.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/colour_static.h"
+#include "widgets/dib_paint.h"
+#include "widgets/hook_wnd.h"
+#include "widgets/icon_resources.h"
+#include "widgets/item_tip.h"
+#include "widgets/preview_file_dialog.h"
+#include "widgets/static_hyperlink.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/tooltip.h>
+
+namespace vigil::widgets {
+
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+namespace {
+
+// A shown frame that is destroyed after each test.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "test", wxDefaultPosition, wxSize(500, 400));
+    m_frame->Show();
+  }
+  void TearDown() override {
+    m_frame->Destroy();
+    test::DispatchPending();
+  }
+  wxFrame* m_frame = nullptr;
+};
+
+TEST_F(WindowTest, ButtonWithIconLaysOutAsSpecified) {
+  auto* button = new COXBitmapButton(m_frame, wxID_OK, "OK", wxPoint(10, 10), wxSize(100, 50));
+  ASSERT_TRUE(button->SetIconImage("ok"));
+  button->SetClientSize(100, 50);
+  ASSERT_EQ(button->GetImageList().size(), 3u);
+  const ButtonLayout layout = button->GetLayout(false);
+  EXPECT_EQ(layout.image, (Rect{5, 9, 37, 41}));
+  EXPECT_EQ(layout.caption.left, 42);
+  EXPECT_EQ(layout.caption.right, 93);
+  const ButtonLayout pressed = button->GetLayout(true);
+  EXPECT_EQ(pressed.image, (Rect{7, 11, 39, 43}));
+
+  // The grey entry holds only grey levels.
+  const wxImage grey = button->GetImageList()[1].ConvertToImage();
+  const unsigned char* p = grey.GetData();
+  for (int i = 0; i < grey.GetWidth() * grey.GetHeight(); ++i, p += 3) {
+    ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "pixel " << i;
+  }
+}
+
+TEST_F(WindowTest, MissingIconLeavesNoImage) {
+  auto* button = new COXBitmapButton(m_frame, wxID_ANY, "X", wxPoint(0, 0), wxSize(80, 40));
+  ASSERT_TRUE(button->SetIconImage("ok"));
+  EXPECT_FALSE(button->SetIconImage(1));
+  EXPECT_TRUE(button->GetImageList().empty());
+}
+
+TEST_F(WindowTest, SizeToContentFitsIconAndCaption) {
+  auto* button = new COXBitmapButton(m_frame, wxID_ANY, "Fitted", wxPoint(0, 0), wxSize(20, 20));
+  ASSERT_TRUE(button->SetIconImage("ok", true));
+  const wxSize text = button->GetTextExtent("Fitted");
+  EXPECT_EQ(button->GetClientSize(), wxSize(32 + 10 + text.x + 7, std::max(42, text.y + 12)));
+}
+
+TEST_F(WindowTest, TipTravelsInTheWindowText) {
+  auto* button = new COXBitmapButton(m_frame, wxID_ANY, "Save", wxPoint(0, 0), wxSize(80, 40));
+  button->EnableTipControl(true);
+  EXPECT_EQ(button->GetToolTip(), nullptr);  // no tip part yet
+  button->SetTipText("Save the user");
+  EXPECT_EQ(button->GetLabel(), "Save\nSave the user");
+  ASSERT_NE(button->GetToolTip(), nullptr);
+  EXPECT_EQ(button->GetToolTip()->GetTip(), "Save the user");
+  button->SetLabel("Store\nOther tip\nignored");
+  EXPECT_EQ(button->GetCaption(), "Store");
+  EXPECT_EQ(button->GetToolTip()->GetTip(), "Other tip");
+  button->SetLabel("Store");
+  EXPECT_EQ(button->GetToolTip(), nullptr);
+  button->SetTipText("");
+  EXPECT_EQ(button->GetLabel(), "Store");
+}
+
+TEST_F(WindowTest, KeyboardClickReachesTheParentOnlyWhenEnabled) {
+  auto* button = new COXBitmapButton(m_frame, 1234, "Go", wxPoint(0, 0), wxSize(80, 40));
+  int clicks = 0;
+  m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks += e.GetId() == 1234; });
+  wxKeyEvent space(wxEVT_KEY_DOWN);
+  space.m_keyCode = WXK_SPACE;
+  button->GetEventHandler()->ProcessEvent(space);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button->SetButtonEnabled(false));
+  button->GetEventHandler()->ProcessEvent(space);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(button->SetButtonEnabled(true));  // it was disabled before
+  EXPECT_TRUE(button->IsButtonEnabled());
+}
+
+TEST_F(WindowTest, ColourStaticKeepsAndReplacesItsFont) {
+  auto* label = new COXStatic;
+  ASSERT_TRUE(label->Create("Holder", SS_LEFT, wxRect(5, 5, 200, 30), m_frame, wxID_ANY));
+  wxFont font;
+  ASSERT_TRUE(label->QueryTextFont(&font));
+  EXPECT_EQ(font, m_frame->GetFont());
+  font.SetNumericWeight(font.GetNumericWeight() + 200);
+  ASSERT_TRUE(label->CreateTextFont(&font, true));
+  wxFont back;
+  label->QueryTextFont(&back);
+  EXPECT_EQ(back.GetNumericWeight(), font.GetNumericWeight());
+  EXPECT_FALSE(label->CreateTextFont(&wxNullFont, true));
+  EXPECT_FALSE(label->QueryTextFont(&back));
+  EXPECT_TRUE(label->CreateTextFont(nullptr, true));
+
+  // A non-text style takes no font.
+  auto* icon = new COXStatic;
+  icon->Create("", SS_ICON, wxRect(5, 40, 32, 32), m_frame, wxID_ANY);
+  EXPECT_FALSE(icon->QueryTextFont(&back));
+}
+
+TEST_F(WindowTest, FittingGrowsFromTheAlignmentAnchor) {
+  struct Case {
+    uint32_t style;
+    const char* anchor;
+  };
+  for (const Case& c : {Case{SS_LEFT, "left"}, Case{SS_RIGHT, "right"}, Case{SS_CENTER, "centre"}}) {
+    auto* label = new COXStatic;
+    label->SetFitToText(true);
+    ASSERT_TRUE(label->Create("ab", c.style, wxRect(100, 50, 200, 40), m_frame, wxID_ANY));
+    const wxRect before = label->GetRect();
+    label->SetLabel("a much longer text than before");
+    const wxRect after = label->GetRect();
+    const int width = label->GetTextExtent("a much longer text than before").x;
+    EXPECT_EQ(after.width, width) << c.anchor;
+    if (c.style == SS_LEFT) {
+      EXPECT_EQ(after.x, before.x) << c.anchor;
+    }
+    if (c.style == SS_RIGHT) {
+      EXPECT_EQ(after.GetRight(), before.GetRight()) << c.anchor;
+    }
+    if (c.style == SS_CENTER) {
+      EXPECT_LE(std::abs((after.x + after.width / 2) - (before.x + before.width / 2)), 1) << c.anchor;
+    }
+    label->Destroy();
+  }
+}
+
+TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
+  test::FakeProgram xdgOpen("xdg-open");
+  auto* link = new COXStaticHyperLink;
+  ASSERT_TRUE(link->Create("https://example.org/a", SS_LEFT, wxRect(5, 5, 300, 30), m_frame,
+                           wxID_ANY));
+  wxFont font;
+  ASSERT_TRUE(link->QueryTextFont(&font));
+  EXPECT_TRUE(font.GetUnderlined());
+  EXPECT_EQ(link->GetToolTipText(), "https://example.org/a");
+
+  // An empty action file opens the caption.
+  link->OnLinkClicked();
+  EXPECT_EQ(xdgOpen.WaitForArguments(), "https://example.org/a\n");
+  EXPECT_TRUE(link->IsVisited());
+  EXPECT_EQ(link->GetAction().GetFile(), "");
+
+  auto* broken = new COXStaticHyperLink;
+  broken->Create("missing", SS_LEFT, wxRect(5, 40, 300, 30), m_frame, wxID_ANY);
+  broken->AssignAction(COXHyperLinkAction::ID_HLACTION_OPEN, "/no/such/folder/file.txt", "", "",
+                       1, wxEVT_NULL, nullptr);
+  EXPECT_EQ(broken->GetToolTipText(), "/no/such/folder/file.txt");
+  vigil::test::MessageRecorder messages;
+  broken->OnLinkClicked();
+  EXPECT_FALSE(broken->IsVisited());
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The specified path was not found."});
+}
+
+wxString SamplePicture() { return IconFolder() + "/sample.bmp"; }
+
+// Colour of a pixel of a bitmap as 0xRRGGBB.
+uint32_t PixelAt(const wxBitmap& bitmap, int x, int y) {
+  const wxImage image = bitmap.ConvertToImage();
+  return uint32_t{image.GetRed(x, y)} << 16 | uint32_t{image.GetGreen(x, y)} << 8 |
+         image.GetBlue(x, y);
+}
+
+TEST(DibPaintTest, PreviewFitsThePictureIntoTheArea) {
+  CPreviewDIB drawer;
+  ASSERT_TRUE(drawer.SetPreviewFile(SamplePicture()));  // 64 x 40
+  wxBitmap bitmap(100, 100, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    drawer.DrawPreview(&dc, 0, 0, 100, 100);
+  }
+  // Not enlarged: drawn at (18, 30, 82, 70).
+  EXPECT_EQ(PixelAt(bitmap, 50, 29), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(bitmap, 17, 50), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(bitmap, 18, 30) & 0xFF, 160u);  // the picture's blue level
+  EXPECT_EQ(PixelAt(bitmap, 81, 69) & 0xFF, 160u);
+  EXPECT_EQ(PixelAt(bitmap, 82, 70), 0xFFFFFFu);
+  // Top-left of the picture is its last stored row: red 0, green 255.
+  EXPECT_EQ(PixelAt(bitmap, 18, 30), 0x00FFA0u);
+
+  EXPECT_FALSE(drawer.SetPreviewFile(IconFolder() + "/ok.svg"));
+  EXPECT_TRUE(drawer.GetDIB().IsEmpty());
+}
+
+TEST(DibPaintTest, StretchesWhenSizesDiffer) {
+  COXDIB dib;
+  ASSERT_TRUE(dib.Read(SamplePicture()));
+  wxBitmap bitmap(128, 80, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    EXPECT_EQ(PaintDIB(dib, dc, wxRect(0, 0, 128, 80), wxRect(0, 0, 64, 40)), 40);
+  }
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), PixelAt(bitmap, 1, 1));  // one source pixel, 2 x 2
+  COXDIB empty;
+  wxMemoryDC dc(bitmap);
+  EXPECT_EQ(PaintDIB(empty, dc, wxRect(0, 0, 10, 10), wxRect(0, 0, 10, 10)), 0);
+}
+
+TEST_F(WindowTest, PreviewPanelFollowsFoldersAndTheCheckBox) {
+  CPreviewDIB drawer;
+  auto* panel = new CPreviewPanel(m_frame, &drawer);
+  EXPECT_EQ(panel->GetPreviewRect().GetSize(), wxSize(102, 102));
+  EXPECT_TRUE(panel->IsPreviewOn());
+
+  panel->OnFolderChange();
+  panel->OnFileNameChange(SamplePicture());  // first selection after a folder change
+  EXPECT_TRUE(drawer.GetDIB().IsEmpty());
+  panel->OnFileNameChange(SamplePicture());
+  EXPECT_FALSE(drawer.GetDIB().IsEmpty());
+
+  panel->SetPreview(false);
+  panel->OnFolderChange();
+  panel->OnFileNameChange(SamplePicture());
+  panel->OnFileNameChange(SamplePicture());  // preview off: not read
+  EXPECT_TRUE(drawer.GetDIB().IsEmpty());
+}
+
+TEST(PreviewDialogTest, ClassicFilterBecomesWxFilter) {
+  EXPECT_EQ(FileDialogFilter("Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg||"),
+            "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg");
+}
+
+// A hook that records the events it sees into a shared log.
+class RecordingHook : public COXHookWnd {
+ public:
+  RecordingHook(std::vector<std::string>* log, std::string name) : m_log(log), m_name(name) {}
+
+ protected:
+  void HandleMessage(wxEvent& event) override {
+    m_log->push_back(m_name);
+    COXHookWnd::HandleMessage(event);
+  }
+
+ private:
+  std::vector<std::string>* m_log;
+  std::string m_name;
+};
+
+TEST_F(WindowTest, HookChainOrderAndDetaching) {
+  auto* window = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+  std::vector<std::string> log;
+  window->Bind(wxEVT_MOTION, [&](wxMouseEvent&) { log.push_back("window"); });
+  auto move = [&] {
+    log.clear();
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(motion);
+    return log;
+  };
+  using Log = std::vector<std::string>;
+  RecordingHook first(&log, "first"), second(&log, "second"), third(&log, "third");
+  COXHookWndMap& map = COXHookWndMap::GetHookMap();
+
+  first.AttachWindow(window);
+  second.AttachWindow(window);
+  EXPECT_EQ(map.LookupHook(window), &second);
+  EXPECT_EQ(move(), (Log{"second", "first", "window"}));
+
+  second.DetachWindow();  // the head
+  EXPECT_EQ(map.LookupHook(window), &first);
+  EXPECT_EQ(move(), (Log{"first", "window"}));
+
+  second.AttachWindow(window);
+  third.AttachWindow(window);
+  second.DetachWindow();  // from the middle
+  EXPECT_EQ(move(), (Log{"third", "first", "window"}));
+  EXPECT_EQ(third.GetNextHook(), &first);
+
+  third.DetachWindow();
+  first.DetachWindow();
+  EXPECT_EQ(map.LookupHook(window), nullptr);
+  EXPECT_EQ(window->GetEventHandler(), window);
+  EXPECT_EQ(move(), (Log{"window"}));
+}
+
+TEST_F(WindowTest, DestroyingAWindowDetachesItsHooks) {
+  auto* window = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+  bool windowSawDestroy = false;
+  window->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+    windowSawDestroy |= e.GetEventObject() == window;
+    e.Skip();
+  });
+  std::vector<std::string> log;
+  RecordingHook first(&log, "first");
+  auto second = std::make_unique<RecordingHook>(&log, "second");
+  first.AttachWindow(window);
+  second->AttachWindow(window);
+  window->Destroy();
+  EXPECT_TRUE(windowSawDestroy);
+  EXPECT_FALSE(first.IsHooked());
+  EXPECT_FALSE(second->IsHooked());
+  EXPECT_EQ(COXHookWndMap::GetHookMap().LookupHook(window), nullptr);
+  second.reset();  // nothing more to do
+}
+
+TEST_F(WindowTest, HookDestroyedWhileAttachedDetachesItself) {
+  auto* window = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+  std::vector<std::string> log;
+  {
+    RecordingHook hook(&log, "hook");
+    hook.AttachWindow(window);
+  }
+  EXPECT_EQ(window->GetEventHandler(), window);
+  EXPECT_EQ(COXHookWndMap::GetHookMap().LookupHook(window), nullptr);
+}
+
+class ItemTipTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    m_list = new wxListCtrl(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 200), wxLC_REPORT);
+    m_list->AppendColumn("Name", wxLIST_FORMAT_LEFT, 60);
+    m_list->AppendColumn("Card", wxLIST_FORMAT_RIGHT, 200);
+    m_list->InsertItem(0, "A name far too long for its narrow column");
+    m_list->SetItem(0, 1, "42");
+    m_list->InsertItem(1, wxString('x', 400));
+    m_list->SetItem(1, 1, "");
+    m_tip.HookListControl(m_list);
+    test::WaitForPaint({m_list});
+  }
+  void TearDown() override {
+    m_tip.DetachWindow();
+    WindowTest::TearDown();
+  }
+  // A point inside cell (row, column), in the item area's coordinates.
+  wxPoint CellPoint(long row, int column) {
+    wxRect rect;
+    m_list->GetSubItemRect(row, column, rect);
+    return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  }
+
+  wxListCtrl* m_list = nullptr;
+  COXItemTip m_tip;
+};
+
+TEST_F(ItemTipTest, CutOffTextShowsTheWholeText) {
+  const ItemTipInfo info = m_tip.Query(CellPoint(0, 0));
+  EXPECT_EQ(info.result, ID_ITEMTIP_SHOW);
+  EXPECT_EQ(info.item, 0);
+  EXPECT_EQ(info.column, 0);
+  EXPECT_EQ(info.text, "A name far too long for its narrow column");
+  EXPECT_EQ(info.margin, 3);  // half the margin in column 0
+  EXPECT_GT(info.rect.width, 60);
+}
+
+TEST_F(ItemTipTest, CasesWithoutTip) {
+  // Text that fits its cell.
+  EXPECT_EQ(m_tip.Query(CellPoint(0, 1)).result, ID_ITEMTIP_NOTHING);
+  // An empty cell.
+  EXPECT_EQ(m_tip.Query(CellPoint(1, 1)).result, ID_ITEMTIP_NOTHING);
+  // Below the last row.
+  EXPECT_EQ(m_tip.Query(wxPoint(30, 190)).result, ID_ITEMTIP_NO_CELL);
+  // Right of the last column.
+  wxRect row;
+  m_list->GetItemRect(0, row);
+  EXPECT_EQ(m_tip.Query(wxPoint(390, row.y + 2)).result, ID_ITEMTIP_NO_CELL);
+}
+
+TEST_F(ItemTipTest, LongTextIsCut) {
+  const ItemTipInfo info = m_tip.Query(CellPoint(1, 0));
+  EXPECT_EQ(info.result, ID_ITEMTIP_SHOW);
+  EXPECT_EQ(info.text.length(), kItemTipTextMax);
+}
+
+TEST_F(ItemTipTest, OwnerMayChangeTheQuery) {
+  m_list->Bind(wxEVT_ITEMTIP_QUERY, [](wxCommandEvent& event) {
+    auto* info = static_cast<ItemTipInfo*>(event.GetClientData());
+    info->text = "replaced";
+  });
+  EXPECT_EQ(m_tip.Query(CellPoint(0, 0)).text, "replaced");
+}
+
+// A real mouse move over the list's item area shows the tip over the cell, and a click
+// on the tip hides it and reaches the list under it.
+TEST_F(ItemTipTest, MouseMoveShowsTheTipAndClickPassesThrough) {
+  m_frame->SetWindowStyleFlag(m_frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  wxWindow* area = ListItemArea(m_list);
+  ASSERT_NE(area, m_list);  // the generic list's item area
+  const wxPoint screen = m_list->ClientToScreen(CellPoint(0, 0));
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(area->ScreenToClient(screen));
+  motion.SetEventObject(area);
+  area->GetEventHandler()->ProcessEvent(motion);
+
+  COXItemTipWnd* tip = m_tip.GetTipWindow();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->IsShown());
+  EXPECT_EQ(tip->GetText(), "A name far too long for its narrow column");
+  EXPECT_TRUE(tip->GetScreenRect().Contains(screen));
+  test::WaitForPaint({tip});
+  test::SaveScreenshot(test::CaptureWindow(m_frame), "item_tip");
+
+  EXPECT_FALSE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
+  wxMouseEvent click(wxEVT_LEFT_DOWN);
+  click.SetPosition(tip->ScreenToClient(screen));
+  click.SetLeftDown(true);
+  tip->GetEventHandler()->ProcessEvent(click);
+  EXPECT_FALSE(tip->IsShown());
+  EXPECT_TRUE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
+}
+
+TEST_F(ItemTipTest, ListOutsideReportViewShowsNothing) {
+  m_list->SetWindowStyleFlag(wxLC_LIST);
+  EXPECT_EQ(m_tip.Query(wxPoint(5, 5)).result, ID_ITEMTIP_NOT_REPORT);
+}
+
+}  // namespace
+}  // namespace vigil::widgets
