@@ -1,0 +1,323 @@
+// The message model: header names and values, encoded words, parts and body text,
+// addresses and header blocks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mail/mime/mimepack.h"
+#include "mime_fixture.h"
+
+namespace vigil::test {
+namespace {
+
+class HeaderTest : public MimeTest {
+ protected:
+  void SetUp() override {
+    MimeTest::SetUp();
+    h = MimeCreateMessage();
+    ASSERT_NE(h, -1);
+  }
+  int32_t h = -1;
+};
+
+TEST_F(HeaderTest, NamesAreNormalisedOrRefused) {
+  struct Case {
+    const char* name;
+    int32_t result;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"content-type: ", 1, "Content-Type"},
+      {"x-my-header", 1, "X-My-Header"},
+      {"  Subject  ", 1, "Subject"},
+      {"Bad Name", 0, nullptr},
+      {"Bad:Name", 0, nullptr},
+      {"Caf\xC3\xA9", 0, nullptr},
+      {"", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MimeSetMessageHeaderA(h, c.name, "text/plain"), c.result) << c.name;
+    if (!c.result) {
+      EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_HEADER) << c.name;
+      continue;
+    }
+    char name[64], value[64];
+    bool found = false;
+    for (int32_t r = MimeGetFirstMessageHeaderA(h, name, 64, value, 64); r == 1;
+         r = MimeGetNextMessageHeaderA(h, name, 64, value, 64))
+      found = found || std::string(name) == c.stored;
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
+TEST_F(HeaderTest, EmptyValueDeletesAndTheNodeIsReused) {
+  MimeClearMessageHeaders(h);
+  MimeSetMessageHeaderA(h, "A", "1");
+  MimeSetMessageHeaderA(h, "B", "2");
+  MimeSetMessageHeaderA(h, "C", "3");
+  EXPECT_EQ(MimeSetMessageHeaderA(h, "b", ""), 1);
+  EXPECT_EQ(MimeGetMessageHeaderA(h, "B"), nullptr);
+  MimeSetMessageHeaderA(h, "D", "4");
+  const char* names[8];
+  ASSERT_EQ(MimeEnumMessageHeadersA(h, names, 8), 3);
+  EXPECT_STREQ(names[0], "A");
+  EXPECT_STREQ(names[1], "D");  // took B's place
+  EXPECT_STREQ(names[2], "C");
+  EXPECT_EQ(MimeEnumMessageHeadersA(h, names, 2), 3);
+  const char16_t* wide[8];
+  EXPECT_EQ(MimeEnumMessageHeadersW(h, wide, 2), 2);
+  EXPECT_EQ(std::u16string(wide[1]), u"D");
+}
+
+TEST_F(HeaderTest, NonAsciiValuesAreStoredAsEncodedWordsAndReadBack) {
+  const std::string subject = "Report caf\xC3\xA9 ready";
+  ASSERT_EQ(MimeSetMessageHeaderA(h, "Subject", subject.c_str()), 1);
+  EXPECT_EQ(Header(h, 0, "Subject"), subject);
+  const std::string text = Export(h);
+  // The wire text is 7-bit: the accented word became one base64 word in utf-8.
+  EXPECT_NE(text.find("Subject: Report =?utf-8?B?Y2Fmw6k=?= ready\r\n"), std::string::npos) << text;
+  for (unsigned char c : text) ASSERT_LT(c, 0x80);
+}
+
+TEST_F(HeaderTest, EncodedWordsDecodeByTheRules) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    const char* decoded;
+  };
+  const Case cases[] = {
+      {"Subject", "=?utf-8?B?w6nDqQ==?=", "\xC3\xA9\xC3\xA9"},
+      {"Subject", "=?utf-8?Q?a?= =?utf-8?Q?b?=", "ab"},                 // blank between words goes
+      {"Subject", "=?utf-8?Q?a?= plain", "a plain"},                    // blank before plain stays
+      {"Subject", "=?iso-8859-1?Q?caf=E9_ok?=", "caf\xC3\xA9 ok"},
+      {"Subject", "=?koi8-r?B?8NLJ18XU?=", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+      {"Subject", "=?x-unknown?Q?abc?=", "abc"},                          // unknown set: bytes as they are
+      {"Subject", "=?utf-8?X?abc?=", "=?utf-8?X?abc?="},                  // not an encoded word
+      {"From", "\"=?utf-8?Q?J=C3=B6rg?=\" <j@example.com>", "\"J\xC3\xB6rg\" <j@example.com>"},
+      {"Subject", "=?big5?B?pKSk5Q==?=", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"Subject", "=?shift_jis?B?k/qWe4zq?=", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+  };
+  for (const auto& c : cases) {
+    MimeClearMessageHeaders(h);
+    ASSERT_EQ(MimeParseHeaderA(h, (std::string(c.name) + ": " + c.stored).c_str()), 1);
+    EXPECT_EQ(Header(h, 0, c.name), c.decoded) << c.stored;
+  }
+}
+
+TEST_F(HeaderTest, EncoderLeavesAsciiWordsAlone) {
+  const int32_t m = MimeComposeMessageA("a@x.com", "b@y.com", nullptr, "plain words only", "t", nullptr,
+                                        MIME_CHARSET_UTF8, MIME_ENCODING_8BIT);
+  EXPECT_NE(Export(m).find("Subject: plain words only\r\n"), std::string::npos);
+  // A long non-ASCII subject becomes several encoded words of at most 75 characters.
+  std::string subject;
+  for (int i = 0; i < 40; ++i) subject += "\xE4\xB8\xAD";
+  ASSERT_EQ(MimeSetMessageHeaderA(m, "Subject", subject.c_str()), 1);
+  EXPECT_EQ(Header(m, 0, "Subject"), subject);
+  const std::string text = Export(m);
+  size_t pos = 0;
+  int words = 0;
+  while ((pos = text.find("=?utf-8?B?", pos)) != std::string::npos) {
+    const size_t end = text.find("?=", pos + 10);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end + 2 - pos, 75u);
+    ++words;
+    pos = end;
+  }
+  EXPECT_GT(words, 1);
+  const int32_t back = Import(text);
+  EXPECT_EQ(Header(back, 0, "Subject"), subject);
+}
+
+TEST_F(HeaderTest, PartsAreCreatedSelectedAndDeleted) {
+  EXPECT_EQ(MimeGetMessagePartCount(h), 1);
+  ASSERT_EQ(MimeCreateMessagePart(h), 1);
+  EXPECT_EQ(MimeGetMessagePartCount(h), 2);
+  EXPECT_EQ(Header(h, 0, "Content-Type").rfind("multipart/mixed; boundary=\"----=_QZ2215_0001_", 0), 0u);
+  for (int i = 2; i < 1024; ++i) ASSERT_EQ(MimeCreateMessagePart(h), i);
+  EXPECT_EQ(MimeCreateMessagePart(h), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_PART);
+  MimeSetMessageHeaderExA(h, 5, "X-Tag", "five", 0);
+  ASSERT_EQ(MimeDeleteMessagePart(h, 3), 1);
+  EXPECT_EQ(Header(h, 4, "X-Tag"), "five");
+  EXPECT_EQ(MimeSetMessagePart(h, 1023), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_PART);
+}
+
+TEST_F(HeaderTest, BodyTextGetsCarriageReturnsAndIsCutToTheBuffer) {
+  struct Case {
+    std::vector<const char*> pieces;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"a\nb"}, "a\r\nb"},
+      {{"a\r\nb"}, "a\r\nb"},
+      {{"a\r", "\nb"}, "a\r\nb"},
+      {{"\nx"}, "\r\nx"},
+  };
+  for (const auto& c : cases) {
+    MimeClearMessageText(h);
+    for (const char* piece : c.pieces) MimeAppendMessageTextA(h, piece);
+    EXPECT_EQ(Text(h, 0), c.expected);
+  }
+  MimeSetMessageTextA(h, 0, "0123456789abcdefghij");
+  char buffer[10];
+  EXPECT_EQ(MimeGetMessageTextA(h, 0, buffer, 10), 9);
+  EXPECT_STREQ(buffer, "012345678");
+  int32_t offset = 10;
+  EXPECT_EQ(MimeCompareMessageTextA(h, &offset, "ABC", 3, 0), 1);
+  EXPECT_EQ(offset, 13);
+  offset = 10;
+  EXPECT_EQ(MimeCompareMessageTextA(h, &offset, "ABC", 3, 1), 0);
+}
+
+TEST_F(HeaderTest, ResetMessageHasNoDefaults) {
+  ASSERT_EQ(MimeResetMessage(h), 1);
+  EXPECT_EQ(MimeCreateMessagePartExA(h, 0, 0, "x"), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_CHARACTER_SET);
+  EXPECT_EQ(MimeCreateMessagePartExA(h, MIME_CHARSET_UTF8, MIME_ENCODING_UUCODE, "x"), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_ENCODING_TYPE);
+}
+
+TEST_F(HeaderTest, ContentTypeHandlersSetTheModel) {
+  MimeSetMessageHeaderA(h, "Content-Type", "multipart/alternative; boundary=\"abc\"");
+  EXPECT_STREQ(MimeGetMessageBoundaryA(h), "abc");
+  MimeSetMessageHeaderA(h, "MIME-Version", "1.1");
+  const char* version = MimeGetMessageVersionA(h);
+  ASSERT_NE(version, nullptr);
+  EXPECT_STREQ(version, "1.1");
+}
+
+TEST_F(HeaderTest, FrameCountsInitialisationsAndHandles) {
+  EXPECT_GE(h, 0x1000);
+  EXPECT_LE(h, 0x10FF + 1);
+  MimeSetLastError(5);
+  EXPECT_EQ(MimeGetLastError(), 0x80040005u);
+  MimeSetLastError(0x10000);
+  EXPECT_EQ(MimeGetLastError(), 0x10000u);
+  MimeSetLastError(QZ_ERROR_INVALID_HANDLE);
+  char text[512];
+  EXPECT_EQ(MimeGetErrorStringA(0, text, sizeof text), 33);
+  EXPECT_STREQ(text, "Invalid handle passed to function");
+  EXPECT_EQ(MimeGetErrorStringA(QZ_ERROR_INVALID_HANDLE, nullptr, 0), 33);
+  MimeSetLastError(0);
+  EXPECT_EQ(MimeGetErrorStringA(0, text, sizeof text), 0);
+  EXPECT_EQ(MimeGetErrorStringA(0x80049999u, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  INITDATAW wrong{};
+  wrong.dwSize = 156;
+  EXPECT_EQ(MimeInitializeW(u"x", &wrong), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_PARAMETER);
+  INITDATAW data{};
+  data.dwSize = sizeof data;
+  ASSERT_EQ(MimeInitializeW(nullptr, &data), 1);  // count 2
+  EXPECT_EQ(data.dwVersionBuild, 2215u);
+  EXPECT_EQ(std::u16string(data.szDescription), u"Wirecraft Mail Message Library");
+  MimeUninitialize();  // count 1: the message stays
+  EXPECT_EQ(MimeGetMessagePartCount(h), 1);
+  MimeUninitialize();  // count 0: every message is deleted
+  EXPECT_EQ(MimeGetMessagePartCount(h), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(MimeCreateMessage(), -1);
+  MimeUninitialize();  // changes nothing
+  ASSERT_EQ(MimeInitializeA("", nullptr), 1);  // for TearDown
+}
+
+TEST_F(HeaderTest, TheTableGrowsBy256) {
+  std::vector<int32_t> handles{h};
+  for (int i = 0; i < 256; ++i) handles.push_back(MimeCreateMessage());
+  EXPECT_EQ(handles.back() - handles.front(), 256);
+  EXPECT_EQ(MimeGetMessagePartCount(handles.front() - 1), -1);
+  EXPECT_EQ(MimeGetMessagePartCount(handles.back() + 1), -1);
+}
+
+// ---- addresses ---------------------------------------------------------------
+
+struct AddressCase {
+  const char* input;
+  const char* domain;
+  int32_t max;
+  const char* expected;  // nullptr: failure
+  uint32_t error;
+};
+
+TEST_F(HeaderTest, ParsesAddressesByTheRules) {
+  const AddressCase cases[] = {
+      {"\"John Doe\" <john@example.com>", nullptr, 256, "john@example.com", 0},
+      {"john@example.com (John Doe)", nullptr, 256, "john@example.com", 0},
+      {"(John) john@example.com", nullptr, 256, "john@example.com", 0},
+      {"John Doe <john@example.com>", nullptr, 256, "john@example.com", 0},
+      {"  <john@example.com>  ", nullptr, 256, "john@example.com", 0},
+      {"john", "example.com", 256, "john@example.com", 0},
+      {"john", "@example.com", 256, "john@example.com", 0},
+      {"john", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
+      {"john", "ex", 256, nullptr, QZ_ERROR_INVALID_DOMAIN},
+      {"john", ".example.com", 256, nullptr, QZ_ERROR_INVALID_DOMAIN},
+      {"john@.example.com", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
+      {"a@b@c.com", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
+      {"john@example.com", nullptr, 4, nullptr, QZ_ERROR_BUFFER_TOO_SMALL},
+      {"john@example.com", nullptr, 10, nullptr, QZ_ERROR_INVALID_PARAMETER},
+      {"", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) {
+    char out[256] = "junk";
+    const int32_t n = MimeParseAddressA(c.input, c.domain, out, c.max);
+    if (c.expected) {
+      EXPECT_EQ(n, static_cast<int32_t>(std::string(c.expected).size())) << c.input;
+      EXPECT_STREQ(out, c.expected) << c.input;
+    } else {
+      EXPECT_EQ(n, -1) << c.input;
+      EXPECT_EQ(MimeGetLastError(), c.error) << c.input;
+    }
+  }
+}
+
+TEST_F(HeaderTest, RecipientsComeFromToAndCcInOrder) {
+  MimeSetMessageHeaderA(h, "To", "a@x.com, \"Doe, John\" <j@y.com>");
+  MimeSetMessageHeaderA(h, "Subject", "s");
+  MimeSetMessageHeaderA(h, "Cc", "c@z.com");
+  MimeSetMessageHeaderA(h, "Bcc", "hidden@z.com");
+  char list[256];
+  int32_t size = sizeof list;
+  ASSERT_EQ(MimeEnumMessageRecipientsA(h, nullptr, list, &size), 3);
+  EXPECT_EQ(std::string(list, size), std::string("a@x.com\0j@y.com\0c@z.com\0\0", 25));
+  char line[256];
+  EXPECT_EQ(MimeGetAllRecipientsA(h, "extra@w.com", line, sizeof line), 35);
+  EXPECT_STREQ(line, "a@x.com,j@y.com,c@z.com,extra@w.com");
+  EXPECT_EQ(MimeGetAllRecipientsA(h, nullptr, nullptr, 0), 32);  // 25 bytes -> next multiple of 32
+  char sender[64];
+  EXPECT_EQ(MimeGetMessageSenderA(h, sender, sizeof sender), 0);
+  MimeSetMessageHeaderA(h, "From", "Boss <boss@x.com>");
+  EXPECT_EQ(MimeGetMessageSenderA(h, sender, sizeof sender), 10);
+  EXPECT_STREQ(sender, "boss@x.com");
+}
+
+TEST_F(HeaderTest, HeaderBlocksAreAddedLineByLine) {
+  EXPECT_EQ(MimeAddMessageHeadersA(h, "Subject: hello\r\nX-One:  1\nX-Two: 2"), 1);
+  EXPECT_EQ(Header(h, 0, "Subject"), "hello");
+  EXPECT_EQ(Header(h, 0, "X-Two"), "2");
+  EXPECT_EQ(MimeAddMessageHeadersA(h, "Subject: kept\r\n folded"), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_HEADER);
+  EXPECT_EQ(Header(h, 0, "Subject"), "kept");
+  EXPECT_EQ(MimeAddMessageHeadersW(h, nullptr), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_REQUEST_HEADER);
+}
+
+TEST_F(HeaderTest, LongValuesAreFoldedAtWhiteSpace) {
+  std::string value;
+  for (int i = 0; i < 20; ++i) value += (i ? " " : "") + std::string("word") + std::to_string(i % 10) + "xxxx";
+  ASSERT_EQ(value.size(), 199u);
+  MimeSetMessageHeaderA(h, "X-Long", value.c_str());
+  const std::string text = Export(h);
+  const size_t start = text.find("X-Long: ");
+  const size_t end = text.find("\r\n", text.find("\r\n ", start) + 3);
+  std::string folded = text.substr(start, text.find("\r\n", end + 2) - start);
+  int lines = 1;
+  for (size_t p = folded.find("\r\n "); p != std::string::npos; p = folded.find("\r\n ", p + 1)) ++lines;
+  EXPECT_EQ(lines, 3) << folded;
+  const int32_t back = Import(text);
+  EXPECT_EQ(Header(back, 0, "X-Long"), value);
+}
+
+}  // namespace
+}  // namespace vigil::test
