@@ -1,0 +1,80 @@
+#include "shell/operator_event.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vigil {
+
+EventRecord BuildOperatorEvent(uint8_t code, const std::u16string& name, uint8_t operatorIndex,
+                               const int (&values)[4], const wxDateTime& when) {
+  uint8_t bytes[sizeof(EventRecord)] = {};
+  bytes[0] = kOperatorEventLength;
+  bytes[1] = code;
+  bytes[2] = 0;
+  if (when.IsValid()) {
+    const wxDateTime::Tm tm = when.GetTm();
+    bytes[3] = static_cast<uint8_t>(tm.sec);
+    bytes[4] = static_cast<uint8_t>(tm.min);
+    bytes[5] = static_cast<uint8_t>(tm.hour);
+    bytes[6] = static_cast<uint8_t>(when.GetWeekDay() + 1);  // 1 = Sunday
+    bytes[7] = static_cast<uint8_t>(tm.mday);
+    bytes[8] = static_cast<uint8_t>(tm.mon + 1);
+    bytes[9] = static_cast<uint8_t>(tm.year % 100);
+  } else {
+    std::memset(bytes + 3, 255, 7);
+  }
+  bytes[10] = code;
+  bytes[11] = 0xAA;
+  // The name as UTF-16LE with the first byte of its terminator; the caller values below
+  // are written afterwards and end a name longer than nine characters.
+  const size_t units = std::min<size_t>(name.size(), 20);
+  for (size_t i = 0; i < units; ++i) {
+    bytes[12 + 2 * i] = static_cast<uint8_t>(name[i] & 0xFF);
+    bytes[13 + 2 * i] = static_cast<uint8_t>(name[i] >> 8);
+  }
+  bytes[12 + 2 * units] = 0;
+  bytes[30] = static_cast<uint8_t>(values[2]);
+  bytes[31] = static_cast<uint8_t>(values[3]);
+  bytes[32] = static_cast<uint8_t>(values[0]);
+  bytes[33] = static_cast<uint8_t>(values[1]);
+  bytes[34] = static_cast<uint8_t>(values[2]);
+  bytes[35] = static_cast<uint8_t>(values[3]);
+  bytes[80] = 0xAA;
+  bytes[81] = 0x55;
+  bytes[96] = operatorIndex;
+  EventRecord record;
+  std::memcpy(&record, bytes, sizeof record);
+  return record;
+}
+
+wxString DayFileName(const wxDateTime& day) {
+  return wxString::Format("%04d%02d%02d.msg", day.GetYear(), int(day.GetMonth()) + 1,
+                          day.GetDay());
+}
+
+bool AppendDayFileRecord(const wxString& path, const EventRecord& record, int* error) {
+  // O_APPEND: the server appends to the same file; each record lands whole at the end.
+  const int fd = ::open(path.utf8_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
+  const ssize_t written = ::write(fd, &record, sizeof record);
+  const int writeErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (written != static_cast<ssize_t>(sizeof record)) {
+    if (error) *error = written < 0 ? writeErrno : EIO;
+    return false;
+  }
+  if (!closed) {
+    if (error) *error = errno;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,37 @@
+#include "shell/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vigil {
+
+SingleInstanceLock::~SingleInstanceLock() { Release(); }
+
+SingleInstanceLock::Result SingleInstanceLock::Acquire(const wxString& path) {
+  Release();
+  const int fd = ::open(path.utf8_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    m_error = errno;
+    return Result::kError;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    m_error = errno;
+    ::close(fd);
+    return m_error == EWOULDBLOCK ? Result::kHeldByOther : Result::kError;
+  }
+  m_fd = fd;
+  return Result::kAcquired;
+}
+
+void SingleInstanceLock::Release() {
+  if (m_fd < 0) return;
+  ::close(m_fd);  // closing the only descriptor drops the lock
+  m_fd = -1;
+}
+
+wxString SingleInstanceLockPath(const wxString& profilePath) { return profilePath + ".lock"; }
+
+}  // namespace vigil

@@ -1,0 +1,31 @@
+#pragma once
+// One client per settings profile: the first program holds an exclusive lock on a file
+// beside the profile for its lifetime; a second one finds it taken. The system drops the
+// lock when the holder ends, however it ends.
+#include <wx/string.h>
+
+namespace vigil {
+
+class SingleInstanceLock {
+ public:
+  SingleInstanceLock() = default;
+  ~SingleInstanceLock();
+  SingleInstanceLock(const SingleInstanceLock&) = delete;
+  SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+  enum class Result { kAcquired, kHeldByOther, kError };
+  // Takes the lock of `path` (created, mode 0600, when missing) without waiting.
+  Result Acquire(const wxString& path);
+  void Release();
+  bool Held() const { return m_fd >= 0; }
+  int Error() const { return m_error; }
+
+ private:
+  int m_fd = -1;
+  int m_error = 0;
+};
+
+// The lock file of the program's profile: the profile's path followed by ".lock".
+wxString SingleInstanceLockPath(const wxString& profilePath);
+
+}  // namespace vigil

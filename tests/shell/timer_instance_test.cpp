@@ -1,0 +1,103 @@
+#include "shell/main_timer_logic.h"
+#include "shell/single_instance.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace vigil {
+namespace {
+
+wxDateTime At(int y, int mo, int d, int h, int mi, int s) {
+  return wxDateTime(wxDateTime::wxDateTime_t(d), wxDateTime::Month(mo - 1), y,
+                    wxDateTime::wxDateTime_t(h), wxDateTime::wxDateTime_t(mi),
+                    wxDateTime::wxDateTime_t(s));
+}
+
+TEST(MainTimer, RollsOverOnceOnTheFirstTickOfANewDay) {
+  MainTimerLogic timer(At(2025, 2, 3, 10, 0, 0));
+  EXPECT_FALSE(timer.OnTick(At(2025, 2, 3, 23, 59, 59)).rollOver);
+  const auto first = timer.OnTick(At(2025, 2, 4, 0, 0, 0));
+  EXPECT_TRUE(first.rollOver);
+  EXPECT_EQ(first.dayFile, "20250204.msg");
+  EXPECT_FALSE(timer.OnTick(At(2025, 2, 4, 0, 0, 1)).rollOver);
+  EXPECT_FALSE(timer.OnTick(At(2025, 2, 4, 0, 0, 57)).rollOver);
+}
+
+TEST(MainTimer, BusyFirstMinuteDoesNotMissTheRollOver) {
+  MainTimerLogic timer(At(2025, 2, 3, 23, 59, 0));
+  // The UI thread was busy from before midnight until 00:03:10.
+  const auto late = timer.OnTick(At(2025, 2, 4, 0, 3, 10));
+  EXPECT_TRUE(late.rollOver);
+  EXPECT_EQ(late.dayFile, "20250204.msg");
+  // A program started after midnight does not roll over to the day it started on.
+  MainTimerLogic fresh(At(2025, 2, 4, 0, 0, 30));
+  EXPECT_FALSE(fresh.OnTick(At(2025, 2, 4, 0, 0, 31)).rollOver);
+}
+
+TEST(MainTimer, FloorPlansRepaintEvery121SecondsBeforeAndAfterMidnight) {
+  wxDateTime now = At(2025, 2, 3, 23, 50, 0);
+  MainTimerLogic timer(now);
+  std::vector<wxDateTime> repaints;
+  for (int tick = 0; tick < 20 * 60; ++tick) {
+    if (timer.OnTick(now).redrawPlans) repaints.push_back(now);
+    now += wxTimeSpan::Second();
+  }
+  ASSERT_GT(repaints.size(), 8u);
+  int beforeMidnight = 0, afterMidnight = 0;
+  for (size_t i = 1; i < repaints.size(); ++i) {
+    const auto gap = (repaints[i] - repaints[i - 1]).GetSeconds().ToLong();
+    if (repaints[i].GetDay() == 3) {
+      EXPECT_EQ(gap, 121) << repaints[i].FormatISOCombined().utf8_string();
+      ++beforeMidnight;
+    } else if (repaints[i - 1].GetDay() == 4) {
+      EXPECT_EQ(gap, 121) << repaints[i].FormatISOCombined().utf8_string();
+      ++afterMidnight;
+    }
+  }
+  EXPECT_GT(beforeMidnight, 2);
+  EXPECT_GT(afterMidnight, 2);
+  // The first tick after midnight that passes the reset due second repaints at once.
+  const auto firstAfter = std::find_if(repaints.begin(), repaints.end(),
+                                       [](const wxDateTime& t) { return t.GetDay() == 4; });
+  ASSERT_NE(firstAfter, repaints.end());
+  EXPECT_EQ(firstAfter->GetHour() * 3600 + firstAfter->GetMinute() * 60 + firstAfter->GetSecond(), 1);
+}
+
+TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
+  test::TempDir dir;
+  const wxString path = wxString::FromUTF8(dir.File("profile.conf.lock"));
+  SingleInstanceLock first;
+  ASSERT_EQ(first.Acquire(path), SingleInstanceLock::Result::kAcquired);
+
+  // Another process finds it held.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SingleInstanceLock other;
+    _exit(other.Acquire(path) == SingleInstanceLock::Result::kHeldByOther ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  SingleInstanceLock second;
+  EXPECT_EQ(second.Acquire(path), SingleInstanceLock::Result::kHeldByOther);
+  first.Release();
+  EXPECT_EQ(second.Acquire(path), SingleInstanceLock::Result::kAcquired);
+}
+
+TEST(SingleInstance, LockFileThatCannotBeMadeIsAnError) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir.File("file"), "x");
+  SingleInstanceLock lock;
+  EXPECT_EQ(lock.Acquire(wxString::FromUTF8(dir.File("file") + "/x.lock")),
+            SingleInstanceLock::Result::kError);
+  EXPECT_FALSE(lock.Held());
+}
+
+}  // namespace
+}  // namespace vigil
