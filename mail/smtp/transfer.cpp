@@ -107,8 +107,12 @@ uint32_t LoadMessageSource(const void* message, uint32_t size, uint32_t options,
 }
 
 int32_t CloseMessage(SmtpSession& s) {
-  // A message that ended in a lone CR gets its LF first, so the marker is a line of its own.
-  const char* marker = s.stuffState == DotStuffer::kAfterCr ? "\n\r\n.\r\n" : "\r\n.\r\n";
+  // The marker must stand on a line of its own: data that ended with its line end gets
+  // only ".", a lone CR is completed first, and any other data gets CR LF before it. No
+  // empty line is added, so the server receives the message exactly as it was given.
+  const char* marker = s.stuffState == DotStuffer::kAfterLf   ? ".\r\n"
+                       : s.stuffState == DotStuffer::kAfterCr ? "\n.\r\n"
+                                                              : "\r\n.\r\n";
   const uint32_t rc = SendAll(s, marker, std::strlen(marker), ReplyTimeoutMs(s), false);
   s.dataOpen = false;
   if (rc != 0) return Fail(rc);

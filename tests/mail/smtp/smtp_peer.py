@@ -45,7 +45,8 @@ class Authenticator:
             auth_data.login == self.user and auth_data.password == self.password
         with open(os.path.join(self.out, "auth.log"), "a") as f:
             f.write("%s %s\n" % (mechanism, "ok" if ok else "refused"))
-        return AuthResult(success=ok)
+        # handled=False: the server itself answers a refusal with 535.
+        return AuthResult(success=ok, handled=False)
 
 
 def main():
@@ -74,6 +75,8 @@ def main():
         kwargs["require_starttls"] = True
     elif args.mode == "implicit":
         kwargs["ssl_context"] = context
+        # The whole connection is TLS, which the server's STARTTLS bookkeeping does not see.
+        kwargs["auth_require_tls"] = False
     else:
         kwargs["auth_require_tls"] = False if args.auth else True
 
