@@ -43,7 +43,7 @@ wxWindow* ListItemArea(wxListCtrl* list) {
 
 bool COXItemTipWnd::CreateTipWindow(wxWindow* owner) {
   m_pOwner = owner;
-  if (!Create(wxGetTopLevelParent(owner), wxBORDER_SIMPLE)) return false;
+  if (!Create(wxGetTopLevelParent(owner), wxBORDER_NONE)) return false;
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   m_timer.SetOwner(this);
   Bind(wxEVT_PAINT, &COXItemTipWnd::OnPaint, this);
@@ -68,9 +68,11 @@ void COXItemTipWnd::ShowTip(wxRect& rect, const wxString& text, int margin, int 
   m_margin = margin;
   m_alignment = alignment;
   m_font = font.IsOk() ? font : m_pOwner->GetFont();
-  m_textColour = textColour.IsOk() ? textColour : wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+  // The text comes in the list's colour; GTK themes may give tooltips a dark
+  // background, so the tip's own background is the list's, which that colour is made for.
+  m_textColour = textColour.IsOk() ? textColour : m_pOwner->GetForegroundColour();
   m_backgroundColour =
-      backgroundColour.IsOk() ? backgroundColour : wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+      backgroundColour.IsOk() ? backgroundColour : m_pOwner->GetBackgroundColour();
 
   wxClientDC dc(this);
   dc.SetFont(m_font);
@@ -98,6 +100,10 @@ void COXItemTipWnd::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
   dc.SetBackground(wxBrush(m_backgroundColour));
   dc.Clear();
+  // A thin border around the tip.
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(wxRect(GetClientSize()));
   dc.SetFont(m_font);
   dc.SetTextForeground(m_textColour);
   const int align = wxALIGN_CENTER_VERTICAL | (m_alignment == 1   ? wxALIGN_CENTER_HORIZONTAL

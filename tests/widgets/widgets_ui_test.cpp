@@ -420,8 +420,14 @@ TEST_F(ItemTipTest, MouseMoveShowsTheTipAndClickPassesThrough) {
   ASSERT_TRUE(tip->IsShown());
   EXPECT_EQ(tip->GetText(), "A name far too long for its narrow column");
   EXPECT_TRUE(tip->GetScreenRect().Contains(screen));
-  test::WaitForPaint({tip});
+  ASSERT_TRUE(test::WaitForPaint({tip}));
+  const wxBitmap shot = test::CaptureWindow(tip);
   test::SaveScreenshot(test::CaptureWindow(m_frame), "item_tip");
+  // The tip shows its text: the list's text colour on the list's background.
+  EXPECT_GT(test::CountColours(shot), 2u);
+  const wxImage image = shot.ConvertToImage();
+  const wxColour background = m_list->GetBackgroundColour();
+  EXPECT_EQ(image.GetRed(image.GetWidth() - 3, image.GetHeight() / 2), background.Red());
 
   EXPECT_FALSE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
   wxMouseEvent click(wxEVT_LEFT_DOWN);
