@@ -107,11 +107,8 @@ EventLogRow MakeEventLogRow(const uint8_t* p, uint8_t node, uint8_t ctlType) {
   return row;
 }
 
-wxString FormatEventLogInsert(const EventLogRow& row, int engine) {
-  const bool mssql = engine == 2;
-  auto bin = [mssql](const wxString& hex) {
-    return mssql ? "0x" + hex : "X'" + hex + "'";
-  };
+wxString FormatEventLogInsert(const EventLogRow& row) {
+  auto bin = [](const wxString& hex) { return "0x" + hex; };
   auto byte = [&bin](uint8_t v) { return bin(wxString::Format("%02X", unsigned(v))); };
   wxString buffer;
   for (uint8_t b : row.buffer) buffer += wxString::Format("%02X", unsigned(b));

@@ -57,8 +57,10 @@ struct EventLogRow {
 // an operator event).
 EventLogRow MakeEventLogRow(const uint8_t* packet, uint8_t node, uint8_t ctlType);
 
-// The INSERT statement of a row: binary values as 0x.. for engine 2 (SQL Server),
-// X'..' otherwise. Every value is a number of the packet; no text is carried.
-wxString FormatEventLogInsert(const EventLogRow& row, int engine);
+// The INSERT statement of a row. Every value is a number of the packet; no text is
+// carried. The byte values are written as 0x.. literals for both engines: the server
+// may declare these columns as binary or as integer types, and only this form stores
+// into both on MariaDB as well as on SQL Server (X'..' is refused by integer columns).
+wxString FormatEventLogInsert(const EventLogRow& row);
 
 }  // namespace vigil

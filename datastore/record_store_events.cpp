@@ -9,7 +9,7 @@ namespace vigil {
 bool CClientRecordStore::InsertEventLog(const uint8_t* packet, uint8_t node, uint8_t ctlType) {
   const EventLogRow row = MakeEventLogRow(packet, node, ctlType);
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
-  if (!m_odbc.ExecuteSql(FormatEventLogInsert(row, m_odbc.m_nEngine))) {
+  if (!m_odbc.ExecuteSql(FormatEventLogInsert(row))) {
     ReportLastError(m_odbc);
     return false;
   }

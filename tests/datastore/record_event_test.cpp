@@ -119,7 +119,7 @@ TEST(EventLogRow, PayBalanceAndNumberByLengthAndType) {
   }
 }
 
-TEST(EventLogInsert, BothLiteralFormsCarryTheRowExactly) {
+TEST(EventLogInsert, StatementCarriesTheRowExactly) {
   EventLogRow row;
   row.time.Set(5, wxDateTime::Mar, 2024, 6, 7, 8);
   row.ctlType = 0x16, row.ctlNode = 3, row.subNode = 0x14, row.doorNo = 0, row.logCode = 0x14;
@@ -132,15 +132,10 @@ TEST(EventLogInsert, BothLiteralFormsCarryTheRowExactly) {
       "LOG_SUBCODE, LOG_SUBFUNC, LOG_EXTCODE, LOG_LEVEL, LOG_NUMBER, USER_ADDR, TAG_UID, TAG_PAY, "
       "TAG_BALANCE, LOG_LEN, LOG_BUFFER, LOG_TYPE, LOG_IMAGE, LOG_FLAG, AREA_CODE ) VALUES ( ";
   const std::string buffer = "14AA" + std::string(42, '0') + "5F";
-  EXPECT_EQ(columns + "'2024-03-05 06:07:08', X'16', X'03', X'14', X'00', X'14', X'01', X'02', "
-                      "X'03', X'04', X'0A0B0C0D', 3, -1, 5, 6, X'16', X'" + buffer +
-                "', X'00', X'01', X'0000', 2 );",
-            FormatEventLogInsert(row, 1).ToStdString());
-  EXPECT_EQ(FormatEventLogInsert(row, 1), FormatEventLogInsert(row, 3));
   EXPECT_EQ(columns + "'2024-03-05 06:07:08', 0x16, 0x03, 0x14, 0x00, 0x14, 0x01, 0x02, 0x03, "
                       "0x04, 0x0A0B0C0D, 3, -1, 5, 6, 0x16, 0x" + buffer +
                 ", 0x00, 0x01, 0x0000, 2 );",
-            FormatEventLogInsert(row, 2).ToStdString());
+            FormatEventLogInsert(row).ToStdString());
 }
 
 }  // namespace

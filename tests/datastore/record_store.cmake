@@ -7,3 +7,8 @@ vigil_add_gtest(datastore_record_helpers_test
 vigil_add_gtest(datastore_record_files_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_files_test.cpp
   LIBS vigil_datastore)
+vigil_add_gtest(datastore_record_sql_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_sql_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/sql_test_db.cpp
+  LIBS vigil_datastore
+  MARIADB)

@@ -1,0 +1,524 @@
+// The record store in SQL mode on the private MariaDB server: each test has its own
+// database with the client's schema, and a data folder for the files it migrates.
+#include "datastore/record_file.h"
+#include "datastore/record_sql.h"
+#include "platform/utf16_field.h"
+#include "record_store_fixture.h"
+#include "sql_test_db.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+UserRecord MakeUser(const wxString& name, uint64_t card) {
+  UserRecord rec;
+  FillBlankUserRecord(rec);
+  StoreU16Field(rec.name, name);
+  SetUserCardNumber(rec, card);
+  rec.accMode = 0x80 | 0x15;
+  rec.accFlags2 = 0xA5;
+  rec.accLevel = 3;
+  rec.pinLow = 0x5678;
+  rec.pinCode = 0x12345678;
+  rec.timeZone = 4;
+  rec.doorGroup = 5;
+  rec.dep1 = 6;
+  rec.dep2 = 7;
+  rec.dutyGroup = 8;
+  rec.gender = 1;
+  rec.beginYear = 2024, rec.beginMonth = 3, rec.beginDay = 4;
+  rec.endYear = 2030, rec.endMonth = 12, rec.endDay = 31;
+  rec.birthYear = 1990, rec.birthMonth = 7, rec.birthDay = 8;
+  return rec;
+}
+
+class SqlStore : public DataFolderTest {
+ protected:
+  void SetUp() override {
+    DataFolderTest::SetUp();
+    ASSERT_TRUE(ConnectTo(m_store.m_odbc, m_db.Name()));
+    ASSERT_TRUE(m_store.m_dbMariaDB.CheckAndUpgradeSchema(m_store.m_odbc));
+    m_store.m_bDbMode = 1;
+    m_store.m_bHugeDoorGroupMode = 1;
+    m_messages.Clear();
+  }
+  ZOdbcConnection& Conn() { return m_store.m_odbc; }
+  std::vector<std::vector<wxString>> Rows(const wxString& sql) { return m_db.Rows(sql); }
+  std::string Cell(const wxString& sql) {
+    const auto rows = Rows(sql);
+    return rows.empty() || rows[0].empty() ? std::string("<none>") : rows[0][0].ToStdString();
+  }
+
+  ScratchDatabase m_db;
+};
+
+// --- users and cards ----------------------------------------------------------------
+
+TEST_F(SqlStore, UserRoundTripWithQuotesAndBackslashes) {
+  UserRecord in = MakeUser(wxString::FromUTF8("O'Brien \\' 林"), 0xFFFFFFFFFFFFFFFEull);
+  StoreU16Field(in.alias, "al'ias");
+  StoreU16Field(in.employId, "E-1'2");
+  StoreU16Field(in.citizenId, "C\\1");
+  StoreU16Field(in.carPlate, "AB-'1");
+  StoreU16Field(in.tel1, "+886 '2'");
+  StoreU16Field(in.tel2, "--");
+  StoreU16Field(in.email, "o'brien@example.com");
+  StoreU16Field(in.postAddress, wxString::FromUTF8("台北市 '1' 號"));
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 42, in));
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  UserRecord out;
+  ASSERT_TRUE(m_store.ReadUserRecord(Conn(), 42, out));
+  EXPECT_EQ(LoadU16Field(in.name), LoadU16Field(out.name));
+  EXPECT_EQ(LoadU16Field(in.alias), LoadU16Field(out.alias));
+  EXPECT_EQ(LoadU16Field(in.employId), LoadU16Field(out.employId));
+  EXPECT_EQ(LoadU16Field(in.citizenId), LoadU16Field(out.citizenId));
+  EXPECT_EQ(LoadU16Field(in.carPlate), LoadU16Field(out.carPlate));
+  EXPECT_EQ(LoadU16Field(in.tel1), LoadU16Field(out.tel1));
+  EXPECT_EQ(LoadU16Field(in.tel2), LoadU16Field(out.tel2));
+  EXPECT_EQ(LoadU16Field(in.email), LoadU16Field(out.email));
+  EXPECT_EQ(LoadU16Field(in.postAddress), LoadU16Field(out.postAddress));
+  EXPECT_EQ(0xFFFFFFFFFFFFFFFEull, GetUserCardNumber(out));
+  EXPECT_EQ(in.accMode, out.accMode);
+  EXPECT_EQ(in.accFlags2, out.accFlags2);
+  EXPECT_EQ(in.accLevel, out.accLevel);
+  EXPECT_EQ(in.pinCode, out.pinCode);
+  EXPECT_EQ(0x5678, out.pinLow);
+  EXPECT_EQ(in.timeZone, out.timeZone);
+  EXPECT_EQ(in.doorGroup, out.doorGroup);
+  EXPECT_EQ(in.dep1, out.dep1);
+  EXPECT_EQ(in.dep2, out.dep2);
+  EXPECT_EQ(in.dutyGroup, out.dutyGroup);
+  EXPECT_EQ(in.gender, out.gender);
+  EXPECT_EQ(2024, out.beginYear);
+  EXPECT_EQ(3, out.beginMonth);
+  EXPECT_EQ(4, out.beginDay);
+  EXPECT_EQ(2030, out.endYear);
+  EXPECT_EQ(12, out.endMonth);
+  EXPECT_EQ(31, out.endDay);
+  EXPECT_EQ(1990, out.birthYear);
+  EXPECT_EQ(7, out.birthMonth);
+  EXPECT_EQ(8, out.birthDay);
+
+  // An update keeps one row and replaces the values.
+  StoreU16Field(in.name, "D'Arcy");
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 42, in));
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+  EXPECT_EQ("D'Arcy", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=42;"));
+  EXPECT_EQ("-1", Cell("SELECT TAG2_IDX FROM Tbl_users_profile WHERE ADDR_of_CTL=42;"));
+
+  wxString name;
+  m_store.GetUserFullName(Conn(), 42, name);
+  EXPECT_EQ("D'Arcy", name.ToStdString());
+  m_store.GetUserFullName(Conn(), 43, name);
+  EXPECT_EQ("", name.ToStdString());
+  EXPECT_EQ(8, m_store.GetUserDutyGroup(Conn(), 42));
+  EXPECT_EQ(1, m_store.CountActiveUsers());
+}
+
+TEST_F(SqlStore, UsersWithoutRowsOrCardRows) {
+  UserRecord rec;
+  std::memset(&rec, 0x77, sizeof rec);
+  ASSERT_TRUE(m_store.ReadUserRecord(Conn(), 5, rec));
+  EXPECT_EQ(0u, GetUserCardNumber(rec));
+  EXPECT_EQ(0, rec.name[0]);
+  EXPECT_EQ(2079, rec.endYear);
+
+  UserRecord user = MakeUser("Carded", 0x1234);
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 6, user));
+  m_db.Exec("DELETE FROM Tbl_Tags_UID;");
+  ASSERT_TRUE(m_store.ReadUserRecord(Conn(), 6, rec));
+  EXPECT_EQ(0xFFFFFFFFFFFFFFFFull, GetUserCardNumber(rec));
+  // Saving that user again works: the all-ones number gets its own card row.
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 6, rec));
+  EXPECT_EQ("18446744073709551615", Cell("SELECT TAG64 FROM Tbl_Tags_UID;"));
+}
+
+TEST_F(SqlStore, DatesAreCorrectedBeforeTheyAreStored) {
+  UserRecord rec = MakeUser("Dates", 99);
+  rec.endYear = 1850;
+  rec.beginYear = 2023, rec.beginMonth = 2, rec.beginDay = 30;
+  rec.birthYear = 2024, rec.birthMonth = 2, rec.birthDay = 30;
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 1, rec));
+  EXPECT_EQ(2000, rec.endYear);
+  EXPECT_EQ(28, rec.beginDay);
+  EXPECT_EQ(29, rec.birthDay);
+  EXPECT_EQ("2000-12-31 23:59:59", Cell("SELECT END_DATE FROM Tbl_users_profile;"));
+  EXPECT_EQ("2023-02-28 00:00:00", Cell("SELECT BEGIN_DATE FROM Tbl_users_profile;"));
+  EXPECT_EQ("2024-02-29 00:00:00", Cell("SELECT BIRTHDAY FROM Tbl_users_profile;"));
+}
+
+TEST_F(SqlStore, SameCardSharesOneCardRow) {
+  UserRecord a = MakeUser("A", 0x00010002), b = MakeUser("B", 0x00010002);
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 10, a));
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 11, b));
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_Tags_UID;"));
+  EXPECT_EQ("2", Cell("SELECT COUNT(DISTINCT ADDR_of_CTL) FROM Tbl_users_profile "
+                      "WHERE TAG1_IDX = (SELECT fid FROM Tbl_Tags_UID);"));
+  EXPECT_EQ(11, m_store.FindUserByTag(10, a));
+  EXPECT_EQ(10, m_store.FindUserByTag(11, b));
+  UserRecord other = MakeUser("C", 0x00010003);
+  EXPECT_EQ(-1, m_store.FindUserByTag(12, other));
+  UserRecord none = MakeUser("None", 0);
+  EXPECT_EQ(-1, m_store.FindUserByTag(12, none));
+}
+
+TEST_F(SqlStore, FailingUserStatementIsReportedAndChangesNothing) {
+  UserRecord rec = MakeUser("Stored", 0x55);
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 3, rec));
+  m_db.Exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON Tbl_users_profile FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by test';");
+  StoreU16Field(rec.name, "Changed");
+  EXPECT_FALSE(m_store.WriteUserRecord(Conn(), 3, rec));
+  ASSERT_FALSE(m_messages.Messages().empty());
+  EXPECT_NE(std::string::npos, m_messages.Texts().back().find("refused by test"));
+  EXPECT_EQ(MB_ICONERROR, m_messages.Messages().back().style & MB_ICON_MASK);
+  EXPECT_EQ("Stored", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=3;"));
+}
+
+// --- the one-time migration of the user file ----------------------------------------
+
+class UserMigration : public SqlStore {
+ protected:
+  // The migration asks one query per address below the capacity.
+  void SetUp() override {
+    SqlStore::SetUp();
+    m_store.m_nMaxUsers = 20;
+  }
+  // A file of 10,000 records with three named users, two of them active.
+  void WriteUserFile() {
+    std::string bytes(10000 * kUserRecordSize, '\0');
+    auto put = [&](int address, const UserRecord& rec) {
+      std::memcpy(bytes.data() + size_t(address) * kUserRecordSize, &rec, sizeof rec);
+    };
+    UserRecord active = MakeUser("O'Hara", 0x100);
+    active.pinCode = 999;  // the PIN rule restores 0x5678
+    put(0, active);
+    put(7, MakeUser("Seven", 0x700));
+    UserRecord inactive = MakeUser("Inactive", 0x800);
+    inactive.accMode = 0x15;
+    put(8, inactive);
+    WriteFileBytes(Data("Default.usr"), bytes);
+    m_fileBytes = bytes;
+  }
+  std::string m_fileBytes;
+};
+
+TEST_F(UserMigration, FileIsCopiedOnceAndRenamed) {
+  WriteUserFile();
+  // Address 7 already has a row: it is not overwritten.
+  UserRecord existing = MakeUser("Already", 0x777);
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 7, existing));
+
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_EQ(m_fileBytes, ReadFileBytes(Data("Default.usr_prev")).substr(0, m_fileBytes.size()));
+  const auto rows = Rows("SELECT ADDR_of_CTL, NAME_FIRST, PIN_CODE FROM Tbl_users_profile ORDER BY ADDR_of_CTL;");
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_EQ("0", rows[0][0].ToStdString());
+  EXPECT_EQ("O'Hara", rows[0][1].ToStdString());
+  EXPECT_EQ(std::to_string(0x5678), rows[0][2].ToStdString());
+  EXPECT_EQ("Already", rows[1][1].ToStdString());
+
+  // A second start finds no file: nothing is created, nothing copied.
+  m_db.Exec("DELETE FROM Tbl_users_profile WHERE ADDR_of_CTL=0;");
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+}
+
+TEST_F(UserMigration, TakenPrevNameKeepsTheFileInPlace) {
+  WriteUserFile();
+  WriteFileBytes(Data("Default.usr_prev"), "older");
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ("older", ReadFileBytes(Data("Default.usr_prev")));
+  EXPECT_EQ(int64_t(kUserFileRecords * kUserRecordSize), FileLength(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_EQ("2", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+  // The next start tests the table again and copies nothing twice.
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ("2", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+}
+
+TEST_F(UserMigration, FailedQueryKeepsTheFile) {
+  WriteUserFile();
+  m_db.Exec("DROP TABLE Tbl_users_profile;");
+  EXPECT_FALSE(m_store.InitUserFile());
+  EXPECT_FALSE(m_messages.Messages().empty());
+  EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr_prev"))));
+}
+
+TEST_F(UserMigration, MissingFileIsNotCreated) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+}
+
+// --- door names ---------------------------------------------------------------------
+
+TEST_F(SqlStore, EmptyTableWithoutFileGetsEveryDoor) {
+  m_store.InitDoorNames();
+  EXPECT_EQ("4096", Cell("SELECT COUNT(*) FROM Tbl_AreaDoorName;"));
+  EXPECT_EQ("2048", Cell("SELECT COUNT(*) FROM Tbl_AreaDoorName WHERE Door_idH = 1;"));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.dor"))));
+  // A second start changes nothing.
+  m_store.InitDoorNames();
+  EXPECT_EQ("4096", Cell("SELECT COUNT(*) FROM Tbl_AreaDoorName;"));
+}
+
+TEST_F(SqlStore, DoorNameFileIsMigratedAndRenamed) {
+  std::vector<char16_t> names(16 * 256 * 22, u'\0');
+  auto put = [&](int area, int door, const char16_t* name) {
+    std::u16string text(name);
+    std::copy(text.begin(), text.end(), names.begin() + (area * 256 + door) * 22);
+  };
+  put(0, 0, u"Front");
+  put(2, 200, u"O'Neil's door");
+  put(15, 255, u"\u5927\u9580");
+  WriteFileBytes(Data("Default.dor"),
+                 std::string(reinterpret_cast<const char*>(names.data()), names.size() * 2));
+  m_store.InitDoorNames();
+  EXPECT_EQ("4096", Cell("SELECT COUNT(*) FROM Tbl_AreaDoorName;"));
+  EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.dor_prev"))));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.dor"))));
+  EXPECT_EQ("O'Neil's door", LoadU16Field(m_store.GetDoorName(2, 200), 22).ToStdString());
+  EXPECT_EQ("Front", LoadU16Field(m_store.GetDoorName(0, 0), 22).ToStdString());
+  EXPECT_EQ(std::u16string(u"\u5927\u9580"), std::u16string(m_store.GetDoorName(15, 255)));
+}
+
+TEST_F(SqlStore, DoorNamesByNumberAndHalf) {
+  m_store.SetDoorName(1, 200, "Door 200");
+  EXPECT_EQ("72", Cell("SELECT Door_id FROM Tbl_AreaDoorName WHERE Name='Door 200';"));
+  EXPECT_EQ("1", Cell("SELECT Door_idH FROM Tbl_AreaDoorName WHERE Name='Door 200';"));
+  m_store.SetDoorName(1, 72, "Door 72");
+  EXPECT_EQ("Door 200", LoadU16Field(m_store.GetDoorName(1, 200), 22).ToStdString());
+  EXPECT_EQ("Door 72", LoadU16Field(m_store.GetDoorName(1, 72), 22).ToStdString());
+  m_store.SetDoorName(1, 72, "Renamed 'x'");
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_AreaDoorName WHERE Door_id=72 AND Door_idH=0;"));
+  EXPECT_EQ("Renamed 'x'", LoadU16Field(m_store.GetDoorName(1, 72), 22).ToStdString());
+
+  // Rows another program wrote past door 255 are skipped, not stored past the cache.
+  m_db.Exec("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (5,3,2,'far');");
+  m_db.Exec("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (5,3,0,'near');");
+  EXPECT_EQ("near", LoadU16Field(m_store.GetDoorName(5, 3), 22).ToStdString());
+  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(5, 131), 22).ToStdString());
+
+  m_store.SetDoorName(1, 0, "EMPTY_AREA");
+  EXPECT_EQ("0", Cell("SELECT COUNT(*) FROM Tbl_AreaDoorName WHERE Area_id=1;"));
+  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(1, 200), 22).ToStdString());
+}
+
+TEST_F(SqlStore, FailedDoorNameInsertKeepsTheOldName) {
+  m_store.SetDoorName(2, 9, "Old");
+  m_db.Exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON Tbl_AreaDoorName FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'insert refused';");
+  m_store.SetDoorName(2, 9, "New");
+  EXPECT_FALSE(m_messages.Messages().empty());
+  EXPECT_EQ("Old", Cell("SELECT Name FROM Tbl_AreaDoorName WHERE Area_id=2 AND Door_id=9;"));
+}
+
+// --- I/O point names ----------------------------------------------------------------
+
+TEST_F(SqlStore, IoPointNamesComeFromTheFileOnceAndAreReplaced) {
+  wxString name;
+  ASSERT_EQ(1, m_store.GetIoPointName(1, 5, 3, name));
+  EXPECT_EQ("01_05.DI0003", name.ToStdString());
+  EXPECT_EQ("01_05.DI0003",
+            Cell("SELECT Name FROM Tbl_AreaIOName WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=3;"));
+  ASSERT_TRUE(m_store.SetIoPointName(1, 5, 3, "Pump's alarm"));
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_AreaIOName WHERE Pp_addr=3;"));
+  ASSERT_EQ(1, m_store.GetIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Pump's alarm", name.ToStdString());
+}
+
+// --- pictures and tokens ------------------------------------------------------------
+
+TEST_F(SqlStore, UserPictureFoundAsFileIsCopiedIntoTheTable) {
+  ASSERT_EQ(0, ::mkdir(Data("PopGra").c_str(), 0755));
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(Data("PopGra/")));
+  std::string jpeg(25000, '\0');
+  for (size_t i = 0; i < jpeg.size(); ++i) jpeg[i] = static_cast<char>(i * 13);
+  WriteFileBytes(Data("PopGra/User0012.jpg"), jpeg);
+  CBlobBuffer picture;
+  ASSERT_TRUE(m_store.ReadUserPicture(Conn(), 12, picture));
+  EXPECT_EQ(jpeg.size(), picture.GetSize());
+  EXPECT_EQ("1", Cell("SELECT Type FROM Tbl_users_picture WHERE fid=12;"));
+  EXPECT_EQ(std::to_string(jpeg.size()), Cell("SELECT LENGTH(Picture) FROM Tbl_users_picture WHERE fid=12;"));
+
+  RemoveFile(wxString::FromUTF8(Data("PopGra/User0012.jpg")));
+  CBlobBuffer again;
+  ASSERT_TRUE(m_store.ReadUserPicture(Conn(), 12, again));
+  ASSERT_EQ(jpeg.size(), again.GetSize());
+  EXPECT_EQ(0, std::memcmp(again.Lock(), jpeg.data(), jpeg.size()));
+  again.Unlock();
+
+  // A write replaces the stored picture.
+  ASSERT_TRUE(again.SetData("new", 3));
+  ASSERT_TRUE(m_store.WriteUserPicture(Conn(), 12, again));
+  ASSERT_TRUE(m_store.WriteUserPicture(Conn(), 13, again));
+  EXPECT_EQ("3", Cell("SELECT LENGTH(Picture) FROM Tbl_users_picture WHERE fid=12;"));
+  EXPECT_EQ("2", Cell("SELECT COUNT(*) FROM Tbl_users_picture;"));
+  EXPECT_FALSE(m_store.ReadUserPicture(Conn(), 14, again));
+}
+
+TEST_F(SqlStore, EventPictureComesOnlyFromTheTable) {
+  ASSERT_EQ(0, ::mkdir(Data("PopGra").c_str(), 0755));
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(Data("PopGra/")));
+  WriteFileBytes(Data("PopGra/Event77.jpg"), "file");
+  CBlobBuffer picture;
+  EXPECT_FALSE(m_store.ReadEventPicture(Conn(), 77, picture));
+  m_db.Exec("INSERT INTO Tbl_event_picture (REC_INDEX, Type, Picture) VALUES (77, 1, X'FFD8FFD9');");
+  ASSERT_TRUE(m_store.ReadEventPicture(Conn(), 77, picture));
+  EXPECT_EQ(4u, picture.GetSize());
+}
+
+TEST_F(SqlStore, NotificationTokens) {
+  LineTokenRecord token;
+  std::memset(&token, 0x44, sizeof token);
+  ASSERT_TRUE(m_store.ReadUserLineToken(Conn(), 4, token));
+  const std::string zeros(sizeof token, '\0');
+  EXPECT_EQ(0, std::memcmp(&token, zeros.data(), sizeof token));
+
+  StoreU16Field(token.token, "tok'en\\1");
+  StoreU16Field(token.remark, "night shift's");
+  token.packageId = 11537;
+  token.stickerId = 4000;
+  ASSERT_TRUE(m_store.WriteUserLineToken(Conn(), 4, token));
+  StoreU16Field(token.remark, "day");
+  ASSERT_TRUE(m_store.WriteUserLineToken(Conn(), 4, token));
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_users_LineToken;"));
+  LineTokenRecord back;
+  ASSERT_TRUE(m_store.ReadUserLineToken(Conn(), 4, back));
+  EXPECT_EQ("tok'en\\1", LoadU16Field(back.token).ToStdString());
+  EXPECT_EQ("day", LoadU16Field(back.remark).ToStdString());
+  EXPECT_EQ(11537, back.packageId);
+  EXPECT_EQ(4000, back.stickerId);
+
+  m_store.m_nMaxUsers = 4;
+  EXPECT_FALSE(m_store.WriteUserLineToken(Conn(), 4, token));
+  EXPECT_FALSE(m_store.ReadUserLineToken(Conn(), 4, back));
+}
+
+// --- lifts --------------------------------------------------------------------------
+
+TEST_F(SqlStore, LiftRecordsAndFloorArrays) {
+  LiftRecord rec;
+  ASSERT_TRUE(m_store.ReadLiftRecord(Conn(), 3, rec));
+  EXPECT_EQ("LIFT4", LoadU16Field(rec.name).ToStdString());
+  EXPECT_EQ(4, rec.node);
+  EXPECT_EQ("FL64", LoadU16Field(rec.labels[63]).ToStdString());
+
+  StoreU16Field(rec.name, "Tower 'B'");
+  StoreU16Field(rec.labels[0], "B1");
+  StoreU16Field(rec.labels[63], "Roof's");
+  rec.area = 2, rec.node = 9, rec.subNode = 1, rec.flags = 1;
+  ASSERT_TRUE(m_store.WriteLiftRecord(Conn(), 3, rec));
+  ASSERT_TRUE(m_store.WriteLiftRecord(Conn(), 3, rec));
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_AreaLiftFloor;"));
+  LiftRecord back;
+  ASSERT_TRUE(m_store.ReadLiftRecord(Conn(), 3, back));
+  EXPECT_EQ(0, std::memcmp(&rec, &back, sizeof rec));
+
+  std::vector<uint8_t> floors(kLiftFloorArraySize), read(kLiftFloorArraySize, 0xEE);
+  for (size_t i = 0; i < floors.size(); ++i) floors[i] = static_cast<uint8_t>(i % 251);
+  ASSERT_TRUE(m_store.WriteLiftFloorArray(Conn(), 3, floors.data()));
+  ASSERT_TRUE(m_store.ReadLiftFloorArray(Conn(), 3, read.data()));
+  EXPECT_EQ(floors, read);
+
+  // A shorter array written by another program: its bytes, then zeros.
+  m_db.Exec("UPDATE Tbl_AreaLiftFloor SET FloorArray = X'0102' WHERE LiftID=3;");
+  ASSERT_TRUE(m_store.ReadLiftFloorArray(Conn(), 3, read.data()));
+  EXPECT_EQ(1, read[0]);
+  EXPECT_EQ(2, read[1]);
+  EXPECT_EQ(std::vector<uint8_t>(kLiftFloorArraySize - 2, 0), std::vector<uint8_t>(read.begin() + 2, read.end()));
+  // A lift without a row reads as zeros and FALSE.
+  EXPECT_FALSE(m_store.ReadLiftFloorArray(Conn(), 4, read.data()));
+  EXPECT_EQ(0, read[0]);
+}
+
+// --- event insert -------------------------------------------------------------------
+
+// "Eventlog" as the server would create it: the columns the client reads and writes.
+// The byte columns are declared either as binary or as integer types; the insert must
+// store into both.
+class EventInsert : public SqlStore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EventInsert, OperatorAndControllerEvents) {
+  const bool binaryColumns = GetParam();
+  const wxString byteType = binaryColumns ? "BINARY(1)" : "TINYINT UNSIGNED";
+  m_db.Exec(wxString::Format(
+      "CREATE TABLE Eventlog ( REC_INDEX BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+      "TM_EVENT DATETIME NOT NULL, TM_REC TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+      "CTL_TYPE %s, CTL_NODE %s, SUB_NODE %s, DOORNO %s, LOG_CODE %s, LOG_SUBCODE %s, "
+      "LOG_SUBFUNC %s, LOG_EXTCODE %s, LOG_LEVEL %s, LOG_NUMBER %s, USER_ADDR INT, TAG_UID BIGINT, "
+      "TAG_PAY INT, TAG_BALANCE INT, LOG_LEN %s, LOG_BUFFER VARBINARY(32), LOG_TYPE %s, "
+      "LOG_IMAGE %s, LOG_FLAG %s, AREA_CODE SMALLINT );",
+      byteType, byteType, byteType, byteType, byteType, byteType, byteType, byteType, byteType,
+      binaryColumns ? "BINARY(4)" : "INT UNSIGNED", byteType, byteType, byteType,
+      binaryColumns ? "BINARY(2)" : "SMALLINT UNSIGNED"));
+  m_store.m_odbc.m_nEngine = 1;
+
+  uint8_t op[100] = {};
+  op[0] = '~';
+  op[1] = 22, op[2] = 20, op[4] = 8, op[5] = 7, op[6] = 6, op[8] = 5, op[9] = 3, op[10] = 24;
+  op[11] = 20, op[12] = 0xAA, op[13] = 'A';
+  op[19] = 0x01;
+  op[93] = 1, op[97] = 3;
+  ASSERT_TRUE(m_store.InsertEventLog(op, 3, 22));
+
+  uint8_t ev[100] = {};
+  ev[1] = 30, ev[2] = 4, ev[4] = 1, ev[5] = 2, ev[6] = 3, ev[8] = 31, ev[9] = 12, ev[10] = 25;
+  ev[12] = 0x01, ev[13] = 0x02;                      // user 258
+  ev[18] = 0x00, ev[19] = 0x10, ev[22] = 0x20, ev[23] = 0x30;
+  ev[24] = 0x00, ev[25] = 0x05, ev[26] = 0x00, ev[27] = 0x06;
+  ev[28] = 0, ev[29] = 0, ev[30] = 0x01, ev[31] = 0x00;
+  ev[93] = 15, ev[94] = 1, ev[97] = 17, ev[99] = 1;
+  ASSERT_TRUE(m_store.InsertEventLog(ev, 99, 7));
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  const wxString hex = binaryColumns ? "HEX(CTL_TYPE), HEX(CTL_NODE), HEX(LOG_CODE)"
+                                     : "CTL_TYPE, CTL_NODE, LOG_CODE";
+  const auto rows = Rows("SELECT TM_EVENT, " + hex +
+                         ", USER_ADDR, TAG_UID, TAG_PAY, TAG_BALANCE, AREA_CODE, HEX(LOG_BUFFER) "
+                         "FROM Eventlog ORDER BY REC_INDEX;");
+  ASSERT_EQ(2u, rows.size());
+  auto text = [&](size_t r, size_t c) { return rows[r][c].ToStdString(); };
+  EXPECT_EQ("2024-03-05 06:07:08", text(0, 0));
+  EXPECT_EQ(binaryColumns ? "16" : "22", text(0, 1));
+  EXPECT_EQ(binaryColumns ? "03" : "3", text(0, 2));
+  EXPECT_EQ("3", text(0, 4));
+  EXPECT_EQ(std::to_string(0x0001AA41), text(0, 5));  // bytes 18, 19, 12, 13
+  EXPECT_EQ("1", text(0, 8));
+  EXPECT_EQ("14AA41", text(0, 9).substr(0, 6));
+  EXPECT_EQ("2025-12-31 03:02:01", text(1, 0));
+  EXPECT_EQ(binaryColumns ? "07" : "7", text(1, 1));
+  EXPECT_EQ(binaryColumns ? "11" : "17", text(1, 2));
+  EXPECT_EQ(binaryColumns ? "04" : "4", text(1, 3));
+  EXPECT_EQ("258", text(1, 4));
+  EXPECT_EQ(std::to_string(0x00102030), text(1, 5));
+  EXPECT_EQ("5", text(1, 6));
+  EXPECT_EQ("6", text(1, 7));
+  EXPECT_EQ("15", text(1, 8));
+  EXPECT_EQ(48u, text(1, 9).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(ColumnTypes, EventInsert, ::testing::Values(true, false));
+
+TEST_F(SqlStore, FailedEventInsertIsReported) {
+  // No "Eventlog" table: the client never creates it.
+  uint8_t packet[100] = {};
+  packet[1] = 22;
+  m_store.m_odbc.m_nEngine = 1;
+  EXPECT_FALSE(m_store.InsertEventLog(packet, 1, 22));
+  ASSERT_FALSE(m_messages.Messages().empty());
+  EXPECT_EQ(MB_ICONERROR, m_messages.Messages().back().style & MB_ICON_MASK);
+  m_store.m_odbc.m_nEngine = 0;
+  m_messages.Clear();
+  EXPECT_FALSE(m_store.InsertEventLog(packet, 1, 22));
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+}  // namespace
+}  // namespace vigil::test
