@@ -12,3 +12,8 @@ vigil_add_gtest(datastore_record_sql_test
           ${CMAKE_CURRENT_LIST_DIR}/sql_test_db.cpp
   LIBS vigil_datastore
   MARIADB)
+vigil_add_gtest(datastore_record_connect_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_connect_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/sql_test_db.cpp
+  LIBS vigil_datastore
+  MARIADB)
