@@ -14,6 +14,7 @@ class MimeTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(MimeInitializeA(nullptr, nullptr), 1); }
   void TearDown() override { MimeUninitialize(); }
 
+ public:
   // The message rendered to memory with `options`.
   static std::string Export(int32_t h, uint32_t options = MIME_OPTION_DEFAULT) {
     uint32_t size = 0;
@@ -38,7 +39,7 @@ class MimeTest : public ::testing::Test {
       const size_t n = std::min(chunk, text.size() - i);
       if (!MimeParseBufferA(h, text.data() + i, static_cast<int32_t>(n))) return -1;
     }
-    MimeParseBufferA(h, "\r\n", 0);
+    if (!text.empty() && text.back() != '\n') MimeParseBufferA(h, "\r\n", 2);
     MimeSetMessagePart(h, 0);
     return h;
   }
