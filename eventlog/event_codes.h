@@ -1,0 +1,25 @@
+#pragma once
+// The event-code table: which controller event codes exist, the string id of each
+// code's text, which codes carry a user address, which are hidden, and which count as
+// alarm or error. Client and server messages (record type 0) are keyed by byte 10.
+#include <cstdint>
+
+namespace vigil {
+
+// Controller events: text id = kEventTextBase + code unless the table says otherwise.
+constexpr uint32_t kEventTextBase = 10098;
+// Messages of the client or the server: text id = kMessageTextBase + message code.
+constexpr uint32_t kMessageTextBase = 10208;
+
+// Codes whose bytes 11-12 hold a user address (the 256 flags of the decoder).
+bool EventHasUser(uint8_t code);
+// Codes that give no row at all.
+bool EventIsHidden(uint8_t code);
+// Alarm class (alarm confirmation) and error class (error confirmation).
+bool EventIsAlarm(uint8_t code);
+bool EventIsError(uint8_t code);
+// String id of a controller event's text; 0 when the code has no text of the table
+// (hidden codes, codes 88 and 251 whose texts are built otherwise).
+uint32_t EventTextId(uint8_t code);
+
+}  // namespace vigil

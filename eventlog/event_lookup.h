@@ -1,0 +1,37 @@
+#pragma once
+// What the event decoder reads of the installation's stored data: users, door names,
+// door groups, I/O point names, the network table's names and families, and the
+// operator accounts. The record store, the network table and the operator accounts
+// answer it in the program; tests answer it from data of their own.
+#include "datastore/record_user.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+namespace vigil {
+
+constexpr size_t kAreaDoorGroupSize = 514;
+
+class EventLookup {
+ public:
+  virtual ~EventLookup() = default;
+
+  // The user's record; false (the caller then uses a zeroed record) when the address is
+  // not below the user capacity or the record cannot be read.
+  virtual bool ReadUserRecord(int address, UserRecord& rec) = 0;
+  // The door's name (at most 22 characters); empty when unnamed.
+  virtual wxString GetDoorName(uint8_t area, uint8_t door) = 0;
+  // The 514-byte door-group record of `group`; null when there is none.
+  virtual const uint8_t* GetAreaDoorGroup(uint8_t group) = 0;
+  // The stored name of I/O point `point` (0 to 1023) of a controller; false when none.
+  virtual bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) = 0;
+  // From the network table.
+  virtual wxString GetAreaName(uint8_t area) = 0;
+  virtual wxString GetNodeName(uint8_t area, uint8_t node) = 0;
+  virtual uint8_t GetNodeFamily(uint8_t area, uint8_t node) = 0;
+  // The name of operator account `index`; empty when there is no such account.
+  virtual wxString GetOperatorName(int index) = 0;
+};
+
+}  // namespace vigil

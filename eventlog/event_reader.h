@@ -1,0 +1,89 @@
+#pragma once
+// The one object through which the client reads events in order, over either back end:
+// the day files "%04d%02d%02d.msg" of the event folder (record n at byte n * 100) or the
+// rows of the SQL table "Eventlog". Either way the caller gets the same 100 bytes in its
+// own EventRecord buffer.
+//
+// Calling order: construct, optionally SetDateRange, SetTimeOfDay, SetCursor,
+// SetIndexOrder; then ReadNext until it returns 0; GetCursor to remember where the pass
+// ended. A later ReadNext on the same reader continues from there.
+//
+// File mode reads a record only when all 100 of its bytes are in the file, so a record
+// the server is still appending is left for a later read. In SQL mode the cursor is the
+// highest REC_INDEX returned so far, so a later listing never returns a row again.
+#include "datastore/odbc_connection.h"
+#include "link/event_record.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vigil {
+
+class CEventReader {
+ public:
+  // Reader for today: the window is the current local date, hour and minute, seconds 0
+  // to 59. `dbMode` is the application's storage-mode flag (0 files, 1 SQL), read at
+  // every ReadNext.
+  CEventReader(const int& dbMode, EventRecord& buffer);
+  // Reader for a window; seconds 0 (start) and 59 (end).
+  CEventReader(const int& dbMode, EventRecord& buffer, int startYear, int startMonth,
+               int startDay, int startHour, int startMinute, int endYear, int endMonth,
+               int endDay, int endHour, int endMinute);
+  ~CEventReader();
+  CEventReader(const CEventReader&) = delete;
+  CEventReader& operator=(const CEventReader&) = delete;
+
+  // 1 when a record was read into the buffer, 0 when none (end of the day file, end of
+  // the listed indexes, or a failure). `conn` is used only in SQL mode.
+  int ReadNext(ZOdbcConnection& conn);
+  // The file-mode step of ReadNext (without the payload copy).
+  int ReadFileRecord();
+
+  uint64_t GetCursor() const { return m_cursor; }
+  void SetCursor(uint64_t cursor) { m_cursor = cursor; }
+
+  // Window from the start date 00:00:00 to the end date 23:59:59; cursor 0; the index
+  // list is emptied.
+  void SetDateRange(int startYear, int startMonth, int startDay, int endYear, int endMonth,
+                    int endDay);
+  // Sets the six time-of-day values only; cursor and index list stay.
+  void SetTimeOfDay(int startHour, int startMinute, int startSecond, int endHour,
+                    int endMinute, int endSecond);
+  // SQL mode: list the window in REC_INDEX order instead of time order. A reader that
+  // takes one record per listing (the live tail) uses it, so that a row stored with an
+  // earlier time than rows already shown is still seen, once.
+  void SetIndexOrder(bool byIndex) { m_byIndex = byIndex; }
+
+  const wxString& EventFolder() const { return m_folder; }
+
+ private:
+  int ReadSqlRecord(ZOdbcConnection& conn);
+  bool ListWindow(ZOdbcConnection& conn);
+  void ClearList();
+
+  const int& m_dbMode;
+  wxString m_folder;
+  uint64_t m_cursor = 0;
+  SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+  std::vector<uint64_t> m_indexes;
+  size_t m_position = 0;  // next entry of m_indexes; == size() when used up
+  uint8_t m_startSecond = 0, m_endSecond = 59;
+  uint8_t m_startMinute = 0, m_endMinute = 59;
+  uint8_t m_startHour = 0, m_endHour = 23;
+  uint8_t m_startDay = 1, m_endDay = 1;
+  uint8_t m_startMonth = 1, m_endMonth = 1;
+  uint16_t m_startYear = 2000, m_endYear = 2000;
+  bool m_byIndex = false;
+  EventRecord& m_record;
+  // The day file of the start date, built when the start date changes.
+  std::string m_dayFile;
+  uint32_t m_dayFileKey = 0;
+};
+
+// Copies bytes 21 to 30 over bytes 56 to 65, as every read does.
+void CopyEventPayload(EventRecord& record);
+
+}  // namespace vigil

@@ -1,0 +1,48 @@
+#pragma once
+// The rows of an event list: eleven texts, an image and a 32-bit item data whose top
+// four bits choose the row's text colour. The decoder and the report engine insert rows
+// here; the event view shows them (a virtual list reads its texts from this table).
+#include <wx/string.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vigil {
+
+constexpr int kEventColumns = 11;
+
+struct EventRow {
+  std::array<wxString, kEventColumns> text;
+  int image = 0;
+  uint32_t itemData = 0;
+};
+
+class EventRowTable {
+ public:
+  size_t Count() const { return m_rows.size(); }
+  const EventRow& Row(size_t index) const { return m_rows[index]; }
+  EventRow& Row(size_t index) { return m_rows[index]; }
+  const wxString& Text(size_t index, int column) const { return m_rows[index].text[column]; }
+
+  // Inserts at `at`, or at the end when `at` is past it; returns the row's index.
+  size_t InsertRow(size_t at, EventRow row);
+  // False when `index` is not a row.
+  bool DeleteRow(size_t index);
+  void Clear() { m_rows.clear(); }
+
+  // The index above row n at which it belongs, sorting ascending by the text of
+  // `column`: the highest of the rows directly above whose texts compare greater; -1
+  // when it stays. An empty text, or one not greater, ends the walk.
+  int FindSortPosition(int n, int column) const;
+  // Copies row `from` into a new row at `to` and deletes the old one; 1 when moved, 0
+  // when from equals to or either index is not a row.
+  int MoveRow(int from, int to);
+  // Exchanges two rows; 1 when done, 0 when either index is not a row or they are equal.
+  int SwapRows(int a, int b);
+
+ private:
+  std::vector<EventRow> m_rows;
+};
+
+}  // namespace vigil

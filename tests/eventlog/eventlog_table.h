@@ -1,0 +1,23 @@
+#pragma once
+// "Eventlog" in a scratch database, as the server creates and fills it: the client never
+// creates the table, so the tests do it from the table's column list.
+#include "link/event_record.h"
+#include "sql_test_db.h"
+
+#include <cstdint>
+
+namespace vigil::test {
+
+// How the one-byte columns are declared: BINARY(1), which the client's own event insert
+// (hex literals) needs, or TINYINT UNSIGNED.
+enum class ByteColumns { Binary, TinyInt };
+
+void CreateEventlogTable(ScratchDatabase& db, ByteColumns kind);
+
+// Inserts the row the server stores for `record`: REC_INDEX = `recIndex`, TM_EVENT from
+// bytes 3-9, TM_REC = `storedAt`, LOG_BUFFER = bytes 10-33, CTL_NODE = byte 96 for a
+// message and byte 2 for a controller event.
+void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord& record,
+                       uint64_t recIndex, const wxString& storedAt = "2026-03-07 23:59:58");
+
+}  // namespace vigil::test
