@@ -1,0 +1,193 @@
+// Background tasks: a send on its own thread against aiosmtpd, and suspend, resume,
+// abort, the 128-task limit and waits against a scripted server that holds its
+// greeting until the test opens a gate. No thread is killed: aborted tasks end at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "mailsend.h"
+#include "mailsend_fixture.h"
+#include "scripted_server.h"
+#include "smtp_peer.h"
+#include "test_ca.h"
+
+namespace vigil::test {
+namespace {
+
+constexpr uint32_t kForever = 0xFFFFFFFFU;
+constexpr char kMessage[] = "Subject: task\r\n\r\nbody\r\n";
+
+class TaskTest : public MailsendTest {
+ protected:
+  void SetUp() override {
+    TestCa::Get();
+    MailsendTest::SetUp();
+  }
+};
+
+// Serves the first connection at once and every later one only after `gate` opens.
+ScriptedServer::Script GatedServer(Gate& gate) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  return [&gate, count](ScriptedConnection& c) {
+    if ((*count)++ > 0) gate.Wait();
+    c.Send("220 fake.test ready\r\n");
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      if (line == "DATA") {
+        c.Send("354 go\r\n");
+        c.ReadData();
+        c.Send("250 queued\r\n");
+      } else {
+        c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+      }
+    }
+  };
+}
+
+uint32_t StartSend(HCLIENT source, SMTPEVENTPROC proc = nullptr, uintptr_t param = 0) {
+  return SmtpAsyncSendMessageA(source, "a@site.test", "b@site.test", kMessage, 0,
+                               SMTP_MESSAGE_MEMORY, proc, param);
+}
+
+struct Events {
+  std::mutex lock;
+  std::vector<uint32_t> events;
+};
+
+void Record(HCLIENT, uint32_t event, uint32_t, uintptr_t param) {
+  auto* e = reinterpret_cast<Events*>(param);
+  std::lock_guard guard(e->lock);
+  e->events.push_back(event);
+}
+
+TEST_F(TaskTest, SendRunsOnItsOwnConnectionAndReportsItsResult) {
+  SmtpPeer peer({"--mode", "plain"});
+  const HCLIENT source = SmtpConnectA("localhost", peer.Port(), 5, SMTP_OPTION_EXTENDED, nullptr,
+                                      nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  Events events;
+  const uint32_t id = StartSend(source, Record, reinterpret_cast<uintptr_t>(&events));
+  ASSERT_NE(id, 0u);
+  uint32_t elapsed = 0;
+  uint32_t error = 1;
+  ASSERT_EQ(SmtpTaskWait(id, kForever, 0, &elapsed, &error), 1);
+  EXPECT_EQ(error, 0u);
+  EXPECT_EQ(SmtpGetTaskError(id), 0u);
+  EXPECT_EQ(SmtpTaskDone(id), 1u);
+  SMTPTRANSFERSTATUS status{};
+  EXPECT_EQ(SmtpGetTaskStatus(id, &status), SMTP_TASK_FINISHED);
+  EXPECT_EQ(status.dwBytesCopied, sizeof kMessage - 1);
+  EXPECT_EQ(peer.Message(1), kMessage);
+  std::lock_guard guard(events.lock);
+  ASSERT_GE(events.events.size(), 2u);
+  EXPECT_EQ(events.events.front(), SMTP_EVENT_CONNECT);
+  EXPECT_EQ(events.events.back(), SMTP_EVENT_DISCONNECT);
+  SmtpDisconnect(source);
+}
+
+TEST_F(TaskTest, SuspendedTaskWaitsUntilResumed) {
+  Gate gate;
+  ScriptedServer server(GatedServer(gate));
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  const uint32_t id = StartSend(source);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(SmtpTaskSuspend(id), 1);
+  gate.Open();
+  uint32_t elapsed = 0;
+  uint32_t error = 0;
+  EXPECT_EQ(SmtpTaskWait(id, kForever, 0, &elapsed, &error), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_TASK_SUSPENDED);
+  EXPECT_EQ(SmtpGetTaskStatus(id, nullptr), SMTP_TASK_SUSPENDED);
+  uint32_t listed[4] = {};
+  EXPECT_EQ(SmtpEnumTasks(listed, 4, SMTP_TASK_SUSPENDED), 1);
+  EXPECT_EQ(listed[0], id);
+  EXPECT_EQ(SmtpGetTaskError(id), QZ_ERROR_TASK_ACTIVE);
+  EXPECT_EQ(SmtpTaskResume(id), 1);
+  EXPECT_EQ(SmtpTaskWait(id, kForever, 0, &elapsed, &error), 1);
+  EXPECT_EQ(error, 0u);
+  SmtpDisconnect(source);
+}
+
+TEST_F(TaskTest, AbortEndsAWaitingTaskWithoutKillingItsThread) {
+  Gate gate;
+  ScriptedServer server(GatedServer(gate));
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 0, 0, "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  ASSERT_EQ(SmtpSetTimeout(source, 600), 0);  // only the abort can end the wait for the greeting
+  const uint32_t id = StartSend(source);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(SmtpTaskAbort(id, kForever), 1);
+  EXPECT_EQ(SmtpTaskDone(id), 1u);
+  EXPECT_EQ(SmtpGetTaskError(id), QZ_ERROR_OPERATION_CANCELED);
+  EXPECT_EQ(SmtpTaskAbort(id, 0), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_TASK_FINISHED);
+  gate.Open();
+  SmtpDisconnect(source);
+}
+
+TEST_F(TaskTest, AtMost128TasksRunAndAFinishedSlotIsReused) {
+  Gate gate;
+  ScriptedServer server(GatedServer(gate));
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 0, 0, "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  ASSERT_EQ(SmtpSetTimeout(source, 600), 0);
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 128; ++i) {
+    ids.push_back(StartSend(source));
+    ASSERT_NE(ids.back(), 0u) << i;
+  }
+  EXPECT_EQ(StartSend(source), 0u);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_TOO_MANY_THREADS);
+  ASSERT_EQ(SmtpTaskAbort(ids[5], kForever), 1);
+  const uint32_t reused = StartSend(source);
+  EXPECT_NE(reused, 0u);
+  EXPECT_EQ(SmtpGetTaskError(ids[5]), QZ_ERROR_INVALID_TASK);  // its slot now holds another task
+  gate.Open();
+  ids.erase(ids.begin() + 5);
+  ids.push_back(reused);
+  EXPECT_EQ(SmtpTaskWaitAll(ids.data(), static_cast<int32_t>(ids.size()), kForever, 0), 1);
+  for (const uint32_t id : ids) EXPECT_EQ(SmtpGetTaskError(id), 0u) << id;
+  SmtpDisconnect(source);
+}
+
+std::atomic<int32_t> g_waitResult{-2};
+std::atomic<uint32_t> g_waitError{0};
+
+void WaitOnItself(HCLIENT, uint32_t event, uint32_t, uintptr_t param) {
+  if (event != SMTP_EVENT_CONNECT) return;
+  uint32_t elapsed = 0;
+  uint32_t error = 0;
+  g_waitResult = SmtpTaskWait(static_cast<uint32_t>(param), kForever, 0, &elapsed, &error);
+  g_waitError = SmtpGetLastError();
+}
+
+TEST_F(TaskTest, WaitingOnATaskFromItsOwnCallbackIsRefused) {
+  Gate gate;
+  gate.Open();
+  ScriptedServer server(GatedServer(gate));
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  const uint32_t id = StartSend(source, WaitOnItself, 0);  // the parameter becomes the task id
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(SmtpTaskWait(id, kForever, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(g_waitResult.load(), 0);
+  EXPECT_EQ(g_waitError.load(), QZ_ERROR_THREAD_DEADLOCK);
+  SmtpDisconnect(source);
+}
+
+TEST_F(TaskTest, UnknownTaskIdsAreRefused) {
+  EXPECT_EQ(SmtpTaskWait(999999, 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_TASK);
+  EXPECT_EQ(SmtpTaskDone(999999), QZ_ERROR_INVALID_TASK);
+  EXPECT_EQ(SmtpGetTaskError(999999), QZ_ERROR_INVALID_TASK);
+  EXPECT_EQ(SmtpGetTaskStatus(999999, nullptr), -1);
+  EXPECT_EQ(SmtpAsyncSendMessageA(INVALID_CLIENT, "a@x", "b@x", "m", 0, 0, nullptr, 0), 0u);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
+}  // namespace vigil::test
