@@ -1022,6 +1022,11 @@ std::optional<std::string> AttachedFileName(Part* p) {
   if (!name)
     if (Header* h = FindHeader(p, "Content-Type")) name = FileNameParameter(DecodedValue(h), "name");
   if (!name) return std::nullopt;
+  // Some mailers put encoded words inside the quoted parameter.
+  if (name->find("=?") != std::string::npos) {
+    std::string decoded = DecodeHeaderWords(*name, true);
+    if (!decoded.empty()) name = std::move(decoded);
+  }
   return NormalizeWhiteSpace(*name);
 }
 
