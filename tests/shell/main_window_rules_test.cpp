@@ -1,0 +1,222 @@
+#include "platform/profile.h"
+#include "shell/child_show_state.h"
+#include "shell/command_ids.h"
+#include "shell/command_rights.h"
+#include "shell/login_flow.h"
+#include "shell/operator_event.h"
+#include "shell/popup_placement.h"
+#include "shell/shell_globals.h"
+#include "shell/storage_mode.h"
+#include "shell_fixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vigil {
+namespace {
+
+struct DefaultAccess {
+  uint8_t bytes[200];
+  DefaultAccess() {
+    for (int i = 0; i < 200; ++i) bytes[i] = "\x00\x0A\x14\x3F"[i % 4];
+  }
+};
+
+TEST(CommandRights, AccessControlOperatorWithDefaultTable) {
+  DefaultAccess access;
+  CLogin login;
+  login.SetAccount(0, "op", "op", 0, 0x01);  // rights bit 0 only, level 0
+  const std::pair<int, bool> cases[] = {
+      {ID_SET_CARD_EDIT, true},       {ID_SET_TIME_ZONE, true},      {ID_SET_DOOR_GROUP, true},
+      {ID_SET_DOOR_NAME, true},       {ID_SET_HOLIDAY, true},        {ID_SET_DOWNLOAD, true},
+      {ID_SET_READER_CONTROL, true},  {ID_FILE_ONE_DAY, true},       {ID_SET_SALARY, false},
+      {ID_FILE_DAILY_REPORT, false},  {ID_SET_WORK_TIME, false},     {ID_SET_PROJECT, false},
+      {ID_SET_BACKUP, false},         {ID_SET_OPERATION_RIGHTS, false},
+      {ID_SET_PARKING_TIME, false},   {ID_VIEW_PARAMETERS, true},    {ID_HELP_LOGIN_AGAIN, true},
+      {ID_APP_ABOUT_CMD, true},
+  };
+  for (const auto& [command, enabled] : cases)
+    EXPECT_EQ(IsCommandEnabled(command, login, access.bytes, 0), enabled) << command;
+}
+
+TEST(CommandRights, SpecialRules) {
+  DefaultAccess access;
+  CLogin login;
+  login.SetAccount(0, "admin", "admin", 63, static_cast<int>(0xFFFFFF7F));
+  EXPECT_FALSE(IsCommandEnabled(ID_SET_PARKING_TIME, login, access.bytes, 1));
+  EXPECT_FALSE(IsCommandEnabled(ID_STOP_SCANNING, login, access.bytes, 0));
+  EXPECT_TRUE(IsCommandEnabled(ID_STOP_SCANNING, login, access.bytes, 1));
+  EXPECT_TRUE(IsCommandEnabled(ID_APP_EXIT_CMD, login, access.bytes, 0));
+  login.m_bLoggedIn = 1;
+  EXPECT_FALSE(IsCommandEnabled(ID_APP_EXIT_CMD, login, access.bytes, 0));
+  // Bit-only commands ignore the level.
+  login.SetAccount(0, "p", "p", 0, 0x10);
+  EXPECT_TRUE(IsCommandEnabled(ID_SET_PROJECT, login, access.bytes, 0));
+  // A login changes the rights at once.
+  login.SetAccount(3, "pay", "pay", 20, 0x04);
+  EXPECT_FALSE(IsCommandEnabled(ID_SET_SALARY, login, access.bytes, 0));
+  login.m_nCurUser = 3;
+  EXPECT_TRUE(IsCommandEnabled(ID_SET_SALARY, login, access.bytes, 0));
+}
+
+class LoginFlow : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    m_login.SetClock([] { return wxDateTime(3, wxDateTime::Feb, 2025, 9, 5, 7); });
+    m_login.SetAccount(0, "plume", "plume", 0, 1);
+    m_login.SetAccount(1, "ketterwald", "ketterwald", 63, 0x7F);
+    g_mainMinimized = 0;
+    g_loggedOutByMinimize = 0;
+    g_waitHiding = 30;
+    m_window.runLoginDialog = [this] {
+      ++m_dialogs;
+      if (m_dialogAnswer) m_login.m_nCurUser = 1;
+      return m_dialogAnswer;
+    };
+    m_window.hideToTray = [this] { ++m_hides; };
+  }
+  // Event codes written to the day file, in order.
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    if (!std::filesystem::exists(Events("20250203.msg"))) return codes;
+    const std::string day = test::ReadFileBytes(Events("20250203.msg"));
+    for (size_t i = 0; i + 100 <= day.size(); i += 100) codes.push_back(static_cast<uint8_t>(day[i + 1]));
+    return codes;
+  }
+
+  LoginFlowWindow m_window;
+  bool m_dialogAnswer = true;
+  int m_dialogs = 0;
+  int m_hides = 0;
+};
+
+TEST_F(LoginFlow, CommandLineWordsLogInAtEveryShowing) {
+  test::WriteFileBytes(Events("20250203.msg"), "");
+  OnMainWindowShown(m_login, "ketterwald", "ketterwald", m_window);
+  EXPECT_EQ(m_dialogs, 0);
+  EXPECT_EQ(m_login.m_bLoggedIn, 1);
+  EXPECT_EQ(m_login.m_nCurUser, 1);
+  OnMainWindowMinimized(m_login);
+  EXPECT_EQ(m_login.m_bLoggedIn, 0);
+  EXPECT_EQ(m_login.m_nCurUser, 0);
+  EXPECT_EQ(g_mainMinimized, 1);
+  EXPECT_EQ(g_loggedOutByMinimize, 1);
+  OnMainWindowShown(m_login, "ketterwald", "ketterwald", m_window);
+  EXPECT_EQ(m_dialogs, 0);
+  EXPECT_EQ(g_mainMinimized, 0);
+  EXPECT_EQ(Codes(), (std::vector<int>{20, 21, 20}));
+  // The logout was written for the operator who was logged in.
+  EXPECT_EQ(static_cast<uint8_t>(test::ReadFileBytes(Events("20250203.msg"))[196]), 1);
+}
+
+TEST_F(LoginFlow, WrongWordsShowTheDialog) {
+  OnMainWindowShown(m_login, "ketterwald", "wrong", m_window);
+  EXPECT_EQ(m_dialogs, 1);
+  EXPECT_EQ(m_login.m_bLoggedIn, 1);
+  OnMainWindowShown(m_login, "", "", m_window);  // already logged in: nothing asked
+  EXPECT_EQ(m_dialogs, 1);
+}
+
+TEST_F(LoginFlow, CancelledLoginHidesAndTheNextShowingAsksAgain) {
+  m_dialogAnswer = false;
+  OnMainWindowShown(m_login, "", "", m_window);
+  EXPECT_EQ(m_hides, 1);
+  EXPECT_EQ(m_login.m_bLoggedIn, 0);
+  EXPECT_EQ(g_mainMinimized, 0);
+  EXPECT_TRUE(Codes().empty());
+  m_dialogAnswer = true;
+  OnMainWindowShown(m_login, "", "", m_window);
+  EXPECT_EQ(m_dialogs, 2);
+  EXPECT_EQ(Codes(), (std::vector<int>{20}));
+}
+
+TEST_F(LoginFlow, NoLoginAccountNeverAsksButOtherCaseDoes) {
+  m_login.SetAccount(0, "FreeRunDesk", "x", 0, 1);
+  OnMainWindowShown(m_login, "", "", m_window);
+  OnMainWindowMinimized(m_login);
+  OnMainWindowShown(m_login, "", "", m_window);
+  EXPECT_EQ(m_dialogs, 0);
+  EXPECT_EQ(g_autoLogoutTicks, 150);
+  m_login.SetAccount(0, "freerundesk", "x", 0, 1);
+  OnMainWindowShown(m_login, "", "", m_window);
+  EXPECT_EQ(m_dialogs, 1);
+}
+
+TEST_F(LoginFlow, LoginAgainLogsOutOnlyOthersThanAccountZero) {
+  m_login.m_nCurUser = 0;
+  LoginAgain(m_login, m_window);
+  EXPECT_EQ(Codes(), (std::vector<int>{20}));
+  EXPECT_EQ(m_login.m_nCurUser, 1);
+  m_dialogAnswer = false;
+  LoginAgain(m_login, m_window);
+  EXPECT_EQ(Codes(), (std::vector<int>{20, 21}));
+  EXPECT_EQ(m_login.m_nCurUser, 0);
+}
+
+TEST(PopupPlacement, NoticesStackUpwardsAndReuseTheCorner) {
+  const PopupPoint corner{1920, 1040};
+  const PopupPoint none;
+  std::vector<PopupBox> visible;
+  std::vector<PopupPoint> placed;
+  for (int i = 0; i < 3; ++i) {
+    placed.push_back(PlacePopup(corner, none, kPopupWidth, kPopupHeight, visible));
+    visible.push_back(PopupRect(placed.back(), kPopupWidth, kPopupHeight));
+  }
+  EXPECT_EQ(placed[0], corner);
+  EXPECT_EQ(placed[1], (PopupPoint{1920, 1040 - 74}));
+  EXPECT_EQ(placed[2], (PopupPoint{1920, 1040 - 148}));
+  for (size_t a = 0; a < visible.size(); ++a)
+    for (size_t b = a + 1; b < visible.size(); ++b) EXPECT_FALSE(visible[a].Overlaps(visible[b]));
+  // The lowest closes: the next notice takes the corner again.
+  visible.erase(visible.begin());
+  EXPECT_EQ(PlacePopup(corner, none, kPopupWidth, kPopupHeight, visible), corner);
+  // After a drag, notices start from where it was dropped, and stack above it.
+  const PopupPoint dropped{800, 600};
+  EXPECT_EQ(PlacePopup(corner, dropped, kPopupWidth, kPopupHeight, visible), dropped);
+  visible.push_back(PopupRect(dropped, kPopupWidth, kPopupHeight));
+  EXPECT_EQ(PlacePopup(corner, dropped, kPopupWidth, kPopupHeight, visible), (PopupPoint{800, 526}));
+  // A notice only partly overlapping one shown also moves above it.
+  const std::vector<PopupBox> offset = {PopupRect({1900, 1000}, kPopupWidth, kPopupHeight)};
+  EXPECT_EQ(PlacePopup(corner, none, kPopupWidth, kPopupHeight, offset), (PopupPoint{1920, 926}));
+}
+
+class StorageModeChoice : public test::ShellFolders {};
+
+TEST_F(StorageModeChoice, ChangedChoiceIsStoredAndAnnounced) {
+  Profile& profile = AppProfile();
+  EXPECT_EQ(StorageModeFromEngine(9), 0);
+  EXPECT_EQ(StorageModeFromEngine(3), 0);
+  EXPECT_EQ(StorageModeFromEngine(2), 2);
+  EXPECT_FALSE(ApplyStorageModeChoice(profile, 1, 1, false));
+  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_FALSE(profile.HasEntry("ODBC", "DB_ENGINE"));
+
+  EXPECT_TRUE(ApplyStorageModeChoice(profile, 9, 0, false));
+  EXPECT_EQ(profile.GetProfileInt("ODBC", "DB_ENGINE", -1), 0);
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_EQ(m_messages.Texts()[0], "New database mode will active after restart program !");
+  EXPECT_TRUE(ApplyStorageModeChoice(profile, 0, 1, true));
+  EXPECT_EQ(profile.GetProfileInt("ODBC", "DB_ENGINE", -1), 1);
+  EXPECT_EQ(m_messages.Texts()[1], "重新啟動程式後，新的資料庫模式才會生效 !");
+}
+
+class ChildShowState : public test::ShellFolders {};
+
+TEST_F(ChildShowState, FirstStartMaximisedAndUnchangedStateNotWritten) {
+  Profile& profile = AppProfile();
+  LoadChildShowState(profile);
+  EXPECT_EQ(g_childShowCmd, 3);
+  SaveChildShowState(profile);
+  EXPECT_FALSE(profile.HasEntry("Settings", "ShowCmd"));
+  g_childShowCmd = 1;
+  SaveChildShowState(profile);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "ShowCmd", 0), 1);
+  g_childShowCmd = 3;
+  LoadChildShowState(profile);
+  EXPECT_EQ(g_childShowCmd, 1);
+}
+
+}  // namespace
+}  // namespace vigil
