@@ -1,0 +1,183 @@
+// Message stores in the native, mailbox and compressed forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mail/mime/mimepack.h"
+#include "mime_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace vigil::test {
+namespace {
+
+class StoreTest : public MimeTest {
+ protected:
+  int32_t Message(const std::string& subject, const std::string& body) {
+    const int32_t h = MimeComposeMessageA("Sender <s@example.com>", "r@example.com", nullptr, subject.c_str(),
+                                          body.c_str(), nullptr, 0, 0);
+    MimeSetMessageDateA(h, "Sat, 01 Jan 2000 12:00:00 +0000", 0);
+    return h;
+  }
+  // Subjects and bodies of the live messages; the line breaks a store adds after
+  // each message are not part of the comparison.
+  std::vector<std::string> Contents(int32_t store) {
+    std::vector<std::string> out;
+    int32_t last = 0;
+    MimeGetStoredMessageCount(store, &last);
+    for (int32_t n = 1; n <= last; ++n) {
+      const int32_t h = MimeGetStoredMessage(store, n, 0);
+      if (h == -1) continue;
+      std::string body = Text(h, 0);
+      while (body.size() >= 2 && body.compare(body.size() - 2, 2, "\r\n") == 0) body.resize(body.size() - 2);
+      out.push_back(Header(h, 0, "Subject") + "|" + body);
+    }
+    return out;
+  }
+  TempDir dir;
+};
+
+struct Form {
+  const char* name;
+  uint32_t mode;
+  const char* head;  // first bytes of the file
+};
+
+TEST_F(StoreTest, EachFormReopensWithTheSameMessages) {
+  const Form forms[] = {
+      {"native", 0, "\x01\x01\x01\x01\x01"},
+      {"mailbox", MIME_STORAGE_MAILBOX, "From "},
+      {"compressed", MIME_STORAGE_COMPRESS, "\xC1\xB6\x28\x9F"},
+  };
+  const std::vector<std::string> expected = {
+      "first|hello", "second|From the start\r\n>From quoted\r\nend", "third|caf\xC3\xA9"};
+  for (const auto& f : forms) {
+    const std::string path = dir.File(f.name);
+    const int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | f.mode);
+    ASSERT_NE(s, -1) << f.name;
+    EXPECT_EQ(MimeStoreMessage(s, Message("first", "hello"), 0), 1);
+    EXPECT_EQ(MimeStoreMessage(s, Message("second", "From the start\n>From quoted\nend"), 0), 2);
+    EXPECT_EQ(MimeStoreMessage(s, Message("third", "caf\xC3\xA9"), 0), 3);
+    EXPECT_EQ(Contents(s), expected) << f.name;
+    ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+    EXPECT_EQ(ReadFileBytes(path).substr(0, std::string(f.head).size()), f.head) << f.name;
+
+    const int32_t again = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_READ);
+    ASSERT_NE(again, -1) << f.name;
+    int32_t last = 0;
+    EXPECT_EQ(MimeGetStoredMessageCount(again, &last), 3) << f.name;
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(Contents(again), expected) << f.name;
+    EXPECT_EQ(MimeFindStoredMessageA(again, 1, "Subject", "SECOND", 0), 2);
+    MimeCloseMessageStore(again, 0);
+  }
+  // The mailbox escapes body lines that start with "From ".
+  const std::string mbox = ReadFileBytes(dir.File("mailbox"));
+  EXPECT_NE(mbox.find("\r\n>From the start\r\n>>From quoted\r\n"), std::string::npos) << mbox;
+  EXPECT_EQ(mbox.rfind("From s@example.com  ", 0), 0u) << mbox.substr(0, 60);
+}
+
+TEST_F(StoreTest, DeletePurgeAndReplace) {
+  const std::string path = dir.File("store");
+  int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE);
+  for (const char* subject : {"one", "two", "three"}) MimeStoreMessage(s, Message(subject, "b"), 0);
+  ASSERT_EQ(MimeDeleteStoredMessage(s, 1), 1);
+  EXPECT_EQ(MimeGetStoredMessage(s, 1, 0), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_MESSAGE_DELETED);
+  ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+  s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_WRITE);
+  EXPECT_EQ(MimeGetStoredMessageCount(s, nullptr), 3);  // kept without a purge
+  ASSERT_EQ(MimeDeleteStoredMessage(s, 1), 1);
+  ASSERT_EQ(MimePurgeMessageStore(s), 1);
+  EXPECT_EQ(Contents(s), (std::vector<std::string>{"two|b", "three|b"}));
+  ASSERT_EQ(MimeReplaceStoredMessage(s, 1, Message("two again", "c"), 0), 1);
+  int32_t last = 0;
+  EXPECT_EQ(MimeGetStoredMessageCount(s, &last), 2);
+  EXPECT_EQ(last, 3);
+  EXPECT_EQ(Header(MimeGetStoredMessage(s, 1, 0), 0, "Subject"), "two again");
+  ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+  s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_READ);
+  EXPECT_EQ(Contents(s), (std::vector<std::string>{"two again|c", "three|b"}));
+  EXPECT_EQ(MimeDeleteStoredMessage(s, 1), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_ACCESS_DENIED);
+  MimeCloseMessageStore(s, 0);
+}
+
+TEST_F(StoreTest, SearchOptions) {
+  const int32_t s = MimeOpenMessageStoreA(dir.File("search").c_str(), MIME_STORAGE_CREATE);
+  MimeStoreMessage(s, Message("Weekly", "x"), 0);
+  MimeStoreMessage(s, Message("Monthly REPORT", "x"), 0);
+  MimeStoreMessage(s, Message("Caf\xC3\xA9 menu", "x"), 0);
+  EXPECT_EQ(MimeFindStoredMessageA(s, 1, "subject", "report", MIME_SEARCH_PARTIAL_MATCH), 2);
+  EXPECT_EQ(MimeFindStoredMessageA(s, 1, "Subject", "report",
+                                   MIME_SEARCH_PARTIAL_MATCH | MIME_SEARCH_CASE_SENSITIVE), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_MESSAGE_NOT_FOUND);
+  EXPECT_EQ(MimeFindStoredMessageA(s, 1, "Subject", "Caf\xC3\xA9 menu", 0), -1);  // stored encoded
+  EXPECT_EQ(MimeFindStoredMessageA(s, 1, "Subject", "Caf\xC3\xA9 menu", MIME_SEARCH_DECODE_HEADERS), 3);
+  EXPECT_EQ(MimeFindStoredMessageA(s, 3, "Subject", "Weekly", 0), -1);
+  EXPECT_EQ(MimeFindStoredMessageA(s, 9, "Subject", "Weekly", 0), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_NUMBER);
+  MimeCloseMessageStore(s, 0);
+}
+
+TEST_F(StoreTest, RefusesUnknownFilesAndKeepsTheCreationTime) {
+  WriteFileBytes(dir.File("junk"), "Hello world");
+  EXPECT_EQ(MimeOpenMessageStoreA(dir.File("junk").c_str(), MIME_STORAGE_READ), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_FILE_TYPE);
+  EXPECT_EQ(MimeOpenMessageStoreA(dir.File("absent").c_str(), MIME_STORAGE_READ), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_NOT_FOUND);
+  // A damaged compressed store is refused.
+  std::string broken = "\xC1\xB6\x28\x9F";
+  broken += std::string(48, '\0') + "BZh7garbage";
+  WriteFileBytes(dir.File("broken"), broken);
+  EXPECT_EQ(MimeOpenMessageStoreA(dir.File("broken").c_str(), MIME_STORAGE_READ), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_FILE_TYPE);
+
+  const std::string path = dir.File("packed");
+  int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | MIME_STORAGE_COMPRESS);
+  MimeStoreMessage(s, Message("kept", "x"), 0);
+  MimeCloseMessageStore(s, 0);
+  const std::string created = ReadFileBytes(path).substr(20, 16);
+  s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_WRITE);
+  MimeStoreMessage(s, Message("added", "y"), 0);
+  MimeCloseMessageStore(s, 0);
+  const std::string file = ReadFileBytes(path);
+  EXPECT_EQ(file.substr(4, 4), std::string("\x00\x00\x0B\x00", 4));
+  EXPECT_EQ(file.substr(20, 16), created);
+  s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_READ);
+  EXPECT_EQ(Contents(s), (std::vector<std::string>{"kept|x", "added|y"}));
+  MimeCloseMessageStore(s, 0);
+}
+
+TEST_F(StoreTest, CopyAndConvertBetweenForms) {
+  const std::string mbox = dir.File("box");
+  int32_t s = MimeOpenMessageStoreA(mbox.c_str(), MIME_STORAGE_CREATE | MIME_STORAGE_MAILBOX);
+  MimeStoreMessage(s, Message("a", "From here\nthere"), 0);
+  MimeStoreMessage(s, Message("b", "two"), 0);
+  ASSERT_EQ(MimeCopyMessageStoreA(s, dir.File("copy").c_str()), 1);
+  MimeCloseMessageStore(s, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("copy")), ReadFileBytes(mbox));
+  EXPECT_EQ(MimeConvertMessageStoreA(mbox.c_str(), dir.File("packed").c_str(), MIME_STORAGE_COMPRESS), 2);
+  EXPECT_EQ(MimeConvertMessageStoreA(mbox.c_str(), nullptr, 0), 2);  // in place, to the native form
+  EXPECT_EQ(ReadFileBytes(mbox).substr(0, 5), "\x01\x01\x01\x01\x01");
+  for (const std::string& path : {mbox, dir.File("packed")}) {
+    s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_READ);
+    EXPECT_EQ(Contents(s), (std::vector<std::string>{"a|From here\r\nthere", "b|two"})) << path;
+    MimeCloseMessageStore(s, 0);
+  }
+  EXPECT_EQ(MimeConvertMessageStoreA(dir.File("absent").c_str(), nullptr, 0), -1);
+}
+
+// A mailbox written without escaping still splits only on separator lines.
+TEST_F(StoreTest, ReadsExistingMailboxFiles) {
+  WriteFileBytes(dir.File("old"),
+                 "From a@x.com  Sat Jan  1 12:00:00 2000\r\nSubject: one\r\n\r\nbody one\r\n\r\n"
+                 "From b@x.com  Sat Jan  1 12:00:00 2000\nSubject: two\n\nbody two\n");
+  const int32_t s = MimeOpenMessageStoreA(dir.File("old").c_str(), MIME_STORAGE_READ);
+  ASSERT_NE(s, -1);
+  EXPECT_EQ(Contents(s), (std::vector<std::string>{"one|body one", "two|body two"}));
+  MimeCloseMessageStore(s, 0);
+}
+
+}  // namespace
+}  // namespace vigil::test
