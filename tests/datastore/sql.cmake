@@ -8,3 +8,12 @@ vigil_add_gtest(datastore_sql_connection_test MARIADB
 vigil_add_gtest(datastore_sql_result_test MARIADB
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_result_test.cpp
   LIBS vigil_sql_test_db vigil_datastore)
+vigil_add_gtest(datastore_sql_blob_test MARIADB
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_blob_test.cpp
+  LIBS vigil_sql_test_db vigil_datastore)
+vigil_add_gtest(datastore_sql_schema_test MARIADB
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_schema_test.cpp
+  LIBS vigil_sql_test_db vigil_datastore)
+vigil_add_gtest(datastore_sql_dialect_text_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_mssql_test.cpp
+  LIBS vigil_datastore)

@@ -22,9 +22,9 @@ bool ConnectTo(ZOdbcConnection& conn, const wxString& database) {
          conn.Connect(login.user, login.password) == 1;
 }
 
-ScratchDatabase::ScratchDatabase(const wxString& suffix) {
+ScratchDatabase::ScratchDatabase(const wxString& suffix, const wxString& prefix) {
   static int counter = 0;
-  m_name = wxString::Format("vt_%d_%d", int(getpid()), ++counter) + suffix;
+  m_name = prefix + wxString::Format("%d_%d", int(getpid()), ++counter) + suffix;
   EXPECT_LE(m_name.length(), 32u);
   if (!ConnectTo(m_admin, TestLogin().database)) {
     ADD_FAILURE() << "cannot connect: " << m_admin.m_strLastError;

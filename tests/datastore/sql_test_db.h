@@ -27,8 +27,8 @@ bool ConnectTo(ZOdbcConnection& conn, const wxString& database);
 
 class ScratchDatabase {
  public:
-  // Creates a database named "vt_<pid>_<n>" plus `suffix` (at most 32 characters).
-  explicit ScratchDatabase(const wxString& suffix = wxString());
+  // Creates a database named `prefix` + "<pid>_<n>" + `suffix` (at most 32 characters).
+  explicit ScratchDatabase(const wxString& suffix = wxString(), const wxString& prefix = "vt_");
   ~ScratchDatabase();
   ScratchDatabase(const ScratchDatabase&) = delete;
   ScratchDatabase& operator=(const ScratchDatabase&) = delete;
