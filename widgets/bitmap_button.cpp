@@ -5,6 +5,8 @@
 #include "widgets/text_parts.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
@@ -92,10 +94,76 @@ bool COXBitmapButton::SetIconImage(const wxString& iconResource, bool bResize, u
   m_imageList.push_back(icon);
   m_imageList.push_back(MakeGreyImage(icon));
   m_imageList.push_back(MakeDisabledImage(m_imageList[1]));
+  DestroyAnimation();
+  m_bAviPlayed = false;
   if (bResize) SizeToContent();
   InvalidateBestSize();
   Refresh();
   return true;
+}
+
+void COXBitmapButton::DestroyAnimation() {
+  if (!m_animateCtrl) return;
+  m_animateCtrl->Destroy();
+  m_animateCtrl = nullptr;
+}
+
+bool COXBitmapButton::SetAviImage(unsigned nAviID, const wxString& aviResource, bool bResize) {
+  const wxString name = aviResource.empty() ? wxString::Format("%u", nAviID) : aviResource;
+  const wxString file = IconFolder() + "/" + name + ".gif";
+  if (!m_animateCtrl) {
+    m_animateCtrl = new wxGenericAnimationCtrl;
+    if (!m_animateCtrl->Create(this, wxID_ANY, wxNullAnimation, wxPoint(0, 0),
+                               wxDefaultSize, wxAC_NO_AUTORESIZE | wxBORDER_NONE)) {
+      delete m_animateCtrl;
+      m_animateCtrl = nullptr;
+      return false;
+    }
+    // The clip is part of the button: its mouse events count as the button's.
+    m_animateCtrl->Bind(wxEVT_MOTION, &COXBitmapButton::OnClipMouse, this);
+    m_animateCtrl->Bind(wxEVT_ENTER_WINDOW, &COXBitmapButton::OnClipMouse, this);
+    m_animateCtrl->Bind(wxEVT_LEAVE_WINDOW, &COXBitmapButton::OnClipMouse, this);
+    m_animateCtrl->Bind(wxEVT_LEFT_DOWN, &COXBitmapButton::OnClipMouse, this);
+    m_animateCtrl->Bind(wxEVT_LEFT_UP, &COXBitmapButton::OnClipMouse, this);
+  } else {
+    m_animateCtrl->Stop();
+  }
+  m_bAviPlayed = false;
+  if (!wxFileExists(file) || !m_animateCtrl->LoadFile(file)) return false;
+  const wxSize clip = m_animateCtrl->GetAnimation().GetSize();
+  m_animateCtrl->SetSize(clip);
+  m_animateCtrl->SetInactiveBitmap(m_animateCtrl->GetAnimation().GetFrame(0));
+  m_imageList.clear();
+  if (bResize) SizeToContent();
+  InvalidateBestSize();
+  Refresh();
+  return true;
+}
+
+void COXBitmapButton::OnClipMouse(wxMouseEvent& event) {
+  wxMouseEvent forwarded(event);
+  forwarded.SetPosition(ScreenToClient(m_animateCtrl->ClientToScreen(event.GetPosition())));
+  forwarded.SetEventObject(this);
+  if (event.Leaving()) {
+    // Leaving the clip onto the button is no leaving of the button.
+    CheckMouseOver(wxGetMousePosition());
+    return;
+  }
+  GetEventHandler()->ProcessEvent(forwarded);
+}
+
+void COXBitmapButton::CheckMouseOver(const wxPoint& screenPoint) {
+  if (!m_animateCtrl) return;
+  if (GetScreenRect().Contains(screenPoint) && IsThisEnabled()) {
+    m_bMouseOver = true;
+    if (!m_bAviPlayed) {
+      m_animateCtrl->Play(false);
+      m_bAviPlayed = true;
+    }
+  } else {
+    m_bMouseOver = false;
+    m_bAviPlayed = false;
+  }
 }
 
 void COXBitmapButton::SetLabel(const wxString& label) {
@@ -136,6 +204,7 @@ bool COXBitmapButton::SetButtonEnabled(bool enable) {
 }
 
 wxSize COXBitmapButton::GetImageSize() const {
+  if (m_animateCtrl) return m_animateCtrl->GetSize() + wxSize(2, 2);
   if (m_imageList.empty()) return {0, 0};
   return m_imageList[0].GetSize();
 }
@@ -247,6 +316,10 @@ void COXBitmapButton::OnPaint(wxPaintEvent&) {
   DrawImage(dc, layout.image);
   DrawCaption(dc, layout.caption);
   if (focused) DrawFocus(dc, rect, pressed);
+  if (m_animateCtrl && !layout.image.IsEmpty()) {
+    const wxPoint at(layout.image.left + 1, layout.image.top + 1);
+    if (m_animateCtrl->GetPosition() != at) m_animateCtrl->Move(at);
+  }
 }
 
 void COXBitmapButton::Click() {
@@ -277,10 +350,12 @@ void COXBitmapButton::OnMotion(wxMouseEvent& event) {
   if (!IsThisEnabled()) return;
   const bool inside = wxRect(GetClientSize()).Contains(event.GetPosition()) &&
                       !event.Leaving();
-  if (inside != m_bMouseOver) {
+  if (m_animateCtrl) {
+    CheckMouseOver(inside ? ClientToScreen(event.GetPosition()) : wxPoint(-1, -1));
+  } else if (inside != m_bMouseOver) {
     m_bMouseOver = inside;
-    if (m_bLButtonDown) Refresh();
   }
+  if (m_bLButtonDown) Refresh();
   event.Skip();
 }
 

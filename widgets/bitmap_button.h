@@ -7,6 +7,8 @@
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
+#include <wx/animate.h>
+#include <wx/generic/animate.h>
 
 #include <vector>
 
@@ -28,6 +30,15 @@ class COXBitmapButton : public wxControl {
   bool SetIconImage(const wxString& iconResource, bool bResize = false, unsigned cx = 0,
                     unsigned cy = 0);
   bool SetIconImage(int iconId, bool bResize = false, unsigned cx = 0, unsigned cy = 0);
+
+  // Shows an animation clip instead of the icon: "<name>.gif" in the icon folder, named
+  // `aviResource` when not empty, else by `nAviID`. The clip plays once each time the
+  // mouse comes over the button. False when the clip cannot be opened (the icon stays).
+  bool SetAviImage(unsigned nAviID, const wxString& aviResource = wxString(),
+                   bool bResize = false);
+  // The animation control while a clip is loaded; null otherwise.
+  wxGenericAnimationCtrl* GetAnimationCtrl() const { return m_animateCtrl; }
+  bool IsMouseOver() const { return m_bMouseOver; }
 
   // Sets the tip part of the window text (the caption stays).
   void SetTipText(const wxString& tip);
@@ -65,6 +76,10 @@ class COXBitmapButton : public wxControl {
   Size MeasureCaption() const;
   void RefreshTip();
   void Click();
+  void DestroyAnimation();
+  // Tracks the cursor over the button (and its clip) for the clip's one play per visit.
+  void CheckMouseOver(const wxPoint& screenPoint);
+  void OnClipMouse(wxMouseEvent& event);
 
   void OnPaint(wxPaintEvent& event);
   void OnLeftDown(wxMouseEvent& event);
@@ -77,6 +92,8 @@ class COXBitmapButton : public wxControl {
 
   wxString m_text;
   std::vector<wxBitmap> m_imageList;
+  wxGenericAnimationCtrl* m_animateCtrl = nullptr;
+  bool m_bAviPlayed = false;
   wxColour m_clrText{0, 0, 0};
   bool m_tipEnabled = false;
   bool m_bMouseOver = false;

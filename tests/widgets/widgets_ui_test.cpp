@@ -16,6 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/anidecod.h>
+#include <wx/imaggif.h>
+#include <wx/quantize.h>
+#include <wx/wfstream.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/tooltip.h>
@@ -106,6 +111,59 @@ TEST_F(WindowTest, KeyboardClickReachesTheParentOnlyWhenEnabled) {
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(button->SetButtonEnabled(true));  // it was disabled before
   EXPECT_TRUE(button->IsButtonEnabled());
+}
+
+// Writes a three-frame 24 x 24 GIF clip named `name`.gif into `folder`.
+void WriteClip(const std::string& folder, const std::string& name) {
+  wxImageArray frames;
+  for (unsigned char level : {40, 120, 200}) {
+    wxImage frame(24, 24);
+    frame.SetRGB(wxRect(0, 0, 24, 24), level, 255 - level, 90);
+    wxQuantize::Quantize(frame, frame, 16);  // GIF frames need a palette
+    frames.Add(frame);
+  }
+  wxFileOutputStream out(wxString::FromUTF8(folder + "/" + name + ".gif"));
+  ASSERT_TRUE(wxGIFHandler().SaveAnimation(frames, &out, false, 50));
+}
+
+TEST_F(WindowTest, ClipPlaysOncePerVisit) {
+  vigil::test::TempDir icons;
+  WriteClip(icons.Path(), "1373");
+  auto* button = new COXBitmapButton(m_frame, wxID_ANY, "Download", wxPoint(0, 0), wxSize(140, 50));
+  ASSERT_TRUE(button->SetIconImage("ok"));
+
+  setenv("VIGIL_WIDGET_ICONS", icons.Path().c_str(), 1);
+  EXPECT_FALSE(button->SetAviImage(1374));          // no such clip: the icon stays
+  EXPECT_EQ(button->GetImageList().size(), 3u);
+  ASSERT_TRUE(button->SetAviImage(1373));
+  unsetenv("VIGIL_WIDGET_ICONS");
+  EXPECT_TRUE(button->GetImageList().empty());
+  wxGenericAnimationCtrl* clip = button->GetAnimationCtrl();
+  ASSERT_NE(clip, nullptr);
+  const Rect image = button->GetLayout(false).image;
+  EXPECT_EQ(image.Width(), 26);  // clip size + 2
+  EXPECT_EQ(image.Height(), 26);
+
+  auto move = [&](wxPoint at, bool leaving = false) {
+    wxMouseEvent event(leaving ? wxEVT_LEAVE_WINDOW : wxEVT_MOTION);
+    event.SetPosition(at);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+  };
+  move(wxPoint(70, 25));
+  EXPECT_TRUE(button->IsMouseOver());
+  EXPECT_TRUE(clip->IsPlaying());
+  clip->Stop();
+  move(wxPoint(72, 26));  // still inside: not played again
+  EXPECT_FALSE(clip->IsPlaying());
+  move(wxPoint(300, 300), true);
+  EXPECT_FALSE(button->IsMouseOver());
+  move(wxPoint(70, 25));  // back again: plays again
+  EXPECT_TRUE(clip->IsPlaying());
+
+  // An icon replaces the clip.
+  ASSERT_TRUE(button->SetIconImage("ok"));
+  EXPECT_EQ(button->GetAnimationCtrl(), nullptr);
 }
 
 TEST_F(WindowTest, ColourStaticKeepsAndReplacesItsFont) {
