@@ -81,8 +81,11 @@ TEST_P(UserFileOfRecords, IsKeptAndExtendedToFiftyThousand) {
 INSTANTIATE_TEST_SUITE_P(Counts, UserFileOfRecords,
                          ::testing::Values(5000, 10000, 25000, 30000, 50000, 1));
 
-TEST_F(FileStore, OlderUserFileIsConvertedThroughTheTmpFile) {
-  constexpr int kCount = 10000;  // 3,280,000 bytes
+// Every length of the older 328-byte form: 5,000 to 50,000 records.
+class OlderUserFile : public DataFolderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OlderUserFile, IsConvertedThroughTheTmpFile) {
+  const int kCount = GetParam();
   std::string old(size_t(kCount) * kOldUserRecordSize, '\0');
   const std::string name = ToAnsi(wxString::FromUTF8("陳大文"));
   for (int address : {0, 1234, kCount - 1}) {
@@ -104,9 +107,14 @@ TEST_F(FileStore, OlderUserFileIsConvertedThroughTheTmpFile) {
     EXPECT_EQ(uint16_t(address), rec.tag0);
     EXPECT_EQ(0x40, rec.accMode);
   }
-  EXPECT_EQ(BlankRecordBytes(), after.substr(size_t(kCount) * kUserRecordSize, kUserRecordSize));
+  if (kCount < kUserFileRecords) {
+    EXPECT_EQ(BlankRecordBytes(), after.substr(size_t(kCount) * kUserRecordSize, kUserRecordSize));
+  }
   EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usrtmp"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, OlderUserFile,
+                         ::testing::Values(5000, 10000, 15000, 20000, 25000, 50000));
 
 TEST_F(FileStore, UserFileOfUnknownLengthIsKeptAsideBeforeTheReset) {
   // A truncated file: 100 records and 10 bytes of the next.

@@ -1,0 +1,179 @@
+// Reading all 50,000 user records through ReadUserRecord, in file mode and in SQL mode,
+// each beside a reference read of the same data in the same run: the whole user file
+// in one read, and the whole user table in one block-fetched query.
+//
+// Run by hand:
+//   scripts/mariadb start; eval "$(scripts/mariadb env)"
+//   ./build/bench/user_records_bench
+// Without the data-source variables only the file mode is measured.
+#include "datastore/client_record_store.h"
+#include "datastore/record_file.h"
+#include "datastore/record_sql.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vigil {
+namespace {
+
+// A store with nothing else to initialise: the benchmark only reads users.
+class BenchStore : public CClientRecordStore {
+ protected:
+  bool InitDoorGroupNames() override { return true; }
+  bool InitAreaDoorGroups(ZOdbcConnection&) override { return true; }
+  bool InitDoorMap(ZOdbcConnection&) override { return true; }
+  bool InitHolidays() override { return true; }
+  bool InitSpecialHolidays() override { return true; }
+  bool InitHolidayDuty() override { return true; }
+  bool InitDepartments() override { return true; }
+  bool InitDutyNames() override { return true; }
+  bool InitWeeklyDuties() override { return true; }
+  bool InitMonthlyDuties() override { return true; }
+  bool InitSalaryFile() override { return true; }
+  bool InitInsuranceRates() override { return true; }
+  bool InitTimeZones() override { return true; }
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+struct Setup {
+  std::string folder;
+  BenchStore files;
+  BenchStore sql;
+  wxString database;
+  bool haveSql = false;
+};
+Setup* g_setup = nullptr;
+
+void BM_ReadUserRecord_File(benchmark::State& state) {
+  UserRecord rec;
+  for (auto _ : state) {
+    for (int address = 0; address < kUserFileRecords; ++address) {
+      g_setup->files.ReadUserRecord(g_setup->files.m_odbc, address, rec);
+      benchmark::DoNotOptimize(rec);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kUserFileRecords);
+  state.counters["records/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
+}
+
+void BM_RawUserFileRead(benchmark::State& state) {
+  std::vector<UserRecord> all(kUserFileRecords);
+  for (auto _ : state) {
+    RecordFile file;
+    file.Open(AppProfile().GetProfileString("Files", "UserCards"), RecordFile::kRead);
+    file.ReadAt(0, all.data(), all.size() * sizeof(UserRecord));
+    benchmark::DoNotOptimize(all.data());
+  }
+  state.counters["records/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
+}
+
+void BM_ReadUserRecord_Sql(benchmark::State& state) {
+  UserRecord rec;
+  for (auto _ : state) {
+    for (int address = 0; address < kUserFileRecords; ++address) {
+      g_setup->sql.ReadUserRecord(g_setup->sql.m_odbc, address, rec);
+      benchmark::DoNotOptimize(rec);
+    }
+  }
+  state.counters["records/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
+}
+
+void BM_RawUserTableFetch(benchmark::State& state) {
+  for (auto _ : state) {
+    QueryStatement query(g_setup->sql.m_odbc);
+    int64_t rows = 0;
+    if (query.Open("SELECT * FROM Tbl_users_profile;", 1000)) {
+      do rows += query.Rows();
+      while (query.FetchNext());
+    }
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["records/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
+}
+
+bool PrepareSql(Setup& setup) {
+  const char* dsn = std::getenv("VIGIL_TEST_DSN");
+  const char* user = std::getenv("VIGIL_TEST_DB_USER");
+  const char* password = std::getenv("VIGIL_TEST_DB_PASSWORD");
+  const char* database = std::getenv("VIGIL_TEST_DB_NAME");
+  if (!dsn || !user || !password || !database) return false;
+  ZOdbcConnection& conn = setup.sql.m_odbc;
+  conn.m_nEngine = ZOdbcConnection::kEngineMariaDB;
+  setup.database = wxString::Format("vigil_bench_%d", int(getpid()));
+  if (!conn.SetDsnName(dsn) || !conn.SetDatabaseName(database) ||
+      !setup.sql.m_dbMariaDB.Open(conn, user, password) ||
+      !conn.ExecuteSql("CREATE DATABASE `" + setup.database + "`;") ||
+      !conn.SetDatabaseName(setup.database) || !setup.sql.m_dbMariaDB.UseDatabase(conn) ||
+      !setup.sql.m_dbMariaDB.CheckAndUpgradeSchema(conn))
+    return false;
+  // 50,000 users with names and a card each, filled by the server in two statements.
+  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
+      !conn.ExecuteSql(
+          "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ALIAS, EMPLOY_ID, ACC_MODE, "
+          "TAG1_IDX, EMAIL, POST_ADDRESS) SELECT seq, CONCAT('User ', seq), CONCAT('U', seq), "
+          "CONCAT('E', seq), 1, (SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000), "
+          "CONCAT('user', seq, '@example.com'), 'No. 1, Some Road, Some City' FROM seq_0_to_49999;"))
+    return false;
+  setup.sql.m_bDbMode = 1;
+  setup.sql.m_nMaxUsers = kUserFileRecords;
+  return true;
+}
+
+}  // namespace
+}  // namespace vigil
+
+int main(int argc, char** argv) {
+  using namespace vigil;
+  benchmark::Initialize(&argc, argv);
+  SetMessageSink([](const MessageRequest& m) {
+    std::fprintf(stderr, "%s\n", m.text.utf8_str().data());
+    return FirstButtonAnswer(m.style);
+  });
+  char folder[] = "/tmp/user_records_bench_XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  Setup setup;
+  g_setup = &setup;
+  setup.folder = std::string(folder) + "/";
+  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
+  setup.files.m_nMaxUsers = kUserFileRecords;
+  if (!setup.files.InitUserFile()) return 1;
+
+  benchmark::RegisterBenchmark("ReadUserRecord/file", BM_ReadUserRecord_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("reference/whole user file in one read", BM_RawUserFileRead)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  setup.haveSql = PrepareSql(setup);
+  if (setup.haveSql) {
+    benchmark::RegisterBenchmark("ReadUserRecord/sql", BM_ReadUserRecord_Sql)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("reference/whole user table, block fetch", BM_RawUserTableFetch)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+  } else {
+    std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  if (!setup.database.empty() && setup.sql.m_odbc.IsConnected())
+    setup.sql.m_odbc.ExecuteSql("DROP DATABASE IF EXISTS `" + setup.database + "`;");
+  RemoveFile(wxString::FromUTF8(setup.folder + "Default.usr"));
+  RemoveFile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  ::rmdir(folder);
+  return 0;
+}
