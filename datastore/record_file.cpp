@@ -120,7 +120,13 @@ bool FileExists(const wxString& path) { return FileLength(path) >= 0; }
 
 bool RenameFileNoReplace(const wxString& from, const wxString& to) {
   wxCharBuffer a, b;
-  return ::renameat2(AT_FDCWD, Native(from, a), AT_FDCWD, Native(to, b), RENAME_NOREPLACE) == 0;
+  const char* source = Native(from, a);
+  const char* target = Native(to, b);
+  if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace rename: a hard link fails as well when the
+  // target exists.
+  return ::link(source, target) == 0 && ::unlink(source) == 0;
 }
 
 bool RenameFileReplace(const wxString& from, const wxString& to) {

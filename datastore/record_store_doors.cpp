@@ -149,7 +149,7 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
       for (int row = 0; row < query.Rows(); ++row) {
         int64_t id = 0, high = 0;
         wxString name;
-        if (!query.Int(row, "Door_id", id)) continue;
+        if (!query.Int(row, "Door_id", id) || id < 0) continue;
         if (!query.Int(row, "Door_idH", high)) high = 0;
         // Door numbers above 255 (written by another program) have no cache entry.
         if (high < 0 || high > 1) continue;
