@@ -34,8 +34,10 @@ std::string EncodeChunk(std::string_view utf8, int32_t charset, char letter) {
          EncodeGeneral(bytes, letter == 'Q' ? 4 : 5, kEncodeHeaderWord) + "?=";
 }
 
-// Encodes one word as one or more encoded words separated by a space.
+// Encodes one word as one or more encoded words separated by a space. A word the
+// character set cannot hold is written in UTF-8 instead of losing characters.
 std::string EncodeWord(std::string_view word, int32_t charset, char letter) {
+  if (charset != 10 && !StrictFromUtf8(CharsetCodePage(charset), word)) charset = 10;
   std::string out;
   size_t pos = 0;
   while (pos < word.size()) {

@@ -34,8 +34,10 @@ int DelimiterLevel(Message* m, std::string_view line, bool& closing) {
   return -1;
 }
 
-// Handles one complete line (ending in LF) of the message.
+// Handles one line of the message: a complete one ending in LF, or the last
+// line of the input, which may have none.
 bool HandleLine(int32_t hMessage, Message* m, std::string& line, bool continued) {
+  const bool hasBreak = !line.empty() && line.back() == '\n';
   if (m->parseFlags & kParseInHeaders) {
     if (line == "\n") {
       m->parseFlags &= ~kParseInHeaders;
@@ -46,7 +48,8 @@ bool HandleLine(int32_t hMessage, Message* m, std::string& line, bool continued)
   Part* p = CurrentPart(m);
   if (!p) return false;
   bool closing = false;
-  const int level = continued ? -1 : DelimiterLevel(m, std::string_view(line).substr(0, line.size() - 1), closing);
+  const std::string_view text = hasBreak ? std::string_view(line).substr(0, line.size() - 1) : std::string_view(line);
+  const int level = continued ? -1 : DelimiterLevel(m, text, closing);
   if (level < 0) {
     AppendBody(p, line);
     if (!p->body.empty()) p->decoded = false;
@@ -258,11 +261,15 @@ int32_t ImportMessageExA(int32_t hMessage, uint32_t dwImportMode, uint32_t dwImp
       return 0;
   }
   if (!ok) return 0;
-  if (!(m->parseFlags & kParseAtLineStart) && !m->line.empty()) {
+  if (!m->line.empty()) {
+    // The last line has no line break: take it as it is, without adding one.
+    std::string last;
+    last.swap(m->line);
+    const bool continued = m->lineContinued;
+    m->lineContinued = false;
     SetError(0);
-    if (!ParseBufferA(hMessage, "\r\n", 2) && GetLastError() != 0) return 0;
+    if (!HandleLine(hMessage, m, last, continued) && GetLastError() != 0) return 0;
   }
-  m->line.clear();
   m->current = 0;
   SetError(0);
   return 1;

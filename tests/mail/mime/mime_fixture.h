@@ -31,7 +31,8 @@ class MimeTest : public ::testing::Test {
     return MimeCreateMessageExA(MIME_IMPORT_MEMORY, 0, text.data(), static_cast<uint32_t>(text.size()));
   }
 
-  // A new message parsed from `text` fed `chunk` bytes per call.
+  // A new message parsed from `text` fed `chunk` bytes per call (a last line
+  // without a line break stays in the parser).
   static int32_t ImportInPieces(const std::string& text, size_t chunk) {
     const int32_t h = MimeCreateMessage();
     MimeResetMessage(h);
@@ -39,7 +40,6 @@ class MimeTest : public ::testing::Test {
       const size_t n = std::min(chunk, text.size() - i);
       if (!MimeParseBufferA(h, text.data() + i, static_cast<int32_t>(n))) return -1;
     }
-    if (!text.empty() && text.back() != '\n') MimeParseBufferA(h, "\r\n", 2);
     MimeSetMessagePart(h, 0);
     return h;
   }

@@ -115,7 +115,7 @@ TEST_F(ParseTest, OneByteAtATimeGivesTheSameMessage) {
       kNested,
       "Subject: folded\r\n  across lines\r\nTo: a@b.com\r\n\r\nbody\r\n",
       "Received: one\r\nReceived: two\r\n\tfolded\r\nTo: first@x.com\r\nTo: second@x.com\r\n\r\nb\r\n",
-      "\r\n\r\n  ** -- **\r\nSubject: after junk\r\n\r\nx",
+      "\r\n\r\n  ** -- **\r\nSubject: after junk\r\n\r\nx\r\n",
   };
   for (const auto& input : inputs) {
     const int32_t whole = Import(input);
@@ -144,7 +144,7 @@ TEST_F(ParseTest, HeaderRulesOfTheParser) {
   EXPECT_EQ(to, 1);
   EXPECT_EQ(Header(h, 0, "To"), "second@x.com");
   EXPECT_EQ(Header(h, 0, "Subject"), "a b");
-  EXPECT_EQ(Text(h, 0), "body\r\n");  // the last line is taken, with its line break
+  EXPECT_EQ(Text(h, 0), "body");  // the last line is taken as it is
   // A header line with a space before its colon continues the previous header.
   const int32_t bad = MimeCreateMessage();
   MimeResetMessage(bad);
