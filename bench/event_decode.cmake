@@ -1,0 +1,3 @@
+# Event reader and decoder over a day file of 1,000,000 records.
+add_executable(event_decode_bench ${CMAKE_CURRENT_LIST_DIR}/event_decode_bench.cpp)
+target_link_libraries(event_decode_bench PRIVATE vigil_eventlog benchmark::benchmark)
