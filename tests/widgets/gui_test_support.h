@@ -1,6 +1,7 @@
 #pragma once
-// Support for the window tests: a main() that starts wxWidgets (with wxLog going to
-// standard error, so an error never becomes a modal box), waiting for windows to paint
+// Support for the window tests: a main() that starts a private Xvfb (when it can) and
+// wxWidgets on it (with wxLog going to standard error, so an error never becomes a
+// modal box), waiting for windows to paint
 // by dispatching events, and capturing what is on the screen.
 #include <wx/bitmap.h>
 #include <wx/window.h>
