@@ -47,7 +47,7 @@ class WindowTest : public ::testing::Test {
   wxFrame* m_frame = nullptr;
 };
 
-TEST_F(WindowTest, ButtonWithIconLaysOutAsSpecified) {
+TEST_F(WindowTest, ButtonPlacesIconAndCaption) {
   auto* button = new COXBitmapButton(m_frame, wxID_OK, "OK", wxPoint(10, 10), wxSize(100, 50));
   ASSERT_TRUE(button->SetIconImage("ok"));
   button->SetClientSize(100, 50);
