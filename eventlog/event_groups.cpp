@@ -101,7 +101,10 @@ wxString CEventDecoder::MarkPart(Decode& d, const wxString& caption) {
 }
 
 void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
-  d.row.text[9] = d.intervalText.empty() ? text : d.intervalText + " " + text;
+  if (d.intervalText.empty())
+    d.row.text[9] = text;
+  else if (!text.empty())
+    d.row.text[9] = d.intervalText + " " + text;
 }
 
 wxString CEventDecoder::ShortStation(Decode&) const {

@@ -19,7 +19,7 @@ constexpr uint8_t kNoSnapshot = 255;
 
 struct LiveEvent {
   const EventRecord* record = nullptr;  // the decoder's record (byte 93 already updated)
-  const EventRow* row = nullptr;        // the row as filled by the group
+  const EventRow* row = nullptr;        // the row as filled; valid during the call only
   uint64_t recIndex = 0;
   bool message = false;                 // a client or server message (record type 0)
   char group = 0;                       // code group 'A' to 'Y' of a controller event

@@ -27,7 +27,7 @@ void CopyEventPayload(EventRecord& record) {
   std::memmove(bytes + 56, bytes + 21, 10);
 }
 
-CEventReader::CEventReader(const int& dbMode, EventRecord& buffer)
+CEventReader::CEventReader(int dbMode, EventRecord& buffer)
     : m_dbMode(dbMode), m_record(buffer) {
   m_folder = AppProfile().GetProfileString("Files", "Server");
   const wxDateTime now = wxDateTime::Now();
@@ -40,7 +40,7 @@ CEventReader::CEventReader(const int& dbMode, EventRecord& buffer)
   m_endSecond = 59;
 }
 
-CEventReader::CEventReader(const int& dbMode, EventRecord& buffer, int startYear,
+CEventReader::CEventReader(int dbMode, EventRecord& buffer, int startYear,
                            int startMonth, int startDay, int startHour, int startMinute,
                            int endYear, int endMonth, int endDay, int endHour, int endMinute)
     : m_dbMode(dbMode), m_record(buffer) {

@@ -25,11 +25,11 @@ namespace vigil {
 class CEventReader {
  public:
   // Reader for today: the window is the current local date, hour and minute, seconds 0
-  // to 59. `dbMode` is the application's storage-mode flag (0 files, 1 SQL), read at
-  // every ReadNext.
-  CEventReader(const int& dbMode, EventRecord& buffer);
+  // to 59. `dbMode` is the application's storage-mode flag (m_bDbMode: 0 day files, 1
+  // SQL), which does not change while the program runs.
+  CEventReader(int dbMode, EventRecord& buffer);
   // Reader for a window; seconds 0 (start) and 59 (end).
-  CEventReader(const int& dbMode, EventRecord& buffer, int startYear, int startMonth,
+  CEventReader(int dbMode, EventRecord& buffer, int startYear, int startMonth,
                int startDay, int startHour, int startMinute, int endYear, int endMonth,
                int endDay, int endHour, int endMinute);
   ~CEventReader();
@@ -64,7 +64,7 @@ class CEventReader {
   bool ListWindow(ZOdbcConnection& conn);
   void ClearList();
 
-  const int& m_dbMode;
+  const int m_dbMode;
   wxString m_folder;
   uint64_t m_cursor = 0;
   SQLHSTMT m_stmt = SQL_NULL_HSTMT;
