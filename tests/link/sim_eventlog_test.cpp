@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datastore/record_event.h"
 #include "link/event_record.h"
 #include "link/hex_text.h"
 #include "sim_process.h"
@@ -128,6 +129,24 @@ TEST_F(SimEventlog, EventBecomesOneRowAndTheTableOutlivesTheServer) {
   ASSERT_TRUE(again.Running());
   EXPECT_EQ(again.Control("EVENT " + hex), "OK 3");
   EXPECT_EQ(db.Row("SELECT COUNT(*) FROM Eventlog"), std::vector<std::string>{"3"});
+}
+
+// The table the server creates must take the client's own operator events, whose insert
+// names no TM_REC: the server stamps the store time itself.
+TEST_F(SimEventlog, TableTakesTheClientsOperatorEventInsert) {
+  SimProcess sim(dir.Path(), "{}", {"--odbc", Connection()});
+  ASSERT_TRUE(sim.Running());
+  uint8_t packet[kEventPacketSize] = {'~', 22, 20, 0, 12, 45, 7, 7, 7, 3, 26, 20, 0xAA};
+  packet[81] = 0xAA, packet[82] = 0x55;
+  Odbc db(Connection());
+  ASSERT_TRUE(db.Ok());
+  ASSERT_TRUE(db.Exec(FormatEventLogInsert(MakeEventLogRow(packet, 3, 0)).ToStdString()));
+  EXPECT_EQ(db.Row("SELECT LOG_LEN, LOG_CODE, DATE_FORMAT(TM_EVENT, '%Y-%m-%d %H:%i:%s'),"
+                   " TM_REC IS NOT NULL FROM Eventlog"),
+            (std::vector<std::string>{"22", "20", "2026-03-07 07:45:12", "1"}));
+  // The server's own rows go on numbering after it.
+  const EventRecord r = CardEvent();
+  EXPECT_EQ(sim.Control("EVENT " + HexTextFromBytes(&r, sizeof r).substr(2)), "OK 2");
 }
 
 TEST_F(SimEventlog, UnreachableDatabaseStopsTheServerWithAMessage) {

@@ -30,6 +30,8 @@ class EventlogSink {
   EventlogSink& operator=(const EventlogSink&) = delete;
 
   // Connects with an ODBC connection string and creates "Eventlog" when it is missing.
+  // The table stamps TM_REC (the store time) itself: the client's own insert of an
+  // operator event does not name it.
   bool Open(const std::string& connection, std::string& error);
   // Inserts the record as one row; its REC_INDEX in `recIndex`.
   bool Insert(const EventRecord& record, uint64_t& recIndex, std::string& error);
