@@ -42,9 +42,12 @@ class PeerTest : public MailsendTest {
     return SmtpSubmitMessageExA(&server, &message, 0, nullptr, 0);
   }
 
+  // The composed message, followed by the empty line that the end-of-data marker adds
+  // after data ending with CR LF.
   std::string Expected() const {
     return ComposeExpected("Vigil Alarm <alarm@site.test>", "guard@site.test", "Alarm", kText,
-                           kDate);
+                           kDate) +
+           "\r\n";
   }
 
   const TestCa* ca_ = nullptr;
@@ -55,7 +58,7 @@ TEST_F(PeerTest, PlainSubmissionArrivesExactlyAsComposed) {
   ASSERT_EQ(Submit(peer.Port(), SMTP_OPTION_EXTENDED, nullptr, nullptr), 0)
       << std::hex << SmtpGetLastError();
   const std::string expected = Expected();
-  ASSERT_FALSE(expected.empty());
+  ASSERT_GT(expected.size(), 2u);  // more than the marker's empty line
   EXPECT_EQ(peer.Message(1), expected);
   EXPECT_EQ(peer.Envelope(1), "alarm@site.test\nguard@site.test\nchief@site.test\n");
   EXPECT_EQ(peer.Message(1).find("chief@site.test"), std::string::npos);  // Bcc stays hidden
