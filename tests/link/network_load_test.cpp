@@ -1,8 +1,10 @@
 // Loading the network table from the stand-in server, and applying hostile replies.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "link/event_record.h"
 #include "link/hex_text.h"
 #include "link_fixture.h"
 #include "platform/codepage.h"
@@ -284,6 +286,21 @@ TEST_F(LinkLoad, RepliesAreTypeCheckedAndBoundedToTheTable) {
       EXPECT_EQ(std::memcmp(before.get(), &guarded->table, sizeof *before), 0) << "nothing may change";
     }
   }
+}
+
+// The server reports the folder of its day files as "ServerPath", with its trailing
+// separator: the client's default event folder ("Files"/"Server") is taken from it and
+// day-file names are appended to it directly.
+TEST_F(LinkLoad, ServerPathNamesTheFolderOfTheDayFiles) {
+  const std::string events = dir.File("events");
+  std::filesystem::create_directory(events);
+  StartSim(R"({"areas": []})", {"--events", events});
+  ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
+  EXPECT_EQ(state.m_strServerPath, events + "/");
+  EventRecord record{};
+  record.year = 26, record.month = 3, record.day = 9;
+  ASSERT_EQ(sim->Control("EVENT " + HexTextFromBytes(&record, sizeof record).substr(2)),
+            "OK " + state.m_strServerPath.ToStdString() + "20260309.msg");
 }
 
 TEST_F(LinkLoad, ServerInformationOfWrongTypesCountsAsMissing) {

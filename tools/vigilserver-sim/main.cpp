@@ -32,7 +32,8 @@ Options:
                          FRAME <the frame bytes in upper-case hex>
                          GARBAGE <bytes that fit no message form, in hex>
   --events DIR         event folder: events are appended as 100-byte records to the day
-                       file "%04d%02d%02d.msg" of the record's date (bytes 9, 8, 7)
+                       file "%04d%02d%02d.msg" of the record's date (bytes 9, 8, 7);
+                       reported as "ServerPath" (DIR/) unless "server_path" is configured
   --odbc CONNECTION    ODBC connection string (for example
                        "DSN=VigilTest;UID=vigil;PWD=...;DATABASE=vigil"): events become
                        rows of "Eventlog", created when missing
@@ -133,6 +134,12 @@ int main(int argc, char** argv) {
   if (!options.config.empty() && !network.Load(options.config, error)) {
     std::fprintf(stderr, "vigilserver-sim: %s\n", error.c_str());
     return 1;
+  }
+  // Like the real server, report the folder of the day files as "ServerPath" (with its
+  // trailing separator) unless the configuration names one.
+  if (network.Info().serverPath.empty() && !options.events.empty()) {
+    network.Info().serverPath = options.events;
+    if (network.Info().serverPath.back() != '/') network.Info().serverPath += '/';
   }
   vigil::sim::Server server(network, options);
   if (!server.Start(error)) {
