@@ -30,16 +30,20 @@ class U8 {
   std::optional<std::string> m_text;
 };
 
+// What an A function that fills a buffer returns on success.
+enum class Result { Length, ReplyCode };
+
 // Calls an A function that fills a narrow buffer and copies the result out as UTF-16.
+// A length result becomes the number of UTF-16 units copied; a reply code passes through.
 template <typename Fill>
-int32_t WideOut(char16_t* buffer, int32_t size, Fill fill, int32_t failure) {
+int32_t WideOut(char16_t* buffer, int32_t size, Fill fill, int32_t failure, Result result) {
   if (!buffer || size <= 0) return fill(nullptr, size);
   std::vector<char> narrow(static_cast<size_t>(size) * 4 + 1, '\0');
   const int32_t rc = fill(narrow.data(), static_cast<int32_t>(narrow.size()));
   buffer[0] = u'\0';
   if (rc == failure) return rc;
   const int32_t length = CopyOut(Utf16FromUtf8(narrow.data()), buffer, size);
-  return rc >= 100 ? rc : length;  // reply codes pass through; lengths count UTF-16 units
+  return result == Result::ReplyCode ? rc : length;
 }
 
 struct WideCredentials {
@@ -146,7 +150,7 @@ int32_t SmtpCommandW(HCLIENT hClient, const char16_t* lpszCommand, const char16_
 int32_t SmtpGetResultStringW(HCLIENT hClient, char16_t* lpszMessage, int32_t cbMessage) {
   return WideOut(lpszMessage, cbMessage,
                  [&](char* out, int32_t size) { return SmtpGetResultStringA(hClient, out, size); },
-                 0);
+                 0, Result::Length);
 }
 
 int32_t SmtpExpandAddressW(HCLIENT hClient, const char16_t* lpszAddress, char16_t* lpszBuffer,
@@ -156,7 +160,7 @@ int32_t SmtpExpandAddressW(HCLIENT hClient, const char16_t* lpszAddress, char16_
                  [&](char* out, int32_t size) {
                    return SmtpExpandAddressA(hClient, address.c_str(), out, size);
                  },
-                 SMTP_ERROR);
+                 SMTP_ERROR, Result::ReplyCode);
 }
 
 int32_t SmtpVerifyAddressW(HCLIENT hClient, const char16_t* lpszAddress, char16_t* lpszBuffer,
@@ -166,12 +170,13 @@ int32_t SmtpVerifyAddressW(HCLIENT hClient, const char16_t* lpszAddress, char16_
                  [&](char* out, int32_t size) {
                    return SmtpVerifyAddressA(hClient, address.c_str(), out, size);
                  },
-                 SMTP_ERROR);
+                 SMTP_ERROR, Result::ReplyCode);
 }
 
 int32_t SmtpGetCurrentDateW(char16_t* lpszDate, int32_t cbMaxDate) {
   return WideOut(lpszDate, cbMaxDate,
-                 [&](char* out, int32_t size) { return SmtpGetCurrentDateA(out, size); }, -1);
+                 [&](char* out, int32_t size) { return SmtpGetCurrentDateA(out, size); }, -1,
+                 Result::Length);
 }
 
 int32_t SmtpAuthenticateW(HCLIENT hClient, int32_t nAuthType, const char16_t* lpszUserName,

@@ -145,6 +145,38 @@ TEST_F(SessionTest, MultiLineAndMalformedReplies) {
   SmtpDisconnect(h);
 }
 
+// The wide result string reports the number of UTF-16 units it copied, also for texts
+// of 100 characters and more and for texts cut to the caller's buffer.
+TEST_F(SessionTest, WideResultStringReturnsTheCopiedLength) {
+  const std::string longText(150, 'r');
+  ScriptedServer server(Responder([longText](const std::string& l) -> std::string {
+    if (l == "NOOP long") return "250 " + longText + "\r\n";
+    if (l == "NOOP accented") return "250 Gr\xc3\xbc\xc3\x9f\xc3\xa9\r\n";
+    return BasicAnswer(l, "");
+  }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  const struct {
+    const char* param;
+    int32_t size;
+    std::u16string expected;
+  } cases[] = {
+      {"long", 8192, std::u16string(150, u'r') + u" "},
+      {"long", 50, std::u16string(49, u'r')},
+      {"accented", 8192, u"Gr\u00fc\u00df\u00e9 "},
+      {"accented", 4, u"Gr\u00fc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.param) + " into " + std::to_string(c.size));
+    ASSERT_EQ(SmtpCommandA(h, "NOOP", c.param), 250);
+    std::vector<char16_t> buffer(static_cast<size_t>(c.size), u'#');
+    const int32_t length = SmtpGetResultStringW(h, buffer.data(), c.size);
+    EXPECT_EQ(length, static_cast<int32_t>(c.expected.size()));
+    EXPECT_EQ(std::u16string(buffer.data()), c.expected);
+  }
+  SmtpDisconnect(h);
+}
+
 TEST_F(SessionTest, CommandLinesAreLimitedTo8191BytesWithTheirLineEnd) {
   ScriptedServer server(Responder([](const std::string& l) {
     return l.rfind("HELO", 0) == 0 ? std::string("250 ok\r\n") : std::string("250 got it\r\n");
