@@ -500,7 +500,8 @@ bool LooksEncoded(int32_t encoding, std::string_view text) {
 }  // namespace
 
 void AppendBody(Part* p, std::string_view bytes) {
-  p->body.reserve(p->body.size() + bytes.size() + bytes.size() / 32 + 2);
+  if (p->body.capacity() < p->body.size() + bytes.size() + 2)
+    p->body.reserve(std::max(p->body.capacity() * 2, p->body.size() + bytes.size() + 2));  // amortised growth
   for (char c : bytes) {
     if (c == '\n' && (p->body.empty() || p->body.back() != '\r')) p->body += '\r';
     p->body += c;

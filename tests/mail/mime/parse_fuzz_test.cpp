@@ -1,0 +1,159 @@
+// Mutation fuzzing of the parser and the decoders under AddressSanitizer and
+// UndefinedBehaviorSanitizer. The corpus is generated from a fixed seed, so every
+// run feeds the same inputs; a crash or sanitizer report fails the test.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mail/mime/mime_api.h"
+#include "tests/support/test_support.h"
+
+namespace vigil::test {
+namespace {
+
+namespace mime = vigil::mime;
+
+const char* const kSeeds[] = {
+    "From: \"J\xC3\xB6rg\" <j@example.com>\r\nTo: a@x.com, \"Doe, J\" <j@y.com>\r\n"
+    "Subject: =?utf-8?B?w6nDqQ==?= =?iso-8859-1?Q?caf=E9?=\r\nDate: Sat, 01 Jan 2000 12:00:00 +0100\r\n"
+    "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"OUT\"\r\n\r\npre\r\n"
+    "--OUT\r\nContent-Type: multipart/alternative; boundary=\"IN\"\r\n\r\n"
+    "--IN\r\nContent-Type: text/plain; charset=koi8-r\r\nContent-Transfer-Encoding: base64\r\n\r\n8NLJ18XU\r\n"
+    "--IN\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+    "<p>caf=C3=A9 soft=\r\nbreak</p>\r\n--IN--\r\n"
+    "--OUT\r\nContent-Type: application/octet-stream; name=\"a.bin\"\r\nContent-Transfer-Encoding: base64\r\n"
+    "Content-Disposition: attachment; filename*0=\"a\"; filename*1=\".bin\"\r\n\r\nAAECAwQFBgc=\r\n"
+    "--OUT\r\nContent-Type: text/plain; name=\"u.txt\"\r\nContent-Disposition: attachment; filename=\"u.txt\"\r\n\r\n"
+    "begin 644 u.txt\r\n#86)C\r\n`\r\nend\r\n--OUT--\r\nepilogue\r\n",
+    "Received: a\r\n\tb\r\nReceived: c\r\nSubject: folded\r\n  line\r\n\r\nbody\nbare lf\n",
+    "Content-Type: multipart/related; boundary=x\r\n\r\n--x\r\n\r\n--x\r\nContent-Type: multipart/mixed; "
+    "boundary=y\r\n\r\n--y\r\n\r\nz\r\n--y--\r\n--x--\r\n",
+};
+
+const char* const kTokens[] = {"--", "--OUT", "--IN--", "\r\n", "\n", "\r\n\r\n", "=?", "?=", "?B?", "?Q?", "\"",
+                               ";", "=", ":", " ", "\t", "begin 644 ", "boundary=", "charset=", "name*0*=",
+                               "%", "'", "<", ">", "(", ")", "@", "From ", "\x01\x01\x01\x01\x01", "=\r\n"};
+
+std::string Mutate(std::string s, std::mt19937& rng) {
+  std::uniform_int_distribution<int> op(0, 6);
+  const int steps = 1 + static_cast<int>(rng() % 8);
+  for (int k = 0; k < steps; ++k) {
+    const size_t pos = s.empty() ? 0 : rng() % s.size();
+    switch (op(rng)) {
+      case 0:  // flip a byte
+        if (!s.empty()) s[pos] = static_cast<char>(rng());
+        break;
+      case 1:  // insert a token
+        s.insert(pos, kTokens[rng() % std::size(kTokens)]);
+        break;
+      case 2:  // delete a range
+        if (!s.empty()) s.erase(pos, 1 + rng() % 32);
+        break;
+      case 3:  // duplicate a range
+        if (!s.empty()) s.insert(pos, s.substr(rng() % s.size(), 1 + rng() % 64));
+        break;
+      case 4:  // truncate
+        s.resize(pos);
+        break;
+      case 5:  // a long run without line breaks
+        s.insert(pos, std::string(rng() % 4 ? 1 + rng() % 2000 : 65530 + rng() % 16, static_cast<char>('A' + rng() % 26)));
+        break;
+      case 6:  // a NUL or high byte
+        s.insert(pos, 1, static_cast<char>(rng() % 2 ? 0 : 0xFF));
+        break;
+    }
+  }
+  return s;
+}
+
+// Runs every reader of the library over one message text.
+void Exercise(const std::string& text, std::mt19937& rng, const TempDir& dir) {
+  const int32_t h = mime::CreateMessage();
+  ASSERT_NE(h, -1);
+  mime::ImportMessageExA(h, MIME_IMPORT_MEMORY, 0, text.data(), static_cast<uint32_t>(text.size()));
+  // The same text in random pieces.
+  const int32_t pieces = mime::CreateMessage();
+  mime::ResetMessage(pieces);
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = std::min<size_t>(1 + rng() % 97, text.size() - i);
+    if (!mime::ParseBufferA(pieces, text.data() + i, static_cast<int32_t>(n))) break;
+    i += n;
+  }
+  for (int32_t m : {h, pieces}) {
+    const int32_t count = mime::GetMessagePartCount(m);
+    for (int32_t p = 0; p < count; ++p) {
+      mime::SetMessagePart(m, p);
+      char buffer[512];
+      mime::GetMessageTextA(m, 0, buffer, sizeof buffer);
+      mime::GetContentLength(m);
+      mime::GetAttachedFileNameA(m, buffer, sizeof buffer);
+      for (int32_t r = mime::GetFirstMessageHeaderA(m, buffer, 128, buffer + 128, 384); r == 1;
+           r = mime::GetNextMessageHeaderA(m, buffer, 128, buffer + 128, 384)) {
+      }
+      mime::GetMessageBoundaryA(m);
+    }
+    mime::SetMessagePart(m, 0);
+    char address[256];
+    mime::GetMessageSenderA(m, address, sizeof address);
+    int32_t size = 0;
+    mime::EnumMessageRecipientsA(m, nullptr, nullptr, &size);
+    mime::GetMessageDateA(m, 0);
+    const char* names[8];
+    mime::EnumAttachmentsA(m, names, 8);
+    if (rng() % 8 == 0) mime::ExtractAllFilesA(m, dir.Path().c_str(), 0);
+    uint32_t length = 0;
+    if (mime::GetMessageSize(m, MIME_OPTION_ALLHEADERS, &length) == 1) {
+      char* block = nullptr;
+      if (mime::ExportMessageExA(m, MIME_EXPORT_HGLOBAL, MIME_OPTION_ALLHEADERS, &block, nullptr) == 1) {
+        const int32_t again = mime::CreateMessageExA(MIME_IMPORT_MEMORY, 0, block, length);
+        if (again != -1) mime::DeleteMessage(again);
+        free(block);
+      }
+    }
+    mime::DeleteMessage(m);
+  }
+  // Decoders and parsers of single values.
+  const std::string head = text.substr(0, 4000);
+  std::string out(head.size() * 4 + 16, '\0');
+  for (int32_t encoding : {MIME_ENCODING_QUOTED, MIME_ENCODING_BASE64})
+    mime::DecodeTextExA(MIME_CHARSET_KOI8R, encoding, 0, head.c_str(), -1, out.data(), static_cast<int32_t>(out.size()));
+  int32_t seconds, bias;
+  mime::ParseDateA(head.substr(0, 200).c_str(), 0, &seconds, &bias);
+  char address[64];
+  mime::ParseAddressA(head.substr(0, 300).c_str(), "example.com", address, sizeof address);
+}
+
+TEST(MimeParseFuzz, MutatedMessagesNeverBreakTheLibrary) {
+  ASSERT_EQ(mime::InitializeA(nullptr, nullptr), 1);
+  TempDir dir;
+  std::mt19937 rng(20240607);
+  int runs = 0;
+  for (const char* seed : kSeeds) {
+    std::string current = seed;
+    for (int i = 0; i < 400; ++i, ++runs) {
+      const std::string mutant = Mutate(i % 5 == 0 ? std::string(seed) : current, rng);
+      Exercise(mutant, rng, dir);
+      if (mutant.size() < 200000) current = mutant;
+    }
+  }
+  // Stores read arbitrary files: mutated mailboxes and native stores.
+  for (int i = 0; i < 200; ++i, ++runs) {
+    const std::string body = Mutate(kSeeds[i % std::size(kSeeds)], rng);
+    const std::string file = dir.File("store");
+    WriteFileBytes(file, (i % 2 ? "From a@b.c  Sat Jan  1 12:00:00 2000\r\n" : "\x01\x01\x01\x01\x01\r\n") + body);
+    const int32_t s = mime::OpenMessageStoreA(file.c_str(), MIME_STORAGE_WRITE);
+    if (s == -1) continue;
+    int32_t last = 0;
+    mime::GetStoredMessageCount(s, &last);
+    for (int32_t n = 1; n <= last; ++n) mime::GetStoredMessage(s, n, 0);
+    mime::FindStoredMessageA(s, 1, "Subject", "x", MIME_SEARCH_PARTIAL_MATCH | MIME_SEARCH_DECODE_HEADERS);
+    mime::CloseMessageStore(s, 1);
+  }
+  EXPECT_EQ(runs, 1400);
+  mime::Uninitialize();
+}
+
+}  // namespace
+}  // namespace vigil::test
