@@ -68,6 +68,17 @@ int CJsonClient::EnsureConnectedLocked() {
     m_lastUse = Now();
     return 1;
   }
+  return PromptAndConnectLocked();
+}
+
+int CJsonClient::ConnectThroughPrompt() {
+  auto lock = AcquireLink();
+  if (!lock) return 0;
+  m_socket.Close();
+  return PromptAndConnectLocked();
+}
+
+int CJsonClient::PromptAndConnectLocked() {
   if (!m_prompt) return 0;
   for (;;) {
     ServerAddress address = LoadServerAddress(ProfileRef());

@@ -57,6 +57,11 @@ class CJsonClient {
   // 1 connected, 0 not (the operator cancelled the address dialog, or the link is busy).
   int EnsureConnected();
   void Disconnect();
+  // The main frame's connect command: drops the connection and shows the address dialog
+  // at once, until an address typed there connects (1; the address is then stored in
+  // the state and the profile) or the operator cancels (0; the link stays disconnected
+  // and the next exchange reconnects by itself). 0 also when the link stays busy.
+  int ConnectThroughPrompt();
 
   // Sends the request document. 1 a reply with "resp_array" is in the reply document;
   // 0 the first receive brought no data; -3 the receive failed or timed out; -1 not
@@ -114,6 +119,8 @@ class CJsonClient {
   Profile& ProfileRef() const;
 
   int EnsureConnectedLocked();
+  // Shows the address dialog until an address connects (1) or the operator cancels (0).
+  int PromptAndConnectLocked();
   int ExchangeJsonLocked(const wxString& user);
   // Under one hold of the link: builds the request, exchanges it and, when a reply came,
   // runs `onReply` on it. 1 when a reply came, else 0.

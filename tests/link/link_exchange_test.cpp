@@ -156,6 +156,32 @@ TEST_F(LinkExchange, CancelledAddressDialogMakesEverySenderFailWithoutSending) {
   EXPECT_EQ(Stat("received"), "0");
 }
 
+// The main frame's connect command: the dialog comes first even while connected, its
+// connection is the one the next exchange uses; Cancel leaves the link disconnected
+// until the next exchange reconnects on the stored address.
+TEST_F(LinkExchange, ConnectCommandAsksTheDialogFirstAndKeepsItsConnection) {
+  StartSim();
+  ASSERT_EQ(Send(kInfo), 1);
+  std::vector<ServerAddress> offered;
+  client->SetAddressPrompt([&](ServerAddress& address) {
+    offered.push_back(address);
+    address.ip = "127.0.0.1";
+    address.port = offered.size() == 1 ? std::to_string(ClosedPort()) : sim->PortText();
+    return true;
+  });
+  ASSERT_EQ(client->ConnectThroughPrompt(), 1);
+  EXPECT_EQ(offered.size(), 2u) << "shown again after the failed attempt";
+  EXPECT_EQ(profile.GetProfileString("VigilServer", "Port"), sim->PortText());
+  ASSERT_EQ(Send(kInfo), 1);
+  EXPECT_EQ(Stat("connections"), "2");
+
+  client->SetAddressPrompt([](ServerAddress&) { return false; });
+  EXPECT_EQ(client->ConnectThroughPrompt(), 0);
+  EXPECT_FALSE(client->IsConnected());
+  ASSERT_EQ(Send(kInfo), 1);
+  EXPECT_EQ(Stat("connections"), "3");
+}
+
 TEST_F(LinkExchange, PollingReplyReportsStateBeforeTheChange) {
   StartSim();
   ASSERT_EQ(client->SetServerPolling("tarvo", 0, 15, 0), 1);
