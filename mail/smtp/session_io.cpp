@@ -153,20 +153,26 @@ int32_t ReadReply(SmtpSession& s) {
 
   ReplyParser parser;
   char chunk[kLineBufferSize];
-  size_t headerRead = 0;
+  size_t bytesRead = 0;
   ReplyParser::State state = ReplyParser::State::NeedMore;
   uint32_t error = 0;
   while (state == ReplyParser::State::NeedMore) {
+    // A reply that never ends (a server sending continuation lines without end) would
+    // hold the session for ever: past this size it is refused as malformed.
+    if (bytesRead >= kMaxReplyBytes) {
+      state = ReplyParser::State::Invalid;
+      break;
+    }
     // The code and its separator are read a byte at a time, the rest in chunks; bytes
     // after the end of the reply are not kept.
-    const size_t want = headerRead < 4 ? 1 : sizeof chunk;
+    const size_t want = bytesRead < 4 ? 1 : sizeof chunk;
     size_t received = 0;
     error = ReceiveSome(s, chunk, want, received, timeoutMs, false);
     if (error != 0) break;
     for (size_t i = 0; i < received && state == ReplyParser::State::NeedMore; ++i) {
       state = parser.Feed(chunk[i]);
     }
-    headerRead += received;
+    bytesRead += received;
   }
   s.blocking = false;
   s.status = SMTP_STATUS_IDLE;

@@ -8,6 +8,8 @@
 namespace vigil::smtp {
 
 constexpr size_t kLineBufferSize = 8192;
+// The most bytes one reply may take; a longer one is QZ_ERROR_INVALID_SERVER_RESPONSE.
+constexpr size_t kMaxReplyBytes = 256 * 1024;
 
 // Waits until the session's socket is ready. A negative time-out waits without limit.
 // Returns 0, QZ_ERROR_OPERATION_TIMEOUT, QZ_ERROR_OPERATION_CANCELED (an abort, or a

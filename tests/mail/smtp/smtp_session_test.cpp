@@ -177,6 +177,26 @@ TEST_F(SessionTest, WideResultStringReturnsTheCopiedLength) {
   SmtpDisconnect(h);
 }
 
+// A reply whose continuation lines run on past any sensible size is refused instead of
+// being read for as long as the server keeps sending.
+TEST_F(SessionTest, AReplyThatNeverEndsIsRefused) {
+  ScriptedServer server([](ScriptedConnection& c) {
+    c.Send("220 fake.test ready\r\n");
+    c.ReadLine();  // HELO
+    c.Send("250 ok\r\n");
+    c.ReadLine();  // NOOP
+    const std::string line = "250-" + std::string(1020, 'z') + "\r\n";
+    for (int i = 0; i < 2048 && !c.Closed(); ++i) c.Send(line);  // 2 MiB
+    c.Send("250 end\r\n");
+    c.WaitForClose();
+  });
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  EXPECT_EQ(SmtpCommandA(h, "NOOP", nullptr), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_SERVER_RESPONSE);
+  SmtpDisconnect(h);
+}
+
 TEST_F(SessionTest, CommandLinesAreLimitedTo8191BytesWithTheirLineEnd) {
   ScriptedServer server(Responder([](const std::string& l) {
     return l.rfind("HELO", 0) == 0 ? std::string("250 ok\r\n") : std::string("250 got it\r\n");
