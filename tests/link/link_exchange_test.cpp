@@ -58,6 +58,26 @@ TEST_F(LinkExchange, MisbehavingServerGivesResultCodeAndNoStaleReply) {
   }
 }
 
+// Requests of odd shapes get an answer (or none), never stop the server: it keeps
+// answering the next request.
+TEST_F(LinkExchange, ServerSurvivesOddRequests) {
+  const char* cases[] = {
+      R"({"c_cmd":1007,"Area":0,"Node":3,"IO_Array":[1,"x",null,[2]]})",
+      R"({"c_cmd":1007,"Area":0,"Node":3,"IO_Array":{"Index":0}})",
+      R"({"c_cmd":1002,"Area":"0","Node":[],"StartPp":{},"EndPp":null})",
+      R"({"c_cmd":1001,"Area":0,"Start Node":300,"End Node":-4,"PollNode":""})",
+      R"({"c_cmd":1006,"Area":15,"NetIdName":"0x41"})",
+      R"({"c_cmd":"1000"})",
+  };
+  StartSim();
+  for (const char* request : cases) {
+    SCOPED_TRACE(request);
+    EXPECT_EQ(Send(request), 1);
+    ASSERT_EQ(Send(kPolling), 1);
+    EXPECT_EQ(ReplyCode(), 1008);
+  }
+}
+
 TEST_F(LinkExchange, ConnectionIsReusedUntilTheQuietTime) {
   StartSim();
   uint64_t now = 100000;

@@ -19,8 +19,10 @@ void StoreName(char16_t* field, const std::string& utf8) {
   std::copy(text.begin(), text.begin() + static_cast<long>(n), field);
 }
 
+// Every lookup checks the value's type first: a request or configuration of another
+// shape gives the fallback, never a JSON exception.
 int IntOf(const Json::Value& obj, const char* key, int fallback) {
-  return obj.isMember(key) && obj[key].isInt() ? obj[key].asInt() : fallback;
+  return obj.isObject() && obj.isMember(key) && obj[key].isInt() ? obj[key].asInt() : fallback;
 }
 
 bool In(int v, int low, int high) { return v >= low && v <= high; }
@@ -81,6 +83,10 @@ bool Network::Load(const std::string& path, std::string& error) {
       info.NodeStatus[node] = n.get("online", true).asBool() ? kNodeOnline : kNodeOffline;
       if (n["name"].isString()) StoreName(info.NetIdName[node], n["name"].asString());
       const Json::Value& points = n["points"];
+      if (!points.isNull() && !points.isObject()) {
+        error = path + ": \"points\" must be an object of point numbers";
+        return false;
+      }
       for (const std::string& key : points.getMemberNames()) {
         const int p = std::atoi(key.c_str());
         if (In(p, 0, kPointsPerNode - 1) && points[key].isUInt()) {
