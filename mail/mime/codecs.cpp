@@ -17,15 +17,6 @@ constexpr char kHex[] = "0123456789ABCDEF";
 // Characters that quoted-printable always escapes.
 bool IsQpSpecial(unsigned char c) { return std::strchr("!\"#$@[\\]^_`{|}=", c) != nullptr && c != 0; }
 
-int Base64Value(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 int HexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -142,10 +133,44 @@ std::string EncodeGeneral(std::string_view bytes, int encoding, uint32_t flags) 
   return out;
 }
 
+namespace {
+// Value of each byte in the base64 alphabet; -1 outside it.
+struct Base64Table {
+  int8_t value[256];
+  constexpr Base64Table() : value() {
+    for (int i = 0; i < 256; ++i) value[i] = -1;
+    for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+  }
+};
+constexpr Base64Table kBase64Table;
+}  // namespace
+
 bool Base64DecodePiece(DecodeState& st, std::string_view text, std::string& out) {
+  // Decoded bytes gather in a small buffer that is appended in blocks.
+  char block[3072];
+  size_t used = 0;
+  auto flush = [&]() {
+    out.append(block, used);
+    used = 0;
+  };
+  out.reserve(out.size() + text.size() / 4 * 3 + 3);
   for (unsigned char c : text) {
+    const int v = kBase64Table.value[c];
+    if (v >= 0) {
+      st.bits = (st.bits << 6) | static_cast<uint32_t>(v);
+      if (++st.state == 4) {
+        if (used + 3 > sizeof block) flush();
+        block[used++] = static_cast<char>(st.bits >> 16);
+        block[used++] = static_cast<char>((st.bits >> 8) & 0xFF);
+        block[used++] = static_cast<char>(st.bits & 0xFF);
+        st.state = 0;
+        st.bits = 0;
+      }
+      continue;
+    }
     if (c == '=') {
       // Padding ends the data of this piece; emit what the open group holds.
+      flush();
       if (st.state == 2) out += static_cast<char>(st.bits >> 4);
       if (st.state == 3) {
         out += static_cast<char>(st.bits >> 10);
@@ -156,20 +181,11 @@ bool Base64DecodePiece(DecodeState& st, std::string_view text, std::string& out)
       return true;
     }
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    const int v = Base64Value(c);
-    if (v < 0) {
-      if (st.state == 0) continue;  // stray character between groups
-      return false;
-    }
-    st.bits = (st.bits << 6) | static_cast<uint32_t>(v);
-    if (++st.state == 4) {
-      out += static_cast<char>(st.bits >> 16);
-      out += static_cast<char>((st.bits >> 8) & 0xFF);
-      out += static_cast<char>(st.bits & 0xFF);
-      st.state = 0;
-      st.bits = 0;
-    }
+    if (st.state == 0) continue;  // stray character between groups
+    flush();
+    return false;
   }
+  flush();
   return true;
 }
 

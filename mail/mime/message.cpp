@@ -502,9 +502,16 @@ bool LooksEncoded(int32_t encoding, std::string_view text) {
 void AppendBody(Part* p, std::string_view bytes) {
   if (p->body.capacity() < p->body.size() + bytes.size() + 2)
     p->body.reserve(std::max(p->body.capacity() * 2, p->body.size() + bytes.size() + 2));  // amortised growth
-  for (char c : bytes) {
-    if (c == '\n' && (p->body.empty() || p->body.back() != '\r')) p->body += '\r';
-    p->body += c;
+  while (!bytes.empty()) {
+    const size_t lf = bytes.find('\n');
+    if (lf == std::string_view::npos) {
+      p->body.append(bytes);
+      return;
+    }
+    p->body.append(bytes.data(), lf);
+    if (p->body.empty() || p->body.back() != '\r') p->body += '\r';
+    p->body += '\n';
+    bytes.remove_prefix(lf + 1);
   }
 }
 

@@ -128,6 +128,26 @@ int32_t ParseBufferA(int32_t hMessage, const char* lpszBuffer, int32_t cbBuffer)
   }
   std::string& line = m->line;
   for (int32_t i = 0; i < cbBuffer; ++i) {
+    if (!(m->parseFlags & (kParseInHeaders | kParseSkipToAlnum))) {
+      // Body text: take the run up to the next byte that needs attention at once.
+      int32_t j = i;
+      while (j < cbBuffer && lpszBuffer[j] != '\n' && lpszBuffer[j] != '\r' && lpszBuffer[j] != '\0') ++j;
+      if (j > i) {
+        if (line.size() + static_cast<size_t>(j - i) > kMaxLine) {
+          // A body line longer than the buffer: keep its bytes, continue the same line.
+          Part* p = CurrentPart(m);
+          if (!p) return 0;
+          AppendBody(p, line);
+          p->decoded = false;
+          line.clear();
+          m->lineContinued = true;
+        }
+        line.append(lpszBuffer + i, static_cast<size_t>(j - i));
+        m->parseFlags &= ~kParseAtLineStart;
+        i = j;
+        if (i == cbBuffer) break;
+      }
+    }
     const auto c = static_cast<unsigned char>(lpszBuffer[i]);
     if (c == '\r' || c == '\0') continue;
     if ((m->parseFlags & kParseSkipToAlnum) && line.empty()) {
