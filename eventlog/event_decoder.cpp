@@ -137,14 +137,16 @@ bool CEventDecoder::PassesAbnormalRules(Decode& d) {
   if (!o.EventChkInterval || t < o.EventInterStr || t > o.EventInterEnd ||
       !IsOneOf(c, {10, 11, 18, 19, 23, 28, 31, 39, 100, 108, 110, 114, 115}))
     return false;
+  // The table holds one word per user address; an address outside it has no entry.
   const size_t u = static_cast<uint16_t>(d.user);
+  const bool inTable = u < m_doc.lastEntry.size();
   if ((B(10) & 1) == 0) {
-    m_doc.lastEntry[u] = static_cast<uint16_t>(t);
+    if (inTable) m_doc.lastEntry[u] = static_cast<uint16_t>(t);
     return false;
   }
   for (size_t k = 0; k < o.EventZoneStr.size(); ++k)
     if (t >= o.EventZoneStr[k] + 6 && t <= o.EventZoneEnd[k]) return false;
-  const uint16_t last = m_doc.lastEntry[u];
+  const uint16_t last = inTable ? m_doc.lastEntry[u] : kNoLastEntry;
   if (last == kNoLastEntry || t <= last + o.EventInterval) return false;
   d.intervalText =
       wxString::Format("(%02d:%02d)", int(last / 60), int(last % 60)) + o.EventIntervalPrompt;
@@ -155,7 +157,9 @@ bool CEventDecoder::PassesControllerFilters(Decode& d) {
   const ReportOptions& o = m_doc.options;
   const uint8_t c = d.code;
   const size_t u = static_cast<uint16_t>(d.user);
-  if (o.SimilarCheck && (!EventHasUser(c) || m_doc.searchMarks[u] == 0)) return false;
+  if (o.SimilarCheck &&
+      (!EventHasUser(c) || u >= m_doc.searchMarks.size() || m_doc.searchMarks[u] == 0))
+    return false;
   auto departmentOf = [&](bool second) {
     UserRecord rec{};
     if (!m_lookup.ReadUserRecord(d.user, rec)) rec = UserRecord{};

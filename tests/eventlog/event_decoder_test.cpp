@@ -248,6 +248,21 @@ TEST_F(Decoder, TheIntervalRuleFlagsALateSecondPassage) {
   EXPECT_FALSE(Decode(at(7, 59, 3, 12))) << "before the monitored period";
 }
 
+TEST_F(Decoder, UserTablesAreIndexedWithinTheirOwnSize) {
+  // A document that keeps its per-user words for fewer addresses than a record can name.
+  doc.lastEntry.assign(100, kNoLastEntry);
+  doc.searchMarks.assign(100, 0xFFFF);
+  doc.options.InvalidMsgOnly = 1;
+  doc.options.EventChkInterval = 1;
+  EXPECT_FALSE(Decode(RecordBuilder().Code(11).User(300).Byte(10, 2).Time(9, 0, 0)));
+  EXPECT_FALSE(Decode(RecordBuilder().Code(11).User(300).Byte(10, 3).Time(10, 0, 0)));
+  EXPECT_EQ(doc.lastEntry.size(), 100u);
+  doc.options = ReportOptions{};
+  doc.options.SimilarCheck = 1;
+  EXPECT_TRUE(Decode(RecordBuilder().Code(11).User(99)));
+  EXPECT_FALSE(Decode(RecordBuilder().Code(11).User(300)));
+}
+
 TEST_F(Decoder, TimeSortMovesARowToItsPlace) {
   doc.options.TimeSort = 1;
   for (int second : {5, 9, 7, 1}) ASSERT_TRUE(Decode(RecordBuilder().Code(16).Time(8, 0, second)));
