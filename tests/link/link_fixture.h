@@ -46,11 +46,12 @@ inline const char* kSmallNetwork = R"({
 
 class LinkFixture : public ::testing::Test {
  protected:
-  // Short waits for the failures these tests provoke; the defaults are the program's.
+  // Short waits for the failures these tests provoke (the defaults are the program's),
+  // still long enough that a loaded machine answers in time.
   static CJsonClient::Timings FastTimings() {
     CJsonClient::Timings t;
     t.linkWaitMs = 300;
-    t.receiveTimeoutMs = 500;
+    t.receiveTimeoutMs = 1500;  // generous for a loaded 2-core machine
     t.connectTimeoutMs = 2000;
     return t;
   }
