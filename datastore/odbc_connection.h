@@ -115,6 +115,7 @@ class ZOdbcConnection {
   int16_t FindColumn(const wxString& name) const;
   int16_t GetColumnCount() const { return m_nColumns; }
   const ZColumn* GetColumn(int index) const;
+  // 0 also for a statement whose block a later query or statement released.
   int FetchNext(SQLHSTMT* stmt);
   void FreeStatement(SQLHSTMT* stmt);
   int AllocStatement(SQLHSTMT* stmt);
@@ -161,6 +162,8 @@ class ZOdbcConnection {
 
   std::vector<ZColumn> m_pColumns;
   std::unique_ptr<uint8_t[]> m_arRow;
+  // The statement whose columns are bound into m_arRow; only it may fetch.
+  SQLHSTMT m_hBoundStmt = SQL_NULL_HSTMT;
   uint32_t m_rowSize = 0;
   int16_t m_nColumns = 0;
   SQLULEN m_nFetchedRows = 0;

@@ -128,6 +128,7 @@ int ZOdbcConnection::AllocStatement(SQLHSTMT* stmt) {
 
 void ZOdbcConnection::ReleaseResultSet(SQLHSTMT stmt) {
   if (stmt != SQL_NULL_HSTMT) SQLFreeStmt(stmt, SQL_CLOSE);
+  m_hBoundStmt = SQL_NULL_HSTMT;
   m_arRow.reset();
   m_pColumns.clear();
   m_nColumns = 0;
@@ -259,12 +260,20 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block) {
       return 0;
     }
   }
+  m_hBoundStmt = stmt;
   return 1;
 }
 
 int ZOdbcConnection::FetchNext(SQLHSTMT* stmt) {
   if (*stmt == SQL_NULL_HSTMT || !m_arRow) {
     m_nFetchedRows = 0;
+    return 0;
+  }
+  if (*stmt != m_hBoundStmt) {
+    // Its columns still point at a block that a later statement freed.
+    m_nFetchedRows = 0;
+    m_strLastError =
+        "\t\tHY010:The statement's rows were released by a later statement on this connection\n";
     return 0;
   }
   SQLRETURN rc = SQLFetchScroll(*stmt, SQL_FETCH_NEXT, 0);

@@ -164,6 +164,33 @@ TEST_F(SqlBlocks, TruncatedCellCopiesOnlyWhatItHolds) {
   for (size_t i = size_t(n) + 2; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << i;
 }
 
+// The bound block belongs to the last query opened on the connection. A statement
+// whose block a later query replaced must not fetch again: its rows would land in
+// memory that was freed.
+TEST_F(SqlBlocks, StatementWhoseBlockWasReplacedFetchesNoMore) {
+  db.Exec("CREATE TABLE t (id INTEGER);");
+  db.Exec("INSERT INTO t VALUES (1), (2), (3);");
+  ZOdbcConnection& conn = db.Conn();
+  SQLHSTMT older = SQL_NULL_HSTMT;
+  ASSERT_EQ(conn.OpenQuery("SELECT id FROM t ORDER BY id;", &older, 1), 1);
+  ASSERT_EQ(conn.OpenQuery("SELECT id FROM t ORDER BY id DESC;", &stmt, 1), 1);
+  EXPECT_EQ(conn.FetchNext(&older), 0);
+  EXPECT_EQ(conn.GetFetchedRowCount(), 0);
+  EXPECT_NE(conn.m_strLastError.Find("HY010"), wxNOT_FOUND) << conn.m_strLastError;
+  conn.FreeStatement(&older);
+
+  // After a statement without rows the block is gone for every statement.
+  ASSERT_EQ(conn.OpenQuery("SELECT id FROM t ORDER BY id;", &stmt, 1), 1);
+  ASSERT_EQ(conn.ExecuteSql("UPDATE t SET id = id;"), 1);
+  EXPECT_EQ(conn.FetchNext(&stmt), 0);
+
+  // The current statement still reads its blocks to the end.
+  ASSERT_EQ(conn.OpenQuery("SELECT id FROM t ORDER BY id;", &stmt, 1), 1);
+  int rows = conn.GetFetchedRowCount();
+  while (conn.FetchNext(&stmt)) rows += conn.GetFetchedRowCount();
+  EXPECT_EQ(rows, 3);
+}
+
 TEST_F(SqlBlocks, RowSizeRoundsUpToTheNextMultipleOfSixteen) {
   db.Exec("CREATE TABLE t (a TINYINT, b BIGINT, c NVARCHAR(7));");
   ZOdbcConnection& conn = db.Conn();
