@@ -97,6 +97,8 @@ int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
 }
 
 int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
+  // A login on an open connection replaces it; the old session must not stay behind.
+  if (m_hEnv != SQL_NULL_HENV || m_hDbc != SQL_NULL_HDBC) Close(nullptr);
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_hEnv))) {
     m_hEnv = SQL_NULL_HENV;
     return 0;
@@ -139,6 +141,8 @@ void ZOdbcConnection::Close(SQLHSTMT* stmt) {
   }
   m_strDsnInUse.clear();
   if (m_bConnected) {
+    // Logging out frees every statement of the connection, the bound one too.
+    ReleaseResultSet(SQL_NULL_HSTMT);
     SQLDisconnect(m_hDbc);
     m_bConnected = 0;
   }

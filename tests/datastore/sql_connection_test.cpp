@@ -122,6 +122,24 @@ TEST(SqlLogin, NewOrClosedConnectionNeverConnectsByItself) {
   EXPECT_EQ(conn.GetUserName(), TestLogin().user) << "credentials survive Close";
 }
 
+// Logging in again on an open connection ends the earlier session first. The earlier
+// session holds a named lock; the server frees it only when that session ends, so the
+// observer's wait (bounded, 30 s) ends as soon as the session is gone.
+TEST(SqlLogin, SecondConnectEndsTheFirstSession) {
+  ScratchDatabase db;
+  const wxString lock = "'" + db.Name() + "_session'";
+  ZOdbcConnection conn;
+  ASSERT_TRUE(ConnectTo(conn, db.Name()));
+  ASSERT_EQ(Scalar(conn, "SELECT GET_LOCK(" + lock + ", 0);"), "1");
+  ASSERT_TRUE(ConnectTo(conn, db.Name()));
+
+  ZOdbcConnection observer;
+  ASSERT_TRUE(ConnectTo(observer, TestLogin().database));
+  EXPECT_EQ(Scalar(observer, "SELECT GET_LOCK(" + lock + ", 30);"), "1")
+      << "the first session still holds the lock";
+  EXPECT_EQ(Scalar(observer, "SELECT RELEASE_LOCK(" + lock + ");"), "1");
+}
+
 class SqlIdle : public ::testing::Test {
  protected:
   uint64_t now = 1000;
