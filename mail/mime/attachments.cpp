@@ -1,7 +1,6 @@
 // Attaching data and files to a message, and extracting attachments to files.
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>

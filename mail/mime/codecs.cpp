@@ -1,11 +1,7 @@
 #include "mail/mime/codecs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace vigil::mime {
@@ -360,17 +356,6 @@ bool LooksUuencoded(std::string_view text) {
   return found;
 }
 
-bool ReadWholeFile(const std::string& name, std::string& bytes) {
-  bytes.clear();
-  FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return false;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
 
 bool WriteWholeFile(const std::string& name, std::string_view bytes) {
   FILE* f = std::fopen(name.c_str(), "wb");
@@ -380,57 +365,10 @@ bool WriteWholeFile(const std::string& name, std::string_view bytes) {
   return ok;
 }
 
-bool EncodeFileBase64(const std::string& source, const std::string& target) {
-  std::string bytes;
-  if (!ReadWholeFile(source, bytes)) return false;
-  return WriteWholeFile(target, Base64EncodeBody(bytes));
-}
 
-bool EncodeFileUu(const std::string& source, const std::string& target) {
-  std::string bytes;
-  if (!ReadWholeFile(source, bytes)) return false;
-  return WriteWholeFile(target, UuencodeBytes(bytes, source));
-}
 
-bool DecodeFileBase64(const std::string& source, const std::string& target) {
-  std::string text;
-  if (!ReadWholeFile(source, text)) return false;
-  std::string out;
-  DecodeState st;
-  Base64DecodePiece(st, text, out);
-  Base64Flush(st, out);
-  return WriteWholeFile(target, out);
-}
 
-bool DecodeFileQuotedPrintable(const std::string& source, const std::string& target) {
-  std::string text;
-  if (!ReadWholeFile(source, text)) return false;
-  std::string out;
-  DecodeState st;
-  const bool ok = QuotedPrintableDecodePiece(st, text, out);
-  return WriteWholeFile(target, out) && ok;
-}
 
-bool DecodeFileUu(const std::string& source, const std::string& target) {
-  std::string text;
-  if (!ReadWholeFile(source, text)) return false;
-  std::string out;
-  std::string name;
-  bool complete = false;
-  if (!UudecodeText(text, out, &name, &complete)) return false;
-  const std::string path = target.empty() ? BaseName(name) : target;
-  if (path.empty() || path == "." || path == "..") return false;
-  return WriteWholeFile(path, out) && complete;
-}
 
-bool MakeTempFile(const char* prefix, std::string& name) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/" + prefix + "XXXXXX";
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) return false;
-  close(fd);
-  name = pattern;
-  return true;
-}
 
 }  // namespace vigil::mime

@@ -1,6 +1,5 @@
 #pragma once
-// Transfer encodings: base64, quoted-printable and uuencode, on byte strings and
-// on files. Encoders append to a std::string, so they never write past a buffer;
+// Transfer encodings: base64, quoted-printable and uuencode, on byte strings. Encoders append to a std::string, so they never write past a buffer;
 // callers that fill a caller's buffer check the length afterwards.
 #include <cstdint>
 #include <string>
@@ -61,18 +60,7 @@ bool UudecodeText(std::string_view text, std::string& out, std::string* name, bo
 // True when one of the first 64 lines of `text` starts "begin ", three digits, white space.
 bool LooksUuencoded(std::string_view text);
 
-// File codecs (true on success).
-bool EncodeFileBase64(const std::string& source, const std::string& target);
-bool EncodeFileUu(const std::string& source, const std::string& target);
-bool DecodeFileBase64(const std::string& source, const std::string& target);
-bool DecodeFileQuotedPrintable(const std::string& source, const std::string& target);
-// An empty target takes the name of the begin line (in the current directory).
-bool DecodeFileUu(const std::string& source, const std::string& target);
-
-// Creates a new empty file named "<prefix>XXXXXX" in the temporary folder.
-bool MakeTempFile(const char* prefix, std::string& name);
-// Reads and writes whole files.
-bool ReadWholeFile(const std::string& name, std::string& bytes);
+// Writes a whole file.
 bool WriteWholeFile(const std::string& name, std::string_view bytes);
 
 }  // namespace vigil::mime

@@ -85,9 +85,4 @@ std::vector<int32_t> Frame::LiveHandles() {
   return handles;
 }
 
-size_t Frame::TableSize() {
-  std::lock_guard lock(m_mutex);
-  return m_table.size();
-}
-
 }  // namespace vigil::mail

@@ -48,8 +48,6 @@ class Frame {
   uint32_t AttachThread(int32_t handle, uint32_t threadId);
   // Handles of every live object, in table order.
   std::vector<int32_t> LiveHandles();
-  // Number of table entries (a multiple of 256).
-  size_t TableSize();
 
  private:
   struct Entry {
