@@ -11,8 +11,9 @@ wxString BacktickName(const wxString& name);
 // [name] with every closing bracket doubled (SQL Server).
 wxString BracketName(const wxString& name);
 
-// 'text' for MariaDB: the apostrophe doubled, the backslash doubled (the server's
-// default mode reads backslash escapes), a zero character written as \0.
+// 'text' for MariaDB with the apostrophe doubled; a text holding a backslash or a zero
+// character as _utf8mb4 X'..' (its UTF-8 bytes), which reads the same whether or not
+// the server runs with NO_BACKSLASH_ESCAPES.
 wxString MariaTextLiteral(const wxString& text);
 // 'text' or N'text' for SQL Server: the apostrophe doubled.
 wxString MssqlTextLiteral(const wxString& text, bool national);

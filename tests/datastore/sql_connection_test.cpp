@@ -214,27 +214,37 @@ const char* const kHostileTexts[] = {
     "",
 };
 
+// The same texts under the server's default mode and with NO_BACKSLASH_ESCAPES, which
+// an installation may set: there a backslash is an ordinary character.
 TEST_F(SqlStatements, TextParametersAndDialectLiteralsStoreTextUnchanged) {
   CVigilClientDB_MariaDB dialect;
   int id = 0;
-  for (const char* raw : kHostileTexts) {
-    const wxString text = wxString::FromUTF8(raw);
-    ++id;
-    ASSERT_EQ(db.Conn().ExecuteSql("INSERT INTO t (id, name) VALUES (?, ?);",
-                                   {SqlParam::Int(id), SqlParam::Text(text)}),
-              1)
-        << raw << db.Conn().m_strLastError;
-    EXPECT_EQ(Scalar(db.Conn(), wxString::Format("SELECT name FROM t WHERE id = %d;", id)), text)
-        << raw;
-    ++id;
-    ASSERT_EQ(db.Conn().ExecuteSql(wxString::Format("INSERT INTO t (id, name) VALUES (%d, %s);", id,
-                                                    dialect.TextLiteral(text))),
-              1)
-        << raw << db.Conn().m_strLastError;
-    EXPECT_EQ(Scalar(db.Conn(), wxString::Format("SELECT name FROM t WHERE id = %d;", id)), text)
-        << raw;
+  for (const char* mode : {"", ",NO_BACKSLASH_ESCAPES"}) {
+    ASSERT_EQ(db.Conn().ExecuteSql(wxString("SET SESSION sql_mode = CONCAT(@@GLOBAL.sql_mode, '") +
+                                   mode + "');"),
+              1);
+    for (const char* raw : kHostileTexts) {
+      const wxString text = wxString::FromUTF8(raw);
+      ++id;
+      ASSERT_EQ(db.Conn().ExecuteSql("INSERT INTO t (id, name) VALUES (?, ?);",
+                                     {SqlParam::Int(id), SqlParam::Text(text)}),
+                1)
+          << mode << " " << raw << db.Conn().m_strLastError;
+      EXPECT_EQ(Scalar(db.Conn(), wxString::Format("SELECT name FROM t WHERE id = %d;", id)), text)
+          << mode << " " << raw;
+      ++id;
+      const wxString literal = dialect.TextLiteral(text);
+      ASSERT_EQ(db.Conn().ExecuteSql(
+                    wxString::Format("INSERT INTO t (id, name) VALUES (%d, %s);", id, literal)),
+                1)
+          << mode << " " << raw << db.Conn().m_strLastError;
+      EXPECT_EQ(Scalar(db.Conn(), wxString::Format("SELECT name FROM t WHERE id = %d;", id)), text)
+          << mode << " " << literal;
+      EXPECT_EQ(Scalar(db.Conn(), "SELECT COUNT(*) FROM t WHERE name = " + literal + ";"), "2")
+          << mode << " " << literal;
+      ASSERT_EQ(db.Conn().ExecuteSql("DELETE FROM t;"), 1);
+    }
   }
-  EXPECT_EQ(Scalar(db.Conn(), "SELECT COUNT(*) FROM t;"), wxString::Format("%d", id));
   EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -304,7 +304,10 @@ TEST(SqlDialectText, NamesAndTextsAreQuotedPerDialect) {
       {std::string(mssql.TextLiteral("O'Brien", false).utf8_str()), "'O''Brien'"},
       {std::string(mssql.TextLiteral("a\\b").utf8_str()), "N'a\\b'"},
       {std::string(maria.TextLiteral("O'Brien").utf8_str()), "'O''Brien'"},
-      {std::string(maria.TextLiteral("a\\'b").utf8_str()), "'a\\\\''b'"},
+      {std::string(maria.TextLiteral("a\\'b").utf8_str()), "_utf8mb4 X'615C2762'"},
+      {std::string(maria.TextLiteral(wxString("a\0b", 3)).utf8_str()), "_utf8mb4 X'610062'"},
+      {std::string(maria.TextLiteral(wxString::FromUTF8("\xE4\xB8\xAD\\")).utf8_str()),
+       "_utf8mb4 X'E4B8AD5C'"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
