@@ -129,6 +129,33 @@ TEST_F(HeaderTest, EncoderLeavesAsciiWordsAlone) {
   EXPECT_EQ(Header(back, 0, "Subject"), subject);
 }
 
+// Q-encoded words escape '?' and '_' so that they end where they should.
+TEST_F(HeaderTest, QuotedPrintableWordsSurviveQuestionMarks) {
+  const int32_t m = MimeComposeMessageA("a@x.com", "b@y.com", nullptr, "\xC2\xBFQu\xC3\xA9? a_b", "t", nullptr,
+                                        MIME_CHARSET_ISO8859_1, MIME_ENCODING_QUOTED);
+  const std::string text = Export(m);
+  EXPECT_NE(text.find("Subject: =?iso-8859-1?Q?=BFQu=E9=3F?= a_b\r\n"), std::string::npos) << text;
+  EXPECT_EQ(Header(Import(text), 0, "Subject"), "\xC2\xBFQu\xC3\xA9? a_b");
+}
+
+TEST_F(HeaderTest, WideFormsConvertAndKeepTheirStrings) {
+  ASSERT_EQ(MimeSetMessageHeaderW(h, u"Subject", u"\u4e2d\u6587 text"), 1);
+  const char16_t* first = MimeGetMessageHeaderW(h, u"subject");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::u16string(first), u"\u4e2d\u6587 text");
+  // Later wide results land in other ring slots; the first stays valid.
+  for (int i = 0; i < 10; ++i) MimeGetMessageHeaderW(h, u"Content-Type");
+  EXPECT_EQ(std::u16string(first), u"\u4e2d\u6587 text");
+  char16_t address[64];
+  EXPECT_EQ(MimeParseAddressW(u"\"Z\" <z@example.com>", nullptr, address, 64), 13);
+  EXPECT_EQ(std::u16string(address), u"z@example.com");
+  const int32_t m = MimeComposeMessageW(u"a@x.com", u"b@y.com", nullptr, u"\u00e9t\u00e9", u"texte \u00e9t\u00e9",
+                                        nullptr, 0, 0);
+  char16_t body[64];
+  EXPECT_EQ(MimeGetMessageTextW(m, 0, body, 64), 9);
+  EXPECT_EQ(std::u16string(body), u"texte \u00e9t\u00e9");
+}
+
 TEST_F(HeaderTest, PartsAreCreatedSelectedAndDeleted) {
   EXPECT_EQ(MimeGetMessagePartCount(h), 1);
   ASSERT_EQ(MimeCreateMessagePart(h), 1);
