@@ -1,0 +1,128 @@
+#pragma once
+// The application object: starts the program (InitInstance), stops it (ExitInstance),
+// and carries what several parts share: the server link, the record store with its
+// database connection, the operation access table, the attendance-export settings and
+// the document templates.
+#include "datastore/client_record_store.h"
+#include "link/json_client.h"
+#include "link/server_state.h"
+#include "shell/attendance_settings.h"
+#include "shell/single_instance.h"
+#include "shell/store_event_target.h"
+
+#include <wx/app.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+
+class wxDocManager;
+class wxDocTemplate;
+
+namespace vigil {
+
+class CMainFrame;
+
+// The optional desk card reader library "HIDApi.so" beside the program, and its six
+// entries (none when the library is absent); the user editor calls them.
+struct HidApiEntries {
+  void* handle = nullptr;
+  void* HIDDeviceExist = nullptr;
+  void* SetFeature = nullptr;
+  void* GetFeature = nullptr;
+  void* OpenFirstHIDDevice = nullptr;
+  void* OpenNextHIDDevice = nullptr;
+  void* CloseHIDDevice = nullptr;
+};
+
+class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
+ public:
+  CClientApp();
+  ~CClientApp() override;
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  bool InitInstance();
+  int ExitInstance();
+  void LoadAttendanceSettings();
+
+  // One row of the operator log workbook; true when it was saved.
+  bool AppendOperatorLog(uint16_t action, const wxString& operatorName, const wxString& actionText);
+
+  // The About dialog, which also chooses the storage mode for the next start.
+  void OnAppAbout();
+
+  // DbStartupUi
+  void ChooseStorageMode() override;
+  int EditLogin(CDbLoginStore& logins) override;
+
+  // Document templates of floor plans (129) and event logs (130); each is registered
+  // by the part of the program that provides its document, frame and view.
+  using TemplateFactory = wxDocTemplate* (*)(wxDocManager& manager);
+  static void SetPlanTemplateFactory(TemplateFactory factory);
+  static void SetEventLogTemplateFactory(TemplateFactory factory);
+
+  // At a new day the single-day event views of other days close and the new day file
+  // opens; the event-log part registers how. Without it there is nothing to close or open.
+  using DayRollOverHandler = void (*)(CClientApp& app, const wxString& dayPath);
+  static void SetDayRollOverHandler(DayRollOverHandler handler);
+  void RollEventLogsOver(const wxString& dayPath);
+
+  CMainFrame* MainFrame() const { return m_pMainFrame; }
+  wxDocManager* DocManager() const { return m_pDocManager.get(); }
+
+  int m_nReportMode = 0;
+  int m_nBitsPerPixel = 0;
+  wxDocTemplate* m_pPicDocTemplate = nullptr;
+  wxDocTemplate* m_pMsgDocTemplate = nullptr;
+  AttendanceSettings m_attPara;
+  int m_bLineNotify = 0;
+  wxString m_autoLoginUser;
+  wxString m_autoLoginPassword;
+  HidApiEntries m_hidApi;
+  ServerLinkState m_linkState;
+  CJsonClient m_jsonClient;
+
+ protected:
+  // Initialisers of the record store's entities kept by other parts of the program.
+  bool InitDoorGroupNames() override;
+  bool InitAreaDoorGroups(ZOdbcConnection& conn) override;
+  bool InitDoorMap(ZOdbcConnection& conn) override;
+  bool InitHolidays() override;
+  bool InitSpecialHolidays() override;
+  bool InitHolidayDuty() override;
+  bool InitDepartments() override;
+  bool InitDutyNames() override;
+  bool InitWeeklyDuties() override;
+  bool InitMonthlyDuties() override;
+  bool InitSalaryFile() override;
+  bool InitInsuranceRates() override;
+  bool InitTimeZones() override;
+  void InitMailAccount() override;
+  void ReadMailAccount() override;
+  void LoadOperatorAccounts(const wxString& eventFolder, const wxString& dataFolder) override;
+
+ private:
+  bool Fail(const wxString& text);
+  bool FailNumbered(int number);
+  void ReleaseStartup();
+  void LoadHidApi();
+  void OpenStartupDocuments(const wxString& dataFolder);
+  void InstallTerminationHandler();
+
+  RecordStoreEventTarget m_eventTarget{*this};
+  SingleInstanceLock m_instanceLock;
+  std::unique_ptr<wxDocManager> m_pDocManager;
+  CMainFrame* m_pMainFrame = nullptr;
+  bool m_bLibrariesStarted = false;
+};
+
+}  // namespace vigil
+
+wxDECLARE_APP(vigil::CClientApp);
+
+namespace vigil {
+// The program's application object.
+inline CClientApp& theApp() { return wxGetApp(); }
+}  // namespace vigil
