@@ -115,6 +115,29 @@ TEST_F(SqlBlob, StatementWithoutOneMarkerIsRefused) {
   EXPECT_NE(db.Conn().m_strLastError.Find("42S02"), wxNOT_FOUND) << db.Conn().m_strLastError;
 }
 
+// WriteBlob runs on the connection as it is, also after six idle hours; the next
+// reading statement reconnects. A temporary table lives only in the session that made
+// it, so it shows which session ran each statement.
+TEST_F(SqlBlob, WriteBlobNeverReconnects) {
+  uint64_t now = 1000;
+  ZOdbcConnection conn;
+  conn.SetTickSource([&now] { return now; });
+  ASSERT_TRUE(test::ConnectTo(conn, db.Name()));
+  ASSERT_EQ(conn.ExecuteSql("CREATE TEMPORARY TABLE session_pic (fid INTEGER, Picture BLOB);"), 1);
+  ASSERT_EQ(conn.ExecuteSql("INSERT INTO session_pic VALUES (1, NULL);"), 1);
+
+  now += ZOdbcConnection::kIdleReconnectMs;
+  CBlobBuffer out;
+  out.SetData("abc", 3);
+  EXPECT_EQ(conn.WriteBlob("UPDATE session_pic SET Picture = ? WHERE fid=1 ;", out), 1)
+      << conn.m_strLastError;
+  CBlobBuffer in;
+  EXPECT_EQ(conn.ReadBlob("SELECT Picture FROM session_pic WHERE fid=1;", in), 0);
+  EXPECT_NE(conn.m_strLastError.Find("42S02"), wxNOT_FOUND)
+      << "the read ran in a new session: " << conn.m_strLastError;
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST(BlobBuffer, LockedBufferKeepsItsBytes) {
   CBlobBuffer buffer;
   ASSERT_EQ(buffer.SetData("abc", 3), 1);
