@@ -1,0 +1,158 @@
+#include "program_harness.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vigil::test {
+
+std::string BinaryDir() { return RequireEnv("VIGIL_BINARY_DIR"); }
+
+ChildProcess::~ChildProcess() {
+  if (m_pid > 0) {
+    ::kill(m_pid, SIGKILL);
+    Wait();
+  }
+  if (m_stdout >= 0) ::close(m_stdout);
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& env,
+                         const std::string& stderrFile) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    const int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (err >= 0) ::dup2(err, 2);
+    for (const auto& [key, value] : env) ::setenv(key.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  m_stdout = out[0];
+  m_pid = pid;
+  return true;
+}
+
+std::string ChildProcess::ReadLine() {
+  for (;;) {
+    const size_t end = m_buffered.find('\n');
+    if (end != std::string::npos) {
+      std::string line = m_buffered.substr(0, end);
+      m_buffered.erase(0, end + 1);
+      return line;
+    }
+    char buffer[256];
+    const ssize_t n = ::read(m_stdout, buffer, sizeof buffer);
+    if (n <= 0) return std::string();
+    m_buffered.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+void ChildProcess::Signal(int signal) {
+  if (m_pid > 0) ::kill(m_pid, signal);
+}
+
+int ChildProcess::Wait() {
+  if (m_pid <= 0) return -1;
+  int status = 0;
+  while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  m_pid = -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+SimServer::SimServer(const std::string& eventFolder, const std::string& config,
+                     const std::string& logFile) {
+  std::vector<std::string> argv = {BinaryDir() + "/tools/vigilserver-sim/vigilserver-sim",
+                                   "--port", "0", "--events", eventFolder};
+  if (!config.empty()) {
+    argv.push_back("--config");
+    argv.push_back(config);
+  }
+  if (!m_process.Start(argv, {}, logFile)) {
+    ADD_FAILURE() << "cannot start the server stand-in";
+    return;
+  }
+  // "vigilserver-sim listening on <address>:<port> control ..."
+  const std::string line = m_process.ReadLine();
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos) {
+    ADD_FAILURE() << "server stand-in said: " << line;
+    return;
+  }
+  m_port = std::atoi(line.c_str() + colon + 1);
+}
+
+bool WaitForFileSize(const std::string& folder, const std::string& name, size_t size,
+                     const ChildProcess& watched) {
+  const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd < 0) return false;
+  ::inotify_add_watch(fd, folder.c_str(), IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE);
+  const std::string path = folder + "/" + name;
+  bool reached = false;
+  for (;;) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= size) {
+      reached = true;
+      break;
+    }
+    // The child's end is noticed within a second: it makes no file-system event.
+    siginfo_t info{};
+    if (!watched.Running() ||
+        ::waitid(P_PID, static_cast<id_t>(watched.Pid()), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != 0)
+      break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 1000) > 0) {
+      char buffer[4096];
+      while (::read(fd, buffer, sizeof buffer) > 0) {
+      }
+    }
+  }
+  ::close(fd);
+  return reached;
+}
+
+bool SaveWindowPicture(const std::string& title, const std::string& pngPath) {
+  const std::string xwd = pngPath + ".xwd";
+  // A freshly shown window may not be painted yet: a blank picture is taken again.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const std::string grab = "xwd -silent -name '" + title + "' -out '" + xwd + "'";
+    if (std::system(grab.c_str()) != 0) return false;
+    const std::string colours = "convert '" + xwd + "' -format '%k' info:";
+    FILE* pipe = ::popen(colours.c_str(), "r");
+    int count = 0;
+    if (pipe) {
+      if (std::fscanf(pipe, "%d", &count) != 1) count = 0;
+      ::pclose(pipe);
+    }
+    if (count > 16) {
+      const std::string png = "convert '" + xwd + "' '" + pngPath + "'";
+      const bool ok = std::system(png.c_str()) == 0;
+      ::unlink(xwd.c_str());
+      return ok;
+    }
+    ::usleep(250 * 1000);
+  }
+  return false;
+}
+
+}  // namespace vigil::test

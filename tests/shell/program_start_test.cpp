@@ -1,0 +1,179 @@
+// The real program started under Xvfb against the server stand-in: the start-up failures
+// with their texts and exits, and a full start with a command-line login, a picture of
+// the main window and a clean close.
+#include "datastore/record_db_login.h"
+#include "platform/profile.h"
+#include "program_harness.h"
+#include "scratch_db.h"
+
+#include <wx/datetime.h>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace vigil {
+namespace {
+
+using test::ChildProcess;
+using test::ReadFileBytes;
+
+class ProgramStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_data = m_tmp.File("data") + "/";
+    m_events = m_tmp.File("events") + "/";
+    ASSERT_EQ(0, ::mkdir(m_data.c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(m_events.c_str(), 0755));
+  }
+
+  // A profile with the data and event folders, file mode and the given server port.
+  void WriteProfile(int port, const std::string& extra = std::string()) {
+    std::ofstream out(Profile());
+    out << "[Files]\nPath=" << m_data << "\nServer=" << m_events << "\n"
+        << "[ODBC]\nDB_ENGINE=0\n"
+        << "[VigilServer]\nIP=127.0.0.1\nPort=" << port << "\n"
+        << extra;
+  }
+  std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
+  std::string Stderr() const { return m_tmp.File("client.err"); }
+
+  bool StartClient(ChildProcess& client, const std::vector<std::string>& words) {
+    std::vector<std::string> argv = {test::BinaryDir() + "/shell/VigilClientSQL"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    return client.Start(argv, {{"VIGIL_PROFILE", Profile()}, {"VIGIL_UNATTENDED", "1"}, {"LANG", "C.UTF-8"}},
+                        Stderr());
+  }
+
+  // Runs a start that must fail; the exit status and what it said.
+  std::pair<int, std::string> FailedStart() {
+    ChildProcess client;
+    EXPECT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
+    const int status = client.Wait();
+    return {status, std::filesystem::exists(Stderr()) ? ReadFileBytes(Stderr()) : std::string()};
+  }
+
+  std::string DayFile() const {
+    for (const auto& entry : std::filesystem::directory_iterator(m_events))
+      if (entry.path().extension() == ".msg") return entry.path().filename();
+    return std::string();
+  }
+
+  test::TempDir m_tmp;
+  std::string m_data;
+  std::string m_events;
+};
+
+TEST_F(ProgramStart, DataFolderNotSetEndsTheStart) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  std::ofstream(Profile()) << "[ODBC]\nDB_ENGINE=0\n";
+  const auto [status, said] = FailedStart();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(said.find("系統資料發現錯誤\n請重新安裝程式 !"), std::string::npos) << said;
+}
+
+TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
+  WriteProfile(1);  // nothing listens on port 1
+  const auto [status, said] = FailedStart();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(said.find("Cannot connect to VigilServerSQL, Please check"), std::string::npos) << said;
+  EXPECT_NE(said.find("(0x08)."), std::string::npos) << said;
+}
+
+TEST_F(ProgramStart, RefusedNetworkTableIsFailure09) {
+  const std::string config = m_tmp.File("network.json");
+  std::ofstream(config) << R"({"users": 1000, "layout": {"MemVersion": 1, "MemSize": 548, "AreaNodeSize": 2438336}})";
+  test::SimServer server(m_events, config, m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  const auto [status, said] = FailedStart();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(said.find("JSON Resource Initialization Failed(0x09)."), std::string::npos) << said;
+}
+
+TEST_F(ProgramStart, DataFilesThatCannotBeMadeAreFailure10) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  test::WriteFileBytes(m_tmp.File("plain"), "x");
+  WriteProfile(server.Port(), "[Files]\nAccess=" + m_tmp.File("plain") + "/Default.acc\n");
+  const auto [status, said] = FailedStart();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(said.find("Initial VigilClientSQL Data Files failed (0x10)."), std::string::npos) << said;
+}
+
+TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
+  // The login event is written once the window is shown and the words are accepted.
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
+
+  const std::string shots = test::BinaryDir() + "/screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(test::SaveWindowPicture("VigilClient", shots + "/shell-main-window-files.png"));
+
+  // A second program with the same profile is refused and leaves the first running.
+  {
+    ChildProcess second;
+    ASSERT_TRUE(StartClient(second, {}));
+    EXPECT_NE(second.Wait(), 0);
+    EXPECT_NE(ReadFileBytes(Stderr()).find("The other VigilClient is Running !"), std::string::npos);
+  }
+
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+  const std::string day = ReadFileBytes(m_events + today);
+  ASSERT_EQ(day.size(), 200u);
+  EXPECT_EQ(day[1], 20);   // login
+  EXPECT_EQ(day[96], 1);   // by account 1
+  EXPECT_EQ(day[101], 21); // logout at exit
+  EXPECT_EQ(day[196], 1);
+  EXPECT_EQ(std::filesystem::file_size(m_data + "Login.dat"), 8804u);
+  EXPECT_TRUE(std::filesystem::exists(m_data + "LogVigilClient.xlsx"));
+  // The window's placement was saved at the close.
+  vigil::Profile profile(wxString::FromUTF8(Profile()));
+  EXPECT_FALSE(profile.GetProfileString("WindowPos", "VigilClient").empty());
+}
+
+TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
+  test::ShellScratchDb db;
+  const test::DbLogin login = test::ShellTestLogin();
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  {
+    vigil::Profile profile(wxString::FromUTF8(Profile()));
+    profile.WriteProfileInt("ODBC", "DB_ENGINE", 1);
+    profile.WriteProfileString("ODBC", "DSN", login.dsn);
+    profile.WriteProfileString("ODBC", "Database", db.Name());
+  }
+  // The stored database login lies in the data folder, the start-up's current folder.
+  CDbLoginStore logins(wxString::FromUTF8(m_data + "ODBC_Connection.dat"));
+  logins.SetLogin(0, login.user, login.password);
+  ASSERT_TRUE(logins.SaveLogins());
+
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
+  // The operator log workbook is written right after the login event.
+  ASSERT_TRUE(test::WaitForFileSize(m_data, "LogVigilClient.xlsx", 1, client)) << ReadFileBytes(Stderr());
+  const std::string shots = test::BinaryDir() + "/screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(test::SaveWindowPicture("VigilClient", shots + "/shell-main-window-sql.png"));
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+
+  const auto rows = db.Rows("SELECT LOG_CODE, CTL_NODE, LOG_LEN FROM Eventlog ORDER BY REC_INDEX");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "20");
+  EXPECT_EQ(rows[0][1], "1");
+  EXPECT_EQ(rows[1][0], "21");
+  EXPECT_EQ(rows[1][2], "22");
+  // Operator events went to SQL only; the schema was created.
+  EXPECT_EQ(std::filesystem::file_size(m_events + DayFile()), 0u);
+  EXPECT_FALSE(db.Rows("SHOW TABLES LIKE 'Tbl_users_profile'").empty());
+}
+
+}  // namespace
+}  // namespace vigil
