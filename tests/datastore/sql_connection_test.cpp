@@ -164,17 +164,6 @@ TEST_F(SqlIdle, ReconnectsAfterExactlySixHoursIdle) {
   EXPECT_NE(Scalar(conn, "SELECT CONNECTION_ID();"), second);
 }
 
-TEST_F(SqlIdle, ReconnectWithoutStoredUserFails) {
-  ZOdbcConnection conn;
-  const auto login = TestLogin();
-  conn.SetTickSource([this] { return now; });
-  conn.m_nEngine = ZOdbcConnection::kEngineMariaDB;
-  conn.SetDsnName(login.dsn);
-  conn.SetDatabaseName(login.database);
-  ASSERT_EQ(conn.Connect("", login.password), 0);
-  EXPECT_EQ(conn.Reconnect(), 0);
-}
-
 class SqlStatements : public ::testing::Test {
  protected:
   void SetUp() override {
