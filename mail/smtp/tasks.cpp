@@ -71,6 +71,7 @@ struct Task {
   int64_t end = 0;
   SMTPTRANSFERSTATUS status{};
   std::weak_ptr<SmtpSession> session;
+  std::mutex joinLock;  // one thread at a time joins `thread`
   std::thread thread;
 
   ~Task() {
@@ -127,8 +128,11 @@ bool WaitFinished(Task& task, std::chrono::milliseconds timeout, bool unlimited)
   }
   const bool finished = task.finished;
   lock.unlock();
-  if (finished && task.thread.joinable() && task.thread.get_id() != std::this_thread::get_id()) {
-    task.thread.join();
+  if (finished) {
+    std::lock_guard joinGuard(task.joinLock);
+    if (task.thread.joinable() && task.thread.get_id() != std::this_thread::get_id()) {
+      task.thread.join();
+    }
   }
   return finished;
 }
@@ -200,8 +204,12 @@ uint32_t RunSend(Task& task) {
     if (rc == SMTP_ERROR) {
       error = LastError();
     } else {
+      // Read outside the task's lock: the read takes the library lock, which StartTask and
+      // SmtpEnumTasks hold while they take task locks.
+      SMTPTRANSFERSTATUS status{};
+      SmtpGetTransferStatus(client, &status);
       std::lock_guard guard(task.m);
-      SmtpGetTransferStatus(client, &task.status);
+      task.status = status;
     }
   }
   return error;
@@ -284,7 +292,9 @@ uint32_t StartTask(Request request, SMTPEVENTPROC proc, uintptr_t param) {
     SetError(QZ_ERROR_THREAD_CREATION_FAILED);
     return 0;
   }
-  if (previous) WaitFinished(*previous, std::chrono::milliseconds(0), false);
+  // The task whose slot was taken has finished, but its thread may still be winding
+  // down (its disconnect callback, QUIT): it is not waited for here, under the library
+  // lock that its disconnect needs. Its record detaches the thread when released.
   SetError(0);
   return task->id;
 }
@@ -349,10 +359,12 @@ void ShutdownTasks() {
   }
   for (const auto& task : tasks) Abort(*task);
   for (const auto& task : tasks) {
-    if (task->thread.joinable() && task->thread.get_id() == std::this_thread::get_id()) continue;
+    if (task->worker == CurrentThreadId()) continue;
     if (!WaitFinished(*task, std::chrono::duration_cast<std::chrono::milliseconds>(kShutdownJoin),
                       false)) {
-      task->thread.detach();  // it holds its own reference and ends at its next wait
+      std::lock_guard joinGuard(task->joinLock);
+      // It holds its own reference and ends at its next wait.
+      if (task->thread.joinable()) task->thread.detach();
     }
   }
 }

@@ -154,6 +154,53 @@ TEST_F(TaskTest, AtMost128TasksRunAndAFinishedSlotIsReused) {
   SmtpDisconnect(source);
 }
 
+struct HeldDisconnect {
+  Gate reached;  // the task has finished and is in its disconnect callback
+  Gate release;  // lets the callback return
+};
+
+void HoldDisconnect(HCLIENT, uint32_t event, uint32_t, uintptr_t param) {
+  if (event != SMTP_EVENT_DISCONNECT) return;
+  auto* held = reinterpret_cast<HeldDisconnect*>(param);
+  held->reached.Open();
+  held->release.Wait();
+}
+
+// A task that has finished but whose thread is still winding down (here: in its
+// disconnect callback) gives its slot to a new task at once; starting the new task does
+// not wait for the old thread.
+TEST_F(TaskTest, AFinishedSlotIsReusedWhileItsThreadStillWindsDown) {
+  Gate open;
+  open.Open();
+  ScriptedServer quick(GatedServer(open));  // serves every connection at once
+  Gate gate;
+  ScriptedServer held(GatedServer(gate));
+  const HCLIENT quickSource =
+      SmtpConnectA("127.0.0.1", quick.Port(), 5, 0, "client.test", nullptr);
+  const HCLIENT heldSource = SmtpConnectA("127.0.0.1", held.Port(), 0, 0, "client.test", nullptr);
+  ASSERT_NE(quickSource, INVALID_CLIENT);
+  ASSERT_NE(heldSource, INVALID_CLIENT);
+  ASSERT_EQ(SmtpSetTimeout(heldSource, 600), 0);
+  HeldDisconnect hold;
+  std::vector<uint32_t> ids;
+  ids.push_back(StartSend(quickSource, HoldDisconnect, reinterpret_cast<uintptr_t>(&hold)));
+  for (int i = 1; i < 128; ++i) {
+    ids.push_back(StartSend(heldSource));
+    ASSERT_NE(ids.back(), 0u) << i;
+  }
+  hold.reached.Wait();
+  EXPECT_EQ(SmtpTaskDone(ids[0]), 1u);
+  const uint32_t reused = StartSend(heldSource);
+  EXPECT_NE(reused, 0u) << std::hex << SmtpGetLastError();
+  hold.release.Open();
+  gate.Open();
+  ids.erase(ids.begin());
+  if (reused) ids.push_back(reused);
+  EXPECT_EQ(SmtpTaskWaitAll(ids.data(), static_cast<int32_t>(ids.size()), kForever, 0), 1);
+  SmtpDisconnect(quickSource);
+  SmtpDisconnect(heldSource);
+}
+
 std::atomic<int32_t> g_waitResult{-2};
 std::atomic<uint32_t> g_waitError{0};
 
