@@ -79,7 +79,7 @@ bool CMainFrame::OnCreate() {
   if (!toolBar) return false;
   FillMainToolBar(toolBar);
 
-  m_trayIcon = std::make_unique<CXTTrayIconEx>(*this);
+  m_trayIcon = std::make_unique<CXTTrayIconEx>(*this, [this] { RestoreFromTray(); });
   // A desktop without a notification area still runs the program.
   m_trayIcon->Create(kMainTitle);
 

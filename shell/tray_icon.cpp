@@ -2,7 +2,6 @@
 
 #include "shell/app_icon.h"
 #include "shell/command_ids.h"
-#include "shell/main_frame.h"
 #include "shell/main_menus.h"
 
 #include <wx/statbmp.h>
@@ -48,7 +47,8 @@ CPopupNotice::CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wx
   BindDrag(titleText, kTitleItem);
   BindDrag(body, 0);
   BindDrag(close, kCloseItem);
-  SetClientSize(kPopupWidth, kPopupHeight);
+  SetSizeHints(kPopupWidth, kPopupHeight, kPopupWidth, kPopupHeight);
+  SetSize(kPopupWidth, kPopupHeight);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseNotice(); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseNotice(); });
   m_lifeTimer.StartOnce(kNoticeLifeMs);
@@ -88,6 +88,8 @@ void CPopupNotice::OnMouseUp(wxMouseEvent& event) {
   if (window->HasCapture()) window->ReleaseMouse();
   m_dragging = false;
   if (m_moved) {
+    const wxPoint topLeft = GetPosition();
+    m_position = PopupPoint{topLeft.x + kPopupWidth, topLeft.y + kPopupHeight};
     m_owner.OnPopupMoved(this);
     m_lifeTimer.StartOnce(kNoticeLifeMs);
   }
@@ -99,12 +101,10 @@ void CPopupNotice::OnItemClick(int item) {
   m_owner.OnPopupItemClicked(this, item);
 }
 
-PopupPoint CPopupNotice::Position() const {
-  const wxRect r = GetScreenRect();
-  return PopupPoint{r.GetRight() + 1, r.GetBottom() + 1};
-}
+PopupPoint CPopupNotice::Position() const { return m_position; }
 
 void CPopupNotice::PlaceAt(const PopupPoint& bottomRight) {
+  m_position = bottomRight;
   Move(bottomRight.x - kPopupWidth, bottomRight.y - kPopupHeight);
 }
 
@@ -116,7 +116,8 @@ void CPopupNotice::CloseNotice() {
   Destroy();
 }
 
-CXTTrayIconEx::CXTTrayIconEx(CMainFrame& frame) : m_frame(frame) {
+CXTTrayIconEx::CXTTrayIconEx(wxWindow& owner, std::function<void()> restore)
+    : m_owner(owner), m_restore(std::move(restore)) {
   Bind(wxEVT_TASKBAR_LEFT_DCLICK, &CXTTrayIconEx::OnDoubleClick, this);
   Bind(wxEVT_MENU, &CXTTrayIconEx::OnMenu, this);
 }
@@ -130,12 +131,14 @@ bool CXTTrayIconEx::Create(const wxString& tip) { return SetIcon(AppIconBundle()
 
 wxMenu* CXTTrayIconEx::CreatePopupMenu() { return BuildTrayMenu(); }
 
-void CXTTrayIconEx::OnDoubleClick(wxTaskBarIconEvent&) { m_frame.RestoreFromTray(); }
+void CXTTrayIconEx::OnDoubleClick(wxTaskBarIconEvent&) {
+  if (m_restore) m_restore();
+}
 
 void CXTTrayIconEx::OnMenu(wxCommandEvent& event) {
   // The tray menu's commands are the main window's.
   wxCommandEvent command(wxEVT_MENU, event.GetId());
-  m_frame.GetEventHandler()->ProcessEvent(command);
+  m_owner.GetEventHandler()->ProcessEvent(command);
 }
 
 void CXTTrayIconEx::ShowPopup(const wxString& title, const wxString& text, const wxString& soundFile) {
@@ -144,7 +147,7 @@ void CXTTrayIconEx::ShowPopup(const wxString& title, const wxString& text, const
   std::vector<PopupBox> visible;
   for (CPopupNotice* notice : m_popups)
     visible.push_back(PopupRect(notice->Position(), kPopupWidth, kPopupHeight));
-  const wxRect area = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(&m_frame)))).GetClientArea();
+  const wxRect area = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(&m_owner)))).GetClientArea();
   const PopupPoint corner{area.GetRight() + 1, area.GetBottom() + 1};
   m_building->PlaceAt(PlacePopup(corner, m_anchor, kPopupWidth, kPopupHeight, visible));
   m_building->ShowWithoutActivating();

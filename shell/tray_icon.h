@@ -10,11 +10,11 @@
 #include <wx/taskbar.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <vector>
 
 namespace vigil {
 
-class CMainFrame;
 class CXTTrayIconEx;
 
 // One notice window.
@@ -44,11 +44,13 @@ class CPopupNotice : public wxFrame {
   bool m_dragging = false;
   bool m_moved = false;
   bool m_closing = false;
+  PopupPoint m_position;  // bottom-right corner where the notice was put
 };
 
 class CXTTrayIconEx : public wxTaskBarIcon {
  public:
-  explicit CXTTrayIconEx(CMainFrame& frame);
+  // `owner` handles the tray menu's commands; `restore` runs on a double click.
+  CXTTrayIconEx(wxWindow& owner, std::function<void()> restore);
   ~CXTTrayIconEx() override;
 
   // Icon and tip; false when the icon cannot be placed in the notification area.
@@ -62,7 +64,8 @@ class CXTTrayIconEx : public wxTaskBarIcon {
   void OnPopupMoved(CPopupNotice* notice);
   void OnPopupItemClicked(CPopupNotice* notice, int item);
 
-  size_t VisibleCount() const { return m_popups.size(); }
+  // The notices shown now, oldest first.
+  const std::vector<CPopupNotice*>& Popups() const { return m_popups; }
 
  protected:
   wxMenu* CreatePopupMenu() override;
@@ -71,7 +74,8 @@ class CXTTrayIconEx : public wxTaskBarIcon {
   void OnDoubleClick(wxTaskBarIconEvent& event);
   void OnMenu(wxCommandEvent& event);
 
-  CMainFrame& m_frame;
+  wxWindow& m_owner;
+  std::function<void()> m_restore;
   std::vector<CPopupNotice*> m_popups;
   CPopupNotice* m_building = nullptr;
   PopupPoint m_anchor;

@@ -1,0 +1,191 @@
+// The shell's windows in a real display (Xvfb): tray notices, the login dialog, the
+// database login dialog and the About dialog's storage-mode choices.
+#include "datastore/record_db_login.h"
+#include "platform/profile.h"
+#include "shell/about_dialog.h"
+#include "shell/login_accounts.h"
+#include "shell/login_dialog.h"
+#include "shell/odbc_connector_dialog.h"
+#include "shell/popup_placement.h"
+#include "shell/tray_icon.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace vigil {
+namespace {
+
+void Dispatch() {
+  for (int i = 0; i < 50 && wxTheApp->Pending(); ++i) wxTheApp->Dispatch();
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+// Runs `dialog` modally while `steps` act on it from inside its loop.
+int RunModal(wxDialog& dialog, std::function<void()> steps) {
+  dialog.CallAfter(std::move(steps));
+  return dialog.ShowModal();
+}
+
+void Click(wxWindow& parent, int id) {
+  auto* button = wxDynamicCast(parent.FindWindow(id), wxButton);
+  ASSERT_NE(button, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+void Type(wxWindow& parent, int id, const wxString& text) {
+  auto* edit = wxDynamicCast(parent.FindWindow(id), wxTextCtrl);
+  ASSERT_NE(edit, nullptr);
+  edit->SetValue(text);
+}
+
+TEST(TrayNotices, StackFromTheCornerAndReuseIt) {
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+  {
+    CXTTrayIconEx tray(*owner, {});
+    for (int i = 0; i < 3; ++i) tray.ShowPopup(wxString::Format("Door %d", i), "Forced open", wxString());
+    Dispatch();
+    const auto& popups = tray.Popups();
+    ASSERT_EQ(popups.size(), 3u);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_EQ(popups[0]->Position(), (PopupPoint{area.GetRight() + 1, area.GetBottom() + 1}));
+    for (size_t i = 1; i < popups.size(); ++i) {
+      EXPECT_EQ(popups[i]->Position().y, popups[i - 1]->Position().y - kPopupHeight);
+      EXPECT_EQ(popups[i]->GetSize(), wxSize(kPopupWidth, kPopupHeight));
+    }
+    const PopupPoint corner = popups[0]->Position();
+    // A click on the text closes the lowest; the next notice takes the corner again.
+    tray.OnPopupItemClicked(popups[0], 0);
+    Dispatch();
+    ASSERT_EQ(tray.Popups().size(), 2u);
+    tray.ShowPopup("Door 3", "Held open", wxString());
+    EXPECT_EQ(tray.Popups().back()->Position(), corner);
+    // A notice dragged elsewhere becomes the anchor of the next ones.
+    CPopupNotice* moved = tray.Popups().back();
+    moved->PlaceAt(PopupPoint{600, 500});
+    Dispatch();
+    tray.OnPopupMoved(moved);
+    tray.ShowPopup("Door 4", "Alarm", wxString());
+    EXPECT_EQ(tray.Popups().back()->Position(), (PopupPoint{600, 500 - kPopupHeight}));
+    tray.CloseAllPopups();
+    EXPECT_TRUE(tray.Popups().empty());
+  }
+  owner->Destroy();
+  Dispatch();
+}
+
+class ShellDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_data = m_tmp.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(m_data.c_str(), 0755));
+    OpenAppProfile(wxString::FromUTF8(m_tmp.File("profile.conf")));
+    m_login.SetDataFolder(wxString::FromUTF8(m_data));
+    m_login.SetEventFolder(wxString::FromUTF8(m_data));
+  }
+  test::TempDir m_tmp;
+  std::string m_data;
+  test::MessageRecorder m_messages;
+  CLogin m_login;
+};
+
+TEST_F(ShellDialogs, LoginDialogStaysOpenUntilTheWordsMatch) {
+  CLoginDlg dialog(nullptr, m_login);  // loads Login.dat: the default accounts
+  bool openAfterWrongWords = false;
+  const int result = RunModal(dialog, [&] {
+    Type(dialog, CLoginDlg::IDC_NAME, "ketterwald");
+    Type(dialog, CLoginDlg::IDC_PASSWORD, "Ketterwald");
+    Click(dialog, wxID_OK);
+    openAfterWrongWords = dialog.IsModal();
+    Type(dialog, CLoginDlg::IDC_PASSWORD, "ketterwald");
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_TRUE(openAfterWrongWords);
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(m_login.m_nCurUser, 1);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_F(ShellDialogs, LoginDialogReadsSeventeenCharacters) {
+  m_login.ClearAccounts();
+  m_login.SetAccount(0, "abcdefghijklmnopq", "pw", 0, 1);   // 17 characters
+  m_login.SetAccount(1, "abcdefghijklmnopqr", "pw", 0, 1);  // 18: cannot be typed
+  ASSERT_TRUE(m_login.SaveAccounts());
+  CLoginDlg dialog(nullptr, m_login);
+  bool refused18 = false;
+  const int result = RunModal(dialog, [&] {
+    Type(dialog, CLoginDlg::IDC_NAME, "abcdefghijklmnopqr");
+    Type(dialog, CLoginDlg::IDC_PASSWORD, "pw");
+    Click(dialog, wxID_OK);
+    refused18 = dialog.IsModal();
+    Type(dialog, CLoginDlg::IDC_NAME, "abcdefghijklmnopq");
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_TRUE(refused18);
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(m_login.m_nCurUser, 0);
+}
+
+TEST_F(ShellDialogs, DatabaseLoginDialogKeeps29Characters) {
+  CDbLoginStore logins(wxString::FromUTF8(m_data + "ODBC_Connection.dat"));
+  CDlgOdbcConnector dialog(nullptr, logins);
+  wxString shownUser;
+  const int result = RunModal(dialog, [&] {
+    shownUser = wxDynamicCast(dialog.FindWindow(CDlgOdbcConnector::IDC_USER), wxTextCtrl)->GetValue();
+    Type(dialog, CDlgOdbcConnector::IDC_USER, wxString('u', 35));
+    Type(dialog, CDlgOdbcConnector::IDC_PASSWORD, "S3cret'pw");
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(shownUser, "root");
+  EXPECT_EQ(logins.GetUser(0), wxString('u', 29));
+  EXPECT_EQ(logins.GetPassword(0), "S3cret'pw");
+}
+
+TEST_F(ShellDialogs, AboutDialogOffersOnlyModesWithADataSource) {
+  int engine = 1;  // MariaDB, but its data source is gone
+  int choice = 1;
+  CAboutDlg dialog(nullptr, engine, choice, /*mariaDb=*/false, /*msSql=*/true, false);
+  EXPECT_EQ(engine, 0);
+  EXPECT_EQ(choice, 0);
+  EXPECT_FALSE(dialog.FindWindow(CAboutDlg::IDC_MODE_MARIADB)->IsEnabled());
+  EXPECT_TRUE(dialog.FindWindow(CAboutDlg::IDC_MODE_MSSQL)->IsEnabled());
+  auto* group = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_MODE_GROUP), wxStaticBox);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetLabel(), "Switch MariaDB Database mode to Filebase Mode");
+  const int result = RunModal(dialog, [&] {
+    wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_MODE_MSSQL), wxRadioButton)->SetValue(true);
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(dialog.Choice(), 2);
+}
+
+}  // namespace
+}  // namespace vigil
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the cases (test discovery at build time) needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  wxApp::SetInstance(new wxApp);
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
+  wxLog::SetActiveTarget(new wxLogStderr);
+  const int result = RUN_ALL_TESTS();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}
