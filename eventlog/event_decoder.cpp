@@ -249,7 +249,10 @@ void CEventDecoder::FinishRow(Decode& d) {
   const ReportOptions& o = m_doc.options;
   size_t at = m_rows.InsertRow(static_cast<size_t>(m_nRowCount), std::move(d.row));
   d.event.row = &m_rows.Row(at);
-  if (d.live) m_live->OnEventDecoded(d.event);
+  // The event and message notifications follow a controller event's group or the
+  // message path; a record of any other type goes straight on to the tail.
+  if (d.live && (m_record.LOG_TYPE == 0 || m_record.LOG_TYPE == 1))
+    m_live->OnEventDecoded(d.event);
 
   auto sortBy = [&](int column) {
     if (m_nRowCount == 0) return;

@@ -97,6 +97,18 @@ TEST_F(LiveDecoder, ARecordThatGivesNoRowRaisesNothing) {
   EXPECT_TRUE(actions.captions.empty());
 }
 
+TEST_F(LiveDecoder, ARecordOfAnotherTypeRaisesNoNotification) {
+  // Neither a controller event nor a message: the row has only its number and time, and
+  // of the live actions only the tail's (sound category 0, no confirmation) follows.
+  Live(RecordBuilder().Code(17).User(12).Byte(98, 2));
+  ASSERT_EQ(rows.Count(), 1u);
+  EXPECT_TRUE(actions.decoded.empty()) << "no event or message notification";
+  ASSERT_EQ(actions.finished.size(), 1u);
+  EXPECT_EQ(actions.finished[0].soundCategory, 0);
+  EXPECT_FALSE(actions.finished[0].alarmClass);
+  EXPECT_TRUE(actions.captions.empty());
+}
+
 TEST_F(LiveDecoder, AReportCallRaisesNothing) {
   record = RecordBuilder().Code(17).Build();
   decoder.DecodeEvent(0, 0, false);
