@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "mailsend.h"
@@ -199,6 +204,47 @@ TEST_F(TaskTest, AFinishedSlotIsReusedWhileItsThreadStillWindsDown) {
   EXPECT_EQ(SmtpTaskWaitAll(ids.data(), static_cast<int32_t>(ids.size()), kForever, 0), 1);
   SmtpDisconnect(quickSource);
   SmtpDisconnect(heldSource);
+}
+
+// True once the thread `tid` of this process is blocked (state S in /proc).
+bool IsBlocked(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+}
+
+// Two threads waiting for the same task while its thread winds down both get the result;
+// they do not both try to join the task's thread.
+TEST_F(TaskTest, TwoThreadsWaitForTheSameTask) {
+  Gate open;
+  open.Open();
+  ScriptedServer server(GatedServer(open));
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  HeldDisconnect hold;
+  const uint32_t id = StartSend(source, HoldDisconnect, reinterpret_cast<uintptr_t>(&hold));
+  ASSERT_NE(id, 0u);
+  hold.reached.Wait();  // finished, its thread held in the disconnect callback
+  std::atomic<pid_t> tids[2] = {0, 0};
+  std::atomic<int32_t> results[2] = {-2, -2};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 2; ++i) {
+    waiters.emplace_back([&, i] {
+      tids[i] = static_cast<pid_t>(::syscall(SYS_gettid));
+      results[i] = SmtpTaskWait(id, kForever, 0, nullptr, nullptr);
+    });
+  }
+  // Both waiters block (one on the thread, one behind it) before the thread may end.
+  while (!tids[0] || !tids[1] || !IsBlocked(tids[0]) || !IsBlocked(tids[1])) {
+    std::this_thread::yield();
+  }
+  hold.release.Open();
+  for (auto& waiter : waiters) waiter.join();
+  EXPECT_EQ(results[0].load(), 1);
+  EXPECT_EQ(results[1].load(), 1);
+  SmtpDisconnect(source);
 }
 
 std::atomic<int32_t> g_waitResult{-2};
