@@ -59,7 +59,8 @@ struct Channel {
   uint32_t max = 0;
   uint8_t Extract(uint32_t pixel) const {
     if (max == 0) return 0;
-    return static_cast<uint8_t>(((pixel & mask) >> shift) * 255u / max);
+    // In 64 bits: a mask wider than 24 bits would overflow the product.
+    return static_cast<uint8_t>(uint64_t{(pixel & mask) >> shift} * 255u / max);
   }
 };
 

@@ -144,6 +144,22 @@ TEST_F(DibFileTest, BitFieldsFromLargeHeaderOrAfterInfoHeader) {
   }
 }
 
+// Masks wider than 24 bits scale to 0..255 without the product overflowing 32 bits.
+TEST_F(DibFileTest, WideBitFieldMasksScaleFully) {
+  BmpSpec s;
+  s.bitCount = 32;
+  s.compression = 3;
+  s.width = 2;
+  s.height = 1;
+  s.masks[0] = 0xFFFFFFFF;
+  s.masks[1] = 0;
+  s.masks[2] = 0x01FFFFFF;
+  s.pixels = std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x80", 8);
+  ASSERT_TRUE(ReadBytes(BuildBmp(s)));
+  EXPECT_EQ(Pixel(0, 0), 0xFF00FFu);
+  EXPECT_EQ(Pixel(1, 0), 0x7F0000u);
+}
+
 TEST_F(DibFileTest, ThirtyTwoBitAndTopDown) {
   BmpSpec s;
   s.bitCount = 32;
