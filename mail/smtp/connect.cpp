@@ -350,6 +350,9 @@ int32_t ReconnectSession(SmtpSession& s) {
   }
   if (rc == 0) rc = OpenConnection(s);
   if (rc == 0) rc = StartSession(s);
+  // The stored credentials go only to a server whose certificate passed the check (or
+  // to a site the caller declared trusted), as for any automatic login.
+  if (rc == 0 && s.authenticated) rc = CertificateBlocksLogin(s);
   if (rc == 0 && s.authenticated) {
     const std::string user = s.userName;
     const std::string password = s.password;

@@ -31,6 +31,7 @@ ScriptedConnection::ScriptedConnection(int fd, SSL_CTX* tls) : m_fd(fd), m_tlsCo
 
 ScriptedConnection::~ScriptedConnection() {
   if (m_ssl) SSL_free(m_ssl);
+  if (m_ownContext) SSL_CTX_free(m_ownContext);
   ::close(m_fd);
 }
 
@@ -87,6 +88,16 @@ bool ScriptedConnection::StartTls() {
   m_ssl = SSL_new(m_tlsContext);
   SSL_set_fd(m_ssl, m_fd);
   return SSL_accept(m_ssl) == 1;
+}
+
+bool ScriptedConnection::StartTls(const std::string& certificate, const std::string& key) {
+  m_ownContext = SSL_CTX_new(TLS_server_method());
+  if (SSL_CTX_use_certificate_chain_file(m_ownContext, certificate.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(m_ownContext, key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    return false;
+  }
+  m_tlsContext = m_ownContext;
+  return StartTls();
 }
 
 void ScriptedConnection::WaitForClose() {

@@ -38,8 +38,10 @@ class ScriptedConnection {
   std::string ReadLine();
   // The DATA bytes up to (not including) the CR LF "." CR LF marker, as sent.
   std::string ReadData();
-  // Server side of a TLS handshake with the test certificate.
+  // Server side of a TLS handshake with the server's certificate, or with the given
+  // certificate and key files.
   bool StartTls();
+  bool StartTls(const std::string& certificate, const std::string& key);
   // Blocks until the client closes the connection.
   void WaitForClose();
   bool Closed() const { return m_closed; }
@@ -52,6 +54,7 @@ class ScriptedConnection {
   int m_fd;
   SSL_CTX* m_tlsContext;
   SSL* m_ssl = nullptr;
+  SSL_CTX* m_ownContext = nullptr;
   std::string m_buffer;
   bool m_closed = false;
   mutable std::mutex m_linesLock;

@@ -3,6 +3,8 @@
 // message data as the server receives them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,6 +248,43 @@ TEST_F(SessionTest, BytesSentBeforeTheTlsHandshakeAreDiscarded) {
   EXPECT_EQ(info.dwCertStatus, static_cast<uint32_t>(SECURITY_CERTIFICATE_VALID));
   EXPECT_NE(info.dwProtocol, 0u);
   SmtpDisconnect(h);
+}
+
+// A reset with an open message reconnects and logs in again with the stored
+// credentials: not when the server of the new connection fails the certificate check.
+TEST_F(SessionTest, ReconnectDoesNotLogInToAnUnverifiedServer) {
+  const TestCa& ca = TestCa::Get();
+  auto connections = std::make_shared<std::atomic<int>>(0);
+  ScriptedServer server([&ca, connections](ScriptedConnection& c) {
+    const bool second = (*connections)++ > 0;
+    c.Send("220 fake.test ready\r\n");
+    c.ReadLine();  // EHLO
+    c.Send(EhloReply({"STARTTLS"}));
+    c.ReadLine();  // STARTTLS
+    c.Send("220 go ahead\r\n");
+    if (!(second ? c.StartTls(ca.wrongCert, ca.wrongKey) : c.StartTls())) return;
+    c.ReadLine();  // EHLO again
+    c.Send(EhloReply({"AUTH PLAIN"}));
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      const std::string verb = line.substr(0, line.find(' '));
+      c.Send(verb == "AUTH" ? "235 ok\r\n" : verb == "DATA" ? "354 go\r\n"
+             : verb == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+    }
+  });
+  const HCLIENT h = SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE, "client.test",
+                                 nullptr);
+  ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+  ASSERT_EQ(SmtpAuthenticateA(h, SMTP_AUTH_PLAIN, "joe", "secret"), 235);
+  ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
+  ASSERT_EQ(SmtpAddRecipientA(h, "to@x.test"), 250);
+  ASSERT_EQ(SmtpWrite(h, "partial", 7), 7);
+  EXPECT_EQ(SmtpReset(h), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_SECURITY_CERTIFICATE);
+  EXPECT_EQ(SmtpIsConnected(h), 0);  // the session was released
+  ASSERT_EQ(server.Connections(), 2u);
+  for (const std::string& line : server.Lines(1)) EXPECT_EQ(line.find("AUTH"), std::string::npos);
 }
 
 TEST_F(SessionTest, SecureSessionWithoutStarttlsOnOfferFails) {
