@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +72,8 @@ uint32_t ReadFileSource(const char* name, std::string& out) {
   struct stat st{};
   if (::stat(name, &st) != 0) return QZ_ERROR_FILE_NOT_FOUND;
   if (!S_ISREG(st.st_mode)) return QZ_ERROR_INVALID_FILE_TYPE;
+  // Message sizes and transfer counters are 32-bit.
+  if (static_cast<uint64_t>(st.st_size) > UINT32_MAX) return QZ_ERROR_OUT_OF_MEMORY;
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return QZ_ERROR_ACCESS_DENIED;
   out.resize(static_cast<size_t>(st.st_size));
@@ -88,7 +92,7 @@ uint32_t ReadFileSource(const char* name, std::string& out) {
 }  // namespace
 
 uint32_t LoadMessageSource(const void* message, uint32_t size, uint32_t options,
-                           std::string& out) {
+                           std::string& out) try {
   out.clear();
   switch (options & 0xFFFF) {
     case SMTP_MESSAGE_DEFAULT:
@@ -104,6 +108,9 @@ uint32_t LoadMessageSource(const void* message, uint32_t size, uint32_t options,
     case SMTP_MESSAGE_CLIPBOARD: return QZ_ERROR_CLIPBOARD_UNAVAILABLE;
     default: return QZ_ERROR_INVALID_PARAMETER;
   }
+} catch (const std::bad_alloc&) {
+  out.clear();
+  return QZ_ERROR_OUT_OF_MEMORY;
 }
 
 int32_t CloseMessage(SmtpSession& s) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,9 @@
 #include "mailsend_fixture.h"
 #include "scripted_server.h"
 #include "test_ca.h"
+#include "test_support.h"
+
+#include <unistd.h>
 
 namespace vigil::test {
 namespace {
@@ -512,6 +516,27 @@ TEST_F(SessionTest, CancelFromAnotherThreadStopsABlockedWrite) {
   canceller.join();
   finished.Open();
   SmtpDisconnect(h);
+}
+
+// A message file too large to be held in memory (or counted in 32 bits) is refused
+// before anything is sent.
+TEST_F(SessionTest, AMessageFileTooLargeForMemoryIsRefused) {
+  TempDir dir;
+  const std::string path = dir.File("huge.eml");
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(file), static_cast<off_t>(1) << 40), 0);  // sparse 1 TiB
+    std::fclose(file);
+  }
+  ScriptedServer server(Responder([](const std::string& l) { return BasicAnswer(l, ""); }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  EXPECT_EQ(SmtpSendMessageA(h, "a@x.test", "b@x.test", path.c_str(), 0, SMTP_MESSAGE_FILE),
+            SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OUT_OF_MEMORY);
+  SmtpDisconnect(h);
+  EXPECT_EQ(server.Lines(0), (Lines{"HELO client.test", "QUIT"}));
 }
 
 TEST_F(SessionTest, TimeoutIsCutTo600Seconds) {
