@@ -333,6 +333,10 @@ TEST_F(Decoder, DetailsByCode) {
        "In   (     65538)"},
       {"family_22_low_bits", RecordBuilder().Code(11).Node(8).User(12).Be16(17, 1).Be16(21, 2)
            .Be16(23, 0xFFFF).Be16(25, 0xFFFF), 9, "In   (00001:00002)"},
+      {"access_temperature", RecordBuilder().Code(11).User(12).Bytes(27, {0x0E, 0x42, 0xF1, 0xBD}),
+       9, "00000:00000(36.5 C)"},
+      {"access_temperature_out_of_range", RecordBuilder().Code(11).User(12)
+           .Bytes(27, {0x0E, 0x10, 0xF1, 0xEF}), 9, "00000:00000"},
       {"code_3_from_day_file", RecordBuilder().Code(3).Be16(17, 1).Be16(21, 2), 9, "00001:00000"},
       {"record_text_to_the_end", RecordBuilder().Code(251).Byte(10, 4).Bytes(40, longText)
            .Bytes(21, std::vector<uint8_t>(10, 'B')).Bytes(93, {'A', 'A', 'A'}).Byte(97, 'A')
@@ -393,6 +397,38 @@ TEST_F(Decoder, AccessDetailsWithDutyKeysAndWithoutCardNumbers) {
   ASSERT_TRUE(Decode(RecordBuilder().Code(11).User(12).Byte(15, 0x01).Byte(14, 0xFF)
                          .Byte(16, 0xFF).Be16(17, 42)));
   EXPECT_EQ(Last(9), "00042");
+}
+
+TEST_F(Decoder, CardNumberValueAndText) {
+  const struct {
+    const char* name;
+    RecordBuilder record;
+    bool aba;
+    uint64_t value;
+    const char* text;
+  } cases[] = {
+      // Family 22: low = bytes 17, 18, 56, 57; high = bytes 25, 26, 23, 24; only the low
+      // half is printed.
+      {"family_22", RecordBuilder().Code(11).Node(8).Be16(17, 1).Be16(21, 2).Be16(23, 3)
+           .Be16(25, 4), false, 0x0004000300010002ull, "00001:00002"},
+      {"family_22_decimal", RecordBuilder().Code(11).Node(8).Be16(17, 1).Be16(21, 2)
+           .Be16(25, 4), true, 0x0004000000010002ull, "     65538"},
+      {"other_family", RecordBuilder().Code(11).Be16(17, 1).Be16(21, 2).Be16(25, 4), false,
+       0x00010002u, "00001:00002"},
+      {"code_3_day_file", RecordBuilder().Code(3).Be16(17, 1).Be16(21, 2), false, 0x00010000u,
+       "00001:00000"},
+      {"code_3_mapped_row", RecordBuilder().Code(3).Be16(17, 1).Be16(21, 2).Bytes(94, {'r', 'q'}),
+       false, 0x00010002u, "00001:00002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.abaNum = c.aba;
+    record = c.record.Build();
+    CopyEventPayload(record);
+    wxString text;
+    EXPECT_EQ(decoder.FormatEventCardNumber(text), c.value);
+    EXPECT_EQ(text.utf8_string(), c.text);
+  }
 }
 
 TEST_F(Decoder, ExtendedEventsMarkTheirRowsByControllerType) {

@@ -132,8 +132,11 @@ TEST_F(DayFileReader, SetDateRangeRestartsOnTheNewDay) {
   WriteDay(DayBytes(2, 7));
   WriteDay(DayBytes(3, 8), "20260308.msg");
   CEventReader reader(fileMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+  reader.SetCursor(1);
+  reader.SetTimeOfDay(8, 0, 0, 9, 0, 0);
+  EXPECT_EQ(reader.GetCursor(), 1u) << "the time of day leaves the cursor";
   ASSERT_EQ(reader.ReadNext(unused), 1);
-  ASSERT_EQ(reader.ReadNext(unused), 1);
+  EXPECT_EQ(GetRecordIndex(record), 1u);
   reader.SetDateRange(2026, 3, 8, 2026, 3, 8);
   EXPECT_EQ(reader.GetCursor(), 0u);
   int read = 0;

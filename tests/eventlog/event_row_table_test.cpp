@@ -1,0 +1,86 @@
+// The row operations the decoder's tail uses to keep a new row in order.
+#include "eventlog/event_row_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+// A table whose rows hold `texts` in column 1, and their own index (as text) in column 0
+// with the index as item data, so that moved rows can be followed.
+EventRowTable Rows(const std::vector<std::string>& texts) {
+  EventRowTable table;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EventRow row;
+    row.text[0] = wxString::Format("%zu", i);
+    row.text[1] = wxString::FromUTF8(texts[i]);
+    row.image = static_cast<int>(i % 3);
+    row.itemData = 0x10000000u + static_cast<uint32_t>(i);
+    table.InsertRow(table.Count(), row);
+  }
+  return table;
+}
+
+std::vector<std::string> Column(const EventRowTable& table, int column) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < table.Count(); ++i) out.push_back(table.Text(i, column).utf8_string());
+  return out;
+}
+
+TEST(EventRows, FindSortPositionWalksUpOverGreaterTexts) {
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;  // the last one is the new row
+    int position;
+  } cases[] = {
+      {"before_c_and_d", {"A", "C", "D", "B"}, 1},
+      {"in_order", {"A", "B"}, -1},
+      {"equal_text_stays", {"A", "B", "B"}, -1},
+      {"empty_cell_directly_above", {"C", "", "B"}, -1},
+      {"stops_at_empty_cell", {"C", "", "D", "B"}, 2},
+      {"to_the_top", {"C", "D", "B"}, 0},
+      {"case_sensitive", {"a", "B"}, 0},
+      {"first_row", {"B"}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EventRowTable table = Rows(c.texts);
+    EXPECT_EQ(table.FindSortPosition(static_cast<int>(c.texts.size()) - 1, 1), c.position);
+  }
+}
+
+TEST(EventRows, MoveRowKeepsTextsImageAndItemData) {
+  EventRowTable up = Rows({"r0", "r1", "r2", "r3", "r4", "r5"});
+  ASSERT_EQ(up.MoveRow(5, 2), 1);
+  EXPECT_EQ(Column(up, 1), (std::vector<std::string>{"r0", "r1", "r5", "r2", "r3", "r4"}));
+  EXPECT_EQ(up.Row(2).itemData, 0x10000005u);
+  EXPECT_EQ(up.Row(2).image, 2);
+
+  EventRowTable down = Rows({"r0", "r1", "r2", "r3", "r4", "r5"});
+  ASSERT_EQ(down.MoveRow(2, 5), 1);
+  EXPECT_EQ(Column(down, 1), (std::vector<std::string>{"r0", "r1", "r3", "r4", "r2", "r5"}))
+      << "inserted at 5, then the old row 2 deleted: the moved row ends at 4";
+  EXPECT_EQ(down.Row(4).itemData, 0x10000002u);
+
+  EXPECT_EQ(down.MoveRow(3, 3), 0);
+  EXPECT_EQ(down.MoveRow(7, 0), 0) << "no such row";
+  EXPECT_EQ(down.Count(), 6u);
+}
+
+TEST(EventRows, SwapRowsRefusesIndexesOutsideTheList) {
+  EventRowTable table = Rows({"r0", "r1", "r2"});
+  EXPECT_EQ(table.SwapRows(0, 3), 0) << "an index equal to the item count";
+  EXPECT_EQ(table.SwapRows(-1, 1), 0);
+  EXPECT_EQ(table.SwapRows(1, 1), 0);
+  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r0", "r1", "r2"}));
+  ASSERT_EQ(table.SwapRows(0, 2), 1);
+  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r2", "r1", "r0"}));
+  EXPECT_EQ(table.Row(0).itemData, 0x10000002u);
+  EXPECT_EQ(table.Row(2).itemData, 0x10000000u);
+}
+
+}  // namespace
+}  // namespace vigil::test
