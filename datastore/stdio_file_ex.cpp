@@ -55,6 +55,14 @@ bool CStdioFileEx::Open(const wxString& path, unsigned flags, int* error) {
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
   }
   m_fd = ::open(static_cast<const char*>(path.fn_str()), oflags, 0666);
+  // A folder opens for reading here but holds no text: refuse it as a file open
+  // would, so an import of a wrong path is an error and not an empty file.
+  struct stat st;
+  if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(m_fd);
+    m_fd = -1;
+    errno = EISDIR;
+  }
   if (m_fd < 0) {
     m_lastError = errno;
     if (error) *error = m_lastError;

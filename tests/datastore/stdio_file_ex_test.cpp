@@ -313,6 +313,11 @@ TEST_F(TextFileTest, FailuresCarryTheSystemError) {
   EXPECT_FALSE(file.Open(m_dir.Path(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite,
                          &error));
   EXPECT_EQ(error, EISDIR);
+  // A folder given as a file to read is refused, not read as an empty file.
+  error = 0;
+  EXPECT_FALSE(file.Open(m_dir.Path(), CStdioFileEx::modeRead, &error));
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_FALSE(file.IsOpen());
 
   wxString line = "stale";
   EXPECT_FALSE(file.ReadString(line));
