@@ -259,8 +259,10 @@ void COXItemTip::HitTestItem(ItemTipInfo* info) {
       return;
     }
   }
+  // The record's rectangle starts at the cell's edge and is as wide as the text; the tip
+  // window grows it by the margins when it shows it.
   cell.Inflate(margin, 0);
-  info->rect = wxRect(cell.x, cell.y, width + 2 * margin, cell.height);
+  info->rect = wxRect(cell.x, cell.y, width, cell.height);
   info->margin = margin;
   info->result = ID_ITEMTIP_SHOW;
 }

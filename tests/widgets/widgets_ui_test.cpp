@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/anidecod.h>
@@ -431,7 +432,17 @@ TEST_F(ItemTipTest, CutOffTextShowsTheWholeText) {
   EXPECT_EQ(info.column, 0);
   EXPECT_EQ(info.text, "A name far too long for its narrow column");
   EXPECT_EQ(info.margin, 3);  // half the margin in column 0
-  EXPECT_GT(info.rect.width, 60);
+  // The record's rectangle starts at the label's left edge (widened by 1) and is as
+  // wide as the text; the tip window adds the margins when it is shown.
+  wxClientDC dc(m_list);
+  dc.SetFont(m_list->GetFont());
+  const int width = dc.GetTextExtent(info.text).x;
+  wxRect label;
+  m_list->GetItemRect(0, label, wxLIST_RECT_LABEL);
+  EXPECT_EQ(info.rect.x, label.x - 1);
+  EXPECT_EQ(info.rect.width, width);
+  EXPECT_EQ(info.rect.y, label.y);
+  EXPECT_EQ(info.rect.height, label.height);
 }
 
 TEST_F(ItemTipTest, CasesWithoutTip) {
@@ -478,6 +489,8 @@ TEST_F(ItemTipTest, MouseMoveShowsTheTipAndClickPassesThrough) {
   ASSERT_TRUE(tip->IsShown());
   EXPECT_EQ(tip->GetText(), "A name far too long for its narrow column");
   EXPECT_TRUE(tip->GetScreenRect().Contains(screen));
+  // The text with the halved margin of column 0 on both sides.
+  EXPECT_EQ(tip->GetSize().x, m_list->GetTextExtent(tip->GetText()).x + 2 * 3);
   ASSERT_TRUE(test::WaitForPaint({tip}));
   const wxBitmap shot = test::CaptureWindow(tip);
   test::SaveScreenshot(test::CaptureWindow(m_frame), "item_tip");
