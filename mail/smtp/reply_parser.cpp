@@ -63,11 +63,13 @@ ReplyParser::State ReplyParser::Feed(char c) {
     m_atLineStart = false;
     if (m_digits.size() == 3) {
       const int code = std::stoi(m_digits);
-      if (c == ' ' && code == m_code) {
+      // The last line is the reply code and a blank, or the code alone at the end of
+      // its line (a last line without text).
+      if ((c == ' ' || c == '\r' || c == '\n') && code == m_code) {
         m_lastLine = true;
         m_digits.clear();
         ProcessText(c);
-        return State::NeedMore;
+        return m_done ? State::Done : State::NeedMore;
       }
       if (c == '-' && code > 0) {
         m_digits.clear();

@@ -44,6 +44,8 @@ TEST(ReplyParserTest, AssemblesRepliesByTheTextRules) {
        "a  b  c ", 21},
       {"bytes after the reply are not taken", "250 x\r\n999 y\r\n", S::Done, 250, "x ", 7},
       {"bare LF ends a line", "250-a\n250 b\n", S::Done, 250, "a  b ", 12},
+      {"last line of the code alone", "250-a\r\n250\r\n", S::Done, 250, "a  ", 12},
+      {"last line of the code and LF", "250-a\n250\n", S::Done, 250, "a  ", 10},
       {"letters in the code", "2x0 nope\r\n", S::Invalid, 2, "", 2},
       {"incomplete", "250-a\r\n", S::NeedMore, 250, "a ", 7},
   };
