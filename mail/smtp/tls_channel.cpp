@@ -225,6 +225,7 @@ TlsChannel::Step TlsChannel::Write(const char* data, size_t length, size_t& writ
 TlsChannel::Step TlsChannel::Read(char* buffer, size_t length, size_t& received) {
   received = 0;
   if (!m_ssl) return Step::Failed;
+  SigPipeGuard guard;  // reading may write too: a key-update answer or an alert
   const int rc = SSL_read_ex(m_ssl, buffer, length, &received);
   return rc == 1 ? Step::Done : Classify(rc);
 }
