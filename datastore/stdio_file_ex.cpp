@@ -220,16 +220,21 @@ bool CStdioFileEx::ReadString(wxString& text) {
     m_lastError = EBADF;
     return false;
   }
+  // Cleared here so that a false result at the end of the file leaves 0, and a
+  // failed read (which the line readers see as an end) is told apart from it.
+  m_lastError = 0;
   try {
     if (m_bAtStart && GetPosition() == 0) SkipByteOrderMark();
     if (m_bUnicode) {
       if (!ReadUtf16Line(m_wLineBuf)) return false;
-    } else {
-      if (!ReadNarrowLine(m_szLineBuf)) return false;
-      if (!m_codec.Decode(m_szLineBuf, m_wLineBuf)) {
-        m_lastError = EINVAL;
-        return false;
-      }
+    } else if (!ReadNarrowLine(m_szLineBuf)) {
+      return false;
+    }
+    // A read that failed part-way gave only the start of the line: no line at all.
+    if (m_lastError != 0) return false;
+    if (!m_bUnicode && !m_codec.Decode(m_szLineBuf, m_wLineBuf)) {
+      m_lastError = EINVAL;
+      return false;
     }
     text = FromU16(m_wLineBuf);
   } catch (const std::bad_alloc&) {

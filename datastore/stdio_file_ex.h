@@ -57,7 +57,9 @@ class CStdioFileEx {
   bool Close();
 
   // Reads the next line without its line end (a line feed and one carriage return
-  // before it). False at the end of the file, with `text` emptied.
+  // before it). False at the end of the file (LastError() 0) or when a read failed
+  // (LastError() the errno, even when part of the line had been read), with `text`
+  // emptied.
   bool ReadString(wxString& text);
   // Writes `text` in the file's code page; adds no line end.
   bool WriteString(const wxString& text);

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -324,6 +328,49 @@ TEST_F(TextFileTest, FailuresCarryTheSystemError) {
   EXPECT_TRUE(line.empty());
   EXPECT_FALSE(file.WriteString("x"));
   EXPECT_EQ(file.LastError(), EBADF);
+}
+
+// A read that fails inside a line (a pulled stick, a share gone away) fails the line:
+// the part read so far is not handed out as a whole last line. The failing reader is
+// the kernel's view of this process's memory: a page of text without a line end,
+// then a page of the same mapping beyond the end of its file, whose read gives EIO.
+TEST_F(TextFileTest, ReadErrorInsideALineFailsTheRead) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const int fd = ::memfd_create("text", 0);
+  ASSERT_GE(fd, 0);
+  const std::string text(page, 'a');
+  ASSERT_EQ(::write(fd, text.data(), text.size()), page);
+  void* map = ::mmap(nullptr, 2 * page, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(map, MAP_FAILED);
+
+  CStdioFileEx file;
+  file.SetCodePage(65001);
+  ASSERT_TRUE(file.Open("/proc/self/mem", CStdioFileEx::modeRead));
+  const auto address = static_cast<int64_t>(reinterpret_cast<uintptr_t>(map));
+  ASSERT_EQ(file.Seek(address, CStdioFileEx::begin), address);
+  wxString line = "stale";
+  EXPECT_FALSE(file.ReadString(line));
+  EXPECT_TRUE(line.empty());
+  EXPECT_EQ(file.LastError(), EIO);
+  file.Close();
+  ::munmap(map, 2 * page);
+}
+
+// The end of the file leaves no error behind, so a caller tells it from a failure
+// even after an earlier call failed.
+TEST_F(TextFileTest, EndOfFileIsNotAnError) {
+  const std::string path = m_dir.File("end.txt");
+  WriteFileBytes(path, "a\r\nb");
+  CStdioFileEx file;
+  ASSERT_TRUE(file.Open(path, CStdioFileEx::modeRead));
+  EXPECT_FALSE(file.WriteString("x"));
+  EXPECT_NE(file.LastError(), 0);
+  wxString line;
+  int lines = 0;
+  while (file.ReadString(line)) ++lines;
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(file.LastError(), 0);
 }
 
 TEST_F(TextFileTest, FullDiskFailsTheWrite) {
