@@ -6,8 +6,10 @@
 #include "reply_parser.h"
 #include "socket_layer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -69,11 +71,20 @@ constexpr ReplyCodeMap kReplyErrors[] = {
 
 }  // namespace
 
-int ReplyTimeoutMs(const SmtpSession& s) {
-  return (s.timeout > 0 ? s.timeout : SMTP_TIMEOUT) * 1000;
+namespace {
+
+// Seconds as milliseconds, capped at the largest wait (a connect stores any timeout).
+int Milliseconds(int32_t seconds) {
+  return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(seconds) * 1000, INT32_MAX));
 }
 
-int DataTimeoutMs(const SmtpSession& s) { return s.timeout > 0 ? s.timeout * 1000 : -1; }
+}  // namespace
+
+int ReplyTimeoutMs(const SmtpSession& s) {
+  return Milliseconds(s.timeout > 0 ? s.timeout : SMTP_TIMEOUT);
+}
+
+int DataTimeoutMs(const SmtpSession& s) { return s.timeout > 0 ? Milliseconds(s.timeout) : -1; }
 
 uint32_t ReplyCodeError(int code) {
   for (const ReplyCodeMap& entry : kReplyErrors) {

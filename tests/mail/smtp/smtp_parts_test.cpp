@@ -9,6 +9,8 @@
 #include "dot_stuffer.h"
 #include "mailsend.h"
 #include "reply_parser.h"
+#include "session.h"
+#include "session_io.h"
 #include "socket_layer.h"
 
 namespace vigil::smtp {
@@ -155,6 +157,27 @@ TEST(SocketLayerTest, NormalisesOrRefusesHostNames) {
     if (c.accepted) {
       EXPECT_EQ(out, c.expected);
     }
+  }
+}
+
+TEST(SessionTimeoutTest, SecondsBecomeMillisecondsWithoutOverflow) {
+  const struct {
+    int32_t seconds;
+    int reply;  // ReplyTimeoutMs
+    int data;   // DataTimeoutMs (-1: no limit)
+  } cases[] = {
+      {0, 20000, -1},
+      {5, 5000, 5000},
+      {600, 600000, 600000},
+      {3000000, INT32_MAX, INT32_MAX},  // stored unchanged by a connect: capped, not wrapped
+      {INT32_MAX, INT32_MAX, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    SmtpSession s;
+    s.timeout = c.seconds;
+    EXPECT_EQ(ReplyTimeoutMs(s), c.reply);
+    EXPECT_EQ(DataTimeoutMs(s), c.data);
   }
 }
 
