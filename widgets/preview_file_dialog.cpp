@@ -97,12 +97,18 @@ wxString FileDialogFilter(const wxString& classicFilter) {
   return filter;
 }
 
+long FileDialogStyle(bool bOpenFileDialog, long classicFlags) {
+  if (bOpenFileDialog) {
+    return wxFD_OPEN | ((classicFlags & OFN_FILEMUSTEXIST) ? wxFD_FILE_MUST_EXIST : 0);
+  }
+  return wxFD_SAVE | ((classicFlags & OFN_OVERWRITEPROMPT) ? wxFD_OVERWRITE_PROMPT : 0);
+}
+
 CPreviewFileDialog::CPreviewFileDialog(CAbstractPreview* preview, bool bOpenFileDialog,
                                        const wxString& defExt, const wxString& fileName,
                                        long flags, const wxString& filter, wxWindow* parent)
     : wxFileDialog(parent, wxFileSelectorPromptStr, wxEmptyString, fileName,
-                   FileDialogFilter(filter),
-                   flags | (bOpenFileDialog ? wxFD_OPEN : wxFD_SAVE)),
+                   FileDialogFilter(filter), FileDialogStyle(bOpenFileDialog, flags)),
       m_pPreview(preview) {
   (void)defExt;  // wx appends no default extension; the filter's patterns apply
   SetExtraControlCreator(&CreatePreviewPanel);

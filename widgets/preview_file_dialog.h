@@ -61,8 +61,14 @@ class CPreviewPanel : public wxPanel {
   bool m_bFolderChanged = false;
 };
 
+// Flags of the classic file dialog that have a counterpart here.
+constexpr long OFN_OVERWRITEPROMPT = 0x0002;
+constexpr long OFN_FILEMUSTEXIST = 0x1000;
+
 class CPreviewFileDialog : public wxFileDialog {
  public:
+  // `flags` are the classic dialog flags (OFN_*), `filter` a classic filter; see
+  // FileDialogStyle and FileDialogFilter.
   CPreviewFileDialog(CAbstractPreview* preview, bool bOpenFileDialog, const wxString& defExt,
                      const wxString& fileName, long flags, const wxString& filter,
                      wxWindow* parent);
@@ -78,6 +84,12 @@ class CPreviewFileDialog : public wxFileDialog {
   wxString m_lastFile;
   wxString m_lastFolder;
 };
+
+// The wx style of an open (or save) dialog asked for with classic flags: "file must
+// exist" for an open dialog, "overwrite prompt" for a save dialog. The others need
+// nothing here (the chooser never changes the working folder, shows no read-only box and
+// only offers existing folders).
+long FileDialogStyle(bool bOpenFileDialog, long classicFlags);
 
 // Turns a filter in the classic form "Name (*.a)|*.a|Other|*.b||" into wx's form.
 wxString FileDialogFilter(const wxString& classicFilter);

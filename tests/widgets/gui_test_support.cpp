@@ -155,6 +155,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   delete wxLog::SetActiveTarget(new wxLogStream(&std::cerr));
+  // A failed toolkit assertion fails the running test instead of opening a modal box
+  // that nobody answers.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                        const wxString& cond, const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx assertion in " << func << ": " << cond << " " << msg;
+  });
   wxInitAllImageHandlers();
   wxTheApp->CallOnInit();
   wxEventLoopBase* loop = new wxEventLoop;

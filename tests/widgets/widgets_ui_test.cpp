@@ -307,6 +307,31 @@ TEST_F(WindowTest, PreviewPanelFollowsFoldersAndTheCheckBox) {
   EXPECT_TRUE(drawer.GetDIB().IsEmpty());
 }
 
+// The floor-plan editor's call: an open dialog with the classic flags 0x180C
+// (hide read-only, no folder change, path and file must exist).
+TEST_F(WindowTest, PreviewDialogTakesClassicFlags) {
+  CPreviewDIB drawer;
+  struct Case {
+    bool open;
+    long flags;
+    long expected;
+  };
+  const Case cases[] = {
+      {true, 0x180C, wxFD_OPEN | wxFD_FILE_MUST_EXIST},
+      {true, 0, wxFD_OPEN},
+      {false, 0x0002, wxFD_SAVE | wxFD_OVERWRITE_PROMPT},  // overwrite prompt
+      {false, 0x180C, wxFD_SAVE},  // "must exist" means nothing to a save dialog
+  };
+  for (const Case& c : cases) {
+    CPreviewFileDialog dialog(&drawer, c.open, "jpg", "*.bmp;*.jpg", c.flags,
+                              "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg||", m_frame);
+    const long fd = wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_NO_FOLLOW |
+                    wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_MULTIPLE |
+                    wxFD_SHOW_HIDDEN;
+    EXPECT_EQ(dialog.GetWindowStyleFlag() & fd, c.expected) << std::hex << c.flags;
+  }
+}
+
 TEST(PreviewDialogTest, ClassicFilterBecomesWxFilter) {
   EXPECT_EQ(FileDialogFilter("Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg||"),
             "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg");
