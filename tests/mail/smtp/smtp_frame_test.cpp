@@ -1,0 +1,130 @@
+// The library frame of mailsend (last error, error texts, initialisation count, handles)
+// and the current-date text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "mailsend.h"
+#include "mailsend_fixture.h"
+#include "scripted_server.h"
+
+namespace vigil::test {
+namespace {
+
+TEST(FrameTest, LastErrorKeepsCodesAndWidensSmallNumbers) {
+  const struct {
+    uint32_t set;
+    uint32_t stored;
+  } cases[] = {
+      {5, 0x80040005U},
+      {0xFFFF, 0x8004FFFFU},
+      {0x80042736U, 0x80042736U},
+      {0x10000, 0x10000},
+      {0, 0},
+  };
+  for (const auto& c : cases) {
+    SmtpSetLastError(c.set);
+    EXPECT_EQ(SmtpGetLastError(), c.stored) << std::hex << c.set;
+  }
+}
+
+TEST(FrameTest, ErrorStrings) {
+  const std::string handleText = "Invalid handle passed to function";
+  char text[64];
+  std::memset(text, '#', sizeof text);
+  EXPECT_EQ(SmtpGetErrorStringA(QZ_ERROR_INVALID_HANDLE, nullptr, 0),
+            static_cast<int32_t>(handleText.size()));
+  EXPECT_EQ(SmtpGetErrorStringA(QZ_ERROR_INVALID_HANDLE, text, 8), 7);
+  EXPECT_STREQ(text, handleText.substr(0, 7).c_str());
+  SmtpSetLastError(0);
+  EXPECT_EQ(SmtpGetErrorStringA(0, text, sizeof text), 0);  // no code and no last error
+  SmtpSetLastError(QZ_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(SmtpGetErrorStringA(0, text, sizeof text), static_cast<int32_t>(handleText.size()));
+  EXPECT_EQ(text, handleText);
+  std::memset(text, '#', sizeof text);
+  EXPECT_EQ(SmtpGetErrorStringA(0x8004FFF0U, text, sizeof text), 0);  // a code without text
+  EXPECT_STREQ(text, "");
+  char16_t wide[8];
+  EXPECT_EQ(SmtpGetErrorStringW(QZ_ERROR_INVALID_HANDLE, wide, 8), 7);
+  EXPECT_EQ(std::u16string(wide), u"Invalid");
+}
+
+TEST(FrameTest, InitialisationRecords) {
+  INITDATAW narrowSized{};
+  narrowSized.dwSize = sizeof(INITDATAA);
+  EXPECT_EQ(SmtpInitializeW(u"", &narrowSized), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_PARAMETER);
+
+  INITDATAW ignored{};  // dwSize 0: no record
+  ASSERT_EQ(SmtpInitializeW(u"key", &ignored), 1);
+  EXPECT_EQ(ignored.dwVersionMajor, 0u);
+
+  INITDATAW wide{};
+  wide.dwSize = sizeof wide;
+  ASSERT_EQ(SmtpInitializeW(nullptr, &wide), 1);
+  EXPECT_EQ(wide.dwVersionMajor, 11u);
+  EXPECT_EQ(wide.dwVersionMinor, 0u);
+  EXPECT_EQ(wide.dwVersionBuild, 2215u);
+  EXPECT_EQ(std::u16string(wide.szDescription), u"Wirecraft Simple Mail Transfer Protocol Library");
+  SmtpUninitialize();
+  SmtpUninitialize();
+}
+
+TEST(FrameTest, TheLastUninitialisationReleasesEverySession) {
+  ScriptedServer server(Responder([](const std::string& l) { return BasicAnswer(l, ""); }));
+  ASSERT_EQ(SmtpInitializeA(nullptr, nullptr), 1);
+  ASSERT_EQ(SmtpInitializeA(nullptr, nullptr), 1);
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  EXPECT_GE(h, 0x1000);
+  EXPECT_LE(h, 0x10FF);
+  SmtpUninitialize();
+  EXPECT_EQ(SmtpIsConnected(h), 1);  // one initialisation is left
+  SmtpUninitialize();
+  EXPECT_EQ(SmtpIsConnected(h), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_HANDLE);
+  SmtpUninitialize();  // changes nothing
+  EXPECT_EQ(SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr),
+            INVALID_CLIENT);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_NETWORK_NOT_INITIALIZED);
+}
+
+// The zone is the offset from UTC with daylight saving, as a sign and hours and minutes.
+TEST(FrameTest, CurrentDateCarriesTheLocalZone) {
+  const char* saved = std::getenv("TZ");
+  const std::string previous = saved ? saved : "";
+  const struct {
+    const char* tz;
+    const char* zone;
+  } cases[] = {
+      {"IST-5:30", " +0530"},
+      {"BRT3", " -0300"},
+      {"UTC0", " +0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    ::setenv("TZ", c.tz, 1);
+    ::tzset();
+    char date[64];
+    const int32_t length = SmtpGetCurrentDateA(date, sizeof date);
+    ASSERT_GT(length, 6);
+    EXPECT_EQ(std::string(date).substr(static_cast<size_t>(length) - 6), c.zone) << date;
+    EXPECT_EQ(date[3], ',');
+  }
+  char small[5];
+  EXPECT_EQ(SmtpGetCurrentDateA(small, sizeof small), 4);
+  EXPECT_EQ(SmtpGetCurrentDateA(nullptr, 10), -1);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_PARAMETER);
+  if (saved) {
+    ::setenv("TZ", previous.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+}
+
+}  // namespace
+}  // namespace vigil::test
