@@ -136,6 +136,61 @@ INSTANTIATE_TEST_SUITE_P(TextFile, LongLines,
                                            LongLineCase{"Utf16BeyondReadAhead", -1, true, 70001}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+enum class Form { kUtf8, kUtf8Marked, kUtf16, kAnsi };
+
+struct BoundaryCase {
+  const char* name;
+  Form form;
+  std::string tail;  // encoded bytes placed across a read boundary
+  size_t split;      // bytes of `tail` before the boundary
+  std::vector<std::string> lines;  // UTF-8; the first follows a line of filler 'x'
+};
+
+class ReadBoundaries : public TextFileTest, public ::testing::WithParamInterface<BoundaryCase> {};
+
+// A character, a surrogate pair or a CR LF pair cut by the boundary of a read (a
+// spec-sized 4 KB line buffer, the 64 KB read-ahead, and a later one) still reads
+// as if whole.
+TEST_P(ReadBoundaries, SplitSequencesReadWhole) {
+  const BoundaryCase& c = GetParam();
+  const bool utf16 = c.form == Form::kUtf16;
+  const std::string mark = utf16 ? kBom16 : c.form == Form::kUtf8Marked ? kBom8 : "";
+  const size_t unit = utf16 ? 2 : 1;
+  for (size_t boundary : {size_t{4096}, size_t{65536}, size_t{3 * 65536}}) {
+    SCOPED_TRACE(boundary);
+    const size_t fillerChars = (boundary - mark.size() - c.split) / unit;
+    const std::u16string filler(fillerChars, u'x');
+    const std::string bytes = mark + (utf16 ? Utf16Le(filler) : std::string(fillerChars, 'x')) + c.tail;
+    ASSERT_EQ(bytes.size() - c.tail.size() + c.split, boundary);
+    std::vector<wxString> expected;
+    for (const std::string& line : c.lines) expected.push_back(U8(line));
+    expected.front() = FromU16(filler) + expected.front();
+    const std::vector<wxString> lines = ReadAll(bytes, c.form == Form::kAnsi ? -1 : 65001);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i] == expected[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, ReadBoundaries,
+    ::testing::Values(
+        BoundaryCase{"Utf8ThreeBytesAfterOne", Form::kUtf8, "\xE4\xB8\xAD\nz", 1, {"中", "z"}},
+        BoundaryCase{"Utf8ThreeBytesAfterTwo", Form::kUtf8, "\xE4\xB8\xAD\nz", 2, {"中", "z"}},
+        BoundaryCase{"Utf8FourBytesAfterThree", Form::kUtf8Marked, "\xF0\x9F\x98\x80\r\nz", 3,
+                     {"😀", "z"}},
+        BoundaryCase{"Utf8CrLf", Form::kUtf8, "\r\nz", 1, {"", "z"}},
+        BoundaryCase{"Utf8CrLfMarked", Form::kUtf8Marked, "\r\nz\r\n", 1, {"", "z"}},
+        BoundaryCase{"Utf8CrCrLf", Form::kUtf8, "\r\r\nz", 1, {"\r", "z"}},
+        BoundaryCase{"Utf8CrCrLfSecond", Form::kUtf8, "\r\r\nz", 2, {"\r", "z"}},
+        BoundaryCase{"Utf8LoneCrStays", Form::kUtf8, "\rz\n", 1, {"\rz"}},
+        BoundaryCase{"Utf16SurrogatePair", Form::kUtf16, Utf16Le(u"\U0001F600\nz"), 2, {"😀", "z"}},
+        BoundaryCase{"Utf16CrLf", Form::kUtf16, Utf16Le(u"\r\nz"), 2, {"", "z"}},
+        BoundaryCase{"Utf16CrCrLf", Form::kUtf16, Utf16Le(u"\r\r\nz\n"), 4, {"\r", "z"}},
+        BoundaryCase{"Utf16LineFeedFirst", Form::kUtf16, Utf16Le(u"\n中"), 0, {"", "中"}},
+        BoundaryCase{"AnsiDoubleByte", Form::kAnsi, "\xA4\xA4\r\nz", 1, {"中", "z"}},
+        BoundaryCase{"AnsiCrLf", Form::kAnsi, "\xA4\xA4\r\n\xA4\xE5", 3, {"中", "文"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct WriteCase {
   const char* name;
   int ansiUtf8;
