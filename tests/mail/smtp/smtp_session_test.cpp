@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -537,6 +539,84 @@ TEST_F(SessionTest, AMessageFileTooLargeForMemoryIsRefused) {
   EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OUT_OF_MEMORY);
   SmtpDisconnect(h);
   EXPECT_EQ(server.Lines(0), (Lines{"HELO client.test", "QUIT"}));
+}
+
+TEST_F(SessionTest, PlainSessionQueries) {
+  ScriptedServer server(Responder([](const std::string& l) { return BasicAnswer(l, ""); }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  SECURITYINFOA info{};
+  info.dwSize = SECURITYINFO_SIZE - 1;
+  EXPECT_EQ(SmtpGetSecurityInformationA(h, &info), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_PARAMETER);
+  std::memset(&info, 0xAB, sizeof info);
+  info.dwSize = SECURITYINFO_SIZE;
+  EXPECT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
+  SECURITYINFOA zero{};
+  zero.dwSize = SECURITYINFO_SIZE;
+  EXPECT_EQ(std::memcmp(&info, &zero, sizeof info), 0);
+  SMTPTRANSFERSTATUS status;
+  std::memset(&status, 0xAB, sizeof status);
+  EXPECT_EQ(SmtpGetTransferStatus(h, &status), 0);
+  const SMTPTRANSFERSTATUS none{};
+  EXPECT_EQ(std::memcmp(&status, &none, sizeof status), 0);
+  // A HELO session cannot log in, and a login needs a user name.
+  EXPECT_EQ(SmtpAuthenticateA(h, SMTP_AUTH_LOGIN, "joe", "secret"), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OPTION_NOT_SUPPORTED);
+  EXPECT_EQ(SmtpAuthenticateA(h, SMTP_AUTH_LOGIN, "", "secret"), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_USERNAME);
+  // The null reverse path.
+  EXPECT_EQ(SmtpCreateMessageA(h, "<>", 0, 0), 250);
+  SmtpDisconnect(h);
+  EXPECT_EQ(server.Lines(0), (Lines{"HELO client.test", "RSET", "MAIL FROM:<>", "QUIT"}));
+}
+
+struct TargetLog {
+  SMTPEVENTTARGET target{};
+  std::vector<std::pair<intptr_t, intptr_t>> messages;  // wParam, lParam
+  static void Deliver(SMTPEVENTTARGET* t, uint32_t message, intptr_t wParam, intptr_t lParam) {
+    auto* log = static_cast<TargetLog*>(t->lpContext);
+    if (message == 0x8001) log->messages.emplace_back(wParam, lParam);
+  }
+  TargetLog() {
+    target.lpfnDeliver = Deliver;
+    target.lpContext = this;
+  }
+};
+
+// Events reach the target as (handle, event | low word of the error << 16); a mask of
+// progress alone keeps the session blocking and still delivers progress.
+TEST_F(SessionTest, EventsReachTheTargetWithTheirErrors) {
+  ScriptedServer server([](ScriptedConnection& c) {
+    c.Send("220 fake.test ready\r\n");
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      if (line == "NOOP silent") continue;  // never answered
+      if (line == "DATA") {
+        c.Send("354 go\r\n");
+        c.ReadData();
+      }
+      c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+    }
+  });
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 1, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  TargetLog log;
+  EXPECT_EQ(SmtpEnableEventsEx(h, &log.target, 1023, SMTP_EVENT_PROGRESS), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_PARAMETER);
+  ASSERT_EQ(SmtpEnableEventsEx(h, &log.target, 0x8001, SMTP_EVENT_PROGRESS), 0);
+  EXPECT_EQ(SmtpIsBlocking(h), 0);
+  EXPECT_EQ(SmtpSendMessageA(h, "a@x.test", "b@x.test", "body\r\n", 0, SMTP_MESSAGE_MEMORY), 0);
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0], std::make_pair(intptr_t{h}, intptr_t{SMTP_EVENT_PROGRESS}));
+  log.messages.clear();
+  ASSERT_EQ(SmtpEnableEventsEx(h, &log.target, 0x8001, SMTP_EVENT_TIMEOUT), 0);
+  EXPECT_EQ(SmtpCommandA(h, "NOOP", "silent"), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OPERATION_TIMEOUT);
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0].second, intptr_t{SMTP_EVENT_TIMEOUT | (0x274C << 16)});
+  SmtpDisconnect(h);
 }
 
 TEST_F(SessionTest, TimeoutIsCutTo600Seconds) {
