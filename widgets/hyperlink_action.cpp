@@ -55,7 +55,8 @@ bool COXHyperLinkAction::Run(bool report) {
       long result = 0;
       if (m_pRecipient == Broadcast()) {
         if (wxTheApp) {
-          wxTheApp->QueueEvent(new HyperLinkUserEvent(m_nUserMessage, this));
+          wxTheApp->QueueEvent(new HyperLinkUserEvent(
+              m_nUserMessage, std::make_shared<COXHyperLinkAction>(*this)));
           result = 1;
         }
       } else if (m_pRecipient) {

@@ -5,6 +5,8 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <memory>
+
 namespace vigil::widgets {
 
 class COXHyperLinkAction;
@@ -13,8 +15,13 @@ class COXHyperLinkAction;
 // answers with a non-zero result for success.
 class HyperLinkUserEvent : public wxEvent {
  public:
+  // Sent at once: the action is the caller's and outlives the event.
   HyperLinkUserEvent(wxEventType type, COXHyperLinkAction* action)
       : wxEvent(0, type), m_action(action) {}
+  // Posted: the event carries its own copy of the action, since the action that ran may
+  // have changed or gone before the handler runs.
+  HyperLinkUserEvent(wxEventType type, std::shared_ptr<COXHyperLinkAction> copy)
+      : wxEvent(0, type), m_action(copy.get()), m_copy(std::move(copy)) {}
   wxEvent* Clone() const override { return new HyperLinkUserEvent(*this); }
   COXHyperLinkAction* GetAction() const { return m_action; }
   void SetResult(long result) { m_result = result; }
@@ -22,6 +29,7 @@ class HyperLinkUserEvent : public wxEvent {
 
  private:
   COXHyperLinkAction* m_action;
+  std::shared_ptr<COXHyperLinkAction> m_copy;
   long m_result = 0;
 };
 

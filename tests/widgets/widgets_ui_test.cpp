@@ -19,6 +19,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/anidecod.h>
+#include <wx/app.h>
 #include <wx/imaggif.h>
 #include <wx/quantize.h>
 #include <wx/wfstream.h>
@@ -240,6 +241,29 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   broken->OnLinkClicked();
   EXPECT_FALSE(broken->IsVisited());
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The specified path was not found."});
+}
+
+wxDEFINE_EVENT(EVT_TEST_BROADCAST, HyperLinkUserEvent);
+
+// A broadcast user action is posted: the handler runs later and gets the action as it
+// was run, even when the action has changed or gone by then.
+TEST_F(WindowTest, BroadcastUserActionCarriesItsOwnCopy) {
+  std::vector<std::string> seen;
+  auto handler = [&](HyperLinkUserEvent& event) {
+    seen.push_back(std::string(event.GetAction()->GetFile().utf8_str()));
+  };
+  wxTheApp->Bind(EVT_TEST_BROADCAST, handler);
+  {
+    COXHyperLinkAction action;
+    action.Assign(COXHyperLinkAction::ID_HLACTION_USERDEFINED, "first run", "", "", 1,
+                  EVT_TEST_BROADCAST, COXHyperLinkAction::Broadcast());
+    EXPECT_TRUE(action.Run(false));
+    EXPECT_TRUE(seen.empty());  // posted, not sent
+    action.SetFile("changed after the run");
+  }
+  test::DispatchPending();
+  wxTheApp->Unbind(EVT_TEST_BROADCAST, handler);
+  EXPECT_EQ(seen, std::vector<std::string>{"first run"});
 }
 
 wxString SamplePicture() { return IconFolder() + "/sample.bmp"; }
