@@ -7,6 +7,7 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,7 +40,9 @@ wxString MissingDsnQuestion(const wxString& dsn, const wxString& engine) {
 
 }  // namespace
 
-CClientRecordStore::CClientRecordStore() = default;
+CClientRecordStore::CClientRecordStore() : m_pDoorMapIndex(new int32_t[kDoorMapIndexEntries]) {
+  std::fill_n(m_pDoorMapIndex.get(), kDoorMapIndexEntries, -1);
+}
 CClientRecordStore::~CClientRecordStore() = default;
 
 wxString CClientRecordStore::FilesValue(const wxString& key) {

@@ -16,13 +16,20 @@
 #include "datastore/db_dialect.h"
 #include "datastore/odbc_connection.h"
 #include "datastore/record_db_login.h"
+#include "datastore/record_door_group.h"
+#include "datastore/record_duty.h"
 #include "datastore/record_lift.h"
+#include "datastore/record_payroll.h"
+#include "datastore/record_thread_cache.h"
+#include "datastore/record_time_zone.h"
 #include "datastore/record_token.h"
 #include "datastore/record_user.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace vigil {
 
@@ -93,6 +100,71 @@ class CClientRecordStore {
   bool ReadLiftFloorArray(ZOdbcConnection& conn, int lift, uint8_t* floors);
   bool WriteLiftFloorArray(ZOdbcConnection& conn, int lift, const uint8_t* floors);
 
+  // --- door groups and door-group names (door-group editor, download, reports) ---------
+  // Every reader fills its output; a record that cannot be read is reported and gives
+  // no doors. The caches are per thread: the worker thread and the UI thread each load,
+  // change and store their own record.
+  virtual bool InitDoorGroupNames();
+  virtual bool InitAreaDoorGroups(ZOdbcConnection& conn);
+  // The calling thread's cached record, loaded with `group` (0-255) unless it holds it.
+  AreaDoorGroupRecord* GetAreaDoorGroup(ZOdbcConnection& conn, unsigned group);
+  // The group in the calling thread's cache (-1: none); Forget makes the next load read.
+  int AreaDoorGroupNumber();
+  void ForgetAreaDoorGroup();
+  // 1 stored; 0 not stored (reported).
+  int WriteAreaDoorGroup(ZOdbcConnection& conn, unsigned group, const AreaDoorGroupRecord& rec);
+  bool ReadDoorGroupNames(DoorGroupNames& names);
+  bool WriteDoorGroupNames(const DoorGroupNames& names);
+
+  // --- per-user door-group sets ---------------------------------------------------------
+  virtual bool InitDoorMap(ZOdbcConnection& conn);
+  // The calling thread's cached set, loaded with `user`; a zeroed set without a user for
+  // an address outside 0 to m_nMaxUsers - 1.
+  UserDoorGroupSet* GetUserDoorGroupSet(ZOdbcConnection& conn, int32_t user);
+  // Stores the calling thread's cached set under its user: 1 stored, 0 failed
+  // (reported), -1 no user cached.
+  int SaveUserDoorGroupSet(ZOdbcConnection& conn);
+  int DoorGroupSetUser();
+
+  // --- time zones and holidays -----------------------------------------------------------
+  virtual bool InitTimeZones();
+  bool ReadTimeZones(TimeZoneRecord (&zones)[kTimeZoneCount]);
+  bool WriteTimeZones(const TimeZoneRecord (&zones)[kTimeZoneCount]);
+  virtual bool InitHolidays();
+  virtual bool InitSpecialHolidays();
+  virtual bool InitHolidayDuty();
+  bool ReadHolidays(HolidayList& list);
+  bool WriteHolidays(const HolidayList& list);
+  bool ReadSpecialHolidays(HolidayList& list);
+  bool ReadHolidayDuty(HolidayList& list, int year);
+  bool WriteHolidayDuty(const HolidayList& list, int year);
+
+  // --- duties, departments, insurance -----------------------------------------------------
+  virtual bool InitDutyNames();
+  bool ReadDutyNames(DutyNames& names);   // also copied into m_dutyNames
+  bool WriteDutyNames(const DutyNames& names);
+  virtual bool InitWeeklyDuties();
+  bool ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount]);
+  bool WriteWeeklyDuties(const DutyWeeklyRecord (&table)[kDutyCount]);
+  virtual bool InitMonthlyDuties();
+  bool ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount], int month);
+  bool WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDutyCount], int month);
+  virtual bool InitDepartments();
+  bool ReadDepartments(DepartmentNames& names);        // also copied into m_depNames
+  bool WriteDepartments(const DepartmentNames& names);
+  bool ReadSecondDepartments(DepartmentNames& names);  // also copied into m_dep2Names
+  bool WriteSecondDepartments(const DepartmentNames& names);
+  virtual bool InitInsuranceRates();
+  bool ReadInsuranceRates(float (&rates)[kInsuranceRateCount]);
+  bool WriteInsuranceRates(const float (&rates)[kInsuranceRateCount]);
+
+  // --- salary records and leave settings (files in both modes) -------------------------
+  virtual bool InitSalaryFile();
+  bool ReadSalaryRecord(unsigned address, SalaryRecord& rec);
+  bool WriteSalaryRecord(unsigned address, const SalaryRecord& rec);
+  bool LoadLeaveSettings(LeaveSettings& settings);
+  bool SaveLeaveSettings(const LeaveSettings& settings);
+
   // --- events ----------------------------------------------------------------------
   // Inserts a 100-byte event packet into "Eventlog" (SQL mode only).
   bool InsertEventLog(const uint8_t* packet, uint8_t node, uint8_t ctlType);
@@ -114,23 +186,14 @@ class CClientRecordStore {
   uint8_t m_doorNameArea = 0;
   char16_t m_doorNames[256][kDoorNameChars] = {};
 
+  // Name lists last read or written.
+  DutyNames m_dutyNames = {};
+  DepartmentNames m_depNames = {};
+  DepartmentNames m_dep2Names = {};
+
  protected:
-  // Initialisers of the entities kept by other parts of the record store and the
-  // application shell, run by InitDataStore in this order between the door names and
-  // the operation access table.
-  virtual bool InitDoorGroupNames() = 0;
-  virtual bool InitAreaDoorGroups(ZOdbcConnection& conn) = 0;
-  virtual bool InitDoorMap(ZOdbcConnection& conn) = 0;
-  virtual bool InitHolidays() = 0;
-  virtual bool InitSpecialHolidays() = 0;
-  virtual bool InitHolidayDuty() = 0;
-  virtual bool InitDepartments() = 0;
-  virtual bool InitDutyNames() = 0;
-  virtual bool InitWeeklyDuties() = 0;
-  virtual bool InitMonthlyDuties() = 0;
-  virtual bool InitSalaryFile() = 0;
-  virtual bool InitInsuranceRates() = 0;
-  virtual bool InitTimeZones() = 0;
+  // Initialisers of the mail account and the operator accounts, kept by the
+  // application shell; InitDataStore runs them after the record-store initialisers.
   virtual void InitMailAccount() = 0;
   virtual void ReadMailAccount() = 0;
   // The operator accounts: their event folder, their data folder, current operator 0,
@@ -159,6 +222,43 @@ class CClientRecordStore {
   bool EnsureUserPictureRow(ZOdbcConnection& conn, int address, bool known, bool exists);
   bool EnsureLiftRow(ZOdbcConnection& conn, int lift);
   static wxString LiftFile(int lift);
+
+  // Door groups and door-group sets.
+  bool LoadAreaDoorGroup(ZOdbcConnection& conn, unsigned group, AreaDoorGroupRecord& rec);
+  bool MigrateAreaDoorGroups(ZOdbcConnection& conn, const wxString& path, bool haveFile);
+  bool StoreAreaDoorGroupSql(ZOdbcConnection& conn, unsigned group, const AreaDoorGroupRecord& rec);
+  bool MigrateDoorGroupNames(const DoorGroupNames& names);
+  bool ConvertDoorMap(const wxString& path, int64_t length);
+  bool CreateDoorMap(const wxString& path);
+  bool MigrateDoorMap(ZOdbcConnection& conn, const wxString& path);
+  bool LoadUserDoorGroupSet(ZOdbcConnection& conn, int32_t user, UserDoorGroupSet& set);
+  bool StoreUserDoorGroupSetSql(ZOdbcConnection& conn, int32_t user, const UserDoorGroupSet& set,
+                                bool insertOnly);
+  bool StoreUserDoorGroupSetFile(int32_t user, const UserDoorGroupSet& set);
+  static wxString DoorMapPath();
+
+  // Time zones, holidays, duties, departments.
+  bool MigrateTimeZones(const TimeZoneRecord (&zones)[kTimeZoneCount]);
+  bool StoreTimeZoneSql(int zone, const TimeZoneRecord& rec);
+  bool InitHolidayList(const wxString& path, const wxString& table, bool alsoDuty);
+  bool ReadHolidayRows(const wxString& table, int year, HolidayList& list);
+  bool ReplaceHolidayRows(const wxString& table, const wxString& deleteCondition, int year,
+                          const HolidayList& list);
+  bool StoreWeeklyDutySql(int duty, const DutyWeeklyRecord& rec);
+  bool StoreMonthlyDutySql(int duty, int month, const DutyMonthlyRecord& rec);
+  bool InitDepartmentList(const wxString& path, const wxString& table, const char* defaultFormat,
+                          DepartmentNames& names);
+  bool ReadDepartmentList(const wxString& path, const wxString& table, DepartmentNames& names);
+  bool WriteDepartmentList(const wxString& path, const wxString& table, const DepartmentNames& names);
+
+  // Per-thread caches; the door-map index and slot count with their lock, which also
+  // covers every write of the door-map file and of the group file.
+  PerThreadRecordCache<AreaDoorGroupRecord> m_areaDoorGroupCache;
+  PerThreadRecordCache<UserDoorGroupSet> m_doorGroupSetCache;
+  std::mutex m_doorGroupFileMutex;
+  std::mutex m_doorMapMutex;
+  std::unique_ptr<int32_t[]> m_pDoorMapIndex;
+  uint32_t m_nDoorMapSlots = 0;
 };
 
 }  // namespace vigil

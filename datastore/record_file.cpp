@@ -1,5 +1,7 @@
 #include "datastore/record_file.h"
 
+#include "platform/message_box.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -151,6 +153,30 @@ bool CopyFileBytes(const wxString& from, const wxString& to) {
     pos += n;
   }
   return out.Close();
+}
+
+int ReplaceFileContent(const wxString& path, const void* data, size_t size) {
+  const wxString tmp = path + "tmp";
+  RecordFile out;
+  if (!out.Open(tmp, RecordFile::kCreateTruncate)) return out.Error();
+  if (!out.WriteAt(0, data, size) || !out.Close()) {
+    const int err = out.Error();
+    out.Close();
+    RemoveFile(tmp);
+    return err ? err : EIO;
+  }
+  if (!RenameFileReplace(tmp, path)) {
+    const int err = errno;
+    RemoveFile(tmp);
+    return err;
+  }
+  return 0;
+}
+
+bool KeepBadCopy(const wxString& path) { return CopyFileBytes(path, path + ".bad"); }
+
+void ReportCannotCreate(const wxString& path) {
+  AfxMessageBox(wxString::Format("Cannot create [%s] file !", path), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace vigil

@@ -56,4 +56,13 @@ bool RemoveFile(const wxString& path);
 // Copies the bytes of `from` into a new file `to` (replaced when present).
 bool CopyFileBytes(const wxString& from, const wxString& to);
 
+// Writes `size` bytes as the whole new content of `path` through the temporary file
+// `path` + "tmp", renamed over it: a failed write leaves the old content. 0, or errno.
+int ReplaceFileContent(const wxString& path, const void* data, size_t size);
+// Keeps a copy (`path` + ".bad") of a file whose length matches no known layout before
+// it is reset; false when the copy failed (the file must then stay as it is).
+bool KeepBadCopy(const wxString& path);
+// "Cannot create [<path>] file !" with the stop icon.
+void ReportCannotCreate(const wxString& path);
+
 }  // namespace vigil

@@ -66,6 +66,22 @@ bool QueryStatement::UInt(int row, const char* column, uint64_t& value) const {
   return true;
 }
 
+bool QueryStatement::Real(int row, const char* column, double& value) const {
+  uint8_t buf[32];
+  int16_t cType = 0;
+  if (!ReadFixedCell(m_conn, row, column, buf, cType)) return false;
+  switch (cType) {
+    case SQL_C_FLOAT: value = Load<float>(buf); return true;
+    case SQL_C_DOUBLE: value = Load<double>(buf); return true;
+    default: {
+      int64_t integer = 0;
+      if (!Int(row, column, integer)) return false;
+      value = static_cast<double>(integer);
+      return true;
+    }
+  }
+}
+
 bool QueryStatement::Text(int row, const char* column, wxString& value) const {
   const int16_t index = m_conn.FindColumn(column);
   if (index < 0) return false;

@@ -29,6 +29,8 @@ class QueryStatement {
   // Cells of the current block, by column name. False for NULL or a missing column.
   bool Int(int row, const char* column, int64_t& value) const;
   bool UInt(int row, const char* column, uint64_t& value) const;
+  // A floating-point or integer cell as a double.
+  bool Real(int row, const char* column, double& value) const;
   bool Text(int row, const char* column, wxString& value) const;  // trimmed
   bool Bytes(int row, const char* column, uint8_t* out, uint32_t size) const;
   bool Date(int row, const char* column, int& year, int& month, int& day) const;

@@ -1,0 +1,170 @@
+// Salary records (the file "Files"/"Salary" of 50,000 records, in both storage modes)
+// and the leave settings ("Leave.set").
+#include "datastore/client_record_store.h"
+#include "datastore/record_file.h"
+#include "platform/profile.h"
+#include "platform/system_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace vigil {
+
+namespace {
+
+constexpr size_t kSalaryBytes = sizeof(SalaryRecord);
+constexpr size_t kBatchRecords = 2048;
+
+wxString LeavePath() { return AppProfile().GetProfileString("Files", "Path") + "Leave.set"; }
+
+// Writes the default record from record `from` up to the 50,000th.
+bool AppendDefaultSalaries(RecordFile& file, uint64_t from) {
+  if (from >= uint64_t(kSalaryRecords)) return true;
+  SalaryRecord blank;
+  FillDefaultSalaryRecord(blank);
+  return file.WriteRepeated(from * kSalaryBytes, &blank, kSalaryBytes, size_t(kSalaryRecords - from));
+}
+
+// The older records of `path`, converted, then the defaults, written to `tmp`.
+bool ConvertOldSalaryFile(const wxString& path, const wxString& tmp, uint64_t oldRecords, int& error) {
+  RecordFile in, out;
+  if (!in.Open(path, RecordFile::kRead) || !out.Open(tmp, RecordFile::kCreateTruncate)) {
+    error = in.Error() ? in.Error() : out.Error();
+    return false;
+  }
+  std::vector<uint8_t> old(kBatchRecords * kOldSalaryRecordBytes);
+  std::vector<SalaryRecord> converted(kBatchRecords);
+  for (uint64_t first = 0; first < oldRecords; first += kBatchRecords) {
+    const size_t n = size_t(std::min<uint64_t>(kBatchRecords, oldRecords - first));
+    if (!in.ReadAt(first * kOldSalaryRecordBytes, old.data(), n * kOldSalaryRecordBytes)) {
+      error = in.Error();
+      return false;
+    }
+    for (size_t i = 0; i < n; ++i) ConvertOldSalaryRecord(converted[i], old.data() + i * kOldSalaryRecordBytes);
+    if (!out.WriteAt(first * kSalaryBytes, converted.data(), n * kSalaryBytes)) {
+      error = out.Error();
+      return false;
+    }
+  }
+  if (!AppendDefaultSalaries(out, oldRecords) || !out.Close()) {
+    error = out.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CClientRecordStore::InitSalaryFile() {
+  // No salary file has been chosen yet: nothing to prepare.
+  const wxString path = FilesValue("Salary");
+  if (path.empty()) return false;
+  RecordFile file;
+  int64_t length = -1;
+  if (!file.Open(path, RecordFile::kReadWriteCreate) || (length = file.Length()) < 0) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  if (length >= int64_t(kSalaryFileBytes) && length % int64_t(kSalaryBytes) == 0) return true;
+
+  const bool oldForm = length % int64_t(kOldSalaryRecordBytes) == 0 && length % int64_t(kSalaryBytes) != 0;
+  int error = 0;
+  if (oldForm) {
+    // Converted into a temporary file that then replaces the old one.
+    file.Close();
+    const wxString tmp = path + "tmp";
+    if (!ConvertOldSalaryFile(path, tmp, uint64_t(length) / kOldSalaryRecordBytes, error) ||
+        !RenameFileReplace(tmp, path)) {
+      if (!error) error = errno;
+      RemoveFile(tmp);
+    }
+  } else {
+    // Current records, extended to 50,000; a length of no known layout is kept aside
+    // first and its part record dropped.
+    const uint64_t whole = uint64_t(length) / kSalaryBytes;
+    if (length % int64_t(kSalaryBytes) != 0 && !KeepBadCopy(path)) {
+      error = errno ? errno : EIO;
+    } else if (!file.SetLength(whole * kSalaryBytes) || !AppendDefaultSalaries(file, whole) || !file.Close()) {
+      error = file.Error();
+    }
+  }
+  if (error) {
+    ShowSystemErrorMessage(error, path);
+    return false;
+  }
+  return true;
+}
+
+bool CClientRecordStore::ReadSalaryRecord(unsigned address, SalaryRecord& rec) {
+  const wxString path = FilesValue("Salary");
+  RecordFile file;
+  if (address >= unsigned(kSalaryRecords) || path.empty() || !file.Open(path, RecordFile::kRead) ||
+      !file.ReadAt(uint64_t(address) * kSalaryBytes, &rec, kSalaryBytes)) {
+    FillDefaultSalaryRecord(rec);
+    if (file.Error()) ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  return true;
+}
+
+bool CClientRecordStore::WriteSalaryRecord(unsigned address, const SalaryRecord& rec) {
+  const wxString path = FilesValue("Salary");
+  if (address >= unsigned(kSalaryRecords) || path.empty()) return false;
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWrite) ||
+      !file.WriteAt(uint64_t(address) * kSalaryBytes, &rec, kSalaryBytes) || !file.Close()) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  return true;
+}
+
+bool CClientRecordStore::LoadLeaveSettings(LeaveSettings& settings) {
+  const wxString path = LeavePath();
+  LeaveSettings loaded;
+  const int64_t length = FileLength(path);
+  int error = 0;
+  if (length == int64_t(sizeof loaded)) {
+    RecordFile file;
+    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, &loaded, sizeof loaded)) error = file.Error();
+  } else if (length == int64_t(kOldLeaveSettingsBytes)) {
+    uint8_t old[kOldLeaveSettingsBytes];
+    RecordFile file;
+    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, old, sizeof old)) {
+      error = file.Error();
+    } else {
+      ConvertOldLeaveSettings(loaded, old);
+      error = ReplaceFileContent(path, &loaded, sizeof loaded);
+    }
+  } else {
+    FillDefaultLeaveSettings(loaded);
+    if (length < 0) {
+      if (ReplaceFileContent(path, &loaded, sizeof loaded) != 0) {
+        ReportCannotCreate(path);
+        return false;
+      }
+    } else {
+      error = KeepBadCopy(path) ? ReplaceFileContent(path, &loaded, sizeof loaded) : (errno ? errno : EIO);
+    }
+  }
+  if (error) {
+    // The caller's settings stay as they were.
+    ShowSystemErrorMessage(error, path);
+    return false;
+  }
+  std::memcpy(&settings, &loaded, sizeof loaded);
+  return true;
+}
+
+bool CClientRecordStore::SaveLeaveSettings(const LeaveSettings& settings) {
+  const wxString path = LeavePath();
+  if (const int error = ReplaceFileContent(path, &settings, sizeof settings)) {
+    ShowSystemErrorMessage(error, path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vigil
