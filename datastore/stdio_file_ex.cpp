@@ -322,6 +322,10 @@ int GetLocaleAnsiCodePage() {
     if (!std::isdigit(static_cast<unsigned char>(name[i])) || number > 99999) return 0;
     number = number * 10 + (name[i] - '0');
   }
+  // The number is handed back to SetCodePage, which names the page "CP<number>":
+  // a number iconv does not know by that name ("WINDOWS-31J", "IBM943") would make
+  // every write fail, where 0 keeps the configured page itself.
+  if (!DecodeCodePage("CP" + std::to_string(number), std::string_view())) return 0;
   return number;
 }
 

@@ -107,7 +107,7 @@ class CStdioFileEx {
 };
 
 // The ANSI code page number of the configured legacy code page ("CP950" -> 950),
-// 0 when its name carries no number.
+// 0 when its name carries no number or iconv does not know "CP<number>".
 int GetLocaleAnsiCodePage();
 
 // Prepares `file` for writing by the "ANSI_UTF8" setting (section "Settings"):

@@ -226,15 +226,27 @@ INSTANTIATE_TEST_SUITE_P(TextFile, WriteForms,
                                            WriteCase{"OtherValueIsAnsi", 7, kAnsiBody}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The ANSI form is written in the configured legacy page, whatever iconv name it
+// was configured by, also one whose number is not a "CPnnn" name iconv knows.
 TEST_F(TextFileTest, AnsiFormFollowsTheConfiguredCodePage) {
-  SetAnsiCodePage("CP936");
-  const std::string path = m_dir.File("gbk.txt");
-  CStdioFileEx file;
-  ASSERT_TRUE(file.Open(path, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite));
-  PrepareForWriting(file, 0);
-  ASSERT_TRUE(file.WriteString(U8("中\r\n")));
-  ASSERT_TRUE(file.Close());
-  EXPECT_EQ(ReadFileBytes(path), "\xD6\xD0\r\n");
+  struct PageCase {
+    const char* iconvName;
+    std::string bytes;  // of "中日\r\n"
+  };
+  for (const PageCase& c : {PageCase{"CP936", "\xD6\xD0\xC8\xD5\r\n"},
+                            PageCase{"GBK", "\xD6\xD0\xC8\xD5\r\n"},
+                            PageCase{"WINDOWS-31J", "\x92\x86\x93\xFA\r\n"},
+                            PageCase{"IBM943", "\x92\x86\x93\xFA\r\n"}}) {
+    SCOPED_TRACE(c.iconvName);
+    SetAnsiCodePage(c.iconvName);
+    const std::string path = m_dir.File("ansi.txt");
+    CStdioFileEx file;
+    ASSERT_TRUE(file.Open(path, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite));
+    PrepareForWriting(file, 0);
+    EXPECT_TRUE(file.WriteString(U8("中日\r\n")));
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileBytes(path), c.bytes);
+  }
 }
 
 TEST_F(TextFileTest, AppendingAtALaterPositionAddsNoMark) {
@@ -458,6 +470,8 @@ struct PageNameCase {
 TEST_F(TextFileTest, LocaleAnsiCodePageComesFromTheConfiguredPage) {
   for (const PageNameCase& c : {PageNameCase{"CP950", 950}, PageNameCase{"cp936", 936},
                                 PageNameCase{"WINDOWS-1252", 1252}, PageNameCase{"BIG5", 0},
+                                PageNameCase{"WINDOWS-31J", 0}, PageNameCase{"IBM943", 0},
+                                PageNameCase{"IBM850", 850},
                                 PageNameCase{"UTF-8", 0}, PageNameCase{"CP", 0}}) {
     SCOPED_TRACE(c.iconvName);
     SetAnsiCodePage(c.iconvName);
