@@ -115,6 +115,21 @@ TEST_F(SqlStore2, DoorGroupNamesWithQuotes) {
   EXPECT_EQ(Bytes(names), Bytes(back));
 }
 
+TEST_F(SqlStore2, DoorGroupNameFileIsMigratedAndMovedAside) {
+  std::string wide(65280, '\0');
+  const std::u16string name = u"Main 'gate'";
+  std::memcpy(wide.data() + 2 * 128 * 2, name.data(), name.size() * 2);
+  WriteFileBytes(Data("Default.dgn"), wide);
+  ASSERT_TRUE(m_store.InitDoorGroupNames());
+  EXPECT_EQ("Main 'gate'", Cell("SELECT Name FROM Tbl_DoorGroupName WHERE fid=2;"));
+  EXPECT_EQ("255", Cell("SELECT COUNT(*) FROM Tbl_DoorGroupName;"));
+  EXPECT_FALSE(Exists("Default.dgn"));
+  EXPECT_TRUE(Exists("Default.dgn_prev"));
+  // The next start finds rows and inserts nothing.
+  ASSERT_TRUE(m_store.InitDoorGroupNames());
+  EXPECT_EQ("255", Cell("SELECT COUNT(*) FROM Tbl_DoorGroupName;"));
+}
+
 // --- per-user door-group sets -------------------------------------------------------------------
 
 TEST_F(SqlStore2, DoorMapFileIsMigratedWithTheHolidayBit) {
@@ -243,6 +258,14 @@ TEST_F(SqlStore2, DutyNamesArePlacedByFid) {
   EXPECT_EQ("", LoadU16Field(names[1]));
   EXPECT_EQ("Night", LoadU16Field(names[2]));
   EXPECT_EQ("Night", LoadU16Field(m_store.m_dutyNames[2]));
+
+  StoreU16Field(names[1], "Late 'B' \\");
+  m_db.Exec("INSERT INTO Tbl_DutyName (fid,Name) VALUES (1,'x');");
+  ASSERT_TRUE(m_store.WriteDutyNames(names));
+  EXPECT_EQ("Late 'B' \\", Cell("SELECT Name FROM Tbl_DutyName WHERE fid=1;"));
+  DutyNames back;
+  ASSERT_TRUE(m_store.ReadDutyNames(back));
+  EXPECT_EQ(LoadU16Field(names[1]), LoadU16Field(back[1]));
 }
 
 TEST_F(SqlStore2, DutyTablesMigrateAndRoundTrip) {
