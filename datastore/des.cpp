@@ -188,9 +188,11 @@ void StoreBlock(uint64_t v, uint8_t* p) {
 int CDES::Crypt(uint8_t* out, const uint8_t* in, uint32_t* length, const uint8_t* key,
                 uint32_t keyLength, uint8_t decipher, int mode) {
   if (!out || !in || !length || !key || keyLength < 8) return 0;
+  const uint32_t dataLength = *length;
+  // The padded length must fit the length word.
+  if (dataLength > UINT32_MAX - 7) return 0;
   if (mode < kEcb || mode > kBlockwise) return 1;
 
-  const uint32_t dataLength = *length;
   const uint32_t padded = (dataLength + 7) & ~uint32_t{7};
 
   BlockCipher cipher{};

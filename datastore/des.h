@@ -28,8 +28,9 @@ class CDES {
   // block, so `out` must hold the rounded length; `*length` receives it. The key
   // length decides the number of DES keys: 8-15 one, 16-23 two (K1 K2 K1), 24 or
   // more three (EDE); parity bits are ignored. Deciphering removes no padding.
-  // Returns 0 (touching nothing) when a pointer is missing or the key is shorter
-  // than 8 bytes, otherwise 1; a mode above 3 processes nothing.
+  // Returns 0 (touching nothing) when a pointer is missing, the key is shorter than
+  // 8 bytes or the padded length would not fit in 32 bits, otherwise 1; a mode
+  // above 3 processes nothing.
   static int Crypt(uint8_t* out, const uint8_t* in, uint32_t* length, const uint8_t* key,
                    uint32_t keyLength, uint8_t decipher, int mode);
 };

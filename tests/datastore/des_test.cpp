@@ -197,6 +197,19 @@ TEST(Des, MissingArgumentsOrShortKeyTouchNothing) {
   EXPECT_EQ(out, Bytes(16, 0xCC));
 }
 
+// A length whose padded size does not fit the length word is refused, not turned
+// into "processed 0 bytes" with success.
+TEST(Des, LengthThatCannotBePaddedIsRefused) {
+  const Bytes key(8, 0x42);
+  Bytes in(8, 0x5A), out(8, 0xCC);
+  for (uint32_t given : {0xFFFFFFF9u, 0xFFFFFFFFu}) {
+    uint32_t length = given;
+    EXPECT_EQ(CDES::Crypt(out.data(), in.data(), &length, key.data(), 8, 0, CDES::kEcb), 0);
+    EXPECT_EQ(length, given);
+  }
+  EXPECT_EQ(out, Bytes(8, 0xCC));
+}
+
 TEST(Des, UnknownModeOrEmptyInputProcessNothing) {
   const Bytes key(8, 0x42);
   Bytes in(16, 0x5A), out(16, 0xCC);
