@@ -66,12 +66,13 @@ struct Task {
   std::condition_variable cv;
   bool suspended = false;
   bool finished = false;
+  bool exited = false;  // the worker has left the library's code
   bool aborted = false;
   uint32_t error = 0;
   int64_t end = 0;
   SMTPTRANSFERSTATUS status{};
   std::weak_ptr<SmtpSession> session;
-  std::mutex joinLock;  // one thread at a time joins `thread`
+  std::mutex joinLock;  // one thread at a time joins or detaches `thread`
   std::thread thread;
 
   ~Task() {
@@ -117,24 +118,16 @@ void Abort(Task& task) {
   WakeSession(task);
 }
 
-// Waits for the task to finish, up to `timeout`; joins its thread when it has.
+// Waits up to `timeout` for the task's worker to end its work (including its disconnect
+// callback and QUIT), as a wait for its thread; returns whether the task has finished.
+// The worker itself does not wait for itself.
 bool WaitFinished(Task& task, std::chrono::milliseconds timeout, bool unlimited) {
+  const bool own = task.worker == CurrentThreadId();
   std::unique_lock lock(task.m);
-  const auto done = [&] { return task.finished; };
-  if (unlimited) {
-    task.cv.wait(lock, done);
-  } else {
-    task.cv.wait_for(lock, timeout, done);
-  }
-  const bool finished = task.finished;
-  lock.unlock();
-  if (finished) {
-    std::lock_guard joinGuard(task.joinLock);
-    if (task.thread.joinable() && task.thread.get_id() != std::this_thread::get_id()) {
-      task.thread.join();
-    }
-  }
-  return finished;
+  const auto done = [&] { return task.exited; };
+  if (!own && unlimited) task.cv.wait(lock, done);
+  if (!own && !unlimited) task.cv.wait_for(lock, timeout, done);
+  return task.finished;
 }
 
 void Notify(Task& task, HCLIENT client, uint32_t event, uint32_t error) {
@@ -250,6 +243,15 @@ void Run(std::shared_ptr<Task> task) {
   }
   g_doneCv.notify_all();
   t_task = nullptr;
+  {
+    std::lock_guard guard(task->m);
+    task->exited = true;
+  }
+  task->cv.notify_all();
+  {
+    std::lock_guard guard(g_doneMutex);
+  }
+  g_doneCv.notify_all();
 }
 
 // Starts a task: its id, or 0 with the last error set.
@@ -360,11 +362,17 @@ void ShutdownTasks() {
   for (const auto& task : tasks) Abort(*task);
   for (const auto& task : tasks) {
     if (task->worker == CurrentThreadId()) continue;
-    if (!WaitFinished(*task, std::chrono::duration_cast<std::chrono::milliseconds>(kShutdownJoin),
-                      false)) {
-      std::lock_guard joinGuard(task->joinLock);
-      // It holds its own reference and ends at its next wait.
-      if (task->thread.joinable()) task->thread.detach();
+    bool exited = false;
+    {
+      std::unique_lock lock(task->m);
+      exited = task->cv.wait_for(lock, kShutdownJoin, [&] { return task->exited; });
+    }
+    std::lock_guard joinGuard(task->joinLock);
+    if (!task->thread.joinable()) continue;
+    if (exited) {
+      task->thread.join();
+    } else {
+      task->thread.detach();  // it holds its own reference and ends at its next wait
     }
   }
 }
@@ -578,16 +586,13 @@ int32_t WaitTasks(const uint32_t* lpTasks, int32_t nTasks, uint32_t dwMillisecon
   const uint32_t me = CurrentThreadId();
   const auto check = [&] {
     bool anyFinished = false;
-    bool allFinished = true;
+    bool allEnded = true;
     for (const auto& task : tasks) {
       std::lock_guard guard(task->m);
-      if (task->finished) {
-        anyFinished = true;
-      } else if (task->worker != me) {
-        allFinished = false;
-      }
+      if (task->finished) anyFinished = true;
+      if (!task->exited && task->worker != me) allEnded = false;
     }
-    return all ? allFinished : anyFinished;
+    return all ? allEnded : anyFinished;
   };
   std::unique_lock lock(g_doneMutex);
   bool done = false;

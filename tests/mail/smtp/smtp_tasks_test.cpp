@@ -215,9 +215,9 @@ bool IsBlocked(pid_t tid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
 }
 
-// Two threads waiting for the same task while its thread winds down both get the result;
-// they do not both try to join the task's thread.
-TEST_F(TaskTest, TwoThreadsWaitForTheSameTask) {
+// A wait for a task waits for its thread to wind down (its disconnect callback, QUIT),
+// but never longer than asked; several threads may wait for the same task at once.
+TEST_F(TaskTest, WaitsForAWindingDownTaskAreBoundedAndShared) {
   Gate open;
   open.Open();
   ScriptedServer server(GatedServer(open));
@@ -227,6 +227,9 @@ TEST_F(TaskTest, TwoThreadsWaitForTheSameTask) {
   const uint32_t id = StartSend(source, HoldDisconnect, reinterpret_cast<uintptr_t>(&hold));
   ASSERT_NE(id, 0u);
   hold.reached.Wait();  // finished, its thread held in the disconnect callback
+  uint32_t error = 1;
+  EXPECT_EQ(SmtpTaskWait(id, 0, 0, nullptr, &error), 1);  // finished: no wait for the thread
+  EXPECT_EQ(error, 0u);
   std::atomic<pid_t> tids[2] = {0, 0};
   std::atomic<int32_t> results[2] = {-2, -2};
   std::vector<std::thread> waiters;
@@ -236,10 +239,12 @@ TEST_F(TaskTest, TwoThreadsWaitForTheSameTask) {
       results[i] = SmtpTaskWait(id, kForever, 0, nullptr, nullptr);
     });
   }
-  // Both waiters block (one on the thread, one behind it) before the thread may end.
+  // Both waiters block for the thread before it may end.
   while (!tids[0] || !tids[1] || !IsBlocked(tids[0]) || !IsBlocked(tids[1])) {
     std::this_thread::yield();
   }
+  EXPECT_EQ(results[0].load(), -2);
+  EXPECT_EQ(results[1].load(), -2);
   hold.release.Open();
   for (auto& waiter : waiters) waiter.join();
   EXPECT_EQ(results[0].load(), 1);
