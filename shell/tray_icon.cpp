@@ -120,6 +120,8 @@ CXTTrayIconEx::CXTTrayIconEx(wxWindow& owner, std::function<void()> restore)
     : m_owner(owner), m_restore(std::move(restore)) {
   Bind(wxEVT_TASKBAR_LEFT_DCLICK, &CXTTrayIconEx::OnDoubleClick, this);
   Bind(wxEVT_MENU, &CXTTrayIconEx::OnMenu, this);
+  // The tray menu follows the main window's rules (exit only while logged out).
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { m_owner.GetEventHandler()->ProcessEvent(event); });
 }
 
 CXTTrayIconEx::~CXTTrayIconEx() {

@@ -41,10 +41,11 @@ class ProgramStart : public ::testing::Test {
   std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
   std::string Stderr() const { return m_tmp.File("client.err"); }
 
-  bool StartClient(ChildProcess& client, const std::vector<std::string>& words) {
+  bool StartClient(ChildProcess& client, const std::vector<std::string>& words,
+                   const std::string& lang = "C.UTF-8") {
     std::vector<std::string> argv = {test::BinaryDir() + "/shell/VigilClientSQL"};
     argv.insert(argv.end(), words.begin(), words.end());
-    return client.Start(argv, {{"VIGIL_PROFILE", Profile()}, {"VIGIL_UNATTENDED", "1"}, {"LANG", "C.UTF-8"}},
+    return client.Start(argv, {{"VIGIL_PROFILE", Profile()}, {"VIGIL_UNATTENDED", "1"}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}},
                         Stderr());
   }
 
@@ -136,6 +137,30 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   // The window's placement was saved at the close.
   vigil::Profile profile(wxString::FromUTF8(Profile()));
   EXPECT_FALSE(profile.GetProfileString("WindowPos", "VigilClient").empty());
+}
+
+TEST_F(ProgramStart, SimplifiedChineseSystemLoadsTheLanguageLibraryOfTheDataFolder) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  ASSERT_EQ(0, ::mkdir((m_data + "Language").c_str(), 0755));
+  std::filesystem::copy_file(test::BinaryDir() + "/resources/langpack/langpack.so",
+                             m_data + "Language/langpack.so");
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  // Taiwan keeps the built-in texts; PRC and Singapore load the library.
+  const std::pair<const char*, bool> cases[] = {
+      {"zh_TW.UTF-8", false}, {"zh_CN.UTF-8", true}, {"zh_SG.UTF-8", true}};
+  size_t events = 0;
+  for (const auto& [lang, loaded] : cases) {
+    ChildProcess client;
+    ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}, lang));
+    events += 100;
+    ASSERT_TRUE(test::WaitForFileSize(m_events, today, events, client)) << ReadFileBytes(Stderr());
+    const std::string maps = ReadFileBytes("/proc/" + std::to_string(client.Pid()) + "/maps");
+    EXPECT_EQ(maps.find(m_data + "Language/langpack.so") != std::string::npos, loaded) << lang;
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.Wait(), 0);
+    events += 100;  // the logout
+  }
 }
 
 TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
