@@ -249,6 +249,31 @@ TEST_F(TextFileTest, AnsiFormFollowsTheConfiguredCodePage) {
   }
 }
 
+// -1 and 0 (the "ANSI" page) and 1 (the "OEM" page) are the configured legacy page,
+// 65001 is UTF-8, any other number is that Windows code page; each reads back.
+TEST_F(TextFileTest, CodePageNumbersChooseThePage) {
+  struct NumberCase {
+    int codePage;
+    std::string bytes;  // of "中\r\n"
+  };
+  for (const NumberCase& c : {NumberCase{-1, "\xA4\xA4\r\n"}, NumberCase{0, "\xA4\xA4\r\n"},
+                              NumberCase{1, "\xA4\xA4\r\n"}, NumberCase{936, "\xD6\xD0\r\n"},
+                              NumberCase{932, "\x92\x86\r\n"},
+                              NumberCase{65001, "\xE4\xB8\xAD\r\n"}}) {
+    SCOPED_TRACE(c.codePage);
+    const std::string path = m_dir.File("page.txt");
+    CStdioFileEx out;
+    out.SetCodePage(c.codePage);
+    out.SetWriteBom(false);
+    ASSERT_TRUE(out.Open(path, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite));
+    EXPECT_TRUE(out.WriteString(U8("中\r\n")));
+    ASSERT_TRUE(out.Close());
+    EXPECT_EQ(ReadFileBytes(path), c.bytes);
+    const std::vector<wxString> lines = ReadAll(c.bytes, c.codePage);
+    EXPECT_EQ(lines, std::vector<wxString>{U8("中")});
+  }
+}
+
 TEST_F(TextFileTest, AppendingAtALaterPositionAddsNoMark) {
   const std::string path = m_dir.File("append.txt");
   WriteFileBytes(path, kBom8 + "a\r\n");
