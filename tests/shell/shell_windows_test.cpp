@@ -3,6 +3,8 @@
 #include "datastore/record_db_login.h"
 #include "platform/profile.h"
 #include "shell/about_dialog.h"
+#include "shell/child_frame.h"
+#include "shell/window_placement.h"
 #include "shell/login_accounts.h"
 #include "shell/login_dialog.h"
 #include "shell/odbc_connector_dialog.h"
@@ -14,6 +16,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/docmdi.h>
+#include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/radiobut.h>
@@ -172,6 +176,54 @@ TEST_F(ShellDialogs, AboutDialogOffersOnlyModesWithADataSource) {
   });
   EXPECT_EQ(result, wxID_OK);
   EXPECT_EQ(dialog.Choice(), 2);
+}
+
+// A plan document that opens any file, and its view in a plan frame.
+class PlanDoc : public wxDocument {
+ protected:
+  bool DoOpenDocument(const wxString&) override { return true; }
+  wxDECLARE_DYNAMIC_CLASS(PlanDoc);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(PlanDoc, wxDocument);
+
+class PlanView : public wxView {
+ public:
+  bool OnCreate(wxDocument* doc, long) override {
+    auto* parent = wxStaticCast(wxTheApp->GetTopWindow(), wxDocMDIParentFrame);
+    auto* frame = new CChildFrame(doc, this, parent);
+    SetFrame(frame);
+    frame->ActivateFrame();
+    return true;
+  }
+  void OnDraw(wxDC*) override {}
+  wxDECLARE_DYNAMIC_CLASS(PlanView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(PlanView, wxView);
+
+TEST_F(ShellDialogs, PlanFrameTakesTheDocumentTitleAndSavesItsPlacement) {
+  wxDocManager manager;
+  new wxDocTemplate(&manager, "Plan", "*.pic", "", "pic", "Plan", "PlanView",
+                    wxCLASSINFO(PlanDoc), wxCLASSINFO(PlanView));
+  auto* parent = new wxDocMDIParentFrame(&manager, nullptr, wxID_ANY, "parent");
+  wxTheApp->SetTopWindow(parent);
+  parent->Show();
+  const std::string plan = m_data + "Default.pic";
+  test::WriteFileBytes(plan, "plan");
+  wxDocument* doc = manager.CreateDocument(wxString::FromUTF8(plan), wxDOC_SILENT);
+  ASSERT_NE(doc, nullptr);
+  Dispatch();
+  wxWindow* frame = doc->GetFirstView()->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetLabel(), "Default.pic");
+  ASSERT_TRUE(doc->Close());
+  doc->DeleteAllViews();
+  Dispatch();
+  WindowPlacement placement;
+  EXPECT_TRUE(ReadWindowPlacement(AppProfile(), placement, "Default.pic"));
+  EXPECT_GT(placement.right, placement.left);
+  manager.Clear(true);
+  parent->Destroy();
+  Dispatch();
 }
 
 }  // namespace
