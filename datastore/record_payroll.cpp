@@ -24,11 +24,7 @@ constexpr size_t kOldTailOffset = 248;
 constexpr size_t kTailOffset = offsetof(SalaryRecord, firstOvertimeMinutes);
 static_assert(kOldSalaryRecordBytes - kOldTailOffset == sizeof(SalaryRecord) - kTailOffset);
 
-// Names of leave categories 1 to 13: string ids 10259 to 10271, with the built-in
-// texts where the string table lacks them.
-const char* const kBuiltInCategoryNames[13] = {
-    "遲到", "早退", "加班", "公假", "事假", "病假", "特休",
-    "出差", "曠職", "產假", "喪假", "其他", "離職"};
+// Names of leave categories 1 to 13: string ids 10259 to 10271.
 constexpr uint32_t kFirstCategoryStringId = 10259;
 constexpr int kAbsenceCategory = 9;
 
@@ -76,9 +72,7 @@ void ConvertOldSalaryRecord(SalaryRecord& rec, const uint8_t* old) {
 void FillDefaultLeaveSettings(LeaveSettings& settings) {
   std::memset(&settings, 0, sizeof settings);
   for (int i = 1; i <= 13; ++i) {
-    wxString name = LoadResString(kFirstCategoryStringId + uint32_t(i - 1));
-    if (name.empty()) name = wxString::FromUTF8(kBuiltInCategoryNames[i - 1]);
-    StoreU16Field(settings.names[i], name);
+    StoreU16Field(settings.names[i], LoadResString(kFirstCategoryStringId + uint32_t(i - 1)));
     settings.shown[i] = 1;
   }
   settings.costsBonus[kAbsenceCategory] = 1;
