@@ -148,9 +148,8 @@ struct BoundaryCase {
 
 class ReadBoundaries : public TextFileTest, public ::testing::WithParamInterface<BoundaryCase> {};
 
-// A character, a surrogate pair or a CR LF pair cut by the boundary of a read (a
-// spec-sized 4 KB line buffer, the 64 KB read-ahead, and a later one) still reads
-// as if whole.
+// A character, a surrogate pair or a CR LF pair cut by a read boundary (at 4 KB, at
+// the end of the 64 KB read-ahead, and at a later one) still reads as if whole.
 TEST_P(ReadBoundaries, SplitSequencesReadWhole) {
   const BoundaryCase& c = GetParam();
   const bool utf16 = c.form == Form::kUtf16;
