@@ -3,8 +3,10 @@
 // script for the scripted server that answers commands from a table.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 #include "mailsend.h"
 #include "scripted_server.h"
@@ -16,6 +18,16 @@ class MailsendTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(SmtpInitializeA(nullptr, nullptr), 1); }
   void TearDown() override { SmtpUninitialize(); }
 };
+
+// True while the thread `tid` of this process is blocked (state S in /proc): a test
+// waits for this to know that a call has reached its wait.
+inline bool IsThreadBlocked(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+}
 
 // Greets, then answers every line with `answer(line)` until QUIT (answered "221") or the
 // client leaves. An empty answer sends nothing for that line.

@@ -18,6 +18,7 @@
 #include "test_ca.h"
 #include "test_support.h"
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace vigil::test {
@@ -511,7 +512,15 @@ TEST_F(SessionTest, CancelFromAnotherThreadStopsABlockedWrite) {
   ASSERT_EQ(SmtpSetTimeout(h, 0), 0);  // data waits without limit: only the cancel ends it
   ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
   ASSERT_EQ(SmtpAddRecipientA(h, "to@x.test"), 250);
-  std::thread canceller([h] { EXPECT_EQ(SmtpCancel(h), 0); });
+  // The cancel comes while the write is blocked in its wait (the server reads nothing),
+  // so only the cancel can end the wait.
+  const pid_t writer = static_cast<pid_t>(::syscall(SYS_gettid));
+  std::thread canceller([h, writer] {
+    while (SmtpGetStatus(h) != SMTP_STATUS_WRITE || !IsThreadBlocked(writer)) {
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(SmtpCancel(h), 0);
+  });
   const std::string big(32 * 1024 * 1024, 'x');
   EXPECT_EQ(SmtpWrite(h, big.data(), static_cast<int32_t>(big.size())), SMTP_ERROR);
   EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OPERATION_CANCELED);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <sys/syscall.h>
@@ -206,15 +205,6 @@ TEST_F(TaskTest, AFinishedSlotIsReusedWhileItsThreadStillWindsDown) {
   SmtpDisconnect(heldSource);
 }
 
-// True once the thread `tid` of this process is blocked (state S in /proc).
-bool IsBlocked(pid_t tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
-}
-
 // A wait for a task waits for its thread to wind down (its disconnect callback, QUIT),
 // but never longer than asked; several threads may wait for the same task at once.
 TEST_F(TaskTest, WaitsForAWindingDownTaskAreBoundedAndShared) {
@@ -240,7 +230,7 @@ TEST_F(TaskTest, WaitsForAWindingDownTaskAreBoundedAndShared) {
     });
   }
   // Both waiters block for the thread before it may end.
-  while (!tids[0] || !tids[1] || !IsBlocked(tids[0]) || !IsBlocked(tids[1])) {
+  while (!tids[0] || !tids[1] || !IsThreadBlocked(tids[0]) || !IsThreadBlocked(tids[1])) {
     std::this_thread::yield();
   }
   EXPECT_EQ(results[0].load(), -2);
