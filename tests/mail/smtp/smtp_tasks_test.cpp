@@ -242,6 +242,43 @@ TEST_F(TaskTest, WaitsForAWindingDownTaskAreBoundedAndShared) {
   SmtpDisconnect(source);
 }
 
+// A task logs in with the credentials of the session it copies only on a server whose
+// certificate passes the check.
+TEST_F(TaskTest, ATaskDoesNotLogInToAnUnverifiedServer) {
+  const TestCa& ca = TestCa::Get();
+  ScriptedServer server(
+      [](ScriptedConnection& c) {
+        c.Send("220 fake.test ready\r\n");
+        c.ReadLine();  // EHLO
+        c.Send(EhloReply({"STARTTLS"}));
+        c.ReadLine();  // STARTTLS
+        c.Send("220 go ahead\r\n");
+        if (!c.StartTls()) return;
+        c.ReadLine();  // EHLO again
+        c.Send(EhloReply({"AUTH PLAIN"}));
+        for (;;) {
+          const std::string line = c.ReadLine();
+          if (c.Closed()) return;
+          const std::string verb = line.substr(0, line.find(' '));
+          c.Send(verb == "AUTH" ? "235 ok\r\n" : verb == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+        }
+      },
+      ca.wrongCert, ca.wrongKey);
+  const HCLIENT source = SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE,
+                                      "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+  // The caller may log in on such a session itself; the task must not repeat it.
+  ASSERT_EQ(SmtpAuthenticateA(source, SMTP_AUTH_PLAIN, "joe", "secret"), 235);
+  const uint32_t id = StartSend(source);
+  ASSERT_NE(id, 0u);
+  uint32_t error = 0;
+  ASSERT_EQ(SmtpTaskWait(id, kForever, 0, nullptr, &error), 1);
+  EXPECT_EQ(error, QZ_ERROR_SECURITY_CERTIFICATE);
+  ASSERT_EQ(server.Connections(), 2u);
+  for (const std::string& line : server.Lines(1)) EXPECT_EQ(line.find("AUTH"), std::string::npos);
+  SmtpDisconnect(source);
+}
+
 std::atomic<int32_t> g_waitResult{-2};
 std::atomic<uint32_t> g_waitError{0};
 
