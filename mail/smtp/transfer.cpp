@@ -114,11 +114,12 @@ uint32_t LoadMessageSource(const void* message, uint32_t size, uint32_t options,
 }
 
 int32_t CloseMessage(SmtpSession& s) {
-  // The marker is CR LF "." CR LF whatever the data ended with, so data that ended with
-  // its line end is followed by an empty line. A CR that the data left open is completed
-  // first: a lone CR never reaches the server.
-  const char* marker =
-      s.stuffState == DotStuffer::kAfterCr ? "\n\r\n.\r\n" : "\r\n.\r\n";
+  // The marker must stand on a line of its own: data that ended with its line end gets
+  // only ".", a lone CR is completed first, and any other data gets CR LF before it. No
+  // empty line is added, so the server receives the message exactly as it was given.
+  const char* marker = s.stuffState == DotStuffer::kAfterLf   ? ".\r\n"
+                       : s.stuffState == DotStuffer::kAfterCr ? "\n.\r\n"
+                                                              : "\r\n.\r\n";
   const uint32_t rc = SendAll(s, marker, std::strlen(marker), ReplyTimeoutMs(s), false);
   s.dataOpen = false;
   if (rc != 0) return Fail(rc);

@@ -42,12 +42,9 @@ class PeerTest : public MailsendTest {
     return SmtpSubmitMessageExA(&server, &message, 0, nullptr, 0);
   }
 
-  // The composed message, followed by the empty line that the end-of-data marker adds
-  // after data ending with CR LF.
   std::string Expected() const {
     return ComposeExpected("Vigil Alarm <alarm@site.test>", "guard@site.test", "Alarm", kText,
-                           kDate) +
-           "\r\n";
+                           kDate);
   }
 
   const TestCa* ca_ = nullptr;
@@ -58,7 +55,7 @@ TEST_F(PeerTest, PlainSubmissionArrivesExactlyAsComposed) {
   ASSERT_EQ(Submit(peer.Port(), SMTP_OPTION_EXTENDED, nullptr, nullptr), 0)
       << std::hex << SmtpGetLastError();
   const std::string expected = Expected();
-  ASSERT_GT(expected.size(), 2u);  // more than the marker's empty line
+  ASSERT_FALSE(expected.empty());
   EXPECT_EQ(peer.Message(1), expected);
   EXPECT_EQ(peer.Envelope(1), "alarm@site.test\nguard@site.test\nchief@site.test\n");
   EXPECT_EQ(peer.Message(1).find("chief@site.test"), std::string::npos);  // Bcc stays hidden

@@ -84,7 +84,7 @@ TEST_F(TaskTest, SendRunsOnItsOwnConnectionAndReportsItsResult) {
   SMTPTRANSFERSTATUS status{};
   EXPECT_EQ(SmtpGetTaskStatus(id, &status), SMTP_TASK_FINISHED);
   EXPECT_EQ(status.dwBytesCopied, sizeof kMessage - 1);
-  EXPECT_EQ(peer.Message(1), std::string(kMessage) + "\r\n");  // the marker's empty line
+  EXPECT_EQ(peer.Message(1), kMessage);
   std::lock_guard guard(events.lock);
   ASSERT_GE(events.events.size(), 2u);
   EXPECT_EQ(events.events.front(), SMTP_EVENT_CONNECT);
