@@ -119,9 +119,9 @@ void CClientApp::InstallTerminationHandler() {
 bool CClientApp::InitInstance() {
 
   SetAppName("VigilClient");
-  // Unattended runs (tests, scripts) answer every message box on standard error.
-  if (!std::getenv("VIGIL_UNATTENDED")) InstallDialogMessageSink();
-  wxLog::SetActiveTarget(new wxLogStderr);
+  // Unattended runs (tests, scripts) answer every message box and log on standard error.
+  if (std::getenv("VIGIL_UNATTENDED")) delete wxLog::SetActiveTarget(new wxLogStderr);
+  else InstallDialogMessageSink();
   Profile& profile = AppProfile();
 
   if (!StartCommunicationLibraries()) return Fail(kNetworkInitFailedText);

@@ -133,8 +133,9 @@ bool WaitForFileSize(const std::string& folder, const std::string& name, size_t 
 
 bool SaveWindowPicture(const std::string& title, const std::string& pngPath) {
   const std::string xwd = pngPath + ".xwd";
-  // A freshly shown window may not be painted yet: a blank picture is taken again.
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  // A freshly shown window may not be painted yet: a blank picture is taken again (up
+  // to 60 times, a bound against a busy machine, not a timing requirement).
+  for (int attempt = 0; attempt < 60; ++attempt) {
     const std::string grab = "xwd -silent -name '" + title + "' -out '" + xwd + "'";
     if (std::system(grab.c_str()) != 0) return false;
     const std::string colours = "convert '" + xwd + "' -format '%k' info:";
