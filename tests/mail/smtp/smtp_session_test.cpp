@@ -422,6 +422,50 @@ TEST_F(SessionTest, MessageDataIsDotStuffedWithCrLfLineEnds) {
                              "RCPT TO:<b@x.test> NOTIFY=SUCCESS,FAILURE ORCPT=rfc822;b@x.test"}));
 }
 
+// The end-of-data marker stands on a line of its own and adds no empty line: whatever
+// the data ended with, the server sees exactly one line end before ".", and a CR the
+// data left open is completed to CR LF so that no lone CR reaches the server.
+TEST_F(SessionTest, EndOfDataMarkerFollowsTheLastByte) {
+  const struct {
+    const char* name;
+    std::string body;
+    std::string received;  // the data before the first CR LF "." CR LF
+  } cases[] = {
+      {"no line end", "last", "last"},
+      {"CR LF", "last\r\n", "last"},
+      {"lone LF", "last\n", "last"},
+      {"lone CR", "last\r", "last"},
+      {"empty line kept", "last\r\n\r\n", "last\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string received;
+    ScriptedServer server([&received](ScriptedConnection& conn) {
+      conn.Send("220 fake.test ready\r\n");
+      for (;;) {
+        const std::string line = conn.ReadLine();
+        if (conn.Closed()) return;
+        if (line == "DATA") {
+          conn.Send("354 go\r\n");
+          received = conn.ReadData();
+          conn.Send("250 queued\r\n");
+        } else {
+          conn.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+        }
+      }
+    });
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+    ASSERT_NE(h, INVALID_CLIENT);
+    ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
+    ASSERT_EQ(SmtpAddRecipientA(h, "to@x.test"), 250);
+    ASSERT_EQ(SmtpWrite(h, c.body.data(), static_cast<int32_t>(c.body.size())),
+              static_cast<int32_t>(c.body.size()));
+    EXPECT_EQ(SmtpCloseMessage(h), 250);
+    SmtpDisconnect(h);
+    EXPECT_EQ(received, c.received);
+  }
+}
+
 TEST_F(SessionTest, DisconnectWithAnOpenMessageEndsTheDataFirst) {
   ScriptedServer server([](ScriptedConnection& c) {
     c.Send("220 fake.test ready\r\n");
