@@ -36,6 +36,9 @@ std::optional<uint64_t> FileByteSource::Remaining() const {
 
 namespace {
 
+// Pixel rows are read in pieces of at most this many bytes.
+constexpr size_t kPixelPiece = 16384;
+
 bool ReadExact(ByteSource& source, void* buffer, size_t count) {
   return source.Read(buffer, count) == count;
 }
@@ -149,7 +152,10 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed) {
 
   const size_t maskBytes = MaskSize(header);
   const size_t bitsOffset = kInfoHeaderSize + maskBytes + size_t{colours} * 4;
-  std::vector<uint8_t> block(bitsOffset + static_cast<size_t>(imageBytes));
+  std::vector<uint8_t> block(bitsOffset);
+  // The whole block at once only when the source has shown it holds the pixels; from a
+  // source of unknown length it grows by what arrives.
+  if (source.Remaining()) block.reserve(bitsOffset + static_cast<size_t>(imageBytes));
   StoreInfoHeader(block.data(), header);
   if (maskBytes != 0) std::memcpy(block.data() + kInfoHeaderSize, masks.data(), maskBytes);
 
@@ -166,8 +172,12 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed) {
     }
   }
   if (!Skip(source, gap)) return DibError::ShortRead;
-  if (!ReadExact(source, block.data() + bitsOffset, static_cast<size_t>(imageBytes))) {
-    return DibError::ShortRead;
+  for (uint64_t left = imageBytes; left > 0;) {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, kPixelPiece));
+    const size_t at = block.size();
+    block.resize(at + piece);
+    if (!ReadExact(source, block.data() + at, piece)) return DibError::ShortRead;
+    left -= piece;
   }
   packed = std::move(block);
   return DibError::None;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace vigil::widgets {
 namespace {
 
@@ -290,6 +292,49 @@ TEST(DibReaderTest, RefusesDamagedFiles) {
     EXPECT_EQ(ReadPackedDib(source, packed), c.expected) << c.name;
     EXPECT_TRUE(packed.empty()) << c.name;
   }
+}
+
+// A source that cannot tell its length (a pipe) and notes the largest single read.
+class PipeSource final : public ByteSource {
+ public:
+  explicit PipeSource(const std::string& bytes) : m_memory(bytes.data(), bytes.size()) {}
+  size_t Read(void* buffer, size_t count) override {
+    m_largest = std::max(m_largest, count);
+    return m_memory.Read(buffer, count);
+  }
+  std::optional<uint64_t> Remaining() const override { return std::nullopt; }
+  size_t Largest() const { return m_largest; }
+
+ private:
+  MemoryByteSource m_memory;
+  size_t m_largest = 0;
+};
+
+// Pixels are read in pieces of at most 16384 bytes, and the block grows only by what
+// arrived: a few bytes claiming a large picture cost no large block.
+TEST(DibReaderTest, ReadsPixelsInPieces) {
+  BmpSpec s;
+  s.width = 100;
+  s.height = 100;
+  for (int i = 0; i < 100 * 300; ++i) s.pixels.push_back(static_cast<char>(i % 251));
+  const std::string bytes = BuildBmp(s);
+  PipeSource pipe(bytes);
+  std::vector<uint8_t> packed;
+  ASSERT_EQ(ReadPackedDib(pipe, packed), DibError::None);
+  EXPECT_LE(pipe.Largest(), 16384u);
+  ASSERT_EQ(packed.size(), 40u + 30000u);
+  EXPECT_EQ(std::memcmp(packed.data() + 40, bytes.data() + bytes.size() - 30000, 30000), 0);
+
+  // 4096 x 4096 at 32 bits is within the limits, but the stream ends after the headers.
+  BmpSpec big;
+  big.bitCount = 32;
+  big.width = 4096;
+  big.height = 4096;
+  const std::string headersOnly = BuildBmp(big);
+  PipeSource shortPipe(headersOnly);
+  EXPECT_EQ(ReadPackedDib(shortPipe, packed), DibError::ShortRead);
+  EXPECT_LE(shortPipe.Largest(), 16384u);
+  EXPECT_TRUE(packed.empty());
 }
 
 TEST(DibReaderTest, AcceptsEveryKnownHeaderSize) {
