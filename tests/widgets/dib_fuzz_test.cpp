@@ -4,10 +4,12 @@
 // an overflowing size computation stops the test.
 #include "bmp_builder.h"
 #include "widgets/dib_reader.h"
+#include "widgets/fit_rect.h"
 #include "widgets/oxdib.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace vigil::widgets {
@@ -78,6 +80,18 @@ void Mutate(std::string& file, std::mt19937& rng) {
   if (rng() % 4 == 0) file.resize(rng() % (file.size() + 1));
 }
 
+// The same bytes from a source that cannot tell how many are left (a pipe): the reader
+// has only the reads themselves to find the end.
+class StreamByteSource final : public ByteSource {
+ public:
+  StreamByteSource(const void* data, size_t size) : m_memory(data, size) {}
+  size_t Read(void* buffer, size_t count) override { return m_memory.Read(buffer, count); }
+  std::optional<uint64_t> Remaining() const override { return std::nullopt; }
+
+ private:
+  MemoryByteSource m_memory;
+};
+
 TEST(DibFuzzTest, MutatedHeadersNeverOverrun) {
   const std::vector<std::string> seeds = Seeds();
   std::mt19937 rng(20240611);
@@ -88,12 +102,23 @@ TEST(DibFuzzTest, MutatedHeadersNeverOverrun) {
     Mutate(file, rng);
     MemoryByteSource source(file.data(), file.size());
     COXDIB dib;
-    if (!dib.Read(source)) {
+    const bool read = dib.Read(source);
+    // Without knowing the length the reader decides the same, and keeps the same bytes.
+    StreamByteSource stream(file.data(), file.size());
+    std::vector<uint8_t> streamed;
+    const DibError streamError = ReadPackedDib(stream, streamed);
+    ASSERT_EQ(streamError == DibError::None, read) << DibErrorText(dib.LastError());
+    if (!read) {
       ++refused;
       ASSERT_TRUE(dib.IsEmpty());
+      ASSERT_TRUE(streamed.empty());
       continue;
     }
     ++accepted;
+    const BitmapInfoHeader& h0 = dib.Header();
+    const size_t bitsAt = h0.biSize + MaskSize(h0) + PaletteSize(h0);
+    ASSERT_EQ(streamed.size(), bitsAt + h0.biSizeImage);
+    ASSERT_EQ(std::memcmp(streamed.data() + bitsAt, dib.FindBits(), h0.biSizeImage), 0);
     const BitmapInfoHeader h = dib.Header();
     ASSERT_LE(NumColors(h), kMaxDibColours);
     ASSERT_GE(uint64_t{h.biSizeImage},
@@ -102,6 +127,11 @@ TEST(DibFuzzTest, MutatedHeadersNeverOverrun) {
     const Size size = dib.GetSize();
     const Size got = dib.ToRgb({-3, -3, size.cx + 3, size.cy + 3}, rgb);
     ASSERT_EQ(rgb.size(), size_t(got.cx) * size_t(got.cy) * 3);
+    // The preview fits whatever size the file claims into its area (0 x 0 included).
+    const Rect fit = CalcFitRect(size.cx, size.cy, 100, 100);
+    if (!fit.IsEmpty()) {
+      ASSERT_TRUE(fit.left >= 0 && fit.top >= 0 && fit.right <= 100 && fit.bottom <= 100);
+    }
   }
   // The corpus exercises both sides of the checks.
   EXPECT_GT(accepted, 1000);
