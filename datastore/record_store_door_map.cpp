@@ -92,10 +92,20 @@ bool CClientRecordStore::InitDoorMap(ZOdbcConnection& conn) {
     // A file cut short keeps the whole records it still has.
     const uint64_t whole = (uint64_t(length) - kDoorMapRecordsOffset) / kSetBytes;
     m_nDoorMapSlots = static_cast<uint32_t>(std::min<uint64_t>(head[2], whole));
+    bool forgotten = m_nDoorMapSlots != head[2];
     for (int u = 0; u < kDoorMapIndexEntries; ++u)
-      if (m_pDoorMapIndex[u] < kNoSlot || m_pDoorMapIndex[u] >= int32_t(m_nDoorMapSlots))
+      if (m_pDoorMapIndex[u] < kNoSlot || m_pDoorMapIndex[u] >= int32_t(m_nDoorMapSlots)) {
+        forgotten = forgotten || m_pDoorMapIndex[u] != kNoSlot;
         m_pDoorMapIndex[u] = kNoSlot;
+      }
     file.Close();
+    // The file forgets them too: the next new slot would otherwise give a lost user's
+    // stale index entry another user's record at the following start.
+    if (forgotten && (!file.Open(path, RecordFile::kReadWrite) ||
+                      !WriteHeader(file, m_nDoorMapSlots, m_pDoorMapIndex.get()) || !file.Close())) {
+      ShowSystemErrorMessage(file.Error(), path);
+      return false;
+    }
   } else if (olderHeader || length == kOneAreaDoorMapBytes || length == kWideDoorMapBytes) {
     file.Close();
     if (!ConvertDoorMap(path, olderHeader ? -1 : length)) return false;

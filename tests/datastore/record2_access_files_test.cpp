@@ -242,6 +242,31 @@ TEST_F(AccessFiles, DoorMapThatVanishedMakesSavesFailVisibly) {
   EXPECT_EQ(0, IndexEntry(ReadFileBytes(Data("Default.usrDoorMap")), 11));
 }
 
+TEST_F(AccessFiles, DoorMapCutShortForgetsItsLostSlotsForGood) {
+  // Users 7 and 3 hold slots 0 and 1, but the file lost slot 1's record.
+  std::string map = MapHeader(kDoorMapMagic1, 2);
+  const int32_t seven = 0, three = 1;
+  std::memcpy(map.data() + 12 + 4 * 7, &seven, 4);
+  std::memcpy(map.data() + 12 + 4 * 3, &three, 4);
+  UserDoorGroupSet kept{};
+  kept.doorBits[0] = 0x07;
+  map += Bytes(kept);
+  WriteFileBytes(Data("Default.usrDoorMap"), map);
+  ASSERT_TRUE(m_store.InitDoorMap(m_store.m_odbc));
+  EXPECT_EQ(0, m_store.GetUserDoorGroupSet(m_store.m_odbc, 3)->doorBits[0]);
+
+  // A new user takes the first free slot; user 3 must not come back with it.
+  m_store.GetUserDoorGroupSet(m_store.m_odbc, 9)->doorBits[0] = 0x09;
+  ASSERT_EQ(1, m_store.SaveUserDoorGroupSet(m_store.m_odbc));
+  Store2 again;
+  again.m_nMaxUsers = 50000;
+  ASSERT_TRUE(again.InitDoorMap(again.m_odbc));
+  EXPECT_EQ(0x09, again.GetUserDoorGroupSet(again.m_odbc, 9)->doorBits[0]);
+  EXPECT_EQ(0x07, again.GetUserDoorGroupSet(again.m_odbc, 7)->doorBits[0]);
+  EXPECT_EQ(0, again.GetUserDoorGroupSet(again.m_odbc, 3)->doorBits[0]);
+  EXPECT_EQ(-1, IndexEntry(ReadFileBytes(Data("Default.usrDoorMap")), 3));
+}
+
 TEST_F(AccessFiles, UnknownDoorMapIsMovedAsideAndReplaced) {
   const std::string junk(1000, 'j');
   WriteFileBytes(Data("Default.usrDoorMap"), junk);
