@@ -201,8 +201,10 @@ void COXItemTip::HitTestItem(ItemTipInfo* info) {
     return;
   }
   if (info->column == 0) {
+    // The label of column 0 alone: the item's label rectangle of the generic list spans
+    // the whole row and includes the icon.
     wxRect label;
-    list->GetItemRect(info->item, label, wxLIST_RECT_LABEL);
+    list->GetSubItemRect(info->item, 0, label, wxLIST_RECT_LABEL);
     label.Inflate(1, 0);
     cell.x = label.x;
     cell.width = label.width;

@@ -23,7 +23,9 @@
 #include <wx/imaggif.h>
 #include <wx/quantize.h>
 #include <wx/wfstream.h>
+#include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/tooltip.h>
 
@@ -487,7 +489,7 @@ TEST_F(ItemTipTest, CutOffTextShowsTheWholeText) {
   dc.SetFont(m_list->GetFont());
   const int width = dc.GetTextExtent(info.text).x;
   wxRect label;
-  m_list->GetItemRect(0, label, wxLIST_RECT_LABEL);
+  m_list->GetSubItemRect(0, 0, label, wxLIST_RECT_LABEL);
   EXPECT_EQ(info.rect.x, label.x - 1);
   EXPECT_EQ(info.rect.width, width);
   EXPECT_EQ(info.rect.y, label.y);
@@ -559,8 +561,85 @@ TEST_F(ItemTipTest, MouseMoveShowsTheTipAndClickPassesThrough) {
 }
 
 TEST_F(ItemTipTest, ListOutsideReportViewShowsNothing) {
-  m_list->SetWindowStyleFlag(wxLC_LIST);
-  EXPECT_EQ(m_tip.Query(wxPoint(5, 5)).result, ID_ITEMTIP_NOT_REPORT);
+  for (long view : {wxLC_LIST, wxLC_ICON, wxLC_SMALL_ICON}) {
+    m_list->SetWindowStyleFlag(view);
+    EXPECT_EQ(m_tip.Query(wxPoint(5, 5)).result, ID_ITEMTIP_NOT_REPORT) << view;
+  }
+}
+
+// Pointing at a row's icon in column 0 shows nothing; its label shows the tip.
+TEST_F(ItemTipTest, IconOfTheFirstColumnIsNoLabel) {
+  wxImageList images(16, 16);
+  wxImage square(16, 16);
+  square.SetRGB(wxRect(0, 0, 16, 16), 200, 30, 30);
+  images.Add(wxBitmap(square));
+  m_list->SetImageList(&images, wxIMAGE_LIST_SMALL);
+  m_list->SetItemImage(0, 0);
+  wxRect label;
+  m_list->GetSubItemRect(0, 0, label, wxLIST_RECT_LABEL);
+  ASSERT_GT(label.x, 8);
+  EXPECT_EQ(m_tip.Query(wxPoint(label.x - 4, label.y + label.height / 2)).result,
+            ID_ITEMTIP_OUTSIDE_LABEL);
+  EXPECT_EQ(m_tip.Query(wxPoint(label.x + 4, label.y + label.height / 2)).result,
+            ID_ITEMTIP_SHOW);
+  m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+}
+
+// A short text whose cell reaches past the list's right edge: the right-aligned text is
+// partly outside the list, so the tip shows it although it fits its cell.
+TEST_F(ItemTipTest, FittingTextPartlyOutsideTheListShowsTheTip) {
+  m_list->AppendColumn("Note", wxLIST_FORMAT_RIGHT, 300);  // from 260 to 560 of 400
+  m_list->AppendColumn("Left", wxLIST_FORMAT_LEFT, 300);
+  m_list->SetItem(0, 2, "7");
+  m_list->SetItem(1, 2, "visible");
+  m_list->SetItem(0, 3, "x");
+  wxRect row;
+  m_list->GetItemRect(0, row);
+  const int y = row.y + row.height / 2;
+  const ItemTipInfo info = m_tip.Query(wxPoint(350, y));
+  EXPECT_EQ(info.result, ID_ITEMTIP_SHOW);
+  EXPECT_EQ(info.column, 2);
+  EXPECT_EQ(info.alignment, 2);
+  EXPECT_EQ(info.text, "7");
+  // The same column with the text at its left, inside the list: nothing to show.
+  m_list->SetColumn(2, [] {
+    wxListItem format;
+    format.SetMask(wxLIST_MASK_FORMAT);
+    format.SetAlign(wxLIST_FORMAT_LEFT);
+    return format;
+  }());
+  EXPECT_EQ(m_tip.Query(wxPoint(350, y)).result, ID_ITEMTIP_NOTHING);
+}
+
+// A text cut off by the first column's width (though narrower than the whole row) is
+// measured against that column's label, not the row.
+TEST_F(ItemTipTest, FirstColumnIsMeasuredByItsOwnWidth) {
+  m_list->SetItemText(0, "Twelve chars");
+  const int width = m_list->GetTextExtent("Twelve chars").x;
+  ASSERT_GT(width, 60);
+  ASSERT_LT(width, 200);
+  const ItemTipInfo info = m_tip.Query(CellPoint(0, 0));
+  EXPECT_EQ(info.result, ID_ITEMTIP_SHOW);
+  EXPECT_EQ(info.column, 0);
+}
+
+// A cut-off cell near the right edge of the screen: the tip moves left to stay on it.
+TEST_F(ItemTipTest, TipStaysInsideTheWorkArea) {
+  m_frame->SetWindowStyleFlag(m_frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  m_frame->Move(screen.GetRight() - 120, 100);
+  ASSERT_TRUE(test::WaitForPaint({m_list}));
+  wxWindow* area = ListItemArea(m_list);
+  const wxPoint at = m_list->ClientToScreen(CellPoint(0, 0));
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(area->ScreenToClient(at));
+  area->GetEventHandler()->ProcessEvent(motion);
+  COXItemTipWnd* tip = m_tip.GetTipWindow();
+  ASSERT_TRUE(tip && tip->IsShown());
+  const wxRect shown = tip->GetScreenRect();
+  EXPECT_EQ(shown.GetRight(), screen.GetRight());
+  EXPECT_LT(shown.x, at.x);
+  EXPECT_GT(shown.width, 200);
 }
 
 }  // namespace
