@@ -191,6 +191,33 @@ TEST_F(WindowTest, ColourStaticKeepsAndReplacesItsFont) {
   EXPECT_FALSE(icon->QueryTextFont(&back));
 }
 
+// Only the text kinds of the low style byte, with no further bit there, get the own
+// font and fitting; bits above the low byte do not count. A plain static has no tip.
+TEST_F(WindowTest, ColourStaticTextStyles) {
+  struct Case {
+    uint32_t style;
+    bool text;
+  };
+  const Case cases[] = {
+      {SS_LEFT, true},          {SS_CENTER, true},        {SS_RIGHT, true},
+      {SS_LEFTNOWORDWRAP, true}, {SS_SIMPLE, true},       {SS_LEFT | SS_NOTIFY, true},
+      {SS_CENTER | SS_CENTERIMAGE, true},                 {SS_LEFT | SS_NOPREFIX, false},
+      {SS_ICON, false},         {SS_BITMAP, false},       {0x7, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsTextStyle(c.style), c.text) << std::hex << c.style;
+    auto* label = new COXStatic;
+    label->SetFitToText(true);
+    ASSERT_TRUE(label->Create("a text", c.style, wxRect(10, 10, 300, 40), m_frame, wxID_ANY));
+    wxFont font;
+    EXPECT_EQ(label->QueryTextFont(&font), c.text) << std::hex << c.style;
+    // Fitting shrinks a text style's window to its text and leaves the others alone.
+    EXPECT_EQ(label->GetSize().x < 300, c.text) << std::hex << c.style;
+    EXPECT_EQ(label->GetToolTip(), nullptr) << std::hex << c.style;
+    label->Destroy();
+  }
+}
+
 TEST_F(WindowTest, FittingGrowsFromTheAlignmentAnchor) {
   struct Case {
     uint32_t style;
