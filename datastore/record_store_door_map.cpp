@@ -4,6 +4,7 @@
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
 #include "datastore/record_sql.h"
+#include "platform/message_box.h"
 #include "platform/system_error.h"
 
 #include <algorithm>
@@ -266,10 +267,25 @@ bool CClientRecordStore::StoreUserDoorGroupSetFile(int32_t user, const UserDoorG
   const uint32_t slot = newSlot ? m_nDoorMapSlots : uint32_t(m_pDoorMapIndex[user]);
   const int32_t entry = int32_t(slot);
   const uint32_t count = newSlot ? slot + 1 : m_nDoorMapSlots;
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWrite)) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  // Only into the map the index was loaded from: a file left in an older form (its
+  // conversion failed) or replaced since start-up would be overwritten in the wrong places.
+  uint32_t head[3] = {};
+  if (!file.ReadAt(0, head, sizeof head) || head[0] != kDoorMapMagic1 || head[1] != kDoorMapMagic2 ||
+      head[2] != m_nDoorMapSlots) {
+    AfxMessageBox(wxString::Format("The door-map file [%s] is not the one loaded at start-up; "
+                                   "the door set was not stored !",
+                                   path),
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
   // The record first, then its index entry, then the count: a failure part-way never
   // leaves an index entry pointing past the records.
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWrite) || !file.WriteAt(SlotOffset(slot), &set, kSetBytes) ||
+  if (!file.WriteAt(SlotOffset(slot), &set, kSetBytes) ||
       (newSlot && (!file.WriteAt(kDoorMapIndexOffset + 4ull * uint64_t(user), &entry, 4) ||
                    !file.WriteAt(kDoorMapCountOffset, &count, 4))) ||
       !file.Close()) {

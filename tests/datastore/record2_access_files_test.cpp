@@ -267,6 +267,23 @@ TEST_F(AccessFiles, DoorMapCutShortForgetsItsLostSlotsForGood) {
   EXPECT_EQ(-1, IndexEntry(ReadFileBytes(Data("Default.usrDoorMap")), 3));
 }
 
+TEST_F(AccessFiles, DoorMapLeftInAnOlderFormIsNeverWrittenInto) {
+  // The conversion cannot create its temporary file, so the older file stays.
+  std::string old = MapHeader(kOldDoorMapMagic1, 1);
+  const int32_t slot = 0;
+  std::memcpy(old.data() + 12 + 4 * 5, &slot, 4);
+  old += std::string(73732, '\x11');
+  WriteFileBytes(Data("Default.usrDoorMap"), old);
+  ASSERT_EQ(0, ::mkdir(Data("Default.usrDoorMaptmp").c_str(), 0755));
+  EXPECT_FALSE(m_store.InitDoorMap(m_store.m_odbc));
+  ASSERT_EQ(1u, m_messages.Texts().size());
+
+  m_store.GetUserDoorGroupSet(m_store.m_odbc, 3)->doorBits[0] = 1;
+  EXPECT_EQ(0, m_store.SaveUserDoorGroupSet(m_store.m_odbc));
+  EXPECT_EQ(2u, m_messages.Texts().size());
+  EXPECT_TRUE(ReadFileBytes(Data("Default.usrDoorMap")) == old) << "the older file was changed";
+}
+
 TEST_F(AccessFiles, UnknownDoorMapIsMovedAsideAndReplaced) {
   const std::string junk(1000, 'j');
   WriteFileBytes(Data("Default.usrDoorMap"), junk);
