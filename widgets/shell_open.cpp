@@ -63,6 +63,9 @@ int RunShellAction(const wxString& verb, const wxString& file, const wxString& p
     if (verb != "open") return SE_ERR_NOASSOC;
     return Spawn({"xdg-open", Utf8(file)}, wxString());
   }
+  // The program would be started in the default folder: a missing one is a path not
+  // found (starting there would fail as if the program were missing).
+  if (!directory.empty() && !wxFileName::DirExists(directory)) return SE_ERR_PNF;
   wxFileName name(file);
   if (!directory.empty()) name.MakeAbsolute(directory);
   const wxString path = name.GetFullPath();

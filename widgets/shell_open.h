@@ -16,7 +16,7 @@ constexpr int kShellActionStarted = 42;   // success
 
 // Runs `verb` ("open", "print" or "explore") on `file`. An address with a scheme
 // ("https:", "mailto:") is handed over as it is; a file name is resolved against
-// `directory` when relative and must exist. "open" on an executable file starts it with
+// `directory` when relative and must exist, and so must `directory` when given. "open" on an executable file starts it with
 // `parameters` (split like a command line) in `directory`; other files, folders and
 // addresses go to xdg-open. "explore" needs a folder. An unknown verb gives
 // SE_ERR_NOASSOC.

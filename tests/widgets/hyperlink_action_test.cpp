@@ -213,6 +213,18 @@ TEST(ShellOpenTest, ExecutableRunsWithParametersInItsFolder) {
   EXPECT_EQ(tool.WaitForArguments(), "-a\ntwo words\n");
 }
 
+// A default folder that does not exist is a path not found, not a missing program.
+TEST(ShellOpenTest, MissingDefaultFolder) {
+  FakeProgram tool("tool");
+  FakeProgram xdgOpen("xdg-open");
+  vigil::test::TempDir data;
+  vigil::test::WriteFileBytes(data.File("report.txt"), "text");
+  const wxString missing = wxString::FromUTF8(data.File("gone"));
+  EXPECT_EQ(RunShellAction("open", wxString::FromUTF8(tool.Path()), "", missing), SE_ERR_PNF);
+  EXPECT_EQ(RunShellAction("open", wxString::FromUTF8(data.File("report.txt")), "", missing),
+            SE_ERR_PNF);
+}
+
 TEST(ShellOpenTest, TextEditorFromVisual) {
   FakeProgram editor("my-editor");
   setenv("VISUAL", (editor.Path() + " --wait").c_str(), 1);
