@@ -28,6 +28,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 namespace vigil::widgets {
 
@@ -441,6 +442,38 @@ TEST_F(WindowTest, HookChainOrderAndDetaching) {
   EXPECT_EQ(map.LookupHook(window), nullptr);
   EXPECT_EQ(window->GetEventHandler(), window);
   EXPECT_EQ(move(), (Log{"window"}));
+}
+
+// The first mouse move after attaching, with the cursor over the window, posts the
+// cursor-enter event once; later moves post nothing while the cursor stays inside.
+TEST_F(WindowTest, HookPostsCursorEnterOnce) {
+  auto* window = new wxWindow(m_frame, wxID_ANY, wxPoint(20, 20), wxSize(80, 60));
+  ASSERT_TRUE(test::WaitForPaint({window}));
+  int enters = 0;
+  int leaves = 0;
+  window->Bind(wxEVT_HOOK_CURSOR_ENTER, [&](wxCommandEvent&) { ++enters; });
+  window->Bind(wxEVT_HOOK_CURSOR_LEAVE, [&](wxCommandEvent&) { ++leaves; });
+  wxUIActionSimulator pointer;
+  ASSERT_TRUE(pointer.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(40, 30)));
+  test::DispatchPending();
+  ASSERT_EQ(wxFindWindowAtPoint(wxGetMousePosition()), window);
+
+  std::vector<std::string> log;
+  RecordingHook hook(&log, "hook");
+  hook.AttachWindow(window);
+  auto move = [&] {
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(motion);
+    test::DispatchPending();
+  };
+  move();
+  EXPECT_EQ(enters, 1);
+  move();
+  move();
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(leaves, 0);
+  hook.DetachWindow();
 }
 
 TEST_F(WindowTest, DestroyingAWindowDetachesItsHooks) {
