@@ -44,6 +44,8 @@ void CClientRecordStore::InitDoorNames() {
   std::memset(m_doorNames, 0, sizeof m_doorNames);
   const int64_t length = FileLength(path);
   const bool haveFile = length >= 0;
+  // False when the file is still in a layout other than the current one.
+  bool current = true;
 
   if (haveFile && (length == int64_t(kOldDoorAreaBytes) || length == 256 * int64_t(kOldDoorAreaBytes))) {
     // Older narrow forms: one area (copied into all 16) or 256 areas (the first 16 kept).
@@ -62,9 +64,10 @@ void CClientRecordStore::InitDoorNames() {
     in.Close();
     ok = out.Close() && ok;
     if (!ok || !RenameFileReplace(tmp, path)) {
+      const int err = in.Error() ? in.Error() : out.Error() ? out.Error() : errno;
       RemoveFile(tmp);
-      const int err = in.Error() ? in.Error() : out.Error();
-      ShowSystemErrorMessage(err ? err : errno, path);
+      ShowSystemErrorMessage(err, path);
+      current = false;
     }
     std::memset(m_doorNames, 0, sizeof m_doorNames);
   } else if (haveFile && length != kDoorFileBytes) {
@@ -74,6 +77,7 @@ void CClientRecordStore::InitDoorNames() {
         !file.WriteRepeated(0, m_doorNames, kDoorAreaBytes, kDoorAreas) ||
         !file.SetLength(kDoorFileBytes)) {
       ShowSystemErrorMessage(file.Error(), path);
+      current = false;
     }
   } else if (!haveFile && !m_bDbMode) {
     RecordFile file;
@@ -83,7 +87,9 @@ void CClientRecordStore::InitDoorNames() {
       AfxMessageBox(wxString::Format("Cannot create [%s] file !", path), MB_OK | MB_ICONERROR);
     }
   }
-  if (m_bDbMode && MigrateDoorNames(haveFile, path) && haveFile)
+  // A file left in another layout is neither copied nor moved aside: the next start
+  // converts it and copies it then.
+  if (m_bDbMode && current && MigrateDoorNames(haveFile, path) && haveFile)
     RenameFileNoReplace(path, path + "_prev");
   // The conversion used the cache as its buffer.
   std::memset(m_doorNames, 0, sizeof m_doorNames);

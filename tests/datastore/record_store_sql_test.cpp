@@ -6,6 +6,8 @@
 #include "record_store_fixture.h"
 #include "sql_test_db.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -286,6 +288,20 @@ TEST_F(SqlStore, DoorNameFileIsMigratedAndRenamed) {
   EXPECT_EQ("O'Neil's door", LoadU16Field(m_store.GetDoorName(2, 200), 22).ToStdString());
   EXPECT_EQ("Front", LoadU16Field(m_store.GetDoorName(0, 0), 22).ToStdString());
   EXPECT_EQ(std::u16string(u"\u5927\u9580"), std::u16string(m_store.GetDoorName(15, 255)));
+}
+
+TEST_F(SqlStore, OlderDoorNameFileThatCannotBeConvertedStaysForTheNextStart) {
+  // 256 areas of narrow names; the conversion's temporary file cannot be created.
+  std::string narrow(256 * 256 * 22, '\0');
+  narrow.replace(0, 5, "Front");
+  WriteFileBytes(Data("Default.dor"), narrow);
+  ASSERT_EQ(0, ::mkdir(Data("Default.dortmp").c_str(), 0755));
+  m_store.InitDoorNames();
+  EXPECT_FALSE(m_messages.Messages().empty());
+  // Nothing read from the unconverted file reaches the table, and the file keeps its name.
+  EXPECT_EQ("0", Cell("SELECT COUNT(*) FROM Tbl_AreaDoorName;"));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.dor_prev"))));
+  EXPECT_TRUE(ReadFileBytes(Data("Default.dor")) == narrow);
 }
 
 TEST_F(SqlStore, DoorNamesByNumberAndHalf) {
