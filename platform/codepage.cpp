@@ -70,7 +70,13 @@ std::optional<std::string> IconvAll(const char* to, const char* from, std::strin
     out.append(buffer, outPtr - buffer);
     if (rc != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) continue;
-    // EILSEQ or EINVAL (truncated sequence at the end): replace one input unit.
+    // EILSEQ or EINVAL (truncated sequence at the end): replace one input unit, after
+    // any character the converter still holds back (CP1258 holds a base letter in case
+    // a combining mark follows).
+    outPtr = buffer;
+    outLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(buffer, outPtr - buffer);
     out.append(replacement);
     size_t skip = inLeft < inputUnit ? inLeft : inputUnit;
     // From UTF-16LE, a surrogate pair is one character: replace it once.

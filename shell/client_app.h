@@ -85,20 +85,7 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   CJsonClient m_jsonClient;
 
  protected:
-  // Initialisers of the record store's entities kept by other parts of the program.
-  bool InitDoorGroupNames() override;
-  bool InitAreaDoorGroups(ZOdbcConnection& conn) override;
-  bool InitDoorMap(ZOdbcConnection& conn) override;
-  bool InitHolidays() override;
-  bool InitSpecialHolidays() override;
-  bool InitHolidayDuty() override;
-  bool InitDepartments() override;
-  bool InitDutyNames() override;
-  bool InitWeeklyDuties() override;
-  bool InitMonthlyDuties() override;
-  bool InitSalaryFile() override;
-  bool InitInsuranceRates() override;
-  bool InitTimeZones() override;
+  // The mail account is kept by the mail settings, which are not built yet.
   void InitMailAccount() override;
   void ReadMailAccount() override;
   void LoadOperatorAccounts(const wxString& eventFolder, const wxString& dataFolder) override;

@@ -128,10 +128,8 @@ TEST_F(CodePageText, InputEndsAtTheFirstNul) {
 
 // Vietnamese (CP1258) holds a base letter back until it knows whether a combining
 // mark follows. A byte the page cannot decode must not take the held letter with it:
-// "ab\x81" is "ab" and one replacement. Disabled until the legacy-page decoder in
-// platform/codepage.cpp flushes the held letter before it resets after a bad byte
-// (it gives "a" and the replacement today, losing the "b").
-TEST_F(CodePageText, DISABLED_UndecodableByteKeepsTheLetterBeforeIt) {
+// "ab\x81" is "ab" and one replacement.
+TEST_F(CodePageText, UndecodableByteKeepsTheLetterBeforeIt) {
   SetAnsiCodePage("CP1258");
   EXPECT_TRUE(AnsiToWide("ab\x81" "c") == U8("ab\xEF\xBF\xBD" "c"));
   EXPECT_TRUE(AnsiToWide("a\xEC") == U8("\xC3\xA1"));  // a + combining acute = á
