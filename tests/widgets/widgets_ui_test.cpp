@@ -27,6 +27,7 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
@@ -681,6 +682,34 @@ TEST_F(ItemTipTest, FirstColumnIsMeasuredByItsOwnWidth) {
   const ItemTipInfo info = m_tip.Query(CellPoint(0, 0));
   EXPECT_EQ(info.result, ID_ITEMTIP_SHOW);
   EXPECT_EQ(info.column, 0);
+}
+
+// The tip's timer tick hides it once the pointer has left it, and only then.
+TEST_F(ItemTipTest, TimerTickHidesTheTipOnceThePointerLeft) {
+  m_frame->SetWindowStyleFlag(m_frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  wxWindow* area = ListItemArea(m_list);
+  const wxPoint at = m_list->ClientToScreen(CellPoint(0, 0));
+  wxUIActionSimulator pointer;
+  ASSERT_TRUE(pointer.MouseMove(at));
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(area->ScreenToClient(at));
+  area->GetEventHandler()->ProcessEvent(motion);
+  COXItemTipWnd* tip = m_tip.GetTipWindow();
+  ASSERT_TRUE(tip && tip->IsShown());
+  ASSERT_TRUE(test::WaitForPaint({tip}));
+
+  wxTimer tick(tip);
+  auto timerTick = [&] {
+    wxTimerEvent event(tick);
+    tip->GetEventHandler()->ProcessEvent(event);
+  };
+  ASSERT_TRUE(pointer.MouseMove(at + wxPoint(2, 0)));  // still on the tip
+  timerTick();
+  EXPECT_TRUE(tip->IsShown());
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  ASSERT_TRUE(pointer.MouseMove(screen.GetBottomRight() - wxPoint(5, 5)));  // empty space
+  timerTick();
+  EXPECT_FALSE(tip->IsShown());
 }
 
 // A cut-off cell near the right edge of the screen: the tip moves left to stay on it.
