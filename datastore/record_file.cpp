@@ -35,6 +35,10 @@ bool RecordFile::Open(const wxString& path, Mode mode, bool secret) {
   wxCharBuffer name;
   m_fd = ::open(Native(path, name), flags, secret ? 0600 : 0644);
   m_error = m_fd < 0 ? errno : 0;
+  // A secret file that exists already (an older installation's, readable by others) is
+  // closed to others too; a file of another owner, which only its owner can change,
+  // stays as it is.
+  if (m_fd >= 0 && secret && mode != kRead) ::fchmod(m_fd, 0600);
   return m_fd >= 0;
 }
 

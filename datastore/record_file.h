@@ -23,7 +23,8 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // `secret`: a file created here gets mode 0600 instead of 0644.
+  // `secret`: a file created here gets mode 0600 instead of 0644, and an existing file
+  // opened for writing is set to 0600 where its owner allows it.
   bool Open(const wxString& path, Mode mode, bool secret = false);
   bool IsOpen() const { return m_fd >= 0; }
   // False when the system reports a failed close.

@@ -99,6 +99,18 @@ TEST_F(ConnectTest, StoredLoginsFile) {
   EXPECT_EQ("Open ODBC User File", m_messages.Messages()[0].caption.ToStdString());
 }
 
+TEST_F(ConnectTest, StoredLoginsAreNeverLeftReadableByOthers) {
+  // A login file that an older installation left readable by everyone.
+  WriteFileBytes(LoginFile(), std::string(256, '\0'));
+  ASSERT_EQ(0, ::chmod(LoginFile().c_str(), 0644));
+  CDbLoginStore logins(wxString::FromUTF8(LoginFile()));
+  logins.SetLogin(0, "admin", "secret");
+  ASSERT_TRUE(logins.SaveLogins());
+  struct stat st;
+  ASSERT_EQ(0, ::stat(LoginFile().c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+}
+
 TEST_F(ConnectTest, EngineCodesWithoutADatabase) {
   struct Case { int stored; int cancel; int result; int storedAfter; int choices; } cases[] = {
       {0, 0, 0, 0, 0},
