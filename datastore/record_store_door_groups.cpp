@@ -236,9 +236,11 @@ bool CClientRecordStore::LoadAreaDoorGroup(ZOdbcConnection& conn, unsigned group
 AreaDoorGroupRecord* CClientRecordStore::GetAreaDoorGroup(ZOdbcConnection& conn, unsigned group) {
   auto& cache = m_areaDoorGroupCache.Mine();
   if (cache.key.load() == int32_t(group) && !cache.stale.load()) return &cache.record;
+  // The number goes in before the load: a store by another thread while this one reads
+  // the old record then marks it stale, and the next call reads it again.
   cache.stale = false;
-  const bool loaded = LoadAreaDoorGroup(conn, group, cache.record);
-  cache.key = loaded ? int32_t(group) : PerThreadRecordCache<AreaDoorGroupRecord>::kNone;
+  cache.key = int32_t(group);
+  if (!LoadAreaDoorGroup(conn, group, cache.record)) cache.key = PerThreadRecordCache<AreaDoorGroupRecord>::kNone;
   return &cache.record;
 }
 

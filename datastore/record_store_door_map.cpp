@@ -357,11 +357,12 @@ UserDoorGroupSet* CClientRecordStore::GetUserDoorGroupSet(ZOdbcConnection& conn,
     return &cache.record;
   }
   if (cache.key.load() == user && !cache.stale.load()) return &cache.record;
+  // The user goes in before the load: a save by another thread while this one reads
+  // the old set then marks it stale, and the next call reads it again. A set that could
+  // not be read is not cached under its user, so it cannot be saved over the stored one.
   cache.stale = false;
-  // A set that could not be read is not cached under its user, so it cannot be saved
-  // over the stored one.
-  const bool loaded = LoadUserDoorGroupSet(conn, user, cache.record);
-  cache.key = loaded ? user : SetCache::kNone;
+  cache.key = user;
+  if (!LoadUserDoorGroupSet(conn, user, cache.record)) cache.key = SetCache::kNone;
   for (uint8_t& zone : cache.record.zone)
     if (zone >= kFirstInvalidZone) zone = 0;
   return &cache.record;
