@@ -1,0 +1,30 @@
+#pragma once
+// Column widths of the event and report lists, kept in the profile section
+// "ColumnWidth" as one text of 50 numbers each followed by a comma, under one key per
+// kind of view.
+#include <wx/string.h>
+
+#include <array>
+
+namespace vigil {
+
+constexpr int kStoredColumnWidths = 50;
+using ColumnWidths = std::array<int, kStoredColumnWidths>;
+
+// The "ColumnWidth" key of a view type: 0 and 4 "EventLog", 1 "Daily", 2 "Month",
+// 3 "Sum", 5 "Search", 6 "Report", 7 "Insurance"; empty for any other type.
+wxString ColumnWidthKey(int viewType);
+
+// The default widths of a key (then zeros); all zeros for an unknown key.
+ColumnWidths DefaultColumnWidths(const wxString& key);
+
+// The widths a view of `key` opens with from the stored text: the key's defaults when
+// the text is empty; otherwise up to 50 comma-separated numbers, where a number read as
+// 0 takes the "EventLog" default of its index; columns after the last number read
+// (or after text that is not a number) get 0.
+ColumnWidths ParseColumnWidths(const wxString& key, const wxString& stored);
+
+// "%d," fifty times.
+wxString FormatColumnWidths(const ColumnWidths& widths);
+
+}  // namespace vigil

@@ -1,0 +1,50 @@
+#include "eventlog/event_log_app.h"
+
+#include "eventlog/event_log_template.h"
+#include "eventlog/event_view_context.h"
+#include "eventlog/msg_frame.h"
+#include "eventlog/store_event_lookup.h"
+#include "eventlog/view_live_actions.h"
+#include "link/area_node_table.h"
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/login_accounts.h"
+
+#include <wx/docview.h>
+
+#include <memory>
+
+namespace vigil {
+
+namespace {
+
+wxDocTemplate* MakeTemplate(wxDocManager& manager) {
+  CClientApp& app = theApp();
+  // Both live as long as the program; the decoder of every event view uses them.
+  static std::unique_ptr<StoreEventLookup> lookup;
+  static ViewLiveActions live;
+  lookup = std::make_unique<StoreEventLookup>(app, app.m_odbc, g_pAreaNodeTable, g_login);
+  EventViewContext context;
+  context.store = &app;
+  context.lookup = lookup.get();
+  context.live = &live;
+  context.reportMode = [] { return theApp().m_nReportMode; };
+  context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
+  SetEventViewContext(std::move(context));
+  CMsgFrame::LoadShowState(AppProfile());
+  return CreateEventLogTemplate(manager);
+}
+
+void RollOver(CClientApp& app, const wxString& dayPath) {
+  if (!app.m_pMsgDocTemplate) return;
+  RollEventLogsOver(*app.m_pMsgDocTemplate, dayPath, [&app] { app.m_nReportMode = 0; });
+}
+
+}  // namespace
+
+void RegisterEventLogWindows() {
+  CClientApp::SetEventLogTemplateFactory(&MakeTemplate);
+  CClientApp::SetDayRollOverHandler(&RollOver);
+}
+
+}  // namespace vigil

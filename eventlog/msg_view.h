@@ -1,0 +1,72 @@
+#pragma once
+// The list view of an event-log window. Its initial update sets the list font, builds
+// the columns of the view type with their stored widths, fills the day's events, and
+// for a one-day view starts the 200 ms live tail, which shows each event that the
+// server adds to today's day file or "Eventlog". Closing the view stores the widths.
+#include "eventlog/event_decoder.h"
+#include "eventlog/event_row_table.h"
+#include "link/event_record.h"
+
+#include <wx/docview.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace vigil {
+
+class CMsgDoc;
+class CMsgFrame;
+class EventListCtrl;
+
+class CMsgView : public wxView {
+ public:
+  CMsgView();
+  ~CMsgView() override;
+
+  bool OnCreate(wxDocument* doc, long flags) override;
+  void OnDraw(wxDC*) override {}
+  // A document update never refills the list.
+  void OnUpdate(wxView*, wxObject*) override {}
+  bool OnClose(bool deleteWindow) override;
+
+  // Font, styles, columns, the day's events, the live tail of a one-day view, and the
+  // frame's placement. Runs once, when the document has opened.
+  void OnInitialUpdate();
+  // One tick of the live tail (also the automatic-logout countdown of the client).
+  void LiveTailTick();
+
+  CMsgDoc* Document() const;
+  EventListCtrl* List() const { return m_list; }
+  const EventRowTable& Rows() const { return m_rows; }
+  int GetColumnCount() const;
+
+  uint64_t m_eventCursor = 0;
+  int m_bFilled = 0;
+  int m_nLiveTimer = 0;
+  int m_bInitialising = 0;
+  int m_bNodeDetail = 0;
+  int m_bTagUidNormal = 1;
+  EventRecord m_eventRecord{};
+
+ private:
+  void ApplyListFont();
+  void CreateColumns();
+  void FillReport();
+  void SaveColumnWidths();
+  void OnLiveTimer(wxTimerEvent& event);
+  void OnFont(wxCommandEvent& event);
+
+  CMsgFrame* m_frame = nullptr;
+  EventListCtrl* m_list = nullptr;
+  EventRowTable m_rows;
+  EventDecoderSettings m_settings;
+  std::unique_ptr<CEventDecoder> m_decoder;
+  wxTimer m_liveTimer;
+  bool m_bInitialised = false;
+
+  wxDECLARE_DYNAMIC_CLASS(CMsgView);
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace vigil
