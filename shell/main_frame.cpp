@@ -130,6 +130,14 @@ void CMainFrame::OnSizeOrMove(wxEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+  // The login dialog lives on the stack of AskForLogin: end it and close once its
+  // modal loop has returned, never destroy it from under that loop.
+  if (m_pLoginDialog) {
+    m_pLoginDialog->EndModal(wxID_CANCEL);
+    event.Veto();
+    CallAfter([this] { Close(true); });
+    return;
+  }
   WriteWindowPlacement(AppProfile(), CurrentPlacement(), GetTitle());
   m_timer.Stop();
   // A notice still on the screen, or the tray icon, would keep the program running.
@@ -147,7 +155,10 @@ void CMainFrame::AskForLogin() {
   LoginFlowWindow window;
   window.runLoginDialog = [this] {
     CLoginDlg dialog(this, g_login);
-    return dialog.ShowModal() == wxID_OK;
+    m_pLoginDialog = &dialog;
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    m_pLoginDialog = nullptr;
+    return ok;
   };
   window.hideToTray = [this] { HideToTray(); };
   CClientApp& app = theApp();
@@ -235,7 +246,10 @@ void CMainFrame::OnLoginAgain(wxCommandEvent&) {
   LoginFlowWindow window;
   window.runLoginDialog = [this] {
     CLoginDlg dialog(this, g_login);
-    return dialog.ShowModal() == wxID_OK;
+    m_pLoginDialog = &dialog;
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    m_pLoginDialog = nullptr;
+    return ok;
   };
   LoginAgain(g_login, window);
 }

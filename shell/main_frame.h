@@ -60,6 +60,8 @@ class CMainFrame : public wxDocMDIParentFrame {
   MainTimerLogic m_timerLogic;
   wxRect m_normalRect;
   bool m_bAsking = false;
+  // The login dialog while it is shown; closing the frame ends it first.
+  wxDialog* m_pLoginDialog = nullptr;
   bool m_bFirstShowing = true;
   wxString m_popupTitle;
   wxString m_popupText;

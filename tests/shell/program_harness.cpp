@@ -131,6 +131,16 @@ bool WaitForFileSize(const std::string& folder, const std::string& name, size_t 
   return reached;
 }
 
+bool WaitForWindow(const std::string& title, const ChildProcess& watched) {
+  const std::string probe = "xwininfo -name '" + title + "' >/dev/null 2>&1";
+  // A bound against a busy machine (60 s), not a timing requirement.
+  for (int attempt = 0; attempt < 240 && watched.Running(); ++attempt) {
+    if (std::system(probe.c_str()) == 0) return true;
+    ::usleep(250 * 1000);
+  }
+  return false;
+}
+
 bool SaveWindowPicture(const std::string& title, const std::string& pngPath) {
   const std::string xwd = pngPath + ".xwd";
   // A freshly shown window may not be painted yet: a blank picture is taken again (up

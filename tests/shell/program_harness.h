@@ -53,6 +53,10 @@ class SimServer {
 bool WaitForFileSize(const std::string& folder, const std::string& name, size_t size,
                      const ChildProcess& watched);
 
+// Blocks until a top-level window titled `title` exists or the process `watched` has
+// ended; true in the first case. Polls the X server a bounded number of times.
+bool WaitForWindow(const std::string& title, const ChildProcess& watched);
+
 // Saves a picture of the top-level window titled `title` as PNG; false when there is no
 // such window. The picture has to show more than a blank window.
 bool SaveWindowPicture(const std::string& title, const std::string& pngPath);

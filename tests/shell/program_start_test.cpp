@@ -2,6 +2,7 @@
 // with their texts and exits, and a full start with a command-line login, a picture of
 // the main window and a clean close.
 #include "datastore/record_db_login.h"
+#include "resources/string_table.h"
 #include "platform/profile.h"
 #include "program_harness.h"
 #include "scratch_db.h"
@@ -137,6 +138,18 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   // The window's placement was saved at the close.
   vigil::Profile profile(wxString::FromUTF8(Profile()));
   EXPECT_FALSE(profile.GetProfileString("WindowPos", "VigilClient").empty());
+}
+
+TEST_F(ProgramStart, ClosingWhileTheLoginDialogIsShownEndsCleanly) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {}));
+  ASSERT_TRUE(test::WaitForWindow(LoadResString(40010).utf8_string(), client))
+      << ReadFileBytes(Stderr());
+  client.Signal(SIGTERM);
+  // The dialog is ended before the window goes: a clean exit, not an abort.
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
 }
 
 TEST_F(ProgramStart, SimplifiedChineseSystemLoadsTheLanguageLibraryOfTheDataFolder) {
