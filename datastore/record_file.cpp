@@ -177,7 +177,15 @@ int ReplaceFileContent(const wxString& path, const void* data, size_t size) {
   return 0;
 }
 
-bool KeepBadCopy(const wxString& path) { return CopyFileBytes(path, path + ".bad"); }
+wxString BadCopyName(const wxString& path) {
+  wxString name = path + ".bad";
+  wxCharBuffer native;
+  struct stat st;
+  for (int n = 2; ::lstat(Native(name, native), &st) == 0; ++n) name = path + wxString::Format(".bad%d", n);
+  return name;
+}
+
+bool KeepBadCopy(const wxString& path) { return CopyFileBytes(path, BadCopyName(path)); }
 
 void ReportCannotCreate(const wxString& path) {
   AfxMessageBox(wxString::Format("Cannot create [%s] file !", path), MB_OK | MB_ICONERROR);

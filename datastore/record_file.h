@@ -60,8 +60,11 @@ bool CopyFileBytes(const wxString& from, const wxString& to);
 // Writes `size` bytes as the whole new content of `path` through the temporary file
 // `path` + "tmp", renamed over it: a failed write leaves the old content. 0, or errno.
 int ReplaceFileContent(const wxString& path, const void* data, size_t size);
-// Keeps a copy (`path` + ".bad") of a file whose length matches no known layout before
-// it is reset; false when the copy failed (the file must then stay as it is).
+// The name for a file of no known layout kept aside: `path` + ".bad", or when that is
+// taken by an earlier one, ".bad2", ".bad3" and so on, so that no kept copy is replaced.
+wxString BadCopyName(const wxString& path);
+// Keeps a copy (BadCopyName) of a file whose length matches no known layout before it
+// is reset; false when the copy failed (the file must then stay as it is).
 bool KeepBadCopy(const wxString& path);
 // "Cannot create [<path>] file !" with the stop icon.
 void ReportCannotCreate(const wxString& path);

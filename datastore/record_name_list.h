@@ -15,8 +15,8 @@ enum class NameListFile {
 
 // Reads `count` names of `chars` units from `path` into `names`, which holds the
 // default names on entry. The narrow form (`chars` bytes per name) is widened (at most
-// `chars` - 1 characters) and written back; a file of any other length is kept as
-// `path` + ".bad" and reset to the defaults.
+// `chars` - 1 characters) and written back; a file of any other length is kept aside
+// (BadCopyName) and reset to the defaults.
 NameListFile InitNameListFile(const wxString& path, char16_t* names, size_t count, size_t chars,
                               bool create);
 

@@ -113,7 +113,7 @@ bool CClientRecordStore::InitDoorMap(ZOdbcConnection& conn) {
   } else {
     // No known layout: moved aside, never deleted, and a fresh map takes its place.
     file.Close();
-    if (!RenameFileReplace(path, path + ".bad")) {
+    if (!RenameFileNoReplace(path, BadCopyName(path))) {
       ShowSystemErrorMessage(errno, path);
       return false;
     }

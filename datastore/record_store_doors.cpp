@@ -73,7 +73,7 @@ void CClientRecordStore::InitDoorNames() {
   } else if (haveFile && length != kDoorFileBytes) {
     // A length of no known layout: kept aside, then reset to empty names.
     RecordFile file;
-    if (!CopyFileBytes(path, path + ".bad") || !file.Open(path, RecordFile::kReadWrite) ||
+    if (!KeepBadCopy(path) || !file.Open(path, RecordFile::kReadWrite) ||
         !file.WriteRepeated(0, m_doorNames, kDoorAreaBytes, kDoorAreas) ||
         !file.SetLength(kDoorFileBytes)) {
       ShowSystemErrorMessage(file.Error(), path);

@@ -57,9 +57,9 @@ bool CClientRecordStore::InitUserFile() {
     if (!ExtendUserFile(path, length)) return false;
   } else {
     // A length of no known layout: the records are kept aside before the file is reset.
-    if (!CopyFileBytes(path, path + ".bad")) {
-      AfxMessageBox(wxString::Format("Cannot create [%s] file !", path + ".bad"),
-                    MB_OK | MB_ICONERROR);
+    const wxString copy = BadCopyName(path);
+    if (!CopyFileBytes(path, copy)) {
+      AfxMessageBox(wxString::Format("Cannot create [%s] file !", copy), MB_OK | MB_ICONERROR);
       return false;
     }
     UserRecord blank;

@@ -129,6 +129,19 @@ TEST_F(FileStore, UserFileOfUnknownLengthIsKeptAsideBeforeTheReset) {
   EXPECT_EQ(BlankRecordBytes(), after.substr(5 * kUserRecordSize, kUserRecordSize));
 }
 
+TEST_F(FileStore, EveryCopyKeptAsideSurvivesALaterOne) {
+  // Two starts that each find a user file of no known layout: the second copy must not
+  // replace the first, which may be the only copy of those records.
+  const std::string first(1000, 'a'), second(2000, 'b');
+  WriteFileBytes(Data("Default.usr"), first);
+  ASSERT_TRUE(m_store.InitUserFile());
+  WriteFileBytes(Data("Default.usr"), second);
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ(first, ReadFileBytes(Data("Default.usr.bad")));
+  EXPECT_EQ(second, ReadFileBytes(Data("Default.usr.bad2")));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_F(FileStore, UserFileThatCannotBeCreatedIsReported) {
   // A data "folder" that is a regular file: every create below it fails (also as root).
   WriteFileBytes(m_tmp.File("not-a-folder"), "x");
