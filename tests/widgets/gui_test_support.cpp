@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -65,13 +67,34 @@ bool WaitForPaint(const std::vector<wxWindow*>& windows) {
 }
 
 wxBitmap CaptureWindow(wxWindow* window) {
+  // Read straight from the X server on the toolkit's own connection, so the request
+  // comes after the drawing it sent. (A screen DC hands back its first capture again.)
   const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height, 24);
-  wxMemoryDC memory(bitmap);
-  wxScreenDC screen;
-  memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  memory.SelectObject(wxNullBitmap);
-  return bitmap;
+  wxImage image(rect.width, rect.height);  // black where nothing was read
+  Display* display = wxGetX11Display();
+  const wxRect onScreen =
+      rect.Intersect(wxRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                            DisplayHeight(display, DefaultScreen(display))));
+  if (!onScreen.IsEmpty()) {
+    XImage* pixels = XGetImage(display, DefaultRootWindow(display), onScreen.x, onScreen.y,
+                               unsigned(onScreen.width), unsigned(onScreen.height), AllPlanes,
+                               ZPixmap);
+    if (pixels) {
+      const auto channel = [](unsigned long pixel, unsigned long mask) {
+        return static_cast<unsigned char>((pixel & mask) >> std::countr_zero(mask));
+      };
+      for (int y = 0; y < onScreen.height; ++y) {
+        for (int x = 0; x < onScreen.width; ++x) {
+          const unsigned long pixel = XGetPixel(pixels, x, y);
+          image.SetRGB(onScreen.x - rect.x + x, onScreen.y - rect.y + y,
+                       channel(pixel, pixels->red_mask), channel(pixel, pixels->green_mask),
+                       channel(pixel, pixels->blue_mask));
+        }
+      }
+      XDestroyImage(pixels);
+    }
+  }
+  return wxBitmap(image, 24);
 }
 
 std::string SaveScreenshot(const wxBitmap& bitmap, const std::string& name) {

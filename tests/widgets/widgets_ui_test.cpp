@@ -257,10 +257,27 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   EXPECT_TRUE(font.GetUnderlined());
   EXPECT_EQ(link->GetToolTipText(), "https://example.org/a");
 
+  // Whether the link's pixels hold a colour.
+  auto shows = [&](uint32_t rgb, wxWindow* window = nullptr) {
+    if (!window) window = link;
+    if (!test::WaitForPaint({window})) return false;
+    const wxImage image = test::CaptureWindow(window).ConvertToImage();
+    const unsigned char* p = image.GetData();
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3) {
+      if ((uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) == rgb) return true;
+    }
+    return false;
+  };
+  const uint32_t blue = 0x0000FF, purple = 0x800080;
+  EXPECT_TRUE(shows(blue));
+  EXPECT_FALSE(shows(purple));
+
   // An empty action file opens the caption.
   link->OnLinkClicked();
   EXPECT_EQ(xdgOpen.WaitForArguments(), "https://example.org/a\n");
   EXPECT_TRUE(link->IsVisited());
+  EXPECT_TRUE(shows(purple));
+  EXPECT_FALSE(shows(blue));
   EXPECT_EQ(link->GetAction().GetFile(), "");
 
   auto* broken = new COXStaticHyperLink;
@@ -272,6 +289,8 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   broken->OnLinkClicked();
   EXPECT_FALSE(broken->IsVisited());
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The specified path was not found."});
+  EXPECT_TRUE(shows(blue, broken));
+  EXPECT_FALSE(shows(purple, broken));
 }
 
 wxDEFINE_EVENT(EVT_TEST_BROADCAST, HyperLinkUserEvent);
