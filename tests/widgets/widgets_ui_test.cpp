@@ -73,6 +73,25 @@ TEST_F(WindowTest, ButtonPlacesIconAndCaption) {
   }
 }
 
+// Buttons smaller than their margins paint without drawing outside or tripping the
+// toolkit (a failed toolkit assertion fails the test).
+TEST_F(WindowTest, TinyButtonsPaint) {
+  std::vector<wxWindow*> buttons;
+  for (wxSize size : {wxSize(100, 10), wxSize(10, 10), wxSize(3, 40), wxSize(1, 1)}) {
+    auto* button = new COXBitmapButton(m_frame, wxID_ANY, "Caption", wxPoint(0, 0), size);
+    ASSERT_TRUE(button->SetIconImage("ok"));
+    button->SetClientSize(size);
+    const ButtonLayout layout = button->GetLayout(false);
+    for (const Rect& r : {layout.image, layout.caption}) {
+      if (r.IsEmpty()) continue;
+      EXPECT_GE(r.left, 0);
+      EXPECT_GE(r.top, 0);
+    }
+    buttons.push_back(button);
+  }
+  EXPECT_TRUE(test::WaitForPaint(buttons));
+}
+
 TEST_F(WindowTest, MissingIconLeavesNoImage) {
   auto* button = new COXBitmapButton(m_frame, wxID_ANY, "X", wxPoint(0, 0), wxSize(80, 40));
   ASSERT_TRUE(button->SetIconImage("ok"));
