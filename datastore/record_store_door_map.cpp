@@ -263,26 +263,40 @@ bool CClientRecordStore::StoreUserDoorGroupSetSql(ZOdbcConnection& conn, int32_t
 bool CClientRecordStore::StoreUserDoorGroupSetFile(int32_t user, const UserDoorGroupSet& set) {
   const wxString path = DoorMapPath();
   std::lock_guard<std::mutex> lock(m_doorMapMutex);
-  const bool newSlot = m_pDoorMapIndex[user] == kNoSlot;
-  const uint32_t slot = newSlot ? m_nDoorMapSlots : uint32_t(m_pDoorMapIndex[user]);
-  const int32_t entry = int32_t(slot);
-  const uint32_t count = newSlot ? slot + 1 : m_nDoorMapSlots;
   RecordFile file;
   if (!file.Open(path, RecordFile::kReadWrite)) {
     ShowSystemErrorMessage(file.Error(), path);
     return false;
   }
-  // Only into the map the index was loaded from: a file left in an older form (its
-  // conversion failed) or replaced since start-up would be overwritten in the wrong places.
+  // Only into a current map that holds at least the slots known here: a file left in an
+  // older form (its conversion failed) or replaced since start-up would be overwritten in
+  // the wrong places. A map that another client sharing the data folder has given more
+  // slots is read again first, so that its new slots are not handed out a second time.
   uint32_t head[3] = {};
-  if (!file.ReadAt(0, head, sizeof head) || head[0] != kDoorMapMagic1 || head[1] != kDoorMapMagic2 ||
-      head[2] != m_nDoorMapSlots) {
+  const bool current = file.ReadAt(0, head, sizeof head) && head[0] == kDoorMapMagic1 &&
+                       head[1] == kDoorMapMagic2 && head[2] >= m_nDoorMapSlots;
+  if (current && head[2] > m_nDoorMapSlots) {
+    std::vector<int32_t> index(kDoorMapIndexEntries);
+    if (!file.ReadAt(kDoorMapIndexOffset, index.data(), kIndexBytes)) {
+      ShowSystemErrorMessage(file.Error(), path);
+      return false;
+    }
+    for (int32_t& slot : index)
+      if (slot < kNoSlot || slot >= int32_t(head[2])) slot = kNoSlot;
+    std::copy(index.begin(), index.end(), m_pDoorMapIndex.get());
+    m_nDoorMapSlots = head[2];
+  }
+  if (!current) {
     AfxMessageBox(wxString::Format("The door-map file [%s] is not the one loaded at start-up; "
                                    "the door set was not stored !",
                                    path),
                   MB_OK | MB_ICONERROR);
     return false;
   }
+  const bool newSlot = m_pDoorMapIndex[user] == kNoSlot;
+  const uint32_t slot = newSlot ? m_nDoorMapSlots : uint32_t(m_pDoorMapIndex[user]);
+  const int32_t entry = int32_t(slot);
+  const uint32_t count = newSlot ? slot + 1 : m_nDoorMapSlots;
   // The record first, then its index entry, then the count: a failure part-way never
   // leaves an index entry pointing past the records.
   if (!file.WriteAt(SlotOffset(slot), &set, kSetBytes) ||

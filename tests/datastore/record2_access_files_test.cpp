@@ -284,6 +284,26 @@ TEST_F(AccessFiles, DoorMapLeftInAnOlderFormIsNeverWrittenInto) {
   EXPECT_TRUE(ReadFileBytes(Data("Default.usrDoorMap")) == old) << "the older file was changed";
 }
 
+TEST_F(AccessFiles, SlotsAnotherClientAddedAreNotHandedOutAgain) {
+  // Two clients sharing the data folder, both started before either saved a set.
+  ASSERT_TRUE(m_store.InitDoorMap(m_store.m_odbc));
+  Store2 other;
+  other.m_nMaxUsers = 50000;
+  ASSERT_TRUE(other.InitDoorMap(other.m_odbc));
+  other.GetUserDoorGroupSet(other.m_odbc, 7)->doorBits[0] = 0x07;
+  ASSERT_EQ(1, other.SaveUserDoorGroupSet(other.m_odbc));
+  m_store.GetUserDoorGroupSet(m_store.m_odbc, 3)->doorBits[0] = 0x03;
+  ASSERT_EQ(1, m_store.SaveUserDoorGroupSet(m_store.m_odbc));
+
+  const std::string file = ReadFileBytes(Data("Default.usrDoorMap"));
+  ASSERT_EQ(kMapHeader + 2 * 4612, file.size());
+  EXPECT_EQ(0, IndexEntry(file, 7));
+  EXPECT_EQ(1, IndexEntry(file, 3));
+  EXPECT_EQ(0x07, SlotAt(file, 0).doorBits[0]);
+  EXPECT_EQ(0x03, SlotAt(file, 1).doorBits[0]);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_F(AccessFiles, UnknownDoorMapIsMovedAsideAndReplaced) {
   const std::string junk(1000, 'j');
   WriteFileBytes(Data("Default.usrDoorMap"), junk);
