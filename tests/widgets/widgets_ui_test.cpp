@@ -1,6 +1,7 @@
 // The widget window classes in real windows under X: button layout and tips, the
 // colour static's font and fitting, hyperlink clicks, DIB painting and the preview
 // panel, window-hook chains and item tips on a report list.
+#include "bmp_builder.h"
 #include "fake_program.h"
 #include "gui_test_support.h"
 #include "test_support.h"
@@ -379,6 +380,64 @@ TEST(DibPaintTest, StretchesWhenSizesDiffer) {
   COXDIB empty;
   wxMemoryDC dc(bitmap);
   EXPECT_EQ(PaintDIB(empty, dc, wxRect(0, 0, 10, 10), wxRect(0, 0, 10, 10)), 0);
+}
+
+// Painting maps the source rectangle onto the destination: pixel for pixel at equal
+// sizes, stretched otherwise; source parts outside the bitmap paint nothing, and what is
+// inside lands where it belongs.
+TEST(DibPaintTest, SourceMapsOntoDestination) {
+  // 4 x 2, a distinct colour per pixel; rows stored bottom row first.
+  auto colour = [](int x, int y) { return uint32_t(0x102030 + x * 0x300000 + y * 0x000060); };
+  test::BmpSpec spec;
+  spec.width = 4;
+  spec.height = 2;
+  for (int y : {1, 0}) {
+    for (int x = 0; x < 4; ++x) {
+      const uint32_t c = colour(x, y);
+      spec.pixels += {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF)};
+    }
+  }
+  const std::string bytes = test::BuildBmp(spec);
+  MemoryByteSource source(bytes.data(), bytes.size());
+  COXDIB dib;
+  ASSERT_TRUE(dib.Read(source));
+
+  struct Probe {
+    wxPoint at;
+    int x, y;  // source pixel expected there; x < 0: untouched (white)
+  };
+  struct Case {
+    const char* name;
+    wxRect dest, src;
+    int rows;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"OneToOne", {10, 10, 4, 2}, {0, 0, 4, 2}, 2,
+       {{{10, 10}, 0, 0}, {{13, 11}, 3, 1}, {{14, 10}, -1, 0}, {{9, 10}, -1, 0}}},
+      {"Part", {10, 10, 2, 1}, {1, 1, 2, 1}, 1, {{{10, 10}, 1, 1}, {{11, 10}, 2, 1}}},
+      {"Doubled", {0, 0, 8, 4}, {0, 0, 4, 2}, 2,
+       {{{1, 1}, 0, 0}, {{7, 3}, 3, 1}, {{4, 2}, 2, 1}}},
+      {"PartlyOutsideOneToOne", {0, 0, 4, 2}, {-2, -1, 4, 2}, 1,
+       {{{0, 0}, -1, 0}, {{1, 1}, -1, 0}, {{3, 0}, -1, 0}, {{2, 1}, 0, 0}, {{3, 1}, 1, 0}}},
+      {"PartlyOutsideDoubled", {0, 0, 8, 4}, {-2, 0, 4, 2}, 2,
+       {{{3, 3}, -1, 0}, {{4, 0}, 0, 0}, {{7, 3}, 1, 1}}},
+      {"Outside", {0, 0, 4, 2}, {10, 10, 4, 2}, 0, {{{0, 0}, -1, 0}}},
+  };
+  for (const Case& c : cases) {
+    wxBitmap bitmap(20, 20, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      EXPECT_EQ(PaintDIB(dib, dc, c.dest, c.src), c.rows) << c.name;
+    }
+    for (const Probe& p : c.probes) {
+      const uint32_t expected = p.x < 0 ? 0xFFFFFFu : colour(p.x, p.y);
+      EXPECT_EQ(PixelAt(bitmap, p.at.x, p.at.y), expected)
+          << c.name << " at " << p.at.x << "," << p.at.y;
+    }
+  }
 }
 
 TEST_F(WindowTest, PreviewPanelFollowsFoldersAndTheCheckBox) {
