@@ -81,10 +81,17 @@ bool CClientRecordStore::ExtendUserFile(const wxString& path, int64_t length) {
   FillBlankUserRecord(blank);
   const size_t present = static_cast<size_t>(length) / kUserRecordSize;
   RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWriteCreate) ||
-      !file.WriteRepeated(uint64_t(length), &blank, sizeof blank, kUserFileRecords - present) ||
-      !file.SetLength(kUserFileBytes) || !file.Close()) {
+  if (!file.Open(path, RecordFile::kReadWriteCreate)) {
     ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  if (!file.WriteRepeated(uint64_t(length), &blank, sizeof blank, kUserFileRecords - present) ||
+      !file.SetLength(kUserFileBytes) || !file.Close()) {
+    // Back to the whole records it had (a full disk leaves part of a record behind),
+    // so that the next start extends it again rather than resetting it.
+    const int error = file.Error();
+    file.SetLength(uint64_t(length));
+    ShowSystemErrorMessage(error, path);
     return false;
   }
   return true;

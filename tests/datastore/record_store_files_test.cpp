@@ -5,7 +5,10 @@
 #include "platform/utf16_field.h"
 #include "record_store_fixture.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <string>
@@ -140,6 +143,50 @@ TEST_F(FileStore, EveryCopyKeptAsideSurvivesALaterOne) {
   EXPECT_EQ(first, ReadFileBytes(Data("Default.usr.bad")));
   EXPECT_EQ(second, ReadFileBytes(Data("Default.usr.bad2")));
   EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// The process may write files of at most `bytes` while it lives: a write past that
+// fails with EFBIG, as a write to a full disk fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {bytes, m_old.rlim_max};
+    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    ::signal(SIGXFSZ, m_oldSignal);
+  }
+  bool IsSet() const { return m_set; }
+
+ private:
+  rlimit m_old{};
+  sighandler_t m_oldSignal = SIG_DFL;
+  bool m_set = false;
+};
+
+TEST_F(FileStore, UserFileThatCannotBeExtendedKeepsItsRecords) {
+  std::string bytes(10000 * kUserRecordSize, '\0');
+  const UserRecord rec = MakeUser("Kept", 77);
+  std::memcpy(bytes.data() + 9999 * kUserRecordSize, &rec, sizeof rec);
+  WriteFileBytes(Data("Default.usr"), bytes);
+  {
+    const FileSizeLimit full(8 << 20);
+    ASSERT_TRUE(full.IsSet());
+    EXPECT_FALSE(m_store.InitUserFile());
+  }
+  EXPECT_EQ(1u, m_messages.Texts().size());
+  // The file keeps its whole records, so the next start extends it instead of
+  // taking it for a file of no known layout and resetting it.
+  EXPECT_TRUE(ReadFileBytes(Data("Default.usr")) == bytes);
+  ASSERT_TRUE(m_store.InitUserFile());
+  const std::string after = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(kUserFileBytes, after.size());
+  EXPECT_TRUE(after.substr(0, bytes.size()) == bytes);
+  EXPECT_EQ(BlankRecordBytes(), after.substr(10000 * kUserRecordSize, kUserRecordSize));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr.bad"))));
 }
 
 TEST_F(FileStore, UserFileThatCannotBeCreatedIsReported) {
