@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace vigil::widgets {
@@ -12,9 +15,21 @@ void COXDIB::Empty() { m_hDIB.clear(); }
 bool COXDIB::Read(const wxString& fileName) {
   Empty();
   m_lastError = DibError::ShortRead;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.fn_str(), "rb"),
-                                                       &std::fclose);
-  if (!file) return false;
+  // Only a regular file can be a picture. Opened without waiting, so that a named pipe
+  // does not block the caller until someone writes to it.
+  const int fd = ::open(fileName.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fdopen(fd, "rb"), &std::fclose);
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
   FileByteSource source(file.get());
   return Read(source);
 }

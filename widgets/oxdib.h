@@ -20,7 +20,8 @@ class COXDIB {
   bool IsEmpty() const { return m_hDIB.empty(); }
   void Empty();
 
-  // Reads a BMP file. Always empties first; a failed read leaves the object empty.
+  // Reads a BMP file (a regular file; pipes, devices and folders fail at once). Always
+  // empties first; a failed read leaves the object empty.
   bool Read(const wxString& fileName);
   // Reads a BMP file from a byte source, with the same rules.
   bool Read(ByteSource& source);

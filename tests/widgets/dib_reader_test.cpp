@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vigil::widgets {
 namespace {
@@ -195,6 +200,26 @@ TEST_F(DibFileTest, ZeroByZeroPictureReadsEmptyOfPixels) {
 TEST_F(DibFileTest, MissingFileFails) {
   EXPECT_FALSE(m_dib.Read(wxString::FromUTF8(m_dir.File("absent.bmp"))));
   EXPECT_TRUE(m_dib.IsEmpty());
+}
+
+// A named pipe (or a device) chosen in the file dialog is no picture: refused at once
+// instead of blocking the window until someone writes to it.
+TEST_F(DibFileTest, PipeIsRefusedWithoutWaiting) {
+  const std::string fifo = m_dir.File("picture.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] {
+    COXDIB dib;
+    return dib.Read(wxString::FromUTF8(fifo));
+  });
+  // A bound against a hang, not a timing expectation: on a hang, a writer comes and
+  // goes so the reader returns, and the test fails.
+  if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd >= 0) close(fd);
+    ADD_FAILURE() << "reading a named pipe blocked";
+  }
+  EXPECT_FALSE(read.get());
+  EXPECT_FALSE(m_dib.Read(wxString::FromUTF8(m_dir.Path())));  // a folder
 }
 
 TEST_F(DibFileTest, FailedReadEmptiesAnEarlierPicture) {
