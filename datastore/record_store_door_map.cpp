@@ -145,14 +145,18 @@ bool CClientRecordStore::ConvertDoorMap(const wxString& path, int64_t length) {
     return ok;
   };
   if (length < 0) {
-    // Count and index kept; records cut from 256 areas to 16, up to the first short read.
+    // Count and index kept; records cut from 256 areas to 16. A file cut short keeps the
+    // whole records it still has; a record that is there but cannot be read stops the
+    // conversion, so that the original is kept.
     uint32_t count = 0;
-    ok = in.ReadAt(kDoorMapCountOffset, &count, 4) &&
+    const int64_t size = in.Length();
+    ok = size >= int64_t(kDoorMapRecordsOffset) && in.ReadAt(kDoorMapCountOffset, &count, 4) &&
          in.ReadAt(kDoorMapIndexOffset, m_pDoorMapIndex.get(), kIndexBytes);
+    const uint64_t whole = ok ? (uint64_t(size) - kDoorMapRecordsOffset) / kWideDoorSetBytes : 0;
     std::vector<uint8_t> wide(kWideDoorSetBytes);
-    for (uint32_t s = 0; ok && s < count; ++s) {
-      if (!in.ReadAt(kDoorMapRecordsOffset + uint64_t(s) * kWideDoorSetBytes, wide.data(), wide.size()))
-        break;
+    for (uint32_t s = 0; ok && s < std::min<uint64_t>(count, whole); ++s) {
+      ok = in.ReadAt(kDoorMapRecordsOffset + uint64_t(s) * kWideDoorSetBytes, wide.data(), wide.size());
+      if (!ok) break;
       CutWideRecord(wide.data(), set);
       append(set);
     }
@@ -166,7 +170,8 @@ bool CClientRecordStore::ConvertDoorMap(const wxString& path, int64_t length) {
     const int users = oneArea ? kOneAreaUsers : int(length / int64_t(kWideDoorSetBytes));
     std::vector<uint8_t> old(recordBytes);
     for (int u = 0; ok && u < users && u < kDoorMapIndexEntries; ++u) {
-      if (!in.ReadAt(uint64_t(u) * recordBytes, old.data(), old.size())) break;
+      ok = in.ReadAt(uint64_t(u) * recordBytes, old.data(), old.size());
+      if (!ok) break;
       if (oneArea) {
         PlaceOneAreaRecord(old.data(), set);
       } else {
@@ -181,7 +186,7 @@ bool CClientRecordStore::ConvertDoorMap(const wxString& path, int64_t length) {
   ok = ok && WriteHeader(out, m_nDoorMapSlots, m_pDoorMapIndex.get()) && out.Close();
   in.Close();
   if (!ok || !RenameFileReplace(tmp, path)) {
-    const int error = out.Error() ? out.Error() : errno;
+    const int error = in.Error() ? in.Error() : out.Error() ? out.Error() : errno;
     out.Close();
     RemoveFile(tmp);
     std::fill_n(m_pDoorMapIndex.get(), kDoorMapIndexEntries, kNoSlot);

@@ -3,6 +3,7 @@
 #include "datastore/record_file.h"
 #include "platform/utf16_field.h"
 #include "record2_fixture.h"
+#include "record_fault_injection.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -374,6 +375,67 @@ TEST_F(AccessFiles, WideHeaderlessDoorMapIsConverted) {
   EXPECT_EQ(0, IndexEntry(file, 24999));
   EXPECT_EQ(0x04, SlotAt(file, 0).doorBits[3 * 32]);
   EXPECT_EQ(33, SlotAt(file, 0).zone[3 * 256 + 2]);
+}
+
+// A door map in an older form whose record reads fail part-way: the conversion stops, the
+// original stays byte for byte, no temporary file is left, and the failure is shown.
+struct FailingConversion {
+  const char* form;
+  std::string file;
+  uint64_t failFrom;  // first byte whose read fails
+};
+
+std::vector<FailingConversion> FailingConversions() {
+  std::string older = MapHeader(kOldDoorMapMagic1, 3);
+  const int32_t slots[3] = {0, 1, 2};
+  std::memcpy(older.data() + 12, slots, sizeof slots);
+  older += std::string(3 * 73732, char(0x11));
+  std::string oneArea(5840000, '\0');
+  oneArea[3 * 292] = 0x01;
+  oneArea[15000 * 292] = 0x02;
+  return {{"older header, third record", older, kMapHeader + 2 * 73732 + 100},
+          {"one area, user 12,000", oneArea, 12000 * 292}};
+}
+
+TEST_F(AccessFiles, DoorMapConversionStopsAtAReadErrorAndKeepsTheOriginal) {
+  for (const FailingConversion& c : FailingConversions()) {
+    SCOPED_TRACE(c.form);
+    m_messages.Clear();
+    WriteFileBytes(Data("Default.usrDoorMap"), c.file);
+    {
+      ReadFault fault(Data("Default.usrDoorMap"), c.failFrom);
+      EXPECT_FALSE(m_store.InitDoorMap(m_store.m_odbc));
+      EXPECT_GT(fault.Hits(), 0);
+    }
+    EXPECT_TRUE(ReadFileBytes(Data("Default.usrDoorMap")) == c.file);
+    EXPECT_FALSE(Exists("Default.usrDoorMaptmp"));
+    EXPECT_EQ(1u, m_messages.Messages().size());
+    // Nothing of the half-read map is used: a save is refused rather than written into
+    // the file in its older form.
+    m_store.GetUserDoorGroupSet(m_store.m_odbc, 3)->doorBits[0] = 1;
+    EXPECT_EQ(0, m_store.SaveUserDoorGroupSet(m_store.m_odbc));
+    EXPECT_TRUE(ReadFileBytes(Data("Default.usrDoorMap")) == c.file);
+  }
+}
+
+TEST_F(AccessFiles, OlderHeaderDoorMapCutShortKeepsItsWholeRecords) {
+  // The count names three records; the file ends half-way through the third.
+  std::string old = MapHeader(kOldDoorMapMagic1, 3);
+  const int32_t slots[3] = {0, 1, 2};
+  std::memcpy(old.data() + 12, slots, sizeof slots);
+  std::string records(2 * 73732 + 500, '\0');
+  records[0] = 0x01;
+  records[73732] = 0x02;
+  old += records;
+  WriteFileBytes(Data("Default.usrDoorMap"), old);
+  ASSERT_TRUE(m_store.InitDoorMap(m_store.m_odbc));
+  const std::string file = ReadFileBytes(Data("Default.usrDoorMap"));
+  ASSERT_EQ(kMapHeader + 2 * 4612, file.size());
+  EXPECT_EQ(0, IndexEntry(file, 0));
+  EXPECT_EQ(1, IndexEntry(file, 1));
+  EXPECT_EQ(-1, IndexEntry(file, 2));
+  EXPECT_EQ(0x02, SlotAt(file, 1).doorBits[0]);
+  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 // --- time zones -----------------------------------------------------------------------------

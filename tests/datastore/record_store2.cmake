@@ -5,6 +5,7 @@ vigil_add_gtest(datastore_record2_files_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record2_access_files_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/record2_payroll_files_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/record2_door_map_threads_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/record_fault_injection.cpp
   LIBS vigil_datastore)
 
 # The concurrent door-map saves once more under ThreadSanitizer, with the record store
@@ -19,6 +20,7 @@ target_compile_options(datastore_record2_tsan_test PRIVATE -fsanitize=thread -g 
 target_link_options(datastore_record2_tsan_test PRIVATE -fsanitize=thread)
 vigil_add_gtest(datastore_record2_sql_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record2_sql_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/record_fault_injection.cpp
           ${CMAKE_CURRENT_LIST_DIR}/sql_test_db.cpp
   LIBS vigil_datastore
   MARIADB)
