@@ -12,6 +12,11 @@ void ReportLastError(const ZOdbcConnection& conn) {
   AfxMessageBox(conn.m_strLastError, MB_OK | MB_ICONERROR);
 }
 
+bool Transaction::Started() {
+  if (!m_open) ReportLastError(m_conn);
+  return m_open;
+}
+
 int QueryStatement::Open(const wxString& sql, uint16_t blockRows, const SqlParams& params) {
   Free();
   return m_conn.OpenQuery(sql, &m_stmt, blockRows, params);

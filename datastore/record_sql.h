@@ -51,6 +51,9 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
 
   bool IsOpen() const { return m_open; }
+  // True when the transaction is open. Otherwise the connection's error text is shown
+  // and no statement of the group may run, since each would commit on its own.
+  bool Started();
   // 1 when the changes were committed.
   int Commit() {
     if (!m_open) return 0;

@@ -58,6 +58,7 @@ bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString
   }
   if (empty) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDepartmentCount; ++i) {
       if (!m_odbc.ExecuteSql("INSERT INTO " + table + " (fid,Name) VALUES (?,?);",
                              {SqlParam::Int(i), SqlParam::Text(LoadU16Field(names[i]))})) {
@@ -104,6 +105,7 @@ bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxStrin
                                              const DepartmentNames& names) {
   if (m_bDbMode) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDepartmentCount; ++i) {
       if (!m_odbc.ExecuteSql("UPDATE " + table + " SET Name = ? WHERE fid = ?;",
                              {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)})) {
@@ -178,6 +180,7 @@ bool CClientRecordStore::InitInsuranceRates() {
   }
   if (empty) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kInsuranceRateCount; ++i) {
       if (!m_odbc.ExecuteSql("INSERT INTO Tbl_InsuranceRate (fid,InsurRate) VALUES (?,?);",
                              {SqlParam::Int(i), RateParam(rates[i])})) {
@@ -224,6 +227,7 @@ bool CClientRecordStore::ReadInsuranceRates(float (&rates)[kInsuranceRateCount])
 bool CClientRecordStore::WriteInsuranceRates(const float (&rates)[kInsuranceRateCount]) {
   if (m_bDbMode) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kInsuranceRateCount; ++i) {
       if (!m_odbc.ExecuteSql("UPDATE Tbl_InsuranceRate SET InsurRate=? WHERE fid=?;",
                              {RateParam(rates[i]), SqlParam::Int(i)})) {

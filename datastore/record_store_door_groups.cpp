@@ -138,6 +138,7 @@ bool CClientRecordStore::MigrateAreaDoorGroups(ZOdbcConnection& conn, const wxSt
   // All 256 groups in one transaction: a failure leaves the table empty and the file in
   // place, so the next start copies it again.
   Transaction transaction(conn);
+  if (!transaction.Started()) return false;
   for (unsigned g = 0; g < unsigned(kDoorGroupCount); ++g) {
     AreaDoorGroupRecord rec;
     std::memcpy(&rec, groups.data() + size_t(g) * kGroupBytes, kGroupBytes);
@@ -255,6 +256,7 @@ int CClientRecordStore::WriteAreaDoorGroup(ZOdbcConnection& conn, unsigned group
   if (group >= unsigned(kDoorGroupCount)) return 0;
   if (m_bDbMode) {
     Transaction transaction(conn);
+    if (!transaction.Started()) return false;
     if (!StoreAreaDoorGroupSql(conn, group, rec)) return 0;
     if (!transaction.Commit()) {
       ReportLastError(conn);
@@ -330,6 +332,7 @@ bool CClientRecordStore::MigrateDoorGroupNames(const DoorGroupNames& names) {
     if (query.Rows() > 0) return true;
   }
   Transaction transaction(m_odbc);
+  if (!transaction.Started()) return false;
   for (int i = 0; i < kDoorGroupNameCount; ++i) {
     if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DoorGroupName (fid,Name) VALUES (?,?);",
                            {SqlParam::Int(i), SqlParam::Text(LoadU16Field(names[i]))})) {
@@ -376,6 +379,7 @@ bool CClientRecordStore::ReadDoorGroupNames(DoorGroupNames& names) {
 bool CClientRecordStore::WriteDoorGroupNames(const DoorGroupNames& names) {
   if (m_bDbMode) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDoorGroupNameCount; ++i) {
       if (!m_odbc.ExecuteSql("UPDATE Tbl_DoorGroupName SET Name = ? WHERE fid = ?;",
                              {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)})) {

@@ -211,6 +211,7 @@ bool CClientRecordStore::MigrateDoorMap(ZOdbcConnection& conn, const wxString& p
   // One transaction; users that already have a row keep it, so a file left in place by
   // an earlier start is copied again without clashing with the rows.
   Transaction transaction(conn);
+  if (!transaction.Started()) return false;
   UserDoorGroupSet set;
   for (uint32_t s = 0; s < m_nDoorMapSlots; ++s) {
     if (owner[s] == kNoSlot) continue;
@@ -395,6 +396,7 @@ int CClientRecordStore::SaveUserDoorGroupSet(ZOdbcConnection& conn) {
   if (user < 0 || user >= m_nMaxUsers || user >= kDoorMapIndexEntries) return -1;
   if (m_bDbMode) {
     Transaction transaction(conn);
+    if (!transaction.Started()) return false;
     if (!StoreUserDoorGroupSetSql(conn, user, cache.record, false)) return 0;
     if (!transaction.Commit()) {
       ReportLastError(conn);

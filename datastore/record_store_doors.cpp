@@ -113,6 +113,7 @@ bool CClientRecordStore::MigrateDoorNames(bool haveFile, const wxString& path) {
     return false;
   }
   Transaction transaction(m_odbc);
+  if (!transaction.Started()) return false;
   for (int area = 0; area < kDoorAreas; ++area) {
     std::memset(m_doorNames, 0, sizeof m_doorNames);
     if (haveFile && !file.ReadAt(uint64_t(area) * kDoorAreaBytes, m_doorNames, kDoorAreaBytes)) {
@@ -198,9 +199,13 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
   if (m_bDbMode) {
     // The old row goes only together with the new one.
     Transaction transaction(m_odbc);
-    m_odbc.ExecuteSql(wxString::Format(
-        "DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d AND Door_id = %d AND Door_idH = %d;",
-        int(area), door % 128, door / 128));
+    if (!transaction.Started()) return;
+    if (!m_odbc.ExecuteSql(wxString::Format(
+            "DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d AND Door_id = %d AND Door_idH = %d;",
+            int(area), door % 128, door / 128))) {
+      ReportLastError(m_odbc);
+      return;
+    }
     if (InsertDoorName(area, door, LoadU16Field(field, kDoorNameChars)) && !transaction.Commit())
       ReportLastError(m_odbc);
     return;
@@ -275,9 +280,13 @@ bool CClientRecordStore::SetIoPointName(uint8_t area, uint8_t node, uint16_t poi
   if (m_bDbMode) {
     // The old row goes only together with the new one.
     Transaction transaction(m_odbc);
-    m_odbc.ExecuteSql(wxString::Format(
-        "DELETE FROM Tbl_AreaIOName WHERE Area_id=%d AND Ctl_id=%d AND Pp_addr = %d;", int(area),
-        int(node), int(point)));
+    if (!transaction.Started()) return false;
+    if (!m_odbc.ExecuteSql(wxString::Format(
+            "DELETE FROM Tbl_AreaIOName WHERE Area_id=%d AND Ctl_id=%d AND Pp_addr = %d;", int(area),
+            int(node), int(point)))) {
+      ReportLastError(m_odbc);
+      return false;
+    }
     if (!InsertIoPointName(area, node, point, name)) return false;
     if (!transaction.Commit()) {
       ReportLastError(m_odbc);

@@ -80,6 +80,7 @@ bool CClientRecordStore::InitDutyNames() {
   }
   if (empty) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDutyCount; ++i) {
       if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
                              {SqlParam::Int(i), SqlParam::Text(LoadU16Field(m_dutyNames[i]))})) {
@@ -128,6 +129,7 @@ bool CClientRecordStore::WriteDutyNames(const DutyNames& names) {
   std::memcpy(m_dutyNames, names, kDutyNamesBytes);
   if (m_bDbMode) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDutyCount; ++i) {
       if (!m_odbc.ExecuteSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
                              {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)})) {
@@ -209,6 +211,7 @@ bool CClientRecordStore::InitWeeklyDuties() {
   }
   if (empty) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDutyCount; ++i) {
       if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DutyWeekly (fid,Name_id,Flexible) VALUES (?,?,?);",
                              {SqlParam::Int(i), SqlParam::Int(i), SqlParam::UInt(table[i].flexible)}) ||
@@ -264,6 +267,7 @@ bool CClientRecordStore::WriteWeeklyDuties(const DutyWeeklyRecord (&table)[kDuty
   if (m_bDbMode) {
     // Rows are only updated: the start-up created them.
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDutyCount; ++i) {
       if (!StoreWeeklyDutySql(i, table[i])) {
         ReportLastError(m_odbc);
@@ -326,6 +330,7 @@ bool CClientRecordStore::InitMonthlyDuties() {
     }
     if (empty) {
       Transaction transaction(m_odbc);
+      if (!transaction.Started()) return false;
       for (int i = 0; i < kDutyCount; ++i) {
         const DutyMonthlyRecord& rec = months[m][i];
         if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DutyMonthly (fid,Name_id,Month_id,Flexible) VALUES (?,?,?,?);",
@@ -382,6 +387,7 @@ bool CClientRecordStore::WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDu
   if (month < 1 || month > 12) return false;
   if (m_bDbMode) {
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int i = 0; i < kDutyCount; ++i) {
       if (!StoreMonthlyDutySql(i, month, table[i])) {
         ReportLastError(m_odbc);

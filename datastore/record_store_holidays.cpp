@@ -92,6 +92,7 @@ bool CClientRecordStore::InitHolidayList(const wxString& path, const wxString& t
     // The access holidays also start the attendance holidays of the year.
     const int year = CurrentYear();
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     if (!InsertPairs(m_odbc, table, year, list) ||
         (alsoDuty && !InsertPairs(m_odbc, "Tbl_HolidayDuty", year, list)) || !transaction.Commit()) {
       ReportLastError(m_odbc);
@@ -121,6 +122,7 @@ bool CClientRecordStore::ReadHolidayRows(const wxString& table, int year, Holida
 bool CClientRecordStore::ReplaceHolidayRows(const wxString& table, const wxString& deleteCondition, int year,
                                             const HolidayList& list) {
   Transaction transaction(m_odbc);
+  if (!transaction.Started()) return false;
   if (!m_odbc.ExecuteSql("DELETE FROM " + table + " WHERE " + deleteCondition + ";", {SqlParam::Int(year)}) ||
       !InsertPairs(m_odbc, table, year, list) || !transaction.Commit()) {
     // Rolled back: the stored list is as it was.

@@ -77,6 +77,7 @@ bool CClientRecordStore::ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRec
 bool CClientRecordStore::WriteLiftRecord(ZOdbcConnection& conn, int lift, const LiftRecord& rec) {
   if (m_bDbMode) {
     Transaction transaction(conn);
+    if (!transaction.Started()) return false;
     if (!EnsureLiftRow(conn, lift)) return false;
     wxString sql = "UPDATE Tbl_AreaLiftFloor SET  Area=?, Node=?, SubNode=?, Flags=?, Name=?";
     SqlParams values = {SqlParam::Int(rec.area), SqlParam::Int(rec.node), SqlParam::Int(rec.subNode),
@@ -133,6 +134,7 @@ bool CClientRecordStore::WriteLiftFloorArray(ZOdbcConnection& conn, int lift, co
     CBlobBuffer blob;
     if (!blob.SetData(floors, kLiftFloorArraySize)) return false;
     Transaction transaction(conn);
+    if (!transaction.Started()) return false;
     if (!EnsureLiftRow(conn, lift)) return false;
     if (!conn.WriteBlob(wxString::Format("UPDATE Tbl_AreaLiftFloor SET FloorArray = ? WHERE LiftID=%d ;",
                                          lift),

@@ -66,6 +66,7 @@ bool CClientRecordStore::ReadUserPicture(ZOdbcConnection& conn, int address, CBl
   if (!m_bDbMode) return true;
   // Found only as a file: copied into the table, row and picture together. The file stays.
   Transaction transaction(conn);
+  if (!transaction.Started()) return false;
   if (!EnsureUserPictureRow(conn, address, true, false)) return false;
   if (!conn.WriteBlob(wxString::Format("UPDATE Tbl_users_picture SET Picture = ? WHERE fid=%d ;", address),
                       picture)) {
@@ -79,6 +80,7 @@ bool CClientRecordStore::WriteUserPicture(ZOdbcConnection& conn, int address, CB
                                           const wxString& fileName) {
   if (m_bDbMode) {
     Transaction transaction(conn);
+    if (!transaction.Started()) return false;
     if (!EnsureUserPictureRow(conn, address, false, false)) return false;
     if (!conn.WriteBlob(wxString::Format("UPDATE Tbl_users_picture SET Picture = ? WHERE fid=%d ;",
                                          address),

@@ -58,6 +58,7 @@ bool CClientRecordStore::InitTimeZones() {
     }
     if (!empty) continue;
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     const bool names = std::strcmp(table, "Tbl_TimeZoneName") == 0;
     for (int z = 0; z < kTimeZoneCount; ++z) {
       const bool stored =
@@ -136,6 +137,7 @@ bool CClientRecordStore::WriteTimeZones(const TimeZoneRecord (&zones)[kTimeZoneC
   if (m_bDbMode) {
     // Rows are only updated: a zone without a row is not stored.
     Transaction transaction(m_odbc);
+    if (!transaction.Started()) return false;
     for (int z = 0; z < kTimeZoneCount; ++z) {
       if (!StoreTimeZoneSql(z, zones[z])) {
         ReportLastError(m_odbc);

@@ -4,10 +4,12 @@
 #include "datastore/record_sql.h"
 #include "platform/utf16_field.h"
 #include "record2_fixture.h"
+#include "record_fault_injection.h"
 #include "sql_test_db.h"
 
 #include <wx/datetime.h>
 
+#include <functional>
 #include <vector>
 
 namespace vigil::test {
@@ -246,6 +248,79 @@ TEST_F(SqlStore2, FailedHolidayInsertKeepsTheStoredList) {
   EXPECT_FALSE(m_store.WriteHolidays(bad));
   EXPECT_FALSE(m_messages.Texts().empty());
   EXPECT_EQ(wxString::Format("%d,7,7,;", y).ToStdString(), Column("SELECT Year,Month,Day FROM Tbl_Holiday;"));
+}
+
+// --- transactions -------------------------------------------------------------------------------------
+
+// Writers that delete before they insert, or change several rows, run no statement when
+// the transaction cannot be started: each would otherwise commit on its own, and a
+// failure after the delete would lose the stored value. The failure is shown, the
+// writer gives false, and what was stored stays.
+TEST_F(SqlStore2, WritersStoreNothingWhenNoTransactionCanBeStarted) {
+  const HolidayList oldList = {3, 3}, newList = {4, 4, 5, 5};
+  struct Case {
+    const char* writer;
+    // Stores the old value (false) or the new one (true); gives the writer's result,
+    // or true for a writer that gives none.
+    std::function<bool(bool)> store;
+    wxString query;  // what must read the same after the failed change
+  };
+  const Case cases[] = {
+      {"SetDoorName",
+       [&](bool change) {
+         m_store.SetDoorName(2, 9, change ? "New" : "Old");
+         return true;
+       },
+       "SELECT Name FROM Tbl_AreaDoorName WHERE Area_id=2 AND Door_id=9;"},
+      {"SetIoPointName", [&](bool change) { return m_store.SetIoPointName(1, 5, 3, change ? "New" : "Old"); },
+       "SELECT Name FROM Tbl_AreaIOName WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=3;"},
+      {"WriteHolidays", [&](bool change) { return m_store.WriteHolidays(change ? newList : oldList); },
+       "SELECT Year,Month,Day FROM Tbl_Holiday ORDER BY Month;"},
+      {"WriteHolidayDuty", [&](bool change) { return m_store.WriteHolidayDuty(change ? newList : oldList, 2025); },
+       "SELECT Year,Month,Day FROM Tbl_HolidayDuty ORDER BY Month;"},
+      {"WriteDutyNames",
+       [&](bool change) {
+         DutyNames names = {};
+         StoreU16Field(names[1], change ? "New" : "Old");
+         StoreU16Field(names[2], change ? "New" : "Old");
+         return (change || m_store.InitDutyNames()) && m_store.WriteDutyNames(names);
+       },
+       "SELECT fid,Name FROM Tbl_DutyName WHERE fid IN (1,2) ORDER BY fid;"},
+      {"WriteAreaDoorGroup",
+       [&](bool change) {
+         AreaDoorGroupRecord rec = {};
+         rec.level = change ? 2 : 1;
+         rec.doorBits[0] = change ? 0x02 : 0x01;
+         return m_store.WriteAreaDoorGroup(Conn(), 3, rec) == 1;
+       },
+       "SELECT level,LEFT(HEX(DoorBits),4) FROM Tbl_AreaDoorGroup WHERE Dgroup=3;"},
+      {"WriteLiftRecord",
+       [&](bool change) {
+         LiftRecord rec;
+         FillDefaultLiftRecord(rec, 4);
+         rec.node = change ? 8 : 7;
+         return m_store.WriteLiftRecord(Conn(), 4, rec);
+       },
+       "SELECT Node FROM Tbl_AreaLiftFloor WHERE LiftID=4;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    m_messages.Clear();
+    ASSERT_TRUE(c.store(false));
+    ASSERT_TRUE(m_messages.Texts().empty());
+    const std::string before = Column(c.query);
+    ASSERT_NE("", before);
+    bool result = true;
+    {
+      TransactionFault fault;
+      result = c.store(true);
+    }
+    if (std::string(c.writer) != "SetDoorName") {
+      EXPECT_FALSE(result);
+    }
+    EXPECT_FALSE(m_messages.Texts().empty());
+    EXPECT_EQ(before, Column(c.query));
+  }
 }
 
 // --- duties, departments, insurance ----------------------------------------------------------------
