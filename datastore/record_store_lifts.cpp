@@ -48,7 +48,10 @@ bool CClientRecordStore::ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRec
     for (int k = 0; k < 64; ++k) sql += "," + LabelColumn(k);
     sql += wxString::Format(" FROM Tbl_AreaLiftFloor WHERE LiftID=%d;", lift);
     QueryStatement query(conn);
-    if (!query.Open(sql, 120)) return false;
+    if (!query.Open(sql, 120)) {
+      ReportLastError(conn);
+      return false;
+    }
     do {
       for (int row = 0; row < query.Rows(); ++row) {
         int64_t v = 0;
@@ -111,9 +114,13 @@ bool CClientRecordStore::ReadLiftFloorArray(ZOdbcConnection& conn, int lift, uin
   std::memset(floors, 0, kLiftFloorArraySize);
   if (m_bDbMode) {
     CBlobBuffer blob;
+    conn.m_strLastError.clear();
     if (!conn.ReadBlob(wxString::Format("SELECT FloorArray FROM Tbl_AreaLiftFloor WHERE LiftID=%d;", lift),
-                       blob))
+                       blob)) {
+      // A lift without a row or without an array reads as zeros; a failed read is shown.
+      if (!conn.m_strLastError.empty()) ReportLastError(conn);
       return false;
+    }
     // A shorter array (written by another program) leaves the rest zero.
     const size_t size = std::min<size_t>(blob.GetSize(), kLiftFloorArraySize);
     std::memcpy(floors, blob.Lock(), size);

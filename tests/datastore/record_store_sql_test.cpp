@@ -454,6 +454,29 @@ TEST_F(SqlStore, LiftRecordsAndFloorArrays) {
   EXPECT_EQ(0, read[0]);
 }
 
+// A lift without a row or without a floor array is no failure; a query that fails is
+// shown, gives false and leaves the defaults.
+TEST_F(SqlStore, FailedLiftReadsAreReportedAndGiveTheDefaults) {
+  LiftRecord rec, defaults;
+  std::vector<uint8_t> floors(kLiftFloorArraySize, 0xEE);
+  FillDefaultLiftRecord(defaults, 6);
+  ASSERT_TRUE(m_store.WriteLiftRecord(Conn(), 5, defaults));
+  EXPECT_FALSE(m_store.ReadLiftFloorArray(Conn(), 5, floors.data()));
+  EXPECT_FALSE(m_store.ReadLiftFloorArray(Conn(), 6, floors.data()));
+  ASSERT_TRUE(m_store.ReadLiftRecord(Conn(), 6, rec));
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  m_db.Exec("ALTER TABLE Tbl_AreaLiftFloor DROP COLUMN Label64, DROP COLUMN FloorArray;");
+  std::memset(&rec, 0x55, sizeof rec);
+  EXPECT_FALSE(m_store.ReadLiftRecord(Conn(), 6, rec));
+  EXPECT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(0, std::memcmp(&rec, &defaults, sizeof rec));
+  m_messages.Clear();
+  EXPECT_FALSE(m_store.ReadLiftFloorArray(Conn(), 5, floors.data()));
+  EXPECT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(std::vector<uint8_t>(kLiftFloorArraySize, 0), floors);
+}
+
 // --- event insert -------------------------------------------------------------------
 
 // "Eventlog" as the server would create it: the columns the client reads and writes.
