@@ -4,6 +4,7 @@
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
 #include "datastore/record_sql.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -17,6 +18,22 @@ namespace {
 constexpr int kPictureTypeJpeg = 1;
 
 wxString PictureFolder() { return AppProfile().GetProfileString("Files", "PopGra"); }
+
+// PackageID and StickerID are 16-bit columns of the type of Tbl_DoorGroupSet.wFlag in
+// both dialects (SMALLINT UNSIGNED, SMALLINT): numbers 0 to 65535 are stored as the
+// value the column accepts for their bits and read back as those bits.
+constexpr int32_t kMaxTokenNumber = 0xFFFF;
+
+SqlParam TokenNumberParam(const CVigilClientDB_Base& dialect, int32_t number) {
+  return dialect.BitsParam(BitsColumn::DoorGroupSetFlag, static_cast<uint16_t>(number));
+}
+
+bool ReadTokenNumber(const QueryStatement& query, const char* column, int32_t& number) {
+  int64_t value = 0;
+  if (!query.Int(0, column, value)) return false;
+  number = static_cast<uint16_t>(value);
+  return true;
+}
 
 }  // namespace
 
@@ -130,9 +147,8 @@ bool CClientRecordStore::ReadUserLineToken(ZOdbcConnection& conn, int address, L
     }
     wxString remark;
     if (query.Text(0, "Remark", remark)) StoreU16Field(rec.remark, remark);
-    int64_t v = 0;
-    if (query.Int(0, "PackageID", v)) rec.packageId = static_cast<int16_t>(v);
-    if (query.Int(0, "StickerID", v)) rec.stickerId = static_cast<int16_t>(v);
+    ReadTokenNumber(query, "PackageID", rec.packageId);
+    ReadTokenNumber(query, "StickerID", rec.stickerId);
   }
   return true;
 }
@@ -140,6 +156,14 @@ bool CClientRecordStore::ReadUserLineToken(ZOdbcConnection& conn, int address, L
 bool CClientRecordStore::WriteUserLineToken(ZOdbcConnection& conn, int address,
                                             const LineTokenRecord& rec) {
   if (address < 0 || address >= m_nMaxUsers || !m_bDbMode) return false;
+  for (const int32_t number : {rec.packageId, rec.stickerId}) {
+    if (number < 0 || number > kMaxTokenNumber) {
+      AfxMessageBox(wxString::Format("The sticker or sticker package number %d is out of range (0 to %d) !", int(number),
+                                     int(kMaxTokenNumber)),
+                    MB_OK | MB_ICONERROR);
+      return false;
+    }
+  }
   bool exists = false;
   {
     QueryStatement query(conn);
@@ -148,8 +172,9 @@ bool CClientRecordStore::WriteUserLineToken(ZOdbcConnection& conn, int address,
              query.Rows() > 0;
   }
   const SqlParams values = {SqlParam::Text(LoadU16Field(rec.token)),
-                            SqlParam::Text(LoadU16Field(rec.remark)), SqlParam::Int(rec.packageId),
-                            SqlParam::Int(rec.stickerId), SqlParam::Int(address)};
+                            SqlParam::Text(LoadU16Field(rec.remark)),
+                            TokenNumberParam(Dialect(), rec.packageId),
+                            TokenNumberParam(Dialect(), rec.stickerId), SqlParam::Int(address)};
   const wxString sql =
       exists ? "UPDATE Tbl_users_LineToken SET LineToken=?,Remark=?, PackageID=?,StickerID=? "
                "WHERE ADDR_of_CTL=? ;"

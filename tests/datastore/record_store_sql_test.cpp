@@ -417,6 +417,41 @@ TEST_F(SqlStore, NotificationTokens) {
   EXPECT_FALSE(m_store.ReadUserLineToken(Conn(), 4, back));
 }
 
+// Sticker numbers fill the 16 bits of their columns: each reads back as written, and
+// the record read is stored again unchanged. Numbers the columns cannot hold are
+// refused with a message and change nothing.
+TEST_F(SqlStore, NotificationTokenNumbersUseAllSixteenBits) {
+  const int32_t stored[] = {0, 1, 11537, 32767, 32768, 40000, 65535};
+  for (const int32_t id : stored) {
+    SCOPED_TRACE(id);
+    LineTokenRecord token = {};
+    token.packageId = id;
+    token.stickerId = 65535 - id;
+    ASSERT_TRUE(m_store.WriteUserLineToken(Conn(), 9, token));
+    EXPECT_EQ(std::to_string(id), Cell("SELECT PackageID FROM Tbl_users_LineToken WHERE ADDR_of_CTL=9;"));
+    LineTokenRecord back;
+    ASSERT_TRUE(m_store.ReadUserLineToken(Conn(), 9, back));
+    EXPECT_EQ(id, back.packageId);
+    EXPECT_EQ(65535 - id, back.stickerId);
+    ASSERT_TRUE(m_store.WriteUserLineToken(Conn(), 9, back));
+    EXPECT_EQ(std::to_string(65535 - id), Cell("SELECT StickerID FROM Tbl_users_LineToken WHERE ADDR_of_CTL=9;"));
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  const int32_t refused[][2] = {{-1, 0}, {0, -32768}, {65536, 0}, {0, 70000}};
+  for (const auto& ids : refused) {
+    SCOPED_TRACE(testing::Message() << ids[0] << "," << ids[1]);
+    m_messages.Clear();
+    LineTokenRecord token = {};
+    StoreU16Field(token.token, "other");
+    token.packageId = ids[0];
+    token.stickerId = ids[1];
+    EXPECT_FALSE(m_store.WriteUserLineToken(Conn(), 9, token));
+    EXPECT_EQ(1u, m_messages.Texts().size());
+    EXPECT_EQ("65535,0", Cell("SELECT CONCAT(PackageID,',',StickerID) FROM Tbl_users_LineToken;"));
+  }
+}
+
 // --- lifts --------------------------------------------------------------------------
 
 TEST_F(SqlStore, LiftRecordsAndFloorArrays) {
