@@ -51,7 +51,7 @@ int32_t Frame::Insert(void* object) {
 
 void* Frame::Find(int32_t handle) {
   std::lock_guard lock(m_mutex);
-  const uint32_t index = static_cast<uint32_t>(handle - m_handleBase);
+  const uint32_t index = static_cast<uint32_t>(handle) - static_cast<uint32_t>(m_handleBase);
   if (index >= m_table.size() || !m_table[index].object) {
     SetLastError(QZ_ERROR_INVALID_HANDLE);
     return nullptr;
@@ -61,13 +61,13 @@ void* Frame::Find(int32_t handle) {
 
 void Frame::Remove(int32_t handle) {
   std::lock_guard lock(m_mutex);
-  const uint32_t index = static_cast<uint32_t>(handle - m_handleBase);
+  const uint32_t index = static_cast<uint32_t>(handle) - static_cast<uint32_t>(m_handleBase);
   if (index < m_table.size()) m_table[index] = Entry{};
 }
 
 uint32_t Frame::AttachThread(int32_t handle, uint32_t threadId) {
   std::lock_guard lock(m_mutex);
-  const uint32_t index = static_cast<uint32_t>(handle - m_handleBase);
+  const uint32_t index = static_cast<uint32_t>(handle) - static_cast<uint32_t>(m_handleBase);
   if (index >= m_table.size() || !m_table[index].object) {
     SetLastError(QZ_ERROR_INVALID_HANDLE);
     return 0xFFFFFFFFU;

@@ -66,7 +66,7 @@ bool CanWrite(const Store* s) { return s->mode & (MIME_STORAGE_WRITE | MIME_STOR
 
 Store* FindStore(int32_t handle) {
   std::lock_guard lock(MimeFrame().Mutex());
-  const uint32_t index = static_cast<uint32_t>(handle - g_storeBase);
+  const uint32_t index = static_cast<uint32_t>(handle) - static_cast<uint32_t>(g_storeBase);
   if (g_storeBase < 0 || index >= g_stores.size() || !g_stores[index]) {
     SetError(QZ_ERROR_INVALID_HANDLE);
     return nullptr;
@@ -419,7 +419,7 @@ void DestroyStore(int32_t handle, Store* s) {
   if (s->internalMessage != -1) DeleteMessage(s->internalMessage);
   CloseFiles(s);
   std::lock_guard lock(MimeFrame().Mutex());
-  g_stores[static_cast<size_t>(handle - g_storeBase)].reset();
+  g_stores[static_cast<uint32_t>(handle) - static_cast<uint32_t>(g_storeBase)].reset();
 }
 
 // ---- rewriting -------------------------------------------------------------

@@ -125,6 +125,20 @@ void Exercise(const std::string& text, std::mt19937& rng, const TempDir& dir) {
   mime::ParseAddressA(head.substr(0, 300).c_str(), "example.com", address, sizeof address);
 }
 
+// Handles are looked up by subtracting the handle base; values at the ends of the
+// 32-bit range must be refused without signed overflow (the sanitizer halts on it).
+TEST(MimeParseFuzz, HandlesAtTheEndsOfTheRangeAreRefused) {
+  ASSERT_EQ(mime::InitializeA(nullptr, nullptr), 1);
+  for (const int32_t handle : {INT32_MIN, INT32_MIN + 1, INT32_MAX, -1}) {
+    EXPECT_EQ(mime::GetMessagePartCount(handle), -1) << handle;
+    EXPECT_EQ(mime::GetLastError(), QZ_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(mime::AttachThread(handle, 0), 0xFFFFFFFFU) << handle;
+    EXPECT_EQ(mime::GetStoredMessageCount(handle, nullptr), -1) << handle;
+    EXPECT_EQ(mime::GetLastError(), QZ_ERROR_INVALID_HANDLE);
+  }
+  mime::Uninitialize();
+}
+
 TEST(MimeParseFuzz, MutatedMessagesNeverBreakTheLibrary) {
   ASSERT_EQ(mime::InitializeA(nullptr, nullptr), 1);
   TempDir dir;
