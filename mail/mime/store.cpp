@@ -59,6 +59,9 @@ struct Store {
 };
 
 std::array<std::unique_ptr<Store>, 256> g_stores;
+// Slots taken by an open store or by an open still in progress (whose store is
+// not in g_stores yet), so that two opens never share a slot.
+std::array<bool, 256> g_slotTaken{};
 int32_t g_storeBase = -1;
 
 bool IsMailbox(const Store* s) { return s->mode & MIME_STORAGE_MAILBOX; }
@@ -419,7 +422,9 @@ void DestroyStore(int32_t handle, Store* s) {
   if (s->internalMessage != -1) DeleteMessage(s->internalMessage);
   CloseFiles(s);
   std::lock_guard lock(MimeFrame().Mutex());
-  g_stores[static_cast<uint32_t>(handle) - static_cast<uint32_t>(g_storeBase)].reset();
+  const uint32_t index = static_cast<uint32_t>(handle) - static_cast<uint32_t>(g_storeBase);
+  g_stores[index].reset();
+  g_slotTaken[index] = false;
 }
 
 // ---- rewriting -------------------------------------------------------------
@@ -600,11 +605,12 @@ int32_t OpenMessageStoreA(const char* lpszFileName, uint32_t dwOpenMode) {
       clock_gettime(CLOCK_MONOTONIC, &now);
       g_storeBase = static_cast<int32_t>(((now.tv_sec * 1000 + now.tv_nsec / 1000000) & 0xFF) + 0x800);
     }
-    while (index < g_stores.size() && g_stores[index]) ++index;
+    while (index < g_stores.size() && g_slotTaken[index]) ++index;
     if (index == g_stores.size()) {
       SetError(QZ_ERROR_NO_HANDLES);
       return -1;
     }
+    g_slotTaken[index] = true;
   }
   char full[PATH_MAX];
   const std::string name(lpszFileName);
@@ -616,6 +622,10 @@ int32_t OpenMessageStoreA(const char* lpszFileName, uint32_t dwOpenMode) {
   if (!OpenStore(store.get(), dwOpenMode, (dwOpenMode & MIME_STORAGE_CREATE) != 0)) {
     const uint32_t error = GetLastError();
     CloseFiles(store.get());
+    {
+      std::lock_guard lock(frame.Mutex());
+      g_slotTaken[index] = false;
+    }
     SetError(error);
     return -1;
   }

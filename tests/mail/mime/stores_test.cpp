@@ -1,7 +1,10 @@
 // Message stores in the native, mailbox and compressed forms.
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mail/mime/mimepack.h"
@@ -177,6 +180,48 @@ TEST_F(StoreTest, ReadsExistingMailboxFiles) {
   ASSERT_NE(s, -1);
   EXPECT_EQ(Contents(s), (std::vector<std::string>{"one|body one", "two|body two"}));
   MimeCloseMessageStore(s, 0);
+}
+
+// Stores opened by several threads at once each get a handle of their own that
+// reads their own file (a slot taken by one open must not be handed to another).
+TEST_F(StoreTest, ConcurrentOpensGetDistinctHandles) {
+  constexpr int kThreads = 8;
+  std::vector<std::string> files;
+  for (int i = 0; i < kThreads; ++i) {
+    files.push_back(dir.File("s" + std::to_string(i) + ".mbx"));
+    const int32_t s = MimeOpenMessageStoreA(files.back().c_str(), MIME_STORAGE_CREATE);
+    ASSERT_NE(s, -1);
+    const int32_t m = Message("store " + std::to_string(i), "body");
+    ASSERT_EQ(MimeStoreMessage(s, m, 0), 1);
+    MimeDeleteMessage(m);
+    ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+  }
+  for (int round = 0; round < 10; ++round) {
+    std::vector<int32_t> handles(kThreads, -1);
+    std::vector<std::string> subjects(kThreads);
+    std::latch start(kThreads), opened(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        start.arrive_and_wait();
+        handles[i] = MimeOpenMessageStoreA(files[i].c_str(), MIME_STORAGE_READ);
+        opened.arrive_and_wait();
+        const int32_t m = handles[i] == -1 ? -1 : MimeGetStoredMessage(handles[i], 1, MIME_COPY_STORED_MESSAGE);
+        if (m != -1) {
+          subjects[i] = Header(m, 0, "Subject");
+          MimeDeleteMessage(m);
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(std::set<int32_t>(handles.begin(), handles.end()).size(), static_cast<size_t>(kThreads)) << round;
+    for (int i = 0; i < kThreads; ++i) {
+      EXPECT_NE(handles[i], -1);
+      EXPECT_EQ(subjects[i], "store " + std::to_string(i)) << round;
+    }
+    for (const int32_t h : std::set<int32_t>(handles.begin(), handles.end()))
+      if (h != -1) MimeCloseMessageStore(h, 0);
+  }
 }
 
 }  // namespace
