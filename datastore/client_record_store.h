@@ -227,7 +227,6 @@ class CClientRecordStore {
   bool LoadAreaDoorGroup(ZOdbcConnection& conn, unsigned group, AreaDoorGroupRecord& rec);
   bool MigrateAreaDoorGroups(ZOdbcConnection& conn, const wxString& path, bool haveFile);
   bool StoreAreaDoorGroupSql(ZOdbcConnection& conn, unsigned group, const AreaDoorGroupRecord& rec);
-  bool MigrateDoorGroupNames(const DoorGroupNames& names);
   bool ConvertDoorMap(const wxString& path, int64_t length);
   bool CreateDoorMap(const wxString& path);
   bool MigrateDoorMap(ZOdbcConnection& conn, const wxString& path);

@@ -1,6 +1,7 @@
 #include "datastore/record_sql.h"
 
 #include "platform/message_box.h"
+#include "platform/utf16_field.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,6 +123,63 @@ bool QueryStatement::Date(int row, const char* column, int& year, int& month, in
   month = ts.month;
   day = ts.day;
   return true;
+}
+
+bool StoreAllInTransaction(ZOdbcConnection& conn, int count, const std::function<bool(int)>& store) {
+  Transaction transaction(conn);
+  if (!transaction.Started()) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!store(i)) {
+      ReportLastError(conn);
+      return false;
+    }
+  }
+  if (!transaction.Commit()) {
+    ReportLastError(conn);
+    return false;
+  }
+  return true;
+}
+
+bool QueryHasRows(ZOdbcConnection& conn, const wxString& sql, bool& hasRows, const SqlParams& params) {
+  QueryStatement query(conn);
+  if (!query.Open(sql, 1, params)) {
+    ReportLastError(conn);
+    return false;
+  }
+  hasRows = query.Rows() > 0;
+  return true;
+}
+
+bool ReadRowsByFid(ZOdbcConnection& conn, const wxString& sql, int count,
+                   const std::function<void(const QueryStatement& query, int row, int fid)>& take,
+                   const SqlParams& params, bool* anyRow) {
+  if (anyRow) *anyRow = false;
+  QueryStatement query(conn);
+  const auto blockRows = static_cast<uint16_t>(std::clamp<int>(count, 1, ZOdbcConnection::kMaxBlockRows));
+  if (!query.Open(sql, blockRows, params)) {
+    ReportLastError(conn);
+    return false;
+  }
+  do {
+    for (int row = 0; row < query.Rows(); ++row) {
+      if (anyRow) *anyRow = true;
+      int64_t fid = -1;
+      if (query.Int(row, "fid", fid) && fid >= 0 && fid < count) take(query, row, int(fid));
+    }
+  } while (query.FetchNext());
+  return true;
+}
+
+bool ReadNamesByFid(ZOdbcConnection& conn, const wxString& sql, char16_t* names, int count, size_t chars,
+                    bool* anyRow) {
+  return ReadRowsByFid(
+      conn, sql, count,
+      [&](const QueryStatement& query, int row, int fid) {
+        wxString name;
+        if (query.Text(row, "Name", name)) StoreU16Field(names + size_t(fid) * chars, chars, name);
+      },
+      {}, anyRow);
 }
 
 }  // namespace vigil

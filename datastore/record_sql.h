@@ -6,7 +6,9 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace vigil {
 
@@ -65,5 +67,25 @@ class Transaction {
   ZOdbcConnection& m_conn;
   bool m_open;
 };
+
+// Runs `store(i)` for i from 0 to count - 1 in one transaction and commits. A store that
+// gives false, a transaction that cannot be started and a failed commit are shown with
+// the connection's error text and give false, with nothing stored.
+bool StoreAllInTransaction(ZOdbcConnection& conn, int count, const std::function<bool(int)>& store);
+
+// Whether `sql` returns a row. A failed query is shown and gives false.
+bool QueryHasRows(ZOdbcConnection& conn, const wxString& sql, bool& hasRows, const SqlParams& params = {});
+
+// Runs `sql` and hands each row whose "fid" is 0 to count - 1 to `take`, block after
+// block; other rows are passed over. `anyRow`, when given, tells whether the query
+// returned a row at all. A failed query is shown and gives false.
+bool ReadRowsByFid(ZOdbcConnection& conn, const wxString& sql, int count,
+                   const std::function<void(const QueryStatement& query, int row, int fid)>& take,
+                   const SqlParams& params = {}, bool* anyRow = nullptr);
+
+// ReadRowsByFid that puts the "Name" of each row into entry fid of `names` (`count`
+// entries of `chars` units); a NULL or empty name leaves its entry as it was.
+bool ReadNamesByFid(ZOdbcConnection& conn, const wxString& sql, char16_t* names, int count, size_t chars,
+                    bool* anyRow = nullptr);
 
 }  // namespace vigil

@@ -3,8 +3,9 @@
 // Tbl_DoorGroupName).
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
+#include "datastore/record_fixed_file.h"
+#include "datastore/record_name_list.h"
 #include "datastore/record_sql.h"
-#include "datastore/text_convert.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace vigil {
@@ -32,7 +32,6 @@ constexpr size_t kAreaDoorBytes = 32;
 constexpr int kAreas = 16;
 
 constexpr size_t kNamesBytes = sizeof(DoorGroupNames);
-constexpr size_t kNarrowNamesBytes = size_t(kDoorGroupNameCount) * kDoorGroupNameChars;
 
 // The 256 current records of an older file of 34-byte records (one area, copied into
 // all 16) or of 8,194-byte blocks (block a holds area a of every group).
@@ -287,118 +286,39 @@ bool CClientRecordStore::InitDoorGroupNames() {
   const auto buffer = std::make_unique<Buffer>();
   DoorGroupNames& names = buffer->names;
   FillDefaultGroupNames(names);
-  const int64_t length = FileLength(path);
-  const bool haveFile = length >= 0;
-  RecordFile file;
-  int error = 0;
-  if (length == int64_t(kNamesBytes)) {
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, names, kNamesBytes)) error = file.Error();
-  } else if (length == int64_t(kNarrowNamesBytes)) {
-    std::vector<uint8_t> narrow(kNarrowNamesBytes);
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, narrow.data(), narrow.size())) {
-      error = file.Error();
-    } else {
-      for (int i = 0; i < kDoorGroupNameCount; ++i)
-        StoreU16Field(names[i],
-                      AnsiToWide(std::string_view(reinterpret_cast<const char*>(narrow.data()) +
-                                                      size_t(i) * kDoorGroupNameChars,
-                                                  kDoorGroupNameChars)));
-      error = ReplaceFileContent(path, names, kNamesBytes);
-    }
-  } else if (haveFile) {
-    error = KeepBadCopy(path) ? ReplaceFileContent(path, names, kNamesBytes) : errno;
-  } else if (!m_bDbMode && ReplaceFileContent(path, names, kNamesBytes) != 0) {
-    ReportCannotCreate(path);
-    return false;
-  }
-  file.Close();
-  if (error) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
+  const FixedFileState file =
+      InitNameListFile(path, &names[0][0], kDoorGroupNameCount, kDoorGroupNameChars, !m_bDbMode);
+  if (file == FixedFileState::kFailed) return false;
   if (!m_bDbMode) return true;
-  if (!MigrateDoorGroupNames(names)) return false;
-  if (haveFile) RenameFileNoReplace(path, path + "_prev");
-  return true;
-}
-
-bool CClientRecordStore::MigrateDoorGroupNames(const DoorGroupNames& names) {
-  {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT fid FROM Tbl_DoorGroupName ORDER BY fid;", 1)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    if (query.Rows() > 0) return true;
-  }
-  Transaction transaction(m_odbc);
-  if (!transaction.Started()) return false;
-  for (int i = 0; i < kDoorGroupNameCount; ++i) {
-    if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DoorGroupName (fid,Name) VALUES (?,?);",
-                           {SqlParam::Int(i), SqlParam::Text(LoadU16Field(names[i]))})) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-  }
-  if (!transaction.Commit()) {
-    ReportLastError(m_odbc);
+  bool hasRows = false;
+  if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_DoorGroupName ORDER BY fid;", hasRows)) return false;
+  if (!hasRows && !StoreAllInTransaction(m_odbc, kDoorGroupNameCount, [&](int i) {
+        return m_odbc.ExecuteSql("INSERT INTO Tbl_DoorGroupName (fid,Name) VALUES (?,?);",
+                                 {SqlParam::Int(i), SqlParam::Text(LoadU16Field(names[i]))}) != 0;
+      }))
     return false;
-  }
+  if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
   return true;
 }
 
 bool CClientRecordStore::ReadDoorGroupNames(DoorGroupNames& names) {
   std::memset(names, 0, kNamesBytes);
-  if (m_bDbMode) {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT fid,Name FROM Tbl_DoorGroupName ORDER BY fid;", 255)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t fid = -1;
-        wxString name;
-        if (query.Int(row, "fid", fid) && fid >= 0 && fid < kDoorGroupNameCount &&
-            query.Text(row, "Name", name))
-          StoreU16Field(names[fid], name);
-      }
-    } while (query.FetchNext());
-    return true;
-  }
-  const wxString path = DoorGroupNamesPath();
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, names, kNamesBytes)) {
-    std::memset(names, 0, kNamesBytes);
-    ShowSystemErrorMessage(file.Error(), path);
-    return false;
-  }
-  return true;
+  if (m_bDbMode)
+    return ReadNamesByFid(m_odbc, "SELECT fid,Name FROM Tbl_DoorGroupName ORDER BY fid;", &names[0][0],
+                          kDoorGroupNameCount, kDoorGroupNameChars);
+  if (ReadFixedFile(DoorGroupNamesPath(), names, kNamesBytes)) return true;
+  std::memset(names, 0, kNamesBytes);
+  return false;
 }
 
 bool CClientRecordStore::WriteDoorGroupNames(const DoorGroupNames& names) {
   if (m_bDbMode) {
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    for (int i = 0; i < kDoorGroupNameCount; ++i) {
-      if (!m_odbc.ExecuteSql("UPDATE Tbl_DoorGroupName SET Name = ? WHERE fid = ?;",
-                             {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)})) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    return true;
+    return StoreAllInTransaction(m_odbc, kDoorGroupNameCount, [&](int i) {
+      return m_odbc.ExecuteSql("UPDATE Tbl_DoorGroupName SET Name = ? WHERE fid = ?;",
+                               {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)}) != 0;
+    });
   }
-  const wxString path = DoorGroupNamesPath();
-  if (const int error = ReplaceFileContent(path, names, kNamesBytes)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  return WriteFixedFile(DoorGroupNamesPath(), names, kNamesBytes);
 }
 
 }  // namespace vigil

@@ -4,12 +4,11 @@
 // by their fid, never by their position in the result.
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
+#include "datastore/record_fixed_file.h"
 #include "datastore/record_name_list.h"
 #include "datastore/record_sql.h"
-#include "platform/system_error.h"
 #include "platform/utf16_field.h"
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -53,73 +52,37 @@ bool CClientRecordStore::InitDutyNames() {
   const wxString path = EntityPath("WrkName", "Default.wrkName");
   for (int i = 0; i < kDutyCount; ++i)
     StoreU16Field(m_dutyNames[i], i < kDutyCount - 1 ? wxString::Format("Duty_%02d", i) : wxString("Free"));
-  const NameListFile file = InitNameListFile(path, &m_dutyNames[0][0], kDutyCount, kDutyNameChars, !m_bDbMode);
-  if (file == NameListFile::kFailed) return false;
+  const FixedFileState file =
+      InitNameListFile(path, &m_dutyNames[0][0], kDutyCount, kDutyNameChars, !m_bDbMode);
+  if (file == FixedFileState::kFailed) return false;
   if (!m_bDbMode) return true;
-  if (file == NameListFile::kMissing) {
+  if (file == FixedFileState::kMissing) {
     for (int i = 0; i < kDutyCount; ++i)
       StoreU16Field(m_dutyNames[i],
                     i < kDutyCount - 1 ? wxString::Format("DutyName%02d", i) : wxString("Free Duty"));
   }
-  bool empty = true;
-  {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT fid,Name FROM Tbl_DutyName;", 1000)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        empty = false;
-        int64_t fid = -1;
-        wxString name;
-        if (query.Int(row, "fid", fid) && fid >= 0 && fid < kDutyCount && query.Text(row, "Name", name))
-          StoreU16Field(m_dutyNames[fid], name);
-      }
-    } while (query.FetchNext());
-  }
-  if (empty) {
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    for (int i = 0; i < kDutyCount; ++i) {
-      if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
-                             {SqlParam::Int(i), SqlParam::Text(LoadU16Field(m_dutyNames[i]))})) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-  }
-  if (file == NameListFile::kPresent) RenameFileNoReplace(path, path + "_prev");
+  // Stored names win over the file's; an empty table gets the list.
+  bool anyRow = false;
+  if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM Tbl_DutyName;", &m_dutyNames[0][0], kDutyCount,
+                      kDutyNameChars, &anyRow))
+    return false;
+  if (!anyRow && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
+        return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
+                                 {SqlParam::Int(i), SqlParam::Text(LoadU16Field(m_dutyNames[i]))}) != 0;
+      }))
+    return false;
+  if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
   return true;
 }
 
 bool CClientRecordStore::ReadDutyNames(DutyNames& names) {
   if (m_bDbMode) {
     std::memset(names, 0, kDutyNamesBytes);
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT fid,Name FROM Tbl_DutyName ORDER BY fid ASC;", kDutyCount)) {
-      ReportLastError(m_odbc);
+    if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM Tbl_DutyName ORDER BY fid ASC;", &names[0][0], kDutyCount,
+                        kDutyNameChars))
       return false;
-    }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t fid = -1;
-        wxString name;
-        if (query.Int(row, "fid", fid) && fid >= 0 && fid < kDutyCount && query.Text(row, "Name", name))
-          StoreU16Field(names[fid], name);
-      }
-    } while (query.FetchNext());
-  } else {
-    const wxString path = FilesValue("WrkName");
-    RecordFile file;
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, names, kDutyNamesBytes)) {
-      ShowSystemErrorMessage(file.Error(), path);
-      return false;
-    }
+  } else if (!ReadFixedFile(FilesValue("WrkName"), names, kDutyNamesBytes)) {
+    return false;
   }
   std::memcpy(m_dutyNames, names, kDutyNamesBytes);
   return true;
@@ -128,27 +91,12 @@ bool CClientRecordStore::ReadDutyNames(DutyNames& names) {
 bool CClientRecordStore::WriteDutyNames(const DutyNames& names) {
   std::memcpy(m_dutyNames, names, kDutyNamesBytes);
   if (m_bDbMode) {
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    for (int i = 0; i < kDutyCount; ++i) {
-      if (!m_odbc.ExecuteSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
-                             {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)})) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    return true;
+    return StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
+      return m_odbc.ExecuteSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
+                               {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)}) != 0;
+    });
   }
-  const wxString path = EntityPath("WrkName", "Default.wrkName");
-  if (const int error = ReplaceFileContent(path, names, kDutyNamesBytes)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  return WriteFixedFile(EntityPath("WrkName", "Default.wrkName"), names, kDutyNamesBytes);
 }
 
 bool CClientRecordStore::StoreWeeklyDutySql(int duty, const DutyWeeklyRecord& rec) {
@@ -173,119 +121,52 @@ bool CClientRecordStore::InitWeeklyDuties() {
   const wxString path = EntityPath("Wrk", "Default.wrk");
   DutyWeeklyRecord table[kDutyCount];
   for (auto& rec : table) FillDefaultWeeklyDuty(rec);
-  const int64_t length = FileLength(path);
-  const bool haveFile = length >= 0;
-  RecordFile file;
-  int error = 0;
-  if (length == int64_t(kWeeklyBytes)) {
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, table, kWeeklyBytes)) error = file.Error();
-  } else if (length == int64_t(kOldWeeklyBytes)) {
-    OldDutyWeeklyRecord old[kDutyCount];
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, old, kOldWeeklyBytes)) {
-      error = file.Error();
-    } else {
-      for (int i = 0; i < kDutyCount; ++i) ConvertOldWeeklyDuty(old[i], table[i]);
-      error = ReplaceFileContent(path, table, kWeeklyBytes);
-    }
-  } else if (haveFile) {
-    error = KeepBadCopy(path) ? ReplaceFileContent(path, table, kWeeklyBytes) : (errno ? errno : EIO);
-  } else if (!m_bDbMode && ReplaceFileContent(path, table, kWeeklyBytes) != 0) {
-    ReportCannotCreate(path);
-    return false;
-  }
-  file.Close();
-  if (error) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
+  const OlderFileForm older{int64_t(kOldWeeklyBytes), [&](const uint8_t* old) {
+                              for (int i = 0; i < kDutyCount; ++i) {
+                                OldDutyWeeklyRecord rec;
+                                std::memcpy(&rec, old + size_t(i) * sizeof rec, sizeof rec);
+                                ConvertOldWeeklyDuty(rec, table[i]);
+                              }
+                            }};
+  const FixedFileState file = LoadFixedFile(path, table, kWeeklyBytes, !m_bDbMode, &older);
+  if (file == FixedFileState::kFailed) return false;
   if (!m_bDbMode) return true;
-
-  bool empty = false;
-  {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT fid FROM Tbl_DutyWeekly;", 1)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    empty = query.Rows() == 0;
-  }
-  if (empty) {
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    for (int i = 0; i < kDutyCount; ++i) {
-      if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DutyWeekly (fid,Name_id,Flexible) VALUES (?,?,?);",
-                             {SqlParam::Int(i), SqlParam::Int(i), SqlParam::UInt(table[i].flexible)}) ||
-          !StoreWeeklyDutySql(i, table[i])) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-  }
-  if (haveFile) RenameFileNoReplace(path, path + "_prev");
+  bool hasRows = false;
+  if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_DutyWeekly;", hasRows)) return false;
+  if (!hasRows && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
+        return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyWeekly (fid,Name_id,Flexible) VALUES (?,?,?);",
+                                 {SqlParam::Int(i), SqlParam::Int(i), SqlParam::UInt(table[i].flexible)}) &&
+               StoreWeeklyDutySql(i, table[i]);
+      }))
+    return false;
+  if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
   return true;
 }
 
 bool CClientRecordStore::ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount]) {
   if (m_bDbMode) {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT * FROM Tbl_DutyWeekly ORDER BY fid;", kDutyCount)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t fid = -1;
-        if (!query.Int(row, "fid", fid) || fid < 0 || fid >= kDutyCount) continue;
-        DutyWeeklyRecord& rec = table[fid];
-        rec.flexible = Cell16(query, row, "Flexible");
-        for (int d = 0; d < 7; ++d) {
-          const int n = d + 1;
-          rec.day[d] = {Cell16(query, row, wxString::Format("Day%d_On", n)),
-                        Cell16(query, row, wxString::Format("Day%d_Off", n)),
-                        Cell16(query, row, wxString::Format("Day%d_Break", n)),
-                        Cell16(query, row, wxString::Format("Day%d_Return", n))};
-          rec.ovtOn[d] = Cell16(query, row, wxString::Format("Day%d_Ovt_On", n));
-        }
-      }
-    } while (query.FetchNext());
-    return true;
+    return ReadRowsByFid(m_odbc, "SELECT * FROM Tbl_DutyWeekly ORDER BY fid;", kDutyCount,
+                         [&](const QueryStatement& query, int row, int fid) {
+                           DutyWeeklyRecord& rec = table[fid];
+                           rec.flexible = Cell16(query, row, "Flexible");
+                           for (int d = 0; d < 7; ++d) {
+                             const int n = d + 1;
+                             rec.day[d] = {Cell16(query, row, wxString::Format("Day%d_On", n)),
+                                           Cell16(query, row, wxString::Format("Day%d_Off", n)),
+                                           Cell16(query, row, wxString::Format("Day%d_Break", n)),
+                                           Cell16(query, row, wxString::Format("Day%d_Return", n))};
+                             rec.ovtOn[d] = Cell16(query, row, wxString::Format("Day%d_Ovt_On", n));
+                           }
+                         });
   }
-  const wxString path = FilesValue("Wrk");
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, table, kWeeklyBytes)) {
-    ShowSystemErrorMessage(file.Error(), path);
-    return false;
-  }
-  return true;
+  return ReadFixedFile(FilesValue("Wrk"), table, kWeeklyBytes);
 }
 
 bool CClientRecordStore::WriteWeeklyDuties(const DutyWeeklyRecord (&table)[kDutyCount]) {
-  if (m_bDbMode) {
-    // Rows are only updated: the start-up created them.
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    for (int i = 0; i < kDutyCount; ++i) {
-      if (!StoreWeeklyDutySql(i, table[i])) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    return true;
-  }
-  const wxString path = EntityPath("Wrk", "Default.wrk");
-  if (const int error = ReplaceFileContent(path, table, kWeeklyBytes)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  // Rows are only updated: the start-up created them.
+  if (m_bDbMode)
+    return StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) { return StoreWeeklyDutySql(i, table[i]); });
+  return WriteFixedFile(EntityPath("Wrk", "Default.wrk"), table, kWeeklyBytes);
 }
 
 bool CClientRecordStore::InitMonthlyDuties() {
@@ -297,54 +178,25 @@ bool CClientRecordStore::InitMonthlyDuties() {
   std::vector<std::vector<DutyMonthlyRecord>> months(13);
   bool haveFile[13] = {};
   for (int m = 1; m <= 12; ++m) {
-    const wxString path = MonthFile(base, m);
-    const int64_t length = FileLength(path);
-    haveFile[m] = length >= 0;
-    int error = 0;
-    if (length == int64_t(kMonthlyBytes)) {
-      RecordFile file;
-      if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, buffer.data(), kMonthlyBytes)) error = file.Error();
-    } else if (haveFile[m]) {
-      error = KeepBadCopy(path) ? ReplaceFileContent(path, buffer.data(), kMonthlyBytes) : (errno ? errno : EIO);
-    } else if (!m_bDbMode && ReplaceFileContent(path, buffer.data(), kMonthlyBytes) != 0) {
-      ReportCannotCreate(path);
-      return false;
-    }
-    if (error) {
-      ShowSystemErrorMessage(error, path);
-      return false;
-    }
+    const FixedFileState file = LoadFixedFile(MonthFile(base, m), buffer.data(), kMonthlyBytes, !m_bDbMode);
+    if (file == FixedFileState::kFailed) return false;
+    haveFile[m] = file == FixedFileState::kPresent;
     months[m] = buffer;
   }
   if (!m_bDbMode) return true;
 
   for (int m = 1; m <= 12; ++m) {
-    bool empty = false;
-    {
-      QueryStatement query(m_odbc);
-      if (!query.Open("SELECT fid FROM Tbl_DutyMonthly WHERE Month_id = ?;", 1, {SqlParam::Int(m)})) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-      empty = query.Rows() == 0;
-    }
-    if (empty) {
-      Transaction transaction(m_odbc);
-      if (!transaction.Started()) return false;
-      for (int i = 0; i < kDutyCount; ++i) {
-        const DutyMonthlyRecord& rec = months[m][i];
-        if (!m_odbc.ExecuteSql("INSERT INTO Tbl_DutyMonthly (fid,Name_id,Month_id,Flexible) VALUES (?,?,?,?);",
-                               {SqlParam::Int(i), SqlParam::Int(i), SqlParam::Int(m), SqlParam::UInt(rec.flexible)}) ||
-            !StoreMonthlyDutySql(i, m, rec)) {
-          ReportLastError(m_odbc);
-          return false;
-        }
-      }
-      if (!transaction.Commit()) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
+    bool hasRows = false;
+    if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_DutyMonthly WHERE Month_id = ?;", hasRows, {SqlParam::Int(m)}))
+      return false;
+    if (!hasRows && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
+          const DutyMonthlyRecord& rec = months[m][i];
+          return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyMonthly (fid,Name_id,Month_id,Flexible) VALUES (?,?,?,?);",
+                                   {SqlParam::Int(i), SqlParam::Int(i), SqlParam::Int(m),
+                                    SqlParam::UInt(rec.flexible)}) &&
+                 StoreMonthlyDutySql(i, m, rec);
+        }))
+      return false;
     if (haveFile[m]) RenameFileNoReplace(MonthFile(base, m), MonthFile(base, m) + "_prev");
   }
   return true;
@@ -353,29 +205,21 @@ bool CClientRecordStore::InitMonthlyDuties() {
 bool CClientRecordStore::ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount], int month) {
   if (month < 1 || month > 12) return false;
   if (m_bDbMode) {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT * FROM Tbl_DutyMonthly WHERE Month_id=? ORDER BY fid;", kDutyCount,
-                    {SqlParam::Int(month)})) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t fid = -1;
-        if (!query.Int(row, "fid", fid) || fid < 0 || fid >= kDutyCount) continue;
-        DutyMonthlyRecord& rec = table[fid];
-        rec.flexible = Cell16(query, row, "Flexible");
-        for (int d = 0; d < kMonthlyDutyDays; ++d) {
-          const int n = d + 1;
-          rec.day[d] = {Cell16(query, row, wxString::Format("Day%d_On", n)),
-                        Cell16(query, row, wxString::Format("Day%d_Break", n)),
-                        Cell16(query, row, wxString::Format("Day%d_Return", n)),
-                        Cell16(query, row, wxString::Format("Day%d_Off", n)),
-                        Cell16(query, row, wxString::Format("Day%d_Ovt_On", n))};
-        }
-      }
-    } while (query.FetchNext());
-    return true;
+    return ReadRowsByFid(
+        m_odbc, "SELECT * FROM Tbl_DutyMonthly WHERE Month_id=? ORDER BY fid;", kDutyCount,
+        [&](const QueryStatement& query, int row, int fid) {
+          DutyMonthlyRecord& rec = table[fid];
+          rec.flexible = Cell16(query, row, "Flexible");
+          for (int d = 0; d < kMonthlyDutyDays; ++d) {
+            const int n = d + 1;
+            rec.day[d] = {Cell16(query, row, wxString::Format("Day%d_On", n)),
+                          Cell16(query, row, wxString::Format("Day%d_Break", n)),
+                          Cell16(query, row, wxString::Format("Day%d_Return", n)),
+                          Cell16(query, row, wxString::Format("Day%d_Off", n)),
+                          Cell16(query, row, wxString::Format("Day%d_Ovt_On", n))};
+          }
+        },
+        {SqlParam::Int(month)});
   }
   // A month without a file leaves the caller's table as it was.
   const wxString path = MonthFile(FilesValue("Wrk"), month);
@@ -386,26 +230,10 @@ bool CClientRecordStore::ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount
 bool CClientRecordStore::WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDutyCount], int month) {
   if (month < 1 || month > 12) return false;
   if (m_bDbMode) {
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    for (int i = 0; i < kDutyCount; ++i) {
-      if (!StoreMonthlyDutySql(i, month, table[i])) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    return true;
+    return StoreAllInTransaction(m_odbc, kDutyCount,
+                                 [&](int i) { return StoreMonthlyDutySql(i, month, table[i]); });
   }
-  const wxString path = MonthFile(EntityPath("Wrk", "Default.wrk"), month);
-  if (const int error = ReplaceFileContent(path, table, kMonthlyBytes)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  return WriteFixedFile(MonthFile(EntityPath("Wrk", "Default.wrk"), month), table, kMonthlyBytes);
 }
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 // row carries its year; a list is replaced inside one transaction.
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
+#include "datastore/record_fixed_file.h"
 #include "datastore/record_sql.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
@@ -79,16 +80,9 @@ bool CClientRecordStore::InitHolidayList(const wxString& path, const wxString& t
   }
   if (!m_bDbMode) return true;
 
-  bool empty = false;
-  {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT Year FROM " + table + ";", 1)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    empty = query.Rows() == 0;
-  }
-  if (empty) {
+  bool hasRows = false;
+  if (!QueryHasRows(m_odbc, "SELECT Year FROM " + table + ";", hasRows)) return false;
+  if (!hasRows) {
     // The access holidays also start the attendance holidays of the year.
     const int year = CurrentYear();
     Transaction transaction(m_odbc);
@@ -149,12 +143,7 @@ bool CClientRecordStore::ReadHolidays(HolidayList& list) {
 
 bool CClientRecordStore::WriteHolidays(const HolidayList& list) {
   if (m_bDbMode) return ReplaceHolidayRows("Tbl_Holiday", "Year <= ?", CurrentYear(), list);
-  const wxString path = EntityPath("Holiday", "Default.hol");
-  if (const int error = ReplaceFileContent(path, list, kHolidayListBytes)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  return WriteFixedFile(EntityPath("Holiday", "Default.hol"), list, kHolidayListBytes);
 }
 
 bool CClientRecordStore::ReadSpecialHolidays(HolidayList& list) {
@@ -176,12 +165,7 @@ bool CClientRecordStore::ReadHolidayDuty(HolidayList& list, int year) {
 bool CClientRecordStore::WriteHolidayDuty(const HolidayList& list, int year) {
   // Only this year's rows are replaced; other years keep theirs, as their files do.
   if (m_bDbMode) return ReplaceHolidayRows("Tbl_HolidayDuty", "Year = ?", year, list);
-  const wxString path = DutyHolidayPath(year);
-  if (const int error = ReplaceFileContent(path, list, kHolidayListBytes)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  return WriteFixedFile(DutyHolidayPath(year), list, kHolidayListBytes);
 }
 
 }  // namespace vigil

@@ -2,6 +2,7 @@
 // and the leave settings ("Leave.set").
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
+#include "datastore/record_fixed_file.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 
@@ -122,49 +123,18 @@ bool CClientRecordStore::WriteSalaryRecord(unsigned address, const SalaryRecord&
 }
 
 bool CClientRecordStore::LoadLeaveSettings(LeaveSettings& settings) {
-  const wxString path = LeavePath();
   LeaveSettings loaded;
-  const int64_t length = FileLength(path);
-  int error = 0;
-  if (length == int64_t(sizeof loaded)) {
-    RecordFile file;
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, &loaded, sizeof loaded)) error = file.Error();
-  } else if (length == int64_t(kOldLeaveSettingsBytes)) {
-    uint8_t old[kOldLeaveSettingsBytes];
-    RecordFile file;
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, old, sizeof old)) {
-      error = file.Error();
-    } else {
-      ConvertOldLeaveSettings(loaded, old);
-      error = ReplaceFileContent(path, &loaded, sizeof loaded);
-    }
-  } else {
-    FillDefaultLeaveSettings(loaded);
-    if (length < 0) {
-      if (ReplaceFileContent(path, &loaded, sizeof loaded) != 0) {
-        ReportCannotCreate(path);
-        return false;
-      }
-    } else {
-      error = KeepBadCopy(path) ? ReplaceFileContent(path, &loaded, sizeof loaded) : (errno ? errno : EIO);
-    }
-  }
-  if (error) {
-    // The caller's settings stay as they were.
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
+  FillDefaultLeaveSettings(loaded);
+  const OlderFileForm older{int64_t(kOldLeaveSettingsBytes),
+                            [&](const uint8_t* old) { ConvertOldLeaveSettings(loaded, old); }};
+  // After a failure the caller's settings stay as they were.
+  if (LoadFixedFile(LeavePath(), &loaded, sizeof loaded, true, &older) == FixedFileState::kFailed) return false;
   std::memcpy(&settings, &loaded, sizeof loaded);
   return true;
 }
 
 bool CClientRecordStore::SaveLeaveSettings(const LeaveSettings& settings) {
-  const wxString path = LeavePath();
-  if (const int error = ReplaceFileContent(path, &settings, sizeof settings)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  return WriteFixedFile(LeavePath(), &settings, sizeof settings);
 }
 
 }  // namespace vigil

@@ -2,6 +2,7 @@
 // the first SQL start puts into Tbl_TimeZoneName.
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
+#include "datastore/record_fixed_file.h"
 #include "datastore/record_sql.h"
 #include "platform/system_error.h"
 
@@ -26,10 +27,7 @@ bool CClientRecordStore::InitTimeZones() {
   const bool haveFile = length >= 0;
   RecordFile file;
   if (length == int64_t(kZonesBytes)) {
-    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, zones, kZonesBytes)) {
-      ShowSystemErrorMessage(file.Error(), path);
-      return false;
-    }
+    if (!ReadFixedFile(path, zones, kZonesBytes)) return false;
   } else if (haveFile) {
     // Another length: a copy is kept, then the first 1,920 bytes become empty zones.
     if (!KeepBadCopy(path) || !file.Open(path, RecordFile::kReadWrite) ||
@@ -46,36 +44,19 @@ bool CClientRecordStore::InitTimeZones() {
   file.Close();
   if (!m_bDbMode) return true;
 
-  for (const char* table : {"Tbl_TimeZoneName", "Tbl_TimeZone"}) {
-    bool empty = false;
-    {
-      QueryStatement query(m_odbc);
-      if (!query.Open(wxString::Format("SELECT fid FROM %s;", table), 1)) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-      empty = query.Rows() == 0;
-    }
-    if (!empty) continue;
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    const bool names = std::strcmp(table, "Tbl_TimeZoneName") == 0;
-    for (int z = 0; z < kTimeZoneCount; ++z) {
-      const bool stored =
-          names ? m_odbc.ExecuteSql(wxString::Format("INSERT INTO Tbl_TimeZoneName (fid,Name) VALUES (%d,'TZone%02d');",
-                                                     z, z))
-                : m_odbc.ExecuteSql(wxString::Format("INSERT INTO Tbl_TimeZone (fid,Name_id) VALUES (%d,%d);", z, z)) &&
-                      StoreTimeZoneSql(z, zones[z]);
-      if (!stored) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-  }
+  bool hasRows = false;
+  if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_TimeZoneName;", hasRows)) return false;
+  if (!hasRows && !StoreAllInTransaction(m_odbc, kTimeZoneCount, [&](int z) {
+        return m_odbc.ExecuteSql(
+                   wxString::Format("INSERT INTO Tbl_TimeZoneName (fid,Name) VALUES (%d,'TZone%02d');", z, z)) != 0;
+      }))
+    return false;
+  if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_TimeZone;", hasRows)) return false;
+  if (!hasRows && !StoreAllInTransaction(m_odbc, kTimeZoneCount, [&](int z) {
+        return m_odbc.ExecuteSql(wxString::Format("INSERT INTO Tbl_TimeZone (fid,Name_id) VALUES (%d,%d);", z, z)) &&
+               StoreTimeZoneSql(z, zones[z]);
+      }))
+    return false;
   if (haveFile) RenameFileNoReplace(path, path + "_prev");
   return true;
 }
@@ -97,65 +78,33 @@ bool CClientRecordStore::StoreTimeZoneSql(int zone, const TimeZoneRecord& rec) {
 bool CClientRecordStore::ReadTimeZones(TimeZoneRecord (&zones)[kTimeZoneCount]) {
   if (m_bDbMode) {
     // Each row goes to the zone its fid names; a zone without a row keeps the caller's.
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT * FROM Tbl_TimeZone ORDER BY fid;", kTimeZoneCount)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t fid = -1;
-        if (!query.Int(row, "fid", fid) || fid < 0 || fid >= kTimeZoneCount) continue;
-        TimeZoneRecord& rec = zones[fid];
-        uint64_t link = 0, level = 0, holiday = 0;
-        query.UInt(row, "Linkto", link);
-        query.UInt(row, "level", level);
-        query.UInt(row, "bHoli", holiday);
-        rec.linkHoliday = static_cast<uint8_t>((link & kTimeZoneLinkMask) | (holiday ? kTimeZoneHolidayBit : 0));
-        rec.level = static_cast<uint8_t>(level);
-        for (int d = 1; d <= 7; ++d) {
-          uint64_t on = 0, off = 0;
-          query.UInt(row, DayColumn(d, true).utf8_str(), on);
-          query.UInt(row, DayColumn(d, false).utf8_str(), off);
-          rec.day[d - 1][0] = static_cast<uint16_t>(on);
-          rec.day[d - 1][1] = static_cast<uint16_t>(off);
-        }
-      }
-    } while (query.FetchNext());
-    return true;
+    return ReadRowsByFid(m_odbc, "SELECT * FROM Tbl_TimeZone ORDER BY fid;", kTimeZoneCount,
+                         [&](const QueryStatement& query, int row, int fid) {
+                           TimeZoneRecord& rec = zones[fid];
+                           uint64_t link = 0, level = 0, holiday = 0;
+                           query.UInt(row, "Linkto", link);
+                           query.UInt(row, "level", level);
+                           query.UInt(row, "bHoli", holiday);
+                           rec.linkHoliday = static_cast<uint8_t>((link & kTimeZoneLinkMask) |
+                                                                  (holiday ? kTimeZoneHolidayBit : 0));
+                           rec.level = static_cast<uint8_t>(level);
+                           for (int d = 1; d <= 7; ++d) {
+                             uint64_t on = 0, off = 0;
+                             query.UInt(row, DayColumn(d, true).utf8_str(), on);
+                             query.UInt(row, DayColumn(d, false).utf8_str(), off);
+                             rec.day[d - 1][0] = static_cast<uint16_t>(on);
+                             rec.day[d - 1][1] = static_cast<uint16_t>(off);
+                           }
+                         });
   }
-  const wxString path = FilesValue("TimeZone");
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, zones, kZonesBytes)) {
-    ShowSystemErrorMessage(file.Error(), path);
-    return false;
-  }
-  return true;
+  return ReadFixedFile(FilesValue("TimeZone"), zones, kZonesBytes);
 }
 
 bool CClientRecordStore::WriteTimeZones(const TimeZoneRecord (&zones)[kTimeZoneCount]) {
-  if (m_bDbMode) {
-    // Rows are only updated: a zone without a row is not stored.
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    for (int z = 0; z < kTimeZoneCount; ++z) {
-      if (!StoreTimeZoneSql(z, zones[z])) {
-        ReportLastError(m_odbc);
-        return false;
-      }
-    }
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    return true;
-  }
-  const wxString path = EntityPath("TimeZone", "Default.zon");
-  if (const int error = ReplaceFileContent(path, zones, kZonesBytes)) {
-    ShowSystemErrorMessage(error, path);
-    return false;
-  }
-  return true;
+  // Rows are only updated: a zone without a row is not stored.
+  if (m_bDbMode)
+    return StoreAllInTransaction(m_odbc, kTimeZoneCount, [&](int z) { return StoreTimeZoneSql(z, zones[z]); });
+  return WriteFixedFile(EntityPath("TimeZone", "Default.zon"), zones, kZonesBytes);
 }
 
 }  // namespace vigil
