@@ -1,6 +1,7 @@
 // Mutation fuzzing of the parser and the decoders under AddressSanitizer and
 // UndefinedBehaviorSanitizer. The corpus is generated from a fixed seed, so every
-// run feeds the same inputs; a crash or sanitizer report fails the test.
+// run feeds the same inputs; a crash or sanitizer report fails the test, and so
+// does a message that parses differently in one call and in random pieces.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -36,6 +37,17 @@ const char* const kTokens[] = {"--", "--OUT", "--IN--", "\r\n", "\n", "\r\n\r\n"
                                ";", "=", ":", " ", "\t", "begin 644 ", "boundary=", "charset=", "name*0*=",
                                "%", "'", "<", ">", "(", ")", "@", "From ", "\x01\x01\x01\x01\x01", "=\r\n"};
 
+// A multipart nested past the last boundary level, so that mutations reach the
+// level limit of the parser and of export.
+std::string DeepSeed() {
+  std::string s = "Content-Type: multipart/mixed; boundary=\"L0\"\r\n\r\n";
+  for (int i = 1; i <= 34; ++i)
+    s += "--L" + std::to_string(i - 1) + "\r\nContent-Type: multipart/mixed; boundary=\"L" + std::to_string(i) +
+         "\"\r\n\r\n";
+  s += "--L34\r\nContent-Type: text/plain\r\n\r\ndeep\r\n--L34--\r\n--L1--\r\n--L0\r\n\r\nlast\r\n--L0--\r\n";
+  return s;
+}
+
 std::string Mutate(std::string s, std::mt19937& rng) {
   std::uniform_int_distribution<int> op(0, 6);
   const int steps = 1 + static_cast<int>(rng() % 8);
@@ -68,6 +80,18 @@ std::string Mutate(std::string s, std::mt19937& rng) {
   return s;
 }
 
+// The message as export writes it with every header in stored order; empty when
+// it cannot be exported.
+std::string Render(int32_t h) {
+  char* block = nullptr;
+  uint32_t size = 0;
+  if (mime::ExportMessageExA(h, MIME_EXPORT_HGLOBAL, MIME_OPTION_ALLHEADERS | MIME_OPTION_KEEPORDER, &block, &size) != 1)
+    return std::string();
+  std::string text(block, size);
+  free(block);
+  return text;
+}
+
 // Runs every reader of the library over one message text.
 void Exercise(const std::string& text, std::mt19937& rng, const TempDir& dir) {
   const int32_t h = mime::CreateMessage();
@@ -76,11 +100,25 @@ void Exercise(const std::string& text, std::mt19937& rng, const TempDir& dir) {
   // The same text in random pieces.
   const int32_t pieces = mime::CreateMessage();
   mime::ResetMessage(pieces);
-  for (size_t i = 0; i < text.size();) {
+  bool piecesParsed = true;
+  for (size_t i = 0; i < text.size() && piecesParsed;) {
     const size_t n = std::min<size_t>(1 + rng() % 97, text.size() - i);
-    if (!mime::ParseBufferA(pieces, text.data() + i, static_cast<int32_t>(n))) break;
+    piecesParsed = mime::ParseBufferA(pieces, text.data() + i, static_cast<int32_t>(n)) == 1;
     i += n;
   }
+  // The parser keeps its state between calls, so the same text parsed in one call
+  // and in random pieces gives the same message.
+  const int32_t whole = mime::CreateMessage();
+  mime::ResetMessage(whole);
+  const bool wholeParsed = mime::ParseBufferA(whole, text.data(), static_cast<int32_t>(text.size())) == 1;
+  EXPECT_EQ(piecesParsed, wholeParsed);
+  if (wholeParsed && piecesParsed) {
+    // A final line break takes a last line that has none, in both.
+    mime::ParseBufferA(whole, "\n", 1);
+    mime::ParseBufferA(pieces, "\n", 1);
+    EXPECT_EQ(Render(pieces), Render(whole));
+  }
+  mime::DeleteMessage(whole);
   for (int32_t m : {h, pieces}) {
     const int32_t count = mime::GetMessagePartCount(m);
     for (int32_t p = 0; p < count; ++p) {
@@ -144,10 +182,12 @@ TEST(MimeParseFuzz, MutatedMessagesNeverBreakTheLibrary) {
   TempDir dir;
   std::mt19937 rng(20240607);
   int runs = 0;
-  for (const char* seed : kSeeds) {
+  std::vector<std::string> seeds(std::begin(kSeeds), std::end(kSeeds));
+  seeds.push_back(DeepSeed());
+  for (const std::string& seed : seeds) {
     std::string current = seed;
     for (int i = 0; i < 400; ++i, ++runs) {
-      const std::string mutant = Mutate(i % 5 == 0 ? std::string(seed) : current, rng);
+      const std::string mutant = Mutate(i % 5 == 0 ? seed : current, rng);
       Exercise(mutant, rng, dir);
       if (mutant.size() < 200000) current = mutant;
     }
@@ -165,7 +205,7 @@ TEST(MimeParseFuzz, MutatedMessagesNeverBreakTheLibrary) {
     mime::FindStoredMessageA(s, 1, "Subject", "x", MIME_SEARCH_PARTIAL_MATCH | MIME_SEARCH_DECODE_HEADERS);
     mime::CloseMessageStore(s, 1);
   }
-  EXPECT_EQ(runs, 1400);
+  EXPECT_EQ(runs, 1800);
   mime::Uninitialize();
 }
 
