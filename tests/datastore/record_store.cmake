@@ -9,11 +9,9 @@ vigil_add_gtest(datastore_record_files_test
   LIBS vigil_datastore)
 vigil_add_gtest(datastore_record_sql_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_sql_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/sql_test_db.cpp
-  LIBS vigil_datastore
+  LIBS vigil_test_sql
   MARIADB)
 vigil_add_gtest(datastore_record_connect_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_connect_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/sql_test_db.cpp
-  LIBS vigil_datastore
+  LIBS vigil_test_sql
   MARIADB)

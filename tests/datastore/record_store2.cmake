@@ -21,6 +21,5 @@ target_link_options(datastore_record2_tsan_test PRIVATE -fsanitize=thread)
 vigil_add_gtest(datastore_record2_sql_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record2_sql_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/record_fault_injection.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/sql_test_db.cpp
-  LIBS vigil_datastore
+  LIBS vigil_test_sql
   MARIADB)
