@@ -115,17 +115,11 @@ bool CClientRecordStore::InitAreaDoorGroups(ZOdbcConnection& conn) {
 bool CClientRecordStore::MigrateAreaDoorGroups(ZOdbcConnection& conn, const wxString& path,
                                                bool haveFile) {
   auto& cache = m_areaDoorGroupCache.Mine();
-  {
-    QueryStatement query(conn);
-    if (!query.Open("SELECT Dgroup FROM Tbl_AreaDoorGroup;", 1)) {
-      ReportLastError(conn);
-      return false;
-    }
-    if (query.Rows() > 0) {
-      query.Free();
-      if (!LoadAreaDoorGroup(conn, 0, cache.record)) cache.key = PerThreadRecordCache<AreaDoorGroupRecord>::kNone;
-      return true;
-    }
+  bool hasRows = false;
+  if (!QueryHasRows(conn, "SELECT Dgroup FROM Tbl_AreaDoorGroup;", hasRows)) return false;
+  if (hasRows) {
+    if (!LoadAreaDoorGroup(conn, 0, cache.record)) cache.key = PerThreadRecordCache<AreaDoorGroupRecord>::kNone;
+    return true;
   }
   std::vector<uint8_t> groups(kGroupFileBytes, 0);
   RecordFile file;
@@ -155,14 +149,8 @@ bool CClientRecordStore::MigrateAreaDoorGroups(ZOdbcConnection& conn, const wxSt
 bool CClientRecordStore::StoreAreaDoorGroupSql(ZOdbcConnection& conn, unsigned group,
                                                const AreaDoorGroupRecord& rec) {
   bool exists = false;
-  {
-    QueryStatement query(conn);
-    if (!query.Open(wxString::Format("SELECT link From Tbl_AreaDoorGroup WHERE Dgroup = %u;", group), 1)) {
-      ReportLastError(conn);
-      return false;
-    }
-    exists = query.Rows() > 0;
-  }
+  if (!QueryHasRows(conn, wxString::Format("SELECT link From Tbl_AreaDoorGroup WHERE Dgroup = %u;", group), exists))
+    return false;
   const SqlParam link = SqlParam::UInt(rec.linkHoliday & kDoorGroupLinkMask);
   const SqlParam level = Dialect().BitsParam(BitsColumn::AreaDoorGroupLevel, rec.level);
   const SqlParam holiday = SqlParam::UInt(rec.linkHoliday >> 7);

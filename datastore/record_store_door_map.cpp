@@ -233,14 +233,9 @@ bool CClientRecordStore::MigrateDoorMap(ZOdbcConnection& conn, const wxString& p
 bool CClientRecordStore::StoreUserDoorGroupSetSql(ZOdbcConnection& conn, int32_t user,
                                                   const UserDoorGroupSet& set, bool insertOnly) {
   bool exists = false;
-  {
-    QueryStatement query(conn);
-    if (!query.Open(wxString::Format("SELECT userAddr From Tbl_DoorGroupSet WHERE userAddr = %d;", user), 1)) {
-      ReportLastError(conn);
-      return false;
-    }
-    exists = query.Rows() > 0;
-  }
+  if (!QueryHasRows(conn, wxString::Format("SELECT userAddr From Tbl_DoorGroupSet WHERE userAddr = %d;", user),
+                    exists))
+    return false;
   if (exists && insertOnly) return true;
   // wDat has the type of wFlag in both dialects: the same bits go in the same way.
   const SqlParam flag = Dialect().BitsParam(BitsColumn::DoorGroupSetFlag, set.wFlag);

@@ -97,14 +97,9 @@ void CClientRecordStore::InitDoorNames() {
 }
 
 bool CClientRecordStore::MigrateDoorNames(bool haveFile, const wxString& path) {
-  {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT * FROM Tbl_AreaDoorName;", 1000)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    if (query.Rows() > 0) return true;
-  }
+  bool hasRows = false;
+  if (!QueryHasRows(m_odbc, "SELECT * FROM Tbl_AreaDoorName;", hasRows)) return false;
+  if (hasRows) return true;
   // All 4,096 doors in one transaction: a failure leaves the table empty, so the next
   // start copies the file again instead of renaming a half-copied file away.
   RecordFile file;
