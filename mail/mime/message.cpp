@@ -235,6 +235,7 @@ void DeleteHeaderNode(Message* m, Header* h) {
   h->name.clear();
   h->value.clear();
   h->decoded.reset();
+  h->encodedHere = false;
   if (m->lastHeader == h) m->lastHeader = nullptr;
 }
 }  // namespace
@@ -292,7 +293,8 @@ int32_t SetHeader(Message* m, std::string_view rawName, const char* rawValue) {
   target->name = *name;
   target->decoded.reset();
   std::string encoded;
-  if (needsEncoding && EncodeHeaderWords(value, m->defaultCharset, m->defaultEncoding, encoded)) {
+  target->encodedHere = needsEncoding && EncodeHeaderWords(value, m->defaultCharset, m->defaultEncoding, encoded);
+  if (target->encodedHere) {
     target->value = std::move(encoded);
     target->decoded = value;
   } else {

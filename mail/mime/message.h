@@ -30,6 +30,7 @@ struct Header {
   std::string name;  // empty: a deleted node waiting for reuse
   std::string value;  // the stored (wire) value
   std::optional<std::string> decoded;  // made on first read
+  bool encodedHere = false;  // value holds encoded words made from `decoded` when it was set
 };
 
 struct Part {

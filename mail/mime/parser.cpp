@@ -88,7 +88,10 @@ int32_t ParseHeaderA(int32_t hMessage, const char* lpszBuffer) {
     const std::string_view text = TrimView(line);
     if (text.empty()) return 1;
     const std::string name = last->name;
-    const std::string value = last->value + " " + std::string(text);
+    // A value this library encoded continues from the text it was given, so the
+    // whole value is encoded again as one (as when the fold arrives in one buffer).
+    const std::string& stored = last->encodedHere ? *last->decoded : last->value;
+    const std::string value = stored + " " + std::string(text);
     // Continue the same node even when repeated headers of its name exist.
     Part* p = CurrentPart(m);
     if (!p) return 0;

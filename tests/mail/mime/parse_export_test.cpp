@@ -129,6 +129,29 @@ TEST_F(ParseTest, OneByteAtATimeGivesTheSameMessage) {
   }
 }
 
+// A message made with MimeCreateMessage encodes 8-bit header values as it stores
+// them. A folded value whose fold falls between two buffers is joined from the
+// text already stored: the joined value must read back, and go out, as the same
+// text as when the fold arrives in one buffer.
+TEST_F(ParseTest, FoldedEightBitHeaderSplitAtTheFoldReadsTheSame) {
+  const std::string input = "Subject: h\xC3\xA9llo\r\n w\xC3\xB6rld\r\nTo: a@b.com\r\n\r\nbody\r\n";
+  const size_t fold = input.find("\r\n ") + 2;
+  for (const size_t split : {input.size(), fold, size_t{1}}) {
+    const int32_t h = MimeCreateMessage();
+    for (size_t i = 0; i < input.size();) {
+      const size_t n = split == size_t{1} ? 1 : (i < fold && split == fold ? fold - i : input.size() - i);
+      ASSERT_EQ(MimeParseBufferA(h, input.data() + i, static_cast<int32_t>(n)), 1);
+      i += n;
+    }
+    EXPECT_EQ(Header(h, 0, "Subject"), "h\xC3\xA9llo w\xC3\xB6rld") << split;
+    // The wire form decodes to the same text in a fresh message.
+    const int32_t again = Import(Export(h));
+    EXPECT_EQ(Header(again, 0, "Subject"), "h\xC3\xA9llo w\xC3\xB6rld") << split;
+    MimeDeleteMessage(again);
+    MimeDeleteMessage(h);
+  }
+}
+
 TEST_F(ParseTest, HeaderRulesOfTheParser) {
   const int32_t h = Import(
       "\r\n  ** --\r\nReceived: one\r\nReceived: two\r\nTo: first@x.com\r\nTo: second@x.com\r\n"
