@@ -76,11 +76,11 @@ std::optional<std::string> FormatInstant(int64_t when, int32_t bias) {
   const time_t local = static_cast<time_t>(when - bias);
   tm t{};
   if (!gmtime_r(&local, &t)) return std::nullopt;
-  const int32_t magnitude = bias < 0 ? -bias : bias;
+  const int64_t magnitude = bias < 0 ? -static_cast<int64_t>(bias) : bias;
   char text[96];
   std::snprintf(text, sizeof text, "%s, %02d %s %d %02d:%02d:%02d %c%02d%02d", kDays[t.tm_wday], t.tm_mday,
                 kMonths[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec, bias <= 0 ? '+' : '-',
-                magnitude / 3600, (magnitude % 3600) / 60);
+                static_cast<int>(magnitude / 3600), static_cast<int>((magnitude % 3600) / 60));
   return std::string(text);
 }
 

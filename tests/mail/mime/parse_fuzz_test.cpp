@@ -177,6 +177,25 @@ TEST(MimeParseFuzz, HandlesAtTheEndsOfTheRangeAreRefused) {
   mime::Uninitialize();
 }
 
+// Any zone bias formats without overflow, down to INT32_MIN: the zone is the
+// sign and |bias| / 3600, (|bias| mod 3600) / 60.
+TEST(MimeParseFuzz, DatesFormatForEveryBias) {
+  const struct {
+    int32_t bias;
+    const char* zone;
+  } cases[] = {{INT32_MIN, " +59652314"}, {INT32_MIN + 1, " +59652314"}, {INT32_MAX, " -59652314"},
+               {-28800, " +0800"}, {0, " +0000"}, {18000, " -0500"}};
+  for (const auto& c : cases) {
+    char text[64];
+    ASSERT_NE(mime::FormatDateA(946728000, c.bias, text, sizeof text), nullptr) << c.bias;
+    const std::string date(text);
+    EXPECT_EQ(date.substr(date.rfind(' ')), c.zone) << c.bias;
+  }
+  char text[64];
+  mime::FormatDateA(946728000, -28800, text, sizeof text);
+  EXPECT_STREQ(text, "Sat, 01 Jan 2000 20:00:00 +0800");
+}
+
 TEST(MimeParseFuzz, MutatedMessagesNeverBreakTheLibrary) {
   ASSERT_EQ(mime::InitializeA(nullptr, nullptr), 1);
   TempDir dir;
