@@ -49,14 +49,14 @@ void DispatchPending() {
   wxTheApp->ProcessPendingEvents();
 }
 
-bool WaitForPaint(const std::vector<wxWindow*>& windows) {
+bool WaitForPaint(const std::vector<wxWindow*>& windows, bool refresh) {
   auto painted = std::make_shared<std::set<wxWindow*>>();
   for (wxWindow* w : windows) {
     w->Bind(wxEVT_PAINT, [painted, w](wxPaintEvent& event) {
       painted->insert(w);
       event.Skip();
     });
-    w->Refresh();
+    if (refresh) w->Refresh();
   }
   for (int round = 0; round < kMaxRounds && painted->size() < windows.size(); ++round) {
     DispatchRound(50);

@@ -12,8 +12,10 @@
 namespace vigil::widgets::test {
 
 // Dispatches events until every window in `windows` has received a paint event, or a
-// generous bound of event-loop rounds has passed. Returns whether all painted.
-bool WaitForPaint(const std::vector<wxWindow*>& windows);
+// generous bound of event-loop rounds has passed. Returns whether all painted. With
+// `refresh` false the windows are not invalidated first, so only a paint that something
+// else asked for counts.
+bool WaitForPaint(const std::vector<wxWindow*>& windows, bool refresh = true);
 
 // Dispatches pending events (including queued ones) until the queue is empty.
 void DispatchPending();

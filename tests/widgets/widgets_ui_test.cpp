@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -277,27 +279,30 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   EXPECT_TRUE(font.GetUnderlined());
   EXPECT_EQ(link->GetToolTipText(), "https://example.org/a");
 
-  // Whether the link's pixels hold a colour.
-  auto shows = [&](uint32_t rgb, wxWindow* window = nullptr) {
-    if (!window) window = link;
-    if (!test::WaitForPaint({window})) return false;
+  // The colours a link shows once it has repainted by itself (after its creation, or
+  // because a click invalidated it).
+  auto colours = [&](wxWindow* window) {
+    std::set<uint32_t> seen;
+    EXPECT_TRUE(test::WaitForPaint({window}, false));
     const wxImage image = test::CaptureWindow(window).ConvertToImage();
     const unsigned char* p = image.GetData();
     for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3) {
-      if ((uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) == rgb) return true;
+      seen.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
     }
-    return false;
+    return seen;
   };
   const uint32_t blue = 0x0000FF, purple = 0x800080;
-  EXPECT_TRUE(shows(blue));
-  EXPECT_FALSE(shows(purple));
+  std::set<uint32_t> seen = colours(link);
+  EXPECT_TRUE(seen.count(blue));
+  EXPECT_FALSE(seen.count(purple));
 
   // An empty action file opens the caption.
   link->OnLinkClicked();
   EXPECT_EQ(xdgOpen.WaitForArguments(), "https://example.org/a\n");
   EXPECT_TRUE(link->IsVisited());
-  EXPECT_TRUE(shows(purple));
-  EXPECT_FALSE(shows(blue));
+  seen = colours(link);
+  EXPECT_TRUE(seen.count(purple));
+  EXPECT_FALSE(seen.count(blue));
   EXPECT_EQ(link->GetAction().GetFile(), "");
 
   auto* broken = new COXStaticHyperLink;
@@ -309,8 +314,9 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   broken->OnLinkClicked();
   EXPECT_FALSE(broken->IsVisited());
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The specified path was not found."});
-  EXPECT_TRUE(shows(blue, broken));
-  EXPECT_FALSE(shows(purple, broken));
+  seen = colours(broken);
+  EXPECT_TRUE(seen.count(blue));
+  EXPECT_FALSE(seen.count(purple));
 }
 
 wxDEFINE_EVENT(EVT_TEST_BROADCAST, HyperLinkUserEvent);
@@ -457,6 +463,43 @@ TEST_F(WindowTest, PreviewPanelFollowsFoldersAndTheCheckBox) {
   panel->OnFileNameChange(SamplePicture());
   panel->OnFileNameChange(SamplePicture());  // preview off: not read
   EXPECT_TRUE(drawer.GetDIB().IsEmpty());
+}
+
+// The check box switches the preview: off repaints the area empty, on repaints it at
+// once with the picture read last.
+TEST_F(WindowTest, PreviewCheckBoxRepaintsTheArea) {
+  CPreviewDIB drawer;
+  auto* panel = new CPreviewPanel(m_frame, &drawer);
+  panel->SetSize(panel->GetMinSize());
+  panel->OnFileNameChange(SamplePicture());
+  auto* check = wxDynamicCast(panel->FindWindow(IDC_PREVIEW_CHECK), wxCheckBox);
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(check->GetLabel(), "&Preview");
+  EXPECT_TRUE(check->GetValue());
+  // The colour at the middle of the area once the panel has repainted by itself.
+  auto centre = [&] {
+    EXPECT_TRUE(test::WaitForPaint({panel}, false));
+    const wxImage image = test::CaptureWindow(panel).ConvertToImage();
+    const wxRect r = panel->GetPreviewRect();
+    return wxColour(image.GetRed(r.x + r.width / 2, r.y + r.height / 2),
+                    image.GetGreen(r.x + r.width / 2, r.y + r.height / 2),
+                    image.GetBlue(r.x + r.width / 2, r.y + r.height / 2));
+  };
+  auto click = [&](bool on) {
+    check->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, IDC_PREVIEW_CHECK);
+    event.SetInt(on);
+    event.SetEventObject(check);
+    check->GetEventHandler()->ProcessEvent(event);
+  };
+  const wxColour background = panel->GetBackgroundColour();
+  ASSERT_GT(std::abs(background.Blue() - 160), 8);
+  EXPECT_NEAR(centre().Blue(), 160, 4);  // the sample picture
+  click(false);
+  EXPECT_FALSE(panel->IsPreviewOn());
+  EXPECT_EQ(centre(), background);
+  click(true);
+  EXPECT_NEAR(centre().Blue(), 160, 4);
 }
 
 // The floor-plan editor's call: an open dialog with the classic flags 0x180C
