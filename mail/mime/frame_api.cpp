@@ -4,6 +4,7 @@
 #include "mail/mime/errors.h"
 #include "mail/mime/message.h"
 #include "mail/mime/mime_api.h"
+#include "mail/mime/store.h"
 #include "mail/mime/text_util.h"
 
 namespace vigil::mime {
@@ -63,6 +64,7 @@ void Uninitialize(void) {
   auto& frame = MimeFrame();
   std::lock_guard lock(frame.Mutex());
   if (!frame.LowerCount()) return;
+  ForgetStoreMessages();
   for (int32_t handle : frame.LiveHandles()) {
     frame.AttachThread(handle, 0);
     DeleteMessage(handle);

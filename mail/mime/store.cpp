@@ -589,6 +589,12 @@ int32_t AppendMessage(Store* s, int32_t hMessage) {
 
 }  // namespace
 
+void ForgetStoreMessages() {
+  std::lock_guard lock(MimeFrame().Mutex());
+  for (auto& store : g_stores)
+    if (store) store->internalMessage = -1;
+}
+
 int32_t OpenMessageStoreA(const char* lpszFileName, uint32_t dwOpenMode) {
   if (!lpszFileName || !*lpszFileName) {
     SetError(QZ_ERROR_FILE_NOT_FOUND);

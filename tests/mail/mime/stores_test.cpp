@@ -182,6 +182,32 @@ TEST_F(StoreTest, ReadsExistingMailboxFiles) {
   MimeCloseMessageStore(s, 0);
 }
 
+// The last uninitialisation deletes every message, the message a store reads
+// into among them. A handle made after a new initialisation may take that
+// message's number: the store must neither read into it nor delete it.
+TEST_F(StoreTest, MessagesMadeAfterReinitialisingAreNotTheStores) {
+  const std::string file = dir.File("kept.store");
+  const int32_t s = MimeOpenMessageStoreA(file.c_str(), MIME_STORAGE_CREATE);
+  ASSERT_NE(s, -1);
+  const int32_t stored = Message("stored", "in the store");
+  ASSERT_EQ(MimeStoreMessage(s, stored, 0), 1);
+  MimeDeleteMessage(stored);
+  const int32_t internal = MimeGetStoredMessage(s, 1, 0);
+  ASSERT_NE(internal, -1);
+  MimeUninitialize();
+  ASSERT_EQ(MimeInitializeA(nullptr, nullptr), 1);
+  const int32_t mine = Message("mine", "the caller's own");
+  ASSERT_EQ(mine, internal);  // the freed entry is taken again
+  const int32_t read = MimeGetStoredMessage(s, 1, 0);
+  ASSERT_NE(read, -1);
+  EXPECT_NE(read, mine);
+  EXPECT_EQ(Header(read, 0, "Subject"), "stored");
+  EXPECT_EQ(Header(mine, 0, "Subject"), "mine");
+  EXPECT_EQ(MimeCloseMessageStore(s, 0), 1);
+  EXPECT_EQ(Header(mine, 0, "Subject"), "mine");
+  MimeDeleteMessage(mine);
+}
+
 // Stores opened by several threads at once each get a handle of their own that
 // reads their own file (a slot taken by one open must not be handed to another).
 TEST_F(StoreTest, ConcurrentOpensGetDistinctHandles) {
