@@ -146,7 +146,16 @@ void Exercise(const std::string& text, std::mt19937& rng, const TempDir& dir) {
       char* block = nullptr;
       if (mime::ExportMessageExA(m, MIME_EXPORT_HGLOBAL, MIME_OPTION_ALLHEADERS, &block, nullptr) == 1) {
         const int32_t again = mime::CreateMessageExA(MIME_IMPORT_MEMORY, 0, block, length);
-        if (again != -1) mime::DeleteMessage(again);
+        if (again != -1) {
+          // What export writes reads back as a message that exports the same way.
+          const std::string first = Render(again);
+          const int32_t third = mime::CreateMessageExA(MIME_IMPORT_MEMORY, 0, first.data(), static_cast<uint32_t>(first.size()));
+          if (third != -1) {
+            EXPECT_EQ(Render(third), first);
+            mime::DeleteMessage(third);
+          }
+          mime::DeleteMessage(again);
+        }
         free(block);
       }
     }
