@@ -17,6 +17,8 @@ class EventListCtrl : public wxListCtrl {
 
   // Takes the row table's count after rows were added, moved or removed.
   void SyncRowCount();
+  // Lets go of the row table (its view is closing; the window goes a little later).
+  void Detach();
   // Supervision lists (view type 6) keep the default text colour.
   void SetColourByItemData(bool on) { m_bColourText = on; }
   // Cells formatted for display so far.
@@ -28,7 +30,7 @@ class EventListCtrl : public wxListCtrl {
   int OnGetItemImage(long item) const override;
 
  private:
-  const EventRowTable& m_rows;
+  const EventRowTable* m_rows;
   bool m_bColourText = true;
   mutable uint64_t m_nFormatted = 0;
   mutable wxItemAttr m_attr;

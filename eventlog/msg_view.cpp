@@ -191,6 +191,7 @@ bool CMsgView::OnClose(bool deleteWindow) {
   m_liveTimer.Stop();
   m_nLiveTimer = 0;
   if (m_bInitialised) SaveColumnWidths();
+  if (m_list) m_list->Detach();
   if (deleteWindow && m_frame) {
     m_frame->Destroy();
     SetFrame(nullptr);

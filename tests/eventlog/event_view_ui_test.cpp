@@ -1,0 +1,300 @@
+// The event windows in real windows (a private Xvfb): today's list follows the day file
+// that the server stand-in writes, one record per tick, holding back a record the
+// server has not finished; the picture mark goes back into the day file; the list is
+// virtual; column widths are kept per kind of view; the day roll-over.
+#include "../widgets/gui_test_support.h"
+#include "datastore/client_record_store.h"
+#include "event_test_data.h"
+#include "eventlog/event_list_ctrl.h"
+#include "eventlog/event_log_template.h"
+#include "eventlog/event_view_context.h"
+#include "eventlog/msg_doc.h"
+#include "eventlog/msg_frame.h"
+#include "eventlog/msg_view.h"
+#include "eventlog/view_live_actions.h"
+#include "platform/profile.h"
+#include "sim_control.h"
+#include "test_support.h"
+
+#include <wx/app.h>
+#include <wx/datetime.h>
+#include <wx/docmdi.h>
+#include <wx/evtloop.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::DispatchPending;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+class PlainStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+// Dispatches events until `done` holds; false after a generous number of rounds (a
+// bound against a hang, not a timing requirement).
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 2000; ++round) {
+    if (done()) return true;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(50);
+    wxTheApp->ProcessPendingEvents();
+  }
+  return done();
+}
+
+class EventWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, ::mkdir(dir.File("events").c_str(), 0755));
+    OpenTestProfile(dir.Path());
+    AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(Events()));
+    FillInstallation(lookup, unusedState);
+    store.m_nMaxUsers = lookup.maxUsers;
+    captures = 0;
+    live.SetCaptureRequest([this](const EventRecord&, uint64_t, const wxString&) {
+      return static_cast<uint8_t>(0xA0 + (++captures % 7));
+    });
+    EventViewContext context;
+    context.store = &store;
+    context.lookup = &lookup;
+    context.live = &live;
+    context.reportMode = [this] { return reportMode; };
+    context.parentFrame = [this] { return static_cast<wxMDIParentFrame*>(parent); };
+    SetEventViewContext(std::move(context));
+    manager = std::make_unique<wxDocManager>();
+    eventLog = CreateEventLogTemplate(*manager);
+    parent = new wxDocMDIParentFrame(manager.get(), nullptr, wxID_ANY, "Event windows",
+                                     wxPoint(0, 0), wxSize(1200, 700));
+    parent->Show();
+  }
+  void TearDown() override {
+    manager->CloseDocuments(true);
+    DispatchPending();
+    // The frame asks the manager for views until it is really gone.
+    wxWeakRef<wxWindow> frame(parent);
+    parent->Destroy();
+    ASSERT_TRUE(WaitUntil([&frame] {
+      wxTheApp->ProcessIdle();
+      return !frame;
+    }));
+    manager.reset();
+    SetEventViewContext(EventViewContext());
+  }
+
+  std::string Events() const { return dir.Path() + "/events/"; }
+  static wxDateTime Today() { return wxDateTime::Now(); }
+  std::string DayPath(const wxDateTime& day) const {
+    return Events() + day.Format("%Y%m%d.msg").utf8_string();
+  }
+  // A record of today at 08:mm:ss with event code `code`, picture mark 255.
+  static EventRecord Event(uint8_t code, int minute, int second) {
+    const wxDateTime now = Today();
+    return RecordBuilder()
+        .Code(code)
+        .Time(8, minute, second)
+        .Byte(7, static_cast<uint8_t>(now.GetDay()))
+        .Byte(8, static_cast<uint8_t>(now.GetMonth() + 1))
+        .Byte(9, static_cast<uint8_t>(now.GetYear() - 2000))
+        .Byte(93, 0xFF)
+        .Build();
+  }
+  CMsgView* Open(const std::string& path) {
+    wxDocument* doc = eventLog->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+    return doc ? wxDynamicCast(doc->GetFirstView(), CMsgView) : nullptr;
+  }
+  std::vector<CMsgDoc*> OpenDocs() const {
+    std::vector<CMsgDoc*> docs;
+    for (wxDocument* d : manager->GetDocumentsVector()) docs.push_back(wxDynamicCast(d, CMsgDoc));
+    return docs;
+  }
+
+  TempDir dir;
+  TableLookup lookup;
+  EventDocumentState unusedState;
+  PlainStore store;
+  ViewLiveActions live;
+  int captures = 0;
+  int reportMode = 0;
+  std::unique_ptr<wxDocManager> manager;
+  wxDocTemplate* eventLog = nullptr;
+  wxDocMDIParentFrame* parent = nullptr;
+};
+
+TEST_F(EventWindows, TodaysListShowsInjectedEventsInOrderAndWritesTheirMarksBack) {
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  // One event is in the day file before the list opens: the fill shows it, as a report
+  // (no snapshot is asked for it).
+  ASSERT_EQ(sim.Event(Event(16, 0, 1)).rfind("OK", 0), 0u);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Document()->m_nViewType, 0);
+  EXPECT_EQ(view->Rows().Count(), 1u);
+  EXPECT_EQ(view->m_nLiveTimer, 1) << "a one-day view of today runs the live tail";
+
+  // Codes 2 and 3 ask the camera for a snapshot; 16 does not.
+  const std::vector<std::pair<uint8_t, int>> injected = {{2, 2}, {16, 3}, {3, 4}};
+  for (const auto& [code, second] : injected)
+    ASSERT_EQ(sim.Event(Event(code, 0, second)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 4; })) << view->Rows().Count();
+  for (size_t row = 0; row < 4; ++row) {
+    EXPECT_EQ(view->Rows().Text(row, 0), wxString::Format("%04d", int(row + 1)));
+    EXPECT_EQ(view->Rows().Text(row, 1), wxString::Format("08:00:%02d", int(row + 1)));
+  }
+  EXPECT_EQ(view->List()->GetItemCount(), 4);
+  EXPECT_EQ(view->m_eventCursor, 4u);
+
+  // The marks went back into the day file: record 1 and 3 got 0xA1 and 0xA2, the event
+  // without a snapshot and the filled one keep 255.
+  const std::string day = ReadFileBytes(DayPath(Today()));
+  ASSERT_EQ(day.size(), 400u);
+  EXPECT_EQ(static_cast<uint8_t>(day[93]), 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(day[193]), 0xA1);
+  EXPECT_EQ(static_cast<uint8_t>(day[293]), 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(day[393]), 0xA2);
+  EXPECT_EQ(view->Rows().Text(1, 10), "1") << "a row with a snapshot shows its record index";
+  EXPECT_EQ(view->Rows().Text(2, 10), "");
+
+  // A record the server has written only 60 bytes of is not shown, however often the
+  // tail looks; once complete it is.
+  ASSERT_EQ(sim.EventBegin(Event(3, 0, 5), 60).rfind("OK", 0), 0u);
+  for (int tick = 0; tick < 10; ++tick) view->LiveTailTick();
+  EXPECT_EQ(view->Rows().Count(), 4u);
+  EXPECT_EQ(view->m_eventCursor, 4u);
+  ASSERT_EQ(sim.EventEnd().rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 5; }));
+  EXPECT_EQ(view->Rows().Text(4, 1), "08:00:05");
+  EXPECT_EQ(static_cast<uint8_t>(ReadFileBytes(DayPath(Today()))[493]), 0xA3);
+
+  ASSERT_TRUE(WaitForPaint({view->List()}));
+  SaveScreenshot(CaptureWindow(parent), "eventview-live-today");
+}
+
+TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
+  constexpr int kEvents = 100000;
+  std::string bytes;
+  bytes.reserve(size_t(kEvents) * 100);
+  for (int n = 0; n < kEvents; ++n) {
+    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  WriteFileBytes(DayPath(Today()), bytes);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EventListCtrl* list = view->List();
+  EXPECT_TRUE(list->HasFlag(wxLC_VIRTUAL));
+  EXPECT_EQ(list->GetItemCount(), kEvents);
+  ASSERT_TRUE(WaitForPaint({list}));
+  // At most a few screens' worth of cells: what is on screen, not the whole day.
+  const uint64_t perScreen = uint64_t(list->GetCountPerPage() + 1) * 11;
+  EXPECT_GT(list->FormattedCells(), 0u);
+  EXPECT_LE(list->FormattedCells(), 4 * perScreen) << "per screen " << perScreen;
+  const uint64_t before = list->FormattedCells();
+  list->EnsureVisible(60000);
+  ASSERT_TRUE(WaitForPaint({list}));
+  EXPECT_LE(list->FormattedCells() - before, 4 * perScreen);
+  EXPECT_EQ(list->GetItemText(60000, 0), "60001");
+  EXPECT_EQ(list->GetItemText(60000, 1), "08:40:00");
+}
+
+TEST_F(EventWindows, ColumnWidthsAreStoredPerKindOfViewWhenTheViewCloses) {
+  const EventRecord one = Event(16, 0, 1);
+  WriteFileBytes(DayPath(Today()), std::string(reinterpret_cast<const char*>(&one), sizeof one));
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetColumnCount(), 11);
+  EXPECT_EQ(view->List()->GetColumnWidth(2), 240) << "default width";
+  view->List()->SetColumnWidth(3, 77);
+  manager->CloseDocuments(true);
+  DispatchPending();
+  const wxString stored = AppProfile().GetProfileString("ColumnWidth", "EventLog");
+  EXPECT_TRUE(stored.StartsWith("60,120,240,77,")) << stored;
+  EXPECT_TRUE(stored.EndsWith(",0,0,")) << stored;
+
+  view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->List()->GetColumnWidth(3), 77);
+  manager->CloseDocuments(true);
+  DispatchPending();
+
+  // An empty list stores zeros, and the next list of its kind opens with the defaults.
+  const wxDateTime yesterday = Today() - wxDateSpan::Day();
+  WriteFileBytes(DayPath(yesterday), "");
+  view = Open(DayPath(yesterday));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->m_nLiveTimer, 1) << "a one-day view of another day still runs its timer";
+  manager->CloseDocuments(true);
+  DispatchPending();
+  wxString zeros;
+  for (int i = 0; i < 50; ++i) zeros += "0,";
+  EXPECT_EQ(AppProfile().GetProfileString("ColumnWidth", "EventLog"), zeros);
+  view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->List()->GetColumnWidth(3), 90);
+}
+
+TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
+  const wxDateTime yesterday = Today() - wxDateSpan::Day();
+  WriteFileBytes(DayPath(yesterday), "");
+  WriteFileBytes(DayPath(Today()), "");
+  ASSERT_NE(Open(DayPath(yesterday)), nullptr);
+  reportMode = 3;  // the last report opened was another kind
+  int beforeOpen = 0;
+  RollEventLogsOver(*eventLog, wxString::FromUTF8(DayPath(Today())), [&] {
+    ++beforeOpen;
+    reportMode = 0;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return OpenDocs().size() == 1; }));
+  EXPECT_EQ(beforeOpen, 1);
+  ASSERT_EQ(OpenDocs().size(), 1u);
+  EXPECT_EQ(OpenDocs()[0]->m_nViewType, 0);
+  EXPECT_TRUE(OpenDocs()[0]->IsToday());
+  // Today's list already open: the walk stops there and nothing more opens.
+  RollEventLogsOver(*eventLog, wxString::FromUTF8(DayPath(Today())), [&] { ++beforeOpen; });
+  DispatchPending();
+  EXPECT_EQ(beforeOpen, 1);
+  EXPECT_EQ(OpenDocs().size(), 1u);
+}
+
+TEST(EventFrame, PlacementKeyIsTheTitleUpToItsFirstBlank) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"記錄檔 2026/03/07", "記錄檔"}, {"月報表 2026/03/01 -- 2026/03/31(0012:A B C)", "月報表"},
+      {"TITLE", ""}, {"", ""}, {" LEADING", ""}};
+  for (const auto& [title, key] : cases)
+    EXPECT_EQ(CMsgFrame::PlacementKey(wxString::FromUTF8(title)), wxString::FromUTF8(key)) << title;
+}
+
+TEST(EventDocument, DayFileTitlesReadAsDates) {
+  struct Case {
+    const char* title;
+    bool ok;
+    int y, m, d;
+  };
+  const Case cases[] = {{"20260307", true, 2026, 3, 7}, {"19991231", true, 1999, 12, 31},
+                        {"20261301", false, 0, 0, 0},  {"2026030", false, 0, 0, 0},
+                        {"2026-3-7", false, 0, 0, 0},  {"Default", false, 0, 0, 0}};
+  for (const Case& c : cases) {
+    int y = 0, m = 0, d = 0;
+    EXPECT_EQ(ParseDayFileTitle(c.title, y, m, d), c.ok) << c.title;
+    if (c.ok) {
+      EXPECT_EQ(y, c.y);
+      EXPECT_EQ(m, c.m);
+      EXPECT_EQ(d, c.d);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,39 @@
+#pragma once
+// The server stand-in started for one test, writing events into an event folder, and
+// its control connection (one command line, one answer line).
+#include "link/event_record.h"
+#include "program_harness.h"
+
+#include <string>
+
+namespace vigil::test {
+
+class SimEvents {
+ public:
+  // Starts vigilserver-sim with "--events `eventFolder`" (and "--odbc `odbc`" when not
+  // empty) and connects to its control port.
+  SimEvents(const std::string& eventFolder, const std::string& logFile,
+            const std::string& odbc = std::string());
+  ~SimEvents();
+  SimEvents(const SimEvents&) = delete;
+  SimEvents& operator=(const SimEvents&) = delete;
+
+  bool Connected() const { return m_control >= 0; }
+  // Sends one command; the answer line ("OK ..." or "ERR ...").
+  std::string Command(const std::string& line);
+  // EVENT: the whole record at once.
+  std::string Event(const EventRecord& record);
+  // EVENT-BEGIN with the first `bytes` bytes, then EVENT-END for the rest.
+  std::string EventBegin(const EventRecord& record, int bytes);
+  std::string EventEnd();
+
+ private:
+  ChildProcess m_process;
+  int m_control = -1;
+  std::string m_buffered;
+};
+
+// 200 upper-case hex digits of a record.
+std::string RecordHex(const EventRecord& record);
+
+}  // namespace vigil::test
