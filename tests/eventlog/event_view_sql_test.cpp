@@ -1,0 +1,107 @@
+// The live tail and the picture-mark write-back in SQL mode, on "Eventlog" rows of the
+// private MariaDB server.
+#include "event_test_data.h"
+#include "eventlog/day_fill.h"
+#include "eventlog/live_tail.h"
+#include "eventlog/log_image.h"
+#include "eventlog_table.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+class SqlLiveTail : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenTestProfile(dir.Path());
+    CreateEventlogTable(db, ByteColumns::Binary);
+  }
+  // A controller event of 2026-03-07 at hh:mm:00 with REC_INDEX `index`.
+  void Insert(uint64_t index, int hour, int minute, uint8_t code, uint8_t mark = 0xFF) {
+    InsertEventlogRow(db, ByteColumns::Binary,
+                      RecordBuilder().Code(code).Time(hour, minute, 0).Byte(93, mark).Build(), index);
+  }
+  // One step; the decode callback records the index and sets the mark to `newMark`
+  // when it is not 0.
+  bool Step(uint8_t newMark = 0) {
+    return LiveTailStep(1, db.Conn(), buffer, day, cursor, [this, newMark](uint64_t recIndex) {
+      seen.push_back(recIndex);
+      if (newMark) buffer.LOG_IMAGE = newMark;
+    });
+  }
+  std::string Mark(uint64_t index) {
+    const auto rows = db.Rows(wxString::Format("SELECT HEX(LOG_IMAGE) FROM Eventlog WHERE REC_INDEX = %llu",
+                                               static_cast<unsigned long long>(index)));
+    return rows.empty() ? std::string() : rows[0][0].utf8_string();
+  }
+
+  TempDir dir;
+  ScratchDatabase db;
+  EventRecord buffer{};
+  LiveTailDay day{2026, 3, 7};
+  uint64_t cursor = 0;
+  std::vector<uint64_t> seen;
+};
+
+TEST_F(SqlLiveTail, EveryRowIsShownOnceWhateverItsTime) {
+  Insert(10, 9, 0, 16);
+  Insert(11, 8, 0, 16);  // stored later with an earlier time
+  Insert(20, 7, 0, 16, 0xFF);
+  Insert(30, 8, 0, 16);
+  Insert(31, 8, 0, 16);
+  db.Exec("UPDATE Eventlog SET TM_EVENT = '2026-03-08 08:00:00' WHERE REC_INDEX = 30;");  // another day
+  while (Step()) {
+  }
+  const std::vector<uint64_t> expected = {10, 11, 20, 31};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(cursor, 31u);
+  // A row that arrives later with an early time is still seen, once.
+  Insert(40, 0, 1, 16);
+  ASSERT_TRUE(Step());
+  EXPECT_FALSE(Step());
+  EXPECT_EQ(seen.back(), 40u);
+  EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST_F(SqlLiveTail, TheFillLeavesTheTailAfterTheHighestIndex) {
+  // The fill lists in time order; the tail then continues after the highest index.
+  Insert(5, 12, 0, 16);
+  Insert(6, 11, 0, 16);
+  TableLookup lookup;
+  EventDocumentState doc;
+  FillInstallation(lookup, doc);
+  EventRowTable rows;
+  EventDecoderSettings settings;
+  settings.maxUsers = lookup.maxUsers;
+  CEventDecoder decoder(buffer, rows, lookup, settings, doc);
+  cursor = FillDayEvents(decoder, buffer, 1, db.Conn(), day);
+  ASSERT_EQ(rows.Count(), 2u);
+  EXPECT_EQ(rows.Text(0, 1), "11:00:00");
+  EXPECT_EQ(rows.Text(1, 1), "12:00:00");
+  EXPECT_EQ(cursor, 6u);
+  EXPECT_FALSE(Step());
+  Insert(7, 10, 0, 16);
+  ASSERT_TRUE(Step());
+  EXPECT_EQ(seen, std::vector<uint64_t>{7});
+}
+
+TEST_F(SqlLiveTail, AChangedMarkIsStoredInItsRowOnly) {
+  Insert(1, 8, 0, 2);
+  Insert(2, 8, 1, 2);
+  ASSERT_TRUE(Step(0xA3));
+  ASSERT_TRUE(Step());
+  EXPECT_EQ(Mark(1), "A3");
+  EXPECT_EQ(Mark(2), "FF");
+  // The write-back by itself, on the connection's dialect.
+  EventRecord record = RecordBuilder().Build();
+  ASSERT_TRUE(UpdateLogImage(1, wxString(), db.Conn(), record, 2, 0xA6));
+  EXPECT_EQ(Mark(2), "A6");
+  EXPECT_EQ(Mark(1), "A3");
+}
+
+}  // namespace
+}  // namespace vigil::test
