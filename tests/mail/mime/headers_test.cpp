@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mail/mime/mimepack.h"
@@ -248,6 +249,23 @@ TEST_F(HeaderTest, FrameCountsInitialisationsAndHandles) {
   EXPECT_EQ(MimeCreateMessage(), -1);
   MimeUninitialize();  // changes nothing
   ASSERT_EQ(MimeInitializeA("", nullptr), 1);  // for TearDown
+}
+
+// The last error belongs to the thread that caused it: a failure on another
+// thread neither shows here nor clears what this thread has.
+TEST_F(HeaderTest, LastErrorIsKeptPerThread) {
+  EXPECT_EQ(MimeGetMessagePartCount(-1), -1);
+  ASSERT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_HANDLE);
+  uint32_t seenByOther = 1, otherAfterFailure = 0;
+  std::thread other([&] {
+    seenByOther = MimeGetLastError();
+    MimeSetMessagePart(h, 5000);
+    otherAfterFailure = MimeGetLastError();
+  });
+  other.join();
+  EXPECT_EQ(seenByOther, 0u);
+  EXPECT_EQ(otherAfterFailure, QZ_ERROR_INVALID_MESSAGE_PART);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_HANDLE);
 }
 
 TEST_F(HeaderTest, TheTableGrowsBy256) {
