@@ -6,6 +6,7 @@
 // counts and last errors are its own.
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -58,7 +59,9 @@ class Frame {
   int m_initCount = 0;
   pthread_key_t m_errorKey{};
   bool m_haveKey = false;
-  uint32_t m_processError = 0;
+  // The last error of the process, for when no per-thread slot could be made; any
+  // thread may set it.
+  std::atomic<uint32_t> m_processError{0};
   int32_t m_handleBase = 0x1000;
   std::vector<Entry> m_table;
 };
