@@ -66,6 +66,14 @@ bool WaitForPaint(const std::vector<wxWindow*>& windows, bool refresh) {
   return painted->size() == windows.size();
 }
 
+bool WaitUntil(const std::function<bool()>& condition) {
+  for (int round = 0; round < kMaxRounds; ++round) {
+    if (condition()) return true;
+    DispatchRound(50);
+  }
+  return condition();
+}
+
 wxBitmap CaptureWindow(wxWindow* window) {
   // Read straight from the X server on the toolkit's own connection, so the request
   // comes after the drawing it sent. (A screen DC hands back its first capture again.)

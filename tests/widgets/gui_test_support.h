@@ -6,6 +6,7 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace vigil::widgets::test {
 // `refresh` false the windows are not invalidated first, so only a paint that something
 // else asked for counts.
 bool WaitForPaint(const std::vector<wxWindow*>& windows, bool refresh = true);
+
+// Dispatches events until `condition` holds, or the same generous bound as above has
+// passed. Returns whether it holds.
+bool WaitUntil(const std::function<bool()>& condition);
 
 // Dispatches pending events (including queued ones) until the queue is empty.
 void DispatchPending();

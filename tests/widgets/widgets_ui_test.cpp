@@ -279,30 +279,28 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   EXPECT_TRUE(font.GetUnderlined());
   EXPECT_EQ(link->GetToolTipText(), "https://example.org/a");
 
-  // The colours a link shows once it has repainted by itself (after its creation, or
-  // because a click invalidated it).
-  auto colours = [&](wxWindow* window) {
-    std::set<uint32_t> seen;
-    EXPECT_TRUE(test::WaitForPaint({window}, false));
-    const wxImage image = test::CaptureWindow(window).ConvertToImage();
-    const unsigned char* p = image.GetData();
-    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3) {
-      seen.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
-    }
-    return seen;
+  // Whether a link, having repainted by itself (after its creation, or because a click
+  // invalidated it), shows `colour` and not `other`.
+  auto repaintsIn = [&](wxWindow* window, uint32_t colour, uint32_t other) {
+    auto holds = [&] {
+      std::set<uint32_t> seen;
+      const wxImage image = test::CaptureWindow(window).ConvertToImage();
+      const unsigned char* p = image.GetData();
+      for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3) {
+        seen.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+      }
+      return seen.count(colour) && !seen.count(other);
+    };
+    return test::WaitForPaint({window}, false) && test::WaitUntil(holds);
   };
   const uint32_t blue = 0x0000FF, purple = 0x800080;
-  std::set<uint32_t> seen = colours(link);
-  EXPECT_TRUE(seen.count(blue));
-  EXPECT_FALSE(seen.count(purple));
+  EXPECT_TRUE(repaintsIn(link, blue, purple));
 
   // An empty action file opens the caption.
   link->OnLinkClicked();
   EXPECT_EQ(xdgOpen.WaitForArguments(), "https://example.org/a\n");
   EXPECT_TRUE(link->IsVisited());
-  seen = colours(link);
-  EXPECT_TRUE(seen.count(purple));
-  EXPECT_FALSE(seen.count(blue));
+  EXPECT_TRUE(repaintsIn(link, purple, blue));
   EXPECT_EQ(link->GetAction().GetFile(), "");
 
   auto* broken = new COXStaticHyperLink;
@@ -314,9 +312,7 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   broken->OnLinkClicked();
   EXPECT_FALSE(broken->IsVisited());
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The specified path was not found."});
-  seen = colours(broken);
-  EXPECT_TRUE(seen.count(blue));
-  EXPECT_FALSE(seen.count(purple));
+  EXPECT_TRUE(repaintsIn(broken, blue, purple));
 }
 
 wxDEFINE_EVENT(EVT_TEST_BROADCAST, HyperLinkUserEvent);
@@ -476,15 +472,19 @@ TEST_F(WindowTest, PreviewCheckBoxRepaintsTheArea) {
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->GetLabel(), "&Preview");
   EXPECT_TRUE(check->GetValue());
-  // The colour at the middle of the area once the panel has repainted by itself.
+  // The colour at the middle of the area.
   auto centre = [&] {
-    EXPECT_TRUE(test::WaitForPaint({panel}, false));
     const wxImage image = test::CaptureWindow(panel).ConvertToImage();
     const wxRect r = panel->GetPreviewRect();
     return wxColour(image.GetRed(r.x + r.width / 2, r.y + r.height / 2),
                     image.GetGreen(r.x + r.width / 2, r.y + r.height / 2),
                     image.GetBlue(r.x + r.width / 2, r.y + r.height / 2));
   };
+  // The panel repaints by itself (it is not invalidated here), and then shows `colour`.
+  auto repaintsTo = [&](std::function<bool(const wxColour&)> shows) {
+    return test::WaitForPaint({panel}, false) && test::WaitUntil([&] { return shows(centre()); });
+  };
+  const auto picture = [](const wxColour& c) { return std::abs(c.Blue() - 160) <= 4; };
   auto click = [&](bool on) {
     check->SetValue(on);
     wxCommandEvent event(wxEVT_CHECKBOX, IDC_PREVIEW_CHECK);
@@ -494,12 +494,12 @@ TEST_F(WindowTest, PreviewCheckBoxRepaintsTheArea) {
   };
   const wxColour background = panel->GetBackgroundColour();
   ASSERT_GT(std::abs(background.Blue() - 160), 8);
-  EXPECT_NEAR(centre().Blue(), 160, 4);  // the sample picture
+  EXPECT_TRUE(repaintsTo(picture));  // the sample picture
   click(false);
   EXPECT_FALSE(panel->IsPreviewOn());
-  EXPECT_EQ(centre(), background);
+  EXPECT_TRUE(repaintsTo([&](const wxColour& c) { return c == background; }));
   click(true);
-  EXPECT_NEAR(centre().Blue(), 160, 4);
+  EXPECT_TRUE(repaintsTo(picture));
 }
 
 // The floor-plan editor's call: an open dialog with the classic flags 0x180C
