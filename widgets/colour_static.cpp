@@ -131,8 +131,17 @@ void COXStatic::FitToText() {
 }
 
 void COXStatic::OnSize(wxSizeEvent& event) {
-  if (!m_bFitToText) m_rectRecorded = GetRect();
   event.Skip();
+  if (!m_bFitToText) {
+    m_rectRecorded = GetRect();
+    return;
+  }
+  // Given another size, the window fits its text again; fitting sets a size that is
+  // already fitted, which ends here.
+  if (m_bFitting) return;
+  m_bFitting = true;
+  FitToText();
+  m_bFitting = false;
 }
 
 void COXStatic::OnPaint(wxPaintEvent&) {

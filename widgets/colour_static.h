@@ -78,6 +78,7 @@ class COXStatic : public wxControl {
   wxRect m_rectRecorded;
   uint32_t m_staticStyle = SS_LEFT;
   bool m_bFontTaken = false;
+  bool m_bFitting = false;  // FitToText is resizing the window
 };
 
 }  // namespace vigil::widgets

@@ -269,6 +269,25 @@ TEST_F(WindowTest, FittingGrowsFromTheAlignmentAnchor) {
   }
 }
 
+// A fitting static given another size (by a sizer, say) fits itself to its text again;
+// without fitting it keeps the size given and records it.
+TEST_F(WindowTest, ResizedStaticFitsAgain) {
+  auto* fitted = new COXStatic;
+  fitted->SetFitToText(true);
+  ASSERT_TRUE(fitted->Create("fitted", SS_LEFT, wxRect(10, 10, 200, 40), m_frame, wxID_ANY));
+  const wxSize text = fitted->GetTextExtent("fitted");
+  EXPECT_EQ(fitted->GetSize(), text);
+  fitted->SetSize(wxSize(300, 50));
+  EXPECT_EQ(fitted->GetSize(), text);
+
+  auto* plain = new COXStatic;
+  ASSERT_TRUE(plain->Create("plain", SS_LEFT, wxRect(10, 60, 200, 40), m_frame, wxID_ANY));
+  plain->SetSize(wxSize(300, 50));
+  EXPECT_EQ(plain->GetSize(), wxSize(300, 50));
+  plain->FitToText();  // fitting off: back to the recorded rectangle, the last size given
+  EXPECT_EQ(plain->GetRect(), wxRect(10, 60, 300, 50));
+}
+
 TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
   test::FakeProgram xdgOpen("xdg-open");
   auto* link = new COXStaticHyperLink;
