@@ -409,16 +409,16 @@ TEST(DibPaintTest, StretchesWhenSizesDiffer) {
 TEST(DibPaintTest, SourceMapsOntoDestination) {
   // 4 x 2, a distinct colour per pixel; rows stored bottom row first.
   auto colour = [](int x, int y) { return uint32_t(0x102030 + x * 0x300000 + y * 0x000060); };
-  test::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 2;
+  test::BmpSpec picture;
+  picture.width = 4;
+  picture.height = 2;
   for (int y : {1, 0}) {
     for (int x = 0; x < 4; ++x) {
       const uint32_t c = colour(x, y);
-      spec.pixels += {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF)};
+      picture.pixels += {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF)};
     }
   }
-  const std::string bytes = test::BuildBmp(spec);
+  const std::string bytes = test::BuildBmp(picture);
   MemoryByteSource source(bytes.data(), bytes.size());
   COXDIB dib;
   ASSERT_TRUE(dib.Read(source));
