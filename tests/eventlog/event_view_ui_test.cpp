@@ -8,11 +8,13 @@
 #include "eventlog/event_list_ctrl.h"
 #include "eventlog/event_log_template.h"
 #include "eventlog/event_view_context.h"
+#include "eventlog/list_font_file.h"
 #include "eventlog/msg_doc.h"
 #include "eventlog/msg_frame.h"
 #include "eventlog/msg_view.h"
 #include "eventlog/view_live_actions.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
 #include "sim_control.h"
 #include "test_support.h"
 
@@ -59,6 +61,13 @@ class EventWindows : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(0, ::mkdir(dir.File("events").c_str(), 0755));
     OpenTestProfile(dir.Path());
+    // The list font of the data folder; the first list of the process loads it.
+    ListFontRecord font{};
+    font.lfHeight = -19;
+    font.lfWeight = 700;
+    font.lfItalic = 1;
+    StoreU16Field(font.lfFaceName, wxString("DejaVu Sans Mono"));
+    ASSERT_TRUE(WriteListFontFile(wxString::FromUTF8(dir.File("UserFont.dat")), font));
     AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(Events()));
     FillInstallation(lookup, unusedState);
     store.m_nMaxUsers = lookup.maxUsers;
@@ -266,6 +275,17 @@ TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
   DispatchPending();
   EXPECT_EQ(beforeOpen, 1);
   EXPECT_EQ(OpenDocs().size(), 1u);
+}
+
+TEST_F(EventWindows, ListsUseTheFontOfTheDataFolder) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  const wxFont font = view->List()->GetFont();
+  EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_EQ(font.GetFaceName(), "DejaVu Sans Mono");
+  EXPECT_EQ(font.GetPixelSize().GetHeight(), 19);
 }
 
 TEST(EventFrame, PlacementKeyIsTheTitleUpToItsFirstBlank) {

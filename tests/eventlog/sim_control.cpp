@@ -25,11 +25,13 @@ std::string RecordHex(const EventRecord& record) {
 
 SimEvents::SimEvents(const std::string& eventFolder, const std::string& logFile,
                      const std::string& odbc) {
+  // The stand-in writes day files when it has an event folder, else "Eventlog" rows.
   std::vector<std::string> argv = {BinaryDir() + "/tools/vigilserver-sim/vigilserver-sim",
-                                   "--port", "0", "--events", eventFolder};
-  if (!odbc.empty()) {
-    argv.push_back("--odbc");
-    argv.push_back(odbc);
+                                   "--port", "0"};
+  if (odbc.empty()) {
+    argv.insert(argv.end(), {"--events", eventFolder});
+  } else {
+    argv.insert(argv.end(), {"--odbc", odbc});
   }
   if (!m_process.Start(argv, {}, logFile)) {
     ADD_FAILURE() << "cannot start the server stand-in";
@@ -37,6 +39,8 @@ SimEvents::SimEvents(const std::string& eventFolder, const std::string& logFile,
   }
   // "vigilserver-sim listening on <address>:<port> control <address>:<control port>"
   const std::string line = m_process.ReadLine();
+  const size_t portColon = line.find(':');
+  if (portColon != std::string::npos) m_port = std::atoi(line.c_str() + portColon + 1);
   const size_t control = line.find(" control ");
   const size_t colon = control == std::string::npos ? control : line.find(':', control);
   if (colon == std::string::npos) {

@@ -10,8 +10,8 @@ namespace vigil::test {
 
 class SimEvents {
  public:
-  // Starts vigilserver-sim with "--events `eventFolder`" (and "--odbc `odbc`" when not
-  // empty) and connects to its control port.
+  // Starts vigilserver-sim writing events into day files of `eventFolder`, or, when `odbc`
+  // is not empty, into "Eventlog" of that connection; connects to its control port.
   SimEvents(const std::string& eventFolder, const std::string& logFile,
             const std::string& odbc = std::string());
   ~SimEvents();
@@ -19,6 +19,8 @@ class SimEvents {
   SimEvents& operator=(const SimEvents&) = delete;
 
   bool Connected() const { return m_control >= 0; }
+  // The client port.
+  int Port() const { return m_port; }
   // Sends one command; the answer line ("OK ..." or "ERR ...").
   std::string Command(const std::string& line);
   // EVENT: the whole record at once.
@@ -30,6 +32,7 @@ class SimEvents {
  private:
   ChildProcess m_process;
   int m_control = -1;
+  int m_port = 0;
   std::string m_buffered;
 };
 

@@ -1,0 +1,175 @@
+// The real client program under a private Xvfb with the server stand-in: events that the
+// stand-in writes into today's day file (or "Eventlog") appear as rows of today's list,
+// and with no picture window open no mark is written back.
+#include "../widgets/gui_test_support.h"
+#include "datastore/record_db_login.h"
+#include "event_test_data.h"
+#include "platform/profile.h"
+#include "program_harness.h"
+#include "scratch_db.h"
+#include "sim_control.h"
+#include "test_support.h"
+
+#include <wx/datetime.h>
+#include <wx/image.h>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace vigil::test {
+namespace {
+
+// Rows with the grey background of odd rows in a picture of the main window: the most
+// runs of RGB(210, 210, 210) at least 8 pixels tall down one of three vertical lines.
+int GreyRows(const std::string& png) {
+  wxImage image;
+  if (!image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG)) return -1;
+  int most = 0;
+  for (int x : {image.GetWidth() / 4, image.GetWidth() / 2, image.GetWidth() * 3 / 4}) {
+    int runs = 0, length = 0;
+    for (int y = 0; y <= image.GetHeight(); ++y) {
+      const bool grey = y < image.GetHeight() && image.GetRed(x, y) == 210 &&
+                        image.GetGreen(x, y) == 210 && image.GetBlue(x, y) == 210;
+      if (grey) {
+        ++length;
+      } else {
+        if (length >= 8) ++runs;
+        length = 0;
+      }
+    }
+    most = std::max(most, runs);
+  }
+  return most;
+}
+
+class ProgramEventList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_data = m_tmp.File("data") + "/";
+    m_events = m_tmp.File("events") + "/";
+    ASSERT_EQ(0, ::mkdir(m_data.c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(m_events.c_str(), 0755));
+    m_shots = BinaryDir() + "/screenshots";
+    std::filesystem::create_directories(m_shots);
+  }
+  void WriteProfile(int port) {
+    std::ofstream(Profile()) << "[Files]\nPath=" << m_data << "\nServer=" << m_events << "\n"
+                             << "[ODBC]\nDB_ENGINE=0\n"
+                             << "[VigilServer]\nIP=127.0.0.1\nPort=" << port << "\n";
+  }
+  std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
+  std::string Stderr() const { return m_tmp.File("client.err"); }
+  bool StartClient(ChildProcess& client) {
+    return client.Start({BinaryDir() + "/shell/VigilClientSQL", "ketterwald", "ketterwald"},
+                        {{"VIGIL_PROFILE", Profile()}, {"VIGIL_UNATTENDED", "1"}, {"LANG", "C.UTF-8"},
+                         {"LC_ALL", ""}, {"LC_MESSAGES", ""}},
+                        Stderr());
+  }
+  // Takes pictures of the main window until `rows` grey rows show (a bounded number of
+  // pictures, a guard against a hang rather than a time limit).
+  bool WaitForGreyRows(int rows, const std::string& png) {
+    for (int attempt = 0; attempt < 120; ++attempt) {
+      if (!SaveWindowPicture("VigilClient", png)) return false;
+      if (GreyRows(png) == rows) return true;
+    }
+    return false;
+  }
+  static EventRecord Today(uint8_t code, int second) {
+    const wxDateTime now = wxDateTime::Now();
+    return RecordBuilder()
+        .Code(code)
+        .Node(1)
+        .Byte(92, 0)
+        .Time(7, 0, second)
+        .Byte(7, static_cast<uint8_t>(now.GetDay()))
+        .Byte(8, static_cast<uint8_t>(now.GetMonth() + 1))
+        .Byte(9, static_cast<uint8_t>(now.GetYear() - 2000))
+        .Byte(93, 0xFF)
+        .Build();
+  }
+  std::string DayName() const { return wxDateTime::Now().Format("%Y%m%d.msg").utf8_string(); }
+
+  TempDir m_tmp;
+  std::string m_data, m_events, m_shots;
+};
+
+TEST_F(ProgramEventList, EventsOfTheStandInAppearInTodaysListInFileMode) {
+  SimEvents sim(m_events, m_tmp.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  WriteProfile(sim.Port());
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client));
+  // The login event is the first record of the day and the list's first row.
+  ASSERT_TRUE(WaitForFileSize(m_events, DayName(), 100, client)) << ReadFileBytes(Stderr());
+  const std::string png = m_shots + "/eventview-program-files.png";
+  ASSERT_TRUE(WaitForGreyRows(0, png));
+
+  for (const auto& [code, second] : std::vector<std::pair<uint8_t, int>>{{16, 1}, {2, 2}, {3, 3}})
+    ASSERT_EQ(sim.Event(Today(code, second)).rfind("OK", 0), 0u);
+  EXPECT_TRUE(WaitForGreyRows(2, png)) << "rows 2 and 4 of 4; " << ReadFileBytes(Stderr());
+  // A record written in two steps becomes row 5 once complete; row 6 makes a third grey.
+  ASSERT_EQ(sim.EventBegin(Today(16, 4), 60).rfind("OK", 0), 0u);
+  ASSERT_EQ(sim.EventEnd().rfind("OK", 0), 0u);
+  ASSERT_EQ(sim.Event(Today(16, 5)).rfind("OK", 0), 0u);
+  EXPECT_TRUE(WaitForGreyRows(3, png)) << ReadFileBytes(Stderr());
+
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+  // No picture window: the marks stay as the server wrote them.
+  const std::string day = ReadFileBytes(m_events + DayName());
+  ASSERT_GE(day.size(), 600u);
+  for (size_t record = 1; record < 6; ++record)
+    EXPECT_EQ(static_cast<uint8_t>(day[record * 100 + 93]), 0xFF) << record;
+  // The list was not empty when it closed: its widths were stored.
+  vigil::Profile profile(wxString::FromUTF8(Profile()));
+  EXPECT_TRUE(profile.GetProfileString("ColumnWidth", "EventLog").StartsWith("60,120,240,"))
+      << profile.GetProfileString("ColumnWidth", "EventLog");
+}
+
+TEST_F(ProgramEventList, EventsOfTheStandInAppearInTodaysListInSqlMode) {
+  ShellScratchDb db;
+  const DbLogin login = ShellTestLogin();
+  const std::string odbc = ("DSN=" + login.dsn + ";UID=" + login.user + ";PWD=" + login.password +
+                            ";DATABASE=" + db.Name())
+                               .utf8_string();
+  SimEvents sim(m_events, m_tmp.File("sim.err"), odbc);
+  ASSERT_TRUE(sim.Connected());
+  WriteProfile(sim.Port());
+  {
+    vigil::Profile profile(wxString::FromUTF8(Profile()));
+    profile.WriteProfileInt("ODBC", "DB_ENGINE", 1);
+    profile.WriteProfileString("ODBC", "DSN", login.dsn);
+    profile.WriteProfileString("ODBC", "Database", db.Name());
+  }
+  CDbLoginStore logins(wxString::FromUTF8(m_data + "ODBC_Connection.dat"));
+  logins.SetLogin(0, login.user, login.password);
+  ASSERT_TRUE(logins.SaveLogins());
+
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client));
+  // The operator log workbook is written right after the login event.
+  ASSERT_TRUE(WaitForFileSize(m_data, "LogVigilClient.xlsx", 1, client)) << ReadFileBytes(Stderr());
+  const std::string png = m_shots + "/eventview-program-sql.png";
+  ASSERT_TRUE(WaitForGreyRows(0, png));
+  for (const auto& [code, second] : std::vector<std::pair<uint8_t, int>>{{16, 1}, {2, 2}, {3, 3}}) {
+    const std::string answer = sim.Event(Today(code, second));
+    ASSERT_EQ(answer.rfind("OK", 0), 0u) << answer;
+  }
+  EXPECT_TRUE(WaitForGreyRows(2, png)) << ReadFileBytes(Stderr());
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+  const auto all = db.Rows("SELECT REC_INDEX, HEX(LOG_CODE), TM_EVENT, HEX(LOG_IMAGE) FROM Eventlog");
+  std::string listing;
+  for (const auto& row : all) listing += (row[0] + " " + row[1] + " " + row[2] + " " + row[3] + "\n").utf8_string();
+  const auto marks = db.Rows("SELECT HEX(LOG_IMAGE) FROM Eventlog WHERE LOG_CODE <> 20 AND LOG_CODE <> 21");
+  ASSERT_EQ(marks.size(), 3u) << listing;
+  for (const auto& row : marks) EXPECT_EQ(row[0], "FF");
+}
+
+}  // namespace
+}  // namespace vigil::test
