@@ -1,13 +1,17 @@
 #include "eventlog/msg_doc.h"
 
+#include "datastore/client_record_store.h"
 #include "eventlog/event_view_context.h"
 #include "eventlog/msg_view.h"
 #include "eventlog/report_options_profile.h"
+#include "eventlog/search_marks.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
 #include "resources/string_table.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 namespace vigil {
 
@@ -57,6 +61,19 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
   }
   LoadReportOptions(profile, m_state.options);
   m_state.viewType = m_nViewType;
+  if (context.store) {
+    // The record store keeps both department lists as they were last read or written.
+    for (int i = 0; i < kDepartmentCount; ++i) {
+      m_state.depNames[static_cast<size_t>(i)] = LoadU16Field(context.store->m_depNames[i]);
+      m_state.dep2Names[static_cast<size_t>(i)] = LoadU16Field(context.store->m_dep2Names[i]);
+    }
+  }
+  if (m_state.options.SimilarCheck && context.lookup) {
+    wxBusyCursor wait;
+    MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
+                      profile.GetProfileString("Settings", "SimilarString"), m_state.depNames,
+                      m_state.searchMarks);
+  }
   SetFilename(path, false);
   SetTitle(GetReportTitle());
   m_bOpened = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The document of an event-log or report window. It holds no records: it knows its
-// view type, the date it covers (from the day file's name) and the report options that
-// filter the rows; the view reads its members directly.
+// view type, the date it covers (from the day file's name), the report options that
+// filter the rows, the department names and, with "SimilarCheck", the users that match
+// the search text; the view reads its members directly.
 #include "eventlog/event_decoder.h"
 
 #include <wx/docview.h>

@@ -9,6 +9,7 @@
 #include "eventlog/list_font_file.h"
 #include "eventlog/live_tail.h"
 #include "eventlog/log_image.h"
+#include "eventlog/search_marks.h"
 #include "eventlog/store_event_lookup.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
@@ -314,6 +315,76 @@ TEST(ListFontFileTest, AShortFileFillsOnlyItsBytesAndAMissingOneChangesNothing) 
   EXPECT_EQ(font.lfFaceName[0], u'Z');
   EXPECT_FALSE(ReadListFontFile(wxString::FromUTF8(dir.File("none.dat")), font));
   EXPECT_EQ(font.lfHeight, -16);
+}
+
+// --- search marks ---------------------------------------------------------------------
+
+TEST(SearchMarksTest, EachFieldSetsItsBit) {
+  UserRecord rec{};
+  rec.tag0 = 4660;
+  rec.tag1 = 22136;
+  StoreU16Field(rec.name, wxString("Alice Wong"));
+  StoreU16Field(rec.alias, wxString("Ally"));
+  StoreU16Field(rec.employId, wxString("E012"));
+  StoreU16Field(rec.citizenId, wxString("A123456789"));
+  StoreU16Field(rec.carPlate, wxString("ABC-1234"));
+  StoreU16Field(rec.tel1, wxString("02-2345"));
+  StoreU16Field(rec.tel2, wxString("0912"));
+  StoreU16Field(rec.email, wxString("alice@example.org"));
+  StoreU16Field(rec.postAddress, wxString("1 Harbour Road"));
+  rec.endYear = 2079, rec.endMonth = 12, rec.endDay = 31;
+  rec.beginYear = 2020, rec.beginMonth = 2, rec.beginDay = 5;
+  rec.birthYear = 1990, rec.birthMonth = 7, rec.birthDay = 14;
+  rec.dep1 = 3;
+  rec.gender = 0x40;  // department 256 + 3
+  std::vector<wxString> deps(500);
+  deps[3] = "Plain";
+  deps[259] = "Sales Team";
+  const std::pair<const char*, uint16_t> cases[] = {
+      {"", 0},
+      {"4660", 0x0001},       // lower card part
+      {"22136", 0x0001},      // upper card part
+      {"wong", 0x0002},       // case does not matter
+      {"ALL", 0x0004},
+      {"e01", 0x0008},
+      {"a1234", 0x0010},
+      {"abc-", 0x0020},
+      {"sales", 0x0040},
+      {"plain", 0},           // department 3 is not this user's (the top bits count)
+      {"2345", 0x0080 | 0x0010},
+      {"0912", 0x0100},
+      {"example", 0x0200},
+      {"harbour", 0x0400},
+      {"2079/12/31", 0x0800},
+      {"2020/02", 0x1000},
+      {"1990/07/14", 0x2000},
+      {"/", 0x0800 | 0x1000 | 0x2000},
+      {"zzz", 0},
+  };
+  for (const auto& [text, bits] : cases)
+    EXPECT_EQ(MatchSearchText(rec, wxString::FromUTF8(text), deps), bits) << text;
+}
+
+TEST(SearchMarksTest, DepartmentNumbersBeyondTheListMatchNothing) {
+  UserRecord rec{};
+  rec.dep1 = 255;
+  rec.gender = 0xC0;  // 3 * 256 + 255 = 1023
+  std::vector<wxString> deps(500, "everywhere");
+  EXPECT_EQ(MatchSearchText(rec, "every", deps), 0);
+}
+
+TEST(SearchMarksTest, EveryUserBelowTheCapacityAndTheWordsIsMarked) {
+  TableLookup lookup;
+  EventDocumentState doc;
+  FillInstallation(lookup, doc);  // user 12 is "Alice"
+  lookup.AddUser(40, "Malice", "E040", 0, 0);
+  std::vector<uint16_t> marks(100, 0x7777);
+  MarkSearchMatches(lookup, 30, "alice", doc.depNames, marks);
+  for (size_t u = 0; u < marks.size(); ++u)
+    EXPECT_EQ(marks[u], u == 12 ? 0x0002 : 0) << u;  // 40 lies above the user count
+  std::vector<uint16_t> few(20, 0);
+  MarkSearchMatches(lookup, 65000, "alice", doc.depNames, few);  // bounded by the words
+  EXPECT_EQ(few[12], 0x0002);
 }
 
 // --- the decoder's answers in the program ------------------------------------------------

@@ -107,11 +107,13 @@ class EventWindows : public ::testing::Test {
   std::string DayPath(const wxDateTime& day) const {
     return Events() + day.Format("%Y%m%d.msg").utf8_string();
   }
-  // A record of today at 08:mm:ss with event code `code`, picture mark 255.
-  static EventRecord Event(uint8_t code, int minute, int second) {
+  // A record of today at 08:mm:ss with event code `code` (and user address `user`),
+  // picture mark 255.
+  static EventRecord Event(uint8_t code, int minute, int second, uint16_t user = 0) {
     const wxDateTime now = Today();
     return RecordBuilder()
         .Code(code)
+        .User(user)
         .Time(8, minute, second)
         .Byte(7, static_cast<uint8_t>(now.GetDay()))
         .Byte(8, static_cast<uint8_t>(now.GetMonth() + 1))
@@ -275,6 +277,23 @@ TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
   DispatchPending();
   EXPECT_EQ(beforeOpen, 1);
   EXPECT_EQ(OpenDocs().size(), 1u);
+}
+
+TEST_F(EventWindows, TheSearchTextKeepsOnlyItsUsersEventsWithTheirDepartments) {
+  AppProfile().WriteProfileInt("Settings", "SimilarCheck", 1);
+  AppProfile().WriteProfileString("Settings", "SimilarString", "ALICE");
+  StoreU16Field(store.m_depNames[3], wxString("Sales"));
+  std::string bytes;
+  for (const EventRecord& r : {Event(11, 0, 1, 13), Event(11, 0, 2, 12), Event(16, 0, 3)})
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  WriteFileBytes(DayPath(Today()), bytes);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Document()->m_state.searchMarks[12], 0x0002);
+  ASSERT_EQ(view->Rows().Count(), 1u);
+  EXPECT_EQ(view->Rows().Text(0, 1), "08:00:02");
+  EXPECT_EQ(view->Rows().Text(0, 4), "Alice");
+  EXPECT_EQ(view->Rows().Text(0, 5), "Sales");
 }
 
 TEST_F(EventWindows, ListsUseTheFontOfTheDataFolder) {
