@@ -26,6 +26,8 @@ namespace {
 constexpr int kFontCommand = 33016;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
+// Records decoded per turn of the event loop while a list fills.
+constexpr size_t kFillBatch = 2000;
 
 wxMDIParentFrame* ParentFrame() {
   const EventViewContext& context = GetEventViewContext();
@@ -129,18 +131,34 @@ void CMsgView::FillReport() {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
   m_rows.Clear();
+  m_bFilled = 0;
   if (m_decoder) {
     m_decoder->m_nRowCount = m_decoder->m_nRunningCount = 0;
     m_decoder->m_nRowOffset = 0;
   }
+  m_list->SyncRowCount();
   // The one-day list is filled here; the report lists of the other types are filled by
   // the report engine.
   if (doc->m_nViewType == 0 && m_decoder && context.store) {
-    wxBusyCursor wait;
-    m_eventCursor = FillDayEvents(*m_decoder, m_eventRecord, context.store->m_bDbMode,
-                                  context.store->m_odbc, {doc->m_nYear, doc->m_nMonth, doc->m_nDay});
+    m_fill = std::make_unique<DayEventFill>(*m_decoder, m_eventRecord, context.store->m_bDbMode,
+                                            context.store->m_odbc,
+                                            LiveTailDay{doc->m_nYear, doc->m_nMonth, doc->m_nDay});
+    FillSome();
+  } else {
+    m_bFilled = 1;
   }
+}
+
+void CMsgView::FillSome() {
+  if (!m_fill || !m_list) return;
+  const bool more = m_fill->Step(kFillBatch);
   m_list->SyncRowCount();
+  if (more) {
+    CallAfter(&CMsgView::FillSome);
+    return;
+  }
+  m_eventCursor = m_fill->Cursor();
+  m_fill.reset();
   m_bFilled = 1;
 }
 
@@ -188,6 +206,7 @@ void CMsgView::SaveColumnWidths() {
 
 bool CMsgView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
+  m_fill.reset();
   m_liveTimer.Stop();
   m_nLiveTimer = 0;
   if (m_bInitialised) SaveColumnWidths();

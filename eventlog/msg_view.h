@@ -1,8 +1,10 @@
 #pragma once
 // The list view of an event-log window. Its initial update sets the list font, builds
-// the columns of the view type with their stored widths, fills the day's events, and
-// for a one-day view starts the 200 ms live tail, which shows each event that the
-// server adds to today's day file or "Eventlog". Closing the view stores the widths.
+// the columns of the view type with their stored widths, starts filling the day's events
+// (a batch per turn of the event loop, so a long day shows at once and keeps filling),
+// and for a one-day view starts the 200 ms live tail, which shows each event that the
+// server adds to today's day file or "Eventlog" once the fill has ended. Closing the
+// view stores the widths.
 #include "eventlog/event_decoder.h"
 #include "eventlog/event_row_table.h"
 #include "link/event_record.h"
@@ -16,6 +18,7 @@
 namespace vigil {
 
 class CMsgDoc;
+class DayEventFill;
 class CMsgFrame;
 class EventListCtrl;
 
@@ -53,6 +56,8 @@ class CMsgView : public wxView {
   void ApplyListFont();
   void CreateColumns();
   void FillReport();
+  // One batch of the fill; queues the next until the day has been read.
+  void FillSome();
   void SaveColumnWidths();
   void OnLiveTimer(wxTimerEvent& event);
   void OnFont(wxCommandEvent& event);
@@ -62,6 +67,7 @@ class CMsgView : public wxView {
   EventRowTable m_rows;
   EventDecoderSettings m_settings;
   std::unique_ptr<CEventDecoder> m_decoder;
+  std::unique_ptr<DayEventFill> m_fill;
   wxTimer m_liveTimer;
   bool m_bInitialised = false;
 

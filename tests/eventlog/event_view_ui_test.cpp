@@ -121,9 +121,14 @@ class EventWindows : public ::testing::Test {
         .Byte(93, 0xFF)
         .Build();
   }
-  CMsgView* Open(const std::string& path) {
+  // Opens a list; with `filled` also waits until the fill has read the whole day.
+  CMsgView* Open(const std::string& path, bool filled = true) {
     wxDocument* doc = eventLog->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
-    return doc ? wxDynamicCast(doc->GetFirstView(), CMsgView) : nullptr;
+    auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMsgView) : nullptr;
+    if (view && filled) {
+      EXPECT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+    }
+    return view;
   }
   std::vector<CMsgDoc*> OpenDocs() const {
     std::vector<CMsgDoc*> docs;
@@ -202,8 +207,14 @@ TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
     bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
   }
   WriteFileBytes(DayPath(Today()), bytes);
-  CMsgView* view = Open(DayPath(Today()));
+  CMsgView* view = Open(DayPath(Today()), false);
   ASSERT_NE(view, nullptr);
+  // The window is there before the day has been read: the fill goes on in batches.
+  EXPECT_EQ(view->m_bFilled, 0);
+  EXPECT_LT(view->Rows().Count(), size_t(kEvents));
+  EXPECT_GT(view->Rows().Count(), 0u);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  EXPECT_EQ(view->m_eventCursor, uint64_t(kEvents));
   EventListCtrl* list = view->List();
   EXPECT_TRUE(list->HasFlag(wxLC_VIRTUAL));
   EXPECT_EQ(list->GetItemCount(), kEvents);
