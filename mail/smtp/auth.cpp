@@ -52,7 +52,7 @@ int32_t AuthLogin(SmtpSession& s, const std::string& user, const std::string& pa
 }  // namespace
 
 extern "C" int32_t SmtpAuthenticateA(HCLIENT hClient, int32_t nAuthType, const char* lpszUserName,
-                                     const char* lpszPassword) {
+                                     const char* lpszPassword) try {
   auto session = FindSession(hClient, true);
   if (!session) return SMTP_ERROR;
   SmtpSession& s = *session;
@@ -110,4 +110,4 @@ extern "C" int32_t SmtpAuthenticateA(HCLIENT hClient, int32_t nAuthType, const c
   s.password = password;
   SetError(0);
   return code;
-}
+} SMTP_EXPORT_CATCH(-1)

@@ -28,7 +28,7 @@ using namespace vigil::smtp;
 extern "C" {
 
 int32_t SmtpRegisterEvent(HCLIENT hClient, uint32_t nEventId, SMTPEVENTPROC lpEventProc,
-                          uintptr_t dwParam) {
+                          uintptr_t dwParam) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   for (int bit = 0; bit < 8; ++bit) {
@@ -38,17 +38,17 @@ int32_t SmtpRegisterEvent(HCLIENT hClient, uint32_t nEventId, SMTPEVENTPROC lpEv
     s->events.params[bit] = dwParam;
   }
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpDisableEvents(HCLIENT hClient) {
+int32_t SmtpDisableEvents(HCLIENT hClient) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   s->events = EventState{};
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpEnableEventsEx(HCLIENT hClient, SMTPEVENTTARGET* hEventWnd, uint32_t uEventMsg,
-                           uint32_t uEventMask) {
+                           uint32_t uEventMask) try {
   if (!hEventWnd) return SmtpDisableEvents(hClient);
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
@@ -60,18 +60,18 @@ int32_t SmtpEnableEventsEx(HCLIENT hClient, SMTPEVENTTARGET* hEventWnd, uint32_t
   s->events.message = uEventMsg;
   s->events.mask = uEventMask;
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpEnableEvents(HCLIENT hClient, SMTPEVENTTARGET* hEventWnd, uint32_t uEventMsg) {
+int32_t SmtpEnableEvents(HCLIENT hClient, SMTPEVENTTARGET* hEventWnd, uint32_t uEventMsg) try {
   return SmtpEnableEventsEx(hClient, hEventWnd, uEventMsg, 0xFFFFFFFFU);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 // Sessions deliver their events on the thread that raises them, so there are no queued
 // socket notifications to hold back: freezing has no effect, as for any session
 // without a notification window.
-int32_t SmtpFreezeEvents(HCLIENT hClient, int32_t /*bFreeze*/) {
+int32_t SmtpFreezeEvents(HCLIENT hClient, int32_t /*bFreeze*/) try {
   auto s = FindSession(hClient, true);
   return s ? 0 : SMTP_ERROR;
-}
+} SMTP_EXPORT_CATCH(-1)
 
 }  // extern "C"

@@ -3,6 +3,8 @@
 // table of session handles with its owner-thread checks.
 #include "mailsend.h"
 
+#include "mail/mime/export_guard.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -47,3 +49,7 @@ uint32_t AttachThread(HCLIENT handle, uint32_t threadId);
 int32_t HandleBase();
 
 }  // namespace vigil::smtp
+
+// Closes an exported function written as a function-try-block: an exception becomes
+// the calling thread's last error and the export returns the failure value given.
+#define SMTP_EXPORT_CATCH(...) VIGIL_MAIL_EXPORT_CATCH(::vigil::smtp::SetError, __VA_ARGS__)

@@ -41,7 +41,7 @@ void FillInitData(INITDATAA& data) {
 
 extern "C" {
 
-int32_t SmtpInitializeA(const char* /*lpszLicenseKey*/, INITDATAA* lpData) {
+int32_t SmtpInitializeA(const char* /*lpszLicenseKey*/, INITDATAA* lpData) try {
   if (lpData && lpData->dwSize == 0) lpData = nullptr;
   {
     std::lock_guard guard(LibraryLock());
@@ -60,9 +60,9 @@ int32_t SmtpInitializeA(const char* /*lpszLicenseKey*/, INITDATAA* lpData) {
     ++g_mimeInitializations;
   }
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
-void SmtpUninitialize(void) {
+void SmtpUninitialize(void) try {
   bool last = false;
   {
     std::lock_guard guard(LibraryLock());
@@ -84,17 +84,17 @@ void SmtpUninitialize(void) {
     UninitializeMimeBuild();
     --g_mimeInitializations;
   }
-}
+} SMTP_EXPORT_CATCH()
 
-uint32_t SmtpGetLastError(void) { return LastError(); }
+uint32_t SmtpGetLastError(void) try { return LastError(); } SMTP_EXPORT_CATCH(0)
 
-void SmtpSetLastError(uint32_t dwError) { SetError(dwError); }
+void SmtpSetLastError(uint32_t dwError) try { SetError(dwError); } SMTP_EXPORT_CATCH()
 
-uint32_t SmtpAttachThread(HCLIENT hClient, uint32_t dwThreadId) {
+uint32_t SmtpAttachThread(HCLIENT hClient, uint32_t dwThreadId) try {
   return AttachThread(hClient, dwThreadId);
-}
+} SMTP_EXPORT_CATCH(0xFFFFFFFFU)
 
-int32_t SmtpGetErrorStringA(uint32_t dwError, char* lpszError, int32_t nMaxLength) {
+int32_t SmtpGetErrorStringA(uint32_t dwError, char* lpszError, int32_t nMaxLength) try {
   char scratch[512];
   if (!lpszError) {
     lpszError = scratch;
@@ -114,9 +114,9 @@ int32_t SmtpGetErrorStringA(uint32_t dwError, char* lpszError, int32_t nMaxLengt
   std::memcpy(lpszError, value.data(), length);
   lpszError[length] = '\0';
   return static_cast<int32_t>(length);
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpGetErrorStringW(uint32_t dwError, char16_t* lpszError, int32_t nMaxLength) {
+int32_t SmtpGetErrorStringW(uint32_t dwError, char16_t* lpszError, int32_t nMaxLength) try {
   char narrow[512];
   if (SmtpGetErrorStringA(dwError, narrow, sizeof narrow) == 0) {
     if (lpszError && nMaxLength > 0) lpszError[0] = u'\0';
@@ -125,12 +125,12 @@ int32_t SmtpGetErrorStringW(uint32_t dwError, char16_t* lpszError, int32_t nMaxL
   const std::u16string wide = vigil::mime::Utf16FromUtf8(narrow);
   if (!lpszError) return static_cast<int32_t>(wide.size());
   return vigil::mime::CopyOut(wide, lpszError, nMaxLength);
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpEnableTraceA(const char* lpszTraceFile, uint32_t dwTraceFlags) {
+int32_t SmtpEnableTraceA(const char* lpszTraceFile, uint32_t dwTraceFlags) try {
   return EnableTrace(lpszTraceFile, dwTraceFlags);
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpDisableTrace(void) { return DisableTrace(); }
+int32_t SmtpDisableTrace(void) try { return DisableTrace(); } SMTP_EXPORT_CATCH(0)
 
 }  // extern "C"

@@ -54,7 +54,7 @@ int32_t SmtpCreateSecurityCredentialsA(uint32_t dwProtocol, uint32_t dwOptions,
                                        const char* lpszUserName, const char* lpszPassword,
                                        const char* lpszCertStore, const char* lpszCertName,
                                        void* /*lpvReserved*/,
-                                       SECURITYCREDENTIALSA** lppCredentials) {
+                                       SECURITYCREDENTIALSA** lppCredentials) try {
   if (!lppCredentials) {
     SetError(QZ_ERROR_INVALID_PARAMETER);
     return 0;
@@ -72,14 +72,14 @@ int32_t SmtpCreateSecurityCredentialsA(uint32_t dwProtocol, uint32_t dwOptions,
     return 0;
   }
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
 int32_t SmtpCreateSecurityCredentialsW(uint32_t dwProtocol, uint32_t dwOptions,
                                        const char16_t* lpszUserName,
                                        const char16_t* lpszPassword,
                                        const char16_t* lpszCertStore,
                                        const char16_t* lpszCertName, void* /*lpvReserved*/,
-                                       SECURITYCREDENTIALSW** lppCredentials) {
+                                       SECURITYCREDENTIALSW** lppCredentials) try {
   if (!lppCredentials) {
     SetError(QZ_ERROR_INVALID_PARAMETER);
     return 0;
@@ -98,20 +98,20 @@ int32_t SmtpCreateSecurityCredentialsW(uint32_t dwProtocol, uint32_t dwOptions,
     return 0;
   }
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
 // The record is one block whatever its text width, so one function frees both forms;
 // it is exported under both names.
-void SmtpDeleteSecurityCredentialsA(SECURITYCREDENTIALSA** lppCredentials) {
+void SmtpDeleteSecurityCredentialsA(SECURITYCREDENTIALSA** lppCredentials) try {
   if (!lppCredentials || !*lppCredentials) return;
   std::free(*lppCredentials);
   *lppCredentials = nullptr;
-}
+} SMTP_EXPORT_CATCH()
 
 void SmtpDeleteSecurityCredentialsW(SECURITYCREDENTIALSW** lppCredentials)
     __attribute__((alias("SmtpDeleteSecurityCredentialsA")));
 
-int32_t SmtpGetSecurityInformationA(HCLIENT hClient, SECURITYINFOA* lpSecurityInfo) {
+int32_t SmtpGetSecurityInformationA(HCLIENT hClient, SECURITYINFOA* lpSecurityInfo) try {
   auto s = FindSession(hClient, true);
   if (!s) return 0;
   if (!lpSecurityInfo || lpSecurityInfo->dwSize < SECURITYINFO_SIZE) {
@@ -127,9 +127,9 @@ int32_t SmtpGetSecurityInformationA(HCLIENT hClient, SECURITYINFOA* lpSecurityIn
     lpSecurityInfo->lpszCertSubject = s->certSubject.c_str();
   }
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpGetSecurityInformationW(HCLIENT hClient, SECURITYINFOW* lpSecurityInfo) {
+int32_t SmtpGetSecurityInformationW(HCLIENT hClient, SECURITYINFOW* lpSecurityInfo) try {
   if (!lpSecurityInfo || lpSecurityInfo->dwSize < SECURITYINFO_SIZE) {
     SetError(QZ_ERROR_INVALID_PARAMETER);
     return 0;
@@ -151,6 +151,6 @@ int32_t SmtpGetSecurityInformationW(HCLIENT hClient, SECURITYINFOW* lpSecurityIn
     w.lpszCertSubject = s->certSubjectW.c_str();
   }
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
 }  // extern "C"

@@ -91,19 +91,19 @@ extern "C" {
 HCLIENT SmtpAsyncConnectA(const char* lpszHostName, int32_t nRemotePort, int32_t nTimeout,
                           uint32_t dwOptions, const char* lpszLocalName,
                           const SECURITYCREDENTIALSA* lpCredentials, SMTPEVENTTARGET* hEventWnd,
-                          uint32_t uEventMsg) {
+                          uint32_t uEventMsg) try {
   return ConnectSession(lpszHostName, nRemotePort, nTimeout, dwOptions, lpszLocalName,
                         lpCredentials, hEventWnd, uEventMsg);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 HCLIENT SmtpConnectA(const char* lpszHostName, int32_t nRemotePort, int32_t nTimeout,
                      uint32_t dwOptions, const char* lpszLocalName,
-                     const SECURITYCREDENTIALSA* lpCredentials) {
+                     const SECURITYCREDENTIALSA* lpCredentials) try {
   return ConnectSession(lpszHostName, nRemotePort, nTimeout, dwOptions, lpszLocalName,
                         lpCredentials, nullptr, 0);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpDisconnect(HCLIENT hClient) {
+int32_t SmtpDisconnect(HCLIENT hClient) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   s->status = SMTP_STATUS_DISCONNECT;
@@ -114,21 +114,21 @@ int32_t SmtpDisconnect(HCLIENT hClient) {
   }
   ReleaseSession(*s);
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpCommandA(HCLIENT hClient, const char* lpszCommand, const char* lpszParam) {
+int32_t SmtpCommandA(HCLIENT hClient, const char* lpszCommand, const char* lpszParam) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   return SendCommand(*s, lpszCommand, lpszParam);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpGetResultCode(HCLIENT hClient) {
+int32_t SmtpGetResultCode(HCLIENT hClient) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   return ReadReply(*s);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpGetResultStringA(HCLIENT hClient, char* lpszMessage, int32_t cbMessage) {
+int32_t SmtpGetResultStringA(HCLIENT hClient, char* lpszMessage, int32_t cbMessage) try {
   auto s = FindSession(hClient, true);
   if (!s) return 0;
   if (!lpszMessage || cbMessage <= 0) {
@@ -137,44 +137,44 @@ int32_t SmtpGetResultStringA(HCLIENT hClient, char* lpszMessage, int32_t cbMessa
   }
   if (s->replyPending) ReadReply(*s);
   return CopyOut(s->resultText, lpszMessage, cbMessage);
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpGetTimeout(HCLIENT hClient) {
+int32_t SmtpGetTimeout(HCLIENT hClient) try {
   auto s = FindSession(hClient, true);
   return s ? s->timeout : -1;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpSetTimeout(HCLIENT hClient, int32_t nTimeout) {
+int32_t SmtpSetTimeout(HCLIENT hClient, int32_t nTimeout) try {
   auto s = FindSession(hClient, true);
   if (!s) return -1;
   s->timeout = std::clamp(nTimeout, 0, 600);
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpIsBlocking(HCLIENT hClient) {
+int32_t SmtpIsBlocking(HCLIENT hClient) try {
   auto s = FindSession(hClient, false);
   return s && s->blocking ? 1 : 0;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpIsConnected(HCLIENT hClient) {
+int32_t SmtpIsConnected(HCLIENT hClient) try {
   auto s = FindSession(hClient, true);
   return s && s->connected ? 1 : 0;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpIsReadable(HCLIENT hClient, int32_t nTimeout, uint32_t* lpdwAvail) {
+int32_t SmtpIsReadable(HCLIENT hClient, int32_t nTimeout, uint32_t* lpdwAvail) try {
   return WaitReady(hClient, false, nTimeout, lpdwAvail);
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpIsWritable(HCLIENT hClient, int32_t nTimeout) {
+int32_t SmtpIsWritable(HCLIENT hClient, int32_t nTimeout) try {
   return WaitReady(hClient, true, nTimeout, nullptr);
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpGetStatus(HCLIENT hClient) {
+int32_t SmtpGetStatus(HCLIENT hClient) try {
   auto s = FindSession(hClient, false);
   return s ? s->status.load() : -1;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpReset(HCLIENT hClient) {
+int32_t SmtpReset(HCLIENT hClient) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   if (s->timedOut) {
@@ -186,9 +186,9 @@ int32_t SmtpReset(HCLIENT hClient) {
   s->messageCreated = false;
   s->acceptedRecipients = 0;
   return SendCommand(*s, "RSET", nullptr);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpCancel(HCLIENT hClient) {
+int32_t SmtpCancel(HCLIENT hClient) try {
   if (hClient == INVALID_CLIENT) {
     SetError(QZ_ERROR_OPERATION_NOT_BLOCKING);
     return SMTP_ERROR;
@@ -199,9 +199,9 @@ int32_t SmtpCancel(HCLIENT hClient) {
   const uint64_t one = 1;
   if (s->wakeFd >= 0) (void)::write(s->wakeFd, &one, sizeof one);
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpGetExtendedOptions(HCLIENT hClient, uint32_t* lpdwOptions) {
+int32_t SmtpGetExtendedOptions(HCLIENT hClient, uint32_t* lpdwOptions) try {
   auto s = FindSession(hClient, true);
   if (!s) return 0;
   if (lpdwOptions) *lpdwOptions = 0;
@@ -215,9 +215,9 @@ int32_t SmtpGetExtendedOptions(HCLIENT hClient, uint32_t* lpdwOptions) {
   }
   *lpdwOptions = s->extOptions;
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpGetDeliveryOptions(HCLIENT hClient, uint32_t* lpdwOptions) {
+int32_t SmtpGetDeliveryOptions(HCLIENT hClient, uint32_t* lpdwOptions) try {
   auto s = FindSession(hClient, true);
   if (!s) return 0;
   if (!s->extended) {
@@ -230,9 +230,9 @@ int32_t SmtpGetDeliveryOptions(HCLIENT hClient, uint32_t* lpdwOptions) {
   }
   *lpdwOptions = s->deliveryOptions;
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpSetDeliveryOptions(HCLIENT hClient, uint32_t dwOptions) {
+int32_t SmtpSetDeliveryOptions(HCLIENT hClient, uint32_t dwOptions) try {
   auto s = FindSession(hClient, true);
   if (!s) return 0;
   if (!s->extended || !(s->extOptions & SMTP_EXTOPT_DSN)) {
@@ -245,19 +245,19 @@ int32_t SmtpSetDeliveryOptions(HCLIENT hClient, uint32_t dwOptions) {
   }
   s->deliveryOptions = dwOptions;
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
 int32_t SmtpExpandAddressA(HCLIENT hClient, const char* lpszAddress, char* lpszBuffer,
-                           int32_t cbBuffer) {
+                           int32_t cbBuffer) try {
   return QueryAddress(hClient, "EXPN", lpszAddress, lpszBuffer, cbBuffer);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpVerifyAddressA(HCLIENT hClient, const char* lpszAddress, char* lpszBuffer,
-                           int32_t cbBuffer) {
+                           int32_t cbBuffer) try {
   return QueryAddress(hClient, "VRFY", lpszAddress, lpszBuffer, cbBuffer);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpGetCurrentDateA(char* lpszDate, int32_t cbMaxDate) {
+int32_t SmtpGetCurrentDateA(char* lpszDate, int32_t cbMaxDate) try {
   if (!lpszDate || cbMaxDate <= 0) {
     SetError(QZ_ERROR_INVALID_PARAMETER);
     return -1;
@@ -279,6 +279,6 @@ int32_t SmtpGetCurrentDateA(char* lpszDate, int32_t cbMaxDate) {
                 local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
                 west > 0 ? '-' : '+', (offset / 60) * 100 + offset % 60);
   return CopyOut(text, lpszDate, cbMaxDate);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 }  // extern "C"

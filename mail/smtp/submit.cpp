@@ -52,7 +52,7 @@ uint32_t Deliver(HCLIENT client, const SMTPSERVERA& server, const std::string& s
 extern "C" {
 
 int32_t SmtpSubmitMessageExA(const SMTPSERVERA* lpServer, const SMTPMESSAGEEXA* lpMessageEx,
-                             uint32_t dwReserved, SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                             uint32_t dwReserved, SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   if (!IsInitialized()) return Fail(QZ_ERROR_NETWORK_NOT_INITIALIZED);
   if (!lpServer || !lpMessageEx || dwReserved != 0 || lpMessageEx->dwSize != SMTPMESSAGEEX_SIZE) {
     return Fail(QZ_ERROR_INVALID_PARAMETER);
@@ -92,10 +92,10 @@ int32_t SmtpSubmitMessageExA(const SMTPSERVERA* lpServer, const SMTPMESSAGEEXA* 
   if (client != INVALID_CLIENT) SmtpDisconnect(client);
   SetError(error);
   return error ? SMTP_ERROR : 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpSubmitMessageA(const SMTPSERVERA* lpServer, const SMTPMESSAGEA* lpMessage,
-                           SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                           SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   if (!IsInitialized()) return Fail(QZ_ERROR_NETWORK_NOT_INITIALIZED);
   if (!lpServer || !lpMessage) return Fail(QZ_ERROR_INVALID_PARAMETER);
   SMTPMESSAGEEXA ex{};
@@ -111,6 +111,6 @@ int32_t SmtpSubmitMessageA(const SMTPSERVERA* lpServer, const SMTPMESSAGEA* lpMe
   ex.nCharSet = lpMessage->nCharSet;
   ex.nEncType = lpMessage->nEncType;
   return SmtpSubmitMessageExA(lpServer, &ex, 0, lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 }  // extern "C"

@@ -440,7 +440,7 @@ extern "C" {
 
 uint32_t SmtpAsyncSendMessageA(HCLIENT hClient, const char* lpszSender, const char* lpszRecipient,
                                const void* lpvMessage, uint32_t dwMessageSize, uint32_t dwOptions,
-                               SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                               SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   Request r;
   r.kind = kSendNarrow;
   r.sender = lpszSender;
@@ -449,12 +449,12 @@ uint32_t SmtpAsyncSendMessageA(HCLIENT hClient, const char* lpszSender, const ch
   r.size = dwMessageSize;
   r.options = dwOptions;
   return StartSend(hClient, std::move(r), lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(0)
 
 uint32_t SmtpAsyncSendMessageW(HCLIENT hClient, const char16_t* lpszSender,
                                const char16_t* lpszRecipient, const void* lpvMessage,
                                uint32_t dwMessageSize, uint32_t dwOptions,
-                               SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                               SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   Request r;
   r.kind = kSendWide;
   r.senderW = lpszSender;
@@ -463,11 +463,11 @@ uint32_t SmtpAsyncSendMessageW(HCLIENT hClient, const char16_t* lpszSender,
   r.size = dwMessageSize;
   r.options = dwOptions;
   return StartSend(hClient, std::move(r), lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(0)
 
 uint32_t SmtpAsyncSubmitMessageExA(const SMTPSERVERA* lpServer, const SMTPMESSAGEEXA* lpMessageEx,
                                    uint32_t dwReserved, SMTPEVENTPROC lpEventProc,
-                                   uintptr_t dwParam) {
+                                   uintptr_t dwParam) try {
   if (!lpServer || !lpMessageEx || dwReserved != 0 || lpMessageEx->dwSize != SMTPMESSAGEEX_SIZE) {
     return BadArguments();
   }
@@ -475,18 +475,18 @@ uint32_t SmtpAsyncSubmitMessageExA(const SMTPSERVERA* lpServer, const SMTPMESSAG
   r.kind = kSubmit;
   r.submit = CopySubmission(*lpServer, *lpMessageEx);
   return StartTask(std::move(r), lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(0)
 
 uint32_t SmtpAsyncSubmitMessageA(const SMTPSERVERA* lpServer, const SMTPMESSAGEA* lpMessage,
-                                 SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                                 SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   if (!lpServer || !lpMessage) return BadArguments();
   const SMTPMESSAGEEXA ex = ToEx(*lpMessage);
   return SmtpAsyncSubmitMessageExA(lpServer, &ex, 0, lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(0)
 
 uint32_t SmtpAsyncSubmitMessageExW(const SMTPSERVERW* lpServer, const SMTPMESSAGEEXW* lpMessageEx,
                                    uint32_t dwReserved, SMTPEVENTPROC lpEventProc,
-                                   uintptr_t dwParam) {
+                                   uintptr_t dwParam) try {
   if (!lpServer || !lpMessageEx || dwReserved != 0 || lpMessageEx->dwSize != SMTPMESSAGEEX_SIZE) {
     return BadArguments();
   }
@@ -494,17 +494,17 @@ uint32_t SmtpAsyncSubmitMessageExW(const SMTPSERVERW* lpServer, const SMTPMESSAG
   r.kind = kSubmit;
   r.submit = CopyWideSubmission(*lpServer, *lpMessageEx);
   return StartTask(std::move(r), lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(0)
 
 uint32_t SmtpAsyncSubmitMessageW(const SMTPSERVERW* lpServer, const SMTPMESSAGEW* lpMessage,
-                                 SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                                 SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   if (!lpServer || !lpMessage) return BadArguments();
   const SMTPMESSAGEEXW ex = ToEx(*lpMessage);
   return SmtpAsyncSubmitMessageExW(lpServer, &ex, 0, lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(0)
 
 int32_t SmtpTaskWait(uint32_t nTaskId, uint32_t dwMilliseconds, int32_t /*nReserved*/,
-                     uint32_t* lpdwElapsed, uint32_t* lpdwError) {
+                     uint32_t* lpdwElapsed, uint32_t* lpdwError) try {
   if (lpdwElapsed) *lpdwElapsed = 0;
   if (lpdwError) *lpdwError = 0;
   auto task = FindTask(nTaskId);
@@ -531,9 +531,9 @@ int32_t SmtpTaskWait(uint32_t nTaskId, uint32_t dwMilliseconds, int32_t /*nReser
   if (lpdwError) *lpdwError = task->error;
   SetError(0);
   return finished ? 1 : 0;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpEnumTasks(uint32_t* lpTasks, int32_t nMaxTasks, uint32_t dwOptions) {
+int32_t SmtpEnumTasks(uint32_t* lpTasks, int32_t nMaxTasks, uint32_t dwOptions) try {
   if (dwOptions == 0) dwOptions = SMTP_TASK_ACTIVE | SMTP_TASK_SUSPENDED;
   if (lpTasks && nMaxTasks > 0) std::memset(lpTasks, 0, sizeof(uint32_t) * nMaxTasks);
   std::vector<uint32_t> ids;
@@ -561,7 +561,7 @@ int32_t SmtpEnumTasks(uint32_t* lpTasks, int32_t nMaxTasks, uint32_t dwOptions) 
   }
   std::memcpy(lpTasks, ids.data(), ids.size() * sizeof(uint32_t));
   return static_cast<int32_t>(ids.size());
-}
+} SMTP_EXPORT_CATCH(-1)
 
 namespace {
 
@@ -609,16 +609,16 @@ int32_t WaitTasks(const uint32_t* lpTasks, int32_t nTasks, uint32_t dwMillisecon
 }  // namespace
 
 int32_t SmtpTaskWaitAll(const uint32_t* lpTasks, int32_t nTasks, uint32_t dwMilliseconds,
-                        int32_t /*nReserved*/) {
+                        int32_t /*nReserved*/) try {
   return WaitTasks(lpTasks, nTasks, dwMilliseconds, true);
-}
+} SMTP_EXPORT_CATCH(0)
 
 int32_t SmtpTaskWaitAny(const uint32_t* lpTasks, int32_t nTasks, uint32_t dwMilliseconds,
-                        int32_t /*nReserved*/) {
+                        int32_t /*nReserved*/) try {
   return WaitTasks(lpTasks, nTasks, dwMilliseconds, false);
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpTaskAbort(uint32_t nTaskId, uint32_t dwMilliseconds) {
+int32_t SmtpTaskAbort(uint32_t nTaskId, uint32_t dwMilliseconds) try {
   auto task = FindTask(nTaskId);
   if (!task) return 0;
   {
@@ -637,9 +637,9 @@ int32_t SmtpTaskAbort(uint32_t nTaskId, uint32_t dwMilliseconds) {
                       dwMilliseconds == kInfinite)
              ? 1
              : 0;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpTaskSuspend(uint32_t nTaskId) {
+int32_t SmtpTaskSuspend(uint32_t nTaskId) try {
   auto task = FindTask(nTaskId);
   if (!task) return 0;
   if (task->worker == CurrentThreadId()) {
@@ -649,9 +649,9 @@ int32_t SmtpTaskSuspend(uint32_t nTaskId) {
   std::lock_guard guard(task->m);
   task->suspended = true;
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpTaskResume(uint32_t nTaskId) {
+int32_t SmtpTaskResume(uint32_t nTaskId) try {
   auto task = FindTask(nTaskId);
   if (!task) return 0;
   if (task->worker == CurrentThreadId()) {
@@ -664,25 +664,25 @@ int32_t SmtpTaskResume(uint32_t nTaskId) {
   }
   task->cv.notify_all();
   return 1;
-}
+} SMTP_EXPORT_CATCH(0)
 
-uint32_t SmtpTaskDone(uint32_t nTaskId) {
+uint32_t SmtpTaskDone(uint32_t nTaskId) try {
   auto task = FindTask(nTaskId);
   if (!task) return QZ_ERROR_INVALID_TASK;
   std::lock_guard guard(task->m);
   return task->finished ? 1 : 0;
-}
+} SMTP_EXPORT_CATCH(::vigil::smtp::LastError())
 
-uint32_t SmtpGetTaskError(uint32_t nTaskId) {
+uint32_t SmtpGetTaskError(uint32_t nTaskId) try {
   auto task = FindTask(nTaskId);
   if (!task) return QZ_ERROR_INVALID_TASK;
   std::lock_guard guard(task->m);
   if (!task->finished) return QZ_ERROR_TASK_ACTIVE;
   if (task->suspended) return QZ_ERROR_TASK_SUSPENDED;
   return task->error;
-}
+} SMTP_EXPORT_CATCH(::vigil::smtp::LastError())
 
-uint32_t SmtpGetTaskId(HCLIENT hClient) {
+uint32_t SmtpGetTaskId(HCLIENT hClient) try {
   if (hClient != INVALID_CLIENT) {
     std::lock_guard guard(LibraryLock());
     for (const auto& task : Table()) {
@@ -691,9 +691,9 @@ uint32_t SmtpGetTaskId(HCLIENT hClient) {
   }
   SetError(QZ_ERROR_INVALID_HANDLE);
   return 0;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpGetTaskStatus(uint32_t nTaskId, SMTPTRANSFERSTATUS* lpStatus) {
+int32_t SmtpGetTaskStatus(uint32_t nTaskId, SMTPTRANSFERSTATUS* lpStatus) try {
   if (lpStatus) *lpStatus = SMTPTRANSFERSTATUS{};
   auto task = FindTask(nTaskId);
   if (!task) return -1;
@@ -715,6 +715,6 @@ int32_t SmtpGetTaskStatus(uint32_t nTaskId, SMTPTRANSFERSTATUS* lpStatus) {
     SmtpGetTransferStatus(client, lpStatus);
   }
   return suspended ? SMTP_TASK_SUSPENDED : SMTP_TASK_ACTIVE;
-}
+} SMTP_EXPORT_CATCH(-1)
 
 }  // extern "C"

@@ -135,7 +135,7 @@ using namespace vigil::smtp;
 extern "C" {
 
 int32_t SmtpCreateMessageA(HCLIENT hClient, const char* lpszSender, uint32_t dwMessageSize,
-                           uint32_t /*dwReserved*/) {
+                           uint32_t /*dwReserved*/) try {
   auto session = FindSession(hClient, true);
   if (!session) return SMTP_ERROR;
   SmtpSession& s = *session;
@@ -172,9 +172,9 @@ int32_t SmtpCreateMessageA(HCLIENT hClient, const char* lpszSender, uint32_t dwM
     s.endTick = 0;
   }
   return code;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpAddRecipientA(HCLIENT hClient, const char* lpszAddress) {
+int32_t SmtpAddRecipientA(HCLIENT hClient, const char* lpszAddress) try {
   auto session = FindSession(hClient, true);
   if (!session) return SMTP_ERROR;
   SmtpSession& s = *session;
@@ -206,24 +206,24 @@ int32_t SmtpAddRecipientA(HCLIENT hClient, const char* lpszAddress) {
   if (s.acceptedRecipients == 0) return Fail(QZ_ERROR_NO_VALID_RECIPIENTS);
   SetError(0);
   return result;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpWrite(HCLIENT hClient, const void* lpBuffer, int32_t cbBuffer) {
+int32_t SmtpWrite(HCLIENT hClient, const void* lpBuffer, int32_t cbBuffer) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   if (!lpBuffer) return Fail(QZ_ERROR_INVALID_BUFFER);
   if (cbBuffer <= 0) return Fail(QZ_ERROR_BUFFER_TOO_SMALL);
   return WriteData(*s, static_cast<const char*>(lpBuffer), static_cast<size_t>(cbBuffer));
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpCloseMessage(HCLIENT hClient) {
+int32_t SmtpCloseMessage(HCLIENT hClient) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   return CloseMessage(*s);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpAppendMessageA(HCLIENT hClient, const void* lpvMessage, uint32_t dwMessageSize,
-                           uint32_t dwOptions) {
+                           uint32_t dwOptions) try {
   auto session = FindSession(hClient, true);
   if (!session) return SMTP_ERROR;
   SmtpSession& s = *session;
@@ -246,10 +246,10 @@ int32_t SmtpAppendMessageA(HCLIENT hClient, const void* lpvMessage, uint32_t dwM
   }
   SetError(0);
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpSendMessageA(HCLIENT hClient, const char* lpszSender, const char* lpszRecipient,
-                         const void* lpvMessage, uint32_t dwMessageSize, uint32_t dwOptions) {
+                         const void* lpvMessage, uint32_t dwMessageSize, uint32_t dwOptions) try {
   auto s = FindSession(hClient, true);
   if (!s) return SMTP_ERROR;
   std::string message;
@@ -268,9 +268,9 @@ int32_t SmtpSendMessageA(HCLIENT hClient, const char* lpszSender, const char* lp
   }
   SetError(0);
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpGetTransferStatus(HCLIENT hClient, SMTPTRANSFERSTATUS* lpStatus) {
+int32_t SmtpGetTransferStatus(HCLIENT hClient, SMTPTRANSFERSTATUS* lpStatus) try {
   auto s = FindSession(hClient, false);
   if (!s) return SMTP_ERROR;
   if (!lpStatus) return Fail(QZ_ERROR_INVALID_PARAMETER);
@@ -289,6 +289,6 @@ int32_t SmtpGetTransferStatus(HCLIENT hClient, SMTPTRANSFERSTATUS* lpStatus) {
                                   ? (lpStatus->dwBytesTotal - copied) / lpStatus->dwBytesPerSecond
                                   : 3600;
   return 0;
-}
+} SMTP_EXPORT_CATCH(-1)
 
 }  // extern "C"

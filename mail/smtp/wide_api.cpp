@@ -100,7 +100,7 @@ HCLIENT ConnectWide(const char16_t* host, int32_t port, int32_t timeout, uint32_
 
 extern "C" {
 
-int32_t SmtpInitializeW(const char16_t* lpszLicenseKey, INITDATAW* lpData) {
+int32_t SmtpInitializeW(const char16_t* lpszLicenseKey, INITDATAW* lpData) try {
   if (lpData && lpData->dwSize == 0) lpData = nullptr;
   if (lpData && lpData->dwSize != sizeof(INITDATAW)) {
     vigil::smtp::SetError(QZ_ERROR_INVALID_PARAMETER);
@@ -122,80 +122,80 @@ int32_t SmtpInitializeW(const char16_t* lpszLicenseKey, INITDATAW* lpData) {
     CopyOut(Utf16FromUtf8(narrow.szDescription), lpData->szDescription, 128);
   }
   return rc;
-}
+} SMTP_EXPORT_CATCH(0)
 
-int32_t SmtpEnableTraceW(const char16_t* lpszTraceFile, uint32_t dwTraceFlags) {
+int32_t SmtpEnableTraceW(const char16_t* lpszTraceFile, uint32_t dwTraceFlags) try {
   return SmtpEnableTraceA(U8(lpszTraceFile).c_str(), dwTraceFlags);
-}
+} SMTP_EXPORT_CATCH(0)
 
 HCLIENT SmtpConnectW(const char16_t* lpszHostName, int32_t nRemotePort, int32_t nTimeout,
                      uint32_t dwOptions, const char16_t* lpszLocalName,
-                     const SECURITYCREDENTIALSW* lpCredentials) {
+                     const SECURITYCREDENTIALSW* lpCredentials) try {
   return ConnectWide(lpszHostName, nRemotePort, nTimeout, dwOptions, lpszLocalName,
                      lpCredentials, nullptr, 0);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 HCLIENT SmtpAsyncConnectW(const char16_t* lpszHostName, int32_t nRemotePort, int32_t nTimeout,
                           uint32_t dwOptions, const char16_t* lpszLocalName,
                           const SECURITYCREDENTIALSW* lpCredentials, SMTPEVENTTARGET* hEventWnd,
-                          uint32_t uEventMsg) {
+                          uint32_t uEventMsg) try {
   return ConnectWide(lpszHostName, nRemotePort, nTimeout, dwOptions, lpszLocalName,
                      lpCredentials, hEventWnd, uEventMsg);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpCommandW(HCLIENT hClient, const char16_t* lpszCommand, const char16_t* lpszParam) {
+int32_t SmtpCommandW(HCLIENT hClient, const char16_t* lpszCommand, const char16_t* lpszParam) try {
   return SmtpCommandA(hClient, U8(lpszCommand).c_str(), U8(lpszParam).c_str());
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpGetResultStringW(HCLIENT hClient, char16_t* lpszMessage, int32_t cbMessage) {
+int32_t SmtpGetResultStringW(HCLIENT hClient, char16_t* lpszMessage, int32_t cbMessage) try {
   return WideOut(lpszMessage, cbMessage,
                  [&](char* out, int32_t size) { return SmtpGetResultStringA(hClient, out, size); },
                  0, Result::Length);
-}
+} SMTP_EXPORT_CATCH(0)
 
 int32_t SmtpExpandAddressW(HCLIENT hClient, const char16_t* lpszAddress, char16_t* lpszBuffer,
-                           int32_t cbBuffer) {
+                           int32_t cbBuffer) try {
   const U8 address(lpszAddress);
   return WideOut(lpszBuffer, cbBuffer,
                  [&](char* out, int32_t size) {
                    return SmtpExpandAddressA(hClient, address.c_str(), out, size);
                  },
                  SMTP_ERROR, Result::ReplyCode);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpVerifyAddressW(HCLIENT hClient, const char16_t* lpszAddress, char16_t* lpszBuffer,
-                           int32_t cbBuffer) {
+                           int32_t cbBuffer) try {
   const U8 address(lpszAddress);
   return WideOut(lpszBuffer, cbBuffer,
                  [&](char* out, int32_t size) {
                    return SmtpVerifyAddressA(hClient, address.c_str(), out, size);
                  },
                  SMTP_ERROR, Result::ReplyCode);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpGetCurrentDateW(char16_t* lpszDate, int32_t cbMaxDate) {
+int32_t SmtpGetCurrentDateW(char16_t* lpszDate, int32_t cbMaxDate) try {
   return WideOut(lpszDate, cbMaxDate,
                  [&](char* out, int32_t size) { return SmtpGetCurrentDateA(out, size); }, -1,
                  Result::Length);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpAuthenticateW(HCLIENT hClient, int32_t nAuthType, const char16_t* lpszUserName,
-                          const char16_t* lpszPassword) {
+                          const char16_t* lpszPassword) try {
   return SmtpAuthenticateA(hClient, nAuthType, U8(lpszUserName).c_str(),
                            U8(lpszPassword).c_str());
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpCreateMessageW(HCLIENT hClient, const char16_t* lpszSender, uint32_t dwMessageSize,
-                           uint32_t dwReserved) {
+                           uint32_t dwReserved) try {
   return SmtpCreateMessageA(hClient, U8(lpszSender).c_str(), dwMessageSize, dwReserved);
-}
+} SMTP_EXPORT_CATCH(-1)
 
-int32_t SmtpAddRecipientW(HCLIENT hClient, const char16_t* lpszAddress) {
+int32_t SmtpAddRecipientW(HCLIENT hClient, const char16_t* lpszAddress) try {
   return SmtpAddRecipientA(hClient, U8(lpszAddress).c_str());
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpAppendMessageW(HCLIENT hClient, const void* lpvMessage, uint32_t dwMessageSize,
-                           uint32_t dwOptions) {
+                           uint32_t dwOptions) try {
   const uint32_t source = dwOptions & 0xFFFF;
   if (source == SMTP_MESSAGE_FILE) {
     return SmtpAppendMessageA(hClient, U8(static_cast<const char16_t*>(lpvMessage)).c_str(), 0,
@@ -218,11 +218,11 @@ int32_t SmtpAppendMessageW(HCLIENT hClient, const void* lpvMessage, uint32_t dwM
                               SMTP_MESSAGE_MEMORY);
   }
   return SmtpAppendMessageA(hClient, lpvMessage, dwMessageSize, dwOptions);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpSendMessageW(HCLIENT hClient, const char16_t* lpszSender,
                          const char16_t* lpszRecipient, const void* lpvMessage,
-                         uint32_t dwMessageSize, uint32_t dwOptions) {
+                         uint32_t dwMessageSize, uint32_t dwOptions) try {
   if ((dwOptions & 0xFFFF) == SMTP_MESSAGE_FILE) {
     const U8 file(static_cast<const char16_t*>(lpvMessage));
     return SmtpSendMessageA(hClient, U8(lpszSender).c_str(), U8(lpszRecipient).c_str(),
@@ -230,10 +230,10 @@ int32_t SmtpSendMessageW(HCLIENT hClient, const char16_t* lpszSender,
   }
   return SmtpSendMessageA(hClient, U8(lpszSender).c_str(), U8(lpszRecipient).c_str(),
                           lpvMessage, dwMessageSize, dwOptions);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpSubmitMessageExW(const SMTPSERVERW* lpServer, const SMTPMESSAGEEXW* lpMessageEx,
-                             uint32_t dwReserved, SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                             uint32_t dwReserved, SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   if (!lpServer || !lpMessageEx) {
     vigil::smtp::SetError(QZ_ERROR_INVALID_PARAMETER);
     return SMTP_ERROR;
@@ -241,10 +241,10 @@ int32_t SmtpSubmitMessageExW(const SMTPSERVERW* lpServer, const SMTPMESSAGEEXW* 
   const WideServer server(*lpServer);
   const WideMessageEx message(*lpMessageEx);
   return SmtpSubmitMessageExA(&server.narrow, &message.narrow, dwReserved, lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 int32_t SmtpSubmitMessageW(const SMTPSERVERW* lpServer, const SMTPMESSAGEW* lpMessage,
-                           SMTPEVENTPROC lpEventProc, uintptr_t dwParam) {
+                           SMTPEVENTPROC lpEventProc, uintptr_t dwParam) try {
   if (!lpServer || !lpMessage) {
     vigil::smtp::SetError(QZ_ERROR_INVALID_PARAMETER);
     return SMTP_ERROR;
@@ -254,6 +254,6 @@ int32_t SmtpSubmitMessageW(const SMTPSERVERW* lpServer, const SMTPMESSAGEW* lpMe
                           nullptr, lpMessage->lpszText, lpMessage->lpszHTML,
                           lpMessage->lpszAttach, lpMessage->nCharSet, lpMessage->nEncType, 0};
   return SmtpSubmitMessageExW(lpServer, &ex, 0, lpEventProc, dwParam);
-}
+} SMTP_EXPORT_CATCH(-1)
 
 }  // extern "C"

@@ -2,14 +2,17 @@
 // and the current-date text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "mailsend.h"
 #include "mailsend_fixture.h"
 #include "scripted_server.h"
+#include "tests/mail/address_space_limit.h"
 
 namespace vigil::test {
 namespace {
@@ -124,6 +127,34 @@ TEST(FrameTest, CurrentDateCarriesTheLocalZone) {
     ::unsetenv("TZ");
   }
   ::tzset();
+}
+
+// An exception inside an export (a failed allocation for the buffer size a caller
+// claims) becomes QZ_ERROR_OUT_OF_MEMORY and the export's failure value.
+TEST(FrameDeathTest, FailedAllocationBecomesOutOfMemory) {
+  static char16_t out[64];
+  constexpr int32_t kHuge = INT32_MAX;
+  const struct {
+    const char* name;
+    std::function<int32_t()> call;
+    int32_t failure;
+  } cases[] = {
+      {"SmtpGetResultStringW", [] { return SmtpGetResultStringW(INVALID_CLIENT, out, kHuge); }, 0},
+      {"SmtpExpandAddressW",
+       [] { return SmtpExpandAddressW(INVALID_CLIENT, u"a@b.example", out, kHuge); }, -1},
+      {"SmtpGetCurrentDateW", [] { return SmtpGetCurrentDateW(out, kHuge); }, -1},
+  };
+  for (const auto& c : cases) {
+    // Exit 0: failure value and error as expected; 2: wrong result; 3: wrong error.
+    EXPECT_EXIT(
+        {
+          if (!LimitAddressSpace() || SmtpInitializeA(nullptr, nullptr) != 1) std::_Exit(4);
+          if (c.call() != c.failure) std::_Exit(2);
+          std::_Exit(SmtpGetLastError() == QZ_ERROR_OUT_OF_MEMORY ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.name;
+  }
 }
 
 }  // namespace
