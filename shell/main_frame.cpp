@@ -20,6 +20,7 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -130,12 +131,17 @@ void CMainFrame::OnSizeOrMove(wxEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  // The login dialog lives on the stack of AskForLogin: end it and close once its
-  // modal loop has returned, never destroy it from under that loop.
-  if (m_pLoginDialog) {
-    m_pLoginDialog->EndModal(wxID_CANCEL);
-    event.Veto();
-    CallAfter([this] { Close(true); });
+  // A modal dialog (the login, About, a message box) lives on the stack of the code that
+  // shows it, often with this window as its parent: end it and close once its loop has
+  // returned, never destroy the window from under that loop. A forced close (a signal)
+  // cannot be vetoed; not passing the event on keeps the window all the same.
+  if (m_modalDialogs.AnyShown()) {
+    m_modalDialogs.CancelAll();
+    if (event.CanVeto()) event.Veto();
+    wxWeakRef<CMainFrame> self(this);
+    m_modalDialogs.WhenNoneShown([self] {
+      if (self) self->Close(true);
+    });
     return;
   }
   WriteWindowPlacement(AppProfile(), CurrentPlacement(), GetTitle());
@@ -155,10 +161,7 @@ void CMainFrame::AskForLogin() {
   LoginFlowWindow window;
   window.runLoginDialog = [this] {
     CLoginDlg dialog(this, g_login);
-    m_pLoginDialog = &dialog;
-    const bool ok = dialog.ShowModal() == wxID_OK;
-    m_pLoginDialog = nullptr;
-    return ok;
+    return dialog.ShowModal() == wxID_OK;
   };
   window.hideToTray = [this] { HideToTray(); };
   CClientApp& app = theApp();
@@ -246,10 +249,7 @@ void CMainFrame::OnLoginAgain(wxCommandEvent&) {
   LoginFlowWindow window;
   window.runLoginDialog = [this] {
     CLoginDlg dialog(this, g_login);
-    m_pLoginDialog = &dialog;
-    const bool ok = dialog.ShowModal() == wxID_OK;
-    m_pLoginDialog = nullptr;
-    return ok;
+    return dialog.ShowModal() == wxID_OK;
   };
   LoginAgain(g_login, window);
 }

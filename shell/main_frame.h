@@ -4,6 +4,7 @@
 // one-second timer that rolls the event log over to a new day and repaints the floor
 // plans.
 #include "shell/main_timer_logic.h"
+#include "shell/modal_dialogs.h"
 #include "shell/window_placement.h"
 
 #include <wx/docmdi.h>
@@ -60,8 +61,8 @@ class CMainFrame : public wxDocMDIParentFrame {
   MainTimerLogic m_timerLogic;
   wxRect m_normalRect;
   bool m_bAsking = false;
-  // The login dialog while it is shown; closing the frame ends it first.
-  wxDialog* m_pLoginDialog = nullptr;
+  // Closing the frame while a modal dialog is shown ends the dialog first.
+  ModalDialogTracker m_modalDialogs;
   bool m_bFirstShowing = true;
   wxString m_popupTitle;
   wxString m_popupText;

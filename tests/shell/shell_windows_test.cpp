@@ -7,6 +7,8 @@
 #include "shell/window_placement.h"
 #include "shell/login_accounts.h"
 #include "shell/login_dialog.h"
+#include "shell/client_app.h"
+#include "shell/main_frame.h"
 #include "shell/odbc_connector_dialog.h"
 #include "shell/popup_placement.h"
 #include "shell/tray_icon.h"
@@ -23,7 +25,10 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 
@@ -200,6 +205,34 @@ class PlanView : public wxView {
 };
 wxIMPLEMENT_DYNAMIC_CLASS(PlanView, wxView);
 
+// Closing the main window while a modal dialog is shown (a signal ending the session, the
+// tray's exit) ends the dialog first; the window goes only after the dialog's loop has
+// returned, never from under it. The dialog is the frame's child or has no parent.
+TEST_F(ShellDialogs, ClosingTheMainWindowUnderAModalDialogEndsTheDialogFirst) {
+  for (const bool childOfFrame : {true, false}) {
+    SCOPED_TRACE(childOfFrame ? "child of the frame" : "no parent");
+    wxDocManager manager;
+    auto* frame = new CMainFrame(&manager);
+    wxWeakRef<CMainFrame> alive(frame);
+    frame->Show();
+    Dispatch();
+    bool frameKeptDuringLoop = false;
+    int result = 0;
+    {
+      wxDialog dialog(childOfFrame ? frame : nullptr, wxID_ANY, "About");
+      result = RunModal(dialog, [&] {
+        frame->Close(true);
+        Dispatch();  // idle time inside the dialog's loop, where windows are deleted
+        frameKeptDuringLoop = alive.get() != nullptr;
+      });
+      EXPECT_TRUE(frameKeptDuringLoop);
+    }
+    EXPECT_EQ(result, wxID_CANCEL);
+    Dispatch();
+    EXPECT_EQ(alive.get(), nullptr) << "the close asked for during the dialog is carried out";
+  }
+}
+
 TEST_F(ShellDialogs, PlanFrameTakesTheDocumentTitleAndSavesItsPlacement) {
   wxDocManager manager;
   new wxDocTemplate(&manager, "Plan", "*.pic", "", "pic", "Plan", "PlanView",
@@ -228,6 +261,13 @@ TEST_F(ShellDialogs, PlanFrameTakesTheDocumentTitleAndSavesItsPlacement) {
 
 }  // namespace
 }  // namespace vigil
+
+// The program's application object is not made here; the main window's paths under test
+// (creation without bars, closing) must not reach it.
+vigil::CClientApp& wxGetApp() {
+  std::fprintf(stderr, "the main window reached the application object\n");
+  std::abort();
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

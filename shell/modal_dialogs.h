@@ -1,0 +1,35 @@
+#pragma once
+// Keeps count of the modal dialogs on the screen, the native message boxes included, so
+// that the main window is never destroyed under a dialog's modal loop: a close asked for
+// while one is shown waits until the last one has returned.
+#include <wx/modalhook.h>
+
+#include <functional>
+#include <vector>
+
+class wxDialog;
+
+namespace vigil {
+
+class ModalDialogTracker : public wxModalDialogHook {
+ public:
+  ModalDialogTracker();
+  ~ModalDialogTracker() override;
+
+  bool AnyShown() const { return !m_shown.empty(); }
+  // Ends the dialogs that can be ended from the program (not the native message boxes,
+  // which wait for their answer) with Cancel.
+  void CancelAll();
+  // Runs `action` once, after the last shown dialog has returned.
+  void WhenNoneShown(std::function<void()> action);
+
+ protected:
+  int Enter(wxDialog* dialog) override;
+  void Exit(wxDialog* dialog) override;
+
+ private:
+  std::vector<wxDialog*> m_shown;
+  std::function<void()> m_whenNone;
+};
+
+}  // namespace vigil
