@@ -40,7 +40,6 @@ void CMsgFrame::ActivateFrame(int showCmd) {
 }
 
 void CMsgFrame::SavePlacement() {
-  m_bResized = false;
   const wxRect r = GetRect();
   WindowPlacement p;
   p.flags = IsMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
@@ -60,12 +59,7 @@ bool CMsgFrame::Destroy() {
 
 void CMsgFrame::OnSize(wxSizeEvent& event) {
   if (IsShown()) {
-    if (IsMaximized()) {
-      g_showState = SW_MAXIMIZE;
-    } else {
-      g_showState = SW_SHOWNORMAL;
-      m_bResized = true;
-    }
+    g_showState = IsMaximized() ? SW_MAXIMIZE : SW_SHOWNORMAL;
   }
   event.Skip();
 }

@@ -32,7 +32,6 @@ class CMsgFrame : public wxDocMDIChildFrame {
   void OnSize(wxSizeEvent& event);
 
   wxString m_placementKey;
-  bool m_bResized = false;
 };
 
 }  // namespace vigil
