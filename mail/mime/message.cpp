@@ -826,7 +826,10 @@ int32_t GetMessageTextW(int32_t hMessage, int32_t nOffset, char16_t* lpszText, i
 int32_t CompareMessageTextW(int32_t hMessage, int32_t* lpnOffset, const char16_t* lpszText, int32_t cchText,
                             int32_t bCaseSensitive) {
   if (!lpszText || cchText <= 0) return 0;
-  const std::u16string_view wide(lpszText, std::min<size_t>(cchText, U16Length(lpszText)));
+  // The caller's text is read no further than cchText units; a terminator within them
+  // ends it earlier.
+  std::u16string_view wide(lpszText, static_cast<size_t>(cchText));
+  wide = wide.substr(0, wide.find(u'\0'));
   const std::string t = Utf8FromUtf16(wide);
   return CompareMessageTextA(hMessage, lpnOffset, t.c_str(), static_cast<int32_t>(t.size()), bCaseSensitive);
 }

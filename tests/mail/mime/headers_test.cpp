@@ -1,7 +1,10 @@
 // The message model: header names and values, encoded words, parts and body text,
 // addresses and header blocks.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +200,37 @@ TEST_F(HeaderTest, BodyTextGetsCarriageReturnsAndIsCutToTheBuffer) {
   EXPECT_EQ(offset, 13);
   offset = 10;
   EXPECT_EQ(MimeCompareMessageTextA(h, &offset, "ABC", 3, 1), 0);
+}
+
+// The W comparison reads the caller's text no further than its length: the text is
+// placed against an inaccessible page with no terminator after it.
+TEST_F(HeaderTest, WideCompareStaysWithinTheGivenLength) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* block = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(block, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(block) + page, page, PROT_NONE), 0);
+  MimeSetMessageTextA(h, 0, "0123456789abcdefghij");
+  const struct {
+    std::u16string text;
+    int32_t offset;
+    int32_t caseSensitive;
+    int32_t result;
+    int32_t reached;
+  } cases[] = {
+      {u"ABC", 10, 0, 1, 13},
+      {u"ABC", 10, 1, 0, 10},
+      {u"abcX", 10, 1, 0, 13},
+      {u"0123456789abcdefghij", 0, 1, 1, 20},
+  };
+  for (const auto& c : cases) {
+    char16_t* text = reinterpret_cast<char16_t*>(static_cast<char*>(block) + page) - c.text.size();
+    std::memcpy(text, c.text.data(), c.text.size() * sizeof(char16_t));
+    int32_t offset = c.offset;
+    EXPECT_EQ(MimeCompareMessageTextW(h, &offset, text, static_cast<int32_t>(c.text.size()), c.caseSensitive),
+              c.result);
+    EXPECT_EQ(offset, c.reached);
+  }
+  munmap(block, 2 * page);
 }
 
 TEST_F(HeaderTest, ResetMessageHasNoDefaults) {
