@@ -17,7 +17,8 @@ bool LiveTailStep(int dbMode, ZOdbcConnection& conn, EventRecord& buffer, const 
   decode(recIndex);
   cursor = reader.GetCursor();
   if (buffer.LOG_IMAGE != kept)
-    UpdateLogImage(dbMode, reader.EventFolder(), conn, buffer, recIndex, buffer.LOG_IMAGE);
+    UpdateLogImage(dbMode, DayFilePath(reader.EventFolder(), day.year, day.month, day.day), conn,
+                   recIndex, buffer.LOG_IMAGE);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "eventlog/log_image.h"
 
+#include "link/event_record.h"
+
 #include <cstddef>
 
 #include <fcntl.h>
@@ -44,13 +46,13 @@ wxString LogImageUpdateSql(int engine, uint64_t recIndex, uint8_t mark) {
   }
 }
 
-bool UpdateLogImage(int dbMode, const wxString& eventFolder, ZOdbcConnection& conn,
-                    const EventRecord& record, uint64_t recIndex, uint8_t mark) {
-  if (dbMode == 0) {
-    const wxString path = eventFolder + wxString::Format("%04d%02d%02d.msg", record.year + 2000,
-                                                         int(record.month), int(record.day));
-    return WriteFileMark(path, recIndex, mark);
-  }
+wxString DayFilePath(const wxString& eventFolder, int year, int month, int day) {
+  return eventFolder + wxString::Format("%04d%02d%02d.msg", year, month, day);
+}
+
+bool UpdateLogImage(int dbMode, const wxString& dayFile, ZOdbcConnection& conn, uint64_t recIndex,
+                    uint8_t mark) {
+  if (dbMode == 0) return WriteFileMark(dayFile, recIndex, mark);
   const wxString sql = LogImageUpdateSql(conn.m_nEngine, recIndex, mark);
   return !sql.empty() && conn.ExecuteSql(sql) == 1;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Writes an event's picture mark (byte 93, "LOG_IMAGE") back where the event is stored:
-// into the day file of the record's date, or into its "Eventlog" row.
+// into the day file it was read from, or into its "Eventlog" row.
 #include "datastore/odbc_connection.h"
-#include "link/event_record.h"
 
 #include <wx/string.h>
 
@@ -15,11 +14,15 @@ namespace vigil {
 // any other engine.
 wxString LogImageUpdateSql(int engine, uint64_t recIndex, uint8_t mark);
 
-// File mode (`dbMode` 0): byte recIndex * 100 + 93 of "%04d%02d%02d.msg" (the record's
-// year, month and day) in `eventFolder`, written only when the file already holds that
-// byte; the file is neither truncated nor extended. SQL mode: the statement above on
-// `conn`. True when the mark was stored.
-bool UpdateLogImage(int dbMode, const wxString& eventFolder, ZOdbcConnection& conn,
-                    const EventRecord& record, uint64_t recIndex, uint8_t mark);
+// The day file "%04d%02d%02d.msg" of a date in `eventFolder` (no separator is added).
+wxString DayFilePath(const wxString& eventFolder, int year, int month, int day);
+
+// File mode (`dbMode` 0): byte recIndex * 100 + 93 of `dayFile`, the file the record was
+// read from, written only when the file already holds that byte; the file is neither
+// truncated nor extended. (The record's own date is not used to find the file: a record
+// whose controller clock was wrong would otherwise mark a record of another day.) SQL
+// mode: the statement above on `conn`. True when the mark was stored.
+bool UpdateLogImage(int dbMode, const wxString& dayFile, ZOdbcConnection& conn, uint64_t recIndex,
+                    uint8_t mark);
 
 }  // namespace vigil

@@ -103,9 +103,8 @@ TEST(LogImageSqlTest, StatementPerEngine) {
 class DayFileMark : public ::testing::Test {
  protected:
   void SetUp() override { OpenTestProfile(dir.Path()); }
-  wxString Folder() const { return wxString::FromUTF8(dir.Path() + "/"); }
+  wxString Day() const { return DayFilePath(wxString::FromUTF8(dir.Path() + "/"), 2026, 3, 7); }
   std::string DayPath() const { return dir.File("20260307.msg"); }
-  EventRecord record = RecordBuilder().Build();  // dated 2026-03-07
   TempDir dir;
   ZOdbcConnection unused;
 };
@@ -113,7 +112,7 @@ class DayFileMark : public ::testing::Test {
 TEST_F(DayFileMark, OnlyByte93OfThatRecordChanges) {
   const std::string before(300, '\x11');
   WriteFileBytes(DayPath(), before);
-  ASSERT_TRUE(UpdateLogImage(0, Folder(), unused, record, 1, 0xA2));
+  ASSERT_TRUE(UpdateLogImage(0, Day(), unused, 1, 0xA2));
   std::string expected = before;
   expected[193] = '\xA2';
   EXPECT_EQ(ReadFileBytes(DayPath()), expected);
@@ -124,7 +123,7 @@ TEST_F(DayFileMark, NothingIsWrittenUnlessTheFileHoldsTheByte) {
   const std::pair<size_t, bool> cases[] = {{0, false}, {150, false}, {193, false}, {194, true}};
   for (const auto& [size, written] : cases) {
     WriteFileBytes(DayPath(), std::string(size, '\0'));
-    EXPECT_EQ(UpdateLogImage(0, Folder(), unused, record, 1, 0xA5), written) << size;
+    EXPECT_EQ(UpdateLogImage(0, Day(), unused, 1, 0xA5), written) << size;
     const std::string after = ReadFileBytes(DayPath());
     ASSERT_EQ(after.size(), size) << "the day file is never extended";
     if (written) {
@@ -132,11 +131,11 @@ TEST_F(DayFileMark, NothingIsWrittenUnlessTheFileHoldsTheByte) {
     }
   }
   ::unlink(DayPath().c_str());
-  EXPECT_FALSE(UpdateLogImage(0, Folder(), unused, record, 0, 0xA5)) << "no day file of that date";
+  EXPECT_FALSE(UpdateLogImage(0, Day(), unused, 0, 0xA5)) << "no day file";
   EXPECT_FALSE(std::filesystem::exists(DayPath())) << "and none is made";
   // An index whose offset does not fit in 64 bits writes nothing.
   WriteFileBytes(DayPath(), std::string(200, '\0'));
-  EXPECT_FALSE(UpdateLogImage(0, Folder(), unused, record, UINT64_MAX / 50, 0xA5));
+  EXPECT_FALSE(UpdateLogImage(0, Day(), unused, UINT64_MAX / 50, 0xA5));
 }
 
 // --- one step of the live tail over a day file -------------------------------------------
@@ -210,6 +209,18 @@ TEST_F(LiveTailFile, TheMarkIsWrittenBackOnlyWhenTheDecoderChangedIt) {
   // Nothing else of the file changed.
   std::string expected = Record(10, 0xA4) + Record(11, 0xFF);
   EXPECT_EQ(day, expected);
+}
+
+TEST_F(LiveTailFile, AMarkGoesIntoTheFileTheRecordCameFromWhateverItsDate) {
+  // A controller with a wrong clock: its record in today's file carries another date.
+  const EventRecord wrong = RecordBuilder().Code(2).Byte(7, 6).Byte(93, 0xFF).Build();
+  Append(Record(10) + std::string(reinterpret_cast<const char*>(&wrong), sizeof wrong));
+  const std::string otherDay(300, '\x22');
+  WriteFileBytes(dir.File("20260306.msg"), otherDay);
+  ASSERT_TRUE(Step());
+  ASSERT_TRUE(Step(0xA1));
+  EXPECT_EQ(static_cast<uint8_t>(ReadFileBytes(dir.File("20260307.msg"))[193]), 0xA1);
+  EXPECT_EQ(ReadFileBytes(dir.File("20260306.msg")), otherDay) << "the other day is untouched";
 }
 
 // --- idle logout and auto-restore ---------------------------------------------------------

@@ -97,8 +97,7 @@ TEST_F(SqlLiveTail, AChangedMarkIsStoredInItsRowOnly) {
   EXPECT_EQ(Mark(1), "A3");
   EXPECT_EQ(Mark(2), "FF");
   // The write-back by itself, on the connection's dialect.
-  EventRecord record = RecordBuilder().Build();
-  ASSERT_TRUE(UpdateLogImage(1, wxString(), db.Conn(), record, 2, 0xA6));
+  ASSERT_TRUE(UpdateLogImage(1, wxString(), db.Conn(), 2, 0xA6));
   EXPECT_EQ(Mark(2), "A6");
   EXPECT_EQ(Mark(1), "A3");
 }
