@@ -1,6 +1,7 @@
 #include "shell/login_accounts.h"
 
 #include "datastore/des.h"
+#include "datastore/record_file.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
@@ -9,6 +10,7 @@
 #include "shell/operator_event.h"
 #include "shell/operator_log.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace vigil {
@@ -100,7 +102,13 @@ bool CLogin::LoadAccounts() {
     if (magic == kFileMagic && !CryptTable(b + 4, &m_accounts, true)) ClearAccounts();
     return true;
   } else {
+    // A file of no known length is moved aside, never overwritten: it may be the only
+    // copy of the accounts. Should the move fail, the defaults serve this run only.
     SetDefaultAccounts();
+    if (!bytes.empty() && !RenameFileReplace(path, BadCopyName(path))) {
+      ShowSystemErrorMessage(errno, path);
+      return true;
+    }
   }
   SaveAccounts();
   return true;

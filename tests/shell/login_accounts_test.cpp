@@ -118,14 +118,21 @@ TEST_F(LoginAccounts, WrongMagicGivesAnEmptyTableAndKeepsTheFile) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
-TEST_F(LoginAccounts, AnyOtherLengthGetsTheDefaults) {
-  for (size_t length : {size_t(0), size_t(1), size_t(4799), size_t(8801), size_t(8805)}) {
-    WriteFileBytes(LoginFile(), std::string(length, '\x7F'));
+TEST_F(LoginAccounts, AnyOtherLengthGetsTheDefaultsAndKeepsTheOldFileAside) {
+  // In order: each earlier file of an unknown length stays under a name of its own.
+  const struct {
+    size_t length;
+    const char* kept;  // empty: nothing to keep
+  } cases[] = {{0, ""}, {1, ".bad"}, {4799, ".bad2"}, {8801, ".bad3"}, {8805, ".bad4"}};
+  for (const auto& c : cases) {
+    const std::string old(c.length, '\x7F');
+    WriteFileBytes(LoginFile(), old);
     CLogin login;
     login.SetDataFolder(wxString::FromUTF8(m_data));
-    ASSERT_TRUE(login.LoadAccounts()) << length;
-    EXPECT_EQ(login.UserName(0), "plume") << length;
-    EXPECT_EQ(ReadFileBytes(LoginFile()).size(), 8804u) << length;
+    ASSERT_TRUE(login.LoadAccounts()) << c.length;
+    EXPECT_EQ(login.UserName(0), "plume") << c.length;
+    EXPECT_EQ(ReadFileBytes(LoginFile()).size(), 8804u) << c.length;
+    if (*c.kept) EXPECT_EQ(ReadFileBytes(LoginFile() + c.kept), old) << c.length;
   }
 }
 
