@@ -64,7 +64,7 @@ void Uninitialize(void) {
   auto& frame = MimeFrame();
   std::lock_guard lock(frame.Mutex());
   if (!frame.LowerCount()) return;
-  ForgetStoreMessages();
+  CloseAllStores();
   for (int32_t handle : frame.LiveHandles()) {
     frame.AttachThread(handle, 0);
     DeleteMessage(handle);

@@ -589,10 +589,14 @@ int32_t AppendMessage(Store* s, int32_t hMessage) {
 
 }  // namespace
 
-void ForgetStoreMessages() {
-  std::lock_guard lock(MimeFrame().Mutex());
-  for (auto& store : g_stores)
-    if (store) store->internalMessage = -1;
+void CloseAllStores() {
+  std::vector<int32_t> handles;
+  {
+    std::lock_guard lock(MimeFrame().Mutex());
+    for (size_t i = 0; i < g_stores.size(); ++i)
+      if (g_stores[i]) handles.push_back(g_storeBase + static_cast<int32_t>(i));
+  }
+  for (const int32_t handle : handles) CloseMessageStore(handle, 0);
 }
 
 int32_t OpenMessageStoreA(const char* lpszFileName, uint32_t dwOpenMode) {

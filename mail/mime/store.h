@@ -25,9 +25,9 @@ static_assert(sizeof(CompressedStoreHeader) == 52, "the compressed store header 
 constexpr uint32_t kStoreMagic = 0x9F28B6C1;
 constexpr uint32_t kStoreVersion = 0x000B0000;
 
-// Makes every open store forget the message it reads into; called by the last
-// uninitialisation, which deletes all messages (a later message may take the
-// same handle and must not be read into or deleted by a store).
-void ForgetStoreMessages();
+// Closes every open store as MimeCloseMessageStore without purging would (pending
+// changes written, locks released, temporary files removed); called by the last
+// uninitialisation, after which no store handle is valid.
+void CloseAllStores();
 
 }  // namespace vigil::mime

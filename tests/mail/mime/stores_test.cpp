@@ -1,5 +1,8 @@
 // Message stores in the native, mailbox and compressed forms.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <latch>
 #include <set>
@@ -182,30 +185,47 @@ TEST_F(StoreTest, ReadsExistingMailboxFiles) {
   MimeCloseMessageStore(s, 0);
 }
 
-// The last uninitialisation deletes every message, the message a store reads
-// into among them. A handle made after a new initialisation may take that
-// message's number: the store must neither read into it nor delete it.
-TEST_F(StoreTest, MessagesMadeAfterReinitialisingAreNotTheStores) {
-  const std::string file = dir.File("kept.store");
-  const int32_t s = MimeOpenMessageStoreA(file.c_str(), MIME_STORAGE_CREATE);
-  ASSERT_NE(s, -1);
-  const int32_t stored = Message("stored", "in the store");
-  ASSERT_EQ(MimeStoreMessage(s, stored, 0), 1);
-  MimeDeleteMessage(stored);
-  const int32_t internal = MimeGetStoredMessage(s, 1, 0);
-  ASSERT_NE(internal, -1);
-  MimeUninitialize();
-  ASSERT_EQ(MimeInitializeA(nullptr, nullptr), 1);
-  const int32_t mine = Message("mine", "the caller's own");
-  ASSERT_EQ(mine, internal);  // the freed entry is taken again
-  const int32_t read = MimeGetStoredMessage(s, 1, 0);
-  ASSERT_NE(read, -1);
-  EXPECT_NE(read, mine);
-  EXPECT_EQ(Header(read, 0, "Subject"), "stored");
-  EXPECT_EQ(Header(mine, 0, "Subject"), "mine");
-  EXPECT_EQ(MimeCloseMessageStore(s, 0), 1);
-  EXPECT_EQ(Header(mine, 0, "Subject"), "mine");
-  MimeDeleteMessage(mine);
+// The last uninitialisation closes every store as a close would: what was stored is
+// in the file (a compressed store is packed again), the file's lock is released,
+// and the store handle is no longer valid. A message made after initialising again
+// may take the number of the message the store read into; it stays the caller's.
+TEST_F(StoreTest, TheLastUninitialisationClosesEveryStore) {
+  const Form forms[] = {
+      {"native", MIME_STORAGE_CREATE | MIME_STORAGE_LOCK, "\x01\x01\x01\x01\x01"},
+      {"mailbox", MIME_STORAGE_CREATE | MIME_STORAGE_LOCK | MIME_STORAGE_MAILBOX, "From "},
+      {"compressed", MIME_STORAGE_CREATE | MIME_STORAGE_LOCK | MIME_STORAGE_COMPRESS, "\xC1\xB6\x28\x9F"},
+  };
+  for (const Form& form : forms) {
+    const std::string file = dir.File(std::string(form.name) + ".store");
+    const int32_t s = MimeOpenMessageStoreA(file.c_str(), form.mode);
+    ASSERT_NE(s, -1) << form.name;
+    const int32_t stored = Message("stored", "in the store");
+    ASSERT_EQ(MimeStoreMessage(s, stored, 0), 1) << form.name;
+    MimeDeleteMessage(stored);
+    const int32_t internal = MimeGetStoredMessage(s, 1, 0);
+    ASSERT_NE(internal, -1) << form.name;
+    MimeUninitialize();
+
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << form.name;
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << form.name << ": the store still holds its lock";
+    ::close(fd);
+    EXPECT_EQ(ReadFileBytes(file).rfind(form.head, 0), 0u) << form.name;
+
+    ASSERT_EQ(MimeInitializeA(nullptr, nullptr), 1);
+    const int32_t mine = Message("mine", "the caller's own");
+    ASSERT_EQ(mine, internal) << form.name;  // the freed entry is taken again
+    EXPECT_EQ(MimeGetStoredMessage(s, 1, 0), -1) << form.name;
+    EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_HANDLE) << form.name;
+    EXPECT_EQ(MimeCloseMessageStore(s, 0), 0) << form.name;
+    EXPECT_EQ(Header(mine, 0, "Subject"), "mine") << form.name;
+    MimeDeleteMessage(mine);
+
+    const int32_t reopened = MimeOpenMessageStoreA(file.c_str(), MIME_STORAGE_READ);
+    ASSERT_NE(reopened, -1) << form.name;
+    EXPECT_EQ(Contents(reopened), (std::vector<std::string>{"stored|in the store"})) << form.name;
+    MimeCloseMessageStore(reopened, 0);
+  }
 }
 
 // Stores opened by several threads at once each get a handle of their own that
