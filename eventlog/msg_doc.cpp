@@ -108,7 +108,20 @@ wxString CMsgDoc::GetReportTitle() const {
                                profile.GetProfileInt("Settings", "YearEnd", 1990),
                                profile.GetProfileInt("Settings", "MonthEnd", 1));
       break;
-    default: title = LoadResString(10282) + start + " -- " + end; break;
+    default: {
+      // The monthly report of one user: "CardStart", with the name, employee number and
+      // department of the user's record.
+      const int user = m_state.options.CardStart;
+      UserRecord rec{};
+      const EventViewContext& context = GetEventViewContext();
+      if (context.lookup) context.lookup->ReadUserRecord(user, rec);
+      const size_t department = rec.dep1 + 256u * (rec.gender >> 6);
+      const wxString depName = department < m_state.depNames.size() ? m_state.depNames[department] : wxString();
+      title = LoadResString(10282) + start + " -- " + end +
+              wxString::Format("(%04d:%s %s %s)", user, LoadU16Field(rec.name), LoadU16Field(rec.employId),
+                               depName);
+      break;
+    }
   }
   return title.Upper();
 }

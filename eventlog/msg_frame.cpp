@@ -30,7 +30,7 @@ void CMsgFrame::ActivateFrame(int showCmd) {
   m_placementKey = PlacementKey(GetTitle());
   if (static_cast<uint32_t>(showCmd) == SW_MAXIMIZE) {
     Maximize(true);
-  } else {
+  } else if (!m_placementKey.empty()) {
     WindowPlacement p;
     if (ReadWindowPlacement(AppProfile(), p, m_placementKey) && p.right > p.left && p.bottom > p.top)
       SetSize(p.left, p.top, p.right - p.left, p.bottom - p.top);
@@ -40,6 +40,8 @@ void CMsgFrame::ActivateFrame(int showCmd) {
 }
 
 void CMsgFrame::SavePlacement() {
+  // A title without a blank names no kind of window: there is no key to keep it under.
+  if (m_placementKey.empty()) return;
   const wxRect r = GetRect();
   WindowPlacement p;
   p.flags = IsMaximized() ? WPF_RESTORETOMAXIMIZED : 0;

@@ -15,6 +15,7 @@
 #include "eventlog/view_live_actions.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "shell/window_placement.h"
 #include "sim_control.h"
 #include "test_support.h"
 
@@ -316,6 +317,68 @@ TEST_F(EventWindows, ListsUseTheFontOfTheDataFolder) {
   EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(font.GetFaceName(), "DejaVu Sans Mono");
   EXPECT_EQ(font.GetPixelSize().GetHeight(), 19);
+}
+
+TEST_F(EventWindows, TitlesByViewType) {
+  Profile& p = AppProfile();
+  p.WriteProfileInt("Settings", "CardStart", 12);
+  StoreU16Field(store.m_depNames[3], wxString("Sales"));
+  WriteFileBytes(dir.File("events/20260307.msg"), "");
+  struct Case {
+    int mode;
+    const char* path;
+    const char* title;
+    int columns;
+  };
+  const Case cases[] = {
+      {0, "events/20260307.msg", "記錄檔 2026/03/07", 11},
+      {4, "x.msg", "記錄檔 2026/03/07 -- 2026/04/30", 11},
+      {2, "x.msg", "月報表 2026/03/07 -- 2026/04/30(0012:ALICE E012 SALES)", 15},
+      {7, "x.msg", "勞健保統計報表2026/03 -- 2026/04", 13},
+      {6, "x.msg", "DOORS", 6},
+  };
+  p.WriteProfileInt("Settings", "YearEnd", 2026);
+  p.WriteProfileInt("Settings", "MonthEnd", 4);
+  p.WriteProfileInt("Settings", "DayEnd", 30);
+  p.WriteProfileString("Settings", "TitleString", "Doors");
+  for (const Case& c : cases) {
+    reportMode = c.mode;
+    CMsgView* view = Open(dir.File(c.path));
+    ASSERT_NE(view, nullptr) << c.mode;
+    EXPECT_EQ(view->Document()->GetTitle(), wxString::FromUTF8(c.title)) << c.mode;
+    EXPECT_EQ(view->GetColumnCount(), c.columns) << c.mode;
+    EXPECT_EQ(view->m_nLiveTimer != 0, c.mode == 0) << "only a one-day view runs the tail";
+    manager->CloseDocuments(true);
+    DispatchPending();
+    // Closed windows keep their placement under the title's first word; a title without
+    // a blank keeps none.
+    const wxString key = CMsgFrame::PlacementKey(wxString::FromUTF8(c.title));
+    if (!key.empty()) {
+      WindowPlacement placement;
+      EXPECT_TRUE(ReadWindowPlacement(p, placement, key)) << c.mode;
+    }
+  }
+}
+
+TEST(EventList, RowTextColourByTheTopBitsOfTheItemData) {
+  const std::pair<uint32_t, wxColour> cases[] = {
+      {0, wxNullColour},
+      {0x0FFFFFFF, wxNullColour},
+      {0x80000000, wxColour(255, 0, 0)},
+      {0x40000000, wxColour(170, 20, 0)},
+      {0x20000000, wxColour(0, 0, 128)},
+      {0x10000000, wxColour(0, 128, 128)},
+      {0xC0000000, wxColour(170, 20, 0)},  // a later test wins
+      {0xF0000000, wxColour(0, 128, 128)},
+      {0xA0000000, wxColour(0, 0, 128)},
+  };
+  for (const auto& [data, colour] : cases) {
+    const wxColour got = RowTextColour(data);
+    EXPECT_EQ(got.IsOk(), colour.IsOk()) << std::hex << data;
+    if (colour.IsOk()) {
+      EXPECT_EQ(got, colour) << std::hex << data;
+    }
+  }
 }
 
 TEST(EventFrame, PlacementKeyIsTheTitleUpToItsFirstBlank) {
