@@ -387,9 +387,11 @@ std::string Narrow(const char16_t* text) {
   return text ? vigil::mime::Utf8FromUtf16(std::u16string_view(text)) : std::string();
 }
 
+using vigil::smtp::CopySubmission;
+
 // UTF-8 copies of a wide submission, for a task of kind 3.
-std::unique_ptr<SubmitCopy> CopyWideSubmission(const SMTPSERVERW& server,
-                                               const SMTPMESSAGEEXW& message) {
+std::unique_ptr<SubmitCopy> CopySubmission(const SMTPSERVERW& server,
+                                           const SMTPMESSAGEEXW& message) {
   std::string strings[13] = {
       Narrow(server.lpszHostName), Narrow(server.lpszUserName), Narrow(server.lpszPassword),
       Narrow(message.lpszFrom),    Narrow(message.lpszTo),      Narrow(message.lpszCc),
@@ -426,6 +428,19 @@ constexpr uint32_t kBadArguments = 0xFFFFFFFFU;
 uint32_t BadArguments() {
   SetError(QZ_ERROR_INVALID_PARAMETER);
   return kBadArguments;
+}
+
+// Starts a background submission of copies of the caller's records (either form).
+template <typename Server, typename MessageEx>
+uint32_t StartSubmission(const Server* server, const MessageEx* message, uint32_t reserved,
+                         SMTPEVENTPROC proc, uintptr_t param) {
+  if (!server || !message || reserved != 0 || message->dwSize != SMTPMESSAGEEX_SIZE) {
+    return BadArguments();
+  }
+  Request r;
+  r.kind = kSubmit;
+  r.submit = CopySubmission(*server, *message);
+  return StartTask(std::move(r), proc, param);
 }
 
 uint32_t StartSend(HCLIENT hClient, Request request, SMTPEVENTPROC proc, uintptr_t param) {
@@ -468,13 +483,7 @@ uint32_t SmtpAsyncSendMessageW(HCLIENT hClient, const char16_t* lpszSender,
 uint32_t SmtpAsyncSubmitMessageExA(const SMTPSERVERA* lpServer, const SMTPMESSAGEEXA* lpMessageEx,
                                    uint32_t dwReserved, SMTPEVENTPROC lpEventProc,
                                    uintptr_t dwParam) try {
-  if (!lpServer || !lpMessageEx || dwReserved != 0 || lpMessageEx->dwSize != SMTPMESSAGEEX_SIZE) {
-    return BadArguments();
-  }
-  Request r;
-  r.kind = kSubmit;
-  r.submit = CopySubmission(*lpServer, *lpMessageEx);
-  return StartTask(std::move(r), lpEventProc, dwParam);
+  return StartSubmission(lpServer, lpMessageEx, dwReserved, lpEventProc, dwParam);
 } SMTP_EXPORT_CATCH(0)
 
 uint32_t SmtpAsyncSubmitMessageA(const SMTPSERVERA* lpServer, const SMTPMESSAGEA* lpMessage,
@@ -487,13 +496,7 @@ uint32_t SmtpAsyncSubmitMessageA(const SMTPSERVERA* lpServer, const SMTPMESSAGEA
 uint32_t SmtpAsyncSubmitMessageExW(const SMTPSERVERW* lpServer, const SMTPMESSAGEEXW* lpMessageEx,
                                    uint32_t dwReserved, SMTPEVENTPROC lpEventProc,
                                    uintptr_t dwParam) try {
-  if (!lpServer || !lpMessageEx || dwReserved != 0 || lpMessageEx->dwSize != SMTPMESSAGEEX_SIZE) {
-    return BadArguments();
-  }
-  Request r;
-  r.kind = kSubmit;
-  r.submit = CopyWideSubmission(*lpServer, *lpMessageEx);
-  return StartTask(std::move(r), lpEventProc, dwParam);
+  return StartSubmission(lpServer, lpMessageEx, dwReserved, lpEventProc, dwParam);
 } SMTP_EXPORT_CATCH(0)
 
 uint32_t SmtpAsyncSubmitMessageW(const SMTPSERVERW* lpServer, const SMTPMESSAGEW* lpMessage,

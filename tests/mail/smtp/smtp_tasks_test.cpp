@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/syscall.h>
@@ -312,6 +314,87 @@ TEST_F(TaskTest, UnknownTaskIdsAreRefused) {
   EXPECT_EQ(SmtpGetTaskStatus(999999, nullptr), -1);
   EXPECT_EQ(SmtpAsyncSendMessageA(INVALID_CLIENT, "a@x", "b@x", "m", 0, 0, nullptr, 0), 0u);
   EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_HANDLE);
+}
+
+// Accepts one message: DATA is answered 354, its lines are read up to "." and queued.
+ScriptedServer::Script AcceptingServer() {
+  auto inData = std::make_shared<bool>(false);
+  return Responder([inData](const std::string& line) -> std::string {
+    if (*inData) {
+      if (line != ".") return "";
+      *inData = false;
+      return "250 queued\r\n";
+    }
+    if (line == "DATA") {
+      *inData = true;
+      return "354 go ahead\r\n";
+    }
+    return BasicAnswer(line, "250 fake.test\r\n");
+  });
+}
+
+// A background submission in either form copies the caller's records, checks them
+// first, and delivers the message as the synchronous submission would.
+TEST_F(TaskTest, SubmissionTasksCheckTheirRecordsAndDeliver) {
+  ScriptedServer server(AcceptingServer());
+  const int32_t port = server.Port();
+  const SMTPSERVERA serverA{"127.0.0.1", nullptr, nullptr, port, 5, 0, 0};
+  const SMTPSERVERW serverW{u"127.0.0.1", nullptr, nullptr, port, 5, 0, 0};
+  const SMTPMESSAGEEXA messageA{SMTPMESSAGEEX_SIZE, "a@x.test", "b@x.test", nullptr, nullptr, nullptr,
+                                "narrow", nullptr, "body", nullptr, nullptr, 0, 0, 0};
+  const SMTPMESSAGEEXW messageW{SMTPMESSAGEEX_SIZE, u"c@x.test", u"d@x.test", nullptr, nullptr, nullptr,
+                                u"wide", nullptr, u"body", nullptr, nullptr, 0, 0, 0};
+  SMTPMESSAGEEXA shortA = messageA;
+  shortA.dwSize = SMTPMESSAGEEX_SIZE - 4;
+  SMTPMESSAGEEXW shortW = messageW;
+  shortW.dwSize = SMTPMESSAGEEX_SIZE - 4;
+  const struct {
+    const char* name;
+    std::function<uint32_t()> start;
+  } refused[] = {
+      {"A without a server", [&] { return SmtpAsyncSubmitMessageExA(nullptr, &messageA, 0, nullptr, 0); }},
+      {"A with a reserved value", [&] { return SmtpAsyncSubmitMessageExA(&serverA, &messageA, 1, nullptr, 0); }},
+      {"A with a short record", [&] { return SmtpAsyncSubmitMessageExA(&serverA, &shortA, 0, nullptr, 0); }},
+      {"W without a message", [&] { return SmtpAsyncSubmitMessageExW(&serverW, nullptr, 0, nullptr, 0); }},
+      {"W with a reserved value", [&] { return SmtpAsyncSubmitMessageExW(&serverW, &messageW, 1, nullptr, 0); }},
+      {"W with a short record", [&] { return SmtpAsyncSubmitMessageExW(&serverW, &shortW, 0, nullptr, 0); }},
+  };
+  for (const auto& c : refused) {
+    SmtpSetLastError(0);
+    EXPECT_EQ(c.start(), 0xFFFFFFFFU) << c.name;
+    EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_PARAMETER) << c.name;
+  }
+  EXPECT_EQ(server.Connections(), 0u);
+
+  const struct {
+    const char* name;
+    std::function<uint32_t()> start;
+    const char* mailFrom;
+    const char* rcptTo;
+  } delivered[] = {
+      {"A", [&] { return SmtpAsyncSubmitMessageExA(&serverA, &messageA, 0, nullptr, 0); }, "MAIL FROM:<a@x.test>",
+       "RCPT TO:<b@x.test>"},
+      {"W", [&] { return SmtpAsyncSubmitMessageExW(&serverW, &messageW, 0, nullptr, 0); }, "MAIL FROM:<c@x.test>",
+       "RCPT TO:<d@x.test>"},
+  };
+  for (size_t i = 0; i < std::size(delivered); ++i) {
+    const auto& c = delivered[i];
+    const uint32_t id = c.start();
+    ASSERT_NE(id, 0u) << c.name << std::hex << " " << SmtpGetLastError();
+    ASSERT_NE(id, 0xFFFFFFFFU) << c.name;
+    uint32_t error = 1;
+    ASSERT_EQ(SmtpTaskWait(id, kForever, 0, nullptr, &error), 1) << c.name;
+    EXPECT_EQ(error, 0u) << c.name << std::hex << " " << error;
+    ASSERT_EQ(server.Connections(), i + 1) << c.name;
+    const std::vector<std::string> lines = server.Lines(i);
+    bool mailFrom = false, rcptTo = false;
+    for (const std::string& line : lines) {
+      mailFrom = mailFrom || line.rfind(c.mailFrom, 0) == 0;
+      rcptTo = rcptTo || line.rfind(c.rcptTo, 0) == 0;
+    }
+    EXPECT_TRUE(mailFrom) << c.name;
+    EXPECT_TRUE(rcptTo) << c.name;
+  }
 }
 
 }  // namespace
