@@ -20,14 +20,13 @@ namespace {
 
 wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   CClientApp& app = theApp();
-  // Both live as long as the program; the decoder of every event view uses them.
+  // Lives as long as the program; the decoder of every event view uses it.
   static std::unique_ptr<StoreEventLookup> lookup;
-  static ViewLiveActions live;
   lookup = std::make_unique<StoreEventLookup>(app, app.m_odbc, g_pAreaNodeTable, g_login);
   EventViewContext context;
   context.store = &app;
   context.lookup = lookup.get();
-  context.live = &live;
+  context.live = &EventLogLiveActions();
   context.reportMode = [] { return theApp().m_nReportMode; };
   context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
   SetEventViewContext(std::move(context));
@@ -41,6 +40,11 @@ void RollOver(CClientApp& app, const wxString& dayPath) {
 }
 
 }  // namespace
+
+ViewLiveActions& EventLogLiveActions() {
+  static ViewLiveActions live;
+  return live;
+}
 
 void RegisterEventLogWindows() {
   CClientApp::SetEventLogTemplateFactory(&MakeTemplate);

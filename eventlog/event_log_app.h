@@ -4,6 +4,12 @@
 // day. Called once, before the application starts.
 namespace vigil {
 
+class ViewLiveActions;
+
 void RegisterEventLogWindows();
+
+// The live actions of the program's event lists; the picture window registers its
+// capture request here when it opens (and clears it when it closes).
+ViewLiveActions& EventLogLiveActions();
 
 }  // namespace vigil
