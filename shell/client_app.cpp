@@ -9,12 +9,14 @@
 #include "shell/about_dialog.h"
 #include "shell/child_show_state.h"
 #include "shell/communication_libraries.h"
+#include "shell/connect_progress_window.h"
 #include "shell/language_id.h"
 #include "shell/login_accounts.h"
 #include "shell/main_frame.h"
 #include "shell/odbc_connector_dialog.h"
 #include "shell/operator_event.h"
 #include "shell/operator_log.h"
+#include "shell/server_address_dialog.h"
 #include "shell/shell_globals.h"
 #include "shell/startup_config.h"
 #include "shell/storage_mode.h"
@@ -156,6 +158,10 @@ bool CClientApp::InitInstance() {
   m_linkState.m_strServerIP = address.ip;
   m_linkState.m_strServerPort = address.port;
   m_jsonClient.SetNetworkTable(g_pAreaNodeTable);
+  // The address dialog waits for an operator; unattended runs have none, so there an
+  // unreachable server ends the start-up at once.
+  if (!std::getenv("VIGIL_UNATTENDED")) m_jsonClient.SetAddressPrompt(MakeServerAddressPrompt());
+  m_jsonClient.SetProgressFactory(MakeConnectProgressFactory());
   if (m_jsonClient.Open() == 0) return FailNumbered(0x08);
   if (m_jsonClient.ConnectAndLoadNetwork(false) == 0) return FailNumbered(0x09);
   m_nMaxUsers = static_cast<int>(m_linkState.m_nMaxUsers);

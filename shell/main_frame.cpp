@@ -62,6 +62,14 @@ CMainFrame::CMainFrame(wxDocManager* manager)
   m_normalRect = GetRect();
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { OnSizeOrMove(e); });
   Bind(wxEVT_MOVE, [this](wxMoveEvent& e) { OnSizeOrMove(e); });
+  // Connect to the server: the address dialog until a typed address connects (or the
+  // operator cancels), then the network table loads with its progress window.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CJsonClient& link = theApp().m_jsonClient;
+    if (link.ConnectThroughPrompt() == 0) return;
+    wxBusyCursor busy;
+    link.ConnectAndLoadNetwork(true);
+  }, ID_CONNECT_SERVER);
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

@@ -1,6 +1,9 @@
 // The shell's windows in a real display (Xvfb): tray notices, the login dialog, the
-// database login dialog and the About dialog's storage-mode choices.
+// database login dialog, the About dialog's storage-mode choices, the server address
+// dialog with the link that shows it, and the connect progress window.
 #include "datastore/record_db_login.h"
+#include "link/json_client.h"
+#include "link/server_state.h"
 #include "platform/profile.h"
 #include "shell/about_dialog.h"
 #include "shell/child_frame.h"
@@ -8,9 +11,11 @@
 #include "shell/login_accounts.h"
 #include "shell/login_dialog.h"
 #include "shell/client_app.h"
+#include "shell/connect_progress_window.h"
 #include "shell/main_frame.h"
 #include "shell/odbc_connector_dialog.h"
 #include "shell/popup_placement.h"
+#include "shell/server_address_dialog.h"
 #include "shell/tray_icon.h"
 #include "test_support.h"
 
@@ -21,8 +26,11 @@
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/animate.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -30,7 +38,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <deque>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vigil {
 namespace {
@@ -181,6 +193,175 @@ TEST_F(ShellDialogs, AboutDialogOffersOnlyModesWithADataSource) {
   });
   EXPECT_EQ(result, wxID_OK);
   EXPECT_EQ(dialog.Choice(), 2);
+}
+
+// Acts on each server address dialog as it is shown, one scripted step per showing, and
+// records what each showing offered.
+class ServerDialogScript : public wxModalDialogHook {
+ public:
+  using Step = std::function<void(CVigilServerIP&)>;
+  explicit ServerDialogScript(std::deque<Step> steps) : m_steps(std::move(steps)) { Register(); }
+  ~ServerDialogScript() override { Unregister(); }
+  std::vector<ServerAddress> offered;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* server = dynamic_cast<CVigilServerIP*>(dialog);
+    if (!server) return wxID_NONE;
+    auto field = [server](int id) {
+      return wxDynamicCast(server->FindWindow(id), wxTextCtrl)->GetValue();
+    };
+    offered.push_back({field(CVigilServerIP::IDC_SERVER_IP), field(CVigilServerIP::IDC_SERVER_PORT)});
+    // A showing beyond the script is cancelled, so a wrong loop ends the test.
+    Step step = m_steps.empty() ? Step([](CVigilServerIP& d) { Click(d, wxID_CANCEL); })
+                                : std::move(m_steps.front());
+    if (!m_steps.empty()) m_steps.pop_front();
+    server->CallAfter([server, step] { step(*server); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  std::deque<Step> m_steps;
+};
+
+ServerDialogScript::Step TypeAndConnect(const wxString& ip, const wxString& port) {
+  return [ip, port](CVigilServerIP& dialog) {
+    Type(dialog, CVigilServerIP::IDC_SERVER_IP, ip);
+    Type(dialog, CVigilServerIP::IDC_SERVER_PORT, port);
+    Click(dialog, wxID_OK);
+  };
+}
+
+// A listening TCP socket on the loopback address; `port` 0 takes a free one.
+class Listener {
+ public:
+  explicit Listener(uint16_t port) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int on = 1;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    socklen_t len = sizeof addr;
+    m_ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && ::listen(m_fd, 4) == 0 &&
+           ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+    m_port = ntohs(addr.sin_port);
+  }
+  ~Listener() { ::close(m_fd); }
+  bool ok() const { return m_ok; }
+  uint16_t port() const { return m_port; }
+  // Connections already waiting (the link's connect has returned before this is asked).
+  int TakeWaiting() {
+    int count = 0;
+    for (int fd; (fd = ::accept(m_fd, nullptr, nullptr)) >= 0; ++count) ::close(fd);
+    return count;
+  }
+
+ private:
+  int m_fd = -1;
+  bool m_ok = false;
+  uint16_t m_port = 0;
+};
+
+TEST_F(ShellDialogs, ServerAddressDialogOffersTheStoredAddress) {
+  struct Case {
+    const char* ip;
+    const char* port;
+    const char* shownIp;
+    const char* shownPort;
+  };
+  const Case cases[] = {
+      {"", "", "127.0.0.1", "1631"},
+      {"192.168.7.20", "4000", "192.168.7.20", "4000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ip);
+    AppProfile().WriteProfileString("VigilServer", "IP", c.ip);
+    AppProfile().WriteProfileString("VigilServer", "Port", c.port);
+    ServerDialogScript script({TypeAndConnect("10.0.0.9", "5123")});
+    ServerAddress address = LoadServerAddress(AppProfile());
+    ASSERT_TRUE(MakeServerAddressPrompt()(address));
+    ASSERT_EQ(script.offered.size(), 1u);
+    EXPECT_EQ(script.offered[0].ip, c.shownIp);
+    EXPECT_EQ(script.offered[0].port, c.shownPort);
+    EXPECT_EQ(address.ip, "10.0.0.9");
+    EXPECT_EQ(address.port, "5123");
+  }
+}
+
+// The link shows the dialog until a typed address connects: a port nothing listens on
+// brings the dialog back; port 80 is below the rule's floor, so the link connects to
+// 1631, and stores the texts as typed.
+TEST_F(ShellDialogs, ServerAddressDialogRepeatsUntilTheLinkConnects) {
+  Listener server(kDefaultServerPort);
+  if (!server.ok()) GTEST_SKIP() << "port 1631 is taken on this machine";
+  uint16_t closedPort = 0;
+  {
+    Listener probe(0);
+    ASSERT_TRUE(probe.ok());
+    closedPort = probe.port();
+  }
+  ServerLinkState state;
+  CJsonClient link(state);
+  link.SetProfile(&AppProfile());
+  link.SetAddressPrompt(MakeServerAddressPrompt());
+  ServerDialogScript script({TypeAndConnect("127.0.0.1", wxString::Format("%u", closedPort)),
+                             TypeAndConnect("127.0.0.1", "80")});
+  EXPECT_EQ(link.ConnectThroughPrompt(), 1);
+  EXPECT_EQ(script.offered.size(), 2u);
+  EXPECT_EQ(server.TakeWaiting(), 1);
+  EXPECT_EQ(state.m_strServerIP, "127.0.0.1");
+  EXPECT_EQ(state.m_strServerPort, "80");
+  EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "Port"), "80");
+  EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "IP"), "127.0.0.1");
+}
+
+TEST_F(ShellDialogs, ServerAddressDialogCancelLeavesTheLinkAndProfileAlone) {
+  AppProfile().WriteProfileString("VigilServer", "IP", "192.168.7.20");
+  AppProfile().WriteProfileString("VigilServer", "Port", "4000");
+  ServerLinkState state;
+  state.m_strServerIP = "192.168.7.20";
+  state.m_strServerPort = "4000";
+  CJsonClient link(state);
+  link.SetProfile(&AppProfile());
+  link.SetAddressPrompt(MakeServerAddressPrompt());
+  ServerDialogScript script({[](CVigilServerIP& dialog) {
+    Type(dialog, CVigilServerIP::IDC_SERVER_IP, "10.0.0.9");
+    Click(dialog, wxID_CANCEL);
+  }});
+  EXPECT_EQ(link.ConnectThroughPrompt(), 0);
+  EXPECT_EQ(script.offered.size(), 1u);
+  EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "IP"), "192.168.7.20");
+  EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "Port"), "4000");
+  EXPECT_EQ(state.m_strServerIP, "192.168.7.20");
+  EXPECT_EQ(state.m_strServerPort, "4000");
+}
+
+// The progress window shows while its hook object lives, takes the link's texts, and
+// goes (its object freed) when the hook object goes; a missing clip leaves the
+// animation empty.
+TEST_F(ShellDialogs, ConnectProgressWindowAppearsAndGoes) {
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(m_data));
+  std::unique_ptr<ConnectProgress> progress = MakeConnectProgressFactory()();
+  ASSERT_NE(progress, nullptr);
+  Dispatch();
+  auto* window = dynamic_cast<SearchDlg*>(wxWindow::FindWindowById(SearchDlg::IDD));
+  ASSERT_NE(window, nullptr);
+  wxWeakRef<SearchDlg> alive(window);
+  EXPECT_TRUE(window->IsShown());
+  EXPECT_EQ(window->StatusText(), "......");
+  auto* animation = wxDynamicCast(window->FindWindow(SearchDlg::IDC_ANIMATION), wxAnimationCtrl);
+  ASSERT_NE(animation, nullptr);
+  EXPECT_FALSE(animation->GetAnimation().IsOk());
+  progress->SetText("Connecting... 06%");
+  EXPECT_EQ(wxDynamicCast(window->FindWindow(SearchDlg::IDC_STATUS), wxStaticText)->GetLabel(),
+            "Connecting... 06%");
+  progress.reset();
+  Dispatch();
+  EXPECT_EQ(alive.get(), nullptr);
+  EXPECT_EQ(wxWindow::FindWindowById(SearchDlg::IDD), nullptr);
 }
 
 // A plan document that opens any file, and its view in a plan frame.
