@@ -133,7 +133,7 @@ TEST_F(ProgramEventList, EventsOfTheStandInAppearInTodaysListInFileMode) {
 
 TEST_F(ProgramEventList, EventsOfTheStandInAppearInTodaysListInSqlMode) {
   ShellScratchDb db;
-  const DbLogin login = ShellTestLogin();
+  const SqlLogin login = TestLogin();
   const std::string odbc = ("DSN=" + login.dsn + ";UID=" + login.user + ";PWD=" + login.password +
                             ";DATABASE=" + db.Name())
                                .utf8_string();

@@ -178,7 +178,7 @@ TEST_F(ProgramStart, SimplifiedChineseSystemLoadsTheLanguageLibraryOfTheDataFold
 
 TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
   test::ShellScratchDb db;
-  const test::DbLogin login = test::ShellTestLogin();
+  const test::SqlLogin login = test::TestLogin();
   test::SimServer server(m_events, "", m_tmp.File("sim.err"));
   WriteProfile(server.Port());
   {

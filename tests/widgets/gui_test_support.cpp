@@ -1,5 +1,7 @@
 #include "gui_test_support.h"
 
+#include "private_x_server.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -127,58 +129,12 @@ size_t CountColours(const wxBitmap& bitmap, size_t limit) {
 
 }  // namespace vigil::widgets::test
 
-namespace {
-
-// A private X server for this test program, so that test programs run side by side
-// never draw over each other's windows (the captures read the screen).
-class PrivateXServer {
- public:
-  // Starts Xvfb and points DISPLAY at it; false (DISPLAY unchanged) when it cannot.
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                          "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int rc = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv),
-                                environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      close(fds[0]);
-      m_pid = 0;
-      return false;
-    }
-    // The server writes its display number once it accepts connections.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-  }
-  ~PrivateXServer() {
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-
- private:
-  pid_t m_pid = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the cases (at build time) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  PrivateXServer server;
+  vigil::test::PrivateXServer server;
   if (!server.Start()) std::cerr << "no private Xvfb; using DISPLAY as it is\n";
   wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv)) {
