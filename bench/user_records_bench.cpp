@@ -25,22 +25,10 @@
 namespace vigil {
 namespace {
 
-// A store with nothing else to initialise: the benchmark only reads users.
+// The benchmark only reads users: the store runs no start-up, so only the steps the
+// base leaves to the application are given here, empty.
 class BenchStore : public CClientRecordStore {
  protected:
-  bool InitDoorGroupNames() override { return true; }
-  bool InitAreaDoorGroups(ZOdbcConnection&) override { return true; }
-  bool InitDoorMap(ZOdbcConnection&) override { return true; }
-  bool InitHolidays() override { return true; }
-  bool InitSpecialHolidays() override { return true; }
-  bool InitHolidayDuty() override { return true; }
-  bool InitDepartments() override { return true; }
-  bool InitDutyNames() override { return true; }
-  bool InitWeeklyDuties() override { return true; }
-  bool InitMonthlyDuties() override { return true; }
-  bool InitSalaryFile() override { return true; }
-  bool InitInsuranceRates() override { return true; }
-  bool InitTimeZones() override { return true; }
   void InitMailAccount() override {}
   void ReadMailAccount() override {}
   void LoadOperatorAccounts(const wxString&, const wxString&) override {}

@@ -10,22 +10,10 @@
 namespace vigil {
 namespace {
 
-// A record store whose other entities are none of this test's business.
+// The test only inserts events: the store runs no start-up, so only the steps the base
+// leaves to the application are given here, empty.
 class EventOnlyStore : public CClientRecordStore {
  protected:
-  bool InitDoorGroupNames() override { return true; }
-  bool InitAreaDoorGroups(ZOdbcConnection&) override { return true; }
-  bool InitDoorMap(ZOdbcConnection&) override { return true; }
-  bool InitHolidays() override { return true; }
-  bool InitSpecialHolidays() override { return true; }
-  bool InitHolidayDuty() override { return true; }
-  bool InitDepartments() override { return true; }
-  bool InitDutyNames() override { return true; }
-  bool InitWeeklyDuties() override { return true; }
-  bool InitMonthlyDuties() override { return true; }
-  bool InitSalaryFile() override { return true; }
-  bool InitInsuranceRates() override { return true; }
-  bool InitTimeZones() override { return true; }
   void InitMailAccount() override {}
   void ReadMailAccount() override {}
   void LoadOperatorAccounts(const wxString&, const wxString&) override {}
