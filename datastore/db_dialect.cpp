@@ -2,6 +2,7 @@
 // written for unsigned bits in columns that may be signed.
 #include "datastore/db_dialect.h"
 
+#include "datastore/schema_tables.h"
 #include "platform/message_box.h"
 
 namespace vigil {
@@ -80,6 +81,14 @@ wxString CVigilClientDB_Base::BitsLiteral(BitsColumn column, uint64_t bits) cons
 SqlParam CVigilClientDB_Base::BitsParam(BitsColumn column, uint64_t bits) const {
   if (IsSignedColumn(column)) return SqlParam::Int(SignedOf(column, bits));
   return SqlParam::UInt(Masked(column, bits));
+}
+
+SqlParam CVigilClientDB_Base::TextParam(const wxString& table, const wxString& column,
+                                        const wxString& text) const {
+  const SchemaTable* schema = FindSchemaTable(table);
+  const SchemaColumn* col = schema ? FindSchemaColumn(*schema, column) : nullptr;
+  const size_t width = col ? TextTypeWidth(ColumnType(*col)) : 0;
+  return width ? SqlParam::TextUpTo(text, width) : SqlParam::Text(text);
 }
 
 }  // namespace vigil

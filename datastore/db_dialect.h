@@ -13,6 +13,7 @@
 namespace vigil {
 
 class SchemaSession;
+struct SchemaColumn;
 
 // Columns whose stored SQL type may be signed while the client keeps unsigned bits in
 // them. Each dialect writes the value its column type accepts for the same bits, so the
@@ -57,6 +58,15 @@ class CVigilClientDB_Base {
   SqlParam BitsParam(BitsColumn column, uint64_t bits) const;
   // Whether this dialect stores `column` in a signed type.
   virtual bool IsSignedColumn(BitsColumn column) const = 0;
+  // The parameter for `text` stored in column `column` of the client's table `table`,
+  // cut to the width of the column's type in this dialect. Record fields may hold more
+  // characters than the shared schema's columns, which a strict server refuses whole.
+  // The cut counts UTF-16 units, as SQL Server's nchar does, and keeps a surrogate pair
+  // whole (MariaDB counts the pair as one character, so the text fits there too). A
+  // column that the schema does not list as a text of fixed width is bound as it is.
+  SqlParam TextParam(const wxString& table, const wxString& column, const wxString& text) const;
+  // The type this dialect gives `column` of the schema.
+  virtual const wxString& ColumnType(const SchemaColumn& column) const = 0;
 
  protected:
   // Whether column `column` of the listing `sql` holds `name` (letter case ignored).
@@ -77,6 +87,7 @@ class CVigilClientDB_MariaDB : public CVigilClientDB_Base {
   wxString QuoteName(const wxString& name) const override;
   wxString TextLiteral(const wxString& text, bool national = true) const override;
   bool IsSignedColumn(BitsColumn column) const override;
+  const wxString& ColumnType(const SchemaColumn& column) const override;
 };
 
 class CVigilClientDB_MSSQL : public CVigilClientDB_Base {
@@ -92,6 +103,7 @@ class CVigilClientDB_MSSQL : public CVigilClientDB_Base {
   wxString QuoteName(const wxString& name) const override;
   wxString TextLiteral(const wxString& text, bool national = true) const override;
   bool IsSignedColumn(BitsColumn column) const override;
+  const wxString& ColumnType(const SchemaColumn& column) const override;
 };
 
 }  // namespace vigil

@@ -103,6 +103,10 @@ bool CVigilClientDB_MariaDB::IsSignedColumn(BitsColumn column) const {
   return column == BitsColumn::AreaDoorGroupLevel;
 }
 
+const wxString& CVigilClientDB_MariaDB::ColumnType(const SchemaColumn& column) const {
+  return column.maria;
+}
+
 int CVigilClientDB_MariaDB::UseDatabase(ZOdbcConnection& conn) {
   return conn.ExecuteSql(UseDatabaseSql(conn.GetDatabaseName()));
 }

@@ -51,6 +51,10 @@ bool CVigilClientDB_MSSQL::IsSignedColumn(BitsColumn column) const {
   return column != BitsColumn::AreaDoorGroupLevel;
 }
 
+const wxString& CVigilClientDB_MSSQL::ColumnType(const SchemaColumn& column) const {
+  return column.mssql;
+}
+
 int CVigilClientDB_MSSQL::UseDatabase(ZOdbcConnection& conn) {
   return conn.ExecuteSql(UseDatabaseSql(conn.GetDatabaseName()));
 }

@@ -321,6 +321,25 @@ const SchemaTable* FindSchemaTable(const wxString& name) {
   return nullptr;
 }
 
+const SchemaColumn* FindSchemaColumn(const SchemaTable& table, const wxString& column) {
+  for (const SchemaColumn& c : table.columns) {
+    if (c.name == column) return &c;
+  }
+  return nullptr;
+}
+
+size_t TextTypeWidth(const wxString& type) {
+  wxString rest;
+  const wxString lower = type.Lower();
+  if (!lower.StartsWith("nvarchar(", &rest) && !lower.StartsWith("varchar(", &rest) &&
+      !lower.StartsWith("nchar(", &rest) && !lower.StartsWith("char(", &rest))
+    return 0;
+  unsigned long width = 0;
+  const wxString digits = rest.BeforeFirst(')');
+  if (digits.empty() || !digits.ToULong(&width)) return 0;
+  return width;
+}
+
 std::vector<SchemaFamily> SchemaFamilies(bool dutyTablesWithNames) {
   // Key table first; the members that follow it in creation order belong to it.
   static const struct {

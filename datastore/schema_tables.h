@@ -38,6 +38,12 @@ struct SchemaFamily {
 };
 std::vector<SchemaFamily> SchemaFamilies(bool dutyTablesWithNames);
 
+// The column of this name in `table` (exact spelling); null when it has none.
+const SchemaColumn* FindSchemaColumn(const SchemaTable& table, const wxString& column);
+// The width in characters of a text type of fixed width: 30 for "nchar(30)", 16 for
+// "VARCHAR(16)"; 0 for every other type ("NVARCHAR(max)", numbers, dates, binaries).
+size_t TextTypeWidth(const wxString& type);
+
 // Tables of older clients, dropped when found.
 const std::vector<wxString>& ObsoleteTables();
 

@@ -1,6 +1,7 @@
 #include "datastore/sql_param.h"
 
 #include "platform/codepage.h"
+#include "platform/utf16_field.h"
 
 namespace vigil {
 
@@ -9,6 +10,12 @@ SqlParam SqlParam::Null() { return SqlParam(Kind::Null); }
 SqlParam SqlParam::Text(const wxString& text) {
   SqlParam p(Kind::Text);
   p.m_text = ToU16(text);
+  return p;
+}
+
+SqlParam SqlParam::TextUpTo(const wxString& text, size_t maxUnits) {
+  SqlParam p = Text(text);
+  p.m_text.resize(U16FittingLength(p.m_text, maxUnits));
   return p;
 }
 

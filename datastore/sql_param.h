@@ -23,6 +23,9 @@ class SqlParam {
 
   static SqlParam Null();
   static SqlParam Text(const wxString& text);
+  // The text cut to at most `maxUnits` UTF-16 units, never between the two halves of a
+  // surrogate pair.
+  static SqlParam TextUpTo(const wxString& text, size_t maxUnits);
   static SqlParam Int(int64_t value);
   static SqlParam UInt(uint64_t value);
   static SqlParam Double(double value);

@@ -5,8 +5,13 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string_view>
 
 namespace vigil {
+
+// The number of leading units of `units` that fit in `room` units without leaving the
+// high half of a surrogate pair behind.
+size_t U16FittingLength(std::u16string_view units, size_t room);
 
 // Text of a field of `capacity` units: up to the first zero unit or the end.
 wxString LoadU16Field(const char16_t* field, size_t capacity);

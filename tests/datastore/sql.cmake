@@ -14,4 +14,5 @@ vigil_add_gtest(datastore_sql_schema_test MARIADB
   LIBS vigil_test_sql)
 vigil_add_gtest(datastore_sql_dialect_text_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_mssql_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/sql_text_width_test.cpp
   LIBS vigil_datastore)
