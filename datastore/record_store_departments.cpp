@@ -45,7 +45,8 @@ bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString
     return false;
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDepartmentCount, [&](int i) {
         return m_odbc.ExecuteSql("INSERT INTO " + table + " (fid,Name) VALUES (?,?);",
-                                 {SqlParam::Int(i), SqlParam::Text(LoadU16Field(names[i]))}) != 0;
+                                 {SqlParam::Int(i),
+                                  Dialect().TextParam(table, "Name", LoadU16Field(names[i]))}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
@@ -66,7 +67,8 @@ bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxStrin
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDepartmentCount, [&](int i) {
       return m_odbc.ExecuteSql("UPDATE " + table + " SET Name = ? WHERE fid = ?;",
-                               {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)}) != 0;
+                               {Dialect().TextParam(table, "Name", LoadU16Field(names[i])),
+                                SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(path, names, kDepartmentListBytes);

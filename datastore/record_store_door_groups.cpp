@@ -282,7 +282,8 @@ bool CClientRecordStore::InitDoorGroupNames() {
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_DoorGroupName ORDER BY fid;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kDoorGroupNameCount, [&](int i) {
         return m_odbc.ExecuteSql("INSERT INTO Tbl_DoorGroupName (fid,Name) VALUES (?,?);",
-                                 {SqlParam::Int(i), SqlParam::Text(LoadU16Field(names[i]))}) != 0;
+                                 {SqlParam::Int(i),
+                                  Dialect().TextParam("Tbl_DoorGroupName", "Name", LoadU16Field(names[i]))}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
@@ -303,7 +304,8 @@ bool CClientRecordStore::WriteDoorGroupNames(const DoorGroupNames& names) {
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDoorGroupNameCount, [&](int i) {
       return m_odbc.ExecuteSql("UPDATE Tbl_DoorGroupName SET Name = ? WHERE fid = ?;",
-                               {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)}) != 0;
+                               {Dialect().TextParam("Tbl_DoorGroupName", "Name", LoadU16Field(names[i])),
+                                SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(DoorGroupNamesPath(), names, kNamesBytes);

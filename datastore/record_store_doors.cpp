@@ -128,7 +128,7 @@ bool CClientRecordStore::MigrateDoorNames(bool haveFile, const wxString& path) {
 bool CClientRecordStore::InsertDoorName(int area, int door, const wxString& name) {
   if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (?,?,?,?);",
                         {SqlParam::Int(area), SqlParam::Int(door % 128), SqlParam::Int(door / 128),
-                         SqlParam::Text(name)}))
+                         Dialect().TextParam("Tbl_AreaDoorName", "Name", name)}))
     return true;
   ReportLastError(m_odbc);
   return false;
@@ -220,7 +220,7 @@ bool CClientRecordStore::InsertIoPointName(uint8_t area, uint8_t node, uint16_t 
                                            const wxString& name) {
   if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (?,?,?,?);",
                         {SqlParam::Int(area), SqlParam::Int(node), SqlParam::Int(point),
-                         SqlParam::Text(name)}))
+                         Dialect().TextParam("Tbl_AreaIOName", "Name", name)}))
     return true;
   ReportLastError(m_odbc);
   return false;

@@ -68,7 +68,8 @@ bool CClientRecordStore::InitDutyNames() {
     return false;
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
         return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
-                                 {SqlParam::Int(i), SqlParam::Text(LoadU16Field(m_dutyNames[i]))}) != 0;
+                                 {SqlParam::Int(i),
+                                  Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(m_dutyNames[i]))}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
@@ -93,7 +94,8 @@ bool CClientRecordStore::WriteDutyNames(const DutyNames& names) {
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
       return m_odbc.ExecuteSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
-                               {SqlParam::Text(LoadU16Field(names[i])), SqlParam::Int(i)}) != 0;
+                               {Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(names[i])),
+                                SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(EntityPath("WrkName", "Default.wrkName"), names, kDutyNamesBytes);

@@ -14,6 +14,9 @@ namespace vigil {
 
 namespace {
 
+// The table of the lifts, their names and floor labels.
+const char kLiftTable[] = "Tbl_AreaLiftFloor";
+
 wxString LabelColumn(int k) { return wxString::Format("Label%02d", k + 1); }
 
 }  // namespace
@@ -84,10 +87,11 @@ bool CClientRecordStore::WriteLiftRecord(ZOdbcConnection& conn, int lift, const 
     if (!EnsureLiftRow(conn, lift)) return false;
     wxString sql = "UPDATE Tbl_AreaLiftFloor SET  Area=?, Node=?, SubNode=?, Flags=?, Name=?";
     SqlParams values = {SqlParam::Int(rec.area), SqlParam::Int(rec.node), SqlParam::Int(rec.subNode),
-                        SqlParam::Int(rec.flags), SqlParam::Text(LoadU16Field(rec.name))};
+                        SqlParam::Int(rec.flags),
+                        Dialect().TextParam(kLiftTable, "Name", LoadU16Field(rec.name))};
     for (int k = 0; k < 64; ++k) {
       sql += "," + LabelColumn(k) + "=?";
-      values.push_back(SqlParam::Text(LoadU16Field(rec.labels[k])));
+      values.push_back(Dialect().TextParam(kLiftTable, LabelColumn(k), LoadU16Field(rec.labels[k])));
     }
     sql += " WHERE LiftID=? ;";
     values.push_back(SqlParam::Int(lift));

@@ -171,8 +171,9 @@ bool CClientRecordStore::WriteUserLineToken(ZOdbcConnection& conn, int address,
                         1) &&
              query.Rows() > 0;
   }
-  const SqlParams values = {SqlParam::Text(LoadU16Field(rec.token)),
-                            SqlParam::Text(LoadU16Field(rec.remark)),
+  const wxString table = "Tbl_users_LineToken";
+  const SqlParams values = {Dialect().TextParam(table, "LineToken", LoadU16Field(rec.token)),
+                            Dialect().TextParam(table, "Remark", LoadU16Field(rec.remark)),
                             TokenNumberParam(Dialect(), rec.packageId),
                             TokenNumberParam(Dialect(), rec.stickerId), SqlParam::Int(address)};
   const wxString sql =

@@ -22,12 +22,6 @@ bool IsOldUserFileLength(int64_t length) {
   return false;
 }
 
-// Text of a field of the record as a statement parameter.
-template <size_t N>
-SqlParam TextOf(const char16_t (&field)[N]) {
-  return SqlParam::Text(LoadU16Field(field));
-}
-
 wxString DateText(int year, int month, int day, const char* time) {
   return wxString::Format("%04d-%02d-%02d%s", year, month, day, time);
 }
@@ -290,6 +284,10 @@ bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, 
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
 
   const uint8_t flags[2] = {static_cast<uint8_t>(rec.accMode & 0x3F), rec.accFlags2};
+  // A text field of the record, cut to its column.
+  auto text = [this](const char* column, const auto& field) {
+    return Dialect().TextParam("Tbl_users_profile", column, LoadU16Field(field));
+  };
   // Values in the order of the column list below; the address is added where each
   // statement wants it.
   const wxString columns[] = {
@@ -299,14 +297,14 @@ bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, 
       "GENDER_ID", "TEL_1", "TEL_2", "ACC_FLAGS", "MY_TEAM", "MY_DEVICE_TEAM", "EMAIL",
       "EMAIL_2nd", "POST_ADDRESS"};
   SqlParams values = {
-      TextOf(rec.alias),
-      TextOf(rec.name),
+      text("ALIAS", rec.alias),
+      text("NAME_FIRST", rec.name),
       SqlParam::Text(wxString()),
       SqlParam::Int(cardRow),
       SqlParam::Int(-1),
-      TextOf(rec.employId),
-      TextOf(rec.citizenId),
-      TextOf(rec.carPlate),
+      text("EMPLOY_ID", rec.employId),
+      text("CITIZEN_ID", rec.citizenId),
+      text("CAR_PLATE", rec.carPlate),
       SqlParam::Int(rec.accMode >> 6),
       SqlParam::Int(rec.accLevel),
       Dialect().BitsParam(BitsColumn::PinCode, rec.pinCode),
@@ -321,14 +319,14 @@ bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, 
       SqlParam::Int(rec.dutyGroup),
       SqlParam::Int(0),
       SqlParam::Int(rec.gender),
-      TextOf(rec.tel1),
-      TextOf(rec.tel2),
+      text("TEL_1", rec.tel1),
+      text("TEL_2", rec.tel2),
       SqlParam::Binary(flags, sizeof flags),
       SqlParam::Int(-1),
       SqlParam::Int(-1),
-      TextOf(rec.email),
+      text("EMAIL", rec.email),
       SqlParam::Text(wxString()),
-      TextOf(rec.postAddress),
+      text("POST_ADDRESS", rec.postAddress),
   };
   wxString sql;
   if (exists) {

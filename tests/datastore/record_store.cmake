@@ -15,3 +15,10 @@ vigil_add_gtest(datastore_record_connect_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_connect_test.cpp
   LIBS vigil_test_sql
   MARIADB)
+# Record texts wider than their columns, in both dialects, with the texts bound seen at
+# the ODBC calls.
+vigil_add_gtest(datastore_record_text_width_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_text_width_sql_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/sql_binding_recorder.cpp
+  LIBS vigil_test_sql
+  MARIADB)
