@@ -24,6 +24,8 @@ bool IsChineseSystemLanguage() {
   return false;
 }
 
+const char kCreateDatabaseFirst[] = "Create Database first then restart the program !";
+
 wxString MissingDsnQuestion(const wxString& dsn, const wxString& engine) {
   if (IsChineseSystemLanguage())
     return wxString::Format(
@@ -110,7 +112,8 @@ int CClientRecordStore::ConnectDatabase() {
   CDbLoginStore logins(wxGetCwd() + "/ODBC_Connection.dat");
   bool connected = m_pDbEngine->Open(m_odbc, logins.GetUser(logins.m_nSlot),
                                      logins.GetPassword(logins.m_nSlot)) != 0;
-  while (!connected && m_pStartupUi) {
+  // A database the server does not have is no matter of the login: no other login helps.
+  while (!connected && !m_odbc.DatabaseWasMissing() && m_pStartupUi) {
     if (m_pStartupUi->EditLogin(logins) != IDOK) break;
     connected = m_pDbEngine->Open(m_odbc, logins.GetUser(logins.m_nSlot),
                                   logins.GetPassword(logins.m_nSlot)) != 0;
@@ -118,9 +121,14 @@ int CClientRecordStore::ConnectDatabase() {
       logins.SaveLogins();
       break;
     }
+    if (m_odbc.DatabaseWasMissing()) break;
     if (MessageBox("Connect to database failed, Check User Name and Password, Please!",
                    wxString(), MB_RETRYCANCEL) != IDRETRY)
       break;
+  }
+  if (!connected && m_odbc.DatabaseWasMissing()) {
+    AfxMessageBox(kCreateDatabaseFirst, MB_OK | MB_ICONERROR);
+    return kConnectEndProgram;
   }
   if (!connected) {
     AfxMessageBox("Cannot log in to the database: check the user name, the password and the "
@@ -129,7 +137,7 @@ int CClientRecordStore::ConnectDatabase() {
     return kConnectEndProgram;
   }
   if (!m_pDbEngine->DatabaseExists(m_odbc, database)) {
-    AfxMessageBox("Create Database first then restart the program !", MB_OK | MB_ICONERROR);
+    AfxMessageBox(kCreateDatabaseFirst, MB_OK | MB_ICONERROR);
     return kConnectEndProgram;
   }
   return 1;

@@ -2,7 +2,7 @@
 // data-source lookup of ZOdbcConnection.
 #include "datastore/odbc_connection.h"
 
-#include "datastore/sql_text.h"
+#include "datastore/odbc_database_select.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -97,6 +97,7 @@ int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
 }
 
 int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
+  m_bDatabaseMissing = false;
   // A login on an open connection replaces it; the old session must not stay behind.
   if (m_hEnv != SQL_NULL_HENV || m_hDbc != SQL_NULL_HDBC) Close(nullptr);
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_hEnv))) {
@@ -112,6 +113,7 @@ int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
   }
   SQLSetConnectAttr(m_hDbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0);
   if (!Login(user, password)) {
+    m_bDatabaseMissing = DiagnosticsTellUnknownDatabase(SQL_HANDLE_DBC, m_hDbc);
     CollectErrors(SQL_NULL_HSTMT);
     Close(nullptr);
     return 0;
@@ -122,11 +124,7 @@ int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
   m_strPassword = password;
   Stamp();
 
-  const wxString db = GetDatabaseName();
-  const wxString use = m_nEngine == kEngineMSSQL ? "USE " + BracketName(db) + ";"
-                                                 : "USE " + BacktickName(db) + ";";
-  if (!ExecuteSql(use)) {
-    // ExecuteSql has shown the statement's error and left its text in m_strLastError.
+  if (!SelectDatabase()) {
     Close(nullptr);
     return 0;
   }

@@ -71,8 +71,12 @@ class ZOdbcConnection {
   const wxString& GetPassword() const { return m_strPassword; }
   bool IsConnected() const { return m_bConnected != 0; }
 
-  // Logs in to the data source and selects the database.
+  // Logs in to the data source and selects the database. A failure to select it is
+  // shown, except when the server has no such database (DatabaseWasMissing).
   int Connect(const wxString& user, const wxString& password);
+  // Whether the last Connect failed because the server has no database of the
+  // connection's name.
+  bool DatabaseWasMissing() const { return m_bDatabaseMissing; }
   // Frees the caller's statement (when given), logs out, frees the handles.
   void Close(SQLHSTMT* stmt = nullptr);
   // 1 when the connection can be used now, reconnecting when idle for six hours.
@@ -143,6 +147,8 @@ class ZOdbcConnection {
   uint64_t Now() const;
   void Stamp() { m_tLastActivity = Now(); }
   int Login(const wxString& user, const wxString& password);
+  // Runs USE for the connection's database; a failure is collected into m_strLastError.
+  int SelectDatabase();
   int PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const SqlParams& params,
                      std::vector<SQLLEN>& indicators);
   int DescribeAndBind(SQLHSTMT stmt, uint16_t blockRows);
@@ -152,6 +158,7 @@ class ZOdbcConnection {
   SQLHENV m_hEnv = SQL_NULL_HENV;
   SQLHDBC m_hDbc = SQL_NULL_HDBC;
   int m_bConnected = 0;
+  bool m_bDatabaseMissing = false;
   wxString m_strDsnInUse;
   wxString m_strUser;
   wxString m_strPassword;

@@ -232,5 +232,33 @@ TEST_F(ConnectToServer, RefusedRetryEndsTheLoop) {
   EXPECT_NE(std::string::npos, m_messages.Texts()[1].find("Cannot log in to the database"));
 }
 
+TEST_F(ConnectToServer, MissingDatabaseSaysCreateItFirst) {
+  // The login is right; only the database is not on the server.
+  CDbLoginStore stored(wxString::FromUTF8(LoginFile()));
+  stored.SetLogin(0, m_login.user, m_login.password);
+  ASSERT_TRUE(stored.SaveLogins());
+  const wxString missing = m_db.Name() + "_none";
+  AppProfile().WriteProfileString("ODBC", "Database", missing);
+
+  ASSERT_EQ(CClientRecordStore::kConnectEndProgram, m_store.ConnectDatabase());
+  EXPECT_EQ(0, m_ui.dialogs) << "no other login helps";
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[0]);
+  EXPECT_EQ(MB_ICONERROR, m_messages.Messages()[0].style & MB_ICON_MASK);
+  EXPECT_FALSE(m_store.m_odbc.IsConnected());
+
+  // A typed login that reaches the server ends the same way, without the retry question.
+  m_messages.Clear();
+  WriteFileBytes(LoginFile(), "");
+  RecordingStore typed;
+  ScriptedUi ui;
+  ui.typed = {{m_login.user, m_login.password}};
+  typed.m_pStartupUi = &ui;
+  ASSERT_EQ(CClientRecordStore::kConnectEndProgram, typed.ConnectDatabase());
+  EXPECT_EQ(1, ui.dialogs);
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[0]);
+}
+
 }  // namespace
 }  // namespace vigil::test

@@ -79,13 +79,15 @@ TEST(SqlLogin, DataSourceLookupIsExactAndCaseSensitive) {
   }
 }
 
-TEST(SqlLogin, MissingDatabaseShowsTheServerErrorAndClosesTheConnection) {
+TEST(SqlLogin, MissingDatabaseIsToldApartAndClosesTheConnection) {
   const auto login = TestLogin();
   ZOdbcConnection conn;
   MessageRecorder messages;
   EXPECT_FALSE(ConnectTo(conn, "no_such_database"));
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Texts()[0].find("42000"), std::string::npos) << messages.Texts()[0];
+  // The start-up says what to do about it; the server's text stays for the log.
+  EXPECT_TRUE(conn.DatabaseWasMissing());
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_NE(conn.m_strLastError.find("42000"), std::string::npos) << conn.m_strLastError;
   EXPECT_FALSE(conn.IsConnected());
   EXPECT_EQ(conn.EnsureConnected(), 0);
 
@@ -95,6 +97,7 @@ TEST(SqlLogin, MissingDatabaseShowsTheServerErrorAndClosesTheConnection) {
   other.SetDsnName(login.dsn);
   other.SetDatabaseName(login.database);
   ASSERT_EQ(dialect.Open(other, login.user, login.password), 1);
+  EXPECT_FALSE(other.DatabaseWasMissing());
   other.SetDatabaseName("NoSuchDatabase");
   EXPECT_EQ(dialect.DatabaseExists(other, "NoSuchDatabase"), 0);
   EXPECT_EQ(dialect.DatabaseExists(other, login.database.Upper()), 1) << "letter case is ignored";
