@@ -260,5 +260,37 @@ TEST_F(ConnectToServer, MissingDatabaseSaysCreateItFirst) {
   EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[0]);
 }
 
+TEST_F(ConnectToServer, DataSourceNamingAMissingDatabaseSaysCreateItFirst) {
+  // A data source of its own whose login itself names the missing database, so the
+  // server refuses the login rather than the database selected after it.
+  const char* ini = std::getenv("ODBCINI");
+  ASSERT_NE(nullptr, ini);
+  const std::string original = ini;
+  const wxString missing = m_db.Name() + "_none";
+  std::string sources = ReadFileBytes(original);
+  const size_t port = sources.find("PORT=");
+  ASSERT_NE(std::string::npos, port);
+  const std::string portLine = sources.substr(port, sources.find('\n', port) - port);
+  sources += "\n[VigilNoDatabase]\nDriver=MariaDB Unicode\nSERVER=127.0.0.1\n" + portLine +
+             "\nDATABASE=" + std::string(missing.utf8_str()) + "\n";
+  const std::string copy = m_tmp.File("odbc.ini");
+  WriteFileBytes(copy, sources);
+  ::setenv("ODBCINI", copy.c_str(), 1);
+  AppProfile().WriteProfileString("ODBC", "DSN", "VigilNoDatabase");
+  AppProfile().WriteProfileString("ODBC", "Database", missing);
+  CDbLoginStore stored(wxString::FromUTF8(LoginFile()));
+  stored.SetLogin(0, m_login.user, m_login.password);
+  ASSERT_TRUE(stored.SaveLogins());
+
+  const int result = m_store.ConnectDatabase();
+  ::setenv("ODBCINI", original.c_str(), 1);
+  ASSERT_EQ(CClientRecordStore::kConnectEndProgram, result);
+  EXPECT_EQ(0, m_ui.dialogs);
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[0]);
+  EXPECT_NE(std::string::npos, m_store.m_odbc.m_strLastError.find("42000"))
+      << m_store.m_odbc.m_strLastError;
+}
+
 }  // namespace
 }  // namespace vigil::test
