@@ -65,7 +65,7 @@ TEST(DayFileWriter, AMissingFileIsCreatedAndAMissingFolderReported) {
   EXPECT_EQ(error, ENOENT);
 }
 
-TEST(DayFileWriter, ARecordAnotherWriterIsWritingIsWaitedForAndNeverCompleted) {
+TEST(DayFileWriter, ARecordAnotherWriterIsWritingIsNeverCompleted) {
   TempDir dir;
   const std::string path = dir.File("20260307.msg");
   const EventRecord server = Numbered(1);
@@ -74,7 +74,7 @@ TEST(DayFileWriter, ARecordAnotherWriterIsWritingIsWaitedForAndNeverCompleted) {
   ASSERT_TRUE(serverWriter.Open(path, kDayFileLockWait, error));
   ASSERT_TRUE(serverWriter.Append(&server, 60, error));
 
-  // The other writer holds the lock: a second writer gives up without writing.
+  // The other writer holds the lock: a second writer waits, then gives up without writing.
   DayFileWriter client;
   EXPECT_FALSE(client.Open(path, std::chrono::milliseconds(50), error));
   EXPECT_EQ(error, EBUSY);
