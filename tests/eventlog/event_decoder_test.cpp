@@ -444,7 +444,8 @@ TEST_F(Decoder, ACompletedFragmentIsOneDamagedRow) {
   const struct {
     size_t kept;
     const char* time;
-  } cases[] = {{37, "08:00:37"}, {99, "08:00:37"}, {6, "08:00:37"}, {5, "--:--:--"}, {1, "--:--:--"}};
+  } cases[] = {
+      {37, "08:00:37"}, {99, "08:00:37"}, {6, "08:00:37"}, {5, "--:--:--"}, {1, "--:--:--"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kept);
     const RecordBuilder damaged = CompletedFragment(swipe, c.kept);
@@ -453,7 +454,8 @@ TEST_F(Decoder, ACompletedFragmentIsOneDamagedRow) {
     EXPECT_EQ(Last(8), "Damaged record");
     std::string head;
     for (size_t i = 0; i < 16; ++i)
-      head += wxString::Format(i == 15 || i == 7 ? "%02X" : "%02X ", int(damaged.Raw()[i])).utf8_string();
+      head += wxString::Format(i == 15 || i == 7 ? "%02X" : "%02X ", int(damaged.Raw()[i]))
+                  .utf8_string();
     EXPECT_EQ(Last(9), head);
     for (int column : {2, 3, 4, 5, 6, 7}) EXPECT_EQ(Last(column), "") << column;
   }
@@ -465,7 +467,8 @@ TEST_F(Decoder, ACompletedFragmentIsOneDamagedRow) {
 }
 
 TEST_F(Decoder, ADamagedRecordIsLeftOutByFiltersThatChooseEventsByContent) {
-  const RecordBuilder damaged = CompletedFragment(RecordBuilder().Code(11).User(12).Time(10, 0, 0), 37);
+  const RecordBuilder damaged =
+      CompletedFragment(RecordBuilder().Code(11).User(12).Time(10, 0, 0), 37);
   const RecordBuilder timeless = CompletedFragment(RecordBuilder().Code(11), 4);
   auto timeLimit = [](ReportOptions& o, EventDocumentState&) {
     o.TimeLimit = 1, o.HourStr = 9, o.MinStr = 0, o.HourEnd = 17, o.MinEnd = 0;
@@ -503,7 +506,8 @@ TEST_F(Decoder, ADamagedRecordIsLeftOutByFiltersThatChooseEventsByContent) {
 }
 
 TEST_F(Decoder, ARowOfEventlogEndingInTheFillIsNoDamagedRecord) {
-  ASSERT_TRUE(Decode(RecordBuilder().Code(11).User(12).Byte(94, 'r').Byte(95, 'q').Byte(99, kFragmentFill)));
+  ASSERT_TRUE(Decode(
+      RecordBuilder().Code(11).User(12).Byte(94, 'r').Byte(95, 'q').Byte(99, kFragmentFill)));
   EXPECT_EQ(Last(4), "Alice");
   EXPECT_NE(Last(8), "Damaged record");
 }

@@ -96,7 +96,8 @@ TEST(DayFileWriter, AFragmentLeftByAWriterThatDiedIsCompleted) {
   if (child == 0) {
     DayFileWriter writer;
     int error = 0;
-    const bool begun = writer.Open(path, kDayFileLockWait, error) && writer.Append(&server, 37, error);
+    const bool begun =
+        writer.Open(path, kDayFileLockWait, error) && writer.Append(&server, 37, error);
     ::_exit(begun ? 0 : 1);
   }
   int status = 0;

@@ -73,8 +73,8 @@ TEST_F(SimEvents, AFragmentLeftInTheDayFileIsCompletedBeforeTheNextRecord) {
   const std::string path = events + "/20260102.msg";
   WriteFileBytes(path, Bytes(lost).substr(0, 37));
   ASSERT_EQ(sim->Control("EVENT " + Hex(b)), "OK " + path);
-  EXPECT_EQ(ReadFileBytes(path),
-            Bytes(lost).substr(0, 37) + std::string(63, static_cast<char>(kFragmentFill)) + Bytes(b));
+  EXPECT_EQ(ReadFileBytes(path), Bytes(lost).substr(0, 37) +
+                                     std::string(63, static_cast<char>(kFragmentFill)) + Bytes(b));
 }
 
 TEST_F(SimEvents, ARecordTheServerIsWritingIsNotCompletedByAnotherWriter) {

@@ -37,7 +37,8 @@ bool DayFileSink::Append(const EventRecord& record, size_t offset, size_t count,
     error = path + ": " + std::strerror(failure);
     // A failed write was taken back. A record begun by an earlier call stays pending,
     // with the lock still held, for a later try; a new one is given up.
-    if (offset == 0 && !m_writer.Close(failure)) error += std::string("; ") + std::strerror(failure);
+    if (offset == 0 && !m_writer.Close(failure))
+      error += std::string("; ") + std::strerror(failure);
     return false;
   }
   if (offset + count < sizeof record) return true;  // the rest comes later, under the lock
