@@ -60,6 +60,10 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   d.recIndex = recIndex;
   d.code = m_record.LOG_CODE;
   d.user = Be16(11);
+  if (IsCompletedFragment(m_record)) {
+    DecodeDamagedRecord(d);
+    return;
+  }
 
   // Validity of the event's time.
   if (m_record.month < 1 || m_record.month > 12 || m_record.day < 1 || m_record.day > 31 ||
@@ -71,9 +75,7 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   if (m_record.LOG_TYPE == 1 && EventIsHidden(d.code)) return;
 
   d.row.image = m_record.LOG_TYPE == 1 ? 2 : 1;
-  d.row.text[0] = wxString::Format(
-      "%04u", static_cast<unsigned>(static_cast<uint32_t>(m_nRowCount) -
-                                    static_cast<uint32_t>(m_nRowOffset) + 1));
+  d.row.text[0] = RowNumberText();
   d.row.text[1] = wxString::Format("%02d:%02d:%02d", int(m_record.hour), int(m_record.minute),
                                    int(m_record.second));
   if (!d.intervalText.empty()) d.row.text[9] = d.intervalText;
@@ -95,6 +97,18 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
     DecodeMessage(d);
   }
   FinishRow(d);
+}
+
+wxString CEventDecoder::RowNumberText() const {
+  return wxString::Format("%04u", static_cast<unsigned>(static_cast<uint32_t>(m_nRowCount) -
+                                                        static_cast<uint32_t>(m_nRowOffset) + 1));
+}
+
+wxString CEventDecoder::HeadBytesHex() const {
+  wxString hex;
+  for (int i = 0; i < 16; ++i)
+    hex += wxString::Format(i == 15 ? "%02X" : (i == 7 ? "%02X" : "%02X "), int(B(i)));
+  return hex;
 }
 
 bool CEventDecoder::PassesFilters(Decode& d) {

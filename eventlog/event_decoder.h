@@ -66,6 +66,12 @@ class CEventDecoder {
   struct Decode;  // the state of one call
 
   bool PassesFilters(Decode& d);
+  // A day-file record completed from a fragment: one row that says so, nothing live.
+  void DecodeDamagedRecord(Decode& d);
+  bool PassesDamagedRecordFilters(bool timeReadable) const;
+  wxString RowNumberText() const;
+  // Bytes 0 to 15 in hex, as the rows of records the decoder cannot read show them.
+  wxString HeadBytesHex() const;
   bool PassesAbnormalRules(Decode& d);
   bool PassesControllerFilters(Decode& d);
   bool DoorInGroup(uint8_t area, uint8_t door, int group);

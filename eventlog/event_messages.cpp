@@ -77,10 +77,7 @@ void CEventDecoder::DecodeMessage(Decode& d) {
   } else {
     row.text[2] = wxString::Format("%03d:%03d", node, prefix);
     row.text[8] = "Unknow message from MCU !";
-    wxString hex;
-    for (int i = 0; i < 16; ++i)
-      hex += wxString::Format(i == 15 ? "%02X" : (i == 7 ? "%02X" : "%02X "), int(B(i)));
-    hex += "--";
+    wxString hex = HeadBytesHex() + "--";
     for (int i = 96; i < 100; ++i) hex += wxString::Format(" %02X", int(B(i)));
     SetDetails(d, hex);
     sound = 2;

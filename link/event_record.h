@@ -58,6 +58,18 @@ constexpr size_t TAG_BALANCE = 25;   // 2 bytes, big-endian
 constexpr size_t LOG_NUMBER = 27;    // 4 bytes, big-endian
 }  // namespace event_offset
 
+// Fill of the bytes with which a writer completes a fragment left at the end of a day
+// file (see link/day_file_writer.h). Byte 99 of a completed fragment is always fill, and
+// no controller has type code 255, so a day-file record ending in it is a damaged record.
+constexpr uint8_t kFragmentFill = 0xFF;
+
+// True for a day-file record completed from a fragment; a record mapped from an
+// "Eventlog" row (origin mark 'r', 'q') never is one.
+inline bool IsCompletedFragment(const EventRecord& r) {
+  const bool mapped = r.originMark[0] == 'r' && r.originMark[1] == 'q';
+  return !mapped && r.CTL_TYPE == kFragmentFill;
+}
+
 inline uint64_t GetRecordIndex(const EventRecord& r) {
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | r.recordIndex[i];

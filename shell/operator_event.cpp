@@ -1,10 +1,8 @@
 #include "shell/operator_event.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "link/day_file_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace vigil {
@@ -57,24 +55,13 @@ wxString DayFileName(const wxDateTime& day) {
 }
 
 bool AppendDayFileRecord(const wxString& path, const EventRecord& record, int* error) {
-  // O_APPEND: the server appends to the same file; each record lands whole at the end.
-  const int fd = ::open(path.utf8_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = errno;
-    return false;
-  }
-  const ssize_t written = ::write(fd, &record, sizeof record);
-  const int writeErrno = errno;
-  const bool closed = ::close(fd) == 0;
-  if (written != static_cast<ssize_t>(sizeof record)) {
-    if (error) *error = written < 0 ? writeErrno : EIO;
-    return false;
-  }
-  if (!closed) {
-    if (error) *error = errno;
-    return false;
-  }
-  return true;
+  // The server appends to the same file: the shared writer discipline completes a
+  // fragment a crashed writer left and never touches a record another writer is in the
+  // middle of.
+  int failure = 0;
+  if (AppendRecordToDayFile(path.utf8_string(), record, failure)) return true;
+  if (error) *error = failure;
+  return false;
 }
 
 }  // namespace vigil

@@ -26,8 +26,9 @@ EventRecord BuildOperatorEvent(uint8_t code, const std::u16string& name, uint8_t
 // "%04d%02d%02d.msg" of a date.
 wxString DayFileName(const wxDateTime& day);
 
-// Appends one record to the end of the day file `path` (created when missing). False,
-// with errno in `*error`, when the file cannot be opened or the record not written whole.
+// Appends one record to the end of the day file `path` (created when missing), after
+// completing a fragment that a crashed writer left there. False, with errno in `*error`,
+// when the file cannot be opened or locked or the record not written whole.
 bool AppendDayFileRecord(const wxString& path, const EventRecord& record, int* error);
 
 }  // namespace vigil

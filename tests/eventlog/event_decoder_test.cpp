@@ -431,6 +431,87 @@ TEST_F(Decoder, CardNumberValueAndText) {
   }
 }
 
+// The record a writer makes of a fragment of `whole`: its first `kept` bytes, then the
+// fragment fill up to the record boundary.
+RecordBuilder CompletedFragment(const RecordBuilder& whole, size_t kept) {
+  RecordBuilder damaged = whole;
+  for (size_t i = kept; i < sizeof(EventRecord); ++i) damaged.Byte(i, kFragmentFill);
+  return damaged;
+}
+
+TEST_F(Decoder, ACompletedFragmentIsOneDamagedRow) {
+  const RecordBuilder swipe = RecordBuilder().Code(11).User(12).Time(8, 0, 37);
+  const struct {
+    size_t kept;
+    const char* time;
+  } cases[] = {
+      {37, "08:00:37"}, {99, "08:00:37"}, {6, "08:00:37"}, {5, "--:--:--"}, {1, "--:--:--"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    const RecordBuilder damaged = CompletedFragment(swipe, c.kept);
+    ASSERT_TRUE(Decode(damaged));
+    EXPECT_EQ(Last(1), c.time);
+    EXPECT_EQ(Last(8), "Damaged record");
+    std::string head;
+    for (size_t i = 0; i < 16; ++i)
+      head += wxString::Format(i == 15 || i == 7 ? "%02X" : "%02X ", int(damaged.Raw()[i]))
+                  .utf8_string();
+    EXPECT_EQ(Last(9), head);
+    for (int column : {2, 3, 4, 5, 6, 7}) EXPECT_EQ(Last(column), "") << column;
+  }
+  EXPECT_EQ(rows.Count(), 5u) << "one row per damaged record";
+  // The whole record next to it decodes as itself.
+  ASSERT_TRUE(Decode(swipe));
+  EXPECT_NE(Last(8), "Damaged record");
+  EXPECT_EQ(Last(4), "Alice");
+}
+
+TEST_F(Decoder, ADamagedRecordIsLeftOutByFiltersThatChooseEventsByContent) {
+  const RecordBuilder damaged =
+      CompletedFragment(RecordBuilder().Code(11).User(12).Time(10, 0, 0), 37);
+  const RecordBuilder timeless = CompletedFragment(RecordBuilder().Code(11), 4);
+  auto timeLimit = [](ReportOptions& o, EventDocumentState&) {
+    o.TimeLimit = 1, o.HourStr = 9, o.MinStr = 0, o.HourEnd = 17, o.MinEnd = 0;
+  };
+  auto lateOnly = [](ReportOptions& o, EventDocumentState&) {
+    o.TimeLimit = 1, o.HourStr = 12, o.MinStr = 0, o.HourEnd = 17, o.MinEnd = 0;
+  };
+  auto set = [](int ReportOptions::*option) {
+    return [option](ReportOptions& o, EventDocumentState&) { o.*option = 1; };
+  };
+  const FilterCase cases[] = {
+      {"none", [](ReportOptions&, EventDocumentState&) {}, damaged, true},
+      {"time_inside", timeLimit, damaged, true},
+      {"time_outside", lateOnly, damaged, false},
+      {"time_unreadable", timeLimit, timeless, false},
+      {"card", set(&ReportOptions::CardOnly), damaged, false},
+      {"door", set(&ReportOptions::DoorName), damaged, false},
+      {"door_group", set(&ReportOptions::ChkDoorGroup), damaged, false},
+      {"department", set(&ReportOptions::Department), damaged, false},
+      {"department2", set(&ReportOptions::Department2), damaged, false},
+      {"similar", set(&ReportOptions::SimilarCheck), damaged, false},
+      {"errors", set(&ReportOptions::SearchErrMsg), damaged, false},
+      {"abnormal", set(&ReportOptions::InvalidMsgOnly), damaged, false},
+      {"values", set(&ReportOptions::MsgValueOnly), damaged, false},
+      {"io_only", set(&ReportOptions::Msg687Only), damaged, false},
+      {"io_hidden", set(&ReportOptions::Msg687Not), damaged, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc = EventDocumentState{};
+    FillInstallation(lookup, doc);
+    c.options(doc.options, doc);
+    EXPECT_EQ(Decode(c.record), c.row);
+  }
+}
+
+TEST_F(Decoder, ARowOfEventlogEndingInTheFillIsNoDamagedRecord) {
+  ASSERT_TRUE(Decode(
+      RecordBuilder().Code(11).User(12).Byte(94, 'r').Byte(95, 'q').Byte(99, kFragmentFill)));
+  EXPECT_EQ(Last(4), "Alice");
+  EXPECT_NE(Last(8), "Damaged record");
+}
+
 TEST_F(Decoder, ExtendedEventsMarkTheirRowsByControllerType) {
   ASSERT_TRUE(Decode(RecordBuilder().Code(16)));
   ASSERT_TRUE(Decode(RecordBuilder().Code(251).Byte(10, 3)));

@@ -109,6 +109,17 @@ TEST_F(LiveDecoder, ARecordOfAnotherTypeRaisesNoNotification) {
   EXPECT_TRUE(actions.captions.empty());
 }
 
+TEST_F(LiveDecoder, ADamagedRecordGivesItsRowAndRaisesNothing) {
+  RecordBuilder damaged = RecordBuilder().Code(17).User(12);
+  for (size_t i = 37; i < sizeof(EventRecord); ++i) damaged.Byte(i, kFragmentFill);
+  Live(damaged);
+  ASSERT_EQ(rows.Count(), 1u);
+  EXPECT_EQ(rows.Text(0, 8), "Damaged record");
+  EXPECT_TRUE(actions.decoded.empty());
+  EXPECT_TRUE(actions.finished.empty());
+  EXPECT_TRUE(actions.captions.empty());
+}
+
 TEST_F(LiveDecoder, AReportCallRaisesNothing) {
   record = RecordBuilder().Code(17).Build();
   decoder.DecodeEvent(0, 0, false);

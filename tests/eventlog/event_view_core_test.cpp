@@ -14,6 +14,7 @@
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "shell/login_accounts.h"
+#include "shell/operator_event.h"
 #include "shell/shell_globals.h"
 #include "test_support.h"
 
@@ -196,6 +197,28 @@ TEST_F(LiveTailFile, AHalfWrittenRecordWaitsUntilItIsComplete) {
   ASSERT_TRUE(Step());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1], std::make_pair(17, uint64_t{1}));
+}
+
+TEST_F(LiveTailFile, AFragmentLeftByACrashIsShownOnceWhenTheClientAppendsAfterIt) {
+  const std::string lost = Record(17);
+  Append(Record(10) + lost.substr(0, 37));
+  ASSERT_TRUE(Step());
+  EXPECT_FALSE(Step()) << "the fragment alone is held back like a record being written";
+  const int values[4] = {};
+  const EventRecord login = BuildOperatorEvent(kEventLogin, u"plume", 0, values,
+                                               wxDateTime(7, wxDateTime::Mar, 2026, 9, 0, 0));
+  int error = 0;
+  ASSERT_TRUE(AppendDayFileRecord(wxString::FromUTF8(dir.File("20260307.msg")), login, &error));
+  std::vector<bool> damaged;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(Step());
+    damaged.push_back(IsCompletedFragment(buffer));
+  }
+  EXPECT_FALSE(Step());
+  const std::vector<std::pair<int, uint64_t>> expected = {{10, 0}, {17, 1}, {kEventLogin, 2}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(damaged, (std::vector<bool>{true, false}));
+  EXPECT_EQ(cursor, 3u);
 }
 
 TEST_F(LiveTailFile, TheMarkIsWrittenBackOnlyWhenTheDecoderChangedIt) {

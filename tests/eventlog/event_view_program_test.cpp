@@ -131,6 +131,39 @@ TEST_F(ProgramEventList, EventsOfTheStandInAppearInTodaysListInFileMode) {
       << profile.GetProfileString("ColumnWidth", "EventLog");
 }
 
+TEST_F(ProgramEventList, AFragmentLeftByACrashIsCompletedByTheLoginAndLaterSwipesAppear) {
+  SimEvents sim(m_events, m_tmp.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  WriteProfile(sim.Port());
+  const EventRecord lost = Today(11, 0);
+  const std::string fragment(reinterpret_cast<const char*>(&lost), 37);
+  WriteFileBytes(m_events + DayName(), fragment);
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client));
+  // The login event is in the file (after the fragment, wherever it was put).
+  ASSERT_TRUE(WaitForFileSize(m_events, DayName(), fragment.size() + 100, client))
+      << ReadFileBytes(Stderr());
+  for (int second : {1, 2}) ASSERT_EQ(sim.Event(Today(11, second)).rfind("OK", 0), 0u);
+  // Rows: the damaged record, the login, two swipes: rows 2 and 4 are grey.
+  const std::string png = m_shots + "/eventview-program-fragment.png";
+  EXPECT_TRUE(WaitForGreyRows(2, png)) << ReadFileBytes(Stderr());
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+
+  // The fragment was completed to the record boundary and every later record, the
+  // client's and the server's, lies on one.
+  const std::string day = ReadFileBytes(m_events + DayName());
+  ASSERT_GE(day.size(), 400u);
+  EXPECT_EQ(day.size() % 100, 0u);
+  EXPECT_EQ(day.substr(0, 37), fragment);
+  EXPECT_EQ(day.substr(37, 63), std::string(63, static_cast<char>(kFragmentFill)));
+  EXPECT_EQ(static_cast<uint8_t>(day[101]), 20) << "the login";
+  for (size_t record : {2, 3}) {
+    EXPECT_EQ(static_cast<uint8_t>(day[record * 100 + 1]), 11) << record;
+    EXPECT_EQ(static_cast<uint8_t>(day[record * 100 + 3]), record - 1) << record;
+  }
+}
+
 TEST_F(ProgramEventList, EventsOfTheStandInAppearInTodaysListInSqlMode) {
   ShellScratchDb db;
   const SqlLogin login = TestLogin();

@@ -15,6 +15,7 @@
 #include "eventlog/view_live_actions.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "shell/operator_event.h"
 #include "shell/window_placement.h"
 #include "sim_control.h"
 #include "test_support.h"
@@ -197,6 +198,64 @@ TEST_F(EventWindows, TodaysListShowsInjectedEventsInOrderAndWritesTheirMarksBack
 
   ASSERT_TRUE(WaitForPaint({view->List()}));
   SaveScreenshot(CaptureWindow(parent), "eventview-live-today");
+}
+
+TEST_F(EventWindows, AFragmentLeftByACrashIsOneDamagedRowAndEveryLaterRecordIsShown) {
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  // A crash left 37 bytes of a swipe at the end of today's file.
+  const EventRecord lost = Event(11, 0, 1, 12);
+  WriteFileBytes(DayPath(Today()), std::string(reinterpret_cast<const char*>(&lost), 37));
+  // The client logs in (its operator event), then the server writes two swipes.
+  const int values[4] = {};
+  const wxDateTime loginTime = Today().GetDateOnly() + wxTimeSpan(8, 0, 2);
+  int error = 0;
+  ASSERT_TRUE(AppendDayFileRecord(wxString::FromUTF8(DayPath(Today())),
+                                  BuildOperatorEvent(kEventLogin, u"manager", 1, values, loginTime),
+                                  &error));
+  ASSERT_EQ(sim.Event(Event(11, 0, 3, 12)).rfind("OK", 0), 0u);
+  ASSERT_EQ(sim.Event(Event(11, 0, 4, 12)).rfind("OK", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(DayPath(Today())).size(), 400u);
+
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Rows().Count(), 4u);
+  const EventRowTable& rows = view->Rows();
+  EXPECT_EQ(rows.Text(0, 1), "08:00:01");
+  EXPECT_EQ(rows.Text(0, 8), "Damaged record");
+  EXPECT_EQ(rows.Text(1, 1), "08:00:02");
+  EXPECT_EQ(rows.Text(1, 4), "manager");
+  EXPECT_TRUE(rows.Text(1, 8).EndsWith("    Client")) << rows.Text(1, 8);
+  for (size_t row : {2, 3}) {
+    EXPECT_EQ(rows.Text(row, 1), wxString::Format("08:00:%02d", int(row + 1)));
+    EXPECT_EQ(rows.Text(row, 4), "Alice");
+    EXPECT_NE(rows.Text(row, 8), "Damaged record");
+  }
+
+  // Live: another crash leaves 20 bytes; the tail holds them back until the client's
+  // logout completes them, then shows the damaged record once, the logout and the next
+  // swipe.
+  const EventRecord lostLive = Event(11, 0, 5, 12);
+  WriteFileBytes(DayPath(Today()), ReadFileBytes(DayPath(Today())) +
+                                       std::string(reinterpret_cast<const char*>(&lostLive), 20));
+  for (int tick = 0; tick < 10; ++tick) view->LiveTailTick();
+  EXPECT_EQ(rows.Count(), 4u);
+  ASSERT_TRUE(AppendDayFileRecord(
+      wxString::FromUTF8(DayPath(Today())),
+      BuildOperatorEvent(kEventLogout, u"manager", 1, values, loginTime + wxTimeSpan(0, 0, 4)),
+      &error));
+  ASSERT_EQ(sim.Event(Event(11, 0, 7, 12)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return rows.Count() == 7; })) << rows.Count();
+  for (int tick = 0; tick < 10; ++tick) view->LiveTailTick();
+  ASSERT_EQ(rows.Count(), 7u);
+  EXPECT_EQ(rows.Text(4, 8), "Damaged record");
+  EXPECT_EQ(rows.Text(5, 1), "08:00:06");
+  EXPECT_EQ(rows.Text(6, 1), "08:00:07");
+  EXPECT_EQ(rows.Text(6, 4), "Alice");
+  EXPECT_EQ(view->m_eventCursor, 7u);
+
+  ASSERT_TRUE(WaitForPaint({view->List()}));
+  SaveScreenshot(CaptureWindow(parent), "eventview-damaged-record");
 }
 
 TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {

@@ -1,9 +1,11 @@
 // The stand-in server's event writing to day files, driven through its control port.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "link/day_file_writer.h"
 #include "link/event_record.h"
 #include "link/hex_text.h"
 #include "sim_process.h"
@@ -63,6 +65,33 @@ TEST_F(SimEvents, HalfWrittenRecordIsCompletedLater) {
   ASSERT_EQ(sim->Control("EVENT-END"), "OK " + path);
   EXPECT_EQ(ReadFileBytes(path), Bytes(a) + Bytes(b));
   EXPECT_EQ(sim->Control("EVENT-END").rfind("ERR", 0), 0u);
+}
+
+TEST_F(SimEvents, AFragmentLeftInTheDayFileIsCompletedBeforeTheNextRecord) {
+  const EventRecord lost = MakeEvent(3, 2026, 1, 2, 1);
+  const EventRecord b = MakeEvent(7, 2026, 1, 2, 9);
+  const std::string path = events + "/20260102.msg";
+  WriteFileBytes(path, Bytes(lost).substr(0, 37));
+  ASSERT_EQ(sim->Control("EVENT " + Hex(b)), "OK " + path);
+  EXPECT_EQ(ReadFileBytes(path), Bytes(lost).substr(0, 37) +
+                                     std::string(63, static_cast<char>(kFragmentFill)) + Bytes(b));
+}
+
+TEST_F(SimEvents, ARecordTheServerIsWritingIsNotCompletedByAnotherWriter) {
+  const EventRecord a = MakeEvent(3, 2026, 1, 2, 1);
+  const EventRecord b = MakeEvent(7, 2026, 1, 2, 9);
+  const EventRecord client = MakeEvent(20, 2026, 1, 2, 5);
+  const std::string path = events + "/20260102.msg";
+  ASSERT_EQ(sim->Control("EVENT " + Hex(a)), "OK " + path);
+  ASSERT_EQ(sim->Control("EVENT-BEGIN 37 " + Hex(b)), "OK " + path);
+  DayFileWriter other;
+  int error = 0;
+  EXPECT_FALSE(other.Open(path, std::chrono::milliseconds(50), error));
+  EXPECT_EQ(error, EBUSY);
+  EXPECT_EQ(ReadFileBytes(path), Bytes(a) + Bytes(b).substr(0, 37));
+  ASSERT_EQ(sim->Control("EVENT-END"), "OK " + path);
+  ASSERT_TRUE(AppendRecordToDayFile(path, client, error)) << error;
+  EXPECT_EQ(ReadFileBytes(path), Bytes(a) + Bytes(b) + Bytes(client));
 }
 
 TEST_F(SimEvents, BadEventCommandsAreRefusedAndWriteNothing) {

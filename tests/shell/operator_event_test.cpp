@@ -1,4 +1,5 @@
 #include "shell/operator_event.h"
+#include "link/day_file_writer.h"
 #include "shell_fixture.h"
 
 #include <cstring>
@@ -95,6 +96,27 @@ TEST_F(OperatorEvents, FileModeAppendsWholeRecordsToTodaysDayFile) {
   const std::u16string nine = u"ChenMeili";
   EXPECT_EQ(day.substr(112, 18), std::string(reinterpret_cast<const char*>(nine.data()), 18));
   EXPECT_EQ(day[130], 0);
+}
+
+TEST_F(OperatorEvents, ARecordTheServerIsStillWritingIsLeftAloneAndTheFailureReported) {
+  const std::string path = Events("20250203.msg");
+  const std::string server(100, '\x42');
+  DayFileWriter serverWriter;
+  int error = 0;
+  ASSERT_TRUE(serverWriter.Open(path, kDayFileLockWait, error));
+  ASSERT_TRUE(serverWriter.Append(server.data(), 37, error));
+  EXPECT_FALSE(m_login.WriteOperatorEvent(kEventDoorOpen, 1, 1, 0, 0));
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_EQ(m_messages.Messages()[0].caption, wxString::FromUTF8(path));
+  EXPECT_EQ(ReadFileBytes(path), server.substr(0, 37));
+  // Once the server's record is whole the next event follows it.
+  ASSERT_TRUE(serverWriter.Append(server.data() + 37, 63, error));
+  ASSERT_TRUE(serverWriter.Close(error));
+  ASSERT_TRUE(m_login.WriteOperatorEvent(kEventDoorOpen, 1, 1, 0, 0));
+  const std::string day = ReadFileBytes(path);
+  ASSERT_EQ(day.size(), 200u);
+  EXPECT_EQ(day.substr(0, 100), server);
+  EXPECT_EQ(static_cast<uint8_t>(day[101]), kEventDoorOpen);
 }
 
 TEST_F(OperatorEvents, EventOnAnotherDayGoesToThatDaysFile) {

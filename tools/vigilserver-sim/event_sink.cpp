@@ -1,11 +1,8 @@
 #include "event_sink.h"
 
-#include <fcntl.h>
 #include <sql.h>
 #include <sqlext.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -30,25 +27,23 @@ std::string DayFileSink::PathFor(const EventRecord& r) const {
 bool DayFileSink::Append(const EventRecord& record, size_t offset, size_t count,
                          std::string& error) {
   const std::string path = PathFor(record);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+  int failure = 0;
+  if (offset == 0 && !m_writer.Open(path, kDayFileLockWait, failure)) {
+    error = path + ": " + std::strerror(failure);
     return false;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(&record) + offset;
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = path + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<size_t>(n);
+  if (!m_writer.Append(bytes, count, failure)) {
+    error = path + ": " + std::strerror(failure);
+    // A failed write was taken back. A record begun by an earlier call stays pending,
+    // with the lock still held, for a later try; a new one is given up.
+    if (offset == 0 && !m_writer.Close(failure))
+      error += std::string("; ") + std::strerror(failure);
+    return false;
   }
-  if (::close(fd) != 0) {
-    error = path + ": " + std::strerror(errno);
+  if (offset + count < sizeof record) return true;  // the rest comes later, under the lock
+  if (!m_writer.Close(failure)) {
+    error = path + ": " + std::strerror(failure);
     return false;
   }
   return true;

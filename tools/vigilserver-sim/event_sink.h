@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/day_file_writer.h"
 #include "link/event_record.h"
 
 namespace vigil::sim {
@@ -15,11 +16,16 @@ class DayFileSink {
 
   // The day file of the record's date (bytes 7 to 9; today when they are no date).
   std::string PathFor(const EventRecord& record) const;
-  // Appends the first `count` bytes of the record; false with `error` set on failure.
+  // Appends bytes `offset` to `offset + count` of the record; false with `error` set on
+  // failure. A record is appended under the day file's writer lock (link/day_file_writer.h),
+  // which completes a fragment a crashed writer left; the lock is held from the record's
+  // first byte to its last, so a record written in parts is never completed by another
+  // writer in between.
   bool Append(const EventRecord& record, size_t offset, size_t count, std::string& error);
 
  private:
   std::string m_folder;
+  DayFileWriter m_writer;  // open while a record is written in parts
 };
 
 class EventlogSink {

@@ -87,8 +87,11 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   STATS                OK connections=<n> received=<n> polling=<Y|N>
   NODE <area> <node>   OK outputs=<n> commands=<n> point0=<n> last=<code>:<params>,...
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
-  EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files)
+  EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files),
+                                holding the day file's writer lock until EVENT-END
   EVENT-END                     writes the rest of that record
+  Day files: a record is appended under the file's writer lock (flock), after bytes that
+  a crashed writer left past the last record boundary are completed with 0xFF.
   QUIT                 stops the server
 )";
 
