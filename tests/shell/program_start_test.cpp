@@ -69,12 +69,22 @@ class ProgramStart : public ::testing::Test {
   std::string m_events;
 };
 
+// Without a data folder the start ends with the message, which names the missing
+// setting and the file it belongs in: with no settings file at all, and with one that
+// lacks the folder.
 TEST_F(ProgramStart, DataFolderNotSetEndsTheStart) {
-  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
-  std::ofstream(Profile()) << "[ODBC]\nDB_ENGINE=0\n";
-  const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
-  EXPECT_NE(said.find("系統資料發現錯誤\n請重新安裝程式 !"), std::string::npos) << said;
+  const char* profiles[] = {nullptr, "[ODBC]\nDB_ENGINE=0\n"};
+  for (const char* content : profiles) {
+    SCOPED_TRACE(content ? content : "no settings file");
+    std::filesystem::remove(Profile());
+    if (content) std::ofstream(Profile()) << content;
+    const auto [status, said] = FailedStart();
+    EXPECT_NE(status, 0);
+    EXPECT_NE(said.find("系統資料發現錯誤\n請重新安裝程式 !\nThe key Path of section [Files] is "
+                        "missing or empty in the settings file '" + Profile() + "'."),
+              std::string::npos)
+        << said;
+  }
 }
 
 TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
@@ -82,7 +92,10 @@ TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
   const auto [status, said] = FailedStart();
   EXPECT_NE(status, 0);
   EXPECT_NE(said.find("Cannot connect to VigilServerSQL, Please check"), std::string::npos) << said;
-  EXPECT_NE(said.find("(0x08)."), std::string::npos) << said;
+  EXPECT_NE(said.find("[VigilServer] in the settings file\n\r'" + Profile() + "' (0x08)."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("HKEY"), std::string::npos) << said;
 }
 
 TEST_F(ProgramStart, RefusedNetworkTableIsFailure09) {
