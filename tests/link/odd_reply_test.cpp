@@ -85,6 +85,23 @@ TEST_F(OddReplies, ReplyThatDoesNotParseIsAFailedExchange) {
   }
 }
 
+// A "resp_array" that is not an array holds no reply objects: the exchange counts (the
+// member is there), and applying it changes nothing.
+TEST_F(OddReplies, ReplyArrayOfAnotherTypeAppliesNothing) {
+  const char* replies[] = {
+      R"({"resp_array":{"c_cmd":1008,"Polling":"N"}})",
+      R"({"resp_array":"[{\"c_cmd\":1008,\"Polling\":\"N\"}]"})",
+      R"({"resp_array":1008})",
+  };
+  for (const char* reply : replies) {
+    SCOPED_TRACE(reply);
+    state.m_bServerPolling = 1;
+    EXPECT_EQ(Exchange(reply), 1);
+    EXPECT_EQ(client->ApplyReply(), 0);
+    EXPECT_EQ(state.m_bServerPolling, 1);
+  }
+}
+
 // The start-up's network load (and the connect command's) ends with its message, not
 // with the program, when the server's first reply is nested too deep.
 TEST_F(OddReplies, NetworkLoadOfADeeplyNestedReplyFailsWithItsMessage) {
