@@ -145,11 +145,11 @@ bool RemoveFile(const wxString& path) {
   return ::unlink(Native(path, name)) == 0;
 }
 
-bool CopyFileBytes(const wxString& from, const wxString& to) {
+bool CopyFileBytes(const wxString& from, const wxString& to, bool secret) {
   RecordFile in, out;
   if (!in.Open(from, RecordFile::kRead)) return false;
   const int64_t length = in.Length();
-  if (length < 0 || !out.Open(to, RecordFile::kCreateTruncate)) return false;
+  if (length < 0 || !out.Open(to, RecordFile::kCreateTruncate, secret)) return false;
   std::vector<uint8_t> buf(1 << 20);
   for (uint64_t pos = 0; pos < uint64_t(length);) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(buf.size(), uint64_t(length) - pos));

@@ -54,8 +54,9 @@ bool RenameFileNoReplace(const wxString& from, const wxString& to);
 // Renames `from` to `to`, replacing `to`.
 bool RenameFileReplace(const wxString& from, const wxString& to);
 bool RemoveFile(const wxString& path);
-// Copies the bytes of `from` into a new file `to` (replaced when present).
-bool CopyFileBytes(const wxString& from, const wxString& to);
+// Copies the bytes of `from` into a new file `to` (replaced when present); `secret` as
+// for RecordFile::Open.
+bool CopyFileBytes(const wxString& from, const wxString& to, bool secret = false);
 
 // Writes `size` bytes as the whole new content of `path` through the temporary file
 // `path` + "tmp", renamed over it: a failed write leaves the old content. 0, or errno.

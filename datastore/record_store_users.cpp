@@ -16,6 +16,10 @@ namespace {
 
 constexpr uint64_t kUserFileBytes = uint64_t(kUserFileRecords) * kUserRecordSize;
 
+// The user file holds card numbers and PINs: it, its conversion and its kept copies are
+// for the owner alone.
+constexpr bool kUserFileSecret = true;
+
 bool IsOldUserFileLength(int64_t length) {
   for (int64_t count : {5000, 10000, 15000, 20000, 25000, 50000})
     if (length == count * int64_t(kOldUserRecordSize)) return true;
@@ -36,7 +40,7 @@ bool CClientRecordStore::InitUserFile() {
     UserRecord blank;
     FillBlankUserRecord(blank);
     RecordFile file;
-    if (!file.Open(path, RecordFile::kCreateTruncate) ||
+    if (!file.Open(path, RecordFile::kCreateTruncate, kUserFileSecret) ||
         !file.WriteRepeated(0, &blank, sizeof blank, kUserFileRecords) ||
         !file.SetLength(kUserFileBytes) || !file.Close()) {
       AfxMessageBox(wxString::Format("Cannot create [%s] file !", path), MB_OK | MB_ICONERROR);
@@ -52,14 +56,14 @@ bool CClientRecordStore::InitUserFile() {
   } else {
     // A length of no known layout: the records are kept aside before the file is reset.
     const wxString copy = BadCopyName(path);
-    if (!CopyFileBytes(path, copy)) {
+    if (!CopyFileBytes(path, copy, kUserFileSecret)) {
       AfxMessageBox(wxString::Format("Cannot create [%s] file !", copy), MB_OK | MB_ICONERROR);
       return false;
     }
     UserRecord blank;
     FillBlankUserRecord(blank);
     RecordFile file;
-    if (!file.Open(path, RecordFile::kReadWrite) ||
+    if (!file.Open(path, RecordFile::kReadWrite, kUserFileSecret) ||
         !file.WriteRepeated(0, &blank, sizeof blank, kUserFileRecords) ||
         !file.SetLength(kUserFileBytes) || !file.Close()) {
       ShowSystemErrorMessage(file.Error(), path);
@@ -75,7 +79,7 @@ bool CClientRecordStore::ExtendUserFile(const wxString& path, int64_t length) {
   FillBlankUserRecord(blank);
   const size_t present = static_cast<size_t>(length) / kUserRecordSize;
   RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWriteCreate)) {
+  if (!file.Open(path, RecordFile::kReadWriteCreate, kUserFileSecret)) {
     ShowSystemErrorMessage(file.Error(), path);
     return false;
   }
@@ -97,7 +101,7 @@ bool CClientRecordStore::ConvertOldUserFile(const wxString& path, int64_t length
   const wxString tmp = path + "tmp";
   RemoveFile(tmp);
   RecordFile in, out;
-  if (!in.Open(path, RecordFile::kRead) || !out.Open(tmp, RecordFile::kCreateTruncate))
+  if (!in.Open(path, RecordFile::kRead) || !out.Open(tmp, RecordFile::kCreateTruncate, kUserFileSecret))
     return false;
   const size_t count = static_cast<size_t>(length) / kOldUserRecordSize;
   std::vector<uint8_t> old(kOldUserRecordSize * 100);
@@ -260,7 +264,7 @@ bool CClientRecordStore::WriteUserRecord(ZOdbcConnection& conn, int address, Use
 
   const wxString path = FilesValue("UserCards");
   RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWriteCreate) ||
+  if (!file.Open(path, RecordFile::kReadWriteCreate, kUserFileSecret) ||
       !file.WriteAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec) || !file.Close()) {
     ShowSystemErrorMessage(file.Error(), path);
     return false;

@@ -162,9 +162,9 @@ void CMsgView::FillSome() {
   m_bFilled = 1;
 }
 
-void CMsgView::OnLiveTimer(wxTimerEvent&) { LiveTailTick(); }
+void CMsgView::OnLiveTimer(wxTimerEvent&) { LiveTailTimerProc(); }
 
-void CMsgView::LiveTailTick() {
+void CMsgView::LiveTailTimerProc() {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
   const wxPoint mouse = wxGetMousePosition();

@@ -37,7 +37,7 @@ class CMsgView : public wxView {
   // frame's placement. Runs once, when the document has opened.
   void OnInitialUpdate();
   // One tick of the live tail (also the automatic-logout countdown of the client).
-  void LiveTailTick();
+  void LiveTailTimerProc();
 
   CMsgDoc* Document() const;
   EventListCtrl* List() const { return m_list; }

@@ -99,8 +99,14 @@ int CJsonClient::ParseReply(const std::string& text, Json::Value& target) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value document;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) ||
-      !errors.empty()) {
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) ||
+        !errors.empty()) {
+      return -1;
+    }
+  } catch (const Json::Exception&) {
+    // The reader throws instead of failing for some input, e.g. nesting deeper than
+    // its stack limit; such a reply does not parse like any other.
     return -1;
   }
   if (!document.isObject() || !document.isMember("resp_array") ||

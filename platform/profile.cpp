@@ -5,9 +5,14 @@
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include "platform/system_error.h"
 
 namespace vigil {
 namespace {
@@ -47,20 +52,40 @@ Profile::Profile(const wxString& path) : m_path(path) {
 
 Profile::~Profile() = default;
 
-bool Profile::Flush() {
-  // Written to a temporary file first and renamed over the old one, owner-only.
-  wxFileName target(m_path);
-  wxString temp = m_path + ".tmp";
-  {
-    mode_t old = umask(0077);
-    wxFFileOutputStream out(temp);
-    umask(old);
-    if (!out.IsOk() || !m_config->Save(out) || !out.Close()) {
-      wxRemoveFile(temp);
-      return false;
-    }
+int Profile::SaveLocked() {
+  wxMemoryOutputStream text;
+  if (!m_config->Save(text)) return EIO;
+  const size_t size = text.GetOutputStreamBuffer()->GetBufferSize();
+  const auto* bytes = static_cast<const char*>(text.GetOutputStreamBuffer()->GetBufferStart());
+
+  // Written to a temporary file beside the profile, owner-only, and renamed over the old
+  // one only once complete: a failed save leaves the old file as it was.
+  const wxCharBuffer target = m_path.fn_str();
+  const wxCharBuffer temp = (m_path + ".tmp").fn_str();
+  const int fd = ::open(temp.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;  // a temporary left by an older run
+  for (size_t done = 0; !error && done < size;) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += static_cast<size_t>(n);
   }
-  return wxRenameFile(temp, m_path, true);
+  if (!error && ::fsync(fd) != 0) error = errno;
+  // Closed once, whatever it reports: the descriptor is gone either way.
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(temp.data(), target.data()) != 0) error = errno;
+  if (error) ::unlink(temp.data());
+  return error;
+}
+
+bool Profile::Commit(std::unique_lock<std::mutex>& lock) {
+  const int error = SaveLocked();
+  const bool report = error && !m_failureShown;
+  m_failureShown = error != 0;
+  lock.unlock();  // the message may wait for the operator, who may save settings meanwhile
+  if (report) ShowSystemErrorMessage(error, m_path);
+  return error == 0;
 }
 
 wxString Profile::GetProfileString(const wxString& section, const wxString& key,
@@ -72,8 +97,9 @@ wxString Profile::GetProfileString(const wxString& section, const wxString& key,
 
 bool Profile::WriteProfileString(const wxString& section, const wxString& key,
                                  const wxString& value) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_config->Write(EntryPath(section, key), value) && Flush();
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (!m_config->Write(EntryPath(section, key), value)) return false;
+  return Commit(lock);
 }
 
 int Profile::GetProfileInt(const wxString& section, const wxString& key, int defaultValue) const {
@@ -85,8 +111,9 @@ int Profile::GetProfileInt(const wxString& section, const wxString& key, int def
 }
 
 bool Profile::WriteProfileInt(const wxString& section, const wxString& key, int value) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_config->Write(EntryPath(section, key), wxString::Format("%d", value)) && Flush();
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (!m_config->Write(EntryPath(section, key), wxString::Format("%d", value))) return false;
+  return Commit(lock);
 }
 
 bool Profile::GetProfileBinary(const wxString& section, const wxString& key,
@@ -103,10 +130,11 @@ bool Profile::GetProfileBinary(const wxString& section, const wxString& key,
 
 bool Profile::WriteProfileBinary(const wxString& section, const wxString& key, const void* data,
                                  size_t size) {
-  std::lock_guard<std::mutex> lock(m_mutex);
+  std::unique_lock<std::mutex> lock(m_mutex);
   wxMemoryBuffer buffer;
   buffer.AppendData(data, size);
-  return m_config->Write(EntryPath(section, key), buffer) && Flush();
+  if (!m_config->Write(EntryPath(section, key), buffer)) return false;
+  return Commit(lock);
 }
 
 bool Profile::HasEntry(const wxString& section, const wxString& key) const {
@@ -115,8 +143,9 @@ bool Profile::HasEntry(const wxString& section, const wxString& key) const {
 }
 
 bool Profile::DeleteEntry(const wxString& section, const wxString& key) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_config->DeleteEntry(EntryPath(section, key), false) && Flush();
+  std::unique_lock<std::mutex> lock(m_mutex);
+  if (!m_config->DeleteEntry(EntryPath(section, key), false)) return false;
+  return Commit(lock);
 }
 
 Profile& AppProfile() {

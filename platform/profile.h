@@ -1,7 +1,10 @@
 #pragma once
 // The program's settings: sections of named string, integer and binary values, kept in
 // a text file (default ~/.config/<company>/<application>.conf; the environment variable
-// VIGIL_PROFILE names another file, as tests do). Every write is flushed at once.
+// VIGIL_PROFILE names another file, as tests do). Every write is saved at once, through
+// a temporary file, so that a failed save (a full disk, say) leaves the old file as it
+// was. A failed save is shown once, with the file's name and the system's reason; the
+// saves that fail after it are not shown again until one succeeds.
 #include <wx/string.h>
 
 #include <cstdint>
@@ -42,11 +45,15 @@ class Profile {
   bool DeleteEntry(const wxString& section, const wxString& key);
 
  private:
-  bool Flush();
+  // Writes the whole profile; 0, or the errno of the failure.
+  int SaveLocked();
+  // Saves what the caller changed under `lock`, releases the lock and shows a failure.
+  bool Commit(std::unique_lock<std::mutex>& lock);
 
   wxString m_path;
   std::unique_ptr<wxFileConfig> m_config;
   mutable std::mutex m_mutex;
+  bool m_failureShown = false;
 };
 
 // The program-wide profile ("TARVO" / "VigilClient"), opened on first use.

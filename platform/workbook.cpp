@@ -1,13 +1,19 @@
 #include "platform/workbook.h"
 
 #include "platform/codepage.h"
+#include "platform/system_error.h"
 #include "platform/text_width.h"
 
 #include <xlsxwriter.h>
 
 #include <wx/filefn.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace vigil {
@@ -85,9 +91,26 @@ WorkbookSheet* Workbook::AddSheet(const wxString& name) {
   return m_sheets.back().get();
 }
 
-bool Workbook::Save(const wxString& path) {
+bool Workbook::Save(const wxString& path, FileAccess access) {
   const wxString temp = path + ".~tmp";
   const std::string tempUtf8 = ToUtf8(temp);
+  if (access == FileAccess::OwnerOnly) {
+    // The library opens the file by its name and truncates it, which keeps the mode of
+    // a file that exists: it is made here first, empty and owner-only, so that no byte
+    // of the book is ever readable by others.
+    const int fd = ::open(tempUtf8.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      m_error = SystemErrorText(errno);
+      return false;
+    }
+    const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;  // one left by an older run
+    ::close(fd);
+    if (error) {
+      m_error = SystemErrorText(error);
+      wxRemoveFile(temp);
+      return false;
+    }
+  }
   lxw_workbook_options options{};
   lxw_workbook* book = workbook_new_opt(tempUtf8.c_str(), &options);
   if (!book) {

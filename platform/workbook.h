@@ -56,9 +56,13 @@ class Workbook {
 
   // Replaces the book's contents by the file's sheets and cells.
   LoadResult Load(const wxString& path);
+  // Who may read the saved file: everyone the folder lets in, or its owner alone
+  // (mode 0600, for books that name operators or hold secrets).
+  enum class FileAccess { Shared, OwnerOnly };
+
   // Writes the book to `path`; false (with ErrorMessage()) when it could not be
   // written completely, in which case an existing file at `path` is unchanged.
-  bool Save(const wxString& path);
+  bool Save(const wxString& path, FileAccess access = FileAccess::Shared);
 
   int SheetCount() const { return static_cast<int>(m_sheets.size()); }
   WorkbookSheet* GetSheet(int index);

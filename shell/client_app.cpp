@@ -80,7 +80,8 @@ bool CClientApp::Fail(const wxString& text) {
 }
 
 bool CClientApp::FailNumbered(int number) {
-  MessageBox(StartupFailureText(static_cast<StartupFailure>(number)), wxString(), MB_OK);
+  MessageBox(StartupFailureText(static_cast<StartupFailure>(number), AppProfile().Path()),
+             wxString(), MB_OK);
   ReleaseStartup();
   return false;
 }
@@ -138,7 +139,10 @@ bool CClientApp::InitInstance() {
   LoadHidApi();
 
   wxString dataFolder;
-  if (!PrepareDataFolder(profile, dataFolder)) return Fail(LoadResString(kIdsDataFolderMissing));
+  if (!PrepareDataFolder(profile, dataFolder)) {
+    return Fail(LoadResString(kIdsDataFolderMissing) + "\n" +
+                MissingSettingText("Files", "Path", profile.Path()));
+  }
   m_bLineNotify = profile.GetProfileInt("Settings", "AppLineNotify", 0);
   LoadChosenLanguage(dataFolder, ChooseLanguageLibrary(profile, SystemLanguageId()),
                      [](const wxString& path) { return LoadLanguageLibrary(path); });

@@ -52,7 +52,8 @@ bool AppendOperatorLogRow(Profile& profile, uint16_t action, const wxString& ope
   sheet->WriteNum(row, 2, action);
   sheet->WriteStr(row, 3, operatorName);
   sheet->WriteStr(row, 4, actionText);
-  if (!book.Save(path)) {
+  // The log names the operators and what they did: for the owner's eyes only.
+  if (!book.Save(path, Workbook::FileAccess::OwnerOnly)) {
     MessageBox(wxString::Format("The operator log %s cannot be written; this entry (%s, %s) "
                                 "is not recorded.\n%s",
                                 path, operatorName, actionText, book.ErrorMessage()),

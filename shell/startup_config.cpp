@@ -7,23 +7,29 @@
 
 namespace vigil {
 
-wxString StartupFailureText(StartupFailure failure) {
+wxString StartupFailureText(StartupFailure failure, const wxString& settingsFile) {
   switch (failure) {
     case StartupFailure::kMemory:
       return "Memory allocat failed, Please increase memory !(0x07)";
     case StartupFailure::kServerLink:
-      return "Cannot connect to VigilServerSQL, Please check\n\r IP & Port registry keys of "
-             "\n\r'HKEY_CURRENT_USER\\SOFTWARE\\TARVO\\VigilClient\\VigilServer' (0x08).";
+      return "Cannot connect to VigilServerSQL, Please check\n\r IP & Port keys of section "
+             "[VigilServer] in the settings file\n\r'" + settingsFile + "' (0x08).";
     case StartupFailure::kNetworkTable:
       return "JSON Resource Initialization Failed(0x09).\n\rPlease allow VigilClientSQL "
-             "through firewall and check\n\r'IP & Port' registry keys of "
-             "'HKEY_CURRENT_USER\\SOFTWARE\\TARVO\\VigilClient\\VigilServer'";
+             "through firewall and check\n\r'IP & Port' keys of section [VigilServer] in the "
+             "settings file '" + settingsFile + "'";
     case StartupFailure::kDataFiles:
       return "Initial VigilClientSQL Data Files failed (0x10).";
     case StartupFailure::kMainFrame:
       return "LoadFrame failed, Please check priority !(0x17)";
   }
   return wxString();
+}
+
+wxString MissingSettingText(const wxString& section, const wxString& key,
+                            const wxString& settingsFile) {
+  return wxString::Format("The key %s of section [%s] is missing or empty in the settings file '%s'.",
+                          key, section, settingsFile);
 }
 
 bool PrepareDataFolder(Profile& profile, wxString& dataFolder) {

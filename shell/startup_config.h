@@ -26,7 +26,13 @@ enum class StartupFailure : int {
   kDataFiles = 0x10,
   kMainFrame = 0x17,
 };
-wxString StartupFailureText(StartupFailure failure);
+// The failure's text; the texts that send the operator to a setting name
+// `settingsFile`, the profile that holds it.
+wxString StartupFailureText(StartupFailure failure, const wxString& settingsFile);
+
+// Names a setting that the start-up needs and did not find in `settingsFile`.
+wxString MissingSettingText(const wxString& section, const wxString& key,
+                            const wxString& settingsFile);
 
 // "Files"/"Path": false when it is empty. A folder without a trailing separator gets
 // one, written back; then empty "Files"/"UserCards" and "Files"/"PopGra" get the data

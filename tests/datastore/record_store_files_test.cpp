@@ -10,6 +10,7 @@
 
 #include <csignal>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -142,6 +143,41 @@ TEST_F(FileStore, EveryCopyKeptAsideSurvivesALaterOne) {
   ASSERT_TRUE(m_store.InitUserFile());
   EXPECT_EQ(first, ReadFileBytes(Data("Default.usr.bad")));
   EXPECT_EQ(second, ReadFileBytes(Data("Default.usr.bad2")));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Mode bits of `path` (permissions only), or -1 when it does not exist.
+int ModeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// The user file holds card numbers and PINs: however a start makes or rewrites it, it
+// and the copy kept of it are for the owner alone, also where an older file was not.
+TEST_F(FileStore, UserFileAndItsKeptCopyAreOwnerOnly) {
+  struct Case {
+    const char* found;
+    size_t bytes;  // of the file found at the start; 0 for none
+    std::vector<std::string> made;
+  };
+  const Case cases[] = {
+      {"no user file", 0, {"Default.usr"}},
+      {"ten records", 10 * kUserRecordSize, {"Default.usr"}},
+      {"the older form", 5000 * kOldUserRecordSize, {"Default.usr"}},
+      {"a length of no known layout", 1000, {"Default.usr", "Default.usr.bad"}},
+  };
+  const mode_t oldMask = ::umask(022);  // what a desktop session gives new files
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.found);
+    for (const char* name : {"Default.usr", "Default.usr.bad"}) std::remove(Data(name).c_str());
+    if (c.bytes) {
+      WriteFileBytes(Data("Default.usr"), std::string(c.bytes, '\0'));
+      ASSERT_EQ(0, ::chmod(Data("Default.usr").c_str(), 0644));
+    }
+    ASSERT_TRUE(m_store.InitUserFile());
+    for (const std::string& name : c.made) EXPECT_EQ(0600, ModeOf(Data(name))) << name;
+  }
+  ::umask(oldMask);
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 

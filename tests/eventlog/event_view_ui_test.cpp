@@ -188,7 +188,7 @@ TEST_F(EventWindows, TodaysListShowsInjectedEventsInOrderAndWritesTheirMarksBack
   // A record the server has written only 60 bytes of is not shown, however often the
   // tail looks; once complete it is.
   ASSERT_EQ(sim.EventBegin(Event(3, 0, 5), 60).rfind("OK", 0), 0u);
-  for (int tick = 0; tick < 10; ++tick) view->LiveTailTick();
+  for (int tick = 0; tick < 10; ++tick) view->LiveTailTimerProc();
   EXPECT_EQ(view->Rows().Count(), 4u);
   EXPECT_EQ(view->m_eventCursor, 4u);
   ASSERT_EQ(sim.EventEnd().rfind("OK", 0), 0u);

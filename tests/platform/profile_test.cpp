@@ -2,10 +2,17 @@
 
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include "platform/system_error.h"
 
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <string>
 
 namespace vigil {
 namespace {
@@ -69,6 +76,77 @@ TEST(Profile, UnwritablePathReportsFailure) {
   test::WriteFileBytes(dir.File("file"), "x");
   Profile profile(dir.File("file/sub/p.conf"));
   EXPECT_FALSE(profile.WriteProfileString("S", "K", "v"));
+}
+
+// A file system of 64 KiB mounted for the test (root only), which can be filled up.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& folder) : m_folder(folder) {
+    std::filesystem::create_directory(folder);
+    m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+    m_mountError = m_mounted ? 0 : errno;
+  }
+  ~SmallFileSystem() {
+    if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return m_mounted; }
+  int MountError() const { return m_mountError; }
+
+  // Writes a filler file until no byte more fits; true when the disk ended up full.
+  bool Fill() {
+    const int fd = ::open((m_folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string block(4096, 'f');
+    ssize_t n = 0;
+    while ((n = ::write(fd, block.data(), block.size())) > 0) {
+    }
+    const int error = errno;
+    ::close(fd);
+    return n < 0 && error == ENOSPC;
+  }
+  void Empty() { std::filesystem::remove(m_folder + "/filler"); }
+
+ private:
+  std::string m_folder;
+  bool m_mounted = false;
+  int m_mountError = 0;
+};
+
+// A save on a full disk fails once with one message, and the file keeps every byte it
+// had; the program goes on, and saves again once there is room.
+TEST(Profile, SaveOnAFullDiskKeepsTheOldFileAndSaysSoOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting the small file system needs root";
+  test::TempDir dir;
+  SmallFileSystem disk(dir.File("disk"));
+  if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here: " << SystemErrorText(disk.MountError());
+  const std::string path = dir.File("disk/VigilClient.conf");
+  Profile profile(wxString::FromUTF8(path));
+  ASSERT_TRUE(profile.WriteProfileString("Files", "Path", "/srv/data/"));
+  ASSERT_TRUE(profile.WriteProfileInt("ODBC", "DB_ENGINE", 1));
+  const std::string before = test::ReadFileBytes(path);
+  ASSERT_TRUE(disk.Fill());
+
+  test::MessageRecorder messages;
+  EXPECT_FALSE(profile.WriteProfileString("WindowPos", "VigilClient", wxString('x', 3000)));
+  EXPECT_FALSE(profile.WriteProfileInt("Settings", "ShowCmd", 3));
+  EXPECT_FALSE(profile.DeleteEntry("ODBC", "DB_ENGINE"));
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, SystemErrorText(ENOSPC));
+  EXPECT_EQ(messages.Messages()[0].caption, wxString::FromUTF8(path));
+
+  disk.Empty();
+  EXPECT_TRUE(profile.WriteProfileInt("Settings", "ShowCmd", 3));
+  Profile reopened(wxString::FromUTF8(path));
+  EXPECT_EQ(reopened.GetProfileInt("Settings", "ShowCmd", 0), 3);
+  EXPECT_EQ(reopened.GetProfileString("Files", "Path"), "/srv/data/");
+  EXPECT_EQ(messages.Messages().size(), 1u);
+
+  // After a save that worked, the next failure is shown again.
+  ASSERT_TRUE(disk.Fill());
+  EXPECT_FALSE(profile.WriteProfileString("WindowPos", "VigilClient", wxString('y', 3000)));
+  EXPECT_EQ(messages.Messages().size(), 2u);
 }
 
 TEST(AppProfile, EnvironmentChoosesTheFile) {

@@ -5,6 +5,8 @@
 
 #include <json/json.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -89,6 +91,24 @@ TEST_F(OperatorLog, FailedSaveIsReported) {
   EXPECT_FALSE(AppendOperatorLogRow(AppProfile(), 20, "plume", "Login", At(2025, 2, 3, 9, 5, 7)));
   ASSERT_EQ(m_messages.Messages().size(), 1u);
   EXPECT_NE(m_messages.Texts()[0].find("LogVigilClient.xlsx"), std::string::npos);
+}
+
+// The log names the operators and what they did: the book is the owner's alone, a new
+// one and one that an older run left readable to others.
+TEST_F(OperatorLog, WorkbookIsOwnerOnly) {
+  const std::string path = Data("LogVigilClient.xlsx");
+  const mode_t oldMask = ::umask(022);  // what a desktop session gives new files
+  struct stat st {};
+  ASSERT_TRUE(AppendOperatorLogRow(AppProfile(), 20, "plume", "Login", At(2025, 2, 3, 9, 5, 7)));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "a new book";
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(AppendOperatorLogRow(AppProfile(), 21, "plume", "Logout", At(2025, 2, 3, 9, 6, 0)));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "a book that others could read";
+  ::umask(oldMask);
+  EXPECT_EQ(ReadWithPeer(path)[0]["rows"].size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
 }
 
 TEST_F(OperatorLog, LoginAndLogoutEventsAddRows) {

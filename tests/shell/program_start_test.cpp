@@ -69,12 +69,22 @@ class ProgramStart : public ::testing::Test {
   std::string m_events;
 };
 
+// Without a data folder the start ends with the message, which names the missing
+// setting and the file it belongs in: with no settings file at all, and with one that
+// lacks the folder.
 TEST_F(ProgramStart, DataFolderNotSetEndsTheStart) {
-  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
-  std::ofstream(Profile()) << "[ODBC]\nDB_ENGINE=0\n";
-  const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
-  EXPECT_NE(said.find("系統資料發現錯誤\n請重新安裝程式 !"), std::string::npos) << said;
+  const char* profiles[] = {nullptr, "[ODBC]\nDB_ENGINE=0\n"};
+  for (const char* content : profiles) {
+    SCOPED_TRACE(content ? content : "no settings file");
+    std::filesystem::remove(Profile());
+    if (content) std::ofstream(Profile()) << content;
+    const auto [status, said] = FailedStart();
+    EXPECT_NE(status, 0);
+    EXPECT_NE(said.find("系統資料發現錯誤\n請重新安裝程式 !\nThe key Path of section [Files] is "
+                        "missing or empty in the settings file '" + Profile() + "'."),
+              std::string::npos)
+        << said;
+  }
 }
 
 TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
@@ -82,7 +92,10 @@ TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
   const auto [status, said] = FailedStart();
   EXPECT_NE(status, 0);
   EXPECT_NE(said.find("Cannot connect to VigilServerSQL, Please check"), std::string::npos) << said;
-  EXPECT_NE(said.find("(0x08)."), std::string::npos) << said;
+  EXPECT_NE(said.find("[VigilServer] in the settings file\n\r'" + Profile() + "' (0x08)."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("HKEY"), std::string::npos) << said;
 }
 
 TEST_F(ProgramStart, RefusedNetworkTableIsFailure09) {
@@ -108,7 +121,9 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   test::SimServer server(m_events, "", m_tmp.File("sim.err"));
   WriteProfile(server.Port());
   ChildProcess client;
+  const mode_t oldMask = ::umask(022);  // what a desktop session gives new files
   ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
+  ::umask(oldMask);
   // The login event is written once the window is shown and the words are accepted.
   const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
   ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
@@ -134,7 +149,18 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   EXPECT_EQ(day[101], 21); // logout at exit
   EXPECT_EQ(day[196], 1);
   EXPECT_EQ(std::filesystem::file_size(m_data + "Login.dat"), 8804u);
-  EXPECT_TRUE(std::filesystem::exists(m_data + "LogVigilClient.xlsx"));
+  // Files that hold card numbers, PINs, passwords or the operators' doings are the
+  // owner's alone; the rest keep the session's mode.
+  const std::pair<std::string, unsigned> modes[] = {
+      {m_data + "Default.usr", 0600},         {m_data + "Login.dat", 0600},
+      {m_data + "LogVigilClient.xlsx", 0600}, {Profile(), 0600},
+      {m_data + "Default.dor", 0644},
+  };
+  for (const auto& [path, mode] : modes) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 07777, mode) << path;
+  }
   // The window's placement was saved at the close.
   vigil::Profile profile(wxString::FromUTF8(Profile()));
   EXPECT_FALSE(profile.GetProfileString("WindowPos", "VigilClient").empty());

@@ -105,7 +105,22 @@ TEST(StartupFailureTexts, NumberedTextsCarryTheirNumbers) {
       {StartupFailure::kMainFrame, "(0x17)"},
   };
   for (const auto& [failure, number] : cases)
-    EXPECT_TRUE(StartupFailureText(failure).Contains(number)) << number;
+    EXPECT_TRUE(StartupFailureText(failure, "/home/op/.config/TARVO/VigilClient.conf").Contains(number))
+        << number;
+}
+
+// The texts that send the operator to the server address name the file that holds it.
+TEST(StartupFailureTexts, ServerAddressTextsNameTheSettingsFile) {
+  const wxString file = "/home/op/.config/TARVO/VigilClient.conf";
+  for (StartupFailure failure : {StartupFailure::kServerLink, StartupFailure::kNetworkTable}) {
+    const wxString text = StartupFailureText(failure, file);
+    EXPECT_TRUE(text.Contains("'" + file + "'")) << text;
+    EXPECT_TRUE(text.Contains("[VigilServer]")) << text;
+    EXPECT_FALSE(text.Contains("HKEY")) << text;
+    EXPECT_FALSE(text.Contains("registry")) << text;
+  }
+  EXPECT_EQ(MissingSettingText("Files", "Path", file),
+            "The key Path of section [Files] is missing or empty in the settings file '" + file + "'.");
 }
 
 TEST(WindowPlacementText, ExactlyTenNumbers) {
