@@ -238,7 +238,7 @@ TEST_F(EventWindows, AFragmentLeftByACrashIsOneDamagedRowAndEveryLaterRecordIsSh
   const EventRecord lostLive = Event(11, 0, 5, 12);
   WriteFileBytes(DayPath(Today()), ReadFileBytes(DayPath(Today())) +
                                        std::string(reinterpret_cast<const char*>(&lostLive), 20));
-  for (int tick = 0; tick < 10; ++tick) view->LiveTailTick();
+  for (int tick = 0; tick < 10; ++tick) view->LiveTailTimerProc();
   EXPECT_EQ(rows.Count(), 4u);
   ASSERT_TRUE(AppendDayFileRecord(
       wxString::FromUTF8(DayPath(Today())),
@@ -246,7 +246,7 @@ TEST_F(EventWindows, AFragmentLeftByACrashIsOneDamagedRowAndEveryLaterRecordIsSh
       &error));
   ASSERT_EQ(sim.Event(Event(11, 0, 7, 12)).rfind("OK", 0), 0u);
   ASSERT_TRUE(WaitUntil([&] { return rows.Count() == 7; })) << rows.Count();
-  for (int tick = 0; tick < 10; ++tick) view->LiveTailTick();
+  for (int tick = 0; tick < 10; ++tick) view->LiveTailTimerProc();
   ASSERT_EQ(rows.Count(), 7u);
   EXPECT_EQ(rows.Text(4, 8), "Damaged record");
   EXPECT_EQ(rows.Text(5, 1), "08:00:06");
