@@ -31,6 +31,7 @@ class PrivateMariaDb {
   void PointEnvironmentAtServer();
 
   TempDir m_dir;
+  int m_port = 0;
   bool m_ready = false;
 };
 
