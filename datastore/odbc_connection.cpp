@@ -100,9 +100,13 @@ int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
   // A login on an open connection replaces it; the old session must not stay behind.
   if (m_hEnv != SQL_NULL_HENV || m_hDbc != SQL_NULL_HDBC) Drop(nullptr);
   const int connected = Login(user, password);
-  // Only a login made again after a loss keeps the loss mark when it fails: that one
-  // is retried. A caller's own login that fails leaves the connection simply closed.
-  if (!connected && !m_bReconnecting) m_bLinkLost = 0;
+  if (!m_bReconnecting) {
+    // A caller's own login ends an outage, whatever its result: one that fails leaves
+    // the connection simply closed. Only a login made again after a loss keeps the
+    // loss mark when it fails, so that it is tried again.
+    if (!connected) m_bLinkLost = 0;
+    m_outage.End();
+  }
   return connected;
 }
 
@@ -189,7 +193,7 @@ int ZOdbcConnection::EnsureConnected() {
   if (m_strDsnInUse.empty()) return 0;
   // Idle for six hours: log in again; a server that cannot be reached starts an outage.
   if (ReconnectQuietly()) return 1;
-  if (m_bLinkLost) BeginOutage(m_strLastError, m_strLastError);
+  if (m_bLinkLost) BeginOutage(wxString(), m_strLastError);
   return 0;
 }
 

@@ -63,11 +63,13 @@ wxString Which(const wxString& database, const wxString& dsn) {
 
 wxString OutageStartText(const wxString& database, const wxString& dsn, const wxString& failure,
                          const wxString& reconnectFailure) {
+  const wxString whatFailed =
+      failure.empty() ? wxString() : "What failed:\n" + PlainDiagnostics(failure) + "\n\n";
   return wxString::Format(
-      "The connection to %s was lost.\n\nWhat failed:\n%s\n\nReconnecting failed:\n%s\n\n"
+      "The connection to %s was lost.\n\n%sReconnecting failed:\n%s\n\n"
       "The program keeps trying to reconnect and tells you when the database is back. "
       "Until then, actions that need the database fail.",
-      Which(database, dsn), PlainDiagnostics(failure), PlainDiagnostics(reconnectFailure));
+      Which(database, dsn), whatFailed, PlainDiagnostics(reconnectFailure));
 }
 
 wxString OutageWaitText(const wxString& database, const wxString& dsn, uint64_t secondsToRetry) {

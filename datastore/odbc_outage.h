@@ -42,7 +42,8 @@ class ZOdbcOutage {
 // lines "state: message".
 wxString PlainDiagnostics(const wxString& lastError);
 
-// The message shown once when an outage starts.
+// The message shown once when an outage starts: what failed (empty when the loss was
+// found by a login after six idle hours) and why logging in again failed.
 wxString OutageStartText(const wxString& database, const wxString& dsn, const wxString& failure,
                          const wxString& reconnectFailure);
 // The error text callers get while the database cannot be reached.

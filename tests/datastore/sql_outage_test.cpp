@@ -172,7 +172,7 @@ TEST_F(SqlOutage, TransactionCutByALostSessionStoresNothingOfIt) {
   EXPECT_EQ(db->Rows("SELECT id FROM t;"), (std::vector<std::vector<wxString>>{{"3"}}));
 }
 
-TEST_F(SqlOutage, CloseEndsTheOutage) {
+TEST_F(SqlOutage, CloseOrTheCallersOwnLoginEndsTheOutage) {
   ASSERT_TRUE(server->Stop()) << server->LastOutput();
   EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 0);
   EXPECT_TRUE(conn.IsLinkDown());
@@ -182,6 +182,33 @@ TEST_F(SqlOutage, CloseEndsTheOutage) {
   now += ZOdbcOutage::kMaxRetryMs;
   EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 0) << "a closed connection stays closed";
   EXPECT_EQ(Texts().size(), 1u);
+
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  ASSERT_FALSE(ConnectTo(conn, db->Name()));
+  EXPECT_FALSE(conn.IsLinkDown()) << "a caller's own failed login is no outage";
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  ASSERT_TRUE(ConnectTo(conn, db->Name())) << conn.m_strLastError;
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 0);
+  EXPECT_TRUE(conn.IsLinkDown());
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  ASSERT_TRUE(ConnectTo(conn, db->Name())) << conn.m_strLastError;
+  EXPECT_FALSE(conn.IsLinkDown());
+  EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 1);
+  EXPECT_EQ(Texts().size(), 2u) << "one message for each of the two outages";
+}
+
+TEST_F(SqlOutage, IdleLoginThatFindsTheServerDownStartsAnOutage) {
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  now += ZOdbcConnection::kIdleReconnectMs;
+  EXPECT_EQ(Scalar(conn, "SELECT 1;"), "");
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0].find("What failed"), std::string::npos) << Texts()[0];
+  EXPECT_NE(Texts()[0].find("Reconnecting failed:\n"), std::string::npos) << Texts()[0];
+  EXPECT_TRUE(conn.IsLinkDown());
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  now += ZOdbcOutage::kFirstRetryMs;
+  EXPECT_EQ(Scalar(conn, "SELECT 1;"), "1") << conn.m_strLastError;
 }
 
 }  // namespace
