@@ -56,22 +56,26 @@ bool RecordStoreEventTarget::InsertOperatorEvent(const uint8_t* packet, uint8_t 
   if (m_pending.Count() == 0) {
     if (m_store.InsertEventLog(packet, operatorIndex, recordLength)) return true;
     if (!m_store.m_odbc.IsLinkDown()) return false;
+    return Keep(RecordOf(packet), "the database cannot be reached");
   }
-  return Keep(RecordOf(packet));
+  // Kept events are still waiting; this one goes behind them.
+  return Keep(RecordOf(packet), m_store.m_odbc.IsLinkDown()
+                                    ? "the database cannot be reached"
+                                    : "events kept earlier could not be written either");
 }
 
-bool RecordStoreEventTarget::Keep(const EventRecord& record) {
+bool RecordStoreEventTarget::Keep(const EventRecord& record, const wxString& reason) {
   int error = 0;
   if (!m_pending.Keep(record, &error)) {
     ShowSystemErrorMessage(error, m_pending.Path());
     return false;
   }
   AfxMessageBox(wxString::Format("The operator event (%s, %02u:%02u:%02u) could not be written "
-                                 "to \"Eventlog\": the database cannot be reached.\n"
+                                 "to \"Eventlog\": %s.\n"
                                  "It is kept in %s and written to \"Eventlog\" once the "
-                                 "database is back.",
+                                 "database takes it.",
                                  EventName(record.LOG_CODE), unsigned(record.hour),
-                                 unsigned(record.minute), unsigned(record.second),
+                                 unsigned(record.minute), unsigned(record.second), reason,
                                  m_pending.Path()),
                 MB_OK | MB_ICONWARNING);
   return true;

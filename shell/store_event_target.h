@@ -18,8 +18,9 @@ class RecordStoreEventTarget : public OperatorEventStore {
   explicit RecordStoreEventTarget(CClientRecordStore& store) : m_store(store) {}
   bool StoresEventsInSql() const override;
   // Writes the kept events first, then this one. True also when the event was kept
-  // because the database cannot be reached; false when the insert failed otherwise (the
-  // store has reported it) or the event could not be kept (reported here).
+  // (the database cannot be reached, or kept events are still waiting, so that the
+  // order stays); false when the insert failed otherwise (the store has reported it)
+  // or the event could not be kept (reported here).
   bool InsertOperatorEvent(const uint8_t* packet, uint8_t operatorIndex,
                            uint8_t recordLength) override;
 
@@ -35,7 +36,8 @@ class RecordStoreEventTarget : public OperatorEventStore {
 
  private:
   bool Insert(const EventRecord& record);
-  bool Keep(const EventRecord& record);
+  // Keeps the record and tells the operator why and where.
+  bool Keep(const EventRecord& record, const wxString& reason);
 
   CClientRecordStore& m_store;
   PendingOperatorEvents m_pending;

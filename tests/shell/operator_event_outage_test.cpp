@@ -187,6 +187,31 @@ TEST_F(OperatorEventsInOutage, LogoutAtCloseAfterTheOutageGoesStraightIn) {
   EXPECT_EQ(StoredCodes(), (Rows{{"20"}, {"21"}}));
 }
 
+TEST_F(OperatorEventsInOutage, KeptEventsTheTableRefusesAreReportedOnceNotEveryTick) {
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  EXPECT_TRUE(m_login.WriteOperatorEvent(kEventLogout));
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  m_db->Exec("RENAME TABLE Eventlog TO Eventlog_away");
+  m_now += 1000;
+  m_target.RetryPendingEvents();
+  const size_t shown = m_messages.Texts().size();
+  EXPECT_EQ(MessagesContaining("Eventlog' doesn't exist"), 2u) << "the statement's and the store's";
+  m_target.RetryPendingEvents();
+  m_target.RetryPendingEvents();
+  EXPECT_EQ(m_messages.Texts().size(), shown) << "not again at every tick";
+
+  // A new event tries the kept ones again and waits behind them.
+  EXPECT_TRUE(m_login.WriteOperatorEvent(kEventLogin));
+  EXPECT_EQ(MessagesContaining("(login, 09:05:07) could not be written to \"Eventlog\": events "
+                               "kept earlier could not be written either"),
+            1u);
+  EXPECT_EQ(m_target.PendingCount(), 2u);
+  m_db->Exec("RENAME TABLE Eventlog_away TO Eventlog");
+  m_target.WritePendingEvents();
+  EXPECT_EQ(m_target.PendingCount(), 0u);
+  EXPECT_EQ(StoredCodes(), (Rows{{"21"}, {"20"}}));
+}
+
 TEST_F(OperatorEventsInOutage, OtherInsertFailuresAreReportedNotKept) {
   m_db->Exec("DROP TABLE Eventlog");
   EXPECT_FALSE(m_login.WriteOperatorEvent(kEventDoorClose, 1, 1, 0, 0));
