@@ -216,7 +216,7 @@ TEST_F(OperatorEventsInOutage, OtherInsertFailuresAreReportedNotKept) {
   m_db->Exec("DROP TABLE Eventlog");
   EXPECT_FALSE(m_login.WriteOperatorEvent(kEventDoorClose, 1, 1, 0, 0));
   EXPECT_EQ(m_target.PendingCount(), 0u);
-  EXPECT_EQ(MessagesContaining("Eventlog"), 2u) << "the driver text, shown by the statement and the store";
+  EXPECT_EQ(MessagesContaining("Eventlog"), 2u) << "the driver's text, from statement and store";
 }
 
 }  // namespace
