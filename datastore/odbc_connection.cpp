@@ -79,7 +79,7 @@ void ZOdbcConnection::SetTickSource(std::function<uint64_t()> ticks) {
 
 uint64_t ZOdbcConnection::Now() const { return m_ticks ? m_ticks() : SteadyMs(); }
 
-int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
+int ZOdbcConnection::DriverLogin(const wxString& user, const wxString& password) {
   std::u16string dsn(m_szDsn);
   std::u16string u = ToU16(user);
   std::u16string p = ToU16(password);
@@ -99,7 +99,19 @@ int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
 int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
   m_bDatabaseMissing = false;
   // A login on an open connection replaces it; the old session must not stay behind.
-  if (m_hEnv != SQL_NULL_HENV || m_hDbc != SQL_NULL_HDBC) Close(nullptr);
+  if (m_hEnv != SQL_NULL_HENV || m_hDbc != SQL_NULL_HDBC) Drop(nullptr);
+  const int connected = Login(user, password);
+  if (!m_bReconnecting) {
+    // A caller's own login ends an outage, whatever its result: one that fails leaves
+    // the connection simply closed. Only a login made again after a loss keeps the
+    // loss mark when it fails, so that it is tried again.
+    if (!connected) m_bLinkLost = 0;
+    m_outage.End();
+  }
+  return connected;
+}
+
+int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_hEnv))) {
     m_hEnv = SQL_NULL_HENV;
     return 0;
@@ -108,36 +120,47 @@ int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
   if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, m_hEnv, &m_hDbc))) {
     m_hDbc = SQL_NULL_HDBC;
     CollectErrors(SQL_NULL_HSTMT);
-    Close(nullptr);
+    Drop(nullptr);
     return 0;
   }
   SQLSetConnectAttr(m_hDbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0);
-  if (!Login(user, password)) {
+  if (!DriverLogin(user, password)) {
     m_bDatabaseMissing = DiagnosticsTellUnknownDatabase(SQL_HANDLE_DBC, m_hDbc);
     CollectErrors(SQL_NULL_HSTMT);
-    Close(nullptr);
+    Drop(nullptr);
     return 0;
   }
   m_bConnected = 1;
+  m_bLinkLost = 0;
   m_strDsnInUse = GetDsnName();
   m_strUser = user;
   m_strPassword = password;
   Stamp();
 
   if (!SelectDatabase()) {
-    Close(nullptr);
+    // SelectDatabase has shown the failure (unless the database is missing, or this is a
+    // quiet login after a loss) and left its text in m_strLastError.
+    Drop(nullptr);
     return 0;
   }
   return 1;
 }
 
 void ZOdbcConnection::Close(SQLHSTMT* stmt) {
+  Drop(stmt);
+  m_bLinkLost = 0;
+  m_outage.End();
+}
+
+void ZOdbcConnection::Drop(SQLHSTMT* stmt) {
   if (stmt) {
     ReleaseResultSet(*stmt);
     if (*stmt != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, *stmt);
     *stmt = SQL_NULL_HSTMT;
   }
   m_strDsnInUse.clear();
+  // The server ends the transaction of a session that is logged out or lost.
+  m_bInTransaction = false;
   if (m_bConnected) {
     // Logging out frees every statement of the connection, the bound one too.
     ReleaseResultSet(SQL_NULL_HSTMT);
@@ -155,13 +178,65 @@ void ZOdbcConnection::Close(SQLHSTMT* stmt) {
 }
 
 int ZOdbcConnection::EnsureConnected() {
-  if (m_bConnected && Now() - m_tLastActivity < kIdleReconnectMs) return 1;
+  if (m_bConnected && !m_bLinkLost && Now() - m_tLastActivity < kIdleReconnectMs) return 1;
+  // The login's own "USE" statement comes here while the session is still unmarked;
+  // anything else during a login has nothing to work on.
+  if (m_bReconnecting) return 0;
+  if (m_outage.Active()) return RetryDuringOutage();
+  if (m_bLinkLost) {
+    // Inside a transaction the statements before the loss are gone with the session:
+    // the caller's Commit or Rollback fails first, and the next use logs in again.
+    if (m_bInTransaction) return 0;
+    return RecoverLostLink();
+  }
   if (m_strDsnInUse.empty()) return 0;
-  return Reconnect();
+  // Idle for six hours: log in again; a server that cannot be reached starts an outage.
+  if (ReconnectQuietly()) return 1;
+  if (m_bLinkLost) BeginOutage(wxString(), m_strLastError);
+  return 0;
+}
+
+int ZOdbcConnection::ReconnectQuietly() {
+  m_bReconnecting = true;
+  const int connected = Reconnect();
+  m_bReconnecting = false;
+  return connected;
+}
+
+int ZOdbcConnection::RecoverLostLink() {
+  const wxString failure = m_strLastError;
+  if (ReconnectQuietly()) return 1;
+  BeginOutage(failure, m_strLastError);
+  return 0;
+}
+
+void ZOdbcConnection::BeginOutage(const wxString& failure, const wxString& reconnectFailure) {
+  // The state is set before the message: whatever runs while the box is open fails
+  // quietly instead of trying again or showing a second box.
+  m_outage.Begin(Now());
+  const wxString message =
+      OutageStartText(GetDatabaseName(), GetDsnName(), failure, reconnectFailure);
+  m_strLastError = OutageWaitText(GetDatabaseName(), GetDsnName(), m_outage.CurrentDelay() / 1000);
+  AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+}
+
+int ZOdbcConnection::RetryDuringOutage() {
+  const uint64_t now = Now();
+  if (m_outage.RetryDue(now)) {
+    if (ReconnectQuietly()) {
+      m_outage.End();
+      AfxMessageBox(OutageEndText(GetDatabaseName(), GetDsnName()), MB_OK | MB_ICONINFORMATION);
+      return 1;
+    }
+    m_outage.RetryFailed(now);
+  }
+  const uint64_t wait = m_outage.NextRetryAt() - now;
+  m_strLastError = OutageWaitText(GetDatabaseName(), GetDsnName(), (wait + 999) / 1000);
+  return 0;
 }
 
 int ZOdbcConnection::Reconnect() {
-  Close(nullptr);
+  Drop(nullptr);
   if (m_strUser.empty()) return 0;
   // Connect overwrites the stored credentials; pass copies.
   const wxString user = m_strUser;
@@ -174,9 +249,23 @@ void ZOdbcConnection::ShowLastError() const { AfxMessageBox(m_strLastError, MB_O
 int ZOdbcConnection::ExecuteSql(const wxString& sql) { return ExecuteSql(sql, {}); }
 
 int ZOdbcConnection::ExecuteSql(const wxString& sql, const SqlParams& params) {
-  if (!EnsureConnected()) return 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!EnsureConnected()) return 0;
+    if (RunStatement(sql, params)) return 1;
+    // Found lost: the next pass logs in again and runs the statement once more.
+    if (pass == 0 && MayRunAgain()) continue;
+    if (!m_bReconnecting) ShowLastError();
+    break;
+  }
+  return 0;
+}
+
+int ZOdbcConnection::RunStatement(const wxString& sql, const SqlParams& params) {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
-  if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, m_hDbc, &stmt))) return 0;
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, m_hDbc, &stmt))) {
+    CollectErrors(SQL_NULL_HSTMT);
+    return 0;
+  }
   int result = 0;
   SQLRETURN rc;
   if (params.empty()) {
@@ -190,7 +279,6 @@ int ZOdbcConnection::ExecuteSql(const wxString& sql, const SqlParams& params) {
     result = 1;
   } else {
     CollectErrors(stmt);
-    ShowLastError();
   }
   ReleaseResultSet(stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
@@ -256,12 +344,16 @@ int ZOdbcConnection::BeginTransaction() {
   if (!EnsureConnected()) return 0;
   SQLRETURN rc = SQLSetConnectAttr(m_hDbc, SQL_ATTR_AUTOCOMMIT,
                                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-  if (Ok(rc)) return 1;
+  if (Ok(rc)) {
+    m_bInTransaction = true;
+    return 1;
+  }
   CollectErrors(SQL_NULL_HSTMT);
   return 0;
 }
 
 int ZOdbcConnection::EndTransaction(SQLSMALLINT completion) {
+  m_bInTransaction = false;
   if (!m_bConnected) return 0;
   int result = Ok(SQLEndTran(SQL_HANDLE_DBC, m_hDbc, completion));
   if (!result) CollectErrors(SQL_NULL_HSTMT);
@@ -296,7 +388,9 @@ void ZOdbcConnection::CollectErrors(SQLHSTMT stmt) {
     SQLRETURN rc = SQLGetDiagRecW(type, handle, rec, reinterpret_cast<SQLWCHAR*>(state), &native,
                                   reinterpret_cast<SQLWCHAR*>(message), 2050, &length);
     if (!Ok(rc)) break;
-    m_strLastError << "\t\t" << FieldText(state, 6) << ":" << FieldText(message, 2050) << "\n";
+    const wxString stateText = FieldText(state, 6);
+    if (IsConnectionLost(stateText, native)) m_bLinkLost = 1;
+    m_strLastError << "\t\t" << stateText << ":" << FieldText(message, 2050) << "\n";
   }
 }
 

@@ -12,6 +12,13 @@
 // nothing. The error text holds one line per diagnostic record:
 // "\t\t" + SQL state + ":" + message + "\n".
 //
+// Lost connection: a diagnostic that says the connection is gone (odbc_outage.h) marks
+// it broken. The next use logs in again at once; ExecuteSql and OpenQuery then run their
+// statement once more (outside a transaction, whose earlier statements the server has
+// rolled back). When that login fails too, one message names the database and what
+// failed, and later uses try again quietly after a back-off (1 s doubling to 30 s),
+// failing meanwhile with a text that says so; a note tells when the database is back.
+//
 // Parameters: statements with `?` markers take a SqlParams list (sql_param.h). Use them
 // for every value an operator typed; a dialect's TextLiteral is the fallback where a
 // statement must carry the text itself.
@@ -22,6 +29,7 @@
 // read or free one result set before the next statement on the same connection.
 #include "datastore/blob_buffer.h"
 #include "datastore/odbc_column.h"
+#include "datastore/odbc_outage.h"
 #include "datastore/sql_param.h"
 
 #include <wx/string.h>
@@ -70,6 +78,11 @@ class ZOdbcConnection {
   const wxString& GetUserName() const { return m_strUser; }
   const wxString& GetPassword() const { return m_strPassword; }
   bool IsConnected() const { return m_bConnected != 0; }
+  // True while the connection is known to be lost and not yet made again.
+  bool IsLinkDown() const { return m_bLinkLost != 0 || m_outage.Active(); }
+  // During an outage, lets the next use try to reconnect without waiting for the
+  // back-off (for a caller that cannot come back later, such as the program's close).
+  void ReconnectWithoutDelay() { m_outage.MakeDue(); }
 
   // Logs in to the data source and selects the database. A failure to select it is
   // shown, except when the server has no such database (DatabaseWasMissing).
@@ -77,9 +90,11 @@ class ZOdbcConnection {
   // Whether the last Connect failed because the server has no database of the
   // connection's name.
   bool DatabaseWasMissing() const { return m_bDatabaseMissing; }
-  // Frees the caller's statement (when given), logs out, frees the handles.
+  // Frees the caller's statement (when given), logs out, frees the handles; ends an
+  // outage (nothing tries to reconnect after a Close).
   void Close(SQLHSTMT* stmt = nullptr);
-  // 1 when the connection can be used now, reconnecting when idle for six hours.
+  // 1 when the connection can be used now, reconnecting when idle for six hours or
+  // after the connection was lost (see above).
   int EnsureConnected();
   int Reconnect();
 
@@ -137,7 +152,8 @@ class ZOdbcConnection {
   // Piece sizes of the last ReadBlob or WriteBlob, for diagnostics.
   const std::vector<uint32_t>& LastBlobPieces() const { return m_blobPieces; }
 
-  // The millisecond clock of the idle rule (a monotonic clock by default).
+  // The millisecond clock of the idle rule and of the reconnect back-off (a monotonic
+  // clock by default).
   void SetTickSource(std::function<uint64_t()> ticks);
 
   int m_nEngine = kEngineFiles;
@@ -146,14 +162,29 @@ class ZOdbcConnection {
  private:
   uint64_t Now() const;
   void Stamp() { m_tLastActivity = Now(); }
+  // Allocates the handles, logs in and selects the database; Connect without its
+  // handling of the loss mark.
   int Login(const wxString& user, const wxString& password);
   // Runs USE for the connection's database; a failure is collected into m_strLastError.
   int SelectDatabase();
+  int DriverLogin(const wxString& user, const wxString& password);
+  // ExecuteSql's and OpenQuery's single attempt, without EnsureConnected.
+  int RunStatement(const wxString& sql, const SqlParams& params);
+  int RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows, const SqlParams& params);
   int PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const SqlParams& params,
                      std::vector<SQLLEN>& indicators);
   int DescribeAndBind(SQLHSTMT stmt, uint16_t blockRows);
   int EndTransaction(SQLSMALLINT completion);
   void ShowLastError() const;
+  // Close without ending an outage: the logout of Connect and Reconnect.
+  void Drop(SQLHSTMT* stmt);
+  // EnsureConnected's paths for a lost connection.
+  int ReconnectQuietly();
+  int RecoverLostLink();
+  int RetryDuringOutage();
+  void BeginOutage(const wxString& failure, const wxString& reconnectFailure);
+  // Whether a statement that failed on a lost connection may run once more.
+  bool MayRunAgain() const { return m_bLinkLost && !m_bInTransaction && !m_bReconnecting; }
 
   SQLHENV m_hEnv = SQL_NULL_HENV;
   SQLHDBC m_hDbc = SQL_NULL_HDBC;
@@ -166,6 +197,10 @@ class ZOdbcConnection {
   char16_t m_szDatabase[kNameCapacity] = {};
   uint64_t m_tLastActivity = 0;
   std::function<uint64_t()> m_ticks;
+  int m_bLinkLost = 0;          // a diagnostic said the connection is gone
+  bool m_bInTransaction = false;
+  bool m_bReconnecting = false;  // inside a login after a loss: show no error box
+  ZOdbcOutage m_outage;
 
   std::vector<ZColumn> m_pColumns;
   std::unique_ptr<uint8_t[]> m_arRow;

@@ -42,7 +42,7 @@ int ZOdbcConnection::SelectDatabase() {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, m_hDbc, &stmt))) {
     CollectErrors(SQL_NULL_HSTMT);
-    ShowLastError();
+    if (!m_bReconnecting) ShowLastError();
     return 0;
   }
   const SQLRETURN rc = SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(use.data()), SQL_NTS);
@@ -51,7 +51,7 @@ int ZOdbcConnection::SelectDatabase() {
     // every other failure is shown here, as any failed statement is.
     m_bDatabaseMissing = DiagnosticsTellUnknownDatabase(SQL_HANDLE_STMT, stmt);
     CollectErrors(stmt);
-    if (!m_bDatabaseMissing) ShowLastError();
+    if (!m_bDatabaseMissing && !m_bReconnecting) ShowLastError();
   }
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   return Ok(rc) ? 1 : 0;

@@ -147,7 +147,17 @@ int ZOdbcConnection::OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blo
 
 int ZOdbcConnection::OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
                                const SqlParams& params) {
-  if (!EnsureConnected()) return 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!EnsureConnected()) return 0;
+    if (RunQuery(sql, stmt, blockRows, params)) return 1;
+    // Found lost: the next pass logs in again and runs the query once more.
+    if (pass > 0 || !MayRunAgain()) break;
+  }
+  return 0;
+}
+
+int ZOdbcConnection::RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
+                              const SqlParams& params) {
   ReleaseResultSet(*stmt);
   const uint16_t block = std::min(blockRows, kMaxBlockRows);
   int result = 0;

@@ -10,7 +10,9 @@ bool CClientRecordStore::InsertEventLog(const uint8_t* packet, uint8_t node, uin
   const EventLogRow row = MakeEventLogRow(packet, node, ctlType);
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
   if (!m_odbc.ExecuteSql(FormatEventLogInsert(row))) {
-    ReportLastError(m_odbc);
+    // An unreachable database has been reported by the connection itself; the caller
+    // keeps the event for later.
+    if (!m_odbc.IsLinkDown()) ReportLastError(m_odbc);
     return false;
   }
   return true;

@@ -184,6 +184,10 @@ bool CClientApp::InitInstance() {
   }
   g_login.SetEventStore(&m_eventTarget);
   if (!InitDataStore()) return FailNumbered(0x10);
+  // Operator events kept while the database could not be reached (the last run's
+  // logout among them) go to "Eventlog" before this run writes any.
+  m_eventTarget.SetPendingFile(g_login.m_strDataFolder + kPendingOperatorEventsFile);
+  if (m_bDbMode == 1) m_eventTarget.WritePendingEvents();
 
   LoadChildShowState(profile);
 
@@ -237,12 +241,19 @@ void CClientApp::OpenStartupDocuments(const wxString& dataFolder) {
   if (m_pMsgDocTemplate && wxFileExists(today)) m_pMsgDocTemplate->CreateDocument(today, wxDOC_SILENT);
 }
 
+void CClientApp::RetryKeptOperatorEvents() {
+  if (m_bDbMode == 1) m_eventTarget.RetryPendingEvents();
+}
+
 void CClientApp::RollEventLogsOver(const wxString& dayPath) {
   if (g_dayRollOverHandler) g_dayRollOverHandler(*this, dayPath);
 }
 
 int CClientApp::ExitInstance() {
 
+  // The logout cannot wait for the reconnect back-off: the program is ending. When the
+  // database is still unreachable, the event is kept for the next start.
+  if (m_bDbMode == 1) m_odbc.ReconnectWithoutDelay();
   if (g_login.m_nCurUser > 0) g_login.WriteOperatorEvent(kEventLogout);
   delete g_pAreaNodeTable;
   g_pAreaNodeTable = nullptr;

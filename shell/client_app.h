@@ -67,6 +67,9 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   // opens; the event-log part registers how. Without it there is nothing to close or open.
   using DayRollOverHandler = void (*)(CClientApp& app, const wxString& dayPath);
   static void SetDayRollOverHandler(DayRollOverHandler handler);
+  // SQL mode: writes operator events kept during a database outage, once it is back
+  // (the main window's timer calls it every second).
+  void RetryKeptOperatorEvents();
   void RollEventLogsOver(const wxString& dayPath);
 
   CMainFrame* MainFrame() const { return m_pMainFrame; }

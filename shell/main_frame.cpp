@@ -204,6 +204,7 @@ void CMainFrame::OnTimer(wxTimerEvent&) {
   const MainTimerLogic::Actions actions = m_timerLogic.OnTick(wxDateTime::Now());
   if (actions.rollOver) RollOverTo(actions.dayFile);
   if (actions.redrawPlans) RedrawFloorPlans();
+  theApp().RetryKeptOperatorEvents();
   UpdateClock();
 }
 

@@ -16,3 +16,7 @@ vigil_add_gtest(datastore_sql_dialect_text_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_mssql_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/sql_text_width_test.cpp
   LIBS vigil_datastore)
+# Stops and starts MariaDB servers of its own, so the shared one stays up.
+vigil_add_gtest(datastore_sql_outage_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_outage_test.cpp
+  LIBS vigil_test_sql)

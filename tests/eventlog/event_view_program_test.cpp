@@ -1,10 +1,12 @@
 // The real client program under a private Xvfb with the server stand-in: events that the
 // stand-in writes into today's day file (or "Eventlog") appear as rows of today's list,
-// and with no picture window open no mark is written back.
+// and with no picture window open no mark is written back; in SQL mode the list and the
+// operator events come through a restart of the database server.
 #include "../widgets/gui_test_support.h"
 #include "datastore/record_db_login.h"
 #include "event_test_data.h"
 #include "platform/profile.h"
+#include "private_mariadb.h"
 #include "program_harness.h"
 #include "scratch_db.h"
 #include "sim_control.h"
@@ -93,6 +95,30 @@ class ProgramEventList : public ::testing::Test {
         .Build();
   }
   std::string DayName() const { return wxDateTime::Now().Format("%Y%m%d.msg").utf8_string(); }
+  // Points the profile and the data folder's login file at `database` in SQL mode.
+  void UseDatabase(const wxString& database) {
+    const SqlLogin login = TestLogin();
+    vigil::Profile profile(wxString::FromUTF8(Profile()));
+    profile.WriteProfileInt("ODBC", "DB_ENGINE", 1);
+    profile.WriteProfileString("ODBC", "DSN", login.dsn);
+    profile.WriteProfileString("ODBC", "Database", database);
+    CDbLoginStore logins(wxString::FromUTF8(m_data + "ODBC_Connection.dat"));
+    logins.SetLogin(0, login.user, login.password);
+    ASSERT_TRUE(logins.SaveLogins());
+  }
+  static std::string OdbcOf(const wxString& database) {
+    const SqlLogin login = TestLogin();
+    return ("DSN=" + login.dsn + ";UID=" + login.user + ";PWD=" + login.password +
+            ";DATABASE=" + database)
+        .utf8_string();
+  }
+  // How often `part` occurs in the client's standard error (its unattended messages).
+  size_t StderrCount(const std::string& part) const {
+    const std::string text = ReadFileBytes(Stderr());
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
 
   TempDir m_tmp;
   std::string m_data, m_events, m_shots;
@@ -202,6 +228,67 @@ TEST_F(ProgramEventList, EventsOfTheStandInAppearInTodaysListInSqlMode) {
   const auto marks = db.Rows("SELECT HEX(LOG_IMAGE) FROM Eventlog WHERE LOG_CODE <> 20 AND LOG_CODE <> 21");
   ASSERT_EQ(marks.size(), 3u) << listing;
   for (const auto& row : marks) EXPECT_EQ(row[0], "FF");
+}
+
+TEST_F(ProgramEventList, SqlModeComesThroughADatabaseRestart) {
+  PrivateMariaDb server;
+  ASSERT_TRUE(server.Ready()) << server.LastOutput();
+  ShellScratchDb db;
+  SimEvents sim(m_events, m_tmp.File("sim.err"), OdbcOf(db.Name()));
+  ASSERT_TRUE(sim.Connected());
+  WriteProfile(sim.Port());
+  UseDatabase(db.Name());
+  const auto event = [&sim](uint8_t code, int second) {
+    const std::string answer = sim.Event(Today(code, second));
+    EXPECT_EQ(answer.rfind("OK", 0), 0u) << answer;
+  };
+  const std::string png = m_shots + "/eventview-program-sql-restart.png";
+  // The reconnect back-off can reach a few seconds: more pictures than the other cases.
+  const auto waitForGreyRows = [&](int rows) {
+    for (int round = 0; round < 5; ++round)
+      if (WaitForGreyRows(rows, png)) return true;
+    return false;
+  };
+
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client));
+  ASSERT_TRUE(WaitForFileSize(m_data, "LogVigilClient.xlsx", 1, client)) << ReadFileBytes(Stderr());
+  event(16, 1);
+  event(16, 2);
+  ASSERT_TRUE(waitForGreyRows(1)) << ReadFileBytes(Stderr());  // login, 2 events
+
+  ASSERT_TRUE(server.Stop()) << server.LastOutput();
+  ASSERT_TRUE(server.Start()) << server.LastOutput();
+  event(16, 3);
+  event(16, 4);
+  ASSERT_TRUE(server.Stop()) << server.LastOutput();
+  ASSERT_TRUE(server.Start()) << server.LastOutput();
+  event(16, 5);
+  // Rows 1 to 6, each once: the list goes on after the last row it showed.
+  EXPECT_TRUE(waitForGreyRows(3)) << ReadFileBytes(Stderr());
+  EXPECT_LE(StderrCount("was lost"), 2u) << ReadFileBytes(Stderr());
+  EXPECT_EQ(StderrCount("was lost"), StderrCount(") is back.")) << ReadFileBytes(Stderr());
+
+  // Closed while the database is down: the logout waits in the data folder.
+  ASSERT_TRUE(server.Stop()) << server.LastOutput();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+  EXPECT_EQ(std::filesystem::file_size(m_data + "OperatorEvents.pending"), 100u);
+  EXPECT_EQ(StderrCount("(logout, "), 1u) << ReadFileBytes(Stderr());
+
+  // The next start writes it before its own login (the workbook row follows the login).
+  ASSERT_TRUE(server.Start()) << server.LastOutput();
+  std::filesystem::remove(m_data + "LogVigilClient.xlsx");
+  ChildProcess again;
+  ASSERT_TRUE(StartClient(again));
+  ASSERT_TRUE(WaitForFileSize(m_data, "LogVigilClient.xlsx", 1, again)) << ReadFileBytes(Stderr());
+  again.Signal(SIGTERM);
+  EXPECT_EQ(again.Wait(), 0) << ReadFileBytes(Stderr());
+  EXPECT_FALSE(std::filesystem::exists(m_data + "OperatorEvents.pending"));
+  const auto codes = db.Rows("SELECT LOG_CODE FROM Eventlog ORDER BY REC_INDEX");
+  std::string listing;
+  for (const auto& row : codes) listing += row[0].utf8_string() + " ";
+  EXPECT_EQ(listing, "20 16 16 16 16 16 21 20 21 ");
 }
 
 }  // namespace

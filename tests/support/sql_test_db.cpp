@@ -32,6 +32,9 @@ ScratchDatabase::ScratchDatabase(const wxString& suffix, const wxString& prefix)
   }
   m_admin.ExecuteSql("DROP DATABASE IF EXISTS `" + m_name + "`;");
   Exec("CREATE DATABASE `" + m_name + "` CHARACTER SET utf8mb4;");
+  // A login made again after the server restarted selects this database, not the one
+  // the first login chose.
+  m_admin.SetDatabaseName(m_name);
   if (!ConnectTo(m_conn, m_name)) ADD_FAILURE() << "cannot connect: " << m_conn.m_strLastError;
 }
 

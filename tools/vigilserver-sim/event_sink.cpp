@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "datastore/odbc_outage.h"
 #include "link/hex_text.h"
 
 namespace vigil::sim {
@@ -51,16 +52,6 @@ bool DayFileSink::Append(const EventRecord& record, size_t offset, size_t count,
 
 namespace {
 
-std::string DiagText(SQLSMALLINT type, SQLHANDLE handle) {
-  SQLCHAR state[8] = {}, text[512] = {};
-  SQLINTEGER native = 0;
-  SQLSMALLINT len = 0;
-  if (SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, text, sizeof text, &len))) {
-    return std::string(reinterpret_cast<char*>(state)) + ": " + reinterpret_cast<char*>(text);
-  }
-  return "ODBC error";
-}
-
 uint32_t BigEndian(const EventRecord& r, size_t offset, size_t size) {
   const auto* b = reinterpret_cast<const uint8_t*>(&r);
   uint32_t v = 0;
@@ -68,66 +59,7 @@ uint32_t BigEndian(const EventRecord& r, size_t offset, size_t size) {
   return v;
 }
 
-}  // namespace
-
-EventlogSink::~EventlogSink() {
-  if (m_dbc) {
-    SQLDisconnect(m_dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-  }
-  if (m_env) SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-}
-
-bool EventlogSink::Open(const std::string& connection, std::string& error) {
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) ||
-      !SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
-                                   reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
-      !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) {
-    error = "cannot allocate ODBC handles";
-    return false;
-  }
-  std::string text = connection;
-  const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-  if (!SQL_SUCCEEDED(rc)) {
-    error = "connect failed: " + DiagText(SQL_HANDLE_DBC, m_dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-    m_dbc = nullptr;
-    return false;
-  }
-  return Execute(
-      "CREATE TABLE IF NOT EXISTS Eventlog ("
-      " REC_INDEX BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
-      " TM_EVENT DATETIME NOT NULL, TM_REC DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,"
-      " CTL_TYPE TINYINT UNSIGNED, CTL_NODE TINYINT UNSIGNED, SUB_NODE TINYINT UNSIGNED,"
-      " DOORNO TINYINT UNSIGNED, LOG_CODE TINYINT UNSIGNED, LOG_SUBCODE TINYINT UNSIGNED,"
-      " LOG_SUBFUNC TINYINT UNSIGNED, LOG_EXTCODE TINYINT UNSIGNED, LOG_LEVEL TINYINT UNSIGNED,"
-      " LOG_NUMBER INT UNSIGNED, USER_ADDR INT, TAG_UID BIGINT, TAG_PAY INT, TAG_BALANCE INT,"
-      " LOG_LEN TINYINT UNSIGNED, LOG_BUFFER VARBINARY(32), LOG_TYPE TINYINT UNSIGNED,"
-      " LOG_IMAGE TINYINT UNSIGNED, LOG_FLAG SMALLINT UNSIGNED, AREA_CODE SMALLINT,"
-      " KEY TM_EVENT_IDX (TM_EVENT))",
-      error);
-}
-
-bool EventlogSink::Execute(const std::string& sql, std::string& error) {
-  SQLHSTMT stmt = nullptr;
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) {
-    error = DiagText(SQL_HANDLE_DBC, m_dbc);
-    return false;
-  }
-  std::string text = sql;
-  const SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
-  const bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
-  if (!ok) error = DiagText(SQL_HANDLE_STMT, stmt);
-  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-  return ok;
-}
-
-bool EventlogSink::Insert(const EventRecord& r, uint64_t& recIndex, std::string& error) {
-  if (!m_dbc) {
-    error = "no database";
-    return false;
-  }
+std::string InsertText(const EventRecord& r) {
   namespace off = event_offset;
   const auto* b = reinterpret_cast<const uint8_t*>(&r);
   // Every value is a number taken from the record's bytes; nothing is text.
@@ -147,17 +79,128 @@ bool EventlogSink::Insert(const EventRecord& r, uint64_t& recIndex, std::string&
       BigEndian(r, off::TAG_PAY, 2), BigEndian(r, off::TAG_BALANCE, 2), r.LOG_LEN,
       HexTextFromBytes(r.LOG_BUFFER, sizeof r.LOG_BUFFER).substr(2).c_str(), r.LOG_TYPE,
       r.LOG_IMAGE, r.AREA_CODE);
-  if (!Execute(sql, error)) return false;
+  return sql;
+}
 
+}  // namespace
+
+EventlogSink::~EventlogSink() { Disconnect(); }
+
+std::string EventlogSink::Diagnose(short handleType, void* handle) {
+  std::string first;
+  for (SQLSMALLINT rec = 1;; ++rec) {
+    SQLCHAR state[8] = {}, text[512] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(
+            SQLGetDiagRec(handleType, handle, rec, state, &native, text, sizeof text, &len)))
+      break;
+    const std::string stateText(reinterpret_cast<char*>(state));
+    if (IsConnectionLost(wxString(stateText), native)) m_lost = true;
+    if (first.empty()) first = stateText + ": " + reinterpret_cast<char*>(text);
+  }
+  return first.empty() ? std::string("ODBC error") : first;
+}
+
+void EventlogSink::Disconnect() {
+  if (m_dbc) {
+    SQLDisconnect(m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    m_dbc = nullptr;
+  }
+  if (m_env) {
+    SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    m_env = nullptr;
+  }
+}
+
+bool EventlogSink::Connect(std::string& error) {
+  m_lost = false;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)) ||
+      !SQL_SUCCEEDED(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION,
+                                   reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
+      !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) {
+    error = "cannot allocate ODBC handles";
+    Disconnect();
+    return false;
+  }
+  std::string text = m_connection;
+  const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(rc)) {
+    error = "connect failed: " + Diagnose(SQL_HANDLE_DBC, m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    m_dbc = nullptr;
+    Disconnect();
+    return false;
+  }
+  return true;
+}
+
+bool EventlogSink::Open(const std::string& connection, std::string& error) {
+  m_connection = connection;
+  if (!Connect(error)) return false;
+  return Execute(
+      "CREATE TABLE IF NOT EXISTS Eventlog ("
+      " REC_INDEX BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+      " TM_EVENT DATETIME NOT NULL, TM_REC DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,"
+      " CTL_TYPE TINYINT UNSIGNED, CTL_NODE TINYINT UNSIGNED, SUB_NODE TINYINT UNSIGNED,"
+      " DOORNO TINYINT UNSIGNED, LOG_CODE TINYINT UNSIGNED, LOG_SUBCODE TINYINT UNSIGNED,"
+      " LOG_SUBFUNC TINYINT UNSIGNED, LOG_EXTCODE TINYINT UNSIGNED, LOG_LEVEL TINYINT UNSIGNED,"
+      " LOG_NUMBER INT UNSIGNED, USER_ADDR INT, TAG_UID BIGINT, TAG_PAY INT, TAG_BALANCE INT,"
+      " LOG_LEN TINYINT UNSIGNED, LOG_BUFFER VARBINARY(32), LOG_TYPE TINYINT UNSIGNED,"
+      " LOG_IMAGE TINYINT UNSIGNED, LOG_FLAG SMALLINT UNSIGNED, AREA_CODE SMALLINT,"
+      " KEY TM_EVENT_IDX (TM_EVENT))",
+      error);
+}
+
+bool EventlogSink::Execute(const std::string& sql, std::string& error) {
   SQLHSTMT stmt = nullptr;
-  SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) {
+    error = Diagnose(SQL_HANDLE_DBC, m_dbc);
+    return false;
+  }
+  std::string text = sql;
+  const SQLRETURN rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+  const bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+  if (!ok) error = Diagnose(SQL_HANDLE_STMT, stmt);
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  return ok;
+}
+
+bool EventlogSink::Insert(const EventRecord& r, uint64_t& recIndex, std::string& error) {
+  if (m_connection.empty()) {
+    error = "no database";
+    return false;
+  }
+  // A session the server ended fails the first pass; the second runs on a new one.
+  // Only an insert that failed is run again, so a row is never stored twice.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!m_dbc && !Connect(error)) {
+      error = "database unreachable, event not stored: " + error;
+      return false;
+    }
+    m_lost = false;
+    if (Execute(InsertText(r), error)) return ReadInsertedIndex(recIndex, error);
+    if (!m_lost) return false;
+    Disconnect();
+  }
+  return false;
+}
+
+bool EventlogSink::ReadInsertedIndex(uint64_t& recIndex, std::string& error) {
+  SQLHSTMT stmt = nullptr;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) {
+    error = Diagnose(SQL_HANDLE_DBC, m_dbc);
+    return false;
+  }
   SQLCHAR query[] = "SELECT LAST_INSERT_ID()";
   SQLUBIGINT id = 0;
   SQLLEN ind = 0;
   const bool ok = SQL_SUCCEEDED(SQLExecDirect(stmt, query, SQL_NTS)) &&
                   SQL_SUCCEEDED(SQLFetch(stmt)) &&
                   SQL_SUCCEEDED(SQLGetData(stmt, 1, SQL_C_UBIGINT, &id, sizeof id, &ind));
-  if (!ok) error = DiagText(SQL_HANDLE_STMT, stmt);
+  if (!ok) error = Diagnose(SQL_HANDLE_STMT, stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   recIndex = id;
   return ok;

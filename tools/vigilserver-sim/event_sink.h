@@ -39,14 +39,24 @@ class EventlogSink {
   // The table stamps TM_REC (the store time) itself: the client's own insert of an
   // operator event does not name it.
   bool Open(const std::string& connection, std::string& error);
-  // Inserts the record as one row; its REC_INDEX in `recIndex`.
+  // Inserts the record as one row; its REC_INDEX in `recIndex`. A connection found lost
+  // (the database server restarted) is made again and the row inserted on it; while
+  // the server cannot be reached, each insert fails with the reason and the next one
+  // tries to connect again.
   bool Insert(const EventRecord& record, uint64_t& recIndex, std::string& error);
 
  private:
+  bool Connect(std::string& error);
+  void Disconnect();
+  bool ReadInsertedIndex(uint64_t& recIndex, std::string& error);
   bool Execute(const std::string& sql, std::string& error);
+  // The first diagnostic's text; marks the connection lost when a diagnostic says so.
+  std::string Diagnose(short handleType, void* handle);
 
+  std::string m_connection;
   void* m_env = nullptr;
   void* m_dbc = nullptr;
+  bool m_lost = false;
 };
 
 }  // namespace vigil::sim

@@ -36,7 +36,9 @@ Options:
                        reported as "ServerPath" (DIR/) unless "server_path" is configured
   --odbc CONNECTION    ODBC connection string (for example
                        "DSN=VigilTest;UID=vigil;PWD=...;DATABASE=vigil"): events become
-                       rows of "Eventlog", created when missing
+                       rows of "Eventlog", created when missing; after a database
+                       restart the next event connects again (while the database is
+                       down, EVENT answers "ERR database unreachable, ...")
   --help               this text
 
 On start it prints one line to standard output:
