@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 
 namespace vigil {
 namespace {
@@ -34,7 +35,10 @@ int ShowDialog(const MessageRequest& request) {
   const unsigned buttons = request.style & MB_BUTTON_MASK;
   wxString caption = request.caption.empty() && wxTheApp ? wxTheApp->GetAppDisplayName()
                                                           : request.caption;
-  wxMessageDialog dialog(nullptr, request.text, caption, DialogStyle(request.style));
+  // The generic dialog runs the program's own modal loop, so that a close request (the
+  // main window closed, a signal) can end it as it ends the program's other dialogs;
+  // the toolkit's native box would wait for a click.
+  wxGenericMessageDialog dialog(nullptr, request.text, caption, DialogStyle(request.style));
   if (buttons == MB_RETRYCANCEL) dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
   if (buttons == MB_ABORTRETRYIGNORE) dialog.SetOKCancelLabels(_("&Retry"), _("&Abort"));
   switch (dialog.ShowModal()) {

@@ -79,6 +79,17 @@ int ChildProcess::Wait() {
   return -1;
 }
 
+int ChildProcess::WaitUpTo(int seconds) {
+  for (int tenth = 0; m_pid > 0 && tenth < seconds * 10; ++tenth) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0)
+      return Wait();
+    ::usleep(100 * 1000);
+  }
+  return -1;
+}
+
 SimServer::SimServer(const std::string& eventFolder, const std::string& config,
                      const std::string& logFile) {
   std::vector<std::string> argv = {BinaryDir() + "/tools/vigilserver-sim/vigilserver-sim",
@@ -136,6 +147,25 @@ bool WaitForWindow(const std::string& title, const ChildProcess& watched) {
   // A bound against a busy machine (60 s), not a timing requirement.
   for (int attempt = 0; attempt < 240 && watched.Running(); ++attempt) {
     if (std::system(probe.c_str()) == 0) return true;
+    ::usleep(250 * 1000);
+  }
+  return false;
+}
+
+bool WaitForWindows(const std::string& title, int count, const ChildProcess& watched) {
+  // The tree lists each window as: 0x2a00007 "title": ("name" "class") ...
+  const std::string listed = "\"" + title + "\": (";
+  // A bound against a busy machine (60 s), not a timing requirement.
+  for (int attempt = 0; attempt < 240 && watched.Running(); ++attempt) {
+    FILE* pipe = ::popen("xwininfo -root -tree 2>/dev/null", "r");
+    int found = 0;
+    if (pipe) {
+      char line[1024];
+      while (std::fgets(line, sizeof line, pipe))
+        if (std::strstr(line, listed.c_str())) ++found;
+      ::pclose(pipe);
+    }
+    if (found >= count) return true;
     ::usleep(250 * 1000);
   }
   return false;

@@ -1,6 +1,6 @@
 // The real program started under Xvfb against the server stand-in: the start-up failures
-// with their texts and exits, and a full start with a command-line login, a picture of
-// the main window and a clean close.
+// with their texts and exits, a full start with a command-line login, a picture of the
+// main window and a clean close, and a close while a dialog or message box is up.
 #include "datastore/record_db_login.h"
 #include "resources/string_table.h"
 #include "platform/profile.h"
@@ -42,12 +42,15 @@ class ProgramStart : public ::testing::Test {
   std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
   std::string Stderr() const { return m_tmp.File("client.err"); }
 
+  // Message boxes go to standard error unless `dialogs` asks for them on the screen.
   bool StartClient(ChildProcess& client, const std::vector<std::string>& words,
-                   const std::string& lang = "C.UTF-8") {
+                   const std::string& lang = "C.UTF-8", bool dialogs = false) {
     std::vector<std::string> argv = {test::BinaryDir() + "/shell/VigilClientSQL"};
     argv.insert(argv.end(), words.begin(), words.end());
-    return client.Start(argv, {{"VIGIL_PROFILE", Profile()}, {"VIGIL_UNATTENDED", "1"}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}},
-                        Stderr());
+    std::map<std::string, std::string> env = {
+        {"VIGIL_PROFILE", Profile()}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+    if (!dialogs) env["VIGIL_UNATTENDED"] = "1";
+    return client.Start(argv, env, Stderr());
   }
 
   // Runs a start that must fail; the exit status and what it said.
@@ -150,6 +153,32 @@ TEST_F(ProgramStart, ClosingWhileTheLoginDialogIsShownEndsCleanly) {
   client.Signal(SIGTERM);
   // The dialog is ended before the window goes: a clean exit, not an abort.
   EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+}
+
+TEST_F(ProgramStart, SignalWhileAMessageBoxIsShownEndsTheBoxAndClosesCleanly) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  // An operator log that cannot be read: the login's row in it ends in a message box.
+  const std::string log = m_data + "LogVigilClient.xlsx";
+  test::WriteFileBytes(log, "not a workbook");
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}, "C.UTF-8", true));
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
+  // The main window and, titled with the program's name as well, the message box.
+  ASSERT_TRUE(test::WaitForWindows("VigilClient", 2, client)) << ReadFileBytes(Stderr());
+  // The log is put right while the box waits, so the logout at the close gets its row.
+  std::filesystem::remove(log);
+
+  client.Signal(SIGTERM);
+  const int status = client.WaitUpTo(60);
+  ASSERT_NE(status, -1) << "the program still waits behind its message box";
+  EXPECT_EQ(status, 0) << ReadFileBytes(Stderr());
+  const std::string day = ReadFileBytes(m_events + today);
+  ASSERT_EQ(day.size(), 200u);
+  EXPECT_EQ(day[1], 20);   // login
+  EXPECT_EQ(day[101], 21); // logout at the close
+  EXPECT_TRUE(std::filesystem::exists(log));
 }
 
 TEST_F(ProgramStart, SimplifiedChineseSystemLoadsTheLanguageLibraryOfTheDataFolder) {
