@@ -171,12 +171,34 @@ bool WaitForWindows(const std::string& title, int count, const ChildProcess& wat
   return false;
 }
 
+namespace {
+
+// The id of the top-level window titled `title` ("0x..."), looked up as xwininfo does,
+// which also reads UTF-8 titles; empty when there is none.
+std::string WindowIdOf(const std::string& title) {
+  const std::string lookup = "xwininfo -name '" + title + "' 2>/dev/null";
+  FILE* pipe = ::popen(lookup.c_str(), "r");
+  if (!pipe) return std::string();
+  std::string id;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe)) {
+    const char* at = std::strstr(line, "Window id: ");
+    if (at && id.empty()) id = std::string(at + 11, std::strcspn(at + 11, " \n"));
+  }
+  ::pclose(pipe);
+  return id;
+}
+
+}  // namespace
+
 bool SaveWindowPicture(const std::string& title, const std::string& pngPath) {
+  const std::string id = WindowIdOf(title);
+  if (id.empty()) return false;
   const std::string xwd = pngPath + ".xwd";
   // A freshly shown window may not be painted yet: a blank picture is taken again (up
   // to 60 times, a bound against a busy machine, not a timing requirement).
   for (int attempt = 0; attempt < 60; ++attempt) {
-    const std::string grab = "xwd -silent -name '" + title + "' -out '" + xwd + "'";
+    const std::string grab = "xwd -silent -id " + id + " -out '" + xwd + "'";
     if (std::system(grab.c_str()) != 0) return false;
     const std::string colours = "convert '" + xwd + "' -format '%k' info:";
     FILE* pipe = ::popen(colours.c_str(), "r");

@@ -1,17 +1,20 @@
 // The real program started under Xvfb against the server stand-in: the start-up failures
 // with their texts and exits, a full start with a command-line login, a picture of the
-// main window and a clean close, and a close while a dialog or message box is up.
+// main window and a clean close, a close while a dialog or message box is up, and a
+// cancelled login on a desktop without a notification area.
 #include "datastore/record_db_login.h"
 #include "resources/string_table.h"
 #include "platform/profile.h"
 #include "program_harness.h"
 #include "scratch_db.h"
+#include "test_window_manager.h"
 
 #include <wx/datetime.h>
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -179,6 +182,40 @@ TEST_F(ProgramStart, SignalWhileAMessageBoxIsShownEndsTheBoxAndClosesCleanly) {
   EXPECT_EQ(day[1], 20);   // login
   EXPECT_EQ(day[101], 21); // logout at the close
   EXPECT_TRUE(std::filesystem::exists(log));
+}
+
+TEST_F(ProgramStart, CancelledLoginWithoutANotificationAreaMinimisesAndTheRestoreAsksAgain) {
+  // A desktop with a window manager but no notification area (no tray owner on Xvfb).
+  test::TestWindowManager desktop;
+  ASSERT_TRUE(desktop.Running());
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {}));
+  const std::string login = LoadResString(40010).utf8_string();
+  ASSERT_TRUE(test::WaitForWindow(login, client)) << ReadFileBytes(Stderr());
+  ASSERT_TRUE(desktop.Close(login));
+
+  // Minimised, where the desktop can bring it back; not withdrawn out of reach.
+  using State = test::TestWindowManager::State;
+  State state = State::kNoWindow;
+  for (int attempt = 0; attempt < 240 && client.Running(); ++attempt) {  // 60 s bound
+    state = desktop.StateOf("VigilClient");
+    if (state == State::kIconic) break;
+    ::usleep(250 * 1000);
+  }
+  ASSERT_EQ(state, State::kIconic) << ReadFileBytes(Stderr());
+
+  // The restore asks for the login again.
+  ASSERT_TRUE(desktop.Restore("VigilClient"));
+  ASSERT_TRUE(test::WaitForWindow(login, client)) << ReadFileBytes(Stderr());
+  EXPECT_EQ(desktop.StateOf("VigilClient"), State::kNormal);
+  const std::string shots = test::BinaryDir() + "/screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(test::SaveWindowPicture(login, shots + "/shell-login-after-restore.png"));
+
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.WaitUpTo(60), 0) << ReadFileBytes(Stderr());
 }
 
 TEST_F(ProgramStart, SimplifiedChineseSystemLoadsTheLanguageLibraryOfTheDataFolder) {
