@@ -45,7 +45,8 @@ int ShowDialog(const MessageRequest& request) {
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
     case wxID_CANCEL:
-      return buttons == MB_ABORTRETRYIGNORE ? IDABORT : IDCANCEL;
+      // The Cancel (or Abort) button, or the box ended by the program's close.
+      return ClosedBoxAnswer(request.style);
     default:
       return buttons == MB_RETRYCANCEL || buttons == MB_ABORTRETRYIGNORE ? IDRETRY : IDOK;
   }

@@ -161,27 +161,44 @@ TEST_F(ProgramStart, ClosingWhileTheLoginDialogIsShownEndsCleanly) {
 TEST_F(ProgramStart, SignalWhileAMessageBoxIsShownEndsTheBoxAndClosesCleanly) {
   test::SimServer server(m_events, "", m_tmp.File("sim.err"));
   WriteProfile(server.Port());
-  // An operator log that cannot be read: the login's row in it ends in a message box.
   const std::string log = m_data + "LogVigilClient.xlsx";
-  test::WriteFileBytes(log, "not a workbook");
-  ChildProcess client;
-  ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}, "C.UTF-8", true));
   const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
-  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
-  // The main window and, titled with the program's name as well, the message box.
-  ASSERT_TRUE(test::WaitForWindows("VigilClient", 2, client)) << ReadFileBytes(Stderr());
-  // The log is put right while the box waits, so the logout at the close gets its row.
-  std::filesystem::remove(log);
+  const std::string unreadable = "not a workbook";
+  const struct {
+    const char* what;
+    bool putRight;  // the log is put right while the box waits
+  } cases[] = {{"log put right", true}, {"log still unreadable", false}};
+  size_t events = 0;
+  for (const auto& c : cases) {
+    // An operator log that cannot be read: the login's row in it ends in a message box.
+    test::WriteFileBytes(log, unreadable);
+    std::filesystem::remove(Stderr());
+    ChildProcess client;
+    ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}, "C.UTF-8", true));
+    events += 100;
+    ASSERT_TRUE(test::WaitForFileSize(m_events, today, events, client)) << ReadFileBytes(Stderr());
+    // The main window and, titled with the program's name as well, the message box.
+    ASSERT_TRUE(test::WaitForWindows("VigilClient", 2, client)) << ReadFileBytes(Stderr());
+    if (c.putRight) std::filesystem::remove(log);
 
-  client.Signal(SIGTERM);
-  const int status = client.WaitUpTo(60);
-  ASSERT_NE(status, -1) << "the program still waits behind its message box";
-  EXPECT_EQ(status, 0) << ReadFileBytes(Stderr());
-  const std::string day = ReadFileBytes(m_events + today);
-  ASSERT_EQ(day.size(), 200u);
-  EXPECT_EQ(day[1], 20);   // login
-  EXPECT_EQ(day[101], 21); // logout at the close
-  EXPECT_TRUE(std::filesystem::exists(log));
+    client.Signal(SIGTERM);
+    const int status = client.WaitUpTo(60);
+    ASSERT_NE(status, -1) << c.what << ": the program still waits behind a message box";
+    EXPECT_EQ(status, 0) << c.what << ReadFileBytes(Stderr());
+    events += 100;
+    const std::string day = ReadFileBytes(m_events + today);
+    ASSERT_EQ(day.size(), events) << c.what;
+    EXPECT_EQ(day[events - 200 + 1], 20) << c.what;  // login
+    EXPECT_EQ(day[events - 100 + 1], 21) << c.what;  // logout at the close
+    if (c.putRight) {
+      EXPECT_NE(ReadFileBytes(log), unreadable) << c.what;  // the logout's row
+    } else {
+      // The logout's row cannot be kept: said on standard error, the log left as it is.
+      EXPECT_EQ(ReadFileBytes(log), unreadable) << c.what;
+      EXPECT_NE(ReadFileBytes(Stderr()).find("(ketterwald, Logout) is not recorded"),
+                std::string::npos) << ReadFileBytes(Stderr());
+    }
+  }
 }
 
 TEST_F(ProgramStart, CancelledLoginWithoutANotificationAreaMinimisesAndTheRestoreAsksAgain) {
