@@ -1,13 +1,12 @@
 #include "test_window_manager.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <set>
+#include <cerrno>
 
 namespace vigil::test {
 
@@ -21,10 +20,6 @@ int NoteRedirectRefused(Display*, XErrorEvent* error) {
   if (error->error_code == BadAccess) g_redirectRefused = true;
   return 0;
 }
-
-// Windows this manager unmapped itself, to tell their unmap from a withdrawal. Only the
-// manager thread touches it.
-thread_local std::set<Window> t_iconifiedByUs;
 
 }  // namespace
 
@@ -92,7 +87,7 @@ void TestWindowManager::OnEvent(XEvent& event) {
     case ClientMessage:
       if (event.xclient.message_type == XInternAtom(m_managing, "WM_CHANGE_STATE", False) &&
           event.xclient.data.l[0] == IconicState) {
-        t_iconifiedByUs.insert(event.xclient.window);
+        m_iconifiedByUs.insert(event.xclient.window);
         XUnmapWindow(m_managing, event.xclient.window);
         SetState(event.xclient.window, IconicState);
       }
@@ -101,8 +96,8 @@ void TestWindowManager::OnEvent(XEvent& event) {
       const Window window = event.xunmap.window;
       // The unmap this manager made for an iconify; any other (the program's own, or
       // the synthetic one that announces a withdrawal) withdraws the window.
-      if (!event.xunmap.send_event && t_iconifiedByUs.erase(window) > 0) break;
-      t_iconifiedByUs.erase(window);
+      if (!event.xunmap.send_event && m_iconifiedByUs.erase(window) > 0) break;
+      m_iconifiedByUs.erase(window);
       XDeleteProperty(m_managing, window, XInternAtom(m_managing, "WM_STATE", False));
       break;
     }

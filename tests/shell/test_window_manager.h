@@ -5,6 +5,7 @@
 // its program withdraws (hides) loses its state. The test closes a window as its title
 // bar's close button would, and restores an iconic one as a click in a task bar would.
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,9 @@ class TestWindowManager {
   _XDisplay* m_managing = nullptr;  // the manager thread's connection
   _XDisplay* m_asking = nullptr;    // the test's connection
   int m_stop[2] = {-1, -1};
+  // Windows this manager unmapped itself, to tell their unmap from a withdrawal; only
+  // the manager thread touches it.
+  std::set<WindowId> m_iconifiedByUs;
   std::thread m_thread;
 };
 
