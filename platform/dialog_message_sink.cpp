@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 
 namespace vigil {
 namespace {
@@ -34,14 +35,18 @@ int ShowDialog(const MessageRequest& request) {
   const unsigned buttons = request.style & MB_BUTTON_MASK;
   wxString caption = request.caption.empty() && wxTheApp ? wxTheApp->GetAppDisplayName()
                                                           : request.caption;
-  wxMessageDialog dialog(nullptr, request.text, caption, DialogStyle(request.style));
+  // The generic dialog runs the program's own modal loop, so that a close request (the
+  // main window closed, a signal) can end it as it ends the program's other dialogs;
+  // the toolkit's native box would wait for a click.
+  wxGenericMessageDialog dialog(nullptr, request.text, caption, DialogStyle(request.style));
   if (buttons == MB_RETRYCANCEL) dialog.SetOKCancelLabels(_("&Retry"), _("Cancel"));
   if (buttons == MB_ABORTRETRYIGNORE) dialog.SetOKCancelLabels(_("&Retry"), _("&Abort"));
   switch (dialog.ShowModal()) {
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
     case wxID_CANCEL:
-      return buttons == MB_ABORTRETRYIGNORE ? IDABORT : IDCANCEL;
+      // The Cancel (or Abort) button, or the box ended by the program's close.
+      return ClosedBoxAnswer(request.style);
     default:
       return buttons == MB_RETRYCANCEL || buttons == MB_ABORTRETRYIGNORE ? IDRETRY : IDOK;
   }

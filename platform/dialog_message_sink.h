@@ -1,5 +1,6 @@
 #pragma once
-// The message sink of the GUI program: every message box becomes a modal wx dialog.
+// The message sink of the GUI program: every message box becomes a modal wx dialog,
+// one that the program can end (with Cancel) when it has to close.
 // Lives in the vigil_platform_ui library, which links the wx GUI components.
 
 namespace vigil {

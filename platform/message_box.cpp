@@ -9,9 +9,13 @@ namespace {
 std::mutex g_sinkMutex;
 MessageSink g_sink;
 
-int DefaultSink(const MessageRequest& request) {
+void WriteToStandardError(const MessageRequest& request) {
   std::fprintf(stderr, "%s%s%s\n", request.caption.utf8_str().data(),
                request.caption.empty() ? "" : ": ", request.text.utf8_str().data());
+}
+
+int DefaultSink(const MessageRequest& request) {
+  WriteToStandardError(request);
   return FirstButtonAnswer(request.style);
 }
 
@@ -29,6 +33,22 @@ int FirstButtonAnswer(unsigned style) {
     default:
       return IDOK;
   }
+}
+
+int ClosedBoxAnswer(unsigned style) {
+  switch (style & MB_BUTTON_MASK) {
+    case MB_OK:
+      return IDOK;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    default:
+      return IDCANCEL;
+  }
+}
+
+int ReportAsClosedOnStandardError(const MessageRequest& request) {
+  WriteToStandardError(request);
+  return ClosedBoxAnswer(request.style);
 }
 
 MessageSink SetMessageSink(MessageSink sink) {

@@ -58,4 +58,12 @@ int AfxMessageBox(const wxString& text, unsigned style = MB_OK);
 // The answer that the first button of a style gives (IDOK, IDYES, IDRETRY, IDABORT).
 int FirstButtonAnswer(unsigned style);
 
+// The answer of a box that was closed rather than answered: IDOK where OK is the only
+// button, IDABORT for Abort/Retry/Ignore, IDCANCEL otherwise.
+int ClosedBoxAnswer(unsigned style);
+
+// The sink of a program that is ending with nobody to answer (a session ending): the
+// text goes to standard error and the box is answered as closed (ClosedBoxAnswer).
+int ReportAsClosedOnStandardError(const MessageRequest& request);
+
 }  // namespace vigil

@@ -109,8 +109,12 @@ void CClientApp::LoadHidApi() {
 
 void CClientApp::InstallTerminationHandler() {
   // A session ending (SIGTERM, SIGHUP) or an interrupt closes the main window as the
-  // operator would, so the logout is written and the settings are saved.
+  // operator would, so the logout is written and the settings are saved. Dialogs and
+  // message boxes on the screen are ended; from now on nobody may be there to answer,
+  // so later messages (a logout that cannot be stored) go to standard error instead of
+  // holding the close up.
   auto closeMain = [](int) {
+    SetMessageSink(ReportAsClosedOnStandardError);
     if (CMainFrame* frame = wxGetApp().MainFrame()) frame->Close(true);
     else wxGetApp().ExitMainLoop();
     // The closed window is deleted when the program is next idle.

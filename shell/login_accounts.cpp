@@ -3,6 +3,7 @@
 #include "datastore/des.h"
 #include "datastore/record_file.h"
 #include "platform/codepage.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -31,6 +32,47 @@ bool CryptTable(const void* in, void* out, bool decipher) {
 
 wxString AnsiField(const char* field) {
   return FromAnsi(std::string_view(field, strnlen(field, kOperatorNameChars)));
+}
+
+// A text field that ends within its capacity and holds no control character, no broken
+// surrogate pair and no noncharacter.
+bool IsReadableField(const char16_t* field, bool mayBeEmpty) {
+  for (int i = 0; i < kOperatorNameChars; ++i) {
+    const char16_t unit = field[i];
+    if (unit == 0) return i > 0 || mayBeEmpty;
+    if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || unit >= 0xFFFE) return false;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // low half without its high half
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 >= kOperatorNameChars || field[i + 1] < 0xDC00 || field[i + 1] > 0xDFFF) return false;
+      ++i;
+    }
+  }
+  return false;  // no terminator
+}
+
+constexpr int kHighestLevel = 63;
+
+// True when at least one account has a name, a password field and a level as the
+// program writes them. The bytes of a damaged file, deciphered, give none.
+bool HasReadableAccount(const LoginAccountTable& table) {
+  for (int i = 0; i < kOperatorAccounts; ++i) {
+    if (IsReadableField(table.userNames[i], false) && IsReadableField(table.passwords[i], true) &&
+        table.levels[i] >= 0 && table.levels[i] <= kHighestLevel)
+      return true;
+  }
+  return false;
+}
+
+// Tells the operator that "Login.dat" was unreadable, and where it was kept (`keptAs`
+// empty: it could not be moved).
+void ReportDamagedFile(const wxString& path, const wxString& keptAs) {
+  const wxString what = wxString::Format(
+      "The operator account file %s is damaged: not one of its accounts can be read.", path);
+  const wxString done = keptAs.empty()
+      ? wxString("It could not be moved aside and is left as it is; the default accounts serve "
+                 "until the program ends.")
+      : wxString::Format("It is kept as %s, and the default accounts have been written.", keptAs);
+  AfxMessageBox(what + "\n" + done, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -98,20 +140,39 @@ bool CLogin::LoadAccounts() {
   } else if (bytes.size() == kFileSize) {
     const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
     const uint32_t magic = b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
-    // A wrong magic leaves the table empty and the file as it is.
-    if (magic == kFileMagic && !CryptTable(b + 4, &m_accounts, true)) ClearAccounts();
-    return true;
+    if (magic != kFileMagic || !CryptTable(b + 4, &m_accounts, true)) ClearAccounts();
   } else {
-    // A file of no known length is moved aside, never overwritten: it may be the only
-    // copy of the accounts. Should the move fail, the defaults serve this run only.
-    SetDefaultAccounts();
-    if (!bytes.empty() && !RenameFileReplace(path, BadCopyName(path))) {
-      ShowSystemErrorMessage(errno, path);
-      return true;
+    // A file of no known length: the defaults, the old file kept aside (it may be the
+    // only copy of the accounts).
+    if (bytes.empty()) {
+      SetDefaultAccounts();
+      SaveAccounts();
+    } else {
+      ResetKeepingFileAside(path);
     }
+    return true;
+  }
+  // A file of a known length from which not one account can be read (damaged on disk,
+  // or enciphered under another key) would lock every operator out without a word.
+  if (!HasReadableAccount(m_accounts)) {
+    ReportDamagedFile(path, ResetKeepingFileAside(path));
+    return true;
+  }
+  if (bytes.size() != kFileSize) SaveAccounts();
+  return true;
+}
+
+wxString CLogin::ResetKeepingFileAside(const wxString& path) {
+  SetDefaultAccounts();
+  // Never over an earlier kept copy. Should the move fail, the file stays as it is and
+  // the defaults serve this run only.
+  const wxString keptAs = BadCopyName(path);
+  if (!RenameFileNoReplace(path, keptAs)) {
+    ShowSystemErrorMessage(errno, path);
+    return wxString();
   }
   SaveAccounts();
-  return true;
+  return keptAs;
 }
 
 bool CLogin::SaveAccounts() {

@@ -80,8 +80,10 @@ class CLogin {
   void SetClock(std::function<wxDateTime()> clock) { m_clock = std::move(clock); }
 
   // Reads "Login.dat" (created when missing), converting the older forms and writing
-  // the defaults for a file of any other length. False, after the system error box,
-  // when the file cannot be opened; the table is then empty.
+  // the defaults for an empty file. A file of any other length, or one from which not
+  // one account can be read (reported), is kept aside and replaced by the defaults.
+  // False, after the system error box, when the file cannot be opened; the table is
+  // then empty.
   bool LoadAccounts();
   // Writes the magic and the enciphered table (file mode 0600). False after an error box.
   bool SaveAccounts();
@@ -121,6 +123,10 @@ class CLogin {
 
  private:
   void SetDefaultAccounts();
+  // Takes the default accounts and moves the file at `path` aside (BadCopyName) before
+  // writing them; the name it was kept under, or empty (after an error box) when it could
+  // not be moved, and the defaults then serve this run only.
+  wxString ResetKeepingFileAside(const wxString& path);
   wxDateTime Now() const;
 
   OperatorEventStore* m_store = nullptr;

@@ -13,7 +13,8 @@ class CLogin;
 struct LoginFlowWindow {
   // Runs the login dialog; true when it ended with OK (the operator is then current).
   std::function<bool()> runLoginDialog;
-  // Minimises and hides the window after a cancelled login (only the tray icon stays).
+  // Puts the window away after a cancelled login: minimised, and hidden where the tray
+  // icon can bring it back.
   std::function<void()> hideToTray;
 };
 

@@ -18,6 +18,7 @@
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/taskbar.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -179,7 +180,10 @@ void CMainFrame::AskForLogin() {
 
 void CMainFrame::HideToTray() {
   Iconize(true);
-  Hide();
+  // Hidden, the window comes back only through the tray icon. A desktop without a
+  // notification area shows no icon, so there the window stays minimised, where the
+  // desktop can restore it (and the restore asks for the login again).
+  if (wxTaskBarIcon::IsAvailable()) Hide();
 }
 
 void CMainFrame::RestoreFromTray() {

@@ -51,6 +51,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnToggleStatusBar(wxCommandEvent& event);
 
   void AskForLogin();
+  // After a cancelled login: minimised, and hidden where a tray icon can restore it.
   void HideToTray();
   void RollOverTo(const wxString& dayFile);
   void UpdateClock();

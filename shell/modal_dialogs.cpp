@@ -29,7 +29,7 @@ void ModalDialogTracker::Exit(wxDialog* dialog) {
 
 void ModalDialogTracker::CancelAll() {
   for (wxDialog* dialog : m_shown)
-    if (!dynamic_cast<wxMessageDialogBase*>(dialog) && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    if (!dynamic_cast<wxMessageDialog*>(dialog) && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
 }
 
 void ModalDialogTracker::WhenNoneShown(std::function<void()> action) { m_whenNone = std::move(action); }

@@ -1,7 +1,7 @@
 #pragma once
-// Keeps count of the modal dialogs on the screen, the native message boxes included, so
-// that the main window is never destroyed under a dialog's modal loop: a close asked for
-// while one is shown waits until the last one has returned.
+// Keeps count of the modal dialogs on the screen, the toolkit's native message boxes
+// included, so that the main window is never destroyed under a dialog's modal loop: a
+// close asked for while one is shown ends them and waits until the last one has returned.
 #include <wx/modalhook.h>
 
 #include <functional>
@@ -17,8 +17,9 @@ class ModalDialogTracker : public wxModalDialogHook {
   ~ModalDialogTracker() override;
 
   bool AnyShown() const { return !m_shown.empty(); }
-  // Ends the dialogs that can be ended from the program (not the native message boxes,
-  // which wait for their answer) with Cancel.
+  // Ends the dialogs that can be ended from the program with Cancel: every dialog of
+  // the program, its message boxes included, but not a native message box of the
+  // toolkit, which waits for its answer.
   void CancelAll();
   // Runs `action` once, after the last shown dialog has returned.
   void WhenNoneShown(std::function<void()> action);

@@ -21,12 +21,17 @@ TEST(MessageSink, RecordsTextAndGivesQueuedAnswers) {
   EXPECT_EQ(recorder.Texts(), (std::vector<std::string>{"Retry?", "Saved"}));
 }
 
-TEST(MessageSink, FirstButtonByStyle) {
-  struct Case { unsigned style; int answer; };
-  for (auto c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL, IDOK}, Case{MB_YESNO, IDYES},
-                 Case{MB_YESNOCANCEL | MB_ICONQUESTION, IDYES}, Case{MB_RETRYCANCEL, IDRETRY},
-                 Case{MB_ABORTRETRYIGNORE, IDABORT}})
-    EXPECT_EQ(FirstButtonAnswer(c.style), c.answer) << c.style;
+TEST(MessageSink, FirstButtonAndClosedBoxAnswersByStyle) {
+  struct Case { unsigned style; int first; int closed; };
+  for (auto c : {Case{MB_OK, IDOK, IDOK}, Case{MB_OKCANCEL, IDOK, IDCANCEL},
+                 Case{MB_YESNO, IDYES, IDCANCEL},
+                 Case{MB_YESNOCANCEL | MB_ICONQUESTION, IDYES, IDCANCEL},
+                 Case{MB_RETRYCANCEL, IDRETRY, IDCANCEL},
+                 Case{MB_ABORTRETRYIGNORE, IDABORT, IDABORT}}) {
+    EXPECT_EQ(FirstButtonAnswer(c.style), c.first) << c.style;
+    // A box closed rather than answered never retries.
+    EXPECT_EQ(ClosedBoxAnswer(c.style), c.closed) << c.style;
+  }
 }
 
 TEST(MessageSink, RecorderRestoresThePreviousSink) {

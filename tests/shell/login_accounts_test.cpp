@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <random>
 
 namespace vigil {
 namespace {
@@ -108,14 +110,77 @@ TEST_F(LoginAccounts, OldestAnsiTableIsConvertedFromTheLegacyCodePage) {
   EXPECT_EQ(ReadFileBytes(LoginFile()).size(), 8804u);
 }
 
-TEST_F(LoginAccounts, WrongMagicGivesAnEmptyTableAndKeepsTheFile) {
-  std::string bytes(8804, '\x11');
-  WriteFileBytes(LoginFile(), bytes);
+// Bytes that stand for damage on disk: the same for every run.
+std::string NoiseBytes(size_t length, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(length, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+TEST_F(LoginAccounts, FileOfAKnownLengthWithoutOneReadableAccountIsReportedAndKeptAside) {
+  const std::string magic("\x5C\xA5\x00\x00", 4);
+  // The file the program writes for a table of empty accounts.
+  m_login.ClearAccounts();
+  ASSERT_TRUE(m_login.SaveAccounts());
+  const std::string emptyTable = ReadFileBytes(LoginFile());
+  LoginAccountTableAnsi oldNoise{};
+  std::memcpy(&oldNoise, NoiseBytes(sizeof oldNoise, 3).data(), sizeof oldNoise);
+  // In order: each damaged file stays under a name of its own.
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* kept;
+  } cases[] = {
+      {"current form, damaged cipher text", magic + NoiseBytes(8800, 1), ".bad"},
+      {"current form, damaged magic", "\x11\x11\x11\x11" + NoiseBytes(8800, 2), ".bad2"},
+      {"current form, every account empty", emptyTable, ".bad3"},
+      {"older plain form, damaged", NoiseBytes(8800, 4), ".bad4"},
+      {"oldest form, damaged",
+       std::string(reinterpret_cast<const char*>(&oldNoise), sizeof oldNoise), ".bad5"},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(LoginFile(), c.bytes);
+    m_messages.Clear();
+    CLogin login;
+    login.SetDataFolder(wxString::FromUTF8(m_data));
+    ASSERT_TRUE(login.LoadAccounts()) << c.what;
+    ASSERT_EQ(m_messages.Messages().size(), 1u) << c.what;
+    const wxString text = m_messages.Messages()[0].text;
+    EXPECT_NE(text.find(wxString::FromUTF8(LoginFile())), wxString::npos) << text;
+    EXPECT_NE(text.find("damaged"), wxString::npos) << text;
+    EXPECT_NE(text.find(wxString::FromUTF8(LoginFile() + c.kept)), wxString::npos) << text;
+    EXPECT_EQ(ReadFileBytes(LoginFile() + c.kept), c.bytes) << c.what;
+    EXPECT_TRUE(login.CheckCredentials("ketterwald", "ketterwald")) << c.what;
+    EXPECT_EQ(ReadFileBytes(LoginFile()).size(), 8804u) << c.what;
+
+    // The defaults were written: the next start reads them without a word.
+    m_messages.Clear();
+    CLogin again;
+    again.SetDataFolder(wxString::FromUTF8(m_data));
+    ASSERT_TRUE(again.LoadAccounts()) << c.what;
+    EXPECT_TRUE(again.CheckCredentials("plume", "plume")) << c.what;
+    EXPECT_TRUE(m_messages.Texts().empty()) << c.what;
+  }
+}
+
+TEST_F(LoginAccounts, OneReadableAccountAmongDamagedOnesKeepsTheFile) {
+  LoginAccountTable table{};
+  std::memcpy(&table, NoiseBytes(sizeof table, 5).data(), sizeof table);
+  const std::u16string name = u"guard", password = u"night";
+  std::memset(table.userNames[57], 0, sizeof table.userNames[57]);
+  std::memset(table.passwords[57], 0, sizeof table.passwords[57]);
+  std::memcpy(table.userNames[57], name.data(), name.size() * 2);
+  std::memcpy(table.passwords[57], password.data(), password.size() * 2);
+  table.levels[57] = 20;
+  WriteFileBytes(LoginFile(), std::string(reinterpret_cast<const char*>(&table), sizeof table));
+
   ASSERT_TRUE(m_login.LoadAccounts());
-  for (int i = 0; i < kOperatorAccounts; ++i) EXPECT_TRUE(m_login.UserName(i).empty());
-  EXPECT_FALSE(m_login.CheckCredentials("plume", "plume"));
-  EXPECT_EQ(ReadFileBytes(LoginFile()), bytes);
   EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_TRUE(m_login.CheckCredentials("guard", "night"));
+  EXPECT_EQ(m_login.m_nCurUser, 57);
+  EXPECT_FALSE(m_login.CheckCredentials("ketterwald", "ketterwald"));
+  EXPECT_FALSE(std::filesystem::exists(LoginFile() + ".bad"));
 }
 
 TEST_F(LoginAccounts, AnyOtherLengthGetsTheDefaultsAndKeepsTheOldFileAside) {
@@ -132,7 +197,9 @@ TEST_F(LoginAccounts, AnyOtherLengthGetsTheDefaultsAndKeepsTheOldFileAside) {
     ASSERT_TRUE(login.LoadAccounts()) << c.length;
     EXPECT_EQ(login.UserName(0), "plume") << c.length;
     EXPECT_EQ(ReadFileBytes(LoginFile()).size(), 8804u) << c.length;
-    if (*c.kept) EXPECT_EQ(ReadFileBytes(LoginFile() + c.kept), old) << c.length;
+    if (*c.kept) {
+      EXPECT_EQ(ReadFileBytes(LoginFile() + c.kept), old) << c.length;
+    }
   }
 }
 

@@ -79,6 +79,17 @@ int ChildProcess::Wait() {
   return -1;
 }
 
+int ChildProcess::WaitUpTo(int seconds) {
+  for (int tenth = 0; m_pid > 0 && tenth < seconds * 10; ++tenth) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid != 0)
+      return Wait();
+    ::usleep(100 * 1000);
+  }
+  return -1;
+}
+
 SimServer::SimServer(const std::string& eventFolder, const std::string& config,
                      const std::string& logFile) {
   std::vector<std::string> argv = {BinaryDir() + "/tools/vigilserver-sim/vigilserver-sim",
@@ -141,12 +152,53 @@ bool WaitForWindow(const std::string& title, const ChildProcess& watched) {
   return false;
 }
 
+bool WaitForWindows(const std::string& title, int count, const ChildProcess& watched) {
+  // The tree lists each window as: 0x2a00007 "title": ("name" "class") ...
+  const std::string listed = "\"" + title + "\": (";
+  // A bound against a busy machine (60 s), not a timing requirement.
+  for (int attempt = 0; attempt < 240 && watched.Running(); ++attempt) {
+    FILE* pipe = ::popen("xwininfo -root -tree 2>/dev/null", "r");
+    int found = 0;
+    if (pipe) {
+      char line[1024];
+      while (std::fgets(line, sizeof line, pipe))
+        if (std::strstr(line, listed.c_str())) ++found;
+      ::pclose(pipe);
+    }
+    if (found >= count) return true;
+    ::usleep(250 * 1000);
+  }
+  return false;
+}
+
+namespace {
+
+// The id of the top-level window titled `title` ("0x..."), looked up as xwininfo does,
+// which also reads UTF-8 titles; empty when there is none.
+std::string WindowIdOf(const std::string& title) {
+  const std::string lookup = "xwininfo -name '" + title + "' 2>/dev/null";
+  FILE* pipe = ::popen(lookup.c_str(), "r");
+  if (!pipe) return std::string();
+  std::string id;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe)) {
+    const char* at = std::strstr(line, "Window id: ");
+    if (at && id.empty()) id = std::string(at + 11, std::strcspn(at + 11, " \n"));
+  }
+  ::pclose(pipe);
+  return id;
+}
+
+}  // namespace
+
 bool SaveWindowPicture(const std::string& title, const std::string& pngPath) {
+  const std::string id = WindowIdOf(title);
+  if (id.empty()) return false;
   const std::string xwd = pngPath + ".xwd";
   // A freshly shown window may not be painted yet: a blank picture is taken again (up
   // to 60 times, a bound against a busy machine, not a timing requirement).
   for (int attempt = 0; attempt < 60; ++attempt) {
-    const std::string grab = "xwd -silent -name '" + title + "' -out '" + xwd + "'";
+    const std::string grab = "xwd -silent -id " + id + " -out '" + xwd + "'";
     if (std::system(grab.c_str()) != 0) return false;
     const std::string colours = "convert '" + xwd + "' -format '%k' info:";
     FILE* pipe = ::popen(colours.c_str(), "r");

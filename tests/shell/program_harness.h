@@ -28,6 +28,9 @@ class ChildProcess {
   void Signal(int signal);
   // Waits for the end and gives the exit status (128 + signal when killed).
   int Wait();
+  // The same, but gives up after `seconds` (a bound against a hang, not a timing
+  // requirement): then -1, with the process still running.
+  int WaitUpTo(int seconds);
   bool Running() const { return m_pid > 0; }
   pid_t Pid() const { return m_pid; }
 
@@ -56,6 +59,11 @@ bool WaitForFileSize(const std::string& folder, const std::string& name, size_t 
 // Blocks until a top-level window titled `title` exists or the process `watched` has
 // ended; true in the first case. Polls the X server a bounded number of times.
 bool WaitForWindow(const std::string& title, const ChildProcess& watched);
+
+// Blocks until at least `count` top-level windows are titled `title` or the process
+// `watched` has ended; true in the first case. Polls the X server a bounded number of
+// times.
+bool WaitForWindows(const std::string& title, int count, const ChildProcess& watched);
 
 // Saves a picture of the top-level window titled `title` as PNG; false when there is no
 // such window. The picture has to show more than a blank window.

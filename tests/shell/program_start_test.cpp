@@ -1,17 +1,20 @@
 // The real program started under Xvfb against the server stand-in: the start-up failures
-// with their texts and exits, and a full start with a command-line login, a picture of
-// the main window and a clean close.
+// with their texts and exits, a full start with a command-line login, a picture of the
+// main window and a clean close, a close while a dialog or message box is up, and a
+// cancelled login on a desktop without a notification area.
 #include "datastore/record_db_login.h"
 #include "resources/string_table.h"
 #include "platform/profile.h"
 #include "program_harness.h"
 #include "scratch_db.h"
+#include "test_window_manager.h"
 
 #include <wx/datetime.h>
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,12 +45,15 @@ class ProgramStart : public ::testing::Test {
   std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
   std::string Stderr() const { return m_tmp.File("client.err"); }
 
+  // Message boxes go to standard error unless `dialogs` asks for them on the screen.
   bool StartClient(ChildProcess& client, const std::vector<std::string>& words,
-                   const std::string& lang = "C.UTF-8") {
+                   const std::string& lang = "C.UTF-8", bool dialogs = false) {
     std::vector<std::string> argv = {test::BinaryDir() + "/shell/VigilClientSQL"};
     argv.insert(argv.end(), words.begin(), words.end());
-    return client.Start(argv, {{"VIGIL_PROFILE", Profile()}, {"VIGIL_UNATTENDED", "1"}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}},
-                        Stderr());
+    std::map<std::string, std::string> env = {
+        {"VIGIL_PROFILE", Profile()}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+    if (!dialogs) env["VIGIL_UNATTENDED"] = "1";
+    return client.Start(argv, env, Stderr());
   }
 
   // Runs a start that must fail; the exit status and what it said.
@@ -176,6 +182,83 @@ TEST_F(ProgramStart, ClosingWhileTheLoginDialogIsShownEndsCleanly) {
   client.Signal(SIGTERM);
   // The dialog is ended before the window goes: a clean exit, not an abort.
   EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+}
+
+TEST_F(ProgramStart, SignalWhileAMessageBoxIsShownEndsTheBoxAndClosesCleanly) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  const std::string log = m_data + "LogVigilClient.xlsx";
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  const std::string unreadable = "not a workbook";
+  const struct {
+    const char* what;
+    bool putRight;  // the log is put right while the box waits
+  } cases[] = {{"log put right", true}, {"log still unreadable", false}};
+  size_t events = 0;
+  for (const auto& c : cases) {
+    // An operator log that cannot be read: the login's row in it ends in a message box.
+    test::WriteFileBytes(log, unreadable);
+    std::filesystem::remove(Stderr());
+    ChildProcess client;
+    ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}, "C.UTF-8", true));
+    events += 100;
+    ASSERT_TRUE(test::WaitForFileSize(m_events, today, events, client)) << ReadFileBytes(Stderr());
+    // The main window and, titled with the program's name as well, the message box.
+    ASSERT_TRUE(test::WaitForWindows("VigilClient", 2, client)) << ReadFileBytes(Stderr());
+    if (c.putRight) std::filesystem::remove(log);
+
+    client.Signal(SIGTERM);
+    const int status = client.WaitUpTo(60);
+    ASSERT_NE(status, -1) << c.what << ": the program still waits behind a message box";
+    EXPECT_EQ(status, 0) << c.what << ReadFileBytes(Stderr());
+    events += 100;
+    const std::string day = ReadFileBytes(m_events + today);
+    ASSERT_EQ(day.size(), events) << c.what;
+    EXPECT_EQ(day[events - 200 + 1], 20) << c.what;  // login
+    EXPECT_EQ(day[events - 100 + 1], 21) << c.what;  // logout at the close
+    if (c.putRight) {
+      EXPECT_NE(ReadFileBytes(log), unreadable) << c.what;  // the logout's row
+    } else {
+      // The logout's row cannot be kept: said on standard error, the log left as it is.
+      EXPECT_EQ(ReadFileBytes(log), unreadable) << c.what;
+      EXPECT_NE(ReadFileBytes(Stderr()).find("(ketterwald, Logout) is not recorded"),
+                std::string::npos) << ReadFileBytes(Stderr());
+    }
+  }
+}
+
+TEST_F(ProgramStart, CancelledLoginWithoutANotificationAreaMinimisesAndTheRestoreAsksAgain) {
+  // A desktop with a window manager but no notification area (no tray owner on Xvfb).
+  test::TestWindowManager desktop;
+  ASSERT_TRUE(desktop.Running());
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {}));
+  const std::string login = LoadResString(40010).utf8_string();
+  ASSERT_TRUE(test::WaitForWindow(login, client)) << ReadFileBytes(Stderr());
+  ASSERT_TRUE(desktop.Close(login));
+
+  // Minimised, where the desktop can bring it back; not withdrawn out of reach.
+  using State = test::TestWindowManager::State;
+  State state = State::kNoWindow;
+  for (int attempt = 0; attempt < 240 && client.Running(); ++attempt) {  // 60 s bound
+    state = desktop.StateOf("VigilClient");
+    if (state == State::kIconic) break;
+    ::usleep(250 * 1000);
+  }
+  ASSERT_EQ(state, State::kIconic) << ReadFileBytes(Stderr());
+
+  // The restore asks for the login again.
+  ASSERT_TRUE(desktop.Restore("VigilClient"));
+  ASSERT_TRUE(test::WaitForWindow(login, client)) << ReadFileBytes(Stderr());
+  EXPECT_EQ(desktop.StateOf("VigilClient"), State::kNormal);
+  const std::string shots = test::BinaryDir() + "/screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(test::SaveWindowPicture(login, shots + "/shell-login-after-restore.png"));
+
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.WaitUpTo(60), 0) << ReadFileBytes(Stderr());
 }
 
 TEST_F(ProgramStart, SimplifiedChineseSystemLoadsTheLanguageLibraryOfTheDataFolder) {

@@ -1,0 +1,197 @@
+#include "test_window_manager.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vigil::test {
+
+namespace {
+
+// Windows vanish while they are looked at; such errors are not the test's concern.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+bool g_redirectRefused = false;
+int NoteRedirectRefused(Display*, XErrorEvent* error) {
+  if (error->error_code == BadAccess) g_redirectRefused = true;
+  return 0;
+}
+
+}  // namespace
+
+TestWindowManager::TestWindowManager() {
+  XInitThreads();
+  m_managing = XOpenDisplay(nullptr);
+  m_asking = XOpenDisplay(nullptr);
+  if (!m_managing || !m_asking) return;
+  XSetErrorHandler(NoteRedirectRefused);
+  XSelectInput(m_managing, DefaultRootWindow(m_managing),
+               SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(m_managing, False);
+  const bool refused = g_redirectRefused;
+  XSetErrorHandler(IgnoreXError);
+  if (refused || ::pipe2(m_stop, O_CLOEXEC) != 0) return;
+  m_thread = std::thread([this] { Manage(); });
+}
+
+TestWindowManager::~TestWindowManager() {
+  bool managingInUse = false;
+  if (m_thread.joinable()) {
+    const char byte = 0;
+    if (::write(m_stop[1], &byte, 1) == 1) {
+      m_thread.join();
+    } else {
+      // The thread cannot be told to stop: it keeps its connection.
+      m_thread.detach();
+      managingInUse = true;
+    }
+  }
+  for (int fd : m_stop)
+    if (fd >= 0 && !managingInUse) ::close(fd);
+  if (m_asking) XCloseDisplay(m_asking);
+  if (m_managing && !managingInUse) XCloseDisplay(m_managing);
+}
+
+void TestWindowManager::Manage() {
+  pollfd fds[2] = {{ConnectionNumber(m_managing), POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+  for (;;) {
+    while (XPending(m_managing) > 0) {
+      XEvent event;
+      XNextEvent(m_managing, &event);
+      OnEvent(event);
+    }
+    XFlush(m_managing);
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (fds[1].revents) return;
+  }
+}
+
+void TestWindowManager::OnEvent(XEvent& event) {
+  switch (event.type) {
+    case MapRequest:
+      XMapWindow(m_managing, event.xmaprequest.window);
+      SetState(event.xmaprequest.window, NormalState);
+      break;
+    case ConfigureRequest: {
+      const XConfigureRequestEvent& request = event.xconfigurerequest;
+      XWindowChanges changes{request.x, request.y, request.width, request.height,
+                             request.border_width, request.above, request.detail};
+      XConfigureWindow(m_managing, request.window, static_cast<unsigned>(request.value_mask),
+                       &changes);
+      break;
+    }
+    case ClientMessage:
+      if (event.xclient.message_type == XInternAtom(m_managing, "WM_CHANGE_STATE", False) &&
+          event.xclient.data.l[0] == IconicState) {
+        m_iconifiedByUs.insert(event.xclient.window);
+        XUnmapWindow(m_managing, event.xclient.window);
+        SetState(event.xclient.window, IconicState);
+      }
+      break;
+    case UnmapNotify: {
+      const Window window = event.xunmap.window;
+      // The unmap this manager made for an iconify; any other (the program's own, or
+      // the synthetic one that announces a withdrawal) withdraws the window.
+      if (!event.xunmap.send_event && m_iconifiedByUs.erase(window) > 0) break;
+      m_iconifiedByUs.erase(window);
+      XDeleteProperty(m_managing, window, XInternAtom(m_managing, "WM_STATE", False));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TestWindowManager::SetState(Window window, long state) {
+  const Atom atom = XInternAtom(m_managing, "WM_STATE", False);
+  const long data[2] = {state, None};
+  XChangeProperty(m_managing, window, atom, atom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data), 2);
+}
+
+std::string TestWindowManager::TitleOf(Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(m_asking, window, XInternAtom(m_asking, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(m_asking, "UTF8_STRING", False), &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    title.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    return title;
+  }
+  char* name = nullptr;
+  if (XFetchName(m_asking, window, &name) && name) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+TestWindowManager::WindowId TestWindowManager::FindWindow(const std::string& title) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = None;
+  if (!XQueryTree(m_asking, DefaultRootWindow(m_asking), &root, &parent, &children, &count))
+    return None;
+  for (unsigned i = 0; i < count && found == None; ++i)
+    if (TitleOf(children[i]) == title) found = children[i];
+  if (children) XFree(children);
+  return found;
+}
+
+TestWindowManager::State TestWindowManager::StateOf(const std::string& title) {
+  const Window window = FindWindow(title);
+  if (window == None) return State::kNoWindow;
+  const Atom atom = XInternAtom(m_asking, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  State state = State::kWithdrawn;
+  if (XGetWindowProperty(m_asking, window, atom, 0, 2, False, atom, &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    if (count >= 1 && format == 32) {
+      const long value = reinterpret_cast<const long*>(data)[0];
+      if (value == NormalState) state = State::kNormal;
+      if (value == IconicState) state = State::kIconic;
+    }
+    XFree(data);
+  }
+  return state;
+}
+
+bool TestWindowManager::Close(const std::string& title) {
+  const Window window = FindWindow(title);
+  if (window == None) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(m_asking, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_asking, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(m_asking, window, False, NoEventMask, &event);
+  XFlush(m_asking);
+  return true;
+}
+
+bool TestWindowManager::Restore(const std::string& title) {
+  const Window window = FindWindow(title);
+  if (window == None) return false;
+  // Redirected to the manager as a map request, as a task bar's request would be.
+  XMapWindow(m_asking, window);
+  XFlush(m_asking);
+  return true;
+}
+
+}  // namespace vigil::test
