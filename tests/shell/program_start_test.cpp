@@ -4,6 +4,8 @@
 #include "datastore/record_db_login.h"
 #include "resources/string_table.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "shell/mail_account.h"
 #include "program_harness.h"
 #include "scratch_db.h"
 
@@ -134,6 +136,11 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   EXPECT_EQ(day[101], 21); // logout at exit
   EXPECT_EQ(day[196], 1);
   EXPECT_EQ(std::filesystem::file_size(m_data + "Login.dat"), 8804u);
+  // The mail account file was created at start-up, for the owner's eyes only.
+  struct stat account {};
+  ASSERT_EQ(0, ::stat((m_data + "Default.email").c_str(), &account));
+  EXPECT_EQ(account.st_size, 676);
+  EXPECT_EQ(account.st_mode & 0777, 0600u);
   EXPECT_TRUE(std::filesystem::exists(m_data + "LogVigilClient.xlsx"));
   // The window's placement was saved at the close.
   vigil::Profile profile(wxString::FromUTF8(Profile()));
@@ -191,6 +198,14 @@ TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
   CDbLoginStore logins(wxString::FromUTF8(m_data + "ODBC_Connection.dat"));
   logins.SetLogin(0, login.user, login.password);
   ASSERT_TRUE(logins.SaveLogins());
+  // A mail account kept in file mode, which the first SQL start moves into the table.
+  MailAccountRecord account;
+  ResetMailAccount(account);
+  StoreU16Field(account.HostName, "relay.example.test");
+  StoreU16Field(account.Mailto, "o'neil@example.test");
+  std::string accountBytes(reinterpret_cast<const char*>(&account), sizeof account);
+  ScrambleMailAccount(reinterpret_cast<uint8_t*>(accountBytes.data()), accountBytes.size());
+  test::WriteFileBytes(m_data + "Default.email", accountBytes);
 
   ChildProcess client;
   ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
@@ -211,6 +226,12 @@ TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
   // Operator events went to SQL only; the schema was created.
   EXPECT_EQ(std::filesystem::file_size(m_events + DayFile()), 0u);
   EXPECT_FALSE(db.Rows("SHOW TABLES LIKE 'Tbl_users_profile'").empty());
+  const auto accounts = db.Rows("SELECT fid, HostName, Mailto FROM Email_Account");
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0][1], "relay.example.test");
+  EXPECT_EQ(accounts[0][2], "o'neil@example.test");
+  EXPECT_FALSE(std::filesystem::exists(m_data + "Default.email"));
+  EXPECT_TRUE(std::filesystem::exists(m_data + "Default.email_prev"));
 }
 
 }  // namespace
