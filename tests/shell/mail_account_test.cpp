@@ -2,6 +2,7 @@
 // scrambled with mode 0600.
 #include "datastore/odbc_connection.h"
 #include "platform/utf16_field.h"
+#include "shell/access_table.h"
 #include "shell/mail_account.h"
 #include "shell_fixture.h"
 
@@ -111,6 +112,24 @@ TEST_F(MailAccountFile, PasswordCipherRoundTripsAndCutsTheThirtiethCharacter) {
   ResetMailAccount(back);
   DecipherMailPassword(cipher, back);
   EXPECT_EQ(LoadU16Field(back.Password), wxString(29, 'x'));
+}
+
+TEST_F(MailAccountFile, EditedTextsAreBoundedByTheirFields) {
+  MailAccountRecord rec = Sample();
+  MailAccountFields fields = MailFieldsOf(rec);
+  EXPECT_EQ(fields.host, "mail.example.test");
+  EXPECT_EQ(fields.port, 2525u);
+  fields.host = wxString(100, 'h');
+  fields.password = wxString(40, 'p');
+  fields.copyTo = wxString(100, 'c');
+  StoreMailFields(fields, rec);
+  EXPECT_EQ(LoadU16Field(rec.HostName), wxString(59, 'h'));
+  EXPECT_EQ(LoadU16Field(rec.Password), wxString(29, 'p'));
+  EXPECT_EQ(LoadU16Field(rec.Ccto), wxString(59, 'c'));
+  // The fields after the texts are untouched by the long copies.
+  EXPECT_EQ(rec.nHostPort, 2525);
+  EXPECT_EQ(rec.dwOptions, 0x1000u);
+  EXPECT_EQ(rec.nTimeout, 20);
 }
 
 }  // namespace
