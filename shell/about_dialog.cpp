@@ -43,8 +43,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int& choice, bool mariaDbExi
   top->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
 
   auto* links = new wxBoxSizer(wxHORIZONTAL);
-  links->Add(MakeMakerLink(this, 2338, "PDF", MakerManualUrl("VigilClientSQL_Database", chineseSystem)), 0,
-             wxRIGHT, 16);
+  const wxString manual = MakerManualUrl("VigilClientSQL_Database", chineseSystem);
+  links->Add(MakeMakerLink(this, 2338, "PDF", manual), 0, wxRIGHT, 16);
   links->Add(MakeMakerLink(this, 2339, "FAQ", MakerFaqUrl(43, chineseSystem)), 0, wxRIGHT, 16);
   links->Add(MakeMakerLink(this, 2340, "VIDEO", MakerVideoUrl()));
   top->Add(links, 0, wxALL, 12);

@@ -46,9 +46,10 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* links = new wxBoxSizer(wxHORIZONTAL);
-  links->Add(MakeMakerLink(this, wxID_ANY, "PDF",
-                           MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem)),
-             0, wxRIGHT, 16);
+  links->Add(
+      MakeMakerLink(this, wxID_ANY, "PDF",
+                    MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem)),
+      0, wxRIGHT, 16);
   links->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(63, chineseSystem)), 0, wxRIGHT, 16);
   wxHyperlinkCtrl* video = MakeMakerLink(this, wxID_ANY, "VIDEO", " ");
   video->Disable();
@@ -58,7 +59,8 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
   AddMailFields(top);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(MakeButton(this, IDC_SAVE_AS, IDS_ACCESS_SAVE_AS, wxART_FILE_SAVE_AS), 0, wxRIGHT, 8);
+  buttons->Add(MakeButton(this, IDC_SAVE_AS, IDS_ACCESS_SAVE_AS, wxART_FILE_SAVE_AS), 0, wxRIGHT,
+               8);
   wxButton* save = MakeButton(this, wxID_OK, IDS_ACCESS_SAVE, wxART_FILE_SAVE);
   save->SetDefault();
   buttons->Add(save, 0, wxRIGHT, 8);
@@ -73,22 +75,27 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
 
 void CAccess::AddLevelGrid(wxSizer* top) {
   wxArrayString levels;
-  for (int level = 0; level <= kMaxAccessLevel; ++level) levels.Add(wxString::Format("%02d", level));
+  for (int level = 0; level <= kMaxAccessLevel; ++level)
+    levels.Add(wxString::Format("%02d", level));
   auto* grid = new wxFlexGridSizer(4, wxSize(10, 4));
   grid->AddSpacer(0);
   // View, edit, tools.
-  for (const wxArtID& art : {wxArtID(wxART_FIND), wxArtID(wxART_EDIT), wxArtID(wxART_EXECUTABLE_FILE)})
-    grid->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_OTHER, wxSize(16, 16))),
+  for (const wxArtID& art :
+       {wxArtID(wxART_FIND), wxArtID(wxART_EDIT), wxArtID(wxART_EXECUTABLE_FILE)})
+    grid->Add(new wxStaticBitmap(this, wxID_ANY,
+                                 wxArtProvider::GetBitmap(art, wxART_OTHER, wxSize(16, 16))),
               0, wxALIGN_CENTER);
   for (size_t row = 0; row < kAccessRows.size(); ++row) {
     const AccessRowSpec& spec = kAccessRows[row];
-    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(spec.labelId)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(spec.labelId)), 0,
+              wxALIGN_CENTER_VERTICAL);
     for (size_t column = 0; column < 3; ++column) {
       if (spec.byteIndex[column] == kNoAccessCell) {
         grid->AddSpacer(0);
         continue;
       }
-      auto* choice = new wxChoice(this, spec.comboId[column], wxDefaultPosition, wxDefaultSize, levels);
+      auto* choice =
+          new wxChoice(this, spec.comboId[column], wxDefaultPosition, wxDefaultSize, levels);
       const int level = m_table[spec.byteIndex[column]];
       if (level <= kMaxAccessLevel) choice->SetSelection(level);
       m_choices[row * 3 + column] = choice;
@@ -104,10 +111,12 @@ void CAccess::AddMailFields(wxSizer* top) {
   wxWindow* parent = box->GetStaticBox();
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 4));
   grid->AddGrowableCol(1);
-  const auto addText = [&](uint32_t labelId, int id, const wxString& value, size_t maxChars, long style) {
+  const auto addText = [&](uint32_t labelId, int id, const wxString& value, size_t maxChars,
+                           long style) {
     auto* text = new wxTextCtrl(parent, id, value, wxDefaultPosition, wxSize(260, -1), style);
     text->SetMaxLength(maxChars);
-    grid->Add(new wxStaticText(parent, wxID_ANY, LoadResString(labelId)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(parent, wxID_ANY, LoadResString(labelId)), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(text, 1, wxEXPAND);
     return text;
   };
@@ -131,8 +140,9 @@ bool CAccess::CollectDialogData(MailAccountFields& fields) {
   unsigned long port = 0;
   if (!m_port->GetValue().Strip(wxString::both).ToULong(&port) || port < kMinMailPort ||
       port > kMaxMailPort) {
-    MessageBox(wxString::Format("Please enter an integer between %u and %u.", kMinMailPort, kMaxMailPort),
-               wxString(), MB_OK | MB_ICONWARNING);
+    MessageBox(
+        wxString::Format("Please enter an integer between %u and %u.", kMinMailPort, kMaxMailPort),
+        wxString(), MB_OK | MB_ICONWARNING);
     m_port->SetFocus();
     return false;
   }
@@ -178,8 +188,9 @@ void CAccess::OnSaveAs(wxCommandEvent&) {
 }
 
 wxString CAccess::ChooseAccessFile(wxWindow* parent) {
-  wxFileDialog chooser(parent, wxFileSelectorPromptStr, AppProfile().GetProfileString("Files", "Path"),
-                       "*.acc", "Access Priority(*.acc)|*.acc", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  wxFileDialog chooser(parent, wxFileSelectorPromptStr,
+                       AppProfile().GetProfileString("Files", "Path"), "*.acc",
+                       "Access Priority(*.acc)|*.acc", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (chooser.ShowModal() != wxID_OK) return wxString();
   wxString path = chooser.GetPath();
   if (!path.Lower().EndsWith(".acc")) path += ".acc";

@@ -48,15 +48,16 @@ std::vector<MailMessage> AlarmMails(const MailAccountRecord& account, const Prof
     mails.push_back({kAlarmMailSubject, text, copyTo, wxString(), wxString()});
   for (int k = 0; k < kExtraMailRecipients; ++k) {
     const wxString address = profile.GetProfileString("Email", wxString::Format("CcExt%02d", k));
-    if (!address.empty()) mails.push_back({kAlarmMailSubject, text, address, wxString(), wxString()});
+    if (!address.empty())
+      mails.push_back({kAlarmMailSubject, text, address, wxString(), wxString()});
   }
   return mails;
 }
 
 std::optional<MailMessage> MailboxMail(const Profile& profile, int node, int reader,
                                        const wxString& text) {
-  const wxString address = profile.GetProfileString("Mailbox email Address",
-                                                    wxString::Format("%03d%02d", node, reader));
+  const wxString address =
+      profile.GetProfileString("Mailbox email Address", wxString::Format("%03d%02d", node, reader));
   if (address.empty()) return std::nullopt;
   return MailMessage{kMailboxMailSubject, text, address, wxString(), wxString()};
 }

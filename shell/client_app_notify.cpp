@@ -11,7 +11,8 @@ namespace vigil {
 int CClientApp::SendMail(const wxString& subject, const wxString& text, const wxString& recipient,
                          const wxString& copyTo, const wxString& attachment) {
   wxString error;
-  const int result = SubmitMail(m_mailAccount, {subject, text, recipient, copyTo, attachment}, error);
+  const int result =
+      SubmitMail(m_mailAccount, {subject, text, recipient, copyTo, attachment}, error);
   if (result != 0) MessageBox(error.Left(127), wxString(), MB_OK | MB_ICONINFORMATION);
   return result;
 }

@@ -30,8 +30,8 @@ std::string FormEncode(const wxString& text) {
   std::string out;
   for (size_t i = 0; i < utf8.length(); ++i) {
     const unsigned char c = static_cast<unsigned char>(utf8.data()[i]);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-        c == '*' || c == '-' || c == '.' || c == '_') {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+        c == '-' || c == '.' || c == '_') {
       out += static_cast<char>(c);
     } else if (c == ' ') {
       out += '+';
@@ -76,7 +76,8 @@ bool ParseTokenLine(const wxString& line, size_t prefixLength, NotifyToken& toke
 size_t CollectReply(char* data, size_t size, size_t count, void* target) {
   auto* body = static_cast<std::string*>(target);
   const size_t bytes = size * count;
-  if (body->size() < kMaxReplyBytes) body->append(data, std::min(bytes, kMaxReplyBytes - body->size()));
+  if (body->size() < kMaxReplyBytes)
+    body->append(data, std::min(bytes, kMaxReplyBytes - body->size()));
   return bytes;
 }
 
@@ -122,9 +123,9 @@ bool FindNotifyToken(const std::string& fileBytes, uint16_t key, NotifyToken& to
 
 std::string NotifyFormBody(const wxString& message, int packageId, int stickerId) {
   const bool sticker = packageId != 0 && stickerId != 0;
-  const std::string stickerFields =
-      sticker ? "&stickerPackageId=" + std::to_string(packageId) + "&stickerId=" + std::to_string(stickerId)
-              : std::string();
+  const std::string stickerFields = sticker ? "&stickerPackageId=" + std::to_string(packageId) +
+                                                  "&stickerId=" + std::to_string(stickerId)
+                                            : std::string();
   const size_t fixedChars = 8 + 2 + stickerFields.size();  // "message=", CR LF, the numbers
   const wxString value = message.Left(kMaxNotifyBodyChars - fixedChars) + "\r\n";
   return "message=" + FormEncode(value) + stickerFields;
@@ -143,8 +144,8 @@ NotifyReply PostNotify(const std::string& url, const std::string& token, const s
     return reply;
   }
   curl_slist* list = nullptr;
-  for (const std::string& header :
-       {std::string("Content-Type: application/x-www-form-urlencoded"), "Authorization: Bearer " + token}) {
+  for (const std::string& header : {std::string("Content-Type: application/x-www-form-urlencoded"),
+                                    "Authorization: Bearer " + token}) {
     curl_slist* longer = curl_slist_append(list, header.c_str());
     if (!longer) {
       curl_slist_free_all(list);
@@ -182,8 +183,8 @@ NotifyReply PostNotify(const std::string& url, const std::string& token, const s
   return reply;
 }
 
-int SendNotify(Profile& profile, uint16_t key, const wxString* token, int packageId,
-               int stickerId, const wxString& message) {
+int SendNotify(Profile& profile, uint16_t key, const wxString* token, int packageId, int stickerId,
+               const wxString& message) {
   NotifyToken chosen{token ? *token : wxString(), packageId, stickerId};
   if (!token) {
     std::ifstream file((NotifyTokenFolder(profile) + kNotifyTokenFileName).utf8_string(),
@@ -194,17 +195,19 @@ int SendNotify(Profile& profile, uint16_t key, const wxString* token, int packag
   }
   if (chosen.token.empty()) return 0;
   if (!IsSendableToken(chosen.token)) {
-    MessageBox(wxString::Format("The notification token for %s holds characters that cannot be sent.",
-                                NotifyKeyPrefix(key)),
-               wxString(), MB_OK);
+    MessageBox(
+        wxString::Format("The notification token for %s holds characters that cannot be sent.",
+                         NotifyKeyPrefix(key)),
+        wxString(), MB_OK);
     return -1;
   }
   const NotifyReply reply = PostNotify(NotifyServiceUrl(), chosen.token.ToStdString(),
                                        NotifyFormBody(message, chosen.packageId, chosen.stickerId));
   if (reply.status == 200) return 200;
   if (reply.status != -1)
-    MessageBox(reply.body.empty() ? wxString::Format("The notification service answered %d.", reply.status)
-                                  : wxString::From8BitData(reply.body.data(), reply.body.size()),
+    MessageBox(reply.body.empty()
+                   ? wxString::Format("The notification service answered %d.", reply.status)
+                   : wxString::From8BitData(reply.body.data(), reply.body.size()),
                wxString(), MB_OK);
   else
     MessageBox(reply.error.Left(127), wxString(), MB_OK);

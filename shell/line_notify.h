@@ -52,9 +52,9 @@ std::string NotifyFormBody(const wxString& message, int packageId, int stickerId
 std::string NotifyServiceUrl();
 
 struct NotifyReply {
-  int status = -1;       // the HTTP status, -1 when no answer came
-  std::string body;      // the service's answer (first 64 KiB)
-  wxString error;        // why no answer came
+  int status = -1;   // the HTTP status, -1 when no answer came
+  std::string body;  // the service's answer (first 64 KiB)
+  wxString error;    // why no answer came
 };
 
 // One POST of `body` to `url` with `token`; waits at most 30 seconds.
@@ -63,7 +63,7 @@ NotifyReply PostNotify(const std::string& url, const std::string& token, const s
 // Sends one notification: with `token` when given (and its numbers), otherwise with the
 // token file's token for `key`. The HTTP status (200 delivered); -1 when no answer came;
 // 0 when nothing was sent (no token). A failure is shown through the message sink.
-int SendNotify(Profile& profile, uint16_t key, const wxString* token, int packageId,
-               int stickerId, const wxString& message);
+int SendNotify(Profile& profile, uint16_t key, const wxString* token, int packageId, int stickerId,
+               const wxString& message);
 
 }  // namespace vigil

@@ -14,16 +14,16 @@
 namespace vigil {
 
 struct MailAccountRecord {
-  int32_t bAuth;           // "Requires authentication"; stored and edited only
-  char16_t Password[30];   // SMTP password, at most 29 characters
-  char16_t HostName[60];   // SMTP server name or address
+  int32_t bAuth;          // "Requires authentication"; stored and edited only
+  char16_t Password[30];  // SMTP password, at most 29 characters
+  char16_t HostName[60];  // SMTP server name or address
   char16_t UserName[60];
-  char16_t MailFrom[60];   // sender address
-  char16_t Mailto[60];     // recipient of event mails
-  char16_t Ccto[60];       // copy address of event mails
+  char16_t MailFrom[60];  // sender address
+  char16_t Mailto[60];    // recipient of event mails
+  char16_t Ccto[60];      // copy address of event mails
   int32_t nHostPort;
-  int32_t nTimeout;        // seconds; stored only
-  uint32_t dwOptions;      // connection security bits of the SMTP library (see mail_sender.h)
+  int32_t nTimeout;    // seconds; stored only
+  uint32_t dwOptions;  // connection security bits of the SMTP library (see mail_sender.h)
 };
 static_assert(sizeof(MailAccountRecord) == 676);
 static_assert(offsetof(MailAccountRecord, Password) == 4);

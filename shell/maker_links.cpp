@@ -12,9 +12,8 @@ constexpr char kVideoPage[] = "https://video.vigilclient.example/playlist";
 }  // namespace
 
 wxString MakerManualUrl(const wxString& fileStem, bool chineseSystem) {
-  return wxString(kDownloadHost) +
-         (chineseSystem ? "/TW/download/manual/" + fileStem + "-tw.pdf"
-                        : "/EN/download/manual/" + fileStem + "-en.pdf");
+  return wxString(kDownloadHost) + (chineseSystem ? "/TW/download/manual/" + fileStem + "-tw.pdf"
+                                                  : "/EN/download/manual/" + fileStem + "-en.pdf");
 }
 
 wxString MakerFaqUrl(int category, bool chineseSystem) {
@@ -24,7 +23,8 @@ wxString MakerFaqUrl(int category, bool chineseSystem) {
 
 wxString MakerVideoUrl() { return kVideoPage; }
 
-wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label, const wxString& url) {
+wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
+                               const wxString& url) {
   auto* link = new wxHyperlinkCtrl(parent, id, label, url);
   link->SetNormalColour(wxColour(0, 0, 255));
   link->SetVisitedColour(wxColour(128, 0, 128));

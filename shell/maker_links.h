@@ -15,6 +15,7 @@ wxString MakerFaqUrl(int category, bool chineseSystem);
 // The video playlist.
 wxString MakerVideoUrl();
 
-wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label, const wxString& url);
+wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
+                               const wxString& url);
 
 }  // namespace vigil

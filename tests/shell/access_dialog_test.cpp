@@ -1,9 +1,9 @@
 // The operation access dialog on a private X display: the levels it shows and saves,
 // the mail account it edits, the port check, save as, and a table file that cannot be
 // written.
+#include "shell/access_dialog.h"
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
-#include "shell/access_dialog.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ class AccessDialog : public test::ShellFolders {
   void SetUp() override {
     ShellFolders::SetUp();
     // The default table with a distinct value in every byte the dialog does not show.
-    for (size_t i = 0; i < kAccessTableSize; ++i) m_levels[i] = (i % 4 == 3 || i > 40) ? uint8_t(i) : kDefault[i % 4];
+    for (size_t i = 0; i < kAccessTableSize; ++i)
+      m_levels[i] = (i % 4 == 3 || i > 40) ? uint8_t(i) : kDefault[i % 4];
     ResetMailAccount(m_account);
     StoreU16Field(m_account.HostName, "relay.example.test");
     StoreU16Field(m_account.Mailto, "guard@example.test");
@@ -63,8 +64,12 @@ class AccessDialog : public test::ShellFolders {
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
   }
-  static wxChoice& Combo(wxWindow& dialog, int id) { return *wxDynamicCast(dialog.FindWindow(id), wxChoice); }
-  static wxTextCtrl& Text(wxWindow& dialog, int id) { return *wxDynamicCast(dialog.FindWindow(id), wxTextCtrl); }
+  static wxChoice& Combo(wxWindow& dialog, int id) {
+    return *wxDynamicCast(dialog.FindWindow(id), wxChoice);
+  }
+  static wxTextCtrl& Text(wxWindow& dialog, int id) {
+    return *wxDynamicCast(dialog.FindWindow(id), wxTextCtrl);
+  }
 
   static constexpr uint8_t kDefault[4] = {0x00, 0x0A, 0x14, 0x3F};
   uint8_t m_levels[kAccessTableSize] = {};
@@ -79,9 +84,11 @@ TEST_F(AccessDialog, ShowsTheLevelsAndTheStoredAccount) {
     for (const AccessRowSpec& row : kAccessRows) {
       const char* expected[3] = {"00", "10", "20"};
       for (size_t column = 0; column < 3; ++column) {
-        wxWindow* window = row.comboId[column] == kNoAccessCell ? nullptr : dialog.FindWindow(row.comboId[column]);
+        wxWindow* window =
+            row.comboId[column] == kNoAccessCell ? nullptr : dialog.FindWindow(row.comboId[column]);
         if (!window) continue;
-        EXPECT_EQ(Combo(dialog, row.comboId[column]).GetStringSelection(), expected[column]) << row.comboId[column];
+        EXPECT_EQ(Combo(dialog, row.comboId[column]).GetStringSelection(), expected[column])
+            << row.comboId[column];
         EXPECT_EQ(Combo(dialog, row.comboId[column]).GetCount(), 64u);
       }
     }
@@ -113,7 +120,8 @@ TEST_F(AccessDialog, SaveWritesTheChangedByteAndTheAccount) {
   EXPECT_EQ(result, wxID_OK);
   std::memcpy(before + 37, "\x3F", 1);
   EXPECT_EQ(0, std::memcmp(m_levels, before, sizeof before));
-  EXPECT_EQ(test::ReadFileBytes(TablePath()), std::string(reinterpret_cast<const char*>(before), sizeof before));
+  EXPECT_EQ(test::ReadFileBytes(TablePath()),
+            std::string(reinterpret_cast<const char*>(before), sizeof before));
   ASSERT_EQ(m_writes, 1);
   EXPECT_EQ(LoadU16Field(m_written.HostName), "smtp.example.test");
   EXPECT_EQ(LoadU16Field(m_written.Password), "pw");
@@ -137,7 +145,9 @@ TEST_F(AccessDialog, PortOutOfRangeSavesNothingAndKeepsTheDialogOpen) {
       dialog.EndModal(wxID_CANCEL);
     });
     EXPECT_TRUE(stayedOpen) << port;
-    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Please enter an integer between 20 and 9999."}) << port;
+    EXPECT_EQ(m_messages.Texts(),
+              std::vector<std::string>{"Please enter an integer between 20 and 9999."})
+        << port;
   }
   EXPECT_EQ(0, std::memcmp(m_levels, before, sizeof before));
   EXPECT_EQ(m_writes, 0);
@@ -158,13 +168,16 @@ TEST_F(AccessDialog, SaveAsWritesTheChosenFileOnly) {
   EXPECT_TRUE(cancelledStayedOpen);
   EXPECT_EQ(m_writes, 0);
 
-  const int result = Run([](CAccess& dialog) {
-    Combo(dialog, 1232).SetSelection(7);
-    Click(dialog, CAccess::IDC_SAVE_AS);
-  }, [&chosen](wxWindow*) { return wxString::FromUTF8(chosen); });
+  const int result = Run(
+      [](CAccess& dialog) {
+        Combo(dialog, 1232).SetSelection(7);
+        Click(dialog, CAccess::IDC_SAVE_AS);
+      },
+      [&chosen](wxWindow*) { return wxString::FromUTF8(chosen); });
   EXPECT_EQ(result, wxID_OK);
   EXPECT_EQ(m_levels[40], 7);
-  EXPECT_EQ(test::ReadFileBytes(chosen), std::string(reinterpret_cast<const char*>(m_levels), kAccessTableSize));
+  EXPECT_EQ(test::ReadFileBytes(chosen),
+            std::string(reinterpret_cast<const char*>(m_levels), kAccessTableSize));
   EXPECT_FALSE(std::filesystem::exists(TablePath()));
   EXPECT_EQ(m_writes, 1);
 }
@@ -174,12 +187,14 @@ TEST_F(AccessDialog, TableFileThatCannotBeWrittenIsReportedAndChangesNothing) {
   uint8_t before[kAccessTableSize];
   std::memcpy(before, m_levels, sizeof before);
   bool stayedOpen = false;
-  Run([&stayedOpen](CAccess& dialog) {
-    Combo(dialog, 1212).SetSelection(9);
-    Click(dialog, wxID_OK);
-    stayedOpen = dialog.IsModal();
-    dialog.EndModal(wxID_CANCEL);
-  }, {}, blocked);
+  Run(
+      [&stayedOpen](CAccess& dialog) {
+        Combo(dialog, 1212).SetSelection(9);
+        Click(dialog, wxID_OK);
+        stayedOpen = dialog.IsModal();
+        dialog.EndModal(wxID_CANCEL);
+      },
+      {}, blocked);
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_EQ(m_messages.Messages()[0].caption.utf8_string(), blocked);  // the file is named

@@ -1,8 +1,8 @@
 // The alarm and mailbox mails of a live event, sent with the stored account through the
 // SMTP library to a real SMTP server (aiosmtpd on loopback) with STARTTLS and AUTH.
+#include "shell/alarm_mail.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-#include "shell/alarm_mail.h"
 #include "shell/mail_sender.h"
 #include "shell_fixture.h"
 #include "smtp_peer.h"
@@ -15,9 +15,17 @@ namespace {
 
 // A row of an alarm: number, time, station, event, card, user, department, door,
 // mark, remark (columns 0 to 9) and an unused last column.
-const std::array<wxString, 11> kRow = {
-    "17",  "08:15:02", "Node 3", "x", "0001234567", wxString::FromUTF8("陳美玲"), "Security", "Gate 2",
-    "Alarm", "Forced open", ""};
+const std::array<wxString, 11> kRow = {"17",
+                                       "08:15:02",
+                                       "Node 3",
+                                       "x",
+                                       "0001234567",
+                                       wxString::FromUTF8("陳美玲"),
+                                       "Security",
+                                       "Gate 2",
+                                       "Alarm",
+                                       "Forced open",
+                                       ""};
 
 class EventMails : public test::ShellFolders {
  protected:
@@ -33,8 +41,8 @@ class EventMails : public test::ShellFolders {
   }
 
   test::SmtpPeer StartTlsPeer() {
-    return test::SmtpPeer({"--mode", "starttls", "--cert", m_ca->serverCert, "--key", m_ca->serverKey,
-                           "--auth", "joe:s3cret"});
+    return test::SmtpPeer({"--mode", "starttls", "--cert", m_ca->serverCert, "--key",
+                           m_ca->serverKey, "--auth", "joe:s3cret"});
   }
 
   const test::TestCa* m_ca = nullptr;
@@ -44,9 +52,10 @@ class EventMails : public test::ShellFolders {
 TEST_F(EventMails, TextsFollowTheRowColumns) {
   EXPECT_EQ(EventMailText(26, 3, 9, kRow),
             wxString::FromUTF8("2026-03-09 08:15:02,Node 3,0001234567,Alarm,Forced open"));
-  EXPECT_EQ(EventNoticeText(26, 3, 9, 4, kRow),
-            wxString::FromUTF8("2026-03-09 08:15:02 Area:4,Node 3,x,0001234567,陳美玲,Security,Gate 2,"
-                               "Alarm,Forced open\r\n"));
+  EXPECT_EQ(
+      EventNoticeText(26, 3, 9, 4, kRow),
+      wxString::FromUTF8("2026-03-09 08:15:02 Area:4,Node 3,x,0001234567,陳美玲,Security,Gate 2,"
+                         "Alarm,Forced open\r\n"));
   std::array<wxString, 11> sparse;
   sparse[1] = "09:00:00";
   sparse[3] = "y";
@@ -61,11 +70,16 @@ TEST_F(EventMails, AlarmRecipientsAreTheAccountsThenTheExtraAddresses) {
   };
   AppProfile().WriteProfileString("Email", "CcExt05", "night@site.test");
   AppProfile().WriteProfileString("Email", "CcExt19", "chief@site.test");
-  for (const Case& c : {Case{"guard@site.test", "deputy@site.test",
-                             {{"guard@site.test", "deputy@site.test"}, {"night@site.test", ""}, {"chief@site.test", ""}}},
-                        Case{"", "deputy@site.test",
-                             {{"deputy@site.test", ""}, {"night@site.test", ""}, {"chief@site.test", ""}}},
-                        Case{"", "", {{"night@site.test", ""}, {"chief@site.test", ""}}}}) {
+  for (const Case& c :
+       {Case{"guard@site.test",
+             "deputy@site.test",
+             {{"guard@site.test", "deputy@site.test"},
+              {"night@site.test", ""},
+              {"chief@site.test", ""}}},
+        Case{"",
+             "deputy@site.test",
+             {{"deputy@site.test", ""}, {"night@site.test", ""}, {"chief@site.test", ""}}},
+        Case{"", "", {{"night@site.test", ""}, {"chief@site.test", ""}}}}) {
     StoreU16Field(m_account.Mailto, c.sendTo);
     StoreU16Field(m_account.Ccto, c.copyTo);
     const auto mails = AlarmMails(m_account, AppProfile(), "text");
@@ -104,7 +118,8 @@ TEST_F(EventMails, AlarmMailsReachTheServerOverStartTlsWithLogin) {
   EXPECT_EQ(peer.Envelope(1), "alarm@site.test\nguard@site.test\ndeputy@site.test\n");
   EXPECT_EQ(peer.Envelope(2), "alarm@site.test\nnight@site.test\n");
   const std::string message = peer.Message(1);
-  EXPECT_NE(message.find("Subject: Archives access control system alarm\r\n"), std::string::npos) << message;
+  EXPECT_NE(message.find("Subject: Archives access control system alarm\r\n"), std::string::npos)
+      << message;
   EXPECT_NE(message.find("Content-Transfer-Encoding: 8bit"), std::string::npos) << message;
   EXPECT_NE(message.find(text.utf8_string()), std::string::npos) << message;
   EXPECT_EQ(message.find("Bcc:"), std::string::npos);

@@ -43,7 +43,8 @@ HttpsPeer::HttpsPeer(const std::vector<std::string>& arguments) {
   // Blocks until the server prints its port (or exits).
   FILE* stream = ::fdopen(out[0], "r");
   char line[128] = {};
-  if (!stream || !std::fgets(line, sizeof line, stream) || std::sscanf(line, "PORT %d", &m_port) != 1) {
+  if (!stream || !std::fgets(line, sizeof line, stream) ||
+      std::sscanf(line, "PORT %d", &m_port) != 1) {
     if (stream) std::fclose(stream);
     throw std::runtime_error("https_recorder.py did not start");
   }

@@ -1,7 +1,7 @@
 // HTTP notifications: the token file, the form body, and real POSTs to an HTTPS server
 // on loopback whose certificate the test's own authority signed.
-#include "https_peer.h"
 #include "shell/line_notify.h"
+#include "https_peer.h"
 #include "shell_fixture.h"
 #include "test_ca.h"
 
@@ -45,12 +45,15 @@ TEST(NotifyTokenFile, FirstLineWithTheKeyDecides) {
       {"numbers after the quote", line + "\r\n", 5, true, kToken, 3, 17},
       {"without numbers", "(M05) door 5 \"" + kToken + "\"\n", 5, true, kToken, 1, 2},
       {"byte-order mark and other lines first",
-       "\xEF\xBB\xBF# tokens\n(M04) x \"" + kToken + "\",9,9\n" + line + "\n", 5, true, kToken, 3, 17},
-      {"message key takes the L line", "(M05) x \"" + kToken + "\",3,17\n(L05) y \"" + kToken + "Z\",4,18\n",
-       0x8005, true, kToken + "Z", 4, 18},
+       "\xEF\xBB\xBF# tokens\n(M04) x \"" + kToken + "\",9,9\n" + line + "\n", 5, true, kToken, 3,
+       17},
+      {"message key takes the L line",
+       "(M05) x \"" + kToken + "\",3,17\n(L05) y \"" + kToken + "Z\",4,18\n", 0x8005, true,
+       kToken + "Z", 4, 18},
       {"no L line for a message key", line + "\n", 0x8005, false, "", 1, 2},
       {"44 characters", "(M05) \"" + kToken.substr(0, 36) + "\"\n", 5, false, "", 1, 2},
-      {"45 characters", "(M05) \"" + kToken.substr(0, 37) + "\"\n", 5, true, kToken.substr(0, 37), 1, 2},
+      {"45 characters", "(M05) \"" + kToken.substr(0, 37) + "\"\n", 5, true, kToken.substr(0, 37),
+       1, 2},
       {"empty token", "(M05) door 5 with a long enough line \"\",3,17\n", 5, false, "", 1, 2},
       {"unusable first line stops the search", "(M05) short\n" + line + "\n", 5, false, "", 1, 2},
       {"only one number", "(M05) door 5 \"" + kToken + "\",3\n", 5, true, kToken, 1, 2},
@@ -73,7 +76,8 @@ TEST(NotifyFormBody, MessageIsEncodedAndStickersNeedBothNumbers) {
   // A long text is cut so the unencoded body keeps to 2047 characters.
   const std::string stickers = "&stickerPackageId=3&stickerId=17";
   const std::string body = NotifyFormBody(wxString(3000, 'a'), 3, 17);
-  EXPECT_EQ(body, "message=" + std::string(2047 - 8 - 2 - stickers.size(), 'a') + "%0D%0A" + stickers);
+  EXPECT_EQ(body,
+            "message=" + std::string(2047 - 8 - 2 - stickers.size(), 'a') + "%0D%0A" + stickers);
 }
 
 class NotifyPosts : public test::ShellFolders {
@@ -88,7 +92,9 @@ class NotifyPosts : public test::ShellFolders {
   void UseService(const test::HttpsPeer& peer) {
     ::setenv("VIGIL_NOTIFY_SERVICE", peer.Service().c_str(), 1);
   }
-  void WriteTokens(const std::string& text) { test::WriteFileBytes(Data("AppLine/Notify Token.txt"), text); }
+  void WriteTokens(const std::string& text) {
+    test::WriteFileBytes(Data("AppLine/Notify Token.txt"), text);
+  }
 
   const test::TestCa* m_ca = nullptr;
 };
@@ -99,9 +105,11 @@ TEST_F(NotifyPosts, EventTextArrivesIntactWithTheFileToken) {
   WriteTokens("(M31) alarm group \"" + kToken + "\",3,17\n");
   const wxString text = wxString::FromUTF8("2026-03-09 08:15:02 Area:1,R&D=lab+2,100% 門,\r\n");
   EXPECT_EQ(SendNotify(AppProfile(), 31, nullptr, 0, 0, text), 200);
-  const Fields expected = {{"message", text.utf8_string() + "\r\n"}, {"stickerPackageId", "3"}, {"stickerId", "17"}};
+  const Fields expected = {
+      {"message", text.utf8_string() + "\r\n"}, {"stickerPackageId", "3"}, {"stickerId", "17"}};
   EXPECT_EQ(ParseForm(peer.Form(1)), expected) << peer.Body(1);
-  EXPECT_EQ(peer.Headers(1), "/api/notify\nBearer " + kToken + "\napplication/x-www-form-urlencoded\n");
+  EXPECT_EQ(peer.Headers(1),
+            "/api/notify\nBearer " + kToken + "\napplication/x-www-form-urlencoded\n");
   EXPECT_EQ(AppProfile().GetProfileString("Files", "AppLine").utf8_string(), Data("AppLine/"));
   EXPECT_TRUE(m_messages.Texts().empty());
 }
@@ -112,7 +120,8 @@ TEST_F(NotifyPosts, UsersOwnTokenIsUsedWithItsNumbers) {
   const wxString token = "UserToken42";
   EXPECT_EQ(SendNotify(AppProfile(), 31, &token, 0, 9, "door"), 200);
   EXPECT_EQ(ParseForm(peer.Form(1)), (Fields{{"message", "door\r\n"}}));
-  EXPECT_EQ(peer.Headers(1), "/api/notify\nBearer UserToken42\napplication/x-www-form-urlencoded\n");
+  EXPECT_EQ(peer.Headers(1),
+            "/api/notify\nBearer UserToken42\napplication/x-www-form-urlencoded\n");
 }
 
 TEST_F(NotifyPosts, NothingIsSentWithoutAToken) {

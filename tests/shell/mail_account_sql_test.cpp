@@ -23,8 +23,9 @@ class MailAccountInSql : public test::ShellFolders {
   wxString Path() const { return wxString::FromUTF8(Data(kMailAccountFileName)); }
   MailAccountStore Store() { return MailAccountStore(m_conn, m_dialect, 1); }
   std::vector<std::vector<wxString>> AccountRows() {
-    return m_db.Rows("SELECT fid, HostName, Mailto, nHostPort, dwOptions, Password, HEX(xPWD) "
-                     "FROM Email_Account");
+    return m_db.Rows(
+        "SELECT fid, HostName, Mailto, nHostPort, dwOptions, Password, HEX(xPWD) "
+        "FROM Email_Account");
   }
 
   static MailAccountRecord Sample() {

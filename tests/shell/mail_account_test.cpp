@@ -1,9 +1,9 @@
 // The mail account in file mode: "Default.email" created, read, rewritten and kept
 // scrambled with mode 0600.
+#include "shell/mail_account.h"
 #include "datastore/odbc_connection.h"
 #include "platform/utf16_field.h"
 #include "shell/access_table.h"
-#include "shell/mail_account.h"
 #include "shell_fixture.h"
 
 #include <sys/stat.h>
@@ -68,14 +68,17 @@ TEST_F(MailAccountFile, OnlyAFileOfExactly676BytesIsKept) {
     std::string content;
     bool kept;
   };
-  for (const Case& c : {Case{sample.substr(0, 675), false}, Case{sample + "x", false}, Case{sample, true},
-                        Case{std::string(), false}}) {
+  for (const Case& c : {Case{sample.substr(0, 675), false}, Case{sample + "x", false},
+                        Case{sample, true}, Case{std::string(), false}}) {
     for (const bool atStart : {true, false}) {
       test::WriteFileBytes(Data(kMailAccountFileName), c.content);
       MailAccountRecord rec;
-      if (atStart) Store().Init(Path(), rec);
-      else Store().Read(Path(), rec);
-      EXPECT_EQ(Bytes(), c.kept ? sample : Scrambled(defaults)) << c.content.size() << " " << atStart;
+      if (atStart)
+        Store().Init(Path(), rec);
+      else
+        Store().Read(Path(), rec);
+      EXPECT_EQ(Bytes(), c.kept ? sample : Scrambled(defaults))
+          << c.content.size() << " " << atStart;
       EXPECT_EQ(rec.nHostPort, c.kept ? 2525 : 25);
       EXPECT_EQ(LoadU16Field(rec.HostName), c.kept ? "mail.example.test" : kDefaultMailHost);
     }
