@@ -219,6 +219,17 @@ void MailAccountStore::ReadRow(MailAccountRecord& rec) {
 bool MailAccountStore::Write(const wxString& path, const MailAccountRecord& rec) {
   if (!m_bDbMode) return ReplaceAccountFile(path, rec);
   if (m_conn.m_nEngine == ZOdbcConnection::kEngineFiles) return true;
+  bool haveRow = false;
+  {
+    QueryStatement query(m_conn);
+    if (!query.Open("SELECT fid FROM Email_Account WHERE fid = ?;", 1, {SqlParam::Int(0)})) {
+      ReportLastError(m_conn);
+      return false;
+    }
+    haveRow = query.Rows() > 0;
+  }
+  // An update of a missing row would change nothing and still succeed.
+  if (!haveRow) return InsertRow(rec);
   SqlParams values = RowValues(m_dialect, rec);
   values.push_back(SqlParam::Int(0));
   return m_conn.ExecuteSql(

@@ -127,6 +127,26 @@ TEST_F(MailAccountInSql, TypedTextsWithQuotesAndBackslashesAreStoredAsTyped) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+TEST_F(MailAccountInSql, SaveWithoutTheRowCreatesIt) {
+  // The start-up could not create the row (its insert failed): the first save does.
+  ASSERT_TRUE(Store().Write(Path(), Sample()));
+  const auto rows = AccountRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "0");
+  EXPECT_EQ(rows[0][1], "relay.example.test");
+  MailAccountRecord read;
+  Store().Read(Path(), read);
+  EXPECT_EQ(LoadU16Field(read.Password), "s3cret");
+}
+
+TEST_F(MailAccountInSql, FailedSaveIsReported) {
+  MailAccountRecord rec;
+  Store().Init(Path(), rec);
+  m_db.Exec("DROP TABLE Email_Account");
+  EXPECT_FALSE(Store().Write(Path(), Sample()));
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+}
+
 TEST_F(MailAccountInSql, MissingTableIsReportedAndTheFileStays) {
   m_db.Exec("DROP TABLE Email_Account");
   WriteFile(Sample());
