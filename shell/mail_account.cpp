@@ -182,10 +182,12 @@ void MailAccountStore::Read(const wxString& path, MailAccountRecord& rec) {
 
 void MailAccountStore::ReadRow(MailAccountRecord& rec) {
   QueryStatement query(m_conn);
-  // Without a row the defaults stay: the start-up creates the row.
-  if (!query.Open("SELECT * FROM Email_Account WHERE fid = ?;", 1, {SqlParam::Int(0)}) ||
-      query.Rows() < 1)
+  if (!query.Open("SELECT * FROM Email_Account WHERE fid = ?;", 1, {SqlParam::Int(0)})) {
+    ReportLastError(m_conn);
     return;
+  }
+  // Without a row the defaults stay: the start-up creates the row.
+  if (query.Rows() < 1) return;
   int64_t number = 0;
   rec.bAuth = query.Int(0, "bAuth", number) ? (number != 0) : 0;
   ReadTextColumn(query, "HostName", rec.HostName);

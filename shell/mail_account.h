@@ -57,7 +57,8 @@ class MailAccountStore {
   // mode a file found at `path` gives the values of a new row and is then moved to
   // `path` + "_prev". `rec` comes back with what was found in the file, or the defaults.
   void Init(const wxString& path, MailAccountRecord& rec);
-  // Fills `rec` from the table row or the file; the defaults where nothing is stored.
+  // Fills `rec` from the table row or the file; the defaults where nothing is stored or
+  // the storage cannot be read (which is reported).
   void Read(const wxString& path, MailAccountRecord& rec);
   // Stores `rec`; false after the failure was reported.
   bool Write(const wxString& path, const MailAccountRecord& rec);

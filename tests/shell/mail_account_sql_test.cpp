@@ -154,9 +154,11 @@ TEST_F(MailAccountInSql, MissingTableIsReportedAndTheFileStays) {
   Store().Init(Path(), rec);
   EXPECT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(Data(kMailAccountFileName)));
+  // Reading then gives the defaults and says why.
   MailAccountRecord read;
   Store().Read(Path(), read);
   EXPECT_EQ(LoadU16Field(read.HostName), kDefaultMailHost);
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
 }
 
 }  // namespace
