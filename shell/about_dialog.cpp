@@ -1,6 +1,7 @@
 #include "shell/about_dialog.h"
 
 #include "resources/string_table.h"
+#include "shell/maker_links.h"
 #include "shell/shell_strings.h"
 
 #include <wx/button.h>
@@ -11,24 +12,6 @@
 #include <wx/stattext.h>
 
 namespace vigil {
-
-namespace {
-
-// The maker's hosts for the manuals, the FAQ and the videos.
-constexpr char kDownloadHost[] = "https://download.vigilclient.example";
-constexpr char kWebHostTw[] = "https://tw.vigilclient.example";
-constexpr char kWebHostIntl[] = "https://www.vigilclient.example";
-constexpr char kVideoPage[] = "https://video.vigilclient.example/playlist";
-
-wxHyperlinkCtrl* MakeLink(wxWindow* parent, int id, const wxString& label, const wxString& url) {
-  auto* link = new wxHyperlinkCtrl(parent, id, label, url);
-  link->SetNormalColour(wxColour(0, 0, 255));
-  link->SetVisitedColour(wxColour(128, 0, 128));
-  link->SetHoverColour(wxColour(255, 0, 0));
-  return link;
-}
-
-}  // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int& choice, bool mariaDbExists,
                      bool msSqlExists, bool chineseSystem)
@@ -59,14 +42,11 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int& choice, bool mariaDbExi
   m_radios[choice >= 0 && choice <= 2 ? choice : 0]->SetValue(true);
   top->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
 
-  const wxString manual = chineseSystem
-                              ? wxString(kDownloadHost) + "/TW/download/manual/VigilClientSQL_Database-tw.pdf"
-                              : wxString(kDownloadHost) + "/EN/download/manual/VigilClientSQL_Database-en.pdf";
-  const wxString faq = wxString(chineseSystem ? kWebHostTw : kWebHostIntl) + "/faq.php?act=list&cid=43";
   auto* links = new wxBoxSizer(wxHORIZONTAL);
-  links->Add(MakeLink(this, 2338, "PDF", manual), 0, wxRIGHT, 16);
-  links->Add(MakeLink(this, 2339, "FAQ", faq), 0, wxRIGHT, 16);
-  links->Add(MakeLink(this, 2340, "VIDEO", kVideoPage));
+  const wxString manual = MakerManualUrl("VigilClientSQL_Database", chineseSystem);
+  links->Add(MakeMakerLink(this, 2338, "PDF", manual), 0, wxRIGHT, 16);
+  links->Add(MakeMakerLink(this, 2339, "FAQ", MakerFaqUrl(43, chineseSystem)), 0, wxRIGHT, 16);
+  links->Add(MakeMakerLink(this, 2340, "VIDEO", MakerVideoUrl()));
   top->Add(links, 0, wxALL, 12);
   auto* ok = new wxButton(this, wxID_OK);
   ok->SetDefault();

@@ -7,6 +7,7 @@
 #include "link/json_client.h"
 #include "link/server_state.h"
 #include "shell/attendance_settings.h"
+#include "shell/mail_account.h"
 #include "shell/single_instance.h"
 #include "shell/store_event_target.h"
 
@@ -72,6 +73,19 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   void RetryKeptOperatorEvents();
   void RollEventLogsOver(const wxString& dayPath);
 
+  // The stored mail account (m_mailAccount is read at start-up): read again, or stored.
+  void ReadMailAccount(MailAccountRecord& rec);
+  void WriteMailAccount(const MailAccountRecord& rec);
+  // One mail with the stored account: 0 when the server accepted it; -15 after showing
+  // why it failed. `attachment` empty: none.
+  int SendMail(const wxString& subject, const wxString& text, const wxString& recipient,
+               const wxString& copyTo, const wxString& attachment);
+  // One HTTP notification of event `key` (bit 15 set: a message code): the status (200
+  // delivered), -1 when no answer came (shown), 0 when nothing was sent (switched off by
+  // "Settings"/"AppLineNotify", no token). `token` null: the token file's token.
+  int SendLineNotify(uint16_t key, const wxString* token, int packageId, int stickerId,
+                     const wxString& message);
+
   CMainFrame* MainFrame() const { return m_pMainFrame; }
   wxDocManager* DocManager() const { return m_pDocManager.get(); }
 
@@ -81,6 +95,7 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   wxDocTemplate* m_pMsgDocTemplate = nullptr;
   AttendanceSettings m_attPara;
   int m_bLineNotify = 0;
+  MailAccountRecord m_mailAccount{};
   wxString m_autoLoginUser;
   wxString m_autoLoginPassword;
   HidApiEntries m_hidApi;
@@ -88,7 +103,7 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   CJsonClient m_jsonClient;
 
  protected:
-  // The mail account is kept by the mail settings, which are not built yet.
+  // Start-up: the account file or row is made sure of, then m_mailAccount is read.
   void InitMailAccount() override;
   void ReadMailAccount() override;
   void LoadOperatorAccounts(const wxString& eventFolder, const wxString& dataFolder) override;

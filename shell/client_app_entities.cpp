@@ -1,10 +1,28 @@
-// The mail account's start-up steps. The mail settings that keep the account are not
-// built yet: the start-up goes on without an account, so no alarm mail is sent.
+// The mail account of the application object: kept in "Default.email" (file mode) or
+// the "Email_Account" row (SQL mode), read at start-up into m_mailAccount.
 #include "shell/client_app.h"
 
 namespace vigil {
 
-void CClientApp::InitMailAccount() {}
-void CClientApp::ReadMailAccount() {}
+namespace {
+constexpr const char* kAccountPathKey = "EmailPara";
+}  // namespace
+
+void CClientApp::InitMailAccount() {
+  MailAccountStore(m_odbc, Dialect(), m_bDbMode)
+      .Init(EntityPath(kAccountPathKey, kMailAccountFileName), m_mailAccount);
+}
+
+void CClientApp::ReadMailAccount() { ReadMailAccount(m_mailAccount); }
+
+void CClientApp::ReadMailAccount(MailAccountRecord& rec) {
+  MailAccountStore(m_odbc, Dialect(), m_bDbMode)
+      .Read(EntityPath(kAccountPathKey, kMailAccountFileName), rec);
+}
+
+void CClientApp::WriteMailAccount(const MailAccountRecord& rec) {
+  MailAccountStore(m_odbc, Dialect(), m_bDbMode)
+      .Write(EntityPath(kAccountPathKey, kMailAccountFileName), rec);
+}
 
 }  // namespace vigil

@@ -2,10 +2,12 @@
 
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "shell/access_dialog.h"
 #include "shell/app_icon.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/command_rights.h"
+#include "shell/language_id.h"
 #include "shell/login_accounts.h"
 #include "shell/login_dialog.h"
 #include "shell/login_flow.h"
@@ -71,6 +73,16 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     wxBusyCursor busy;
     link.ConnectAndLoadNetwork(true);
   }, ID_CONNECT_SERVER);
+  // Operation rights: the access levels and the mail account, refreshed from storage.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CClientApp& app = theApp();
+    CAccess dialog(nullptr, app.m_accessLevels, app.m_mailAccount,
+                   AppProfile().GetProfileString("Files", "Access"), IsChineseSystemLanguage(),
+                   {[&app](MailAccountRecord& rec) { app.ReadMailAccount(rec); },
+                    [&app](const MailAccountRecord& rec) { app.WriteMailAccount(rec); },
+                    &CAccess::ChooseAccessFile});
+    dialog.ShowModal();
+  }, ID_SET_OPERATION_RIGHTS);
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

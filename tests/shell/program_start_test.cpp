@@ -5,6 +5,8 @@
 #include "datastore/record_db_login.h"
 #include "resources/string_table.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "shell/mail_account.h"
 #include "program_harness.h"
 #include "scratch_db.h"
 #include "test_window_manager.h"
@@ -160,13 +162,14 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   const std::pair<std::string, unsigned> modes[] = {
       {m_data + "Default.usr", 0600},         {m_data + "Login.dat", 0600},
       {m_data + "LogVigilClient.xlsx", 0600}, {Profile(), 0600},
-      {m_data + "Default.dor", 0644},
+      {m_data + "Default.email", 0600},       {m_data + "Default.dor", 0644},
   };
   for (const auto& [path, mode] : modes) {
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
     EXPECT_EQ(st.st_mode & 07777, mode) << path;
   }
+  EXPECT_EQ(std::filesystem::file_size(m_data + "Default.email"), 676u);
   // The window's placement was saved at the close.
   vigil::Profile profile(wxString::FromUTF8(Profile()));
   EXPECT_FALSE(profile.GetProfileString("WindowPos", "VigilClient").empty());
@@ -300,6 +303,14 @@ TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
   CDbLoginStore logins(wxString::FromUTF8(m_data + "ODBC_Connection.dat"));
   logins.SetLogin(0, login.user, login.password);
   ASSERT_TRUE(logins.SaveLogins());
+  // A mail account kept in file mode, which the first SQL start moves into the table.
+  MailAccountRecord account;
+  ResetMailAccount(account);
+  StoreU16Field(account.HostName, "relay.example.test");
+  StoreU16Field(account.Mailto, "o'neil@example.test");
+  std::string accountBytes(reinterpret_cast<const char*>(&account), sizeof account);
+  ScrambleMailAccount(reinterpret_cast<uint8_t*>(accountBytes.data()), accountBytes.size());
+  test::WriteFileBytes(m_data + "Default.email", accountBytes);
 
   ChildProcess client;
   ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
@@ -320,6 +331,12 @@ TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
   // Operator events went to SQL only; the schema was created.
   EXPECT_EQ(std::filesystem::file_size(m_events + DayFile()), 0u);
   EXPECT_FALSE(db.Rows("SHOW TABLES LIKE 'Tbl_users_profile'").empty());
+  const auto accounts = db.Rows("SELECT fid, HostName, Mailto FROM Email_Account");
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0][1], "relay.example.test");
+  EXPECT_EQ(accounts[0][2], "o'neil@example.test");
+  EXPECT_FALSE(std::filesystem::exists(m_data + "Default.email"));
+  EXPECT_TRUE(std::filesystem::exists(m_data + "Default.email_prev"));
 }
 
 }  // namespace

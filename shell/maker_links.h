@@ -1,0 +1,21 @@
+#pragma once
+// The links of the dialogs to the maker's manuals, FAQ and videos: where they point and
+// how they look (link, visited and hover colours).
+#include <wx/string.h>
+
+class wxHyperlinkCtrl;
+class wxWindow;
+
+namespace vigil {
+
+// The manual `fileStem` + "-tw.pdf" (Chinese system) or "-en.pdf" on the download host.
+wxString MakerManualUrl(const wxString& fileStem, bool chineseSystem);
+// The FAQ list of category `category` on the Chinese or the international web host.
+wxString MakerFaqUrl(int category, bool chineseSystem);
+// The video playlist.
+wxString MakerVideoUrl();
+
+wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
+                               const wxString& url);
+
+}  // namespace vigil
