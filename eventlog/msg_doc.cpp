@@ -68,6 +68,9 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
       m_state.dep2Names[static_cast<size_t>(i)] = LoadU16Field(context.store->m_dep2Names[i]);
     }
   }
+  // Only the attendance views compute against the duty and payroll tables.
+  if (m_nViewType == 1 || m_nViewType == 2 || m_nViewType == 3 || m_nViewType == 7)
+    LoadAttendanceTables();
   if (m_state.options.SimilarCheck && context.lookup) {
     wxBusyCursor wait;
     MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
