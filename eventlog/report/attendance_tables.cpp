@@ -16,6 +16,8 @@ bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int ye
   else
     ok &= store.ReadWeeklyDuties(tables.weekly);
   ok &= store.ReadHolidayDuty(tables.dutyHolidays, year);
+  tables.year = year;
+  tables.month = month;
   ok &= store.ReadSpecialHolidays(tables.specialHolidays);
   tables.specialHolidayCount = CountHolidays(tables.specialHolidays);
   ok &= store.LoadLeaveSettings(tables.leave);
@@ -23,6 +25,16 @@ bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int ye
   ok &= store.ReadDepartments(tables.depNames);
   ok &= store.ReadSecondDepartments(tables.dep2Names);
   if (!lookup.ReadUserRecord(user, tables.currentUser)) tables.currentUser = UserRecord{};
+  return ok;
+}
+
+bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables) {
+  bool ok = true;
+  if (tables.rules.dutyType == 1 && (month != tables.month || year != tables.year))
+    ok &= store.ReadMonthlyDuties(tables.monthly, month);
+  if (year != tables.year) ok &= store.ReadHolidayDuty(tables.dutyHolidays, year);
+  tables.year = year;
+  tables.month = month;
   return ok;
 }
 

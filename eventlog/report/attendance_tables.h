@@ -27,6 +27,7 @@ struct AttendanceDay {
 };
 
 struct AttendanceTables {
+  int year = 0, month = 0;  // of the monthly shifts and the duty holidays
   AttendanceRules rules;
   DutyWeeklyRecord weekly[kDutyCount] = {};
   DutyMonthlyRecord monthly[kDutyCount] = {};  // of the document's month
@@ -44,6 +45,10 @@ struct AttendanceTables {
 // when a table could not be read (the store has reported it; that table is left empty).
 bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int year, int month,
                           int user, AttendanceTables& tables);
+
+// Reloads the monthly shifts (with monthly duty) and the duty holidays when `year` and
+// `month` are not the ones loaded. False when a table could not be read (reported).
+bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables);
 
 // The index of (month, day) in a holiday list, or none.
 std::optional<int> FindHoliday(const HolidayList& list, int month, int day);

@@ -27,8 +27,15 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
     AfxMessageBox(wxString::Format("%s is not named by a day", path), MB_ICONERROR);
     return false;
   }
-  m_attendanceDay = MakeAttendanceDay(m_attendance, year, month, day);
   const EventViewContext& context = GetEventViewContext();
+  // A report over several months computes each day with its month's shifts and its
+  // year's holidays.
+  if (context.store && !LoadDutiesOfMonth(*context.store, year, month, m_attendance)) {
+    AfxMessageBox(wxString::Format("Cannot read the duty tables of %04d/%02d for %s", year, month, path),
+                  MB_ICONERROR);
+    return false;
+  }
+  m_attendanceDay = MakeAttendanceDay(m_attendance, year, month, day);
   const int userCount = context.store ? context.store->m_nMaxUsers : 0;
   wxString error;
   const bool done = vigil::ProcessDutyDayFile(

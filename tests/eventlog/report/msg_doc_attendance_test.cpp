@@ -146,6 +146,50 @@ TEST_F(MsgDocAttendance, DutyHolidayWorkIsOvertime) {
   EXPECT_EQ(rec.leaveType1, kLeaveOvertime);
 }
 
+TEST_F(MsgDocAttendance, FilesOfOtherMonthsUseTheirOwnTables) {
+  HolidayList duty2025 = {1, 6};
+  ASSERT_TRUE(m_store.WriteHolidayDuty(duty2025, 2025));
+  const std::string monday2025 = Data("20250106.dut");
+  WriteFileBytes(monday2025, Bytes(Punched(480, 1020)));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(monday2025, false));
+  EXPECT_TRUE(m_doc.m_attendanceDay.dayOff) << "a duty holiday of 2025";
+  EXPECT_EQ(RecordAt(ReadFileBytes(monday2025), 0).overtime, 450);
+
+  // Monthly shifts: February starts at 09:00, so 08:00 to 17:00 is early enough.
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  DutyMonthlyRecord february[kDutyCount];
+  ASSERT_TRUE(m_store.ReadMonthlyDuties(february, 2));
+  for (DutyMonthlyRecord::Day& day : february[0].day) day = {540, 720, 780, 1080, 1140};
+  february[0].flexible = 0;
+  ASSERT_TRUE(m_store.WriteMonthlyDuties(february, 2));
+  ASSERT_TRUE(m_doc.LoadAttendanceTables());
+  const std::string february5 = Data("20240205.dut");
+  WriteFileBytes(february5, Bytes(Punched(540, 1080)) + Bytes(Punched(600, 1080)));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(february5, false));
+  const std::string file = ReadFileBytes(february5);
+  EXPECT_EQ(RecordAt(file, 0).late, 0);
+  EXPECT_EQ(RecordAt(file, 0).work, 480);
+  EXPECT_EQ(RecordAt(file, 1).late, 60);
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(MsgDocAttendance, AttendanceViewsLoadTheTablesAtOpen) {
+  AppProfile().WriteProfileInt("Settings", "CardStart", 2);
+  for (int viewType : {0, 1}) {
+    EventViewContext context;
+    context.store = &m_store;
+    context.lookup = &m_lookup;
+    context.reportMode = [viewType] { return viewType; };
+    SetEventViewContext(std::move(context));
+    CMsgDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(wxString::FromUTF8(Data("20240101.dut"))));
+    EXPECT_EQ(LoadU16Field(doc.m_attendance.currentUser.name), viewType == 1 ? "Worker 2" : "")
+        << viewType;
+    EXPECT_EQ(doc.m_attendance.year, viewType == 1 ? 2024 : 0);
+  }
+}
+
 TEST_F(MsgDocAttendance, UnusableFilesAreReported) {
   EXPECT_FALSE(m_doc.ProcessDutyDayFile(Data("attendance.dut"), false));
   const std::string broken(50, '\x01');
