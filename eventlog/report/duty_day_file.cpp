@@ -16,6 +16,7 @@ namespace vigil {
 namespace {
 
 constexpr size_t kRecordBytes = sizeof(DutyDayRecord);
+constexpr int kRecordsPerBlock = 1024;
 
 wxString FileError(const wxString& what, const wxString& path, int error) {
   return wxString::Format("%s %s: %s", what, path, wxString(std::strerror(error)));
@@ -165,19 +166,40 @@ bool ProcessDutyDayFile(const wxString& path, int userCount, bool recomputeAll,
     }
   }
 
-  for (int user = 0; user < userCount; ++user) {
-    const off_t offset = static_cast<off_t>(size_t(user) * kRecordBytes);
-    DutyDayRecord rec;
-    if (const int failure = ReadAll(fd.Get(), &rec, kRecordBytes, offset)) {
+  // Records are read and written in blocks; only runs of records whose bytes changed
+  // are written back, so a punch the server writes meanwhile into another record stays.
+  std::vector<DutyDayRecord> block(kRecordsPerBlock), before(kRecordsPerBlock);
+  for (int first = 0; first < userCount; first += kRecordsPerBlock) {
+    const int count = std::min(kRecordsPerBlock, userCount - first);
+    const off_t blockOffset = static_cast<off_t>(size_t(first) * kRecordBytes);
+    if (const int failure = ReadAll(fd.Get(), block.data(), size_t(count) * kRecordBytes, blockOffset)) {
       error = FileError("Cannot read", path, failure);
       return false;
     }
-    if (!recomputeAll && (rec.flags & (kDutyComputed | kDutyEdited))) continue;
-    compute(user, rec);
-    if (!(rec.flags & (kDutyComputed | kDutyEdited))) continue;
-    if (const int failure = WriteAll(fd.Get(), &rec, kRecordBytes, offset)) {
-      error = FileError("Cannot write", path, failure);
-      return false;
+    std::copy_n(block.begin(), count, before.begin());
+    std::vector<bool> changed(static_cast<size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+      DutyDayRecord& rec = block[static_cast<size_t>(i)];
+      if (!recomputeAll && (rec.flags & (kDutyComputed | kDutyEdited))) continue;
+      compute(first + i, rec);
+      changed[static_cast<size_t>(i)] =
+          (rec.flags & (kDutyComputed | kDutyEdited)) &&
+          std::memcmp(&rec, &before[static_cast<size_t>(i)], kRecordBytes) != 0;
+    }
+    for (int i = 0; i < count;) {
+      if (!changed[static_cast<size_t>(i)]) {
+        ++i;
+        continue;
+      }
+      int end = i;
+      while (end < count && changed[static_cast<size_t>(end)]) ++end;
+      if (const int failure = WriteAll(fd.Get(), &block[static_cast<size_t>(i)],
+                                       size_t(end - i) * kRecordBytes,
+                                       blockOffset + static_cast<off_t>(size_t(i) * kRecordBytes))) {
+        error = FileError("Cannot write", path, failure);
+        return false;
+      }
+      i = end;
     }
   }
   if (const int failure = fd.Close()) {

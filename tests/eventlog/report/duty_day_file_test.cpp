@@ -191,6 +191,31 @@ TEST(DutyDayFile, OnlyComputedOrEditedRecordsAreWrittenAndKeptUnlessAllAreAsked)
   EXPECT_EQ(RecordAt(file, 2).late, 33);
 }
 
+TEST(DutyDayFile, PunchWrittenByTheServerDuringTheComputationStays) {
+  TempDir dir;
+  const std::string path = dir.File("20240112.dut");
+  DutyDayRecord done = NewDutyDayRecord();
+  done.flags = kDutyComputed;
+  WriteFileBytes(path, Bytes(NewDutyDayRecord()) + Bytes(done) + Bytes(NewDutyDayRecord()));
+  // While user 0 is computed, the server writes a clock-out into user 1's record.
+  auto compute = [&](int user, DutyDayRecord& rec) {
+    rec.flags |= kDutyComputed;
+    rec.work = 1;
+    if (user != 0) return;
+    std::string file = ReadFileBytes(path);
+    DutyDayRecord punched = RecordAt(file, 1);
+    punched.clockOut = 1020;
+    file.replace(48, 48, Bytes(punched));
+    WriteFileBytes(path, file);
+  };
+  wxString error;
+  ASSERT_TRUE(ProcessDutyDayFile(path, 3, false, compute, error)) << error;
+  const std::string file = ReadFileBytes(path);
+  EXPECT_EQ(RecordAt(file, 0).work, 1);
+  EXPECT_EQ(RecordAt(file, 1).clockOut, 1020);
+  EXPECT_EQ(RecordAt(file, 2).work, 1);
+}
+
 TEST(DutyDayFile, ShortFileGetsNewRecordsForTheUsersBeyondIt) {
   TempDir dir;
   const std::string path = dir.File("20240109.dut");
