@@ -47,4 +47,33 @@ std::optional<ReportRow> FormatDailyRow(int user, const UserRecord& record, uint
   return row;
 }
 
+DailyRowUpdate RefreshDailyRowTexts(const wxString& item, const wxString& name,
+                                    const wxString& employId, const DutyDayRecord& rec,
+                                    const LeaveSettings& leave, int serverDutyType) {
+  DailyRowUpdate update;
+  auto set = [&update](size_t column, const wxString& text) { update.columns.emplace_back(column, text); };
+  set(0, item.Left(8));
+  set(1, name.Left(37));
+  set(2, employId.Left(37));
+  set(10, MinutesText(rec.clockIn));
+  set(11, MinutesText(rec.clockOut));
+  set(12, rec.clockOut != 0 ? MinutesText(rec.work) : wxString());
+  set(3, MinutesText(rec.late));
+  set(4, MinutesText(rec.earlyLeave));
+  set(5, MinutesText(rec.overtime));
+  if (serverDutyType == 1) {
+    const bool overtime = rec.overtime != 0;
+    set(13, overtime ? MinutesText(rec.overtimeIn) : wxString());
+    set(14, overtime ? MinutesText(rec.overtimeOut) : wxString());
+    const bool breakTaken = rec.punch[4] != rec.punch[5];
+    set(15, breakTaken ? MinutesText(rec.punch[4]) : wxString());
+    set(16, breakTaken ? MinutesText(rec.punch[5]) : wxString());
+  }
+  set(6, LeaveTypeName(leave, rec.leaveType1));
+  set(8, LeaveTypeName(leave, rec.leaveType2));
+  set(7, HoursText(rec.leaveHours1));
+  set(9, HoursText(rec.leaveHours2));
+  return update;
+}
+
 }  // namespace vigil

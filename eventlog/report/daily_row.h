@@ -7,6 +7,8 @@
 #include "eventlog/report_options.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vigil {
 
@@ -27,5 +29,17 @@ int DailyRowImage(uint8_t flags);
 std::optional<ReportRow> FormatDailyRow(int user, const UserRecord& record, uint16_t searchMark,
                                         const DutyDayRecord& rec, const ReportOptions& options,
                                         const LeaveSettings& leave, int serverDutyType);
+
+// The texts of a daily row after its record was edited: the item, name and employee
+// number kept (at most 8, 37 and 37 characters), image kDailyImageRefreshed, and the
+// times, leave names and hours of `rec`, a zero value emptying its column. The punch
+// columns are not among the updates.
+struct DailyRowUpdate {
+  int image = kDailyImageRefreshed;
+  std::vector<std::pair<size_t, wxString>> columns;
+};
+DailyRowUpdate RefreshDailyRowTexts(const wxString& item, const wxString& name,
+                                    const wxString& employId, const DutyDayRecord& rec,
+                                    const LeaveSettings& leave, int serverDutyType);
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,6 +169,41 @@ TEST(DailyRow, LeaveTypeBeyondTheSettingsHasNoName) {
   ASSERT_TRUE(row);
   EXPECT_EQ(row->columns[6], "");
   EXPECT_EQ(row->columns[8], "");
+}
+
+TEST(DailyRow, RefreshedRowAfterAnEdit) {
+  DutyDayRecord rec = Blank();
+  rec.clockIn = 480;
+  rec.clockOut = 1200;
+  rec.work = 0;
+  rec.overtime = 60;
+  rec.overtimeIn = 1140;
+  rec.overtimeOut = 1200;
+  rec.punch[4] = 720;
+  rec.punch[5] = 720;  // no break taken
+  rec.leaveType1 = kLeaveOvertime;
+  rec.leaveType2 = 5;
+  rec.leaveHours2 = 1.5f;
+  const wxString longName(wxT('n'), 40);
+  auto texts = [](const DailyRowUpdate& update) {
+    std::vector<std::pair<size_t, std::string>> out;
+    for (const auto& [column, text] : update.columns) out.emplace_back(column, text.utf8_string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::pair<size_t, std::string>> typeOne = {
+      {0, "00001234"}, {1, std::string(37, 'n')}, {2, "E-1"},  {3, ""},      {4, ""},
+      {5, "01:00"},    {6, "Overtime"},           {7, ""},     {8, "Personal"}, {9, "  1.50"},
+      {10, "08:00"},   {11, "20:00"},             {12, ""},    {13, "19:00"}, {14, "20:00"},
+      {15, ""},        {16, ""}};
+  const DailyRowUpdate update =
+      RefreshDailyRowTexts("000012345", longName, "E-1", rec, TestLeave(), 1);
+  EXPECT_EQ(update.image, kDailyImageRefreshed);
+  EXPECT_EQ(texts(update), typeOne);
+
+  // Server duty type 0 leaves columns 13 to 18 as they were.
+  for (const auto& [column, text] : texts(RefreshDailyRowTexts("0001", "A", "1", rec, TestLeave(), 0)))
+    EXPECT_LT(column, 13u) << text;
 }
 
 // --- monthly rows ---------------------------------------------------------------------
