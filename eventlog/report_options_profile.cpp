@@ -30,6 +30,7 @@ void LoadReportOptions(const Profile& p, ReportOptions& o) {
   o.DelayOnly = get("DelayOnly", 0);
   o.EarlyOnly = get("EarlyOnly", 0);
   o.NeglOnly = get("NeglOnly", 0);
+  o.ExpiryUser = get("ExpiryUser", 0);
   o.TimeLimit = get("TimeLimit", 0);
   o.Department = get("Department", 0);
   o.Department2 = get("Department2", 0);

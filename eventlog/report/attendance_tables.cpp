@@ -38,6 +38,11 @@ bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, Attendanc
   return ok;
 }
 
+bool ValidityEndsBefore(const UserRecord& user, int year, int month, int day) {
+  const long end = user.endYear * 10000L + user.endMonth * 100L + user.endDay;
+  return end < year * 10000L + month * 100L + day;
+}
+
 std::optional<int> FindHoliday(const HolidayList& list, int month, int day) {
   if (month <= 0 || day <= 0) return std::nullopt;
   for (int i = 0; i < kHolidayPairs; ++i)

@@ -50,6 +50,9 @@ bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int ye
 // `month` are not the ones loaded. False when a table could not be read (reported).
 bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables);
 
+// The user's validity (end date of the record) ended before the date.
+bool ValidityEndsBefore(const UserRecord& user, int year, int month, int day);
+
 // The index of (month, day) in a holiday list, or none.
 std::optional<int> FindHoliday(const HolidayList& list, int month, int day);
 // Pairs of the list that hold a date.

@@ -190,6 +190,44 @@ TEST_F(MsgDocAttendance, AttendanceViewsLoadTheTablesAtOpen) {
   }
 }
 
+TEST_F(MsgDocAttendance, MonthlyReportOfAnExpiredUser) {
+  UserRecord rec{};
+  ASSERT_TRUE(m_store.ReadUserRecord(m_conn, 2, rec));
+  rec.endYear = 2024, rec.endMonth = 3, rec.endDay = 14;
+  ASSERT_TRUE(m_store.WriteUserRecord(m_conn, 2, rec));
+  Profile& p = AppProfile();
+  p.WriteProfileInt("Settings", "CardStart", 2);
+  p.WriteProfileInt("Settings", "YearStr", 2024);
+  p.WriteProfileInt("Settings", "MonthStr", 3);
+  EventViewContext context;
+  context.store = &m_store;
+  context.lookup = &m_lookup;
+  context.reportMode = [] { return 2; };
+  SetEventViewContext(std::move(context));
+  struct ExpiryCase {
+    int expiryUser, startDay;
+    bool opens;
+  };
+  for (const ExpiryCase& c : {ExpiryCase{1, 15, false}, ExpiryCase{1, 14, true}, ExpiryCase{0, 15, true}}) {
+    p.WriteProfileInt("Settings", "ExpiryUser", c.expiryUser);
+    p.WriteProfileInt("Settings", "DayStr", c.startDay);
+    CMsgDoc doc;
+    EXPECT_EQ(doc.OnOpenDocument("month.msg"), c.opens) << c.expiryUser << " " << c.startDay;
+  }
+
+  // A user without a search mark is shown without the search filter.
+  p.WriteProfileInt("Settings", "ExpiryUser", 0);
+  p.WriteProfileInt("Settings", "SimilarCheck", 1);
+  p.WriteProfileString("Settings", "SimilarString", "Worker 3");
+  CMsgDoc unmarked;
+  ASSERT_TRUE(unmarked.OnOpenDocument("month.msg"));
+  EXPECT_EQ(unmarked.m_state.options.SimilarCheck, 0);
+  p.WriteProfileString("Settings", "SimilarString", "Worker 2");
+  CMsgDoc marked;
+  ASSERT_TRUE(marked.OnOpenDocument("month.msg"));
+  EXPECT_EQ(marked.m_state.options.SimilarCheck, 1);
+}
+
 TEST_F(MsgDocAttendance, UnusableFilesAreReported) {
   EXPECT_FALSE(m_doc.ProcessDutyDayFile(Data("attendance.dut"), false));
   const std::string broken(50, '\x01');
