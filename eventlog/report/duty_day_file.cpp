@@ -76,16 +76,20 @@ int ReadAll(int fd, void* data, size_t size, off_t offset) {
   return 0;
 }
 
-// Writes `records` to a side file and moves it over `path` once it is complete.
+constexpr mode_t kNewFileMode = 0644;
+
+// Writes `records` to a side file with the permissions `mode` and moves it over `path`
+// once it is complete.
 bool ReplaceWithRecords(const wxString& path, const std::vector<DutyDayRecord>& records,
-                        wxString& error) {
+                        mode_t mode, wxString& error) {
   const wxString temp = path + ".new";
-  FileDescriptor fd(::open(temp.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  FileDescriptor fd(::open(temp.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode));
   if (fd.Get() < 0) {
     error = FileError("Cannot create", temp, errno);
     return false;
   }
-  int failure = WriteAll(fd.Get(), records.data(), records.size() * kRecordBytes, 0);
+  int failure = ::fchmod(fd.Get(), mode) == 0 ? 0 : errno;
+  if (failure == 0) failure = WriteAll(fd.Get(), records.data(), records.size() * kRecordBytes, 0);
   if (failure == 0 && ::fsync(fd.Get()) != 0) failure = errno;
   if (failure == 0) failure = fd.Close();
   if (failure == 0 && ::rename(temp.fn_str(), path.fn_str()) != 0) failure = errno;
@@ -106,7 +110,8 @@ int DutyDayRecordCount(int maxUsers) {
 bool ConvertDutyDayFile(const wxString& path, int userCount, wxString& error) {
   userCount = DutyDayRecordCount(userCount);
   FileDescriptor fd(::open(path.fn_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) {
+  struct stat info;
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
     error = FileError("Cannot open", path, errno);
     return false;
   }
@@ -123,7 +128,9 @@ bool ConvertDutyDayFile(const wxString& path, int userCount, wxString& error) {
     std::memcpy(oldRecord, old.data() + size_t(user) * kOldDutyDayRecordBytes, sizeof oldRecord);
     records[static_cast<size_t>(user)] = ConvertOldDutyDayRecord(oldRecord);
   }
-  return ReplaceWithRecords(path, records, error);
+  // The converted file keeps the permissions of the old one, so the server can still
+  // write its punches into it.
+  return ReplaceWithRecords(path, records, info.st_mode & 07777, error);
 }
 
 bool ProcessDutyDayFile(const wxString& path, int userCount, bool recomputeAll,
@@ -136,7 +143,7 @@ bool ProcessDutyDayFile(const wxString& path, int userCount, bool recomputeAll,
       return false;
     }
     const std::vector<DutyDayRecord> records(static_cast<size_t>(userCount), NewDutyDayRecord());
-    if (!ReplaceWithRecords(path, records, error)) return false;
+    if (!ReplaceWithRecords(path, records, kNewFileMode, error)) return false;
   } else if (static_cast<uint64_t>(info.st_size) == kOldDutyDayFileBytes) {
     if (!ConvertDutyDayFile(path, userCount, error)) return false;
   }

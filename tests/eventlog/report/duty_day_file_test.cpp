@@ -3,9 +3,11 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace vigil {
@@ -122,11 +124,17 @@ TEST(DutyDayFile, OlderFormWithFewerUsersKeepsThoseUsers) {
   std::string old;
   for (int user = 0; user < kOldDutyDayRecords; ++user) old += OldRecord(user);
   WriteFileBytes(path, old);
+  // The server shares the file through its group.
+  ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
   wxString error;
   ASSERT_TRUE(ConvertDutyDayFile(path, 100, error)) << error;
   const std::string file = ReadFileBytes(path);
   ASSERT_EQ(file.size(), 4800u);
   EXPECT_EQ(RecordAt(file, 99).late, 99 % 60);
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0664u);
+  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 }
 
 TEST(DutyDayFile, MissingFileIsCreatedWithNewRecords) {
