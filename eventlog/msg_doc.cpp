@@ -68,11 +68,25 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
       m_state.dep2Names[static_cast<size_t>(i)] = LoadU16Field(context.store->m_dep2Names[i]);
     }
   }
+  // Only the attendance views compute against the duty and payroll tables.
+  if (m_nViewType == 1 || m_nViewType == 2 || m_nViewType == 3 || m_nViewType == 7)
+    LoadAttendanceTables();
   if (m_state.options.SimilarCheck && context.lookup) {
     wxBusyCursor wait;
     MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
                       profile.GetProfileString("Settings", "SimilarString"), m_state.depNames,
                       m_state.searchMarks);
+  }
+  if (m_nViewType == 2) {
+    // The monthly report of one user: without a search mark the user is shown anyway,
+    // and an expired user is refused when the options ask for it.
+    const int user = m_state.options.CardStart;
+    const bool marked = user >= 0 && size_t(user) < m_state.searchMarks.size() &&
+                        m_state.searchMarks[size_t(user)] != 0;
+    if (m_state.options.SimilarCheck && !marked) m_state.options.SimilarCheck = 0;
+    if (m_state.options.ExpiryUser &&
+        ValidityEndsBefore(m_attendance.currentUser, m_nYear, m_nMonth, m_nDay))
+      return false;
   }
   SetFilename(path, false);
   SetTitle(GetReportTitle());

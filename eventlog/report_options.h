@@ -17,6 +17,11 @@ struct ReportOptions {
   std::array<int, 8> DoorSel{};
   int CardOnly = 0, CardSort = 0, TimeSort = 0;
   int SimilarCheck = 0;
+  int NullCard = 0, InvalidCard = 0;
+  // Attendance rows only for late, early-leaving or absent users.
+  int DelayOnly = 0, EarlyOnly = 0, NeglOnly = 0;
+  // A monthly report refuses a user whose validity ended before the start date.
+  int ExpiryUser = 0;
   int TimeLimit = 0;
   int Department = 0, Department2 = 0;
   int DoorName = 0, ChkDoorGroup = 0;

@@ -25,6 +25,12 @@ void LoadReportOptions(const Profile& p, ReportOptions& o) {
   o.CardSort = get("CardSort", 0);
   o.TimeSort = get("TimeSort", 0);
   o.SimilarCheck = get("SimilarCheck", 0);
+  o.NullCard = get("NullCard", 0);
+  o.InvalidCard = get("InvalidCard", 0);
+  o.DelayOnly = get("DelayOnly", 0);
+  o.EarlyOnly = get("EarlyOnly", 0);
+  o.NeglOnly = get("NeglOnly", 0);
+  o.ExpiryUser = get("ExpiryUser", 0);
   o.TimeLimit = get("TimeLimit", 0);
   o.Department = get("Department", 0);
   o.Department2 = get("Department2", 0);

@@ -1,0 +1,263 @@
+// The event document's attendance side over a record store in file mode: the tables it
+// loads, a day's attendance file computed against them, and the document's helpers.
+#include "datastore/client_record_store.h"
+#include "eventlog/event_view_context.h"
+#include "eventlog/msg_doc.h"
+#include "eventlog/store_event_lookup.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "shell/login_accounts.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+namespace vigil::test {
+namespace {
+
+class PlainStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+std::string Bytes(const DutyDayRecord& rec) {
+  return std::string(reinterpret_cast<const char*>(&rec), sizeof rec);
+}
+
+DutyDayRecord RecordAt(const std::string& file, int user) {
+  DutyDayRecord rec;
+  std::memcpy(&rec, file.data() + size_t(user) * sizeof rec, sizeof rec);
+  return rec;
+}
+
+DutyDayRecord Punched(int clockIn, int clockOut, uint8_t flags = 0) {
+  DutyDayRecord rec = NewDutyDayRecord();
+  rec.flags = flags;
+  rec.leaveType1 = 0;
+  rec.clockIn = static_cast<int16_t>(clockIn);
+  rec.clockOut = static_cast<int16_t>(clockOut);
+  return rec;
+}
+
+// Users 0 to 3 on the default weekly duties (08:00-17:00, break 12:00-13:30, overtime
+// from 18:00, 15 flex minutes): 450 planned minutes. User 3 has no schedule.
+class MsgDocAttendance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_data = m_tmp.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(m_data.c_str(), 0755));
+    OpenAppProfile(wxString::FromUTF8(m_tmp.File("profile.conf")));
+    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(m_data));
+    AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(m_data + "Default.usr"));
+    m_store.m_nMaxUsers = 4;
+    ASSERT_TRUE(m_store.InitUserFile());
+    ASSERT_TRUE(m_store.InitWeeklyDuties());
+    ASSERT_TRUE(m_store.InitHolidays());
+    ASSERT_TRUE(m_store.InitSpecialHolidays());
+    ASSERT_TRUE(m_store.InitHolidayDuty());
+    ASSERT_TRUE(m_store.InitInsuranceRates());
+    ASSERT_TRUE(m_store.InitDepartments());
+    HolidayList duty2024 = {1, 2};
+    ASSERT_TRUE(m_store.WriteHolidayDuty(duty2024, 2024));
+    for (int user = 0; user < 4; ++user) {
+      UserRecord rec{};
+      ASSERT_TRUE(m_store.ReadUserRecord(m_conn, user, rec));
+      StoreU16Field(rec.name, wxString::Format("Worker %d", user));
+      rec.dutyGroup = user == 3 ? 49 : 0;
+      ASSERT_TRUE(m_store.WriteUserRecord(m_conn, user, rec));
+    }
+    EventViewContext context;
+    context.store = &m_store;
+    context.lookup = &m_lookup;
+    SetEventViewContext(std::move(context));
+    m_doc.m_nYear = 2024;
+    m_doc.m_nMonth = 1;
+    m_doc.m_state.options.CardStart = 1;
+    ASSERT_TRUE(m_doc.LoadAttendanceTables());
+  }
+  void TearDown() override { SetEventViewContext(EventViewContext()); }
+
+  std::string Data(const std::string& name) const { return m_data + name; }
+
+  TempDir m_tmp;
+  std::string m_data;
+  MessageRecorder m_messages;
+  PlainStore m_store;
+  ZOdbcConnection m_conn;
+  CLogin m_accounts;
+  StoreEventLookup m_lookup{m_store, m_conn, nullptr, m_accounts};
+  CMsgDoc m_doc;
+};
+
+TEST_F(MsgDocAttendance, TablesComeFromTheStore) {
+  EXPECT_EQ(LoadU16Field(m_doc.m_attendance.currentUser.name), "Worker 1");
+  EXPECT_EQ(m_doc.m_attendance.weekly[0].day[1].on, 480);
+  EXPECT_EQ(m_doc.m_attendance.weekly[0].flexible, 15);
+  EXPECT_EQ(m_doc.IsDutyHoliday(1, 2), 0);
+  EXPECT_EQ(m_doc.IsDutyHoliday(1, 3), std::nullopt);
+  // No special holidays: nothing is one.
+  EXPECT_EQ(m_doc.IsSpecialHoliday(0, 0), 0);
+  m_doc.m_attendance.specialHolidays[0] = 12;
+  m_doc.m_attendance.specialHolidays[1] = 25;
+  m_doc.m_attendance.specialHolidayCount = 1;
+  EXPECT_EQ(m_doc.IsSpecialHoliday(12, 25), 1);
+  EXPECT_EQ(m_doc.IsSpecialHoliday(12, 24), 0);
+}
+
+TEST_F(MsgDocAttendance, WorkingDayFileIsComputedPerUser) {
+  DutyDayRecord locked = Punched(600, 700, kDutyLocked);
+  locked.late = 77;
+  const std::string path = Data("20240101.dut");  // a Monday
+  WriteFileBytes(path, Bytes(Punched(480, 1020)) + Bytes(NewDutyDayRecord()) + Bytes(locked) +
+                           Bytes(Punched(480, 1020)));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(path, false)) << m_messages.Texts().size();
+  EXPECT_EQ(m_doc.m_attendanceDay.weekdayIndex, 1);
+  EXPECT_FALSE(m_doc.m_attendanceDay.dayOff);
+  const std::string file = ReadFileBytes(path);
+  ASSERT_EQ(file.size(), 4u * 48);
+
+  const DutyDayRecord present = RecordAt(file, 0);
+  EXPECT_EQ(present.work, 450);
+  EXPECT_EQ(present.late, 0);
+  EXPECT_EQ(present.earlyLeave, 0);
+  EXPECT_EQ(present.flags, kDutyComputed);
+  const DutyDayRecord absent = RecordAt(file, 1);
+  EXPECT_EQ(absent.leaveType1, kLeaveAbsent);
+  EXPECT_FLOAT_EQ(absent.leaveHours1, 7.5f);
+  EXPECT_EQ(absent.flags, kDutyComputed);
+  EXPECT_EQ(Bytes(RecordAt(file, 2)), Bytes(locked));
+  EXPECT_EQ(Bytes(RecordAt(file, 3)), Bytes(Punched(480, 1020))) << "no schedule: not computed";
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(MsgDocAttendance, DutyHolidayWorkIsOvertime) {
+  const std::string path = Data("20240102.dut");
+  WriteFileBytes(path, Bytes(Punched(480, 1020)));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(path, false));
+  EXPECT_TRUE(m_doc.m_attendanceDay.dayOff);
+  const DutyDayRecord rec = RecordAt(ReadFileBytes(path), 0);
+  EXPECT_EQ(rec.work, 0);
+  EXPECT_EQ(rec.overtime, 450);
+  EXPECT_EQ(rec.leaveType1, kLeaveOvertime);
+}
+
+TEST_F(MsgDocAttendance, FilesOfOtherMonthsUseTheirOwnTables) {
+  HolidayList duty2025 = {1, 6};
+  ASSERT_TRUE(m_store.WriteHolidayDuty(duty2025, 2025));
+  const std::string monday2025 = Data("20250106.dut");
+  WriteFileBytes(monday2025, Bytes(Punched(480, 1020)));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(monday2025, false));
+  EXPECT_TRUE(m_doc.m_attendanceDay.dayOff) << "a duty holiday of 2025";
+  EXPECT_EQ(RecordAt(ReadFileBytes(monday2025), 0).overtime, 450);
+
+  // Monthly shifts: February starts at 09:00, so 08:00 to 17:00 is early enough.
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  DutyMonthlyRecord february[kDutyCount];
+  ASSERT_TRUE(m_store.ReadMonthlyDuties(february, 2));
+  for (DutyMonthlyRecord::Day& day : february[0].day) day = {540, 720, 780, 1080, 1140};
+  february[0].flexible = 0;
+  ASSERT_TRUE(m_store.WriteMonthlyDuties(february, 2));
+  ASSERT_TRUE(m_doc.LoadAttendanceTables());
+  const std::string february5 = Data("20240205.dut");
+  WriteFileBytes(february5, Bytes(Punched(540, 1080)) + Bytes(Punched(600, 1080)));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(february5, false));
+  const std::string file = ReadFileBytes(february5);
+  EXPECT_EQ(RecordAt(file, 0).late, 0);
+  EXPECT_EQ(RecordAt(file, 0).work, 480);
+  EXPECT_EQ(RecordAt(file, 1).late, 60);
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(MsgDocAttendance, AttendanceViewsLoadTheTablesAtOpen) {
+  AppProfile().WriteProfileInt("Settings", "CardStart", 2);
+  for (int viewType : {0, 1}) {
+    EventViewContext context;
+    context.store = &m_store;
+    context.lookup = &m_lookup;
+    context.reportMode = [viewType] { return viewType; };
+    SetEventViewContext(std::move(context));
+    CMsgDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(wxString::FromUTF8(Data("20240101.dut"))));
+    EXPECT_EQ(LoadU16Field(doc.m_attendance.currentUser.name), viewType == 1 ? "Worker 2" : "")
+        << viewType;
+    EXPECT_EQ(doc.m_attendance.year, viewType == 1 ? 2024 : 0);
+  }
+}
+
+TEST_F(MsgDocAttendance, MonthlyReportOfAnExpiredUser) {
+  UserRecord rec{};
+  ASSERT_TRUE(m_store.ReadUserRecord(m_conn, 2, rec));
+  rec.endYear = 2024, rec.endMonth = 3, rec.endDay = 14;
+  ASSERT_TRUE(m_store.WriteUserRecord(m_conn, 2, rec));
+  Profile& p = AppProfile();
+  p.WriteProfileInt("Settings", "CardStart", 2);
+  p.WriteProfileInt("Settings", "YearStr", 2024);
+  p.WriteProfileInt("Settings", "MonthStr", 3);
+  EventViewContext context;
+  context.store = &m_store;
+  context.lookup = &m_lookup;
+  context.reportMode = [] { return 2; };
+  SetEventViewContext(std::move(context));
+  struct ExpiryCase {
+    int expiryUser, startDay;
+    bool opens;
+  };
+  for (const ExpiryCase& c : {ExpiryCase{1, 15, false}, ExpiryCase{1, 14, true}, ExpiryCase{0, 15, true}}) {
+    p.WriteProfileInt("Settings", "ExpiryUser", c.expiryUser);
+    p.WriteProfileInt("Settings", "DayStr", c.startDay);
+    CMsgDoc doc;
+    EXPECT_EQ(doc.OnOpenDocument("month.msg"), c.opens) << c.expiryUser << " " << c.startDay;
+  }
+
+  // A user without a search mark is shown without the search filter.
+  p.WriteProfileInt("Settings", "ExpiryUser", 0);
+  p.WriteProfileInt("Settings", "SimilarCheck", 1);
+  p.WriteProfileString("Settings", "SimilarString", "Worker 3");
+  CMsgDoc unmarked;
+  ASSERT_TRUE(unmarked.OnOpenDocument("month.msg"));
+  EXPECT_EQ(unmarked.m_state.options.SimilarCheck, 0);
+  p.WriteProfileString("Settings", "SimilarString", "Worker 2");
+  CMsgDoc marked;
+  ASSERT_TRUE(marked.OnOpenDocument("month.msg"));
+  EXPECT_EQ(marked.m_state.options.SimilarCheck, 1);
+}
+
+TEST_F(MsgDocAttendance, UnusableFilesAreReported) {
+  EXPECT_FALSE(m_doc.ProcessDutyDayFile(Data("attendance.dut"), false));
+  const std::string broken(50, '\x01');
+  WriteFileBytes(Data("20240103.dut"), broken);
+  EXPECT_FALSE(m_doc.ProcessDutyDayFile(Data("20240103.dut"), false));
+  EXPECT_EQ(ReadFileBytes(Data("20240103.dut")), broken);
+  EXPECT_FALSE(CMsgDoc::ConvertDutyDayFile(Data("20240104.dut"), 4));
+  ASSERT_EQ(m_messages.Texts().size(), 3u);
+  EXPECT_NE(m_messages.Texts()[0].find("attendance.dut"), std::string::npos);
+  EXPECT_NE(m_messages.Texts()[1].find("50 bytes"), std::string::npos);
+  EXPECT_NE(m_messages.Texts()[2].find("20240104.dut"), std::string::npos);
+}
+
+TEST_F(MsgDocAttendance, IntervalMarksAreAllForgotten) {
+  m_doc.m_state.lastEntry[0] = 10;
+  m_doc.m_state.lastEntry[4] = 20;
+  m_doc.m_state.lastEntry[65535] = 30;
+  m_doc.ResetIntervalMarks();
+  for (uint16_t word : m_doc.m_state.lastEntry) ASSERT_EQ(word, kNoLastEntry);
+}
+
+TEST_F(MsgDocAttendance, SalaryRoundsToTheLeaveSettingsDecimals) {
+  float value = 10.456f;
+  m_doc.m_attendance.leave.decimals = 1;
+  m_doc.RoundSalary(value);
+  EXPECT_FLOAT_EQ(value, 10.5f);
+  m_doc.m_attendance.leave.decimals = 0;
+  m_doc.RoundSalary(value);
+  EXPECT_FLOAT_EQ(value, 10.0f);
+}
+
+}  // namespace
+}  // namespace vigil::test
