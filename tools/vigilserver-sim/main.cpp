@@ -31,6 +31,7 @@ Options:
                          JSON <the request text exactly as received>
                          FRAME <the frame bytes in upper-case hex>
                          GARBAGE <bytes that fit no message form, in hex>
+                         REFUSED <why a JSON request was refused>
   --events DIR         event folder: events are appended as 100-byte records to the day
                        file "%04d%02d%02d.msg" of the record's date (bytes 9, 8, 7);
                        reported as "ServerPath" (DIR/) unless "server_path" is configured
@@ -52,8 +53,23 @@ Configuration file:
   "layout": null leaves "MemVersion" out of the server information; other layout
   values make the client refuse the server. "flag" defaults to 2 (area active).
 
+Requests are checked before they are answered: "l_user" (text) and "cmd_array"
+(commands) and nothing else at the top; each command carries the keys below that its
+c_cmd needs, of their types, and no other key. A request that fails the check is
+refused: it is logged (REFUSED), counted (STATS) and answered with {"error": <why>},
+which holds no "resp_array".
+  1000  optional "MemVersion", "ServerPath", "ClientPath" (each the empty text)
+  1001  "Area", "Start Node", "End Node" integers; optional, each the empty text:
+        "AreaFlag", "PollNode", "Online", "NetFamily", "CtlCode", "AreaName",
+        "NetIdName", "TimeShift"
+  1002  "Area", "Node", "StartPp", "EndPp" integers
+  1006  "Area", "Start Node", "End Node" integers, "NetIdName" text
+  1007  "Area", "Node" integers, "IO_Array" of {"Index" integer, "IOSta" text}
+  1008  "Polling" "Y" or "N"
+
 Answers:
-  1000  name, layout values, db_used, Users, DutyType, ServerPath, ClientPath
+  1000  name, db_used, Users, DutyType; the layout values when "MemVersion" is asked
+        for, ServerPath and ClientPath when asked for
   1001  Area, Start Node, End Node and each key that the request carries: AreaFlag,
         PollNode, Online (one character per node), NetFamily, CtlCode, AreaName,
         NetIdName (hex text), TimeShift
@@ -84,7 +100,7 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   RELEASE              lets a held reply go
   SILENT <area> <node> <1|0>   the node's controller stops (or resumes) answering
   WAIT <n>             answers once <n> messages have been received in all (30 s limit)
-  STATS                OK connections=<n> received=<n> polling=<Y|N>
+  STATS                OK connections=<n> received=<n> refused=<n> polling=<Y|N>
   NODE <area> <node>   OK outputs=<n> commands=<n> point0=<n> last=<code>:<params>,...
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files)
