@@ -1,11 +1,14 @@
 #include "sim_process.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +19,43 @@
 extern char** environ;
 
 namespace vigil::test {
+
+namespace {
+
+// Bounds against a busy machine, not timing requirements.
+constexpr int kStartLimitMs = 30000;
+constexpr int kStopLimitMs = 10000;
+
+// The first line of `fd`, read until a line end, the end of the stream or `limitMs`.
+std::string FirstLine(int fd, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  std::string line;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ADD_FAILURE() << "vigilserver-sim printed no complete line within " << limitMs / 1000 << " s";
+      return line;
+    }
+    char c;
+    if (::read(fd, &c, 1) != 1 || c == '\n') return line;
+    line += c;
+  }
+}
+
+// Waits up to `limitMs` for `pid` to end; false when it still runs.
+bool Reaped(pid_t pid, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(20 * 1000);
+  }
+}
+
+}  // namespace
 
 std::string SimExecutable() {
   return RequireEnv("VIGIL_BINARY_DIR") + "/tools/vigilserver-sim/vigilserver-sim";
@@ -52,13 +92,11 @@ SimProcess::SimProcess(const std::string& folder, const std::string& configJson,
     return;
   }
   // The first line names the ports: "... listening on A:P control A:C".
-  std::FILE* out = ::fdopen(pipeFds[0], "r");
-  char line[256] = {};
-  const bool gotLine = std::fgets(line, sizeof line, out) != nullptr;
-  std::fclose(out);
+  const std::string line = FirstLine(pipeFds[0], kStartLimitMs);
+  ::close(pipeFds[0]);
   int control = 0;
-  const char* at = gotLine ? std::strstr(line, "127.0.0.1:") : nullptr;
-  const char* ctl = gotLine ? std::strstr(line, "control 127.0.0.1:") : nullptr;
+  const char* at = std::strstr(line.c_str(), "127.0.0.1:");
+  const char* ctl = std::strstr(line.c_str(), "control 127.0.0.1:");
   if (!at || !ctl || std::sscanf(at, "127.0.0.1:%d", &m_port) != 1 ||
       std::sscanf(ctl, "control 127.0.0.1:%d", &control) != 1 ||
       !m_control.Connect("127.0.0.1", static_cast<uint16_t>(control), 5000)) {
@@ -94,8 +132,11 @@ void SimProcess::Stop() {
   const bool quit = m_control.IsOpen() && Control("QUIT") == "OK";
   m_control.Close();
   if (!quit) ::kill(m_pid, SIGKILL);
-  int status = 0;
-  ::waitpid(m_pid, &status, 0);
+  if (!Reaped(m_pid, kStopLimitMs)) {
+    ADD_FAILURE() << "vigilserver-sim still running " << kStopLimitMs / 1000 << " s after QUIT; killed";
+    ::kill(m_pid, SIGKILL);
+    Reaped(m_pid, kStopLimitMs);
+  }
   m_pid = -1;
 }
 
