@@ -269,24 +269,47 @@ TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
   WriteFileBytes(DayPath(Today()), bytes);
   CMsgView* view = Open(DayPath(Today()), false);
   ASSERT_NE(view, nullptr);
+  EventListCtrl* list = view->List();
+  // Every paint of the rows formats at most the rows on screen; how many paints the fill
+  // brings depends on how busy the machine is, so the cells are counted against the
+  // paints of the rows window rather than against a fixed number.
+  // The list's rows window: the child that holds the top row (the other is the header).
+  wxRect topRow;
+  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), topRow));
+  wxWindow* rowsWindow = nullptr;
+  for (wxWindow* child : list->GetChildren()) {
+    if (child->GetRect().Contains(topRow.GetTopLeft())) rowsWindow = child;
+  }
+  ASSERT_NE(rowsWindow, nullptr);
+  uint64_t paints = 0;
+  rowsWindow->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+    ++paints;
+    event.Skip();
+  });
+  const uint64_t formattedAtOpen = list->FormattedCells();
+  // The rows a paint can show: those on a page, a partly shown one, 11 columns each.
+  const auto perPaint = [list] { return uint64_t(list->GetCountPerPage() + 2) * 11; };
+
   // The window is there before the day has been read: the fill goes on in batches.
   EXPECT_EQ(view->m_bFilled, 0);
   EXPECT_LT(view->Rows().Count(), size_t(kEvents));
   EXPECT_GT(view->Rows().Count(), 0u);
   ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
   EXPECT_EQ(view->m_eventCursor, uint64_t(kEvents));
-  EventListCtrl* list = view->List();
   EXPECT_TRUE(list->HasFlag(wxLC_VIRTUAL));
   EXPECT_EQ(list->GetItemCount(), kEvents);
-  ASSERT_TRUE(WaitForPaint({list}));
-  // At most a few screens' worth of cells: what is on screen, not the whole day.
-  const uint64_t perScreen = uint64_t(list->GetCountPerPage() + 1) * 11;
-  EXPECT_GT(list->FormattedCells(), 0u);
-  EXPECT_LE(list->FormattedCells(), 4 * perScreen) << "per screen " << perScreen;
+  ASSERT_TRUE(WaitForPaint({rowsWindow}));
+  EXPECT_GT(list->FormattedCells(), formattedAtOpen);
+  EXPECT_LE(list->FormattedCells() - formattedAtOpen, paints * perPaint())
+      << paints << " paints of " << perPaint() << " cells";
+
   const uint64_t before = list->FormattedCells();
+  const uint64_t paintsBefore = paints;
   list->EnsureVisible(60000);
-  ASSERT_TRUE(WaitForPaint({list}));
-  EXPECT_LE(list->FormattedCells() - before, 4 * perScreen);
+  ASSERT_TRUE(WaitForPaint({rowsWindow}));
+  EXPECT_GT(list->FormattedCells(), before);
+  EXPECT_LE(list->FormattedCells() - before, (paints - paintsBefore) * perPaint())
+      << paints - paintsBefore << " paints of " << perPaint() << " cells";
   EXPECT_EQ(list->GetItemText(60000, 0), "60001");
   EXPECT_EQ(list->GetItemText(60000, 1), "08:40:00");
 }

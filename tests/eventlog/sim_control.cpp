@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +80,9 @@ std::string SimEvents::Command(const std::string& line) {
       m_buffered.erase(0, end + 1);
       return answer;
     }
+    // The stand-in answers at once (WAIT at most after 30 s): a bound against a hang.
+    pollfd p{m_control, POLLIN, 0};
+    if (::poll(&p, 1, 60000) == 0) return "ERR no answer to " + line + " within 60 s";
     char chunk[256];
     const ssize_t n = ::recv(m_control, chunk, sizeof chunk, 0);
     if (n <= 0) return "ERR closed";

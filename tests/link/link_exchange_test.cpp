@@ -58,24 +58,65 @@ TEST_F(LinkExchange, MisbehavingServerGivesResultCodeAndNoStaleReply) {
   }
 }
 
-// Requests of odd shapes get an answer (or none), never stop the server: it keeps
-// answering the next request.
-TEST_F(LinkExchange, ServerSurvivesOddRequests) {
-  const char* cases[] = {
-      R"({"c_cmd":1007,"Area":0,"Node":3,"IO_Array":[1,"x",null,[2]]})",
-      R"({"c_cmd":1007,"Area":0,"Node":3,"IO_Array":{"Index":0}})",
-      R"({"c_cmd":1002,"Area":"0","Node":[],"StartPp":{},"EndPp":null})",
-      R"({"c_cmd":1001,"Area":0,"Start Node":300,"End Node":-4,"PollNode":""})",
-      R"({"c_cmd":1006,"Area":15,"NetIdName":"0x41"})",
-      R"({"c_cmd":"1000"})",
+// A request that lacks a key its command needs, carries a key the server does not
+// know, or has a value of the wrong type is refused: the reply holds no "resp_array",
+// the log names the reason, and the server keeps answering the next request.
+TEST_F(LinkExchange, ServerRefusesRequestsWithMissingUnknownOrMistypedKeys) {
+  struct Case {
+    const char* request;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"c_cmd":1001,"Area":0,"StartNode":1,"End Node":254,"PollNode":""})",
+       R"(c_cmd 1001: missing key "Start Node")"},
+      {R"({"c_cmd":1001,"Area":0,"Start Node":1,"End Node":254,"StartNode":1})",
+       R"(c_cmd 1001: unknown key "StartNode")"},
+      {R"({"c_cmd":1001,"Area":0,"Start Node":1,"End Node":254,"Polled":""})",
+       R"(c_cmd 1001: unknown key "Polled")"},
+      {R"({"c_cmd":1001,"Area":0,"Start Node":300,"End Node":-4,"PollNode":"1"})",
+       R"(c_cmd 1001: "PollNode" must be the empty text)"},
+      {R"({"c_cmd":1000,"MemVersion":"","ServerPath":"","ClientPath":"","Users":""})",
+       R"(c_cmd 1000: unknown key "Users")"},
+      {R"({"c_cmd":1002,"Area":"0","Node":[],"StartPp":{},"EndPp":null})",
+       R"(c_cmd 1002: "Area" must be an integer)"},
+      {R"({"c_cmd":1002,"Area":0,"Node":0,"StartPp":1})", R"(c_cmd 1002: missing key "EndPp")"},
+      {R"({"c_cmd":1006,"Area":15,"NetIdName":"0x41"})", R"(c_cmd 1006: missing key "Start Node")"},
+      {R"({"c_cmd":1007,"Area":0,"Node":3,"IO_Array":[1,"x",null,[2]]})",
+       R"(c_cmd 1007: "IO_Array" must be an array of {"Index", "IOSta"})"},
+      {R"({"c_cmd":1007,"Area":0,"Node":3,"IO_Array":{"Index":0}})",
+       R"(c_cmd 1007: "IO_Array" must be an array of {"Index", "IOSta"})"},
+      {R"({"c_cmd":1008,"Polling":"y"})", R"(c_cmd 1008: "Polling" must be "Y" or "N")"},
+      {R"({"c_cmd":1008})", R"(c_cmd 1008: missing key "Polling")"},
+      {R"({"c_cmd":"1000"})", R"(a command without an integer "c_cmd")"},
+      {R"({"c_cmd":1003})", "c_cmd 1003: unknown command"},
   };
   StartSim();
-  for (const char* request : cases) {
-    SCOPED_TRACE(request);
-    EXPECT_EQ(Send(request), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    EXPECT_EQ(Send(c.request), -1);
+    const auto refused = sim->LogLines("REFUSED ");
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.back(), c.reason);
     ASSERT_EQ(Send(kPolling), 1);
     EXPECT_EQ(ReplyCode(), 1008);
   }
+  EXPECT_EQ(Stat("refused"), std::to_string(std::size(cases)));
+  EXPECT_EQ(sim->LogLines("REFUSED ").size(), std::size(cases));
+}
+
+// Every request the client's own builders make passes the server's check.
+TEST_F(LinkExchange, EveryBuilderRequestPassesTheServerCheck) {
+  StartSim();
+  ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
+  EXPECT_EQ(client->RequestServerInfo("tarvo"), 1);
+  EXPECT_EQ(client->RequestAreaStatus("tarvo", 0, 15, 1, 254), 1);
+  EXPECT_EQ(client->RequestAreaNames("tarvo", 1, 1, 1, 254), 1);
+  EXPECT_EQ(client->RequestIoStates("tarvo", 0, 3, 0, 63), 1);
+  EXPECT_EQ(client->SendIoStates("tarvo", 0, 3, 0, 63), 1);
+  EXPECT_EQ(client->SendNodeNames("tarvo", 0, 15, 1, 254), 1);
+  EXPECT_EQ(client->SetServerPolling("tarvo", 0, 0, 0), 1);
+  EXPECT_EQ(Stat("refused"), "0");
+  EXPECT_TRUE(sim->LogLines("REFUSED ").empty());
 }
 
 TEST_F(LinkExchange, ConnectionIsReusedUntilTheQuietTime) {

@@ -149,6 +149,21 @@ TEST_F(SimEventlog, TableTakesTheClientsOperatorEventInsert) {
   EXPECT_EQ(sim.Control("EVENT " + HexTextFromBytes(&r, sizeof r).substr(2)), "OK 2");
 }
 
+// `vigilserver-sim inject` writes through the same control port: a named swipe becomes
+// a row of "Eventlog".
+TEST_F(SimEventlog, InjectedSwipeBecomesARow) {
+  SimProcess sim(dir.Path(), "{}", {"--odbc", Connection()});
+  ASSERT_TRUE(sim.Running());
+  const InjectRun run = RunInject({"--control-file", sim.ControlFile(), "--swipe", "2", "9", "513"}, dir.Path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("1 event written (1)"), std::string::npos) << run.output;
+  Odbc db(Connection());
+  ASSERT_TRUE(db.Ok());
+  EXPECT_EQ(db.Row("SELECT LOG_CODE, CTL_NODE, AREA_CODE, LOG_TYPE, USER_ADDR, DATE(TM_EVENT) = CURDATE()"
+                   " FROM Eventlog WHERE REC_INDEX = 1"),
+            (std::vector<std::string>{"11", "9", "2", "1", "513", "1"}));
+}
+
 TEST_F(SimEventlog, UnreachableDatabaseStopsTheServerWithAMessage) {
   SimProcess sim(dir.Path(), "{}", {"--odbc", base + ";DATABASE=no_such_database_here"},
                  /*expectStart=*/false);

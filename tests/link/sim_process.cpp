@@ -1,11 +1,14 @@
 #include "sim_process.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,17 +20,55 @@ extern char** environ;
 
 namespace vigil::test {
 
+namespace {
+
+// Bounds against a busy machine, not timing requirements.
+constexpr int kStartLimitMs = 30000;
+constexpr int kStopLimitMs = 10000;
+
+// The first line of `fd`, read until a line end, the end of the stream or `limitMs`.
+std::string FirstLine(int fd, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  std::string line;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ADD_FAILURE() << "vigilserver-sim printed no complete line within " << limitMs / 1000 << " s";
+      return line;
+    }
+    char c;
+    if (::read(fd, &c, 1) != 1 || c == '\n') return line;
+    line += c;
+  }
+}
+
+// Waits up to `limitMs` for `pid` to end (its wait status in `status` when given);
+// false when it still runs.
+bool Reaped(pid_t pid, int limitMs, int* status = nullptr) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(20 * 1000);
+  }
+}
+
+}  // namespace
+
 std::string SimExecutable() {
   return RequireEnv("VIGIL_BINARY_DIR") + "/tools/vigilserver-sim/vigilserver-sim";
 }
 
 SimProcess::SimProcess(const std::string& folder, const std::string& configJson,
                        const std::vector<std::string>& extraArgs, bool expectStart)
-    : m_log(folder + "/sim.log") {
+    : m_log(folder + "/sim.log"), m_controlFile(folder + "/vigilserver-sim.control") {
   const std::string config = folder + "/network.json";
   WriteFileBytes(config, configJson);
   std::vector<std::string> args = {SimExecutable(), "--config", config, "--port", "0",
-                                   "--log", m_log};
+                                   "--log", m_log, "--control-file", m_controlFile};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -52,16 +93,13 @@ SimProcess::SimProcess(const std::string& folder, const std::string& configJson,
     return;
   }
   // The first line names the ports: "... listening on A:P control A:C".
-  std::FILE* out = ::fdopen(pipeFds[0], "r");
-  char line[256] = {};
-  const bool gotLine = std::fgets(line, sizeof line, out) != nullptr;
-  std::fclose(out);
-  int control = 0;
-  const char* at = gotLine ? std::strstr(line, "127.0.0.1:") : nullptr;
-  const char* ctl = gotLine ? std::strstr(line, "control 127.0.0.1:") : nullptr;
+  const std::string line = FirstLine(pipeFds[0], kStartLimitMs);
+  ::close(pipeFds[0]);
+  const char* at = std::strstr(line.c_str(), "127.0.0.1:");
+  const char* ctl = std::strstr(line.c_str(), "control 127.0.0.1:");
   if (!at || !ctl || std::sscanf(at, "127.0.0.1:%d", &m_port) != 1 ||
-      std::sscanf(ctl, "control 127.0.0.1:%d", &control) != 1 ||
-      !m_control.Connect("127.0.0.1", static_cast<uint16_t>(control), 5000)) {
+      std::sscanf(ctl, "control 127.0.0.1:%d", &m_controlPort) != 1 ||
+      !m_control.Connect("127.0.0.1", static_cast<uint16_t>(m_controlPort), 5000)) {
     if (expectStart) ADD_FAILURE() << "vigilserver-sim did not start: " << line;
     m_port = 0;
   }
@@ -88,14 +126,81 @@ std::vector<std::string> SimProcess::LogLines(const std::string& prefix) const {
   return lines;
 }
 
+InjectRun RunInject(const std::vector<std::string>& args, const std::string& folder,
+                    const std::string& controlEnv) {
+  InjectRun run;
+  std::vector<std::string> command = {SimExecutable(), "inject"};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : command) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "VIGIL_SIM_CONTROL=", 18) != 0) environment.emplace_back(*e);
+  }
+  if (!controlEnv.empty()) environment.push_back("VIGIL_SIM_CONTROL=" + controlEnv);
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (rc != 0) {
+    ::close(pipeFds[0]);
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return run;
+  }
+  // Read until the end of the output, within the bound.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      ADD_FAILURE() << "vigilserver-sim inject still running after 60 s; killed";
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    char chunk[4096];
+    const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    run.output.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  if (!Reaped(pid, kStopLimitMs, &status)) {
+    ADD_FAILURE() << "vigilserver-sim inject did not end after closing its output; killed";
+    ::kill(pid, SIGKILL);
+    Reaped(pid, kStopLimitMs, &status);
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
 void SimProcess::Stop() {
   if (m_pid <= 0) return;
   // QUIT makes the server exit at once; one that does not answer it is killed.
   const bool quit = m_control.IsOpen() && Control("QUIT") == "OK";
   m_control.Close();
   if (!quit) ::kill(m_pid, SIGKILL);
-  int status = 0;
-  ::waitpid(m_pid, &status, 0);
+  if (!Reaped(m_pid, kStopLimitMs)) {
+    ADD_FAILURE() << "vigilserver-sim still running " << kStopLimitMs / 1000 << " s after QUIT; killed";
+    ::kill(m_pid, SIGKILL);
+    Reaped(m_pid, kStopLimitMs);
+  }
   m_pid = -1;
 }
 

@@ -4,16 +4,34 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace vigil::test {
+
+namespace {
+
+// Every wait of these helpers ends by this bound: a bound against a busy machine, not a
+// timing requirement; reaching it fails the test with what was waited for.
+constexpr std::chrono::seconds kWaitLimit{60};
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
 
 std::string BinaryDir() { return RequireEnv("VIGIL_BINARY_DIR"); }
 
@@ -33,6 +51,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
   const pid_t pid = ::fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test program
     ::dup2(out[1], 1);
     const int err = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (err >= 0) ::dup2(err, 2);
@@ -50,12 +69,19 @@ bool ChildProcess::Start(const std::vector<std::string>& argv,
 }
 
 std::string ChildProcess::ReadLine() {
+  const Clock::time_point deadline = Clock::now() + kWaitLimit;
   for (;;) {
     const size_t end = m_buffered.find('\n');
     if (end != std::string::npos) {
       std::string line = m_buffered.substr(0, end);
       m_buffered.erase(0, end + 1);
       return line;
+    }
+    pollfd p{m_stdout, POLLIN, 0};
+    if (::poll(&p, 1, MillisecondsLeft(deadline)) == 0) {
+      ADD_FAILURE() << "no line on the child's standard output within " << kWaitLimit.count()
+                    << " s; it wrote \"" << m_buffered << "\"";
+      return std::string();
     }
     char buffer[256];
     const ssize_t n = ::read(m_stdout, buffer, sizeof buffer);
@@ -71,7 +97,19 @@ void ChildProcess::Signal(int signal) {
 int ChildProcess::Wait() {
   if (m_pid <= 0) return -1;
   int status = 0;
-  while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+  const Clock::time_point deadline = Clock::now() + kWaitLimit;
+  for (;;) {
+    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid || (done < 0 && errno != EINTR)) break;
+    if (Clock::now() >= deadline) {
+      ADD_FAILURE() << "child " << m_pid << " still running after " << kWaitLimit.count()
+                    << " s; killed";
+      ::kill(m_pid, SIGKILL);
+      while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    ::usleep(20 * 1000);
   }
   m_pid = -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -118,11 +156,19 @@ bool WaitForFileSize(const std::string& folder, const std::string& name, size_t 
   if (fd < 0) return false;
   ::inotify_add_watch(fd, folder.c_str(), IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE);
   const std::string path = folder + "/" + name;
+  const Clock::time_point deadline = Clock::now() + kWaitLimit;
   bool reached = false;
   for (;;) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && static_cast<size_t>(st.st_size) >= size) {
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && static_cast<size_t>(st.st_size) >= size) {
       reached = true;
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      ADD_FAILURE() << path << " did not reach " << size << " bytes within " << kWaitLimit.count()
+                    << " s; it has " << (exists ? std::to_string(st.st_size) + " bytes" : "not been created")
+                    << " and the program is still running";
       break;
     }
     // The child's end is noticed within a second: it makes no file-system event.
@@ -132,7 +178,7 @@ bool WaitForFileSize(const std::string& folder, const std::string& name, size_t 
         info.si_pid != 0)
       break;
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 1000) > 0) {
+    if (::poll(&p, 1, std::min(1000, MillisecondsLeft(deadline))) > 0) {
       char buffer[4096];
       while (::read(fd, buffer, sizeof buffer) > 0) {
       }

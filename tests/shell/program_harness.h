@@ -23,10 +23,12 @@ class ChildProcess {
   // standard error goes to `stderrFile`.
   bool Start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
              const std::string& stderrFile);
-  // Reads one line of standard output (blocking).
+  // Reads one line of standard output; an empty line (and a test failure) when none
+  // comes within a minute.
   std::string ReadLine();
   void Signal(int signal);
-  // Waits for the end and gives the exit status (128 + signal when killed).
+  // Waits for the end and gives the exit status (128 + signal when killed). A child still
+  // running after a minute fails the test and is killed.
   int Wait();
   // The same, but gives up after `seconds` (a bound against a hang, not a timing
   // requirement): then -1, with the process still running.
@@ -51,8 +53,9 @@ class SimServer {
   int m_port = 0;
 };
 
-// Blocks until a file in `folder` named `name` has at least `size` bytes or the process
-// `watched` has ended; true in the first case. Woken by file-system events.
+// Blocks until a file in `folder` named `name` has at least `size` bytes, the process
+// `watched` has ended, or a minute has passed; true in the first case. Woken by
+// file-system events; the time limit fails the test with what the file holds.
 bool WaitForFileSize(const std::string& folder, const std::string& name, size_t size,
                      const ChildProcess& watched);
 

@@ -17,6 +17,7 @@
 #include "shell/popup_placement.h"
 #include "shell/server_address_dialog.h"
 #include "shell/tray_icon.h"
+#include "test_deadline.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +455,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the cases (test discovery at build time) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  // Half the test runner's limit: a case hung in a dialog is named and ended.
+  vigil::test::InstallTestDeadline(300);
   wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
   wxLog::SetActiveTarget(new wxLogStderr);

@@ -3,7 +3,9 @@
 // a temporary folder removed with everything in it.
 #include "platform/message_box.h"
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,12 @@ class MessageRecorder {
   std::deque<int> m_answers;
   MessageSink m_previous;
 };
+
+// Yields the processor until `condition` holds or `limit` has passed; false in the
+// second case. For waits on another thread's state; the limit is a bound against a
+// hang, not a timing requirement.
+bool YieldUntil(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // A fresh folder under $TMPDIR, removed recursively by the destructor.
 class TempDir {

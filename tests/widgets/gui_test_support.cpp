@@ -1,6 +1,7 @@
 #include "gui_test_support.h"
 
 #include "private_x_server.h"
+#include "test_deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the cases (at build time) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  // Half the test runner's limit: a hung case is named and ends with its X server.
+  vigil::test::InstallTestDeadline(300);
   vigil::test::PrivateXServer server;
   if (!server.Start()) std::cerr << "no private Xvfb; using DISPLAY as it is\n";
   wxApp::SetInstance(new wxApp);

@@ -42,7 +42,9 @@ void PrintTo(const Rect& r, std::ostream* os) {
 
 namespace {
 
-// A shown frame that is destroyed after each test.
+// A shown frame that is deleted after each test. Deleted at once rather than through
+// Destroy(): Destroy() leaves the frame alive until the next idle time, and a paint still
+// pending then would reach a child whose drawer (a local of the test) is already gone.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +52,7 @@ class WindowTest : public ::testing::Test {
     m_frame->Show();
   }
   void TearDown() override {
-    m_frame->Destroy();
+    delete m_frame;
     test::DispatchPending();
   }
   wxFrame* m_frame = nullptr;

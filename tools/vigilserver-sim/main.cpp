@@ -9,12 +9,16 @@
 #include <cstring>
 #include <string>
 
+#include "control_file.h"
+#include "inject.h"
 #include "sim_network.h"
 #include "sim_server.h"
 
 namespace {
 
 const char kHelp[] = R"(Usage: vigilserver-sim [options]
+       vigilserver-sim inject [--control HOST:PORT | --control-file FILE]
+                              (--swipe AREA NODE USER | --alarm AREA NODE)... [--burst N]
 
 A stand-in for the access-control server: the same JSON-over-TCP commands (c_cmd 1000,
 1001, 1002, 1006, 1007, 1008) and controller command frames (short A0|area, extended
@@ -26,11 +30,14 @@ Options:
   --bind ADDRESS       IPv4 address to listen on (default 127.0.0.1)
   --port N             client port (default 1631; 0 picks a free port)
   --control-port N     control port (default 0: a free port)
+  --control-file FILE  where to write "<address>:<control port>" at start (default
+                       "vigilserver-sim.control" in the working folder)
   --log FILE           append one line per connection and per message received:
                          CONNECT <n>
                          JSON <the request text exactly as received>
                          FRAME <the frame bytes in upper-case hex>
                          GARBAGE <bytes that fit no message form, in hex>
+                         REFUSED <why a JSON request was refused>
   --events DIR         event folder: events are appended as 100-byte records to the day
                        file "%04d%02d%02d.msg" of the record's date (bytes 9, 8, 7);
                        reported as "ServerPath" (DIR/) unless "server_path" is configured
@@ -54,8 +61,23 @@ Configuration file:
   "layout": null leaves "MemVersion" out of the server information; other layout
   values make the client refuse the server. "flag" defaults to 2 (area active).
 
+Requests are checked before they are answered: "l_user" (text) and "cmd_array"
+(commands) and nothing else at the top; each command carries the keys below that its
+c_cmd needs, of their types, and no other key. A request that fails the check is
+refused: it is logged (REFUSED), counted (STATS) and answered with {"error": <why>},
+which holds no "resp_array".
+  1000  optional "MemVersion", "ServerPath", "ClientPath" (each the empty text)
+  1001  "Area", "Start Node", "End Node" integers; optional, each the empty text:
+        "AreaFlag", "PollNode", "Online", "NetFamily", "CtlCode", "AreaName",
+        "NetIdName", "TimeShift"
+  1002  "Area", "Node", "StartPp", "EndPp" integers
+  1006  "Area", "Start Node", "End Node" integers, "NetIdName" text
+  1007  "Area", "Node" integers, "IO_Array" of {"Index" integer, "IOSta" text}
+  1008  "Polling" "Y" or "N"
+
 Answers:
-  1000  name, layout values, db_used, Users, DutyType, ServerPath, ClientPath
+  1000  name, db_used, Users, DutyType; the layout values when "MemVersion" is asked
+        for, ServerPath and ClientPath when asked for
   1001  Area, Start Node, End Node and each key that the request carries: AreaFlag,
         PollNode, Online (one character per node), NetFamily, CtlCode, AreaName,
         NetIdName (hex text), TimeShift
@@ -86,7 +108,7 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   RELEASE              lets a held reply go
   SILENT <area> <node> <1|0>   the node's controller stops (or resumes) answering
   WAIT <n>             answers once <n> messages have been received in all (30 s limit)
-  STATS                OK connections=<n> received=<n> polling=<Y|N>
+  STATS                OK connections=<n> received=<n> refused=<n> polling=<Y|N>
   NODE <area> <node>   OK outputs=<n> commands=<n> point0=<n> last=<code>:<params>,...
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files),
@@ -95,6 +117,19 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   Day files: a record is appended under the file's writer lock (flock), after bytes that
   a crashed writer left past the last record boundary are completed with 0xFF.
   QUIT                 stops the server
+
+Inject (a client of a running stand-in's control port; writes through EVENT, so the
+stand-in needs --events or --odbc):
+  --swipe AREA NODE USER  a card let through (event code 11) at reader 1 of the node,
+                          whose door has the node's number; USER is the user address
+  --alarm AREA NODE       an alarm of the node (event code 17)
+  --burst N               repeats the named events N times; alone: N swipes at node 1 of
+                          area 0 by users 1 to N
+  Events carry the current local time. The control port is --control, else the address
+  in --control-file, else $VIGIL_SIM_CONTROL (HOST:PORT), else the address in
+  "vigilserver-sim.control" of the current folder. Prints one line; exit status 0 when
+  every event was written, 1 when the stand-in refused one or was not reached.
+  Example: vigilserver-sim inject --swipe 0 1 12 --alarm 0 1
 )";
 
 bool Value(int& i, int argc, char** argv, std::string& out) {
@@ -109,7 +144,9 @@ bool Value(int& i, int argc, char** argv, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "inject") == 0) return vigil::sim::RunInject(argc - 1, argv + 1);
   vigil::sim::Options options;
+  std::string controlFile = vigil::sim::kDefaultControlFile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string value;
@@ -118,8 +155,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool known = arg == "--config" || arg == "--bind" || arg == "--port" ||
-                       arg == "--control-port" || arg == "--log" || arg == "--events" ||
-                       arg == "--odbc";
+                       arg == "--control-port" || arg == "--control-file" || arg == "--log" ||
+                       arg == "--events" || arg == "--odbc";
     if (!known) {
       std::fprintf(stderr, "vigilserver-sim: unknown option %s (see --help)\n", arg.c_str());
       return 2;
@@ -129,6 +166,7 @@ int main(int argc, char** argv) {
     if (arg == "--bind") options.bind = value;
     if (arg == "--port") options.port = std::atoi(value.c_str());
     if (arg == "--control-port") options.controlPort = std::atoi(value.c_str());
+    if (arg == "--control-file") controlFile = value;
     if (arg == "--log") options.log = value;
     if (arg == "--events") options.events = value;
     if (arg == "--odbc") options.odbc = value;
@@ -150,6 +188,10 @@ int main(int argc, char** argv) {
   if (!server.Start(error)) {
     std::fprintf(stderr, "vigilserver-sim: %s\n", error.c_str());
     return 1;
+  }
+  // A control file that cannot be written leaves inject to --control; the server runs on.
+  if (!vigil::sim::WriteControlFile(controlFile, options.bind, server.ControlPort(), error)) {
+    std::fprintf(stderr, "vigilserver-sim: control address not written: %s\n", error.c_str());
   }
   std::printf("vigilserver-sim listening on %s:%d control %s:%d\n", options.bind.c_str(),
               server.Port(), options.bind.c_str(), server.ControlPort());

@@ -7,6 +7,7 @@
 
 #include "link/hex_text.h"
 #include "platform/codepage.h"
+#include "request_check.h"
 
 namespace vigil::sim {
 
@@ -99,14 +100,20 @@ bool Network::Load(const std::string& path, std::string& error) {
   return true;
 }
 
-std::string Network::AnswerJson(const std::string& request) {
+std::string Network::AnswerJson(const std::string& request, std::string& refusal) {
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value doc;
   std::string errors;
-  if (!reader->parse(request.data(), request.data() + request.size(), &doc, &errors) ||
-      !doc.isObject() || !doc["cmd_array"].isArray()) {
-    return {};
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  refusal = reader->parse(request.data(), request.data() + request.size(), &doc, &errors)
+                ? RequestProblem(doc)
+                : "not JSON: " + errors;
+  if (!refusal.empty()) {
+    Json::Value error(Json::objectValue);
+    error["error"] = refusal;
+    return Json::writeString(writer, error);
   }
   Json::Value reply(Json::objectValue);
   Json::Value& replies = reply["resp_array"] = Json::Value(Json::arrayValue);
@@ -118,8 +125,6 @@ std::string Network::AnswerJson(const std::string& request) {
       replies.append(r);
     }
   }
-  Json::StreamWriterBuilder writer;
-  writer["indentation"] = "";
   return Json::writeString(writer, reply);
 }
 
@@ -134,8 +139,9 @@ Json::Value Network::AnswerCommand(const Json::Value& cmd) {
   const int area = IntOf(cmd, "Area", -1);
   switch (code) {
     case 1000:
+      // The layout values and the two folders only when the request asks for them.
       r["name"] = m_info.name;
-      if (m_info.sendLayout) {
+      if (m_info.sendLayout && cmd.isMember("MemVersion")) {
         r["MemVersion"] = m_info.memVersion;
         r["MemSize"] = m_info.memSize;
         r["AreaNodeSize"] = m_info.areaNodeSize;
@@ -143,8 +149,8 @@ Json::Value Network::AnswerCommand(const Json::Value& cmd) {
       r["db_used"] = m_info.dbUsed;
       r["Users"] = m_info.users;
       r["DutyType"] = m_info.dutyType;
-      r["ServerPath"] = m_info.serverPath;
-      r["ClientPath"] = m_info.clientPath;
+      if (cmd.isMember("ServerPath")) r["ServerPath"] = m_info.serverPath;
+      if (cmd.isMember("ClientPath")) r["ClientPath"] = m_info.clientPath;
       break;
     case 1001: {
       const int first = IntOf(cmd, "Start Node", 1), last = IntOf(cmd, "End Node", 254);

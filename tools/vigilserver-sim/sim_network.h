@@ -42,9 +42,10 @@ class Network {
   // Reads the configuration file (see --help); false with `error` set on a bad file.
   bool Load(const std::string& path, std::string& error);
 
-  // Answers one JSON request; the reply text, or an empty text when the request is not
-  // a JSON object with "cmd_array".
-  std::string AnswerJson(const std::string& request);
+  // Answers one JSON request. A request that does not parse, lacks a key its command
+  // needs or carries one the server does not know is refused: `refusal` says why and
+  // the reply is {"error": <the same text>}, without "resp_array".
+  std::string AnswerJson(const std::string& request, std::string& refusal);
 
   // Answers one complete frame. `status` (-1: the controller's own) replaces the status
   // byte. Empty when the frame's controller does not answer.

@@ -183,7 +183,16 @@ bool Server::Handle(int fd, const std::string& message, bool json) {
       m_changed.wait(lock, [&] { return m_releases > ticket || m_quit; });
     }
     if (json) {
-      reply = m_network.AnswerJson(message);
+      std::string refusal;
+      reply = m_network.AnswerJson(message, refusal);
+      if (!refusal.empty()) {
+        ++m_refused;
+        if (m_log) {
+          std::fprintf(m_log, "REFUSED %s\n", refusal.c_str());
+          std::fflush(m_log);
+        }
+        std::fprintf(stderr, "vigilserver-sim: request refused: %s\n", refusal.c_str());
+      }
     } else {
       const int status = planned && plan.kind == Misbehaviour::Status ? plan.arg : -1;
       const auto bytes =
@@ -337,6 +346,7 @@ std::string Server::Control(const std::string& line) {
   if (word == "STATS") {
     return "OK connections=" + std::to_string(m_connections) +
            " received=" + std::to_string(m_received) +
+           " refused=" + std::to_string(m_refused) +
            " polling=" + (m_network.Polling() ? "Y" : "N");
   }
   if (word == "NODE") {

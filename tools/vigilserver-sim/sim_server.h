@@ -69,6 +69,7 @@ class Server {
   std::condition_variable m_changed;
   std::deque<Misbehaviour> m_plan;
   uint64_t m_received = 0, m_connections = 0, m_releases = 0;
+  uint64_t m_refused = 0;  // requests refused by the request check
   bool m_quit = false;
 };
 

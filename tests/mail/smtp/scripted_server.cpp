@@ -3,6 +3,8 @@
 
 #include "test_ca.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -12,7 +14,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace vigil::test {
+
+namespace {
+
+// Bounds against a hang, not timing requirements: a gate that stays shut and a client
+// that sends nothing for this long fail the test instead of blocking it for ever.
+constexpr auto kGateLimit = std::chrono::seconds(60);
+constexpr int kIdleLimitMs = 60000;
+
+}  // namespace
 
 void Gate::Open() {
   {
@@ -24,7 +37,9 @@ void Gate::Open() {
 
 void Gate::Wait() {
   std::unique_lock lock(m_lock);
-  m_cv.wait(lock, [this] { return m_open; });
+  if (!m_cv.wait_for(lock, kGateLimit, [this] { return m_open; })) {
+    ADD_FAILURE() << "a gate of the scripted server stayed shut for " << kGateLimit.count() << " s";
+  }
 }
 
 ScriptedConnection::ScriptedConnection(int fd, SSL_CTX* tls) : m_fd(fd), m_tlsContext(tls) {}
@@ -46,6 +61,19 @@ void ScriptedConnection::Send(const std::string& bytes) {
 }
 
 bool ScriptedConnection::Fill() {
+  // Bytes that TLS has already decrypted are read without waiting for the socket.
+  if (!m_ssl || SSL_pending(m_ssl) == 0) {
+    pollfd p{m_fd, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, kIdleLimitMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+      ADD_FAILURE() << "the client sent nothing for " << kIdleLimitMs / 1000 << " s";
+      m_closed = true;
+      return false;
+    }
+  }
   char chunk[4096];
   const ssize_t n = m_ssl ? SSL_read(m_ssl, chunk, sizeof chunk) : ::recv(m_fd, chunk, sizeof chunk, 0);
   if (n <= 0) {

@@ -19,6 +19,7 @@ namespace vigil::test {
 class Gate {
  public:
   void Open();
+  // Blocks until Open(); a gate still shut after a minute fails the test and lets go.
   void Wait();
 
  private:

@@ -1,9 +1,12 @@
 // Child process running the aiosmtpd test server.
 #include "smtp_peer.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <poll.h>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -12,6 +15,10 @@
 
 namespace vigil::test {
 namespace {
+
+// Bounds against a hang, not timing requirements.
+constexpr int kStartLimitMs = 60000;
+constexpr int kStopLimitSeconds = 30;
 
 std::string ReadIfExists(const std::string& path) {
   struct stat st{};
@@ -42,7 +49,15 @@ SmtpPeer::SmtpPeer(const std::vector<std::string>& arguments) {
   ::close(in[0]);
   ::close(out[1]);
   m_stdin = in[1];
-  // Blocks until the server prints its port (or exits).
+  // Waits until the server prints its port (or exits), within the bound.
+  pollfd ready{out[0], POLLIN, 0};
+  if (::poll(&ready, 1, kStartLimitMs) <= 0) {
+    ::close(out[0]);
+    ::close(m_stdin);
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    throw std::runtime_error("smtp_peer.py printed no port within 60 s");
+  }
   FILE* stream = ::fdopen(out[0], "r");
   char line[128] = {};
   if (!stream || !std::fgets(line, sizeof line, stream) || std::sscanf(line, "PORT %d", &m_port) != 1) {
@@ -55,8 +70,17 @@ SmtpPeer::SmtpPeer(const std::vector<std::string>& arguments) {
 SmtpPeer::~SmtpPeer() {
   if (m_stdin >= 0) ::close(m_stdin);
   if (m_pid > 0) {
+    // The server ends when its input closes; one that does not within the bound is killed.
     int status = 0;
-    ::waitpid(m_pid, &status, 0);
+    pid_t done = 0;
+    for (int tick = 0; tick < kStopLimitSeconds * 50 && (done = ::waitpid(m_pid, &status, WNOHANG)) == 0; ++tick) {
+      ::usleep(20 * 1000);
+    }
+    if (done == 0) {
+      ADD_FAILURE() << "smtp_peer.py still running " << kStopLimitSeconds << " s after its input closed; killed";
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, &status, 0);
+    }
   }
 }
 

@@ -517,9 +517,8 @@ TEST_F(SessionTest, CancelFromAnotherThreadStopsABlockedWrite) {
   // so only the cancel can end the wait.
   const pid_t writer = static_cast<pid_t>(::syscall(SYS_gettid));
   std::thread canceller([h, writer] {
-    while (SmtpGetStatus(h) != SMTP_STATUS_WRITE || !IsThreadBlocked(writer)) {
-      std::this_thread::yield();
-    }
+    EXPECT_TRUE(YieldUntil([&] { return SmtpGetStatus(h) == SMTP_STATUS_WRITE && IsThreadBlocked(writer); }))
+        << "the write never blocked in its wait; cancelled anyway";
     EXPECT_EQ(SmtpCancel(h), 0);
   });
   const std::string big(32 * 1024 * 1024, 'x');

@@ -18,6 +18,7 @@
 #include "scripted_server.h"
 #include "smtp_peer.h"
 #include "test_ca.h"
+#include "test_support.h"
 
 namespace vigil::test {
 namespace {
@@ -232,9 +233,8 @@ TEST_F(TaskTest, WaitsForAWindingDownTaskAreBoundedAndShared) {
     });
   }
   // Both waiters block for the thread before it may end.
-  while (!tids[0] || !tids[1] || !IsThreadBlocked(tids[0]) || !IsThreadBlocked(tids[1])) {
-    std::this_thread::yield();
-  }
+  EXPECT_TRUE(YieldUntil([&] { return tids[0] && tids[1] && IsThreadBlocked(tids[0]) && IsThreadBlocked(tids[1]); }))
+      << "the waiters never blocked";
   EXPECT_EQ(results[0].load(), -2);
   EXPECT_EQ(results[1].load(), -2);
   hold.release.Open();
