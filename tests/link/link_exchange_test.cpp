@@ -104,6 +104,29 @@ TEST_F(LinkExchange, ServerRefusesRequestsWithMissingUnknownOrMistypedKeys) {
   EXPECT_EQ(sim->LogLines("REFUSED ").size(), std::size(cases));
 }
 
+// A request nested deeper than the server's JSON reader goes (which throws rather than
+// failing the parse) is refused like any text that is not JSON; the server lives on.
+TEST_F(LinkExchange, ServerRefusesARequestNestedPastItsReadersDepth) {
+  StartSim();
+  Json::Value nested(Json::arrayValue);
+  for (int depth = 0; depth < 1500; ++depth) {
+    Json::Value outer(Json::arrayValue);
+    outer.append(std::move(nested));
+    nested = std::move(outer);
+  }
+  Json::Value cmd(Json::objectValue);
+  cmd["c_cmd"] = 1008;
+  cmd["Polling"] = std::move(nested);
+  client->RequestDocument() = Json::Value(Json::objectValue);
+  client->RequestDocument()["cmd_array"].append(std::move(cmd));
+  EXPECT_EQ(client->SendRequest("tarvo"), -1);
+  const auto refused = sim->LogLines("REFUSED ");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].rfind("not JSON: ", 0), 0u) << refused[0];
+  ASSERT_EQ(Send(kPolling), 1);
+  EXPECT_EQ(ReplyCode(), 1008);
+}
+
 // Every request the client's own builders make passes the server's check.
 TEST_F(LinkExchange, EveryBuilderRequestPassesTheServerCheck) {
   StartSim();

@@ -107,9 +107,15 @@ std::string Network::AnswerJson(const std::string& request, std::string& refusal
   std::string errors;
   Json::StreamWriterBuilder writer;
   writer["indentation"] = "";
-  refusal = reader->parse(request.data(), request.data() + request.size(), &doc, &errors)
-                ? RequestProblem(doc)
-                : "not JSON: " + errors;
+  // The reader throws rather than returns on some input (nesting past its depth limit):
+  // such a request is refused like any other text that is not JSON.
+  try {
+    refusal = reader->parse(request.data(), request.data() + request.size(), &doc, &errors)
+                  ? RequestProblem(doc)
+                  : "not JSON: " + errors;
+  } catch (const Json::Exception& e) {
+    refusal = std::string("not JSON: ") + e.what();
+  }
   if (!refusal.empty()) {
     Json::Value error(Json::objectValue);
     error["error"] = refusal;
