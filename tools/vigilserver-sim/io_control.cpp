@@ -4,12 +4,6 @@
 
 namespace vigil::sim {
 
-namespace {
-
-bool ReportsStatusOne(uint8_t family) { return family <= 4 || family == 13; }
-
-}  // namespace
-
 bool RunIoCommand(DirectControlState& state, const NodeIdentity& id,
                   const std::vector<uint8_t>& body, std::vector<uint8_t>& data, int& status) {
   if (body.size() < 2) return false;
@@ -28,7 +22,7 @@ bool RunIoCommand(DirectControlState& state, const NodeIdentity& id,
         state.readers[kWiegand1].door = state.outputs >> 4 & 1;
         state.readers[kWiegand2].door = state.outputs >> 5 & 1;
       }
-      status = ReportsStatusOne(id.family) ? 1 : 3;
+      status = 1;
       data = {state.outputs};
       return true;
     }

@@ -66,7 +66,7 @@ Controller frames: the reply has the request's frame form with the body node, st
 data. I/O: 0x13 status read: status 3, data 0 0 0 <outputs in bits 4-7> <inputs in bits
 0-3>; 0x21 (node, 0x21, 1 or 0, x, x, mask): sets or clears output bits (mirrored in
 point word 0; on families 0-4 and 13 outputs 1 and 2 are the Wiegand-port doors),
-status 1 for families 0-4 and 13, else 3. Readers (operation codes 0x80 arm, 0x81
+status 1. Readers (operation codes 0x80 arm, 0x81
 disarm, 0x82 open normally-open, 0x83 close, 0x84 open momentarily, 0x00 status):
   families 0-4, 13: 0x23 03 r 21 OP (reader r), 0x5A Wiegand doors, 0x15 reader mask and
     on-line bytes, 0x12 reader door numbers
