@@ -4,7 +4,6 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -131,9 +130,10 @@ void Dlg435EDDC::OnOutputButton(int index, int value) {
 }
 
 void Dlg435EDDC::ShowStates() {
+  // Checking one button of a pair clears the other; a state not read yet checks none.
   const auto show = [](wxRadioButton* on, wxRadioButton* off, int state) {
-    on->SetValue(state == 0);
-    off->SetValue(state == 1);
+    if (state == 0) on->SetValue(true);
+    else if (state == 1) off->SetValue(true);
   };
   for (int n = 0; n < kIoPoints; ++n) {
     show(m_inputOn[n], m_inputOff[n], m_states.inputs[n]);
