@@ -1,0 +1,32 @@
+#pragma once
+// The main window's direct-control commands: reader control (33060) and the I/O
+// controllers' names and control (33091), each a modal dialog without a parent.
+#include <wx/string.h>
+
+#include <functional>
+
+#include "link/control/reader_control.h"
+
+class wxFrame;
+
+namespace vigil {
+
+class CJsonClient;
+struct AreaNodeTable;
+
+// What the dialogs work with.
+struct DirectControlContext {
+  std::function<CJsonClient&()> link;
+  std::function<AreaNodeTable&()> table;
+  DoorNameSource doorName;
+  OperatorEventWriter writeEvent;
+  std::function<wxString()> dataFolder;  // where the I/O names files are
+};
+
+// The program's context: its server link and network table, the record store's door
+// names, the logged-in operator's events and the profile's data folder.
+DirectControlContext ProgramDirectControlContext();
+
+void BindDirectControlCommands(wxFrame& frame, DirectControlContext context);
+
+}  // namespace vigil

@@ -1,0 +1,88 @@
+// The main window's direct-control commands open their dialogs (Xvfb, stand-in server).
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/modalhook.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "link/area_node_table.h"
+#include "link/json_client.h"
+#include "link/control/ui/io_control_dialog.h"
+#include "link/control/ui/reader_control_dialog.h"
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/command_ids.h"
+#include "shell/direct_control_commands.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+namespace vigil {
+namespace {
+
+// Records each modal dialog that opens and ends it at once.
+class EndEveryDialog : public wxModalDialogHook {
+ public:
+  EndEveryDialog() { Register(); }
+  ~EndEveryDialog() override { Unregister(); }
+  std::vector<std::string> opened;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<CDlgRdrDDC*>(dialog)) opened.push_back("reader");
+    else if (dynamic_cast<Dlg435EDDC*>(dialog)) opened.push_back("io");
+    else opened.push_back("other");
+    dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST(DirectControlCommands, EachCommandOpensItsDialog) {
+  test::TempDir dir;
+  test::SimProcess sim(dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 2, "family": 9}]}]})");
+  ASSERT_TRUE(sim.Running());
+  ServerLinkState state;
+  state.m_strServerPort = sim.PortText();
+  CJsonClient link(state);
+  auto table = std::make_unique<AreaNodeTable>();
+  Profile profile(wxString::FromUTF8(dir.File("profile.conf")));
+  link.SetNetworkTable(table.get());
+  link.SetProfile(&profile);
+  std::vector<int> events;
+
+  DirectControlContext context;
+  context.link = [&]() -> CJsonClient& { return link; };
+  context.table = [&]() -> AreaNodeTable& { return *table; };
+  context.doorName = [](uint8_t, uint8_t) { return wxString("door"); };
+  context.writeEvent = [&](uint8_t code, int, int, int) {
+    events.push_back(code);
+    return true;
+  };
+  context.dataFolder = [&] { return wxString::FromUTF8(dir.Path() + "/"); };
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+  BindDirectControlCommands(*frame, context);
+  EndEveryDialog hook;
+  for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES}) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    frame->GetEventHandler()->ProcessEvent(command);
+  }
+  EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io"}));
+  // The reader dialog loaded the network from the server when it opened.
+  EXPECT_EQ(table->area[0].NetFamily[2], 9);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir.File("Ctl00_0001.dat")).size(), 1452u);
+  frame->Destroy();
+}
+
+}  // namespace
+}  // namespace vigil
+
+// The program's application object is not made here.
+vigil::CClientApp& wxGetApp() {
+  std::fprintf(stderr, "the command reached the application object\n");
+  std::abort();
+}
