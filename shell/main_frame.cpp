@@ -6,7 +6,7 @@
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/command_rights.h"
-#include "shell/direct_control_commands.h"
+#include "shell/control_commands.h"
 #include "shell/login_accounts.h"
 #include "shell/login_dialog.h"
 #include "shell/login_flow.h"
@@ -71,7 +71,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     wxBusyCursor busy;
     link.ConnectAndLoadNetwork(true);
   }, ID_CONNECT_SERVER);
-  BindDirectControlCommands(*this, ProgramDirectControlContext());
+  BindControlCommands(*this, ProgramDirectControlContext());
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

@@ -1,6 +1,7 @@
 // The direct-control dialogs and the confirmation dialogs in real windows (Xvfb), against
 // the stand-in server, with a screenshot of each.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -8,6 +9,7 @@
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "control_fixture.h"
 #include "gui_test_support.h"
 #include "link/control/ui/confirm_dialogs.h"
+#include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
 #include "widgets/bitmap_button.h"
@@ -26,6 +29,7 @@ namespace {
 using widgets::test::CaptureWindow;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
 
 // Runs `dialog` modally while `steps` act on it from inside its loop; the steps end it.
 int RunModal(wxDialog& dialog, std::function<void()> steps) {
@@ -176,6 +180,53 @@ TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
     Screenshot(dialog, "reader_control_dialog_empty");
     dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
   });
+}
+
+TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
+  TempDir dir;
+  wxDateTime now(3, wxDateTime::Feb, 2025, 9, 0, 0);
+  bool closed = false;
+  GuestMonitorContext context;
+  context.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+  context.userName = [](int address) { return wxString::Format("Guest %d", address); };
+  context.now = [&] { return now; };
+  context.closed = [&] { closed = true; };
+  wxWeakRef<CDlgGuest> window = new CDlgGuest(nullptr, context);
+  EXPECT_EQ(window->GetTitle(), "Inside Area Guest");
+  window->Show();
+  window->GuestEnter(199);
+  now += wxTimeSpan::Minutes(5);
+  window->GuestEnter(0);
+  window->GuestEnter(42);
+  window->GuestEnter(250);  // no such slot
+  EXPECT_EQ(window->RowSlots(), (std::vector<wxString>{"00000", "00042", "00199"}));
+  now += wxTimeSpan::Minutes(95);
+  window->GuestExit(42);
+  EXPECT_EQ(window->RowSlots(), (std::vector<wxString>{"00000", "00199"}));
+  EXPECT_EQ(ReadFileBytes(dir.File("GuestReport.txt")),
+            "Card   Name                 Enter              Exit               Hours\r\n"
+            "00042  Guest 42             25/02/03 09:05:00  25/02/03 10:40:00  01:35\r\n");
+  ASSERT_TRUE(window->WriteDetails());
+  EXPECT_EQ(ReadFileBytes(dir.File("Guest.txt")),
+            "Card   Name                 Enter              Hours\r\n"
+            "00000  Guest 0              25/02/03 09:05:00  01:35\r\n"
+            "00199  Guest 199            25/02/03 09:00:00  01:40\r\n");
+  Settle();
+  EXPECT_TRUE(WaitForPaint({window.get()}));
+  SaveScreenshot(CaptureWindow(window.get()), "guest_window");
+  window->Close();
+  EXPECT_TRUE(closed);
+  // Idle time deletes a destroyed window.
+  EXPECT_TRUE(WaitUntil([&] {
+    wxTheApp->ProcessIdle();
+    return !window;
+  }));
+  EXPECT_EQ(ReadFileBytes(dir.File("GuestSta.dat")).size(), 4824u);
+
+  // Opened again (as after a restart): the same guests are inside.
+  auto* again = new CDlgGuest(nullptr, context);
+  EXPECT_EQ(again->RowSlots(), (std::vector<wxString>{"00000", "00199"}));
+  again->Destroy();
 }
 
 TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {

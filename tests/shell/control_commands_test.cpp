@@ -1,4 +1,5 @@
-// The main window's direct-control commands open their dialogs (Xvfb, stand-in server).
+// The main window's control and monitoring commands open their windows (Xvfb, stand-in
+// server); the guest window stays single.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
@@ -10,12 +11,14 @@
 
 #include "link/area_node_table.h"
 #include "link/json_client.h"
+#include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
-#include "shell/direct_control_commands.h"
+#include "shell/control_commands.h"
+#include "gui_test_support.h"
 #include "sim_process.h"
 #include "test_support.h"
 
@@ -40,7 +43,7 @@ class EndEveryDialog : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 };
 
-TEST(DirectControlCommands, EachCommandOpensItsDialog) {
+TEST(ControlCommands, EachCommandOpensItsWindow) {
   test::TempDir dir;
   test::SimProcess sim(dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 2, "family": 9}]}]})");
   ASSERT_TRUE(sim.Running());
@@ -62,9 +65,10 @@ TEST(DirectControlCommands, EachCommandOpensItsDialog) {
     return true;
   };
   context.dataFolder = [&] { return wxString::FromUTF8(dir.Path() + "/"); };
+  context.userName = [](int address) { return wxString::Format("Guest %d", address); };
 
   auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
-  BindDirectControlCommands(*frame, context);
+  BindControlCommands(*frame, context);
   EndEveryDialog hook;
   for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES}) {
     wxCommandEvent command(wxEVT_MENU, id);
@@ -75,6 +79,32 @@ TEST(DirectControlCommands, EachCommandOpensItsDialog) {
   EXPECT_EQ(table->area[0].NetFamily[2], 9);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(test::ReadFileBytes(dir.File("Ctl00_0001.dat")).size(), 1452u);
+
+  // The guests' window: one, brought back by a second command; closing ends it.
+  const auto guestWindows = [] {
+    std::vector<CDlgGuest*> found;
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* guest = dynamic_cast<CDlgGuest*>(w)) found.push_back(guest);
+    }
+    return found;
+  };
+  wxCommandEvent guests(wxEVT_MENU, ID_VIEW_GUESTS);
+  frame->GetEventHandler()->ProcessEvent(guests);
+  ASSERT_EQ(guestWindows().size(), 1u);
+  CDlgGuest* first = guestWindows()[0];
+  EXPECT_EQ(first->GetTitle(), "Inside Area Guest");
+  first->Hide();
+  frame->GetEventHandler()->ProcessEvent(guests);
+  ASSERT_EQ(guestWindows().size(), 1u);
+  EXPECT_EQ(guestWindows()[0], first);
+  EXPECT_TRUE(first->IsShown());
+  first->Close();
+  EXPECT_TRUE(widgets::test::WaitUntil([&] { return guestWindows().empty(); }));
+  frame->GetEventHandler()->ProcessEvent(guests);
+  EXPECT_EQ(guestWindows().size(), 1u) << "a closed window opens anew";
+  guestWindows()[0]->Close();
+  EXPECT_TRUE(widgets::test::WaitUntil([&] { return guestWindows().empty(); }));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("GuestSta.dat")).size(), 4824u);
   frame->Destroy();
 }
 

@@ -1,8 +1,13 @@
-#include "shell/direct_control_commands.h"
+#include "shell/control_commands.h"
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <memory>
 
 #include "link/area_node_table.h"
+#include "datastore/record_user.h"
+#include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
 #include "platform/profile.h"
@@ -26,10 +31,15 @@ DirectControlContext ProgramDirectControlContext() {
     return g_login.WriteOperatorEvent(code, node, reader, area);
   };
   context.dataFolder = [] { return AppProfile().GetProfileString("Files", "Path"); };
+  context.userName = [](int address) {
+    UserRecord record{};
+    CClientApp& app = wxGetApp();
+    return app.ReadUserRecord(app.m_odbc, address, record) ? LoadU16Field(record.name) : wxString();
+  };
   return context;
 }
 
-void BindDirectControlCommands(wxFrame& frame, DirectControlContext context) {
+void BindControlCommands(wxFrame& frame, DirectControlContext context) {
   frame.Bind(wxEVT_MENU, [context](wxCommandEvent&) {
     CDlgRdrDDC dialog(nullptr, context.link(), context.table(), context.doorName,
                       context.writeEvent);
@@ -39,6 +49,21 @@ void BindDirectControlCommands(wxFrame& frame, DirectControlContext context) {
     Dlg435EDDC dialog(nullptr, context.link(), context.dataFolder());
     dialog.ShowModal();
   }, ID_SET_CONTROLLER_NAMES);
+  auto guests = std::make_shared<wxWeakRef<CDlgGuest>>();
+  frame.Bind(wxEVT_MENU, [&frame, context, guests](wxCommandEvent&) {
+    if (CDlgGuest* open = guests->get()) {
+      open->Show();
+      open->Raise();
+      return;
+    }
+    GuestMonitorContext monitor;
+    monitor.dataFolder = context.dataFolder();
+    monitor.userName = context.userName;
+    // From its close on, the window is going: the next command opens a new one.
+    monitor.closed = [guests] { *guests = nullptr; };
+    *guests = new CDlgGuest(&frame, std::move(monitor));
+    guests->get()->Show();
+  }, ID_VIEW_GUESTS);
 }
 
 }  // namespace vigil
