@@ -7,6 +7,7 @@
 
 #include "link/area_node_table.h"
 #include "datastore/record_user.h"
+#include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
@@ -36,6 +37,7 @@ DirectControlContext ProgramDirectControlContext() {
     CClientApp& app = wxGetApp();
     return app.ReadUserRecord(app.m_odbc, address, record) ? LoadU16Field(record.name) : wxString();
   };
+  context.profile = []() -> Profile& { return AppProfile(); };
   return context;
 }
 
@@ -49,6 +51,10 @@ void BindControlCommands(wxFrame& frame, DirectControlContext context) {
     Dlg435EDDC dialog(nullptr, context.link(), context.dataFolder());
     dialog.ShowModal();
   }, ID_SET_CONTROLLER_NAMES);
+  frame.Bind(wxEVT_MENU, [context](wxCommandEvent&) {
+    CDlg_CarStay dialog(nullptr, context.link(), context.profile(), context.userName, std::nullopt);
+    dialog.ShowModal();
+  }, ID_SET_PARKING_TIME);
   auto guests = std::make_shared<wxWeakRef<CDlgGuest>>();
   frame.Bind(wxEVT_MENU, [&frame, context, guests](wxCommandEvent&) {
     if (CDlgGuest* open = guests->get()) {

@@ -1,8 +1,9 @@
 #pragma once
 // The main window's commands of controller control and monitoring: reader control
 // (33060) and the I/O controllers' names and control (33091), each a modal dialog
-// without a parent, and the guests inside (33093), a single modeless window that a
-// second command brings to the front.
+// without a parent, the parking time (33097; its menu entry is never enabled), and the
+// guests inside (33093), a single modeless window that a second command brings to the
+// front.
 #include <wx/string.h>
 
 #include <functional>
@@ -14,6 +15,7 @@ class wxFrame;
 namespace vigil {
 
 class CJsonClient;
+class Profile;
 struct AreaNodeTable;
 
 // What the dialogs work with.
@@ -24,6 +26,7 @@ struct DirectControlContext {
   OperatorEventWriter writeEvent;
   std::function<wxString()> dataFolder;  // where the I/O names and guest files are
   std::function<wxString(int address)> userName;  // a user's name; empty when unreadable
+  std::function<Profile&()> profile;
 };
 
 // The program's context: its server link and network table, the record store's door

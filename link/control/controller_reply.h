@@ -1,6 +1,6 @@
 #pragma once
-// Sending one short controller command until its reply is accepted, with the operator's
-// Retry/Cancel box between attempts.
+// Sending one controller command (short or extended frame) until its reply is accepted,
+// with the operator's Retry/Cancel box between attempts.
 #include <wx/string.h>
 
 #include <array>
@@ -13,11 +13,13 @@ namespace vigil {
 
 class CJsonClient;
 
-// A reply as the link copies it (byte 0 the length count, byte 1 the node, byte 2 the
-// status, data from byte 3). Bytes past what arrived read as 0, so nothing of an earlier
-// reply or of a cancelled command can be taken for data.
+// A reply as the link copies it: of a short frame byte 0 the length count, byte 1 the
+// node, byte 2 the status, data from byte 3; of an extended frame bytes 0 and 1 the area
+// and length, byte 2 the node, byte 3 the status, data from byte 4. Bytes past what
+// arrived read as 0, so nothing of an earlier reply or of a cancelled command can be
+// taken for data.
 struct ControllerReply {
-  static constexpr size_t kCapacity = 256;
+  static constexpr size_t kCapacity = 1560;
   std::array<uint8_t, kCapacity> bytes{};
   size_t length = 0;
 
@@ -32,17 +34,21 @@ struct ControllerReply {
 
 using ReplyCheck = std::function<bool(const ControllerReply&)>;
 
-// Acceptance rules that the commands use.
+// Acceptance rules that the commands use (StatusIs and StatusIsOneOf read a short
+// reply's status, ExtendedStatusIs an extended one's).
 ReplyCheck AnyReply();
 ReplyCheck StatusIs(uint8_t status);
 ReplyCheck StatusIsOneOf(uint8_t first, uint8_t second);
+ReplyCheck ExtendedStatusIs(uint8_t status);
 
-// Sends `body` to `area` as a short frame until a reply passes `accepted`; after each
-// failed attempt the Retry/Cancel box shows string 10018 followed by `retrySuffix`.
-// True with the reply in `reply`; false when the operator cancelled (`reply` empty).
+enum class FrameForm { Short, Extended };
+
+// Sends `body` to `area` until a reply passes `accepted`; after each failed attempt the
+// Retry/Cancel box shows string 10018 followed by `retrySuffix`. True with the reply in
+// `reply`; false when the operator cancelled (`reply` empty).
 bool SendUntilAccepted(CJsonClient& link, uint8_t area, const std::vector<uint8_t>& body,
                        const ReplyCheck& accepted, const wxString& retrySuffix,
-                       ControllerReply& reply);
+                       ControllerReply& reply, FrameForm form = FrameForm::Short);
 
 // The text of the Retry/Cancel box: string 10018 followed by `suffix`.
 wxString RetryText(const wxString& suffix);

@@ -11,6 +11,7 @@
 
 #include "link/area_node_table.h"
 #include "link/json_client.h"
+#include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
@@ -36,6 +37,7 @@ class EndEveryDialog : public wxModalDialogHook {
   int Enter(wxDialog* dialog) override {
     if (dynamic_cast<CDlgRdrDDC*>(dialog)) opened.push_back("reader");
     else if (dynamic_cast<Dlg435EDDC*>(dialog)) opened.push_back("io");
+    else if (dynamic_cast<CDlg_CarStay*>(dialog)) opened.push_back("parking");
     else opened.push_back("other");
     dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
     return wxID_NONE;
@@ -45,7 +47,7 @@ class EndEveryDialog : public wxModalDialogHook {
 
 TEST(ControlCommands, EachCommandOpensItsWindow) {
   test::TempDir dir;
-  test::SimProcess sim(dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 2, "family": 9}]}]})");
+  test::SimProcess sim(dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
   ASSERT_TRUE(sim.Running());
   ServerLinkState state;
   state.m_strServerPort = sim.PortText();
@@ -66,15 +68,16 @@ TEST(ControlCommands, EachCommandOpensItsWindow) {
   };
   context.dataFolder = [&] { return wxString::FromUTF8(dir.Path() + "/"); };
   context.userName = [](int address) { return wxString::Format("Guest %d", address); };
+  context.profile = [&]() -> Profile& { return profile; };
 
   auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
   BindControlCommands(*frame, context);
   EndEveryDialog hook;
-  for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES}) {
+  for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_PARKING_TIME}) {
     wxCommandEvent command(wxEVT_MENU, id);
     frame->GetEventHandler()->ProcessEvent(command);
   }
-  EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io"}));
+  EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "parking"}));
   // The reader dialog loaded the network from the server when it opened.
   EXPECT_EQ(table->area[0].NetFamily[2], 9);
   EXPECT_TRUE(events.empty());

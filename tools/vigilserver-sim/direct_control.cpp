@@ -1,5 +1,6 @@
 #include "direct_control.h"
 
+#include <cstdlib>
 #include <sstream>
 
 namespace vigil::sim {
@@ -32,6 +33,19 @@ void LoadDirectControl(const Json::Value& nodeConfig, int node, DirectControlSta
     const Json::Value& d = wiegand.isArray() ? wiegand[w] : Json::Value();
     state.wiegandDoor[w] = d.isUInt() ? static_cast<uint8_t>(d.asUInt()) : static_cast<uint8_t>(w + 1);
   }
+  const Json::Value& parking = nodeConfig["parking"];
+  if (parking.isObject()) {
+    state.parking.allowMinutes = ByteOf(parking, "allow", state.parking.allowMinutes);
+    state.parking.stayControl = parking.get("stay_control", false).asBool();
+    const Json::Value& slots = parking["slots"];
+    for (const std::string& key : slots.isObject() ? slots.getMemberNames() : std::vector<std::string>{}) {
+      const int slot = std::atoi(key.c_str());
+      const Json::Value& v = slots[key];
+      if (slot < 0 || slot >= kParkingSlots || !v.isArray() || v.size() != 2) continue;
+      state.parking.station[slot] = static_cast<uint8_t>(v[0].asUInt());
+      state.parking.time[slot] = static_cast<uint8_t>(v[1].asUInt());
+    }
+  }
   state.version = ByteOf(nodeConfig, "version", 0);
   state.door = ByteOf(nodeConfig, "door", static_cast<uint8_t>(node));
 }
@@ -48,6 +62,10 @@ std::string DescribeDirectControl(const DirectControlState& state) {
   }
   if (state.timedCommand) {
     out << " timed=" << int(state.timedCommand) << ':' << state.timedFrom << '-' << state.timedTo;
+  }
+  out << " park=" << int(state.parking.allowMinutes) << '/' << (state.parking.stayControl ? 1 : 0);
+  if (state.parking.gateOpenings) {
+    out << " gate=" << state.parking.gateOpenings << ':' << state.parking.gateReader;
   }
   return out.str();
 }

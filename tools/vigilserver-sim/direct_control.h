@@ -5,7 +5,9 @@
 // io_control.* and reader_control.*.
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,20 @@ struct ReaderState {
   int lastOp = -1;       // the last operation code received, -1 none
 };
 
+// A car-park controller's slots and stay control.
+constexpr int kParkingSlots = 512;
+constexpr uint8_t kParkingFree = 255;
+
+struct ParkingState {
+  uint8_t allowMinutes = 15;
+  bool stayControl = false;
+  uint8_t station[kParkingSlots] = {};
+  uint8_t time[kParkingSlots];             // minutes stayed; 255 a free slot
+  uint32_t gateOpenings = 0;
+  int gateReader = -1;                     // reader of the last gate opening
+  ParkingState() { std::fill(std::begin(time), std::end(time), kParkingFree); }
+};
+
 struct DirectControlState {
   uint8_t inputs = 0;    // DI 1 to 4 in bits 0 to 3
   uint8_t outputs = 0;   // DO 1 to 4 in bits 4 to 7 (the output command's mask 0x10 << n)
@@ -37,6 +53,7 @@ struct DirectControlState {
   uint8_t door = 0;                        // door number in the information reply
   uint8_t timedCommand = 0;                // 0: no timed opening received
   uint16_t timedFrom = 0, timedTo = 0;     // minutes since midnight
+  ParkingState parking;
 };
 
 // The node as the network table describes it.
@@ -50,11 +67,13 @@ struct NodeIdentity {
 // (present-reader mask), "offline_readers" (mask of readers reported off line),
 // "reader_doors" (array of door numbers, default reader n -> door n), "wiegand_doors"
 // (two door numbers, default 1 and 2), "version" and "door" (information reply, default
-// 0 and the node number).
+// 0 and the node number), "parking" ({"allow": minutes, "stay_control": bool, "slots":
+// {"<slot>": [station, minutes], ...}}).
 void LoadDirectControl(const Json::Value& nodeConfig, int node, DirectControlState& state);
 
-// "di=<n> do=<n> mask=<n> rdr<k>=<door>/<armed>/<held>/<op> ... timed=<cmd>:<from>-<to>":
-// every reader slot that was commanded or is open or armed.
+// "di=<n> do=<n> mask=<n> rdr<k>=<door>/<armed>/<held>/<op> ... timed=<cmd>:<from>-<to>
+// park=<allow>/<stay control> gate=<openings>:<reader>": every reader slot that was
+// commanded or is open or armed; the timed opening and the gate once they happened.
 std::string DescribeDirectControl(const DirectControlState& state);
 
 }  // namespace vigil::sim

@@ -7,6 +7,7 @@
 
 #include "io_control.h"
 #include "link/hex_text.h"
+#include "parking_control.h"
 #include "platform/codepage.h"
 #include "reader_control.h"
 
@@ -283,7 +284,7 @@ std::vector<uint8_t> Network::AnswerFrame(const std::vector<uint8_t>& frame, int
   return reply;
 }
 
-// The simulated controller: the I/O and reader commands act on its direct-control state
+// The simulated controller: the I/O, reader and parking commands act on its state
 // (the outputs mirrored in point word 0 of the network table), and every other command
 // is remembered and acknowledged.
 std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& body,
@@ -300,7 +301,8 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
   const NodeIdentity id{static_cast<uint8_t>(node), info.NetFamily[node], info.CtlCode[node]};
   const uint8_t outputsBefore = ctl.direct.outputs;
   std::vector<uint8_t> data;
-  if (RunReaderCommand(ctl.direct, id, body, data, status) ||
+  if ((extended && RunParkingCommand(ctl.direct.parking, body, data, status)) ||
+      RunReaderCommand(ctl.direct, id, body, data, status) ||
       RunIoCommand(ctl.direct, id, body, data, status)) {
     if (ctl.direct.outputs != outputsBefore) {
       info.IOSta[node][0] = (info.IOSta[node][0] & ~0xFFu) | ctl.direct.outputs;

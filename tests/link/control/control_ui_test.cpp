@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -17,10 +18,12 @@
 
 #include "control_fixture.h"
 #include "gui_test_support.h"
+#include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/confirm_dialogs.h"
 #include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
+#include "platform/profile.h"
 #include "widgets/bitmap_button.h"
 
 namespace vigil::test {
@@ -180,6 +183,80 @@ TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
     Screenshot(dialog, "reader_control_dialog_empty");
     dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
   });
+}
+
+const char* kParkingNetwork = R"({"areas": [
+  {"area": 0, "nodes": [{"node": 1, "family": 5, "parking": {"allow": 40, "slots": {"1": [1, 1]}}}]},
+  {"area": 3, "nodes": [{"node": 9, "family": 5,
+     "parking": {"allow": 20, "stay_control": true, "slots": {"0": [2, 17], "7": [4, 0]}}}]}]})";
+
+class ParkingWindow : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    StartSim(kParkingNetwork);
+  }
+  std::function<wxString(int)> names = [](int address) { return wxString::Format("Car %d", address); };
+};
+
+TEST_F(ParkingWindow, OverStayEventShowsItsControllerAndOpensTheGateThere) {
+  CarStayEvent event{{3, 9, 2}, "Gate B", 47};
+  CDlg_CarStay dialog(nullptr, *client, profile, names, event);
+  const int result = RunModal(dialog, [&] {
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ENTRY)->GetValue(), "Gate B");
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_STAYED)->GetValue(), "47");
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->GetValue(), "20");
+    EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlg_CarStay::IDC_STAY_ENABLED)->GetValue());
+    EXPECT_FALSE(Find<wxChoice>(dialog, CDlg_CarStay::IDC_NODE)->IsEnabled());
+    auto* list = Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 0), "10000");
+    EXPECT_EQ(list->GetItemText(0, 1), "Car 10000");
+    EXPECT_EQ(list->GetItemText(1, 3), "0");
+    Screenshot(dialog, "car_stay_dialog");
+    Fire(Find<wxButton>(dialog, CDlg_CarStay::IDC_GATE), wxEVT_BUTTON);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(NodeValue(3, 9, "gate"), "1:2");
+  EXPECT_EQ(NodeValue(0, 1, "gate"), "");
+  for (const std::string& frame : Frames()) EXPECT_EQ(frame.substr(8, 1), "3") << frame;
+}
+
+TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
+  CDlg_CarStay dialog(nullptr, *client, profile, names, std::nullopt);
+  RunModal(dialog, [&] {
+    EXPECT_FALSE(Find<wxButton>(dialog, CDlg_CarStay::IDC_GATE)->IsEnabled());
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ENTRY)->GetValue(), "");
+    EXPECT_EQ(dialog.Target().area, 0);
+    EXPECT_EQ(dialog.Target().node, 1);
+    // The operator chooses area 3, node 9.
+    auto* area = Find<wxChoice>(dialog, CDlg_CarStay::IDC_AREA);
+    area->SetSelection(3);
+    Fire(area, wxEVT_CHOICE);
+    auto* node = Find<wxChoice>(dialog, CDlg_CarStay::IDC_NODE);
+    node->SetSelection(8);
+    Fire(node, wxEVT_CHOICE);
+    EXPECT_EQ(Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST)->GetItemCount(), 2);
+    boxes.clear();  // area 3 alone named node 1 there, which has no controller
+    Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("101");
+    dialog.OnExit();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text, "Please enter an integer between 5 and 100.");
+    EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("35");
+    dialog.OnExit();
+  });
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 35);
+  EXPECT_EQ(NodeValue(3, 9, "park"), "35/1");
+  EXPECT_EQ(NodeValue(0, 1, "park"), "40/0");
+
+  // Opened again without changes: neither the profile nor the controller is written.
+  profile.WriteProfileInt("Settings", "CARPARK_AllowTime", 77);
+  CDlg_CarStay again(nullptr, *client, profile, names, CarStayEvent{{3, 9, 1}, "A", 1});
+  const size_t frames = Frames().size();
+  RunModal(again, [&] { again.OnExit(); });
+  EXPECT_EQ(Frames().size(), frames);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 77);
 }
 
 TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
