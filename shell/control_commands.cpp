@@ -42,34 +42,47 @@ DirectControlContext ProgramDirectControlContext() {
 }
 
 void BindControlCommands(wxFrame& frame, DirectControlContext context) {
-  frame.Bind(wxEVT_MENU, [context](wxCommandEvent&) {
-    CDlgRdrDDC dialog(nullptr, context.link(), context.table(), context.doorName,
-                      context.writeEvent);
-    dialog.ShowModal();
-  }, ID_SET_READER_CONTROL);
-  frame.Bind(wxEVT_MENU, [context](wxCommandEvent&) {
-    Dlg435EDDC dialog(nullptr, context.link(), context.dataFolder());
-    dialog.ShowModal();
-  }, ID_SET_CONTROLLER_NAMES);
-  frame.Bind(wxEVT_MENU, [context](wxCommandEvent&) {
-    CDlg_CarStay dialog(nullptr, context.link(), context.profile(), context.userName, std::nullopt);
-    dialog.ShowModal();
-  }, ID_SET_PARKING_TIME);
+  frame.Bind(
+      wxEVT_MENU,
+      [context](wxCommandEvent&) {
+        CDlgRdrDDC dialog(nullptr, context.link(), context.table(), context.doorName,
+                          context.writeEvent);
+        dialog.ShowModal();
+      },
+      ID_SET_READER_CONTROL);
+  frame.Bind(
+      wxEVT_MENU,
+      [context](wxCommandEvent&) {
+        Dlg435EDDC dialog(nullptr, context.link(), context.dataFolder());
+        dialog.ShowModal();
+      },
+      ID_SET_CONTROLLER_NAMES);
+  frame.Bind(
+      wxEVT_MENU,
+      [context](wxCommandEvent&) {
+        CDlg_CarStay dialog(nullptr, context.link(), context.profile(), context.userName,
+                            std::nullopt);
+        dialog.ShowModal();
+      },
+      ID_SET_PARKING_TIME);
   auto guests = std::make_shared<wxWeakRef<CDlgGuest>>();
-  frame.Bind(wxEVT_MENU, [&frame, context, guests](wxCommandEvent&) {
-    if (CDlgGuest* open = guests->get()) {
-      open->Show();
-      open->Raise();
-      return;
-    }
-    GuestMonitorContext monitor;
-    monitor.dataFolder = context.dataFolder();
-    monitor.userName = context.userName;
-    // From its close on, the window is going: the next command opens a new one.
-    monitor.closed = [guests] { *guests = nullptr; };
-    *guests = new CDlgGuest(&frame, std::move(monitor));
-    guests->get()->Show();
-  }, ID_VIEW_GUESTS);
+  frame.Bind(
+      wxEVT_MENU,
+      [&frame, context, guests](wxCommandEvent&) {
+        if (CDlgGuest* open = guests->get()) {
+          open->Show();
+          open->Raise();
+          return;
+        }
+        GuestMonitorContext monitor;
+        monitor.dataFolder = context.dataFolder();
+        monitor.userName = context.userName;
+        // From its close on, the window is going: the next command opens a new one.
+        monitor.closed = [guests] { *guests = nullptr; };
+        *guests = new CDlgGuest(&frame, std::move(monitor));
+        guests->get()->Show();
+      },
+      ID_VIEW_GUESTS);
 }
 
 }  // namespace vigil

@@ -24,7 +24,7 @@ struct DirectControlContext {
   std::function<AreaNodeTable&()> table;
   DoorNameSource doorName;
   OperatorEventWriter writeEvent;
-  std::function<wxString()> dataFolder;  // where the I/O names and guest files are
+  std::function<wxString()> dataFolder;           // where the I/O names and guest files are
   std::function<wxString(int address)> userName;  // a user's name; empty when unreadable
   std::function<Profile&()> profile;
 };

@@ -2,8 +2,8 @@
 
 namespace vigil {
 
-ScreenPoint GuestWindowPosition(const ScreenRect& owner, bool ownerShown, const ScreenRect& workArea,
-                                int width, int height) {
+ScreenPoint GuestWindowPosition(const ScreenRect& owner, bool ownerShown,
+                                const ScreenRect& workArea, int width, int height) {
   const ScreenRect& reference = ownerShown ? owner : workArea;
   ScreenPoint p{reference.left + reference.width - 8, reference.top + 78};
   if (p.x < workArea.left) p.x = workArea.left;

@@ -14,7 +14,7 @@ struct ScreenPoint {
   bool operator==(const ScreenPoint&) const = default;
 };
 
-ScreenPoint GuestWindowPosition(const ScreenRect& owner, bool ownerShown, const ScreenRect& workArea,
-                                int width, int height);
+ScreenPoint GuestWindowPosition(const ScreenRect& owner, bool ownerShown,
+                                const ScreenRect& workArea, int width, int height);
 
 }  // namespace vigil

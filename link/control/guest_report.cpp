@@ -16,9 +16,8 @@ namespace {
 
 wxString DateText(const wxDateTime& t) {
   if (!t.IsValid()) return "-1/-1/-1 -1:-1:-1";
-  return wxString::Format("%02d/%02d/%02d %02d:%02d:%02d", t.GetYear() % 100,
-                          int(t.GetMonth()) + 1, t.GetDay(), t.GetHour(), t.GetMinute(),
-                          t.GetSecond());
+  return wxString::Format("%02d/%02d/%02d %02d:%02d:%02d", t.GetYear() % 100, int(t.GetMonth()) + 1,
+                          t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -47,7 +46,8 @@ bool Finish(int fd, bool written, const wxString& path, wxString& error) {
 TimeInside GuestTimeInside(double entryDate, double nowDate) {
   const double span = nowDate - entryDate;
   const double halfSecond = 0.5 / 86400.0;
-  const auto total = static_cast<long long>((span + (span < 0 ? -halfSecond : halfSecond)) * 1440.0);
+  const auto total =
+      static_cast<long long>((span + (span < 0 ? -halfSecond : halfSecond)) * 1440.0);
   TimeInside inside;
   inside.hours = static_cast<int>(total / 60);
   inside.minutes = static_cast<int>(total - 60LL * inside.hours);

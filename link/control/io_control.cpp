@@ -7,11 +7,13 @@ namespace vigil {
 std::vector<uint8_t> IoStatusBody(uint8_t node) { return {node, 0x13}; }
 
 std::vector<uint8_t> IoOutputBody(uint8_t node, int index, int value) {
-  return {node, 0x21, static_cast<uint8_t>(value ? 1 : 0), 0x00, 0x00,
-          static_cast<uint8_t>(0x10 << index)};
+  return {node, 0x21, static_cast<uint8_t>(value ? 1 : 0),
+          0x00, 0x00, static_cast<uint8_t>(0x10 << index)};
 }
 
-wxString IoRetrySuffix(int area, int node) { return wxString::Format(" CTL(%02d:%03d)", area, node); }
+wxString IoRetrySuffix(int area, int node) {
+  return wxString::Format(" CTL(%02d:%03d)", area, node);
+}
 
 bool IoControl::ReadIoStatus(uint8_t area, uint8_t node, IoStates& states) {
   ControllerReply reply;

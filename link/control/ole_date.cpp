@@ -19,9 +19,9 @@ constexpr double kLimitDays = 2958465.0;  // 31 December 9999
 bool OleDateFromTime(const wxDateTime& local, double& date) {
   if (!local.IsValid()) return false;
   const wxDateTime::Tm tm = local.GetTm();
-  const sys_days day = sys_days{std::chrono::year{tm.year} /
-                                static_cast<unsigned>(int(tm.mon) + 1) /
-                                static_cast<unsigned>(tm.mday)};
+  const sys_days day =
+      sys_days{std::chrono::year{tm.year} / static_cast<unsigned>(int(tm.mon) + 1) /
+               static_cast<unsigned>(tm.mday)};
   const double whole = static_cast<double>((day - kEpoch).count());
   date = whole + (tm.hour * 3600 + tm.min * 60 + tm.sec) / kSecondsPerDay;
   return true;

@@ -40,9 +40,14 @@ bool ParkingControl::ReadParking(const ParkingTarget& target, ParkingSettings& s
   settings.stayControlRadio = (reply[6] & 1) ? 0 : 1;
   ParkingSlots read;
   for (int first = 0; first < kParkingSlots; first += kBlockSlots) {
-    const std::vector<uint8_t> body{target.node, 0x12, kParkingGroup, 0x01,
-                                    static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first & 0xFF),
-                                    0x01, 0x00};
+    const std::vector<uint8_t> body{target.node,
+                                    0x12,
+                                    kParkingGroup,
+                                    0x01,
+                                    static_cast<uint8_t>(first >> 8),
+                                    static_cast<uint8_t>(first & 0xFF),
+                                    0x01,
+                                    0x00};
     if (!SendUntilAccepted(m_link, target.area, body, ExtendedStatusIs(3), wxString(), reply,
                            FrameForm::Extended)) {
       return false;
@@ -59,7 +64,10 @@ bool ParkingControl::ReadParking(const ParkingTarget& target, ParkingSettings& s
 bool ParkingControl::WriteParkingSettings(const ParkingTarget& target,
                                           const ParkingSettings& settings) {
   ControllerReply reply;
-  const std::vector<uint8_t> body{target.node, 0x20, kParkingGroup, 0x00,
+  const std::vector<uint8_t> body{target.node,
+                                  0x20,
+                                  kParkingGroup,
+                                  0x00,
                                   static_cast<uint8_t>(settings.allowMinutes),
                                   static_cast<uint8_t>(settings.stayControlRadio == 0 ? 1 : 0)};
   return SendUntilAccepted(m_link, target.area, body, ExtendedStatusIs(4), wxString(), reply,
@@ -68,8 +76,11 @@ bool ParkingControl::WriteParkingSettings(const ParkingTarget& target,
 
 bool ParkingControl::OpenGate(const ParkingTarget& target) {
   ControllerReply reply;
-  const std::vector<uint8_t> body{target.node, 0x30, static_cast<uint8_t>(target.reader < 9 ? 1 : 2),
-                                  0x00, 0x64, 0x00, 0x03, target.reader, 0x21, 0x84, 0x00};
+  const std::vector<uint8_t> body{
+      target.node, 0x30,          static_cast<uint8_t>(target.reader < 9 ? 1 : 2),
+      0x00,        0x64,          0x00,
+      0x03,        target.reader, 0x21,
+      0x84,        0x00};
   return SendUntilAccepted(
       m_link, target.area, body,
       [](const ControllerReply& r) { return r.Arrived() && r[3] == 3 && r[4] == 4; }, wxString(),

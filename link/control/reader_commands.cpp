@@ -46,13 +46,17 @@ ReaderCommand ThroughController(const ReaderTarget& t, ReaderOperation op, uint8
 ReaderCommand OwnCommandSet(const ReaderTarget& t, ReaderOperation op, int openMode) {
   const wxString suffix = NodeSuffix(t.node);
   switch (op) {
-    case ReaderOperation::Status: return Command({t.node, 0x3F}, AnyReply(), suffix);
-    case ReaderOperation::Arm: return Command({t.node, 0x24, 0x01, 0x01}, AnyReply(), suffix);
-    case ReaderOperation::Disarm: return Command({t.node, 0x24, 0x01, 0x00}, AnyReply(), suffix);
+    case ReaderOperation::Status:
+      return Command({t.node, 0x3F}, AnyReply(), suffix);
+    case ReaderOperation::Arm:
+      return Command({t.node, 0x24, 0x01, 0x01}, AnyReply(), suffix);
+    case ReaderOperation::Disarm:
+      return Command({t.node, 0x24, 0x01, 0x00}, AnyReply(), suffix);
     case ReaderOperation::Open:
       return Command({t.node, 0x24, 0x00, static_cast<uint8_t>(openMode == kOpenMomentary ? 1 : 0)},
                      AnyReply(), suffix);
-    case ReaderOperation::Close: return Command({t.node, 0x24, 0x01, 0x02}, AnyReply(), suffix);
+    case ReaderOperation::Close:
+      return Command({t.node, 0x24, 0x01, 0x02}, AnyReply(), suffix);
   }
   return {};
 }
@@ -74,20 +78,25 @@ ReaderCommand WiegandPorts(const ReaderTarget& t, ReaderOperation op, uint8_t co
     return Command({t.node, 0x21, code, static_cast<uint8_t>(t.reader)}, StatusIs(3), suffix);
   }
   const uint8_t bus = t.reader < 9 ? 1 : 2;
-  return Command({t.node, 0x30, bus, 0x01, 0x00, 0x00, 0x03, static_cast<uint8_t>(t.reader), 0x21,
-                  code},
-                 AnyReply(), suffix);
+  return Command(
+      {t.node, 0x30, bus, 0x01, 0x00, 0x00, 0x03, static_cast<uint8_t>(t.reader), 0x21, code},
+      AnyReply(), suffix);
 }
 
 }  // namespace
 
 uint8_t OperationCode(ReaderOperation op, int openMode) {
   switch (op) {
-    case ReaderOperation::Status: return 0x00;
-    case ReaderOperation::Arm: return 0x80;
-    case ReaderOperation::Disarm: return 0x81;
-    case ReaderOperation::Open: return openMode == kOpenNormallyOpen ? 0x82 : 0x84;
-    case ReaderOperation::Close: return 0x83;
+    case ReaderOperation::Status:
+      return 0x00;
+    case ReaderOperation::Arm:
+      return 0x80;
+    case ReaderOperation::Disarm:
+      return 0x81;
+    case ReaderOperation::Open:
+      return openMode == kOpenNormallyOpen ? 0x82 : 0x84;
+    case ReaderOperation::Close:
+      return 0x83;
   }
   return 0x00;
 }
@@ -95,13 +104,17 @@ uint8_t OperationCode(ReaderOperation op, int openMode) {
 ReaderCommand BuildReaderCommand(const ReaderTarget& target, ReaderOperation op, int openMode) {
   const uint8_t code = OperationCode(op, openMode);
   switch (FamilyReaderCommandTarget(target.family)) {
-    case ReaderCommandTarget::ThroughController: return ThroughController(target, op, code);
+    case ReaderCommandTarget::ThroughController:
+      return ThroughController(target, op, code);
     case ReaderCommandTarget::NodeItself:
     case ReaderCommandTarget::NodeOwnStatusBits:
       return Command({target.node, 0x21, code}, StatusIs(3), NodeSuffix(target.node));
-    case ReaderCommandTarget::NodeOwnCommandSet: return OwnCommandSet(target, op, openMode);
-    case ReaderCommandTarget::WiegandPorts: return WiegandPorts(target, op, code);
-    case ReaderCommandTarget::NotSupported: return {};
+    case ReaderCommandTarget::NodeOwnCommandSet:
+      return OwnCommandSet(target, op, openMode);
+    case ReaderCommandTarget::WiegandPorts:
+      return WiegandPorts(target, op, code);
+    case ReaderCommandTarget::NotSupported:
+      return {};
   }
   return {};
 }

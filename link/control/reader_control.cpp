@@ -38,18 +38,20 @@ bool OpensTheNode(uint8_t family) {
 
 ReaderControl::ReaderControl(CJsonClient& link, AreaNodeTable& table, DoorNameSource doorName,
                              OperatorEventWriter writeEvent)
-    : m_link(link), m_table(table), m_doorName(std::move(doorName)),
+    : m_link(link),
+      m_table(table),
+      m_doorName(std::move(doorName)),
       m_writeEvent(std::move(writeEvent)) {}
 
 int ReaderControl::FillNodeList(int area) {
   m_nodes = NodeListEntries(m_table, area);
   m_nNode = m_nodes.empty() ? 0 : m_nodes.front().node;
-  m_rangeFirst = m_rangeLast = m_nNode;
   return static_cast<int>(m_nodes.size());
 }
 
 void ReaderControl::LoadReaders() {
-  m_readers = m_nNode ? LoadReaderList(m_link, m_table, m_nArea, m_nNode, m_doorName) : ReaderList{};
+  m_readers =
+      m_nNode ? LoadReaderList(m_link, m_table, m_nArea, m_nNode, m_doorName) : ReaderList{};
   m_selectedReader = 0;
 }
 
@@ -78,10 +80,11 @@ bool ReaderControl::NodeOnline(int area, int node) const {
 int ReaderControl::SelectedReader(int area, int node) const {
   std::shared_lock<std::shared_mutex> read(AreaNodeTableMutex());
   const uint8_t family = m_table.area[area].NetFamily[node];
-  const bool listed = m_selectedReader >= 0 &&
-                      m_selectedReader < static_cast<int>(m_readers.entries.size());
-  return ReaderNumber(family, static_cast<uint8_t>(node), listed ? m_selectedReader : -1,
-                      listed ? m_readers.entries[static_cast<size_t>(m_selectedReader)] : wxString());
+  const bool listed =
+      m_selectedReader >= 0 && m_selectedReader < static_cast<int>(m_readers.entries.size());
+  return ReaderNumber(
+      family, static_cast<uint8_t>(node), listed ? m_selectedReader : -1,
+      listed ? m_readers.entries[static_cast<size_t>(m_selectedReader)] : wxString());
 }
 
 ReaderTarget ReaderControl::TargetOf(int area, int node) const {
@@ -126,8 +129,9 @@ bool ReaderControl::Command(ReaderOperation op, int openMode) {
   if (!m_nNode || !NodePolled(m_nArea, m_nNode)) return false;
   if (!NodeOnline(m_nArea, m_nNode)) {
     const bool door = op == ReaderOperation::Open || op == ReaderOperation::Close;
-    const wxString text = door ? wxString::Format("Controller : %02d:%03d Off Line !", m_nArea, m_nNode)
-                               : wxString::Format("Controller : %03d Off Line !", m_nNode);
+    const wxString text =
+        door ? wxString::Format("Controller : %02d:%03d Off Line !", m_nArea, m_nNode)
+             : wxString::Format("Controller : %03d Off Line !", m_nNode);
     MessageBox(text, "Skip Instruction !", MB_OK);
     return false;
   }
@@ -194,8 +198,21 @@ bool ReaderControl::TimedOpen(int first, int last, int fromMinutes, int toMinute
         body = {n, 0x5C, 0x00, hi(fromMinutes), lo(fromMinutes), hi(toMinutes), lo(toMinutes)};
         break;
       case TimedOpenMode::Command20:
-        body = {n, 0x20, 0x00, 0x26, 0x0A, hi(fromMinutes), lo(fromMinutes), hi(toMinutes),
-                lo(toMinutes), 0x00, 0x00, 0x00, 0x00, 0xFE, 0x00};
+        body = {n,
+                0x20,
+                0x00,
+                0x26,
+                0x0A,
+                hi(fromMinutes),
+                lo(fromMinutes),
+                hi(toMinutes),
+                lo(toMinutes),
+                0x00,
+                0x00,
+                0x00,
+                0x00,
+                0xFE,
+                0x00};
         break;
       case TimedOpenMode::Refused:
         MessageBox("No Support For this Controller !\n( Only for V3 Serial )", wxString(), MB_OK);
@@ -239,7 +256,8 @@ int ReaderControl::SendChangedNames() {
     // A failure is told: the names live only in this table, and the next reload of the
     // network replaces them.
     if (m_link.SendNodeNames(kNamesUser, area, area, 1, 254) != 1) {
-      MessageBox(wxString::Format("The controller names of area %02d could not be sent to the server.", area),
+      MessageBox(wxString::Format(
+                     "The controller names of area %02d could not be sent to the server.", area),
                  wxString(), MB_OK | MB_ICONERROR);
       continue;
     }

@@ -29,8 +29,8 @@ class ReaderControl {
   ReaderControl(CJsonClient& link, AreaNodeTable& table, DoorNameSource doorName,
                 OperatorEventWriter writeEvent);
 
-  // Fills the node list of `area`; the node and both range ends become its first node
-  // (0 when there is none). Gives the count.
+  // Fills the node list of `area`; the node becomes its first node (0 when there is
+  // none). Gives the count.
   int FillNodeList(int area);
   // Reloads the reader list of `m_nNode` in `m_nArea` and selects its first entry.
   void LoadReaders();
@@ -71,7 +71,6 @@ class ReaderControl {
   const std::vector<NodeListEntry>& Nodes() const { return m_nodes; }
   const ReaderList& Readers() const { return m_readers; }
   int m_nArea = 0;
-  int m_rangeFirst = 0, m_rangeLast = 0;
   int m_nNode = 0;
   DoorSecurity m_state;
 

@@ -12,7 +12,8 @@ namespace vigil {
 
 namespace {
 
-constexpr uint8_t kDoorNamingFirmware = 102;  // information replies from this version name their door
+constexpr uint8_t kDoorNamingFirmware =
+    102;  // information replies from this version name their door
 
 wxString OnlineText(bool online) { return online ? "On  Line" : "Off Line"; }
 
@@ -40,13 +41,13 @@ void ReadersThroughController(CJsonClient& link, int area, uint8_t node,
   list.entries.push_back("WG-2:" + (portsRead ? doorName(area, ports[5]) : wxString()));
   if (!Query(link, area, {node, 0x15}, wxString(), presence)) return;
   list.readerMask = static_cast<uint16_t>(presence[4] | presence[5] << 8);
-  const bool doorsRead =
-      SendUntilAccepted(link, static_cast<uint8_t>(area), {node, 0x12},
-                        [](const ControllerReply& r) { return r.Status() == 3 && r[4] == 3; },
-                        wxString(), doors);
+  const bool doorsRead = SendUntilAccepted(
+      link, static_cast<uint8_t>(area), {node, 0x12},
+      [](const ControllerReply& r) { return r.Status() == 3 && r[4] == 3; }, wxString(), doors);
   for (int n = 1; n <= 16; ++n) {
     if (!(list.readerMask >> (n - 1) & 1)) continue;
-    const wxString door = doorsRead ? doorName(area, doors[static_cast<size_t>(8 + n - 1)]) : wxString();
+    const wxString door =
+        doorsRead ? doorName(area, doors[static_cast<size_t>(8 + n - 1)]) : wxString();
     list.entries.push_back(ReaderEntry(n, door, presence[static_cast<size_t>(6 + n - 1)] == 0));
   }
 }
@@ -118,12 +119,15 @@ ReaderList LoadReaderList(CJsonClient& link, AreaNodeTable& table, int area, int
   switch (FamilyReaderListSource(family)) {
     case ReaderListSource::AskController:
       list.listEnabled = true;
-      if (family == 22) ReadersOfWiegandController(link, table, area, n, doorName, list);
-      else ReadersThroughController(link, area, n, doorName, list);
+      if (family == 22)
+        ReadersOfWiegandController(link, table, area, n, doorName, list);
+      else
+        ReadersThroughController(link, area, n, doorName, list);
       break;
     case ReaderListSource::OneDoorAskNumber:
       list.listEnabled = true;
-      list.entries.push_back(doorName(static_cast<uint8_t>(area), AskedDoorNumber(link, area, n, family)));
+      list.entries.push_back(
+          doorName(static_cast<uint8_t>(area), AskedDoorNumber(link, area, n, family)));
       break;
     case ReaderListSource::OneDoor:
       list.listEnabled = true;

@@ -28,7 +28,7 @@ struct ReaderList {
   bool listEnabled = false;
   bool commandsEnabled = false;  // status read, arm, disarm, open, close
   std::vector<wxString> entries;
-  uint16_t readerMask = 0;       // bit n-1: reader n reported present
+  uint16_t readerMask = 0;  // bit n-1: reader n reported present
 };
 
 // Asks the node's controller for its readers (each query repeated on Retry, given up on

@@ -35,10 +35,14 @@ class EndEveryDialog : public wxModalDialogHook {
 
  protected:
   int Enter(wxDialog* dialog) override {
-    if (dynamic_cast<CDlgRdrDDC*>(dialog)) opened.push_back("reader");
-    else if (dynamic_cast<Dlg435EDDC*>(dialog)) opened.push_back("io");
-    else if (dynamic_cast<CDlg_CarStay*>(dialog)) opened.push_back("parking");
-    else opened.push_back("other");
+    if (dynamic_cast<CDlgRdrDDC*>(dialog))
+      opened.push_back("reader");
+    else if (dynamic_cast<Dlg435EDDC*>(dialog))
+      opened.push_back("io");
+    else if (dynamic_cast<CDlg_CarStay*>(dialog))
+      opened.push_back("parking");
+    else
+      opened.push_back("other");
     dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
     return wxID_NONE;
   }
@@ -47,7 +51,9 @@ class EndEveryDialog : public wxModalDialogHook {
 
 TEST(ControlCommands, EachCommandOpensItsWindow) {
   test::TempDir dir;
-  test::SimProcess sim(dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
+  test::SimProcess sim(
+      dir.Path(),
+      R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
   ASSERT_TRUE(sim.Running());
   ServerLinkState state;
   state.m_strServerPort = sim.PortText();

@@ -26,19 +26,22 @@ void LoadDirectControl(const Json::Value& nodeConfig, int node, DirectControlSta
   for (int r = 0; r < kSubReaders; ++r) {
     state.readerOnline[r] = (offline >> r & 1) ? 1 : 0;
     const Json::Value& d = doors.isArray() ? doors[r] : Json::Value();
-    state.readerDoor[r] = d.isUInt() ? static_cast<uint8_t>(d.asUInt()) : static_cast<uint8_t>(r + 1);
+    state.readerDoor[r] =
+        d.isUInt() ? static_cast<uint8_t>(d.asUInt()) : static_cast<uint8_t>(r + 1);
   }
   const Json::Value& wiegand = nodeConfig["wiegand_doors"];
   for (int w = 0; w < 2; ++w) {
     const Json::Value& d = wiegand.isArray() ? wiegand[w] : Json::Value();
-    state.wiegandDoor[w] = d.isUInt() ? static_cast<uint8_t>(d.asUInt()) : static_cast<uint8_t>(w + 1);
+    state.wiegandDoor[w] =
+        d.isUInt() ? static_cast<uint8_t>(d.asUInt()) : static_cast<uint8_t>(w + 1);
   }
   const Json::Value& parking = nodeConfig["parking"];
   if (parking.isObject()) {
     state.parking.allowMinutes = ByteOf(parking, "allow", state.parking.allowMinutes);
     state.parking.stayControl = parking.get("stay_control", false).asBool();
     const Json::Value& slots = parking["slots"];
-    for (const std::string& key : slots.isObject() ? slots.getMemberNames() : std::vector<std::string>{}) {
+    for (const std::string& key :
+         slots.isObject() ? slots.getMemberNames() : std::vector<std::string>{}) {
       const int slot = std::atoi(key.c_str());
       const Json::Value& v = slots[key];
       if (slot < 0 || slot >= kParkingSlots || !v.isArray() || v.size() != 2) continue;
@@ -57,8 +60,8 @@ std::string DescribeDirectControl(const DirectControlState& state) {
   for (int r = 0; r < kReaderSlots; ++r) {
     const ReaderState& s = state.readers[r];
     if (s.lastOp < 0 && !s.door && !s.armed) continue;
-    out << " rdr" << r << '=' << int(s.door) << '/' << int(s.armed) << '/'
-        << (s.heldOpen ? 1 : 0) << '/' << s.lastOp;
+    out << " rdr" << r << '=' << int(s.door) << '/' << int(s.armed) << '/' << (s.heldOpen ? 1 : 0)
+        << '/' << s.lastOp;
   }
   if (state.timedCommand) {
     out << " timed=" << int(state.timedCommand) << ':' << state.timedFrom << '-' << state.timedTo;

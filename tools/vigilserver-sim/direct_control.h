@@ -21,10 +21,10 @@ constexpr int kWiegand2 = 18;
 constexpr int kSubReaders = 16;
 
 struct ReaderState {
-  uint8_t door = 0;      // 0 closed, 1 open
-  uint8_t armed = 0;     // 0 disarmed, 1 armed
-  bool heldOpen = false; // opened normally-open (not momentary)
-  int lastOp = -1;       // the last operation code received, -1 none
+  uint8_t door = 0;       // 0 closed, 1 open
+  uint8_t armed = 0;      // 0 disarmed, 1 armed
+  bool heldOpen = false;  // opened normally-open (not momentary)
+  int lastOp = -1;        // the last operation code received, -1 none
 };
 
 // A car-park controller's slots and stay control.
@@ -35,17 +35,17 @@ struct ParkingState {
   uint8_t allowMinutes = 15;
   bool stayControl = false;
   uint8_t station[kParkingSlots] = {};
-  uint8_t time[kParkingSlots];             // minutes stayed; 255 a free slot
+  uint8_t time[kParkingSlots];  // minutes stayed; 255 a free slot
   uint32_t gateOpenings = 0;
-  int gateReader = -1;                     // reader of the last gate opening
+  int gateReader = -1;  // reader of the last gate opening
   ParkingState() { std::fill(std::begin(time), std::end(time), kParkingFree); }
 };
 
 struct DirectControlState {
-  uint8_t inputs = 0;    // DI 1 to 4 in bits 0 to 3
-  uint8_t outputs = 0;   // DO 1 to 4 in bits 4 to 7 (the output command's mask 0x10 << n)
+  uint8_t inputs = 0;   // DI 1 to 4 in bits 0 to 3
+  uint8_t outputs = 0;  // DO 1 to 4 in bits 4 to 7 (the output command's mask 0x10 << n)
   ReaderState readers[kReaderSlots];
-  uint16_t readerMask = 0;              // bit n-1: reader n is present
+  uint16_t readerMask = 0;                 // bit n-1: reader n is present
   uint8_t readerOnline[kSubReaders] = {};  // 0: reader on line
   uint8_t readerDoor[kSubReaders] = {};    // door number of each reader
   uint8_t wiegandDoor[2] = {};             // door numbers of WG-1 and WG-2

@@ -15,8 +15,10 @@ bool RunIoCommand(DirectControlState& state, const NodeIdentity& id,
     case 0x21: {  // node, 0x21, 1 on / 0 off, x, x, mask
       if (body.size() < 6) return false;
       const uint8_t mask = body[5] & 0xF0;
-      if (body[2]) state.outputs |= mask;
-      else state.outputs &= static_cast<uint8_t>(~mask);
+      if (body[2])
+        state.outputs |= mask;
+      else
+        state.outputs &= static_cast<uint8_t>(~mask);
       // The first two outputs of a controller with readers drive its Wiegand-port doors.
       if (FamilyReaderCommandTarget(id.family) == ReaderCommandTarget::ThroughController) {
         state.readers[kWiegand1].door = state.outputs >> 4 & 1;

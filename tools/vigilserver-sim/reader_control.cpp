@@ -14,12 +14,23 @@ constexpr uint8_t kOpStatus = 0x00, kOpArm = 0x80, kOpDisarm = 0x81, kOpOpenHeld
 void Apply(ReaderState& reader, uint8_t op) {
   reader.lastOp = op;
   switch (op) {
-    case kOpArm: reader.armed = 1; break;
-    case kOpDisarm: reader.armed = 0; break;
-    case kOpOpenHeld: reader.door = 1, reader.heldOpen = true; break;
-    case kOpOpenMomentary: reader.door = 1, reader.heldOpen = false; break;
-    case kOpClose: reader.door = 0, reader.heldOpen = false; break;
-    default: break;  // status read and unknown codes change nothing
+    case kOpArm:
+      reader.armed = 1;
+      break;
+    case kOpDisarm:
+      reader.armed = 0;
+      break;
+    case kOpOpenHeld:
+      reader.door = 1, reader.heldOpen = true;
+      break;
+    case kOpOpenMomentary:
+      reader.door = 1, reader.heldOpen = false;
+      break;
+    case kOpClose:
+      reader.door = 0, reader.heldOpen = false;
+      break;
+    default:
+      break;  // status read and unknown codes change nothing
   }
 }
 
@@ -52,9 +63,12 @@ bool RunTimedOpen(DirectControlState& state, const NodeIdentity& id,
                   const std::vector<uint8_t>& body, int& status) {
   const TimedOpenMode mode = FamilyTimedOpenMode(id.family);
   size_t at = 0;
-  if (mode == TimedOpenMode::Command5C && body[1] == 0x5C && body.size() >= 7) at = 3;
-  else if (mode == TimedOpenMode::Command20 && body[1] == 0x20 && body.size() >= 9) at = 5;
-  else return false;
+  if (mode == TimedOpenMode::Command5C && body[1] == 0x5C && body.size() >= 7)
+    at = 3;
+  else if (mode == TimedOpenMode::Command20 && body[1] == 0x20 && body.size() >= 9)
+    at = 5;
+  else
+    return false;
   state.timedCommand = body[1];
   state.timedFrom = static_cast<uint16_t>(body[at] << 8 | body[at + 1]);
   state.timedTo = static_cast<uint16_t>(body[at + 2] << 8 | body[at + 3]);
@@ -124,12 +138,18 @@ bool RunOwnCommandSet(DirectControlState& state, const std::vector<uint8_t>& bod
     Apply(reader, kOpStatus);
   } else if (body[1] == 0x24 && body.size() == 4) {
     const uint8_t a = body[2], b = body[3];
-    if (a == 1 && b == 1) Apply(reader, kOpArm);
-    else if (a == 1 && b == 0) Apply(reader, kOpDisarm);
-    else if (a == 1 && b == 2) Apply(reader, kOpClose);
-    else if (a == 0 && b == 1) Apply(reader, kOpOpenMomentary);
-    else if (a == 0 && b == 0) Apply(reader, kOpOpenHeld);
-    else return false;
+    if (a == 1 && b == 1)
+      Apply(reader, kOpArm);
+    else if (a == 1 && b == 0)
+      Apply(reader, kOpDisarm);
+    else if (a == 1 && b == 2)
+      Apply(reader, kOpClose);
+    else if (a == 0 && b == 1)
+      Apply(reader, kOpOpenMomentary);
+    else if (a == 0 && b == 0)
+      Apply(reader, kOpOpenHeld);
+    else
+      return false;
   } else {
     return false;
   }
@@ -163,10 +183,14 @@ bool RunWiegandPorts(DirectControlState& state, const NodeIdentity& id,
       if (body.size() != 3 && body.size() != 4) return false;
       const int p = body.size() == 4 ? body[3] : 0;
       int slot;
-      if (p == 0 || p == 3) slot = kWiegand1;
-      else if (p == 1) slot = kWiegand2;
-      else if (p >= 9 && p <= kSubReaders) slot = p;
-      else return false;
+      if (p == 0 || p == 3)
+        slot = kWiegand1;
+      else if (p == 1)
+        slot = kWiegand2;
+      else if (p >= 9 && p <= kSubReaders)
+        slot = p;
+      else
+        return false;
       Apply(state.readers[slot], body[2]);
       const ReaderState& w1 = state.readers[kWiegand1];
       const ReaderState& w2 = state.readers[kWiegand2];
@@ -201,14 +225,18 @@ bool RunReaderCommand(DirectControlState& state, const NodeIdentity& id,
     return true;
   }
   switch (FamilyReaderCommandTarget(id.family)) {
-    case ReaderCommandTarget::ThroughController: return RunThroughController(state, body, data, status);
+    case ReaderCommandTarget::ThroughController:
+      return RunThroughController(state, body, data, status);
     case ReaderCommandTarget::NodeItself:
-    case ReaderCommandTarget::NodeOwnStatusBits: return RunNodeItself(state, id, body, data, status);
+    case ReaderCommandTarget::NodeOwnStatusBits:
+      return RunNodeItself(state, id, body, data, status);
     case ReaderCommandTarget::NodeOwnCommandSet:
       // The information query of these families is their reader command itself.
       return RunOwnCommandSet(state, body, data, status);
-    case ReaderCommandTarget::WiegandPorts: return RunWiegandPorts(state, id, body, data, status);
-    case ReaderCommandTarget::NotSupported: return false;
+    case ReaderCommandTarget::WiegandPorts:
+      return RunWiegandPorts(state, id, body, data, status);
+    case ReaderCommandTarget::NotSupported:
+      return false;
   }
   return false;
 }

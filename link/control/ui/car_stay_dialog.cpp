@@ -24,8 +24,11 @@ constexpr uint32_t IDS_COLUMN_TIME = 10239, IDS_COLUMN_STATION = 10240, IDS_COLU
 
 CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile,
                            std::function<wxString(int)> userName, std::optional<CarStayEvent> event)
-    : wxDialog(parent, IDD, "Parking"), m_control(link), m_profile(profile),
-      m_userName(std::move(userName)), m_settings(ReadParkingProfile(profile)) {
+    : wxDialog(parent, IDD, "Parking"),
+      m_control(link),
+      m_profile(profile),
+      m_userName(std::move(userName)),
+      m_settings(ReadParkingProfile(profile)) {
   if (event) m_target = event->target;
 
   m_area = new wxChoice(this, IDC_AREA);
@@ -44,8 +47,8 @@ CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile
                                 event ? wxString::Format("%d", event->stayMinutes) : wxString(),
                                 wxDefaultPosition, wxSize(80, -1), wxTE_READONLY);
   m_allow = new wxTextCtrl(this, IDC_ALLOW, wxString(), wxDefaultPosition, wxSize(80, -1));
-  m_enabled = new wxRadioButton(this, IDC_STAY_ENABLED, "Enabled", wxDefaultPosition,
-                                wxDefaultSize, wxRB_GROUP);
+  m_enabled = new wxRadioButton(this, IDC_STAY_ENABLED, "Enabled", wxDefaultPosition, wxDefaultSize,
+                                wxRB_GROUP);
   m_disabled = new wxRadioButton(this, IDC_STAY_DISABLED, "Disabled");
 
   m_list = new wxListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(420, 260),
@@ -85,8 +88,10 @@ CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile
   CentreOnScreen();
   SetEscapeId(wxID_NONE);
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGate(); }, IDC_GATE);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExit(); }, IDC_EXIT);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnGate(); }, IDC_GATE);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnExit(); }, IDC_EXIT);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnExit(); });
   m_area->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnChooseController(); });
   m_node->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnChooseController(); });

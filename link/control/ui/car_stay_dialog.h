@@ -24,7 +24,7 @@ class Profile;
 // What the event decoder hands over for an over-stay event.
 struct CarStayEvent {
   ParkingTarget target;
-  wxString entryText;   // where the car came in
+  wxString entryText;  // where the car came in
   int stayMinutes = 0;
 };
 

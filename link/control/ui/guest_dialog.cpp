@@ -40,15 +40,19 @@ CDlgGuest::CDlgGuest(wxWindow* owner, GuestMonitorContext context)
   m_list->AppendColumn("Time", wxLIST_FORMAT_LEFT, 150);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(m_list, 1, wxEXPAND | wxALL, 8);
-  top->Add(new wxButton(this, IDC_DETAILS, "Details"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  top->Add(new wxButton(this, IDC_DETAILS, "Details"), 0,
+           wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizerAndFit(top);
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDetails(); }, IDC_DETAILS);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnDetails(); }, IDC_DETAILS);
   m_list->Bind(wxEVT_LIST_KEY_DOWN, &CDlgGuest::OnListKey, this);
   // Escape and the close box end the window: the owner is told, then it goes.
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_ESCAPE) Close();
-    else event.Skip();
+    if (event.GetKeyCode() == WXK_ESCAPE)
+      Close();
+    else
+      event.Skip();
   });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
     if (m_context.closed) m_context.closed();
@@ -56,17 +60,22 @@ CDlgGuest::CDlgGuest(wxWindow* owner, GuestMonitorContext context)
   });
 
   wxString error;
-  if (!m_slots.Open(m_context.dataFolder + "GuestSta.dat", m_context.now(), error)) ReportError(error);
+  if (!m_slots.Open(m_context.dataFolder + "GuestSta.dat", m_context.now(), error))
+    ReportError(error);
   RefreshGuestList();
   PlaceWindow(owner);
 }
 
-void CDlgGuest::ReportError(const wxString& error) { MessageBox(error, wxString(), MB_OK | MB_ICONERROR); }
+void CDlgGuest::ReportError(const wxString& error) {
+  MessageBox(error, wxString(), MB_OK | MB_ICONERROR);
+}
 
 void CDlgGuest::RefreshGuestList() {
   for (int slot = 0; slot < kGuestSlots; ++slot) {
-    if (m_slots.Inside(slot)) AddGuestRow(slot);
-    else RemoveGuestRow(slot);
+    if (m_slots.Inside(slot))
+      AddGuestRow(slot);
+    else
+      RemoveGuestRow(slot);
   }
 }
 
@@ -99,9 +108,8 @@ void CDlgGuest::GuestExit(int slot) {
   if (slot < 0 || slot >= kGuestSlots) return;
   const wxDateTime now = m_context.now();
   const GuestSlotRecord& record = m_slots.Record(slot);
-  const wxString line =
-      GuestReportLine(slot, m_context.userName(slot), m_slots.EntryTime(slot), now,
-                      GuestTimeInside(record.entryTime, OleNow(now)));
+  const wxString line = GuestReportLine(slot, m_context.userName(slot), m_slots.EntryTime(slot),
+                                        now, GuestTimeInside(record.entryTime, OleNow(now)));
   wxString error;
   if (!AppendGuestReport(m_context.dataFolder + "GuestReport.txt", line, error)) ReportError(error);
   error.clear();
@@ -151,12 +159,14 @@ void CDlgGuest::OnListKey(wxListEvent& event) {
 
 void CDlgGuest::PlaceWindow(wxWindow* owner) {
   const int index = wxDisplay::GetFromWindow(owner ? owner : this);
-  const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-  const bool ownerShown = owner && owner->IsShown() && !(owner->IsTopLevel() &&
-                                                         static_cast<wxTopLevelWindow*>(owner)->IsIconized());
+  const wxRect work =
+      wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+  const bool ownerShown =
+      owner && owner->IsShown() &&
+      !(owner->IsTopLevel() && static_cast<wxTopLevelWindow*>(owner)->IsIconized());
   const wxSize size = GetSize();
-  const ScreenPoint p = GuestWindowPosition(ToScreen(owner ? owner->GetScreenRect() : work), ownerShown,
-                                            ToScreen(work), size.x, size.y);
+  const ScreenPoint p = GuestWindowPosition(ToScreen(owner ? owner->GetScreenRect() : work),
+                                            ownerShown, ToScreen(work), size.x, size.y);
   Move(p.x, p.y);
 }
 

@@ -15,10 +15,10 @@ class wxListEvent;
 namespace vigil {
 
 struct GuestMonitorContext {
-  wxString dataFolder;                          // ends in "/"
+  wxString dataFolder;                            // ends in "/"
   std::function<wxString(int address)> userName;  // empty when the user cannot be read
   std::function<wxDateTime()> now = [] { return wxDateTime::Now(); };
-  std::function<void()> closed;                 // the window was closed (then destroyed)
+  std::function<void()> closed;  // the window was closed (then destroyed)
 };
 
 class CDlgGuest : public wxDialog {

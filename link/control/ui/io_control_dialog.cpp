@@ -98,9 +98,12 @@ Dlg435EDDC::Dlg435EDDC(wxWindow* parent, CJsonClient& link, const wxString& data
 
   m_areaList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnArea(); });
   m_nodeList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnNode(); });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ReadIoStatus(); }, IDC_READ);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveNames(m_nNode); }, IDC_SAVE);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDC_EXIT); }, IDC_EXIT);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { ReadIoStatus(); }, IDC_READ);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { SaveNames(m_nNode); }, IDC_SAVE);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDC_EXIT); }, IDC_EXIT);
 
   m_areaList->SetSelection(0);
   m_nodeList->SetSelection(0);
@@ -116,7 +119,8 @@ int Dlg435EDDC::SendOutput(int index, int value) {
 }
 
 void Dlg435EDDC::ReadIoStatus() {
-  if (m_control.ReadIoStatus(static_cast<uint8_t>(m_nArea), static_cast<uint8_t>(m_nNode), m_states))
+  if (m_control.ReadIoStatus(static_cast<uint8_t>(m_nArea), static_cast<uint8_t>(m_nNode),
+                             m_states))
     ShowStates();
 }
 
@@ -132,8 +136,10 @@ void Dlg435EDDC::OnOutputButton(int index, int value) {
 void Dlg435EDDC::ShowStates() {
   // Checking one button of a pair clears the other; a state not read yet checks none.
   const auto show = [](wxRadioButton* on, wxRadioButton* off, int state) {
-    if (state == 0) on->SetValue(true);
-    else if (state == 1) off->SetValue(true);
+    if (state == 0)
+      on->SetValue(true);
+    else if (state == 1)
+      off->SetValue(true);
   };
   for (int n = 0; n < kIoPoints; ++n) {
     show(m_inputOn[n], m_inputOff[n], m_states.inputs[n]);

@@ -22,12 +22,12 @@ class Dlg435EDDC : public wxDialog {
     IDC_NODE = 1394,
     IDC_AREA = 1398,
     IDC_NAME_CONTROLLER = 1925,
-    IDC_NAME_DI1 = 1901,   // to 1904
-    IDC_NAME_DO1 = 1905,   // to 1908
-    IDC_DI1_ON = 1909,     // On/Off pairs 1909/1910 to 1915/1916
-    IDC_DO1_ON = 1917,     // On/Off pairs 1917/1918 to 1923/1924
-    IDC_NAME_DI9 = 1926,   // to 1933
-    IDC_NAME_DO9 = 1934,   // to 1941
+    IDC_NAME_DI1 = 1901,  // to 1904
+    IDC_NAME_DO1 = 1905,  // to 1908
+    IDC_DI1_ON = 1909,    // On/Off pairs 1909/1910 to 1915/1916
+    IDC_DO1_ON = 1917,    // On/Off pairs 1917/1918 to 1923/1924
+    IDC_NAME_DI9 = 1926,  // to 1933
+    IDC_NAME_DO9 = 1934,  // to 1941
     IDC_READ = 1680,
     IDC_SAVE = 1,
     IDC_EXIT = 2,
@@ -44,7 +44,6 @@ class Dlg435EDDC : public wxDialog {
 
   int Area() const { return m_nArea; }
   int Node() const { return m_nNode; }
-  const IoStates& States() const { return m_states; }
 
  private:
   void OnArea();

@@ -39,7 +39,9 @@ int Minutes(const wxTimePickerCtrl* picker) {
 
 CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table,
                        DoorNameSource doorName, OperatorEventWriter writeEvent)
-    : wxDialog(parent, IDD, "Reader Status Monitor"), m_link(link), m_table(table),
+    : wxDialog(parent, IDD, "Reader Status Monitor"),
+      m_link(link),
+      m_table(table),
       m_control(link, table, std::move(doorName), std::move(writeEvent)) {
   m_areaList = new wxChoice(this, IDC_AREA);
   m_nodeList = new wxComboBox(this, IDC_NODE, wxString(), wxDefaultPosition, wxSize(360, -1));
@@ -59,8 +61,11 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   const struct {
     int id;
     const char* label;
-  } commands[] = {{IDC_STATUS, "Status"}, {IDC_ARM, "Arm"}, {IDC_DISARM, "Disarm"},
-                  {IDC_OPEN, "Open door"}, {IDC_CLOSE, "Close door"}};
+  } commands[] = {{IDC_STATUS, "Status"},
+                  {IDC_ARM, "Arm"},
+                  {IDC_DISARM, "Disarm"},
+                  {IDC_OPEN, "Open door"},
+                  {IDC_CLOSE, "Close door"}};
   auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
   for (int i = 0; i < 5; ++i) {
     m_commandButtons[i] = new wxButton(this, commands[i].id, commands[i].label);
@@ -119,7 +124,8 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   top->Add(commandRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   top->Add(allRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   top->Add(timed, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
-  top->Add(new wxButton(this, IDC_EXIT, "Exit"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  top->Add(new wxButton(this, IDC_EXIT, "Exit"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
+           12);
   SetEscapeId(IDC_EXIT);
 
   m_areaList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnArea(); });
@@ -128,17 +134,26 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   m_readerList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
     m_control.SelectReader(m_readerList->GetSelection());
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Status); }, IDC_STATUS);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Arm); }, IDC_ARM);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Disarm); }, IDC_DISARM);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Open); }, IDC_OPEN);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Close); }, IDC_CLOSE);
-  Bind(wxEVT_BUTTON, [this, openAll](wxCommandEvent&) { OnAll(ReaderOperation::Open, openAll); },
-       IDC_OPEN_ALL);
-  Bind(wxEVT_BUTTON, [this, closeAll](wxCommandEvent&) { OnAll(ReaderOperation::Close, closeAll); },
-       IDC_CLOSE_ALL);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExecute(); }, IDC_EXECUTE);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDC_EXIT); }, IDC_EXIT);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Status); }, IDC_STATUS);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Arm); }, IDC_ARM);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Disarm); }, IDC_DISARM);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Open); }, IDC_OPEN);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Close); }, IDC_CLOSE);
+  Bind(
+      wxEVT_BUTTON, [this, openAll](wxCommandEvent&) { OnAll(ReaderOperation::Open, openAll); },
+      IDC_OPEN_ALL);
+  Bind(
+      wxEVT_BUTTON, [this, closeAll](wxCommandEvent&) { OnAll(ReaderOperation::Close, closeAll); },
+      IDC_CLOSE_ALL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnExecute(); }, IDC_EXECUTE);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDC_EXIT); }, IDC_EXIT);
 
   {
     wxBusyCursor busy;
@@ -225,7 +240,8 @@ void CDlgRdrDDC::OnNodeDropDown() {
     ShowNodeLists();
   }
   for (size_t i = 0; i < m_control.Nodes().size(); ++i) {
-    if (m_control.Nodes()[i].node == m_control.m_nNode) m_nodeList->SetSelection(static_cast<int>(i));
+    if (m_control.Nodes()[i].node == m_control.m_nNode)
+      m_nodeList->SetSelection(static_cast<int>(i));
   }
 }
 
@@ -236,8 +252,8 @@ void CDlgRdrDDC::OnCommand(ReaderOperation op) {
       index < static_cast<int>(m_control.Nodes().size())) {
     m_control.m_nNode = m_control.Nodes()[static_cast<size_t>(index)].node;
   }
-  const bool done = op == ReaderOperation::Status ? m_control.StatusRead()
-                                                   : m_control.Command(op, OpenMode());
+  const bool done =
+      op == ReaderOperation::Status ? m_control.StatusRead() : m_control.Command(op, OpenMode());
   if (done) wxBell();
   ShowState();
 }

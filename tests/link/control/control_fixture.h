@@ -28,8 +28,8 @@ class ControlFixture : public LinkFixture {
   std::vector<std::string> Frames() const { return sim->LogLines("FRAME "); }
   // One key of the stand-in's NODE answer ("do", "di", "rdr17", "timed", ...).
   std::string NodeValue(int area, int node, const std::string& key) {
-    const std::string text = " " + sim->Control("NODE " + std::to_string(area) + " " +
-                                                std::to_string(node)) + " ";
+    const std::string text =
+        " " + sim->Control("NODE " + std::to_string(area) + " " + std::to_string(node)) + " ";
     const size_t at = text.find(" " + key + "=");
     if (at == std::string::npos) return {};
     const size_t from = at + key.size() + 2;

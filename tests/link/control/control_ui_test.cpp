@@ -128,12 +128,13 @@ TEST_F(ControlDialogs, IoDialogSwitchesAnOutputReadsStatesAndKeepsNames) {
 TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
   std::vector<int> events;
   {
-    CDlgRdrDDC dialog(nullptr, *client, guarded->table,
-                      [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
-                      [&](uint8_t code, int, int, int) {
-                        events.push_back(code);
-                        return true;
-                      });
+    CDlgRdrDDC dialog(
+        nullptr, *client, guarded->table,
+        [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
+        [&](uint8_t code, int, int, int) {
+          events.push_back(code);
+          return true;
+        });
     RunModal(dialog, [&] {
       auto* nodes = Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE);
       ASSERT_EQ(nodes->GetCount(), 3u);
@@ -172,9 +173,9 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
 TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
   sim.reset();
   StartSim(R"({"areas": [{"area": 0, "nodes": [{"node": 4, "family": 5, "polled": false}]}]})");
-  CDlgRdrDDC dialog(nullptr, *client, guarded->table,
-                    [](uint8_t, uint8_t) { return wxString(); },
-                    [](uint8_t, int, int, int) { return true; });
+  CDlgRdrDDC dialog(
+      nullptr, *client, guarded->table, [](uint8_t, uint8_t) { return wxString(); },
+      [](uint8_t, int, int, int) { return true; });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Without any Controller On Line Now !");
   RunModal(dialog, [&] {
@@ -196,7 +197,9 @@ class ParkingWindow : public ControlFixture {
     ControlFixture::SetUp();
     StartSim(kParkingNetwork);
   }
-  std::function<wxString(int)> names = [](int address) { return wxString::Format("Car %d", address); };
+  std::function<wxString(int)> names = [](int address) {
+    return wxString::Format("Car %d", address);
+  };
 };
 
 TEST_F(ParkingWindow, OverStayEventShowsItsControllerAndOpensTheGateThere) {
@@ -241,7 +244,8 @@ TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
     Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("101");
     dialog.OnExit();
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text, "Please enter an integer between 5 and 100.");
+    EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text,
+              "Please enter an integer between 5 and 100.");
     EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
     Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("35");
     dialog.OnExit();
@@ -319,8 +323,10 @@ TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alarm ? "alarm" : "error");
     std::unique_ptr<ConfirmationDialog> dialog;
-    if (c.alarm) dialog = std::make_unique<DlgConfirmAlarm>();
-    else dialog = std::make_unique<DlgConfirmError>();
+    if (c.alarm)
+      dialog = std::make_unique<DlgConfirmAlarm>();
+    else
+      dialog = std::make_unique<DlgConfirmError>();
     bool returned = false;
     dialog->CallAfter([&] {
       // Inside its own loop: the caller has not got an answer yet.
@@ -331,8 +337,10 @@ TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
                    !dialog->ConfirmButton()->GetAnimationCtrl())
           << "the confirm button shows its icon or clip";
       if (c.shot) Screenshot(*dialog, c.shot);
-      if (c.confirm) Fire(dialog->ConfirmButton(), wxEVT_BUTTON);
-      else dialog->Close();
+      if (c.confirm)
+        Fire(dialog->ConfirmButton(), wxEVT_BUTTON);
+      else
+        dialog->Close();
     });
     const ConfirmationAnswer answer = RunConfirmation(*dialog);
     returned = true;
@@ -364,10 +372,8 @@ TEST(ConfirmationDialogs, SettingsChooseTheDialogsAndTheAlarmComesFirst) {
     std::vector<std::string> opened;
   };
   const Case cases[] = {
-      {true, false, {false, true}, {}},
-      {true, false, {true, false}, {"alarm"}},
-      {false, true, {true, true}, {"error"}},
-      {true, true, {true, true}, {"alarm", "error"}},
+      {true, false, {false, true}, {}},       {true, false, {true, false}, {"alarm"}},
+      {false, true, {true, true}, {"error"}}, {true, true, {true, true}, {"alarm", "error"}},
       {true, true, {false, false}, {}},
   };
   for (const Case& c : cases) {

@@ -14,9 +14,10 @@ namespace vigil::test {
 namespace {
 
 wxDateTime At(int y, int mo, int d, int h, int mi, int s) {
-  return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(mo - 1), y,
-                    static_cast<wxDateTime::wxDateTime_t>(h), static_cast<wxDateTime::wxDateTime_t>(mi),
-                    static_cast<wxDateTime::wxDateTime_t>(s));
+  return wxDateTime(
+      static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(mo - 1), y,
+      static_cast<wxDateTime::wxDateTime_t>(h), static_cast<wxDateTime::wxDateTime_t>(mi),
+      static_cast<wxDateTime::wxDateTime_t>(s));
 }
 
 TEST(OleDate, DaysSinceTheLastDayOf1899) {
@@ -106,8 +107,8 @@ TEST_F(GuestFiles, UnwritableFolderIsReported) {
 }
 
 TEST_F(GuestFiles, ReportHasItsHeaderOnceAndOneLinePerExit) {
-  const wxString first = GuestReportLine(7, "Ada", At(2025, 2, 3, 9, 5, 0), At(2025, 2, 3, 17, 35, 9),
-                                         {8, 30});
+  const wxString first =
+      GuestReportLine(7, "Ada", At(2025, 2, 3, 9, 5, 0), At(2025, 2, 3, 17, 35, 9), {8, 30});
   EXPECT_EQ(first, "00007  Ada                  25/02/03 09:05:00  25/02/03 17:35:09  08:30");
   wxString error;
   ASSERT_TRUE(AppendGuestReport(Path("GuestReport.txt"), first, error)) << error;
@@ -124,22 +125,28 @@ TEST_F(GuestFiles, ReportHasItsHeaderOnceAndOneLinePerExit) {
 TEST_F(GuestFiles, GuestListIsRewrittenWithItsHeader) {
   wxString error;
   WriteFileBytes(dir.File("Guest.txt"), "old contents that are longer than the new ones\r\n");
-  ASSERT_TRUE(WriteGuestList(Path("Guest.txt"),
-                             {GuestListLine(3, wxString::FromUTF8("\u738b\u5c0f\u660e"), At(2025, 2, 3, 9, 0, 0), {1, 2})},
-                             error));
-  EXPECT_EQ(ReadFileBytes(dir.File("Guest.txt")),
-            "Card   Name                 Enter              Hours\r\n"
-            "00003  \xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e                  25/02/03 09:00:00  01:02\r\n");
+  ASSERT_TRUE(WriteGuestList(
+      Path("Guest.txt"),
+      {GuestListLine(3, wxString::FromUTF8("\u738b\u5c0f\u660e"), At(2025, 2, 3, 9, 0, 0), {1, 2})},
+      error));
+  EXPECT_EQ(
+      ReadFileBytes(dir.File("Guest.txt")),
+      "Card   Name                 Enter              Hours\r\n"
+      "00003  \xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e                  25/02/03 09:00:00  01:02\r\n");
 }
 
 TEST(GuestPlacement, BesideTheOwnerAndInsideTheWorkArea) {
   const ScreenRect work{0, 0, 1280, 1000};
   // The left edge goes to the owner's right edge less 8, then back inside the work area.
-  EXPECT_EQ(GuestWindowPosition({100, 50, 600, 400}, true, work, 250, 300), (ScreenPoint{692, 128}));
-  EXPECT_EQ(GuestWindowPosition({100, 50, 1200, 400}, true, work, 250, 300), (ScreenPoint{1030, 128}));
-  EXPECT_EQ(GuestWindowPosition({100, 800, 600, 400}, true, work, 250, 300), (ScreenPoint{692, 700}));
+  EXPECT_EQ(GuestWindowPosition({100, 50, 600, 400}, true, work, 250, 300),
+            (ScreenPoint{692, 128}));
+  EXPECT_EQ(GuestWindowPosition({100, 50, 1200, 400}, true, work, 250, 300),
+            (ScreenPoint{1030, 128}));
+  EXPECT_EQ(GuestWindowPosition({100, 800, 600, 400}, true, work, 250, 300),
+            (ScreenPoint{692, 700}));
   // An owner not shown: the work area is the reference.
-  EXPECT_EQ(GuestWindowPosition({100, 50, 600, 400}, false, work, 250, 300), (ScreenPoint{1030, 78}));
+  EXPECT_EQ(GuestWindowPosition({100, 50, 600, 400}, false, work, 250, 300),
+            (ScreenPoint{1030, 78}));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(IoNamesFileTest, OlderFormIsConvertedBoundedAndRewritten) {
   old.replace(0, 4, "Pump");
   old.replace(22, 22, std::string(22, 'A'));  // no terminator: runs into the next entry
   old.replace(44, 3, "Fan");
-  old.replace(17 * 22, 5, "Valve");            // an output's name is converted too
+  old.replace(17 * 22, 5, "Valve");  // an output's name is converted too
   WriteFileBytes(dir.File("Ctl01_0002.dat"), old);
   IoNamesRecord record;
   wxString error;

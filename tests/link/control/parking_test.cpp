@@ -41,7 +41,8 @@ TEST_F(ParkingTest, OverStayEventReadsAndCommandsItsOwnController) {
   ASSERT_TRUE(control.ReadParking(kEventTarget, settings, slots));
   EXPECT_EQ(settings.allowMinutes, 5) << "an allowed stay of 3 shows as 5";
   EXPECT_EQ(settings.stayControlRadio, 0);
-  const auto rows = ParkingRows(slots, [](int address) { return wxString::Format("U%d", address); });
+  const auto rows =
+      ParkingRows(slots, [](int address) { return wxString::Format("U%d", address); });
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].number, "10000");
   EXPECT_EQ(rows[0].name, "U10000");
@@ -60,7 +61,9 @@ TEST_F(ParkingTest, OverStayEventReadsAndCommandsItsOwnController) {
   EXPECT_EQ(NodeValue(0, 1, "park"), "40/0");
   EXPECT_EQ(NodeValue(0, 1, "gate"), "");
   ExpectOnlyArea3Node9();
-  EXPECT_EQ(Frames().back(), "FF005AA5300B09300100640003022184" "00");
+  EXPECT_EQ(Frames().back(),
+            "FF005AA5300B09300100640003022184"
+            "00");
 }
 
 TEST_F(ParkingTest, CancelledReadLeavesTheSlotsAndStopsThere) {

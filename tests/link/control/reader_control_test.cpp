@@ -41,12 +41,11 @@ class ReaderControlTest : public ControlFixture {
     ControlFixture::SetUp();
     StartSim(kReaderNetwork);
     ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
-    control = std::make_unique<ReaderControl>(*client, guarded->table, DoorName,
-                                              [this](uint8_t code, int node, int reader, int area) {
-                                                events.push_back({code, node, reader, area,
-                                                                  Frames().size()});
-                                                return eventStored;
-                                              });
+    control = std::make_unique<ReaderControl>(
+        *client, guarded->table, DoorName, [this](uint8_t code, int node, int reader, int area) {
+          events.push_back({code, node, reader, area, Frames().size()});
+          return eventStored;
+        });
     control->m_nArea = 1;
   }
 
@@ -183,10 +182,14 @@ TEST_F(ReaderControlTest, ReaderListsOfEachFamily) {
     std::vector<std::string> entries;
   };
   const std::string online = "(On  Line)", offline = "(Off Line)";
-  const auto pad = [](const std::string& door) { return door + std::string(32 - door.size(), ' '); };
+  const auto pad = [](const std::string& door) {
+    return door + std::string(32 - door.size(), ' ');
+  };
   const ListCase cases[] = {
-      {1, true, true, {"WG-1:D1-21", "WG-2:D1-22", "02:" + pad("D1-12") + online,
-                       "03:" + pad("D1-13") + offline}},
+      {1,
+       true,
+       true,
+       {"WG-1:D1-21", "WG-2:D1-22", "02:" + pad("D1-12") + online, "03:" + pad("D1-13") + offline}},
       {2, true, true, {"D1-40"}},
       {4, true, true, {"D1-4"}},
       {5, true, true, {"WG1:D1-1", "WG2:D1-2"}},
