@@ -112,11 +112,6 @@ bool RunThroughController(DirectControlState& state, const std::vector<uint8_t>&
 // Families 9 to 11, 16, 18, 20, 21: the node is the one door (node, 0x21, OP).
 bool RunNodeItself(DirectControlState& state, const NodeIdentity& id,
                    const std::vector<uint8_t>& body, std::vector<uint8_t>& data, int& status) {
-  if (body[1] == 0x24 && body.size() == 2) {
-    status = 3;
-    data = Information(state, id);
-    return true;
-  }
   if (body[1] != 0x21 || body.size() != 3) return false;
   ReaderState& reader = state.readers[0];
   Apply(reader, body[2]);
@@ -159,14 +154,9 @@ bool RunOwnCommandSet(DirectControlState& state, const std::vector<uint8_t>& bod
 }
 
 // Family 22: the Wiegand ports and, with controller code 0xC5, the sub-node readers.
-bool RunWiegandPorts(DirectControlState& state, const NodeIdentity& id,
-                     const std::vector<uint8_t>& body, std::vector<uint8_t>& data, int& status) {
+bool RunWiegandPorts(DirectControlState& state, const std::vector<uint8_t>& body,
+                     std::vector<uint8_t>& data, int& status) {
   switch (body[1]) {
-    case 0x24:
-      if (body.size() != 2) return false;
-      status = 3;
-      data = Information(state, id);
-      return true;
     case 0x12:
       if (body.size() != 3) return false;
       status = 3;
@@ -224,6 +214,12 @@ bool RunReaderCommand(DirectControlState& state, const NodeIdentity& id,
     data.clear();
     return true;
   }
+  // Every controller answers the information query (node, 0x24 alone).
+  if (body[1] == 0x24 && body.size() == 2) {
+    status = 3;
+    data = Information(state, id);
+    return true;
+  }
   switch (FamilyReaderCommandTarget(id.family)) {
     case ReaderCommandTarget::ThroughController:
       return RunThroughController(state, body, data, status);
@@ -234,7 +230,7 @@ bool RunReaderCommand(DirectControlState& state, const NodeIdentity& id,
       // The information query of these families is their reader command itself.
       return RunOwnCommandSet(state, body, data, status);
     case ReaderCommandTarget::WiegandPorts:
-      return RunWiegandPorts(state, id, body, data, status);
+      return RunWiegandPorts(state, body, data, status);
     case ReaderCommandTarget::NotSupported:
       return false;
   }
