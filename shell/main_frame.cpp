@@ -7,6 +7,7 @@
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/command_rights.h"
+#include "shell/control_commands.h"
 #include "shell/language_id.h"
 #include "shell/login_accounts.h"
 #include "shell/login_dialog.h"
@@ -83,6 +84,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                     &CAccess::ChooseAccessFile});
     dialog.ShowModal();
   }, ID_SET_OPERATION_RIGHTS);
+  BindControlCommands(*this, ProgramDirectControlContext());
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

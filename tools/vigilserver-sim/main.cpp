@@ -87,11 +87,31 @@ Answers:
   1006  stores the area's node names;  1007  stores the point words
   1008  reports the polling state as it was before the request, then sets it
 Controller frames: the reply has the request's frame form with the body node, status,
-data. 0x13 status read: status 3, data outputs and point word 0; 0x21 (node, 0x21,
-1 or 0, x, x, mask): sets or clears output bits (mirrored in point word 0), status 1
-for families 0-4 and 13, else 3; 0x24: status 3, 16 bytes with the family at 0 and the
-controller code at 12; anything else is remembered and acknowledged (status 1, or 4
-in an extended frame). A node that is not configured never answers.
+data. I/O: 0x13 status read: status 3, data 0 0 0 <outputs in bits 4-7> <inputs in bits
+0-3>; 0x21 (node, 0x21, 1 or 0, x, x, mask): sets or clears output bits (mirrored in
+point word 0; on families 0-4 and 13 outputs 1 and 2 are the Wiegand-port doors),
+status 1. Readers (operation codes 0x80 arm, 0x81
+disarm, 0x82 open normally-open, 0x83 close, 0x84 open momentarily, 0x00 status):
+  families 0-4, 13: 0x23 03 r 21 OP (reader r), 0x5A Wiegand doors, 0x15 reader mask and
+    on-line bytes, 0x12 reader door numbers
+  families 9-11, 16, 18, 20, 21: 0x21 OP (the node)
+  families 12, 15, 17, 19: 0x3F status, 0x24 a b (1 1 arm, 1 0 disarm, 0 1 open
+    momentarily, 0 0 open normally-open, 1 2 close)
+  family 22: 0x21 OP [p] (p 0 or 3 WG-1, 1 WG-2, 9-16 reader), 0x30 bus 01 00 00 03 r 21
+    OP (reader r), 0x12 81 reader mask, 0x12 05 door numbers
+  timed opening: 0x5C (families 5, 7, 12, 15, 17, 19), 0x20 (10, 11, 16, 20, 21)
+Parking (extended frames): 0x12 F1 00 settings (status 3, data 0 <allowed minutes>
+<stay control>), 0x12 F1 01 <first slot, 2 bytes> 01 00 a block of 256 slots (status 3,
+data 0 then station and minutes per slot, 255 a free slot), 0x20 F1 00 <minutes> <1|0>
+writes the settings (status 4), 0x30 <bus> 00 64 00 03 <reader> 21 84 00 opens the gate
+(status 3, data 4).
+0x24 alone (every family): status 3, 16 bytes: family, 7 zeros, "version", "door"
+twice, 0, the controller code. Anything else is remembered and acknowledged (status 1,
+or 4 in an extended frame). A node that is not configured never answers.
+Node keys for these: "inputs" (DI bits), "readers" (present-reader mask),
+"offline_readers", "reader_doors" (16 door numbers), "wiegand_doors" (two), "version",
+"door", "parking" ({"allow": 15, "stay_control": false, "slots": {"<slot>": [<station>,
+<minutes>]}}).
 
 Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   PING
@@ -110,6 +130,10 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   WAIT <n>             answers once <n> messages have been received in all (30 s limit)
   STATS                OK connections=<n> received=<n> refused=<n> polling=<Y|N>
   NODE <area> <node>   OK outputs=<n> commands=<n> point0=<n> last=<code>:<params>,...
+                       di=<n> do=<n> mask=<n> rdr<slot>=<door>/<armed>/<held>/<op> ...
+                       timed=<code>:<from>-<to> park=<allowed>/<stay control>
+                       gate=<openings>:<reader>  (slot 0 the node, 1-16 readers, 17 and
+                       18 the Wiegand ports; only slots commanded, open or armed)
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files),
                                 holding the day file's writer lock until EVENT-END

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "io_control.h"
 #include "link/hex_text.h"
+#include "parking_control.h"
 #include "platform/codepage.h"
 #include "request_check.h"
+#include "reader_control.h"
 
 namespace vigil::sim {
 
@@ -94,7 +97,7 @@ bool Network::Load(const std::string& path, std::string& error) {
           info.IOSta[node][p] = points[key].asUInt();
         }
       }
-      m_controllers[area * 256 + node];
+      LoadDirectControl(n, node, m_controllers[area * 256 + node].direct);
     }
   }
   return true;
@@ -293,47 +296,33 @@ std::vector<uint8_t> Network::AnswerFrame(const std::vector<uint8_t>& frame, int
   return reply;
 }
 
-// The simulated controller: output commands change its outputs (mirrored in point word
-// 0 of the network table), the status read and the information query report them, and
-// every other command is remembered and acknowledged.
+// The simulated controller: the I/O, reader and parking commands act on its state
+// (the outputs mirrored in point word 0 of the network table), and every other command
+// is remembered and acknowledged.
 std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& body,
                                          bool extended, int& status) {
   const int node = body[0];
   Controller& ctl = m_controllers[area * 256 + node];
   AreaInfo& info = m_table->area[area];
-  const uint8_t family = info.NetFamily[node];
   ++ctl.commandCount;
   if (body.size() < 2) {
     status = extended ? 4 : 1;
     return {};
   }
-  const uint8_t code = body[1];
-  ctl.lastParams[code].assign(body.begin() + 2, body.end());
-  const uint32_t word = info.IOSta[node][0];
-  switch (code) {
-    case 0x13:  // status read
-      status = 3;
-      return {ctl.outputs, static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-              static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-    case 0x21:  // output on/off: node, 0x21, 1 or 0, x, x, mask
-      if (body.size() >= 6) {
-        if (body[2]) ctl.outputs |= body[5];
-        else ctl.outputs &= static_cast<uint8_t>(~body[5]);
-        info.IOSta[node][0] = (word & ~0xFFu) | ctl.outputs;
-      }
-      status = (family <= 4 || family == 13) ? 1 : 3;
-      return {ctl.outputs};
-    case 0x24: {  // controller information; byte 12 of the data is the controller code
-      status = 3;
-      std::vector<uint8_t> data(16, 0);
-      data[0] = family;
-      data[12] = info.CtlCode[node];
-      return data;
+  ctl.lastParams[body[1]].assign(body.begin() + 2, body.end());
+  const NodeIdentity id{static_cast<uint8_t>(node), info.NetFamily[node], info.CtlCode[node]};
+  const uint8_t outputsBefore = ctl.direct.outputs;
+  std::vector<uint8_t> data;
+  if ((extended && RunParkingCommand(ctl.direct.parking, body, data, status)) ||
+      RunReaderCommand(ctl.direct, id, body, data, status) ||
+      RunIoCommand(ctl.direct, id, body, data, status)) {
+    if (ctl.direct.outputs != outputsBefore) {
+      info.IOSta[node][0] = (info.IOSta[node][0] & ~0xFFu) | ctl.direct.outputs;
     }
-    default:
-      status = extended ? 4 : 1;
-      return {};
+    return data;
   }
+  status = extended ? 4 : 1;
+  return {};
 }
 
 void Network::SetSilent(int area, int node, bool silent) { m_silent[area * 256 + node] = silent; }
@@ -343,7 +332,7 @@ std::string Network::Describe(int area, int node) const {
   if (it == m_controllers.end()) return "no controller";
   const Controller& ctl = it->second;
   std::ostringstream out;
-  out << "outputs=" << static_cast<int>(ctl.outputs) << " commands=" << ctl.commandCount
+  out << "outputs=" << static_cast<int>(ctl.direct.outputs) << " commands=" << ctl.commandCount
       << " point0=" << m_table->area[area].IOSta[node][0] << " last=";
   bool firstEntry = true;
   for (const auto& [code, params] : ctl.lastParams) {
@@ -351,6 +340,7 @@ std::string Network::Describe(int area, int node) const {
         << HexTextFromBytes(params.data(), params.size()).substr(2);
     firstEntry = false;
   }
+  out << ' ' << DescribeDirectControl(ctl.direct);
   return out.str();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "direct_control.h"
 #include "link/area_node_table.h"
 
 namespace vigil::sim {
@@ -30,7 +31,7 @@ struct ServerInfo {
 
 // What a simulated controller keeps besides its words in the network table.
 struct Controller {
-  uint8_t outputs = 0;                                  // output bits (command 0x21)
+  DirectControlState direct;                            // I/O, doors and readers
   uint32_t commandCount = 0;
   std::map<uint8_t, std::vector<uint8_t>> lastParams;   // per command code
 };
@@ -52,7 +53,8 @@ class Network {
   std::vector<uint8_t> AnswerFrame(const std::vector<uint8_t>& frame, int status);
 
   void SetSilent(int area, int node, bool silent);
-  // "outputs=.. commands=.. point0=.. last=<code>:<hex>,..." of one controller.
+  // "outputs=.. commands=.. point0=.. last=<code>:<hex>,... di=.. do=.. ..." of one
+  // controller (the last part from DescribeDirectControl).
   std::string Describe(int area, int node) const;
 
   AreaNodeTable& Table() { return *m_table; }

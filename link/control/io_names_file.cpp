@@ -1,0 +1,134 @@
+#include "link/control/io_names_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "platform/codepage.h"
+#include "platform/system_error.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr size_t kOldEntryChars = kIoNameUnits - 1;  // an old entry may lack its zero
+
+wxString PathOf(const wxString& dataFolder, int area, int node) {
+  return dataFolder + IoNamesFileName(area, node);
+}
+
+wxString FailureText(const wxString& path, int err) { return path + ": " + SystemErrorText(err); }
+
+bool WriteWhole(int fd, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, p + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadWhole(int fd, void* data, size_t size) {
+  auto* p = static_cast<uint8_t*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The new form written over whatever the file held.
+bool Rewrite(int fd, const IoNamesRecord& record) {
+  return WriteWhole(fd, &record, sizeof record) && ::ftruncate(fd, sizeof record) == 0;
+}
+
+void ConvertOldForm(const char (&old)[kIoNameEntries][kIoNameUnits], IoNamesRecord& record) {
+  std::memset(&record, 0, sizeof record);
+  for (int e = 0; e < kIoNameEntries; ++e) {
+    const std::string_view bytes(old[e], strnlen(old[e], kOldEntryChars));
+    std::u16string text = Utf16FromAnsi(bytes);
+    if (text.size() > kOldEntryChars) text.resize(kOldEntryChars);
+    std::copy(text.begin(), text.end(), record.entry[e]);
+  }
+}
+
+}  // namespace
+
+wxString IoNamesFileName(int area, int node) {
+  return wxString::Format("Ctl%02d_%04d.dat", area, node);
+}
+
+bool LoadIoNames(const wxString& dataFolder, int area, int node, IoNamesRecord& record,
+                 wxString& error) {
+  std::memset(&record, 0, sizeof record);
+  const wxString path = PathOf(dataFolder, area, node);
+  const int fd = ::open(path.utf8_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = FailureText(path, errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && st.st_size == static_cast<off_t>(sizeof record)) {
+    ok = ReadWhole(fd, &record, sizeof record);
+  } else if (ok && st.st_size == static_cast<off_t>(kIoNamesOldFileSize)) {
+    char old[kIoNameEntries][kIoNameUnits];
+    ok = ReadWhole(fd, old, sizeof old);
+    if (ok) ConvertOldForm(old, record);
+    ok = ok && Rewrite(fd, record);
+  } else if (ok) {
+    ok = Rewrite(fd, record);
+  }
+  const int err = errno;
+  ::close(fd);
+  if (!ok) {
+    error = FailureText(path, err ? err : EIO);
+    std::memset(&record, 0, sizeof record);
+  }
+  return ok;
+}
+
+bool SaveIoNames(const wxString& dataFolder, int area, int node, const IoNamesRecord& record,
+                 wxString& error) {
+  // Written beside the file and renamed over it: a full disk leaves the old names.
+  const wxString path = PathOf(dataFolder, area, node);
+  const wxString temp = path + ".new";
+  const int fd = ::open(temp.utf8_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = FailureText(temp, errno);
+    return false;
+  }
+  bool ok = WriteWhole(fd, &record, sizeof record);
+  int err = ok ? 0 : (errno ? errno : EIO);
+  if (::close(fd) != 0 && ok) ok = false, err = errno;
+  if (ok && ::rename(temp.utf8_str(), path.utf8_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    ::unlink(temp.utf8_str());
+    error = FailureText(path, err);
+  }
+  return ok;
+}
+
+std::u16string IoName(const IoNamesRecord& record, int entry) {
+  const char16_t* e = record.entry[entry];
+  return std::u16string(e, std::find(e, e + kIoNameUnits, u'\0'));
+}
+
+void SetIoName(IoNamesRecord& record, int entry, std::u16string_view text) {
+  const size_t n = std::min<size_t>(text.size(), kIoNameTypedChars);
+  std::copy(text.begin(), text.begin() + static_cast<long>(n), record.entry[entry]);
+  record.entry[entry][n] = u'\0';
+}
+
+}  // namespace vigil

@@ -1,0 +1,288 @@
+#include "link/control/ui/reader_control_dialog.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/datetime.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/timectrl.h>
+#include <wx/utils.h>
+
+#include "link/json_client.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr int kRunStepMs = 100;  // pause at each node of an open-all or close-all run
+
+wxString AreaText(const AreaNodeTable& table, int area) {
+  const char16_t* name = table.area[area].AreaName;
+  size_t n = 0;
+  while (n < static_cast<size_t>(kNameChars) && name[n]) ++n;
+  return wxString::Format("%02d:", area) + FromU16(std::u16string_view(name, n));
+}
+
+int Minutes(const wxTimePickerCtrl* picker) {
+  int hour = 0, minute = 0, second = 0;
+  picker->GetTime(&hour, &minute, &second);
+  return hour * 60 + minute;
+}
+
+}  // namespace
+
+CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table,
+                       DoorNameSource doorName, OperatorEventWriter writeEvent)
+    : wxDialog(parent, IDD, "Reader Status Monitor"),
+      m_link(link),
+      m_table(table),
+      m_control(link, table, std::move(doorName), std::move(writeEvent)) {
+  m_areaList = new wxChoice(this, IDC_AREA);
+  m_nodeList = new wxComboBox(this, IDC_NODE, wxString(), wxDefaultPosition, wxSize(360, -1));
+  m_readerList = new wxListBox(this, IDC_READERS, wxDefaultPosition, wxSize(360, 160));
+
+  m_doorClosed = new wxRadioButton(this, IDC_DOOR_CLOSED, "Closed", wxDefaultPosition,
+                                   wxDefaultSize, wxRB_GROUP);
+  m_doorOpen = new wxRadioButton(this, IDC_DOOR_OPEN, "Open");
+  m_disarmed = new wxRadioButton(this, IDC_DISARMED, "Disarmed", wxDefaultPosition, wxDefaultSize,
+                                 wxRB_GROUP);
+  m_armed = new wxRadioButton(this, IDC_ARMED, "Armed");
+  m_momentary = new wxRadioButton(this, IDC_MOMENTARY, "Momentary", wxDefaultPosition,
+                                  wxDefaultSize, wxRB_GROUP);
+  m_normallyOpen = new wxRadioButton(this, IDC_NORMALLY_OPEN, "Normally open");
+  for (wxRadioButton* shown : {m_doorClosed, m_doorOpen, m_disarmed, m_armed}) shown->Disable();
+
+  const struct {
+    int id;
+    const char* label;
+  } commands[] = {{IDC_STATUS, "Status"},
+                  {IDC_ARM, "Arm"},
+                  {IDC_DISARM, "Disarm"},
+                  {IDC_OPEN, "Open door"},
+                  {IDC_CLOSE, "Close door"}};
+  auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
+  for (int i = 0; i < 5; ++i) {
+    m_commandButtons[i] = new wxButton(this, commands[i].id, commands[i].label);
+    commandRow->Add(m_commandButtons[i], 0, wxRIGHT, 6);
+  }
+  auto* openAll = new wxButton(this, IDC_OPEN_ALL, "Open all on line");
+  auto* closeAll = new wxButton(this, IDC_CLOSE_ALL, "Close all on line");
+
+  auto* timed = new wxStaticBoxSizer(wxVERTICAL, this, "Timed opening");
+  wxWindow* box = timed->GetStaticBox();
+  m_from = new wxTimePickerCtrl(box, IDC_TIME_FROM);
+  m_to = new wxTimePickerCtrl(box, IDC_TIME_TO);
+  m_rangeFirst = new wxChoice(box, IDC_RANGE_FIRST, wxDefaultPosition, wxSize(360, -1));
+  m_rangeLast = new wxChoice(box, IDC_RANGE_LAST, wxDefaultPosition, wxSize(360, -1));
+
+  auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
+  grid->Add(new wxStaticText(this, wxID_ANY, "Area"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_areaList);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Controller"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_nodeList);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Reader"));
+  grid->Add(m_readerList);
+
+  auto* states = new wxFlexGridSizer(3, wxSize(8, 4));
+  states->Add(new wxStaticText(this, wxID_ANY, "Door"));
+  states->Add(m_doorClosed);
+  states->Add(m_doorOpen);
+  states->Add(new wxStaticText(this, wxID_ANY, "Security"));
+  states->Add(m_disarmed);
+  states->Add(m_armed);
+  states->Add(new wxStaticText(this, wxID_ANY, "Opening"));
+  states->Add(m_momentary);
+  states->Add(m_normallyOpen);
+
+  auto* allRow = new wxBoxSizer(wxHORIZONTAL);
+  allRow->Add(openAll, 0, wxRIGHT, 6);
+  allRow->Add(closeAll);
+
+  auto* times = new wxBoxSizer(wxHORIZONTAL);
+  times->Add(new wxStaticText(box, wxID_ANY, "From"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  times->Add(m_from, 0, wxRIGHT, 8);
+  times->Add(new wxStaticText(box, wxID_ANY, "To"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  times->Add(m_to, 0, wxRIGHT, 8);
+  times->Add(new wxButton(box, IDC_EXECUTE, "Execute"));
+  auto* range = new wxFlexGridSizer(2, wxSize(8, 4));
+  range->Add(new wxStaticText(box, wxID_ANY, "First node"), 0, wxALIGN_CENTER_VERTICAL);
+  range->Add(m_rangeFirst);
+  range->Add(new wxStaticText(box, wxID_ANY, "Last node"), 0, wxALIGN_CENTER_VERTICAL);
+  range->Add(m_rangeLast);
+  timed->Add(times, 0, wxALL, 4);
+  timed->Add(range, 0, wxALL, 4);
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 0, wxALL, 12);
+  top->Add(states, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  top->Add(commandRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  top->Add(allRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  top->Add(timed, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  top->Add(new wxButton(this, IDC_EXIT, "Exit"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
+           12);
+  SetEscapeId(IDC_EXIT);
+
+  m_areaList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnArea(); });
+  m_nodeList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnNode(); });
+  m_nodeList->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { OnNodeDropDown(); });
+  m_readerList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) {
+    m_control.SelectReader(m_readerList->GetSelection());
+  });
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Status); }, IDC_STATUS);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Arm); }, IDC_ARM);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Disarm); }, IDC_DISARM);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Open); }, IDC_OPEN);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCommand(ReaderOperation::Close); }, IDC_CLOSE);
+  Bind(
+      wxEVT_BUTTON, [this, openAll](wxCommandEvent&) { OnAll(ReaderOperation::Open, openAll); },
+      IDC_OPEN_ALL);
+  Bind(
+      wxEVT_BUTTON, [this, closeAll](wxCommandEvent&) { OnAll(ReaderOperation::Close, closeAll); },
+      IDC_CLOSE_ALL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnExecute(); }, IDC_EXECUTE);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDC_EXIT); }, IDC_EXIT);
+
+  {
+    wxBusyCursor busy;
+    m_link.ConnectAndLoadNetwork(true);
+  }
+  FillAreaList();
+  m_control.m_nArea = 0;
+  m_control.FillNodeList(0);
+  ShowNodeLists();
+  SetSizerAndFit(top);
+  CentreOnScreen();
+  if (m_control.Nodes().empty()) {
+    MessageBox("Without any Controller On Line Now !", wxString(), MB_OK | MB_ICONERROR);
+    ShowReaders();
+    return;
+  }
+  m_control.LoadReaders();
+  ShowReaders();
+  const wxDateTime now = wxDateTime::Now();
+  m_from->SetTime(now.GetHour(), now.GetMinute(), 0);
+  m_to->SetTime(now.GetHour(), now.GetMinute(), 0);
+}
+
+CDlgRdrDDC::~CDlgRdrDDC() { m_control.SendChangedNames(); }
+
+void CDlgRdrDDC::FillAreaList() {
+  m_areaList->Clear();
+  for (int a = 0; a < kAreaCount; ++a) m_areaList->Append(AreaText(m_table, a));
+  m_areaList->SetSelection(0);
+}
+
+void CDlgRdrDDC::ShowNodeLists() {
+  m_nodeList->Clear();
+  m_rangeFirst->Clear();
+  m_rangeLast->Clear();
+  for (const NodeListEntry& entry : m_control.Nodes()) {
+    m_nodeList->Append(entry.text);
+    m_rangeFirst->Append(entry.text);
+    m_rangeLast->Append(entry.text);
+  }
+  if (!m_control.Nodes().empty()) {
+    m_nodeList->SetSelection(0);
+    m_rangeFirst->SetSelection(0);
+    m_rangeLast->SetSelection(0);
+  }
+}
+
+void CDlgRdrDDC::ShowReaders() {
+  const ReaderList& list = m_control.Readers();
+  m_readerList->Clear();
+  for (const wxString& entry : list.entries) m_readerList->Append(entry);
+  if (!list.entries.empty()) m_readerList->SetSelection(0);
+  m_readerList->Enable(list.listEnabled);
+  for (wxButton* button : m_commandButtons) button->Enable(list.commandsEnabled);
+}
+
+void CDlgRdrDDC::ShowState() {
+  // Checking one button of a pair clears the other.
+  (m_control.m_state.door ? m_doorOpen : m_doorClosed)->SetValue(true);
+  (m_control.m_state.security ? m_armed : m_disarmed)->SetValue(true);
+}
+
+int CDlgRdrDDC::OpenMode() const {
+  return m_normallyOpen->GetValue() ? kOpenNormallyOpen : kOpenMomentary;
+}
+
+void CDlgRdrDDC::OnArea() {
+  m_control.SelectArea(m_areaList->GetSelection());
+  ShowNodeLists();
+  ShowReaders();
+}
+
+void CDlgRdrDDC::OnNode() {
+  const int index = m_nodeList->GetSelection();
+  if (index < 0 || index >= static_cast<int>(m_control.Nodes().size())) return;
+  m_control.SelectNode(m_control.Nodes()[static_cast<size_t>(index)].node);
+  ShowReaders();
+}
+
+// The list opened while it has no selection: the operator typed a name for the node.
+void CDlgRdrDDC::OnNodeDropDown() {
+  if (m_nodeList->GetSelection() != wxNOT_FOUND || !m_control.m_nNode) return;
+  if (m_control.RenameNode(m_nodeList->GetValue())) {
+    ShowNodeLists();
+  }
+  for (size_t i = 0; i < m_control.Nodes().size(); ++i) {
+    if (m_control.Nodes()[i].node == m_control.m_nNode)
+      m_nodeList->SetSelection(static_cast<int>(i));
+  }
+}
+
+void CDlgRdrDDC::OnCommand(ReaderOperation op) {
+  const int index = m_nodeList->GetSelection();
+  // The close button keeps the node as it stands; the others take the list's selection.
+  if (op != ReaderOperation::Close && index >= 0 &&
+      index < static_cast<int>(m_control.Nodes().size())) {
+    m_control.m_nNode = m_control.Nodes()[static_cast<size_t>(index)].node;
+  }
+  const bool done =
+      op == ReaderOperation::Status ? m_control.StatusRead() : m_control.Command(op, OpenMode());
+  if (done) wxBell();
+  ShowState();
+}
+
+void CDlgRdrDDC::OnAll(ReaderOperation op, wxButton* button) {
+  const wxString caption = button->GetLabel();
+  const int mode = op == ReaderOperation::Open ? OpenMode() : kOpenMomentary;
+  m_control.RunAll(op, mode, [this, button](int area, int node) {
+    ShowReaders();
+    button->SetLabel(wxString::Format("%02d:%03d", area, node));
+    button->Update();
+    wxMilliSleep(kRunStepMs);
+  });
+  button->SetLabel(caption);
+  wxBell();
+  m_areaList->SetSelection(m_control.m_nArea);
+  ShowNodeLists();
+  ShowReaders();
+}
+
+void CDlgRdrDDC::OnExecute() {
+  const int first = m_rangeFirst->GetSelection(), last = m_rangeLast->GetSelection();
+  const auto& nodes = m_control.Nodes();
+  if (first < 0 || last < 0 || first >= static_cast<int>(nodes.size()) ||
+      last >= static_cast<int>(nodes.size())) {
+    return;
+  }
+  m_control.TimedOpen(nodes[static_cast<size_t>(first)].node, nodes[static_cast<size_t>(last)].node,
+                      Minutes(m_from), Minutes(m_to));
+}
+
+}  // namespace vigil

@@ -1,0 +1,88 @@
+#include "shell/control_commands.h"
+
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <memory>
+
+#include "link/area_node_table.h"
+#include "datastore/record_user.h"
+#include "link/control/ui/car_stay_dialog.h"
+#include "link/control/ui/guest_dialog.h"
+#include "link/control/ui/io_control_dialog.h"
+#include "link/control/ui/reader_control_dialog.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "shell/client_app.h"
+#include "shell/command_ids.h"
+#include "shell/login_accounts.h"
+
+namespace vigil {
+
+DirectControlContext ProgramDirectControlContext() {
+  DirectControlContext context;
+  context.link = []() -> CJsonClient& { return wxGetApp().m_jsonClient; };
+  context.table = []() -> AreaNodeTable& { return *g_pAreaNodeTable; };
+  context.doorName = [](uint8_t area, uint8_t door) {
+    if (area >= CClientRecordStore::kDoorAreas) return wxString();
+    const char16_t* name = wxGetApp().GetDoorName(area, door);
+    return name ? LoadU16Field(name, CClientRecordStore::kDoorNameChars) : wxString();
+  };
+  context.writeEvent = [](uint8_t code, int node, int reader, int area) {
+    return g_login.WriteOperatorEvent(code, node, reader, area);
+  };
+  context.dataFolder = [] { return AppProfile().GetProfileString("Files", "Path"); };
+  context.userName = [](int address) {
+    UserRecord record{};
+    CClientApp& app = wxGetApp();
+    return app.ReadUserRecord(app.m_odbc, address, record) ? LoadU16Field(record.name) : wxString();
+  };
+  context.profile = []() -> Profile& { return AppProfile(); };
+  return context;
+}
+
+void BindControlCommands(wxFrame& frame, DirectControlContext context) {
+  frame.Bind(
+      wxEVT_MENU,
+      [context](wxCommandEvent&) {
+        CDlgRdrDDC dialog(nullptr, context.link(), context.table(), context.doorName,
+                          context.writeEvent);
+        dialog.ShowModal();
+      },
+      ID_SET_READER_CONTROL);
+  frame.Bind(
+      wxEVT_MENU,
+      [context](wxCommandEvent&) {
+        Dlg435EDDC dialog(nullptr, context.link(), context.dataFolder());
+        dialog.ShowModal();
+      },
+      ID_SET_CONTROLLER_NAMES);
+  frame.Bind(
+      wxEVT_MENU,
+      [context](wxCommandEvent&) {
+        CDlg_CarStay dialog(nullptr, context.link(), context.profile(), context.userName,
+                            std::nullopt);
+        dialog.ShowModal();
+      },
+      ID_SET_PARKING_TIME);
+  auto guests = std::make_shared<wxWeakRef<CDlgGuest>>();
+  frame.Bind(
+      wxEVT_MENU,
+      [&frame, context, guests](wxCommandEvent&) {
+        if (CDlgGuest* open = guests->get()) {
+          open->Show();
+          open->Raise();
+          return;
+        }
+        GuestMonitorContext monitor;
+        monitor.dataFolder = context.dataFolder();
+        monitor.userName = context.userName;
+        // From its close on, the window is going: the next command opens a new one.
+        monitor.closed = [guests] { *guests = nullptr; };
+        *guests = new CDlgGuest(&frame, std::move(monitor));
+        guests->get()->Show();
+      },
+      ID_VIEW_GUESTS);
+}
+
+}  // namespace vigil

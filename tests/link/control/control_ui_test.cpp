@@ -1,0 +1,389 @@
+// The direct-control dialogs and the confirmation dialogs in real windows (Xvfb), against
+// the stand-in server, with a screenshot of each.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control_fixture.h"
+#include "gui_test_support.h"
+#include "link/control/ui/car_stay_dialog.h"
+#include "link/control/ui/confirm_dialogs.h"
+#include "link/control/ui/guest_dialog.h"
+#include "link/control/ui/io_control_dialog.h"
+#include "link/control/ui/reader_control_dialog.h"
+#include "platform/profile.h"
+#include "widgets/bitmap_button.h"
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
+
+// Runs `dialog` modally while `steps` act on it from inside its loop; the steps end it.
+int RunModal(wxDialog& dialog, std::function<void()> steps) {
+  dialog.CallAfter(std::move(steps));
+  return dialog.ShowModal();
+}
+
+template <typename T>
+T* Find(wxWindow& parent, int id) {
+  T* window = dynamic_cast<T*>(parent.FindWindow(id));
+  EXPECT_NE(window, nullptr) << "no control " << id;
+  return window;
+}
+
+void Fire(wxWindow* control, wxEventType type) {
+  wxCommandEvent event(type, control->GetId());
+  event.SetEventObject(control);
+  control->GetEventHandler()->ProcessEvent(event);
+}
+
+// Lets the toolkit finish its short state animations (a radio button's check mark)
+// before the capture.
+void Settle() {
+  const wxLongLong until = wxGetLocalTimeMillis() + 400;
+  while (wxGetLocalTimeMillis() < until) {
+    widgets::test::DispatchPending();
+    wxMilliSleep(10);
+  }
+}
+
+void Screenshot(wxDialog& dialog, const std::string& name) {
+  Settle();
+  EXPECT_TRUE(WaitForPaint({&dialog}));
+  SaveScreenshot(CaptureWindow(&dialog), name);
+}
+
+const char* kDialogNetwork = R"({"areas": [
+  {"area": 0, "name": "Lobby", "nodes": [
+    {"node": 1, "family": 0, "name": "Panel", "readers": 6, "reader_doors": [1, 2, 3]},
+    {"node": 2, "family": 9, "name": "Side door"},
+    {"node": 3, "family": 5, "name": "Gate", "online": false}]},
+  {"area": 2, "name": "Yard", "nodes": [{"node": 7, "family": 5, "inputs": 9}]}]})";
+
+class ControlDialogs : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    StartSim(kDialogNetwork);
+  }
+};
+
+TEST_F(ControlDialogs, IoDialogSwitchesAnOutputReadsStatesAndKeepsNames) {
+  const wxString data = wxString::FromUTF8(dir.Path() + "/");
+  Dlg435EDDC dialog(nullptr, *client, data);
+  EXPECT_EQ(ReadFileBytes(dir.File("Ctl00_0001.dat")), std::string(1452, '\0'))
+      << "the first node's names file exists from the opening";
+  RunModal(dialog, [&] {
+    auto* area = Find<wxChoice>(dialog, Dlg435EDDC::IDC_AREA);
+    area->SetSelection(2);
+    Fire(area, wxEVT_CHOICE);
+    auto* node = Find<wxChoice>(dialog, Dlg435EDDC::IDC_NODE);
+    node->SetSelection(6);
+    Fire(node, wxEVT_CHOICE);
+    EXPECT_EQ(dialog.Area(), 2);
+    EXPECT_EQ(dialog.Node(), 7);
+    // DO 3's On button sends the output and reads the states back.
+    auto* on = Find<wxRadioButton>(dialog, Dlg435EDDC::IDC_DO1_ON + 4);
+    on->SetValue(true);
+    Fire(on, wxEVT_RADIOBUTTON);
+    EXPECT_EQ(Frames()[0], "A206072101000040");
+    EXPECT_EQ(NodeValue(2, 7, "do"), "4");
+    EXPECT_TRUE(on->GetValue());
+    EXPECT_TRUE(Find<wxRadioButton>(dialog, Dlg435EDDC::IDC_DI1_ON)->GetValue());      // DI 1 on
+    EXPECT_TRUE(Find<wxRadioButton>(dialog, Dlg435EDDC::IDC_DI1_ON + 3)->GetValue());  // DI 2 off
+    EXPECT_TRUE(Find<wxRadioButton>(dialog, Dlg435EDDC::IDC_DO1_ON + 1)->GetValue());  // DO 1 off
+    // Names typed and kept by a change of node without Save.
+    Find<wxTextCtrl>(dialog, Dlg435EDDC::IDC_NAME_CONTROLLER)->SetValue("Yard pump");
+    Find<wxTextCtrl>(dialog, Dlg435EDDC::IDC_NAME_DO1 + 2)->SetValue("Floodlight");
+    Screenshot(dialog, "io_control_dialog");
+    node->SetSelection(7);
+    Fire(node, wxEVT_CHOICE);
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, Dlg435EDDC::IDC_NAME_CONTROLLER)->GetValue(), "");
+    dialog.EndModal(Dlg435EDDC::IDC_EXIT);
+  });
+  IoNamesRecord names;
+  wxString error;
+  ASSERT_TRUE(LoadIoNames(data, 2, 7, names, error)) << error;
+  EXPECT_EQ(IoName(names, 0), u"Yard pump");
+  EXPECT_EQ(IoName(names, kIoNameFirstOutput + 2), u"Floodlight");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
+  std::vector<int> events;
+  {
+    CDlgRdrDDC dialog(
+        nullptr, *client, guarded->table,
+        [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
+        [&](uint8_t code, int, int, int) {
+          events.push_back(code);
+          return true;
+        });
+    RunModal(dialog, [&] {
+      auto* nodes = Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE);
+      ASSERT_EQ(nodes->GetCount(), 3u);
+      EXPECT_EQ(nodes->GetString(0), "001:Panel                           (On  Line)");
+      auto* readers = Find<wxListBox>(dialog, CDlgRdrDDC::IDC_READERS);
+      ASSERT_EQ(readers->GetCount(), 4u);
+      EXPECT_EQ(readers->GetString(0), "WG-1:Door 1");
+      // Reader 3: open normally-open, then the status read shows it open.
+      readers->SetSelection(3);
+      Fire(readers, wxEVT_LISTBOX);
+      Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_NORMALLY_OPEN)->SetValue(true);
+      Fire(Find<wxButton>(dialog, CDlgRdrDDC::IDC_OPEN), wxEVT_BUTTON);
+      EXPECT_EQ(NodeValue(0, 1, "rdr3"), "1/0/1/0");  // held open, then the status read
+      EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_DOOR_OPEN)->GetValue());
+      EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_DISARMED)->GetValue());
+      EXPECT_EQ(events, std::vector<int>{24});
+      Screenshot(dialog, "reader_control_dialog");
+      // A typed name for node 1, taken when the list drops down.
+      nodes->SetValue("Main panel");
+      Fire(nodes, wxEVT_COMBOBOX_DROPDOWN);
+      EXPECT_EQ(nodes->GetSelection(), 0);
+      EXPECT_EQ(nodes->GetString(0), "Main panel");
+      // The off-line node leaves the commands disabled.
+      nodes->SetSelection(2);
+      Fire(nodes, wxEVT_COMBOBOX);
+      EXPECT_FALSE(Find<wxButton>(dialog, CDlgRdrDDC::IDC_ARM)->IsEnabled());
+      dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
+    });
+    EXPECT_TRUE(sim->LogLines("JSON ").back().find("1006") == std::string::npos);
+  }
+  const std::string last = sim->LogLines("JSON ").back();
+  EXPECT_NE(last.find("\"c_cmd\":1006"), std::string::npos) << "names go back when it closes";
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
+  sim.reset();
+  StartSim(R"({"areas": [{"area": 0, "nodes": [{"node": 4, "family": 5, "polled": false}]}]})");
+  CDlgRdrDDC dialog(
+      nullptr, *client, guarded->table, [](uint8_t, uint8_t) { return wxString(); },
+      [](uint8_t, int, int, int) { return true; });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Without any Controller On Line Now !");
+  RunModal(dialog, [&] {
+    EXPECT_EQ(Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE)->GetCount(), 0u);
+    EXPECT_FALSE(Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS)->IsEnabled());
+    Screenshot(dialog, "reader_control_dialog_empty");
+    dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
+  });
+}
+
+const char* kParkingNetwork = R"({"areas": [
+  {"area": 0, "nodes": [{"node": 1, "family": 5, "parking": {"allow": 40, "slots": {"1": [1, 1]}}}]},
+  {"area": 3, "nodes": [{"node": 9, "family": 5,
+     "parking": {"allow": 20, "stay_control": true, "slots": {"0": [2, 17], "7": [4, 0]}}}]}]})";
+
+class ParkingWindow : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    StartSim(kParkingNetwork);
+  }
+  std::function<wxString(int)> names = [](int address) {
+    return wxString::Format("Car %d", address);
+  };
+};
+
+TEST_F(ParkingWindow, OverStayEventShowsItsControllerAndOpensTheGateThere) {
+  CarStayEvent event{{3, 9, 2}, "Gate B", 47};
+  CDlg_CarStay dialog(nullptr, *client, profile, names, event);
+  const int result = RunModal(dialog, [&] {
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ENTRY)->GetValue(), "Gate B");
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_STAYED)->GetValue(), "47");
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->GetValue(), "20");
+    EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlg_CarStay::IDC_STAY_ENABLED)->GetValue());
+    EXPECT_FALSE(Find<wxChoice>(dialog, CDlg_CarStay::IDC_NODE)->IsEnabled());
+    auto* list = Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 0), "10000");
+    EXPECT_EQ(list->GetItemText(0, 1), "Car 10000");
+    EXPECT_EQ(list->GetItemText(1, 3), "0");
+    Screenshot(dialog, "car_stay_dialog");
+    Fire(Find<wxButton>(dialog, CDlg_CarStay::IDC_GATE), wxEVT_BUTTON);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(NodeValue(3, 9, "gate"), "1:2");
+  EXPECT_EQ(NodeValue(0, 1, "gate"), "");
+  for (const std::string& frame : Frames()) EXPECT_EQ(frame.substr(8, 1), "3") << frame;
+}
+
+TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
+  CDlg_CarStay dialog(nullptr, *client, profile, names, std::nullopt);
+  RunModal(dialog, [&] {
+    EXPECT_FALSE(Find<wxButton>(dialog, CDlg_CarStay::IDC_GATE)->IsEnabled());
+    EXPECT_EQ(Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ENTRY)->GetValue(), "");
+    EXPECT_EQ(dialog.Target().area, 0);
+    EXPECT_EQ(dialog.Target().node, 1);
+    // The operator chooses area 3, node 9.
+    auto* area = Find<wxChoice>(dialog, CDlg_CarStay::IDC_AREA);
+    area->SetSelection(3);
+    Fire(area, wxEVT_CHOICE);
+    auto* node = Find<wxChoice>(dialog, CDlg_CarStay::IDC_NODE);
+    node->SetSelection(8);
+    Fire(node, wxEVT_CHOICE);
+    EXPECT_EQ(Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST)->GetItemCount(), 2);
+    boxes.clear();  // area 3 alone named node 1 there, which has no controller
+    Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("101");
+    dialog.OnExit();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text,
+              "Please enter an integer between 5 and 100.");
+    EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("35");
+    dialog.OnExit();
+  });
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 35);
+  EXPECT_EQ(NodeValue(3, 9, "park"), "35/1");
+  EXPECT_EQ(NodeValue(0, 1, "park"), "40/0");
+
+  // Opened again without changes: neither the profile nor the controller is written.
+  profile.WriteProfileInt("Settings", "CARPARK_AllowTime", 77);
+  CDlg_CarStay again(nullptr, *client, profile, names, CarStayEvent{{3, 9, 1}, "A", 1});
+  const size_t frames = Frames().size();
+  RunModal(again, [&] { again.OnExit(); });
+  EXPECT_EQ(Frames().size(), frames);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 77);
+}
+
+TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
+  TempDir dir;
+  wxDateTime now(3, wxDateTime::Feb, 2025, 9, 0, 0);
+  bool closed = false;
+  GuestMonitorContext context;
+  context.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+  context.userName = [](int address) { return wxString::Format("Guest %d", address); };
+  context.now = [&] { return now; };
+  context.closed = [&] { closed = true; };
+  wxWeakRef<CDlgGuest> window = new CDlgGuest(nullptr, context);
+  EXPECT_EQ(window->GetTitle(), "Inside Area Guest");
+  window->Show();
+  window->GuestEnter(199);
+  now += wxTimeSpan::Minutes(5);
+  window->GuestEnter(0);
+  window->GuestEnter(42);
+  window->GuestEnter(250);  // no such slot
+  EXPECT_EQ(window->RowSlots(), (std::vector<wxString>{"00000", "00042", "00199"}));
+  now += wxTimeSpan::Minutes(95);
+  window->GuestExit(42);
+  EXPECT_EQ(window->RowSlots(), (std::vector<wxString>{"00000", "00199"}));
+  EXPECT_EQ(ReadFileBytes(dir.File("GuestReport.txt")),
+            "Card   Name                 Enter              Exit               Hours\r\n"
+            "00042  Guest 42             25/02/03 09:05:00  25/02/03 10:40:00  01:35\r\n");
+  ASSERT_TRUE(window->WriteDetails());
+  EXPECT_EQ(ReadFileBytes(dir.File("Guest.txt")),
+            "Card   Name                 Enter              Hours\r\n"
+            "00000  Guest 0              25/02/03 09:05:00  01:35\r\n"
+            "00199  Guest 199            25/02/03 09:00:00  01:40\r\n");
+  Settle();
+  EXPECT_TRUE(WaitForPaint({window.get()}));
+  SaveScreenshot(CaptureWindow(window.get()), "guest_window");
+  window->Close();
+  EXPECT_TRUE(closed);
+  // Idle time deletes a destroyed window.
+  EXPECT_TRUE(WaitUntil([&] {
+    wxTheApp->ProcessIdle();
+    return !window;
+  }));
+  EXPECT_EQ(ReadFileBytes(dir.File("GuestSta.dat")).size(), 4824u);
+
+  // Opened again (as after a restart): the same guests are inside.
+  auto* again = new CDlgGuest(nullptr, context);
+  EXPECT_EQ(again->RowSlots(), (std::vector<wxString>{"00000", "00199"}));
+  again->Destroy();
+}
+
+TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
+  struct Case {
+    bool alarm;
+    bool confirm;  // else the window is closed
+    ConfirmationAnswer expected;
+    const char* shot;
+  };
+  const Case cases[] = {{true, true, ConfirmationAnswer::Confirmed, "confirm_alarm_dialog"},
+                        {false, true, ConfirmationAnswer::Confirmed, "confirm_error_dialog"},
+                        {true, false, ConfirmationAnswer::Closed, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alarm ? "alarm" : "error");
+    std::unique_ptr<ConfirmationDialog> dialog;
+    if (c.alarm)
+      dialog = std::make_unique<DlgConfirmAlarm>();
+    else
+      dialog = std::make_unique<DlgConfirmError>();
+    bool returned = false;
+    dialog->CallAfter([&] {
+      // Inside its own loop: the caller has not got an answer yet.
+      EXPECT_TRUE(dialog->IsModal());
+      EXPECT_FALSE(returned);
+      EXPECT_TRUE(dialog->GetTitle().empty());
+      EXPECT_FALSE(dialog->ConfirmButton()->GetImageList().empty() &&
+                   !dialog->ConfirmButton()->GetAnimationCtrl())
+          << "the confirm button shows its icon or clip";
+      if (c.shot) Screenshot(*dialog, c.shot);
+      if (c.confirm)
+        Fire(dialog->ConfirmButton(), wxEVT_BUTTON);
+      else
+        dialog->Close();
+    });
+    const ConfirmationAnswer answer = RunConfirmation(*dialog);
+    returned = true;
+    EXPECT_EQ(answer, c.expected);
+  }
+}
+
+// Ends every dialog that opens by confirming it, recording which ones opened.
+class ConfirmEverything : public wxModalDialogHook {
+ public:
+  ConfirmEverything() { Register(); }
+  ~ConfirmEverything() override { Unregister(); }
+  std::vector<std::string> opened;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    opened.push_back(dynamic_cast<DlgConfirmAlarm*>(dialog) ? "alarm" : "error");
+    auto* confirmation = dynamic_cast<ConfirmationDialog*>(dialog);
+    dialog->CallAfter([confirmation] { Fire(confirmation->ConfirmButton(), wxEVT_BUTTON); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST(ConfirmationDialogs, SettingsChooseTheDialogsAndTheAlarmComesFirst) {
+  struct Case {
+    bool isAlarm, isError;
+    ConfirmationSettings settings;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {true, false, {false, true}, {}},       {true, false, {true, false}, {"alarm"}},
+      {false, true, {true, true}, {"error"}}, {true, true, {true, true}, {"alarm", "error"}},
+      {true, true, {false, false}, {}},
+  };
+  for (const Case& c : cases) {
+    ConfirmEverything hook;
+    const auto answers = ConfirmEvent(c.isAlarm, c.isError, c.settings);
+    EXPECT_EQ(hook.opened, c.opened);
+    EXPECT_EQ(answers.size(), c.opened.size());
+    for (ConfirmationAnswer a : answers) EXPECT_EQ(a, ConfirmationAnswer::Confirmed);
+  }
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,127 @@
+// The main window's control and monitoring commands open their windows (Xvfb, stand-in
+// server); the guest window stays single.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/modalhook.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "link/area_node_table.h"
+#include "link/json_client.h"
+#include "link/control/ui/car_stay_dialog.h"
+#include "link/control/ui/guest_dialog.h"
+#include "link/control/ui/io_control_dialog.h"
+#include "link/control/ui/reader_control_dialog.h"
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/command_ids.h"
+#include "shell/control_commands.h"
+#include "gui_test_support.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+namespace vigil {
+namespace {
+
+// Records each modal dialog that opens and ends it at once.
+class EndEveryDialog : public wxModalDialogHook {
+ public:
+  EndEveryDialog() { Register(); }
+  ~EndEveryDialog() override { Unregister(); }
+  std::vector<std::string> opened;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<CDlgRdrDDC*>(dialog))
+      opened.push_back("reader");
+    else if (dynamic_cast<Dlg435EDDC*>(dialog))
+      opened.push_back("io");
+    else if (dynamic_cast<CDlg_CarStay*>(dialog))
+      opened.push_back("parking");
+    else
+      opened.push_back("other");
+    dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST(ControlCommands, EachCommandOpensItsWindow) {
+  test::TempDir dir;
+  test::SimProcess sim(
+      dir.Path(),
+      R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
+  ASSERT_TRUE(sim.Running());
+  ServerLinkState state;
+  state.m_strServerPort = sim.PortText();
+  CJsonClient link(state);
+  auto table = std::make_unique<AreaNodeTable>();
+  Profile profile(wxString::FromUTF8(dir.File("profile.conf")));
+  link.SetNetworkTable(table.get());
+  link.SetProfile(&profile);
+  std::vector<int> events;
+
+  DirectControlContext context;
+  context.link = [&]() -> CJsonClient& { return link; };
+  context.table = [&]() -> AreaNodeTable& { return *table; };
+  context.doorName = [](uint8_t, uint8_t) { return wxString("door"); };
+  context.writeEvent = [&](uint8_t code, int, int, int) {
+    events.push_back(code);
+    return true;
+  };
+  context.dataFolder = [&] { return wxString::FromUTF8(dir.Path() + "/"); };
+  context.userName = [](int address) { return wxString::Format("Guest %d", address); };
+  context.profile = [&]() -> Profile& { return profile; };
+
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+  BindControlCommands(*frame, context);
+  EndEveryDialog hook;
+  for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_PARKING_TIME}) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    frame->GetEventHandler()->ProcessEvent(command);
+  }
+  EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "parking"}));
+  // The reader dialog loaded the network from the server when it opened.
+  EXPECT_EQ(table->area[0].NetFamily[2], 9);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir.File("Ctl00_0001.dat")).size(), 1452u);
+
+  // The guests' window: one, brought back by a second command; closing ends it.
+  const auto guestWindows = [] {
+    std::vector<CDlgGuest*> found;
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* guest = dynamic_cast<CDlgGuest*>(w)) found.push_back(guest);
+    }
+    return found;
+  };
+  wxCommandEvent guests(wxEVT_MENU, ID_VIEW_GUESTS);
+  frame->GetEventHandler()->ProcessEvent(guests);
+  ASSERT_EQ(guestWindows().size(), 1u);
+  CDlgGuest* first = guestWindows()[0];
+  EXPECT_EQ(first->GetTitle(), "Inside Area Guest");
+  first->Hide();
+  frame->GetEventHandler()->ProcessEvent(guests);
+  ASSERT_EQ(guestWindows().size(), 1u);
+  EXPECT_EQ(guestWindows()[0], first);
+  EXPECT_TRUE(first->IsShown());
+  first->Close();
+  EXPECT_TRUE(widgets::test::WaitUntil([&] { return guestWindows().empty(); }));
+  frame->GetEventHandler()->ProcessEvent(guests);
+  EXPECT_EQ(guestWindows().size(), 1u) << "a closed window opens anew";
+  guestWindows()[0]->Close();
+  EXPECT_TRUE(widgets::test::WaitUntil([&] { return guestWindows().empty(); }));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("GuestSta.dat")).size(), 4824u);
+  frame->Destroy();
+}
+
+}  // namespace
+}  // namespace vigil
+
+// The program's application object is not made here.
+vigil::CClientApp& wxGetApp() {
+  std::fprintf(stderr, "the command reached the application object\n");
+  std::abort();
+}
