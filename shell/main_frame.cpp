@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "shell/access_dialog.h"
+#include "shell/access_tool_context.h"
 #include "shell/app_icon.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
@@ -83,6 +84,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                     &CAccess::ChooseAccessFile});
     dialog.ShowModal();
   }, ID_SET_OPERATION_RIGHTS);
+  m_accessTools = std::make_unique<AccessToolWindows>(
+      *this, ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP,
+      [this](AccessTool tool) { return MakeAccessToolContext(tool, this); });
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }
