@@ -2,6 +2,8 @@
 
 #include "platform/system_error.h"
 
+#include <cerrno>
+
 namespace vigil {
 
 namespace {
@@ -25,12 +27,12 @@ bool TextFormWriter::Open(TextFormError& error) {
 bool TextFormWriter::WriteLine(const wxString& text) {
   if (m_error != 0) return false;
   if (m_file.WriteString(text + "\r\n")) return true;
-  m_error = m_file.LastError();
+  m_error = m_file.LastError() != 0 ? m_file.LastError() : EIO;
   return false;
 }
 
 bool TextFormWriter::Close(TextFormError& error) {
-  if (!m_file.Close() && m_error == 0) m_error = m_file.LastError();
+  if (!m_file.Close() && m_error == 0) m_error = m_file.LastError() != 0 ? m_file.LastError() : EIO;
   if (m_error == 0) return true;
   error.Set(0, wxString::Format("%s: %s", m_path, SystemErrorText(m_error)));
   return false;

@@ -107,6 +107,14 @@ TEST_P(DoorNameText, MissingFileChangesNothing) {
   EXPECT_EQ(before, StoredDoorNames());
 }
 
+TEST_P(DoorNameText, ExportThatCannotBeWrittenIsReported) {
+  for (const char* path : {"/dev/full", "/nonexistent-folder/AreaDoorName.txt"}) {
+    TextFormError error;
+    EXPECT_FALSE(ExportDoorNameText(m_store, path, error)) << path;
+    EXPECT_NE(std::string::npos, error.Describe().find(path)) << error.Describe();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DoorNameText, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
 
 }  // namespace
