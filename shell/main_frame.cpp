@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "shell/access_dialog.h"
+#include "shell/access_tool_context.h"
 #include "shell/app_icon.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
@@ -85,6 +86,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     dialog.ShowModal();
   }, ID_SET_OPERATION_RIGHTS);
   BindControlCommands(*this, ProgramDirectControlContext());
+  m_accessTools = std::make_unique<AccessToolWindows>(
+      *this, ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP,
+      [this](AccessTool tool) { return MakeAccessToolContext(tool, this); });
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

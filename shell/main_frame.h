@@ -14,6 +14,7 @@
 
 namespace vigil {
 
+class AccessToolWindows;
 class CXTTrayIconEx;
 
 class CMainFrame : public wxDocMDIParentFrame {
@@ -58,6 +59,8 @@ class CMainFrame : public wxDocMDIParentFrame {
   WindowPlacement CurrentPlacement() const;
 
   std::unique_ptr<CXTTrayIconEx> m_trayIcon;
+  // The door-name and door-group editors.
+  std::unique_ptr<AccessToolWindows> m_accessTools;
   wxTimer m_timer;
   MainTimerLogic m_timerLogic;
   wxRect m_normalRect;

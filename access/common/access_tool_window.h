@@ -1,0 +1,56 @@
+#pragma once
+// What the access-rule tool windows get from the program: the record store and its
+// connection, the area names of the network table, whether the operator may change
+// what the tool keeps, the help links, the window that receives the tool's close event,
+// and the file chooser (a file dialog in the data folder; tests answer it themselves).
+#include "access/doorgroup/door_group_text.h"
+#include "datastore/client_record_store.h"
+
+#include <wx/string.h>
+
+#include <functional>
+
+class wxSizer;
+class wxWindow;
+
+namespace vigil {
+
+struct ToolHelpLinks {
+  wxString manual;
+  wxString faq;
+};
+
+struct FileChoice {
+  bool save = false;        // a save dialog with an overwrite prompt, else an open dialog
+  wxString defaultName;     // "AreaDoorName", "*.grp", ...
+  wxString defaultExtension;
+  wxString wildcard;        // "Door Group Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv"
+};
+
+// The chosen path, empty when the operator cancelled.
+using ChooseFileFn = std::function<wxString(wxWindow* parent, const FileChoice& choice)>;
+
+struct AccessToolContext {
+  CClientRecordStore* store = nullptr;
+  ZOdbcConnection* conn = nullptr;
+  AreaNames areaNames;
+  // The operator's level reaches the tool's entry of the operation access table.
+  bool canWrite = true;
+  ToolHelpLinks help;
+  // Receives the tool's close event; the receiver destroys the tool window.
+  wxWindow* mainWindow = nullptr;
+  ChooseFileFn chooseFile;
+};
+
+// A file dialog in the profile's "Files"/"Path" folder.
+wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice);
+
+// The "PDF", "FAQ" and "VIDEO" links (2338 to 2340); the video link has no address and
+// stays disabled.
+void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help);
+
+// "%02d.%03d  %s.%-20s" (`gap` blanks between the numbers and the area name) and back.
+wxString DoorEntryText(int area, int door, const wxString& areaName, const wxString& name, int gap);
+bool ParseDoorEntryText(const wxString& text, int& area, int& door);
+
+}  // namespace vigil

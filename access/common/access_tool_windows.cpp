@@ -1,0 +1,71 @@
+#include "access/common/access_tool_windows.h"
+
+#include "access/doorgroup/door_group_editor.h"
+#include "access/doorname/door_name_editor.h"
+#include "resources/string_table.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/toplevel.h>
+
+namespace vigil {
+
+namespace {
+
+bool TitledWindowExists(const wxString& title) {
+  // A window that was destroyed stays in the list until the next idle time.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
+        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
+      return true;
+  return false;
+}
+
+void BringToFront(wxTopLevelWindow* window) {
+  if (!window) return;
+  if (window->IsIconized()) window->Iconize(false);
+  window->Show();
+  window->Raise();
+}
+
+template <typename Tool>
+void DestroyTool(wxWeakRef<Tool>& tool) {
+  if (tool) tool->Destroy();
+  tool = nullptr;
+}
+
+}  // namespace
+
+AccessToolWindows::AccessToolWindows(wxFrame& mainFrame, int doorNameCommand, int doorGroupCommand,
+                                     MakeToolContextFn makeContext)
+    : m_frame(mainFrame), m_makeContext(std::move(makeContext)) {
+  m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenDoorNames(); }, doorNameCommand);
+  m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenDoorGroups(); }, doorGroupCommand);
+  m_frame.Bind(EVT_DOORNAME_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pDoorNameEdit); });
+  m_frame.Bind(EVT_DOORGROUP_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pGroupEdit); });
+}
+
+AccessToolWindows::~AccessToolWindows() {
+  DestroyTool(m_pDoorNameEdit);
+  DestroyTool(m_pGroupEdit);
+}
+
+void AccessToolWindows::OpenDoorNames() {
+  if (TitledWindowExists(LoadResString(CEditDoorName::IDS_TITLE))) {
+    BringToFront(m_pDoorNameEdit);
+    return;
+  }
+  m_pDoorNameEdit = new CEditDoorName(m_makeContext(AccessTool::kDoorNames));
+  m_pDoorNameEdit->Show();
+}
+
+void AccessToolWindows::OpenDoorGroups() {
+  if (TitledWindowExists(LoadResString(CGroupEdit::IDS_TITLE))) {
+    BringToFront(m_pGroupEdit);
+    return;
+  }
+  m_pGroupEdit = new CGroupEdit(m_makeContext(AccessTool::kDoorGroups));
+  m_pGroupEdit->Show();
+}
+
+}  // namespace vigil

@@ -1,0 +1,46 @@
+#pragma once
+// The main window's access-rule tools: the door-name editor and the door-group editor,
+// each open at most once. A command opens its tool, or brings the open one to the front
+// when a window with the tool's title exists; the tool's close event destroys it.
+#include "access/common/access_tool_window.h"
+
+#include <wx/weakref.h>
+
+#include <functional>
+
+class wxFrame;
+
+namespace vigil {
+
+class CEditDoorName;
+class CGroupEdit;
+
+enum class AccessTool { kDoorNames, kDoorGroups };
+
+// Builds a tool's context at the moment the tool opens (the operator's level and the
+// area names may have changed since the last time).
+using MakeToolContextFn = std::function<AccessToolContext(AccessTool tool)>;
+
+class AccessToolWindows {
+ public:
+  // Binds the commands `doorNameCommand` and `doorGroupCommand` and the tools' close
+  // events on `mainFrame`, which outlives this object.
+  AccessToolWindows(wxFrame& mainFrame, int doorNameCommand, int doorGroupCommand,
+                    MakeToolContextFn makeContext);
+  ~AccessToolWindows();
+  AccessToolWindows(const AccessToolWindows&) = delete;
+  AccessToolWindows& operator=(const AccessToolWindows&) = delete;
+
+  void OpenDoorNames();
+  void OpenDoorGroups();
+  CEditDoorName* DoorNameEditor() const { return m_pDoorNameEdit; }
+  CGroupEdit* GroupEditor() const { return m_pGroupEdit; }
+
+ private:
+  wxFrame& m_frame;
+  MakeToolContextFn m_makeContext;
+  wxWeakRef<CEditDoorName> m_pDoorNameEdit;
+  wxWeakRef<CGroupEdit> m_pGroupEdit;
+};
+
+}  // namespace vigil

@@ -1,0 +1,86 @@
+#include "access/common/text_form_reader.h"
+
+#include "datastore/record_file.h"
+#include "datastore/stdio_file_ex.h"
+#include "platform/system_error.h"
+
+#include <string>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kUtf8CodePage = 65001;
+
+bool ReadAllBytes(const wxString& path, std::string& bytes, int& err) {
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kRead)) {
+    err = file.Error();
+    return false;
+  }
+  const int64_t length = file.Length();
+  if (length < 0) {
+    err = file.Error();
+    return false;
+  }
+  bytes.assign(static_cast<size_t>(length), '\0');
+  if (length > 0 && !file.ReadAt(0, bytes.data(), bytes.size())) {
+    err = file.Error();
+    return false;
+  }
+  return true;
+}
+
+bool IsUtf16(const std::string& bytes) {
+  return bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE;
+}
+
+// The last line of a file written line by line ends with a line feed.
+bool EndsWithLineEnd(const std::string& bytes, bool utf16) {
+  if (utf16) {
+    return bytes.size() >= 4 && bytes[bytes.size() - 2] == '\n' && bytes[bytes.size() - 1] == '\0';
+  }
+  return !bytes.empty() && bytes.back() == '\n';
+}
+
+}  // namespace
+
+bool ReadTextFormLines(const wxString& path, std::vector<wxString>& lines, TextFormError& error) {
+  lines.clear();
+  std::string bytes;
+  int err = 0;
+  if (!ReadAllBytes(path, bytes, err)) {
+    error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(err)));
+    return false;
+  }
+  const bool utf16 = IsUtf16(bytes);
+
+  CStdioFileEx file;
+  if (!utf16 && !bytes.empty() && !wxString::FromUTF8(bytes.data(), bytes.size()).empty())
+    file.SetCodePage(kUtf8CodePage);
+  if (!file.Open(path, CStdioFileEx::modeRead | CStdioFileEx::typeText, &err)) {
+    error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(err)));
+    return false;
+  }
+  wxString line;
+  while (file.ReadString(line)) {
+    if (line.length() > kTextFormMaxLineChars) {
+      error.Set(int(lines.size()) + 1,
+                wxString::Format("the line holds %zu characters, more than %zu", line.length(),
+                                 kTextFormMaxLineChars));
+      return false;
+    }
+    lines.push_back(line);
+  }
+  if (file.LastError() != 0) {
+    error.Set(int(lines.size()) + 1, SystemErrorText(file.LastError()));
+    return false;
+  }
+  if (!lines.empty() && !EndsWithLineEnd(bytes, utf16)) {
+    error.Set(int(lines.size()), "the file ends in the middle of this line");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,21 @@
+#pragma once
+// Reads a whole text form before anything is imported from it, so that a damaged file
+// is refused as a whole. The encoding follows the file: UTF-16LE after the mark FF FE,
+// UTF-8 when the bytes are valid UTF-8 (the exports write UTF-8, with or without a
+// mark), otherwise the configured ANSI code page. A line longer than the line limit
+// and a last line without its line end (a file cut in the middle) are refused.
+#include "access/common/text_form_error.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+namespace vigil {
+
+constexpr size_t kTextFormMaxLineChars = 1023;
+
+// All lines of `path` without their line ends. False with `error` set when the file
+// cannot be read, is cut in the middle of a line or holds an over-long line.
+bool ReadTextFormLines(const wxString& path, std::vector<wxString>& lines, TextFormError& error);
+
+}  // namespace vigil

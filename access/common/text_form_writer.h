@@ -1,0 +1,26 @@
+#pragma once
+// Writes a text form: UTF-8 without a byte-order mark, every line ending with CR LF,
+// the file created or emptied. Failures are kept for the caller's message.
+#include "access/common/text_form_error.h"
+#include "datastore/stdio_file_ex.h"
+
+#include <wx/string.h>
+
+namespace vigil {
+
+class TextFormWriter {
+ public:
+  explicit TextFormWriter(const wxString& path);
+  bool Open(TextFormError& error);
+  // Appends `text` and CR LF; after a failure further lines are not written.
+  bool WriteLine(const wxString& text);
+  // Closes the file; false when a write or the close failed.
+  bool Close(TextFormError& error);
+
+ private:
+  wxString m_path;
+  CStdioFileEx m_file;
+  int m_error = 0;
+};
+
+}  // namespace vigil

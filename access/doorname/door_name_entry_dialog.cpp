@@ -1,0 +1,62 @@
+#include "access/doorname/door_name_entry_dialog.h"
+
+#include "platform/message_box.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace vigil {
+
+CEditDoorNameToolbar::CEditDoorNameToolbar(wxWindow* parent, const AreaNames& areaNames,
+                                           DoorNameEntryValues& values)
+    : wxDialog(parent, IDD, wxString::FromUTF8("門號名稱")), m_values(values) {
+  auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
+  grid->Add(new wxStaticText(this, 2140, wxString::FromUTF8("區碼:名稱")), 0, wxALIGN_CENTER_VERTICAL);
+  m_area = new wxChoice(this, IDC_AREA);
+  for (size_t a = 0; a < areaNames.size(); ++a) m_area->Append(wxString::Format("%02d:%s", int(a), areaNames[a]));
+  m_area->SetSelection(values.area >= 0 && values.area < int(areaNames.size()) ? values.area : 0);
+  grid->Add(m_area, 1, wxEXPAND);
+  grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("卡機門號")), 0, wxALIGN_CENTER_VERTICAL);
+  m_door = new wxTextCtrl(this, IDC_DOOR, wxString::Format("%d", values.door));
+  grid->Add(m_door, 1, wxEXPAND);
+  grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("指定名稱")), 0, wxALIGN_CENTER_VERTICAL);
+  m_name = new wxTextCtrl(this, IDC_NAME, values.name);
+  m_name->SetMaxLength(kMaxNameChars);
+  grid->Add(m_name, 1, wxEXPAND);
+  grid->AddGrowableCol(1);
+  if (values.rename) {
+    m_area->Disable();
+    m_door->Disable();
+  }
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 1, wxEXPAND | wxALL, 10);
+  top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+  SetSizerAndFit(top);
+  SetMinSize(wxSize(320, -1));
+  Fit();
+  CentreOnParent();
+  Bind(wxEVT_BUTTON, &CEditDoorNameToolbar::OnOK, this, wxID_OK);
+}
+
+void CEditDoorNameToolbar::OnOK(wxCommandEvent&) {
+  long door = -1;
+  if (!m_door->GetValue().Trim().Trim(false).ToLong(&door) || door < 0 || door > 255) {
+    AfxMessageBox("Please enter an integer between 0 and 255.", MB_OK | MB_ICONWARNING);
+    m_door->SetFocus();
+    return;
+  }
+  m_values.area = m_area->GetSelection();
+  m_values.door = int(door);
+  m_values.name = m_name->GetValue().Left(kMaxNameChars);
+  EndModal(wxID_OK);
+}
+
+bool RunDoorNameEntryDialog(wxWindow* parent, const AreaNames& areaNames, DoorNameEntryValues& values) {
+  CEditDoorNameToolbar dialog(parent, areaNames, values);
+  return dialog.ShowModal() == wxID_OK;
+}
+
+}  // namespace vigil

@@ -1,0 +1,105 @@
+#include "access/doorname/door_name_text.h"
+
+#include "access/common/text_form_reader.h"
+#include "access/common/text_form_writer.h"
+#include "platform/utf16_field.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr int kAreas = CClientRecordStore::kDoorAreas;
+constexpr int kDoors = 256;
+// Shorter lines end the list of names.
+constexpr size_t kMinLineChars = 5;
+
+bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+
+// Reads a number of at most `maxDigits` digits (a sign allowed) at `pos`.
+bool ReadNumber(const wxString& line, size_t& pos, int maxDigits, long& value) {
+  const size_t start = pos;
+  if (pos < line.length() && (line[pos] == '-' || line[pos] == '+')) ++pos;
+  const size_t digitsStart = pos;
+  while (pos < line.length() && pos - start < size_t(maxDigits) && IsDigit(line[pos])) ++pos;
+  if (pos == digitsStart) return false;
+  return line.Mid(start, pos - start).ToLong(&value);
+}
+
+bool Expect(const wxString& line, size_t& pos, wxUniChar c) {
+  if (pos >= line.length() || line[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+bool ParseLine(const wxString& line, int lineNumber, DoorNameEntry& entry, TextFormError& error) {
+  size_t pos = 0;
+  long area = 0, door = 0;
+  if (!ReadNumber(line, pos, 2, area) || !Expect(line, pos, ',') || !ReadNumber(line, pos, 3, door) ||
+      !Expect(line, pos, ',')) {
+    error.Set(lineNumber, "the line is not \"area,door,name\"");
+    return false;
+  }
+  if (area < 0 || area >= kAreas) {
+    error.Set(lineNumber, wxString::Format("area %ld is outside 0 to 15", area));
+    return false;
+  }
+  if (door < 0 || door >= kDoors) {
+    error.Set(lineNumber, wxString::Format("door %ld is outside 0 to 255", door));
+    return false;
+  }
+  entry.area = uint8_t(area);
+  entry.door = uint8_t(door);
+  // The name is the rest of the line, blanks included, as the export wrote it.
+  entry.name = line.Mid(pos);
+  return true;
+}
+
+}  // namespace
+
+bool ExportDoorNameText(CClientRecordStore& store, const wxString& path, TextFormError& error) {
+  TextFormWriter out(path);
+  if (!out.Open(error)) return false;
+  out.WriteLine("Area#,Door#,Name");
+  for (int area = 0; area < kAreas; ++area) {
+    for (int door = 0; door < kDoors; ++door) {
+      const char16_t* name = store.GetDoorName(uint8_t(area), uint8_t(door));
+      if (name[0] == 0) continue;
+      out.WriteLine(wxString::Format("%02d,%03d,%s", area, door,
+                                     LoadU16Field(name, CClientRecordStore::kDoorNameChars)));
+    }
+  }
+  return out.Close(error);
+}
+
+bool ReadDoorNameText(const wxString& path, std::vector<DoorNameEntry>& names, TextFormError& error) {
+  names.clear();
+  std::vector<wxString> lines;
+  if (!ReadTextFormLines(path, lines, error)) return false;
+  // Every export has its header line: an empty file is no door-name list.
+  if (lines.empty()) {
+    error.Set(1, "the file is empty");
+    return false;
+  }
+  // Line 1 is the header.
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].length() < kMinLineChars) break;
+    DoorNameEntry entry;
+    if (!ParseLine(lines[i], int(i) + 1, entry, error)) {
+      names.clear();
+      return false;
+    }
+    names.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool ImportDoorNameText(CClientRecordStore& store, const wxString& path, TextFormError& error) {
+  std::vector<DoorNameEntry> names;
+  if (!ReadDoorNameText(path, names, error)) return false;
+  for (int area = 0; area < kAreas; ++area) store.SetDoorName(uint8_t(area), 0, "EMPTY_AREA");
+  for (const DoorNameEntry& entry : names)
+    if (!entry.name.empty()) store.SetDoorName(entry.area, entry.door, entry.name);
+  return true;
+}
+
+}  // namespace vigil

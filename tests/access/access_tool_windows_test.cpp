@@ -1,0 +1,82 @@
+// The main window's door-name and door-group commands: each opens its editor once, a
+// second command brings the open editor to the front, and the editor's Exit destroys it.
+#include "access/common/access_tool_windows.h"
+#include "access/doorgroup/door_group_editor.h"
+#include "access/doorname/door_name_editor.h"
+#include "editor_fixture.h"
+#include "gui_test_support.h"
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::DispatchPending;
+using widgets::test::WaitUntil;
+
+constexpr int kDoorNameCommand = 33029;
+constexpr int kDoorGroupCommand = 33010;
+
+class AccessToolCommands : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    m_tools = std::make_unique<AccessToolWindows>(*m_main, kDoorNameCommand, kDoorGroupCommand,
+                                                  [this](AccessTool tool) {
+                                                    m_opened.push_back(tool);
+                                                    return Context();
+                                                  });
+  }
+  void TearDown() override {
+    m_tools.reset();
+    DispatchPending();
+    EditorTest::TearDown();
+  }
+  void Command(int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    m_main->GetEventHandler()->ProcessEvent(command);
+  }
+  static int WindowsTitled(const wxString& title) {
+    int count = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window->GetLabel() == title && !wxTheApp->IsScheduledForDestruction(window)) ++count;
+    return count;
+  }
+
+  std::unique_ptr<AccessToolWindows> m_tools;
+  std::vector<AccessTool> m_opened;
+};
+
+TEST_F(AccessToolCommands, SecondCommandKeepsOneEditorOfEachKind) {
+  const wxString nameTitle = wxString::FromUTF8("門號名稱編輯");
+  const wxString groupTitle = wxString::FromUTF8("通行門組設定");
+  Command(kDoorNameCommand);
+  Command(kDoorGroupCommand);
+  CEditDoorName* names = m_tools->DoorNameEditor();
+  ASSERT_NE(nullptr, names);
+  ASSERT_NE(nullptr, m_tools->GroupEditor());
+  Command(kDoorNameCommand);
+  Command(kDoorGroupCommand);
+  EXPECT_EQ(names, m_tools->DoorNameEditor());
+  EXPECT_EQ(1, WindowsTitled(nameTitle));
+  EXPECT_EQ(1, WindowsTitled(groupTitle));
+  ASSERT_EQ(2u, m_opened.size());
+  EXPECT_EQ(AccessTool::kDoorNames, m_opened[0]);
+  EXPECT_EQ(AccessTool::kDoorGroups, m_opened[1]);
+}
+
+TEST_F(AccessToolCommands, ExitDestroysTheEditorAndTheNextCommandOpensANewOne) {
+  Command(kDoorGroupCommand);
+  ASSERT_NE(nullptr, m_tools->GroupEditor());
+  Click(*m_tools->GroupEditor(), wxID_CANCEL);
+  ASSERT_TRUE(WaitUntil([this] { return m_tools->GroupEditor() == nullptr; }));
+  DispatchPending();
+  EXPECT_EQ(0, WindowsTitled(wxString::FromUTF8("通行門組設定")));
+  Command(kDoorGroupCommand);
+  EXPECT_NE(nullptr, m_tools->GroupEditor());
+  EXPECT_EQ(2u, m_opened.size());
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,151 @@
+// The "DoorGroup" text form and the door-group database file over the record store in
+// both storage modes, and imports of damaged files that must leave every group as it was.
+#include "access/doorgroup/door_group_database_file.h"
+#include "access/doorgroup/door_group_text.h"
+#include "access_store_fixture.h"
+
+#include <cstring>
+
+namespace vigil::test {
+namespace {
+
+class DoorGroupText : public AccessStoreTest {
+ protected:
+  void SetUp() override {
+    AccessStoreTest::SetUp();
+    SetGroup(1, 0, 5, {{0, 0}, {0, 31}, {3, 17}});
+    SetGroup(2, 0x80 | 7, 63, {{15, 255}, {15, 0}, {7, 128}});  // holiday bit, link 7
+    SetGroup(7, 131, 2, {{1, 1}});
+    SetGroup(9, 4, 9, {});  // no doors: a header line only
+    SetGroup(255, 0, 0, {{8, 8}});
+    m_areaNames.fill("Area");
+    m_areaNames[3] = wxString::FromUTF8("北棟");
+    m_shown = *m_store.GetAreaDoorGroup(Conn(), 7);
+    ASSERT_TRUE(m_messages.Texts().empty());
+  }
+  wxString Path(const char* name) { return wxString::FromUTF8(m_tmp.File(name)); }
+  std::string Export() {
+    TextFormError error;
+    EXPECT_TRUE(ExportDoorGroupText(m_store, Conn(), Path("DoorGroup.txt"), m_shown, m_areaNames, error))
+        << error.Describe();
+    return ReadFileBytes(m_tmp.File("DoorGroup.txt"));
+  }
+  AreaDoorGroupRecord Stored(unsigned group) { return *m_store.GetAreaDoorGroup(Conn(), group); }
+
+  AreaNames m_areaNames;
+  AreaDoorGroupRecord m_shown{};
+};
+
+TEST_P(DoorGroupText, ExportWritesHeadersAndDoorLines) {
+  const std::vector<std::string> lines = SplitLines(Export());
+  // Groups with doors (0 = the shown group 7, 1, 2, 7, 255) take 145 lines, others one.
+  ASSERT_EQ(5u * 145 + 251, lines.size());
+  EXPECT_EQ("#DoorGroup,000,Link,131,Level,002", lines[0]);
+  EXPECT_EQ("#DoorGroup,001,Link,000,Level,005", lines[145]);
+  EXPECT_EQ(";Area,00:Area", lines[146]);
+  std::string doors0to31 = "000:Y,";
+  for (int door = 1; door < 31; ++door) doors0to31 += "x,";
+  EXPECT_EQ(doors0to31 + "Y,", lines[147]);
+  EXPECT_EQ(68u, lines[147].size());
+  EXPECT_EQ(";Area,03:北棟", lines[146 + 3 * 9]);
+  EXPECT_EQ("#DoorGroup,002,Link,135,Level,063", lines[290]);
+  EXPECT_EQ("#DoorGroup,009,Link,004,Level,009", lines[4 * 145 + 5]);
+  EXPECT_EQ("#DoorGroup,010,Link,000,Level,000", lines[4 * 145 + 6]);
+}
+
+TEST_P(DoorGroupText, ExportThenImportLeavesTheStoreByteIdentical) {
+  Export();
+  const std::string before = StoredDoorGroups();
+  TextFormError error;
+  ASSERT_TRUE(ImportDoorGroupText(m_store, Conn(), Path("DoorGroup.txt"), error)) << error.Describe();
+  EXPECT_EQ(-1, m_store.AreaDoorGroupNumber());
+  EXPECT_EQ(before, StoredDoorGroups());
+  EXPECT_EQ(0x87, Stored(2).linkHoliday);
+  EXPECT_EQ(0x80, Stored(2).doorBits[32 * 15 + 31]);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_P(DoorGroupText, ImportStoresGroupsWithAreaLinesOnly) {
+  WriteFileBytes(m_tmp.File("in.txt"),
+                 "#DoorGroup,009,Link,000,Level,001\r\n"       // header only: group 9 stays
+                 "#DoorGroup,004,Link,128,Level,003\r\n"
+                 ";Area,02:x\r\n"
+                 "032:x,Y,y,X,Y,\r\n"                          // doors 33 and 34 of area 2
+                 "#DoorGroup,000,Link,000,Level,000\r\n;Area,01:\r\n000:Y,\r\n"    // no group
+                 "#DoorGroup,300,Link,000,Level,000\r\n;Area,01:\r\n000:Y,\r\n");  // no group
+  const AreaDoorGroupRecord group9 = Stored(9);
+  TextFormError error;
+  ASSERT_TRUE(ImportDoorGroupText(m_store, Conn(), Path("in.txt"), error)) << error.Describe();
+  const AreaDoorGroupRecord group9After = Stored(9);
+  EXPECT_EQ(0, std::memcmp(&group9, &group9After, sizeof group9));
+  const AreaDoorGroupRecord four = Stored(4);
+  EXPECT_EQ(128, four.linkHoliday);
+  EXPECT_EQ(3, four.level);
+  AreaDoorGroupRecord expected{};
+  expected.linkHoliday = 128;
+  expected.level = 3;
+  expected.doorBits[64 + 4] = 0x06;
+  EXPECT_EQ(0, std::memcmp(&expected, &four, sizeof four));
+  EXPECT_EQ(0, Stored(0).doorBits[32]);
+}
+
+// The failing line is the last line of the damaged file.
+constexpr int kLastLine = -1;
+
+const struct {
+  const char* what;
+  int failingLine;
+  std::string (*damage)(std::vector<std::string> lines);
+} kDamagedGroupFiles[] = {
+    {"area 16", 149,
+     [](std::vector<std::string> l) { l[148] = ";Area,16:Area"; return JoinLines(l); }},
+    {"door 300", 150,
+     [](std::vector<std::string> l) { l[149] = "300:Y,"; return JoinLines(l); }},
+    {"marks past door 255", 155,
+     [](std::vector<std::string> l) { l[154] += "Y,"; return JoinLines(l); }},
+    {"line of 10,000 characters", 151,
+     [](std::vector<std::string> l) { l[150] = "000:" + std::string(9996, 'x'); return JoinLines(l); }},
+    {"cut in the middle", kLastLine,
+     [](std::vector<std::string> l) { const std::string all = JoinLines(l); return all.substr(0, all.find("224:", all.size() / 3) + 10); }},
+    {"header without numbers", 146,
+     [](std::vector<std::string> l) { l[145] = "#DoorGroup,one"; return JoinLines(l); }},
+    {"link 256", 146,
+     [](std::vector<std::string> l) { l[145] = "#DoorGroup,001,Link,256,Level,000"; return JoinLines(l); }},
+    {"no door-group header", 1,
+     [](std::vector<std::string> l) { l[0] = "Area#,Door#,Name"; return JoinLines(l); }},
+};
+
+TEST_P(DoorGroupText, DamagedFileChangesNothingAndNamesTheLine) {
+  const std::vector<std::string> good = SplitLines(Export());
+  const std::string before = StoredDoorGroups();
+  for (const auto& c : kDamagedGroupFiles) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.damage(good);
+    WriteFileBytes(m_tmp.File("bad.txt"), bytes);
+    TextFormError error;
+    EXPECT_FALSE(ImportDoorGroupText(m_store, Conn(), Path("bad.txt"), error));
+    const int expectedLine = c.failingLine == kLastLine ? int(SplitLines(bytes).size()) : c.failingLine;
+    EXPECT_EQ(expectedLine, error.line) << error.Describe();
+    EXPECT_EQ(before, StoredDoorGroups());
+  }
+}
+
+TEST_P(DoorGroupText, DatabaseFileHoldsShownRecordThenGroups) {
+  TextFormError error;
+  ASSERT_TRUE(SaveDoorGroupDatabase(m_store, Conn(), Path("copy.grp"), m_shown, error)) << error.Describe();
+  const std::string bytes = ReadFileBytes(m_tmp.File("copy.grp"));
+  ASSERT_EQ(131584u, bytes.size());
+  EXPECT_EQ(0, std::memcmp(bytes.data(), &m_shown, 514));
+  for (unsigned g : {1u, 2u, 9u, 255u}) {
+    const AreaDoorGroupRecord rec = Stored(g);
+    EXPECT_EQ(0, std::memcmp(bytes.data() + g * 514, &rec, 514)) << g;
+  }
+  if (!SqlMode()) {
+    EXPECT_EQ(StoredDoorGroups().substr(514), bytes.substr(514));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DoorGroupText, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,57 @@
+#include "editor_fixture.h"
+
+#include "access/doorgroup/door_group_editor.h"
+#include "access/doorname/door_name_editor.h"
+#include "platform/profile.h"
+
+#include <sys/stat.h>
+
+namespace vigil::test {
+
+void EditorTest::SetUp() {
+  m_data = m_tmp.File("data") + "/";
+  ASSERT_EQ(0, ::mkdir(m_data.c_str(), 0755));
+  OpenAppProfile(wxString::FromUTF8(m_tmp.File("profile.conf")));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(m_data));
+  m_store.m_bHugeDoorGroupMode = 1;
+  m_store.InitDoorNames();
+  ASSERT_TRUE(m_store.InitDoorGroupNames());
+  ASSERT_TRUE(m_store.InitAreaDoorGroups(m_store.m_odbc));
+  m_main = new wxFrame(nullptr, wxID_ANY, "main");
+  auto onClose = [this](wxCommandEvent& e) {
+    ++m_closes;
+    m_closeCode = e.GetInt();
+  };
+  m_main->Bind(EVT_DOORNAME_CLOSED, onClose);
+  m_main->Bind(EVT_DOORGROUP_CLOSED, onClose);
+}
+
+void EditorTest::TearDown() { m_main->Destroy(); }
+
+AccessToolContext EditorTest::Context() {
+  AccessToolContext context;
+  context.store = &m_store;
+  context.conn = &m_store.m_odbc;
+  for (size_t a = 0; a < context.areaNames.size(); ++a) context.areaNames[a] = wxString::Format("Area%zu", a);
+  context.areaNames[0] = wxString::FromUTF8("總部");
+  context.help = {"https://manual.example.test/door.pdf", "https://faq.example.test/?cid=78"};
+  context.mainWindow = m_main;
+  context.chooseFile = [this](wxWindow*, const FileChoice& choice) {
+    m_choices.push_back(choice);
+    if (m_chosenPaths.empty()) return wxString();
+    const wxString path = m_chosenPaths.front();
+    m_chosenPaths.pop_front();
+    return path;
+  };
+  return context;
+}
+
+void EditorTest::Click(wxWindow& window, int id) {
+  auto* button = wxDynamicCast(window.FindWindow(id), wxButton);
+  ASSERT_NE(button, nullptr) << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+}  // namespace vigil::test

@@ -1,0 +1,46 @@
+#pragma once
+// The editors' surroundings in the window tests: a file-mode record store on a
+// temporary data folder, a frame standing for the main window that counts the close
+// events it receives, and a file chooser that answers with a queued path.
+#include "access/common/access_tool_window.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+
+#include <deque>
+#include <string>
+
+namespace vigil::test {
+
+class EditorStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  AccessToolContext Context();
+  std::string File(const std::string& name) const { return m_tmp.File(name); }
+  // Clicks button `id` of `window` as the operator would.
+  static void Click(wxWindow& window, int id);
+  // Posts the close event type `type` to the stand-in main window when it arrives.
+  int ClosesReceived() const { return m_closes; }
+
+  TempDir m_tmp;
+  std::string m_data;
+  MessageRecorder m_messages;
+  EditorStore m_store;
+  wxFrame* m_main = nullptr;
+  int m_closes = 0;
+  int m_closeCode = 0;
+  std::deque<wxString> m_chosenPaths;
+  std::vector<FileChoice> m_choices;
+};
+
+}  // namespace vigil::test
