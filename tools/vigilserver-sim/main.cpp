@@ -65,9 +65,14 @@ Answers:
 Controller frames: the reply has the request's frame form with the body node, status,
 data. 0x13 status read: status 3, data outputs and point word 0; 0x21 (node, 0x21,
 1 or 0, x, x, mask): sets or clears output bits (mirrored in point word 0), status 1
-for families 0-4 and 13, else 3; 0x24: status 3, 16 bytes with the family at 0 and the
-controller code at 12; anything else is remembered and acknowledged (status 1, or 4
-in an extended frame). A node that is not configured never answers.
+for families 0-4 and 13, else 3. The download commands go to a controller model kept
+per node: 0x24 information (status 3, 16 bytes: family at 0, firmware at 8, door
+numbers at 9, 10, 11 and 13, controller code at 12), 0x12 parameter and sub-node
+queries and memory reads, 0x20/0xA4 memory writes, 0x27/0x86 anti-passback resets,
+0x29/0x83 card records in the family's layout and capacity, 0x57 door maps, 0x89
+per-door zones, 0x26 site codes (a refused command gets status 2). Anything else is
+remembered and acknowledged (status 1, or 4 in an extended frame). A node that is not
+configured never answers.
 
 Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   PING
@@ -86,6 +91,17 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   WAIT <n>             answers once <n> messages have been received in all (30 s limit)
   STATS                OK connections=<n> received=<n> polling=<Y|N>
   NODE <area> <node>   OK outputs=<n> commands=<n> point0=<n> last=<code>:<params>,...
+  DUMP <area> <node> <file>    writes the controller model's state, one item a line:
+                       family <code>; user <address> card= pin= mode= group= zone=
+                       level= end=yy-mm-dd doors=<hex> zone1= flag= (the fields of the
+                       family's layout); doormap <address> doors= zones=; zones
+                       <address> <hex>; sitecode <entry> <code>; validity <address>
+                       begin= end=; apb <first>-<last>,...; apb-table-resets <n>
+  FIRMWARE <area> <node> <byte>   firmware byte its information query reports
+  DOORS <area> <node> <d0> ...    door numbers its queries report (default the node)
+  OFFLINE <area> <node> <1|0>     download commands answered with status 0
+  NODESTATUS <area> <node> <byte> download commands answered with this status and not
+                       carried out (-1 ends it)
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files)
   EVENT-END                     writes the rest of that record

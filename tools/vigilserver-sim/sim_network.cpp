@@ -282,8 +282,8 @@ std::vector<uint8_t> Network::AnswerFrame(const std::vector<uint8_t>& frame, int
 }
 
 // The simulated controller: output commands change its outputs (mirrored in point word
-// 0 of the network table), the status read and the information query report them, and
-// every other command is remembered and acknowledged.
+// 0 of the network table), the status read reports them, the download commands go to
+// its controller model, and every other command is remembered and acknowledged.
 std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& body,
                                          bool extended, int& status) {
   const int node = body[0];
@@ -297,6 +297,9 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
   }
   const uint8_t code = body[1];
   ctl.lastParams[code].assign(body.begin() + 2, body.end());
+  if (ControllerModel::Handles(code)) {
+    return ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status);
+  }
   const uint32_t word = info.IOSta[node][0];
   switch (code) {
     case 0x13:  // status read
@@ -311,13 +314,6 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
       }
       status = (family <= 4 || family == 13) ? 1 : 3;
       return {ctl.outputs};
-    case 0x24: {  // controller information; byte 12 of the data is the controller code
-      status = 3;
-      std::vector<uint8_t> data(16, 0);
-      data[0] = family;
-      data[12] = info.CtlCode[node];
-      return data;
-    }
     default:
       status = extended ? 4 : 1;
       return {};
@@ -325,6 +321,11 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
 }
 
 void Network::SetSilent(int area, int node, bool silent) { m_silent[area * 256 + node] = silent; }
+
+Controller* Network::FindController(int area, int node) {
+  const auto it = m_controllers.find(area * 256 + node);
+  return it == m_controllers.end() ? nullptr : &it->second;
+}
 
 std::string Network::Describe(int area, int node) const {
   const auto it = m_controllers.find(area * 256 + node);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/area_node_table.h"
+#include "sim_controller.h"
 
 namespace vigil::sim {
 
@@ -33,6 +34,7 @@ struct Controller {
   uint8_t outputs = 0;                                  // output bits (command 0x21)
   uint32_t commandCount = 0;
   std::map<uint8_t, std::vector<uint8_t>> lastParams;   // per command code
+  ControllerModel model;                                // what the downloads write
 };
 
 class Network {
@@ -51,6 +53,8 @@ class Network {
   std::vector<uint8_t> AnswerFrame(const std::vector<uint8_t>& frame, int status);
 
   void SetSilent(int area, int node, bool silent);
+  // The configured controller at (area, node), or null.
+  Controller* FindController(int area, int node);
   // "outputs=.. commands=.. point0=.. last=<code>:<hex>,..." of one controller.
   std::string Describe(int area, int node) const;
 
