@@ -1,0 +1,20 @@
+#pragma once
+// What every download to one controller works with: the server link, the record store,
+// the network table, the progress display and the pause between failed tries.
+#include "link/download/controller_command.h"
+
+namespace vigil {
+
+class CClientRecordStore;
+class DownloadProgress;
+struct AreaNodeTable;
+
+struct DownloadContext {
+  CJsonClient& link;
+  CClientRecordStore& store;
+  const AreaNodeTable& table;
+  DownloadProgress& progress;
+  ControllerCommandSender::Pause pause;  // empty: real sleeps
+};
+
+}  // namespace vigil
