@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "link/download/card_download.h"
+#include "link/download/download_bytes.h"
 #include "link/download/download_progress.h"
 #include "resources/string_table.h"
 
@@ -16,11 +17,6 @@ namespace {
 constexpr uint32_t kAntiPassbackPhaseText = 10026;
 
 CommandRule AntiPassbackRule() { return CommandRule({1, 3, 4}, 3, 100, ":Update Inti-passback"); }
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
 
 }  // namespace
 

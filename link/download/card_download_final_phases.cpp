@@ -5,6 +5,7 @@
 
 #include "datastore/client_record_store.h"
 #include "link/download/card_download.h"
+#include "link/download/download_bytes.h"
 #include "link/download/download_progress.h"
 #include "resources/string_table.h"
 
@@ -14,11 +15,6 @@ namespace {
 
 constexpr uint32_t kSiteCodePhaseText = 10025;
 constexpr uint32_t kDoorMapUserLimit = 50000;
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
 
 int SiteCodeCount(uint8_t family) {
   if (family == 3 || family == 4 || family == 7 || family == 8) return 200;

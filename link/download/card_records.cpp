@@ -1,17 +1,9 @@
 #include "link/download/card_records.h"
 
 #include "link/download/door_rights.h"
+#include "link/download/download_bytes.h"
 
 namespace vigil {
-
-namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-
-}  // namespace
 
 uint8_t SiteCodeTable::Slot(uint8_t hint, uint16_t code) {
   if (hint < kEntries && m_codes[hint] == code) return hint;

@@ -50,9 +50,14 @@ bool ControllerCommandSender::TryOnce(uint8_t area, const std::vector<uint8_t>& 
 
 bool ControllerCommandSender::Send(uint8_t area, const std::vector<uint8_t>& body,
                                    const CommandRule& rule) {
+  return Send(area, [&body] { return body; }, rule);
+}
+
+bool ControllerCommandSender::Send(uint8_t area, const std::function<std::vector<uint8_t>()>& body,
+                                   const CommandRule& rule) {
   for (;;) {
     for (int t = 0; t < rule.tries; ++t) {
-      if (TryOnce(area, body, rule)) return true;
+      if (TryOnce(area, body(), rule)) return true;
       PauseFor(rule.pauseAfterFailureMs);
     }
     if (!rule.prompt) return false;

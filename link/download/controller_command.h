@@ -44,6 +44,8 @@ class ControllerCommandSender {
   // `ReplyLength()`); false when the tries failed and the operator cancelled the
   // prompt (or the rule has no prompt).
   bool Send(uint8_t area, const std::vector<uint8_t>& body, const CommandRule& rule);
+  // The same with the body built anew for every try (a clock that moves on).
+  bool Send(uint8_t area, const std::function<std::vector<uint8_t>()>& body, const CommandRule& rule);
 
   const uint8_t* Reply() const { return m_reply; }
   size_t ReplyLength() const { return m_replyLength; }

@@ -1,6 +1,9 @@
 #pragma once
 // What every download to one controller works with: the server link, the record store,
 // the network table, the progress display and the pause between failed tries.
+#include <ctime>
+#include <functional>
+
 #include "link/download/controller_command.h"
 
 namespace vigil {
@@ -15,6 +18,7 @@ struct DownloadContext {
   const AreaNodeTable& table;
   DownloadProgress& progress;
   ControllerCommandSender::Pause pause;  // empty: real sleeps
+  std::function<std::time_t()> clock;    // empty: the system clock
 };
 
 }  // namespace vigil

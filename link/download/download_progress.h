@@ -1,6 +1,7 @@
 #pragma once
-// Where a download shows its progress: the phase caption, the step progress bar and the
-// target caption of the download window. The window implements it; tests record it.
+// Where a download shows its progress: the phase caption, the step progress bar, the
+// target caption and the node progress bar of the download window. The window
+// implements it; tests record it.
 #include <wx/string.h>
 
 namespace vigil {
@@ -13,6 +14,8 @@ class DownloadProgress {
   virtual void SetStepRange(int low, int high) = 0;
   virtual void SetStepPos(int pos) = 0;
   virtual void StepIt() = 0;
+  virtual void SetNodePos(int pos) = 0;
+  virtual void StepNode() = 0;
 };
 
 }  // namespace vigil

@@ -19,6 +19,7 @@ std::string DownloadNetworkConfig() {
     nodes += ",{\"node\": " + std::to_string(special[0]) + ", \"family\": " + std::to_string(special[1]) +
              ", \"ctl_code\": " + std::to_string(special[2]) + "}";
   }
+  nodes += ",{\"node\": " + std::to_string(kFamily24Node) + ", \"family\": 24}";
   return R"({"name": "Site", "users": 50000, "areas": [{"area": 0, "name": "Lobby", "nodes": [)" +
          nodes + "]}]}";
 }
@@ -41,6 +42,8 @@ void DownloadFixture::SetUp() {
   ASSERT_TRUE(store.InitUserFile());
   ASSERT_TRUE(store.InitAreaDoorGroups(store.m_odbc));
   ASSERT_TRUE(store.InitDoorMap(store.m_odbc));
+  ASSERT_TRUE(store.InitTimeZones());
+  ASSERT_TRUE(store.InitHolidays());
 
   // Group 3 has no door of its own and links to group 7, which has every door of area 0
   // but node 20's.
@@ -62,7 +65,19 @@ void DownloadFixture::SetUp() {
   timings.connectTimeoutMs = 2000;
   link = std::make_unique<CJsonClient>(state, timings);
   link->SetNetworkTable(table.get());
+  // The network table as the server reports it: area 0 active, every node polled.
   StoreU16Field(table->area[0].AreaName, "Lobby");
+  table->area[0].AreaFlag = kAreaActive;
+  for (int family = 0; family <= 22; ++family) {
+    table->area[0].NetFamily[10 + family] = static_cast<uint8_t>(family);
+    table->area[0].PollNode[10 + family] = 1;
+  }
+  for (const auto& special : kSpecialNodes) {
+    table->area[0].NetFamily[special[0]] = static_cast<uint8_t>(special[1]);
+    table->area[0].CtlCode[special[0]] = static_cast<uint8_t>(special[2]);
+    table->area[0].PollNode[special[0]] = 1;
+  }
+  table->area[0].NetFamily[kFamily24Node] = 24;
 }
 
 void DownloadFixture::TearDown() {
@@ -109,10 +124,13 @@ void DownloadFixture::WriteUsers(uint32_t count) {
   for (uint32_t u = 0; u < count; ++u) WriteUser(u, User(u));
 }
 
+DownloadContext DownloadFixture::Context() {
+  return DownloadContext{*link, store, *table, progress, [this](int) { ++pauses; }, clock};
+}
+
 int DownloadFixture::DownloadCards(uint8_t node, uint32_t first, uint32_t last, uint32_t* lastAddress) {
   const uint8_t family = FamilyOfNode(node);
-  DownloadContext context{*link, store, *table, progress, [this](int) { ++pauses; }};
-  CardDownload download(context, 0, node, family,
+  CardDownload download(Context(), 0, node, family,
                         FamilyCardCapacity(family, static_cast<uint32_t>(store.m_nMaxUsers)), first, last);
   const int result = download.Run();
   if (lastAddress) *lastAddress = download.LastAddress();
@@ -163,6 +181,11 @@ ControllerDump DownloadFixture::Dump(uint8_t node) {
       in >> dump.apb;
     } else if (kind == "apb-table-resets") {
       in >> dump.apbTableResets;
+    } else {
+      std::string first, second;
+      in >> first >> second;
+      if (second.empty()) dump.items[kind] = first;
+      else dump.items[kind + " " + first] = second;
     }
   }
   return dump;

@@ -41,8 +41,10 @@ class ProgressRecorder : public DownloadProgress {
   void SetStepRange(int, int high) override { rangeHigh = high; }
   void SetStepPos(int p) override { pos = p; }
   void StepIt() override { ++pos; }
+  void SetNodePos(int p) override { nodePos = p; }
+  void StepNode() override { ++nodePos; }
   std::vector<std::string> phases, targets;
-  int rangeHigh = 0, pos = 0;
+  int rangeHigh = 0, pos = 0, nodePos = 0;
 };
 
 // Records every message box; answers from the queue, else Cancel (or OK for an OK box),
@@ -81,6 +83,8 @@ struct ControllerDump {
   std::map<uint32_t, DumpFields> validity;
   std::string apb;
   int apbTableResets = 0;
+  // The other lines: "<kind> <key>" (or "<kind>") to the value.
+  std::map<std::string, std::string> items;
 };
 
 // Area 0 ("Lobby") holds a controller of every family with a card download, at node
@@ -89,6 +93,9 @@ constexpr int kSpecialNodes[][3] = {
     // node, family, controller code
     {100, 10, 0x88}, {101, 22, 0xC5}, {102, 10, 0x37}, {103, 21, 0xC5},
 };
+
+// Nodes without a card download: node 34 of family 24.
+constexpr int kFamily24Node = 34;
 
 std::string DownloadNetworkConfig();
 
@@ -104,6 +111,7 @@ class DownloadFixture : public ::testing::Test {
   void WriteUser(uint32_t u, UserRecord rec);
 
   int DownloadCards(uint8_t node, uint32_t first, uint32_t last, uint32_t* lastAddress = nullptr);
+  DownloadContext Context();
   ControllerDump Dump(uint8_t node);
   // The frames sent to `node` whose command byte is `code`, as upper-case hex bodies.
   std::vector<std::string> Bodies(uint8_t node, uint8_t code);
@@ -119,6 +127,7 @@ class DownloadFixture : public ::testing::Test {
   ProgressRecorder progress;
   PromptRecorder prompts;
   int pauses = 0;
+  std::function<std::time_t()> clock;
 };
 
 }  // namespace vigil::test

@@ -70,7 +70,9 @@ per node: 0x24 information (status 3, 16 bytes: family at 0, firmware at 8, door
 numbers at 9, 10, 11 and 13, controller code at 12), 0x12 parameter and sub-node
 queries and memory reads, 0x20/0xA4 memory writes, 0x27/0x86 anti-passback resets,
 0x29/0x83 card records in the family's layout and capacity, 0x57 door maps, 0x89
-per-door zones, 0x26 site codes (a refused command gets status 2). Anything else is
+per-door zones, 0x26 site codes, 0x23/0x28 clock, 0x2A time zones, 0x32/0x2B door
+groups, 0x2C holidays, 0x4D aliases and start dates, 0x88 validity dates, and on
+family 22 the extended 0x2E/0x2B aliases and dates (a refused command gets status 2). Anything else is
 remembered and acknowledged (status 1, or 4 in an extended frame). A node that is not
 configured never answers.
 
@@ -96,7 +98,10 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
                        level= end=yy-mm-dd doors=<hex> zone1= flag= (the fields of the
                        family's layout); doormap <address> doors= zones=; zones
                        <address> <hex>; sitecode <entry> <code>; validity <address>
-                       begin= end=; apb <first>-<last>,...; apb-table-resets <n>
+                       begin= end=; apb <first>-<last>,...; apb-table-resets <n>;
+                       clock, timezone, doorgroup-clears, doorgroup, holidays,
+                       holiday-bitmap, alias, startdate, dates, alias-resets,
+                       date-resets (the bytes as sent, in hex)
   FIRMWARE <area> <node> <byte>   firmware byte its information query reports
   DOORS <area> <node> <d0> ...    door numbers its queries report (default the node)
   OFFLINE <area> <node> <1|0>     download commands answered with status 0

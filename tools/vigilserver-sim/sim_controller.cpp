@@ -37,6 +37,7 @@ bool ControllerModel::Handles(uint8_t code) {
   switch (code) {
     case 0x12: case 0x20: case 0x24: case 0x26: case 0x27: case 0x29:
     case 0x57: case 0x83: case 0x86: case 0x89: case 0xA4:
+    case 0x23: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x32: case 0x4D: case 0x88:
       return true;
     default:
       return false;
@@ -64,6 +65,8 @@ std::vector<uint8_t> ControllerModel::Run(uint8_t family, uint8_t ctlCode, uint3
       return Query(family, ctlCode, body[0], body, status);
     case 0x20: case 0x27: case 0x86: case 0xA4:
       return MemoryCommand(family, serverUsers, body, status);
+    case 0x23: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x32: case 0x4D: case 0x88:
+      return SettingsCommand(family, body, status);
     default:
       return CardCommand(family, ctlCode, serverUsers, body, status);
   }

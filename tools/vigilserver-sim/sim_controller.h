@@ -62,6 +62,7 @@ class ControllerModel {
                              const std::vector<uint8_t>& body, int& status);
   std::vector<uint8_t> MemoryCommand(uint8_t family, uint32_t serverUsers,
                                      const std::vector<uint8_t>& body, int& status);
+  std::vector<uint8_t> SettingsCommand(uint8_t family, const std::vector<uint8_t>& body, int& status);
   std::vector<uint8_t> CardCommand(uint8_t family, uint8_t ctlCode, uint32_t serverUsers,
                                    const std::vector<uint8_t>& body, int& status);
   uint8_t Door(int index, uint8_t node) const;
@@ -75,6 +76,18 @@ class ControllerModel {
   std::array<uint16_t, kSiteCodes> m_siteCodes{};         // 0x26 site-code map
   std::vector<uint8_t> m_antiPassback;                    // 0x86 range bits, one per user
   uint32_t m_wholeTableResets = 0;                        // 0x27 commands taken
+
+  // Clock, time zones, door groups, holidays, aliases and dates.
+  std::vector<uint8_t> m_clock;                           // second ... year, as sent
+  std::map<int, std::vector<uint8_t>> m_timeZones;        // link, level, 14 times
+  std::map<int, std::vector<uint8_t>> m_doorGroups;       // link, level, 32 door bytes
+  uint32_t m_doorGroupClears = 0;
+  std::vector<uint8_t> m_holidays;                        // 120 pairs
+  std::vector<uint8_t> m_holidayBitmap;                   // 12 words, low byte first
+  std::map<uint32_t, std::vector<uint8_t>> m_aliases;     // 0x4D: 11 bytes; family 22: 16
+  std::map<uint32_t, std::vector<uint8_t>> m_startDates;  // 0x4D: 2 bytes; family 22: 3
+  std::map<uint32_t, std::vector<uint8_t>> m_userDates;   // 0x88 0x01: begin and end
+  uint32_t m_aliasResets = 0, m_dateResets = 0;
 };
 
 }  // namespace vigil::sim

@@ -9,6 +9,9 @@
 //   validity <address> begin=<yy>-<mm>-<dd> end=<yy>-<mm>-<dd>
 //   apb <first>-<last>,...                        (users whose bit is set)
 //   apb-table-resets <n>
+//   clock <hex>; timezone <zone> <hex>; doorgroup-clears <n>; doorgroup <group> <hex>;
+//   holidays <hex>; holiday-bitmap <hex>; alias <address> <hex>; startdate <address>
+//   <hex>; dates <address> <hex>; alias-resets <n>; date-resets <n>
 #include <cstdio>
 #include <sstream>
 
@@ -146,6 +149,16 @@ bool ControllerModel::Dump(uint8_t family, const std::string& path) const {
     out << "apb " << Ranges(m_antiPassback.data(), m_antiPassback.size() * 8) << '\n';
   }
   out << "apb-table-resets " << m_wholeTableResets << '\n';
+  if (!m_clock.empty()) out << "clock " << Hex(m_clock.data(), m_clock.size()) << '\n';
+  for (const auto& [zone, bytes] : m_timeZones) out << "timezone " << zone << ' ' << Hex(bytes.data(), bytes.size()) << '\n';
+  out << "doorgroup-clears " << m_doorGroupClears << '\n';
+  for (const auto& [group, bytes] : m_doorGroups) out << "doorgroup " << group << ' ' << Hex(bytes.data(), bytes.size()) << '\n';
+  if (!m_holidays.empty()) out << "holidays " << Hex(m_holidays.data(), m_holidays.size()) << '\n';
+  if (!m_holidayBitmap.empty()) out << "holiday-bitmap " << Hex(m_holidayBitmap.data(), m_holidayBitmap.size()) << '\n';
+  for (const auto& [u, bytes] : m_aliases) out << "alias " << u << ' ' << Hex(bytes.data(), bytes.size()) << '\n';
+  for (const auto& [u, bytes] : m_startDates) out << "startdate " << u << ' ' << Hex(bytes.data(), bytes.size()) << '\n';
+  for (const auto& [u, bytes] : m_userDates) out << "dates " << u << ' ' << Hex(bytes.data(), bytes.size()) << '\n';
+  out << "alias-resets " << m_aliasResets << '\n' << "date-resets " << m_dateResets << '\n';
   const std::string text = out.str();
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;
