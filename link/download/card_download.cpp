@@ -68,7 +68,9 @@ bool CardDownload::Send(const std::vector<uint8_t>& body, const CommandRule& rul
 }
 
 bool CardDownload::ReadUser(uint32_t u, UserRecord& rec) {
-  if (m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(u), rec)) return true;
+  const bool readable = m_readAhead ? m_readAhead->Read(u, rec)
+                                    : m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(u), rec);
+  if (readable) return true;
   m_unreadable.insert(u);
   return false;
 }

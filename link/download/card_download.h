@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "link/download/controller_command.h"
 #include "link/download/door_rights.h"
 #include "link/download/download_context.h"
+#include "link/download/user_read_ahead.h"
 
 namespace vigil {
 
@@ -50,10 +52,12 @@ class CardDownload {
   int SendBatch26(uint32_t& u, const UserRecord& first);
   int SendBatch29(uint32_t& u, const UserRecord& first);
   int SendDoorMaps();
+  int SendDoorMapsOfRange();
   int SendSiteCodes();
   int SendValidityPeriods();
 
-  // Reads user `u`; false (and `u` noted as unreadable) when the store cannot read it.
+  // Reads user `u` (through the phase's read-ahead); false (and `u` noted as
+  // unreadable) when the store cannot read it.
   bool ReadUser(uint32_t u, UserRecord& rec);
   bool Send(const std::vector<uint8_t>& body, const CommandRule& rule);
   void ShowUserProgress(uint32_t u, const char* label);
@@ -76,6 +80,7 @@ class CardDownload {
   std::time_t m_phaseStart = 0;
   uint32_t m_refreshedAt = 0;
   std::set<uint32_t> m_unreadable;
+  std::unique_ptr<UserReadAhead> m_readAhead;  // the users of the running phase
 };
 
 }  // namespace vigil

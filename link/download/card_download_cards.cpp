@@ -27,6 +27,7 @@ int CardDownload::SendCards() {
   m_ctx.progress.SetStepPos(40);
   m_siteCodes = SiteCodeTable();
   m_refreshedAt = 0;
+  m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, m_first, m_last);
   for (uint32_t u = m_first; u <= m_last;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);
@@ -62,8 +63,12 @@ int CardDownload::SendCards() {
         step = SendBatch29(u, rec);
         break;
     }
-    if (step != kContinue) return step;
+    if (step != kContinue) {
+      m_readAhead.reset();
+      return step;
+    }
   }
+  m_readAhead.reset();
   return kContinue;
 }
 

@@ -32,6 +32,14 @@ int CardDownload::SendDoorMaps() {
   if (!panel && !ownDoor) return kContinue;
   m_ctx.progress.SetStepPos(40);
   if (static_cast<uint32_t>(m_ctx.store.m_nMaxUsers) > kDoorMapUserLimit) return kContinue;
+  const int result = SendDoorMapsOfRange();
+  m_readAhead.reset();
+  return result;
+}
+
+int CardDownload::SendDoorMapsOfRange() {
+  const bool panel = m_family == 3 || m_family == 4 || m_family == 13;
+  m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, m_first, m_last);
   for (uint32_t u = m_first; u <= m_last;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);

@@ -39,6 +39,8 @@ void DownloadFixture::SetUp() {
   AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(data + "Default.usr"));
   store.m_nMaxUsers = 50000;
   store.m_bHugeDoorGroupMode = 1;
+  ConnectStore();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(store.InitUserFile());
   ASSERT_TRUE(store.InitAreaDoorGroups(store.m_odbc));
   ASSERT_TRUE(store.InitDoorMap(store.m_odbc));
