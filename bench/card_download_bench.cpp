@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RegisterBenchmark("link only/6,250 frames of 8 users", BM_LinkOnly)
-      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   benchmark::RegisterBenchmark("card download/file", BM_DownloadFile)
-      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   setup.haveSql = FillSql(setup);
   if (setup.haveSql) {
     benchmark::RegisterBenchmark("card download/sql", BM_DownloadSql)

@@ -123,6 +123,41 @@ TEST_F(DownloadDialogTest, ExitKeepsTheSelectionPerAreaAndTheRange) {
   EXPECT_EQ(9, AppProfile().GetProfileInt("Settings", "DownloadUserEnd", 0));
 }
 
+// The automatic sequence: time, holidays, time zones, door groups, cards.
+TEST_F(DownloadDialogTest, TheAutomaticSequenceStopsAtARefusedRangeWithTheWindowOpen) {
+  dialog->Hide();
+  Check(14)->SetValue(true);  // node 15, family 5
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("5");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("3");
+  bool stillOpen = false;
+  dialog->CallAfter([&] {
+    Click(CDownload::IDC_AUTO_DOWNLOAD);
+    stillOpen = dialog->IsModal();
+    dialog->EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(wxID_CANCEL, dialog->ShowModal());
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ("輸入資料超出範圍或不可為空白", prompts.texts[0]);
+  EXPECT_EQ(1u, Bodies(15, 0x28).size());   // time
+  EXPECT_EQ(8u, Bodies(15, 0x2C).size());   // holidays
+  EXPECT_EQ(64u, Bodies(15, 0x2A).size());  // time zones
+  EXPECT_EQ(1u, Bodies(15, 0x32).size());   // door groups
+  EXPECT_TRUE(Bodies(15, 0x29).empty());    // no cards
+}
+
+TEST_F(DownloadDialogTest, TheAutomaticSequenceEndsTheWindowWithoutSavingTheSelection) {
+  dialog->Hide();
+  Check(14)->SetValue(true);
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("1");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("3");
+  dialog->CallAfter([&] { Click(CDownload::IDC_AUTO_DOWNLOAD); });
+  EXPECT_EQ(wxID_OK, dialog->ShowModal());
+  EXPECT_EQ(3u, Dump(15).users.size());
+  EXPECT_TRUE(prompts.texts.empty());
+  EXPECT_EQ(0u, ReadFileBytes(data + "Download.Map").size());  // created empty, never written
+}
+
 TEST_F(DownloadDialogTest, TheDownloadCommandPausesPollingAndRestoresTheStateItHad) {
   for (const char* before : {"Y", "N"}) {
     SCOPED_TRACE(before);

@@ -230,7 +230,9 @@ void CDownload::OnAutoDownload(wxCommandEvent&) {
   }
   wxBell();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EndModal(wxID_OK);
+  // This way out keeps the map and the settings as they were.
+  if (IsModal()) EndModal(wxID_OK);
+  else Hide();
 }
 
 void CDownload::OnNodePage(wxCommandEvent& event) {
