@@ -100,7 +100,7 @@ int CardDownload::SendBatch26(uint32_t& u, const UserRecord& first) {
 int CardDownload::SendBatch29(uint32_t& u, const UserRecord& first) {
   const size_t limit = m_family <= 2 ? 3 : 12;
   const bool endBeforeOwnSet = m_family >= 5 && m_family <= 8;
-  const bool ownSetAlone = m_family >= 5;  // families 5 to 8, 12, 15, 17, 19
+  const bool ownSetAlone = m_family >= 5 && m_family != 13;  // 5 to 8, 12, 15, 17, 19
   std::vector<uint8_t> body{m_node, 0x29, static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u), 0};
   AppendRecord29(body, m_family, first, SlotOf(first));
   size_t count = 1;

@@ -49,6 +49,22 @@ TEST_F(CardDownloadTest, BatchesFollowTheFamilyLimitsAndOwnSetUsers) {
   EXPECT_EQ("0005", family6.at(1).substr(4, 4));
   EXPECT_EQ("0006", family6.at(2).substr(4, 4));
   EXPECT_EQ("0005", family6.at(4).substr(4, 4));  // the door map
+
+  // A first user with its own set goes alone on family 12 but not on family 13, whose
+  // door maps travel in commands of their own.
+  UserRecord one = User(1);
+  one.doorGroup = 0xFF;
+  WriteUser(1, one);
+  five.doorGroup = 3;
+  WriteUser(5, five);
+  ASSERT_EQ(1, DownloadCards(23, 1, 30));
+  EXPECT_EQ((std::vector<int>{12, 12, 6}), BatchCounts(Bodies(23, 0x29)));
+  EXPECT_EQ(1u, Bodies(23, 0x57).size());
+  const size_t family12Before = Bodies(22, 0x29).size();
+  ASSERT_EQ(1, DownloadCards(22, 1, 30));
+  const auto family12 = Bodies(22, 0x29);
+  EXPECT_EQ((std::vector<int>{1, 12, 12, 5, 1}),
+            BatchCounts(std::vector<std::string>(family12.begin() + static_cast<long>(family12Before), family12.end())));
 }
 
 TEST_F(CardDownloadTest, Family9WritesEachUserIntoItsCardMemoryPage) {

@@ -45,7 +45,9 @@ bool ControllerModel::Handles(uint8_t code) {
 }
 
 std::vector<uint8_t> ControllerModel::Run(uint8_t family, uint8_t ctlCode, uint32_t serverUsers,
-                                          const std::vector<uint8_t>& body, int& status) {
+                                          const std::vector<uint8_t>& body, int& status,
+                                          bool& handled) {
+  handled = true;
   // A controller that is off line or set to a wrong status takes nothing in.
   if (settings.offline) {
     status = 0;
@@ -66,7 +68,8 @@ std::vector<uint8_t> ControllerModel::Run(uint8_t family, uint8_t ctlCode, uint3
     case 0x20: case 0x27: case 0x86: case 0xA4:
       return MemoryCommand(family, serverUsers, body, status);
     case 0x23: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x32: case 0x4D: case 0x88:
-      return SettingsCommand(family, body, status);
+      handled = SettingsCommand(family, body, status);
+      return {};
     default:
       return CardCommand(family, ctlCode, serverUsers, body, status);
   }

@@ -46,9 +46,11 @@ class ControllerModel {
   static bool Handles(uint8_t code);
 
   // Runs one command (body: node, code, parameters) for a controller of `family` with
-  // controller code `ctlCode`; returns the reply data and sets `status`.
+  // controller code `ctlCode`; returns the reply data and sets `status`. `handled` is
+  // false for a settings command of no form the model knows (other features use the
+  // same codes): the caller answers it as any other command.
   std::vector<uint8_t> Run(uint8_t family, uint8_t ctlCode, uint32_t serverUsers,
-                           const std::vector<uint8_t>& body, int& status);
+                           const std::vector<uint8_t>& body, int& status, bool& handled);
 
   // Writes the controller's state to `path` (one line per item, see --help); false when
   // the file cannot be written.
@@ -62,7 +64,8 @@ class ControllerModel {
                              const std::vector<uint8_t>& body, int& status);
   std::vector<uint8_t> MemoryCommand(uint8_t family, uint32_t serverUsers,
                                      const std::vector<uint8_t>& body, int& status);
-  std::vector<uint8_t> SettingsCommand(uint8_t family, const std::vector<uint8_t>& body, int& status);
+  // False when the body has no form the model knows.
+  bool SettingsCommand(uint8_t family, const std::vector<uint8_t>& body, int& status);
   std::vector<uint8_t> CardCommand(uint8_t family, uint8_t ctlCode, uint32_t serverUsers,
                                    const std::vector<uint8_t>& body, int& status);
   uint8_t Door(int index, uint8_t node) const;

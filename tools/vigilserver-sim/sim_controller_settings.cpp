@@ -14,8 +14,7 @@ uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
 
 }  // namespace
 
-std::vector<uint8_t> ControllerModel::SettingsCommand(uint8_t family, const std::vector<uint8_t>& body,
-                                                      int& status) {
+bool ControllerModel::SettingsCommand(uint8_t family, const std::vector<uint8_t>& body, int& status) {
   const auto from = [&](size_t at) { return std::vector<uint8_t>(body.begin() + static_cast<long>(at), body.end()); };
   const uint8_t code = body[1];
   if (family == 22 && (code == 0x2E || code == 0x2B)) {
@@ -28,27 +27,27 @@ std::vector<uint8_t> ControllerModel::SettingsCommand(uint8_t family, const std:
     } else if (code == 0x2B && body.size() == 9 && body[4] == 0 && body[5] == 1) {
       m_startDates[Word(body, 2)] = from(6);
     } else {
-      return {};
+      return false;
     }
     status = 4;
-    return {};
+    return true;
   }
   switch (code) {
     case 0x23: case 0x28:
-      if (body.size() != 9) return {};
+      if (body.size() != 9) return false;
       m_clock = from(2);
       break;
     case 0x2A:
-      if (body.size() != 34 || body[2] >= 64 || body[3] != 1) return {};
+      if (body.size() != 34 || body[2] >= 64 || body[3] != 1) return false;
       m_timeZones[body[2]] = from(4);
       break;
     case 0x32:
-      if (body.size() != 2) return {};
+      if (body.size() != 2) return false;
       m_doorGroups.clear();
       ++m_doorGroupClears;
       break;
     case 0x2B:
-      if (body.size() != 38 || body[3] != 1) return {};
+      if (body.size() != 38 || body[3] != 1) return false;
       m_doorGroups[body[2]] = from(4);
       break;
     case 0x2C:
@@ -56,25 +55,25 @@ std::vector<uint8_t> ControllerModel::SettingsCommand(uint8_t family, const std:
         m_holidayBitmap = from(3);
       } else {
         const size_t k = body.size() > 3 ? body[2] : 0, n = body.size() > 3 ? body[3] : 0;
-        if (body.size() != 4 + 2 * n || k + n > 120) return {};
+        if (body.size() != 4 + 2 * n || k + n > 120) return false;
         m_holidays.resize(240, 0);
         std::copy(body.begin() + 4, body.end(), m_holidays.begin() + static_cast<long>(2 * k));
       }
       break;
     case 0x4D:
-      if (body.size() != 18 || body[4] != 1) return {};
+      if (body.size() != 18 || body[4] != 1) return false;
       m_aliases[Word(body, 2)].assign(body.begin() + 5, body.begin() + 16);
       m_startDates[Word(body, 2)] = from(16);
       break;
     case 0x88:
-      if (body.size() != 15 || body[2] != 0x01 || body[5] != 0 || body[6] != 1) return {};
+      if (body.size() != 15 || body[2] != 0x01 || body[5] != 0 || body[6] != 1) return false;
       m_userDates[Word(body, 3)].assign(body.begin() + 7, body.begin() + 13);
       break;
     default:
-      return {};
+      return false;
   }
   status = 1;
-  return {};
+  return true;
 }
 
 }  // namespace vigil::sim

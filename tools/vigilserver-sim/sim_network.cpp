@@ -298,7 +298,9 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
   const uint8_t code = body[1];
   ctl.lastParams[code].assign(body.begin() + 2, body.end());
   if (ControllerModel::Handles(code)) {
-    return ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status);
+    bool handled = false;
+    std::vector<uint8_t> data = ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status, handled);
+    if (handled) return data;
   }
   const uint32_t word = info.IOSta[node][0];
   switch (code) {
