@@ -28,19 +28,19 @@ namespace {
 struct ButtonSpec {
   int id;
   const char* caption;
-  int icon;
+  const char* icon;  // icon resource name
 };
 
 // The download buttons in the order they are shown, with their icons.
 constexpr ButtonSpec kButtons[] = {
-    {CDownload::IDC_AUTO_DOWNLOAD, "(1...5)自動下載", 1070},
-    {CDownload::IDC_DOWNLOAD_TIME, "(1)時間", 1071},
-    {CDownload::IDC_DOWNLOAD_TIME_ZONES, "(2)時段", 1071},
-    {CDownload::IDC_DOWNLOAD_DOOR_GROUPS, "(3)門組", 1074},
-    {CDownload::IDC_DOWNLOAD_CARDS, "(4)卡片", 1072},
-    {CDownload::IDC_DOWNLOAD_HOLIDAYS, "(5)假日", 1048},
-    {CDownload::IDC_DOWNLOAD_ALIASES, "(7)別名及起始日", 1057},
-    {wxID_CANCEL, "離開", 1050},
+    {CDownload::IDC_AUTO_DOWNLOAD, "(1...5)自動下載", "1070"},
+    {CDownload::IDC_DOWNLOAD_TIME, "(1)時間", "1071"},
+    {CDownload::IDC_DOWNLOAD_TIME_ZONES, "(2)時段", "1071"},
+    {CDownload::IDC_DOWNLOAD_DOOR_GROUPS, "(3)門組", "1074"},
+    {CDownload::IDC_DOWNLOAD_CARDS, "(4)卡片", "1072"},
+    {CDownload::IDC_DOWNLOAD_HOLIDAYS, "(5)假日", "1048"},
+    {CDownload::IDC_DOWNLOAD_ALIASES, "(7)別名及起始日", "1057"},
+    {wxID_CANCEL, "離開", "exit"},
 };
 
 const char* const kPageCaptions[CDownload::kPages] = {
