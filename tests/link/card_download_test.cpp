@@ -86,6 +86,26 @@ TEST_F(CardDownloadTest, Family9WritesEachUserIntoItsCardMemoryPage) {
   EXPECT_EQ("0078", siteWrites.back());
 }
 
+TEST_F(CardDownloadTest, ValidityPeriodsAndSiteCodeMapsGoOutInTheirBlocks) {
+  WriteUsers(21);
+  // Family 10 of code 0x88, users 5 to 20: writes for 5-7, 8-15 and 16-20.
+  ASSERT_EQ(1, DownloadCards(100, 5, 20));
+  std::vector<std::string> writes;
+  for (const std::string& body : Bodies(100, 0x20)) {
+    if (body.substr(4, 4) < "3900") continue;  // anti-passback bits
+    writes.push_back(body.substr(4, 4) + ":" + body.substr(8, 2));
+    EXPECT_EQ(2u * 37, body.size());
+  }
+  EXPECT_EQ((std::vector<std::string>{"3914:0C", "3920:20", "3940:14"}), writes);
+  // Family 3: the whole table of 200 entries in 50 commands; family 12: none.
+  ASSERT_EQ(1, DownloadCards(13, 1, 5));
+  const auto siteCommands = Bodies(13, 0x26);
+  ASSERT_EQ(50u, siteCommands.size());
+  EXPECT_EQ("0D26C404", siteCommands.back().substr(0, 8));
+  ASSERT_EQ(1, DownloadCards(22, 1, 5));
+  EXPECT_TRUE(Bodies(22, 0x26).empty());
+}
+
 TEST_F(CardDownloadTest, AntiPassbackBitsAreWrittenPageByPage) {
   // Family 9, range 1 to 999: the first partial byte is read, changed and written back
   // with the rest of its page; then whole pages.
@@ -174,7 +194,7 @@ TEST_F(CardDownloadTest, RetryAfterTheControllerRecoversCompletesTheDownload) {
 TEST_F(CardDownloadTest, UnreadableUsersAreSkippedAndReportedNeverSentAsZeroRecords) {
   WriteUsers(10);
   // Family 21 and the 0x29 families would send a zeroed record in their place.
-  for (uint8_t node : {uint8_t(31), uint8_t(10), uint8_t(32)}) {
+  for (uint8_t node : {uint8_t(31), uint8_t(10), uint8_t(32), uint8_t(100)}) {
     SCOPED_TRACE("node " + std::to_string(node));
     prompts.texts.clear();
     {
@@ -185,9 +205,16 @@ TEST_F(CardDownloadTest, UnreadableUsersAreSkippedAndReportedNeverSentAsZeroReco
     EXPECT_EQ(3u, dump.users.size());
     for (const auto& [u, fields] : dump.users) EXPECT_LT(u, 4u);
     ASSERT_EQ(1u, prompts.texts.size());
-    EXPECT_NE(std::string::npos, prompts.texts[0].find("To Lobby:0" + std::to_string(node)));
+    char target[32];
+    std::snprintf(target, sizeof target, "To Lobby:%03d", node);
+    EXPECT_NE(std::string::npos, prompts.texts[0].find(target));
     EXPECT_NE(std::string::npos, prompts.texts[0].find("3 user records could not be read"));
     EXPECT_NE(std::string::npos, prompts.texts[0].find("4, 5, 6"));
+    // The validity dates of the family 10 controller: users 1 to 3 only.
+    if (node == 100) {
+      EXPECT_EQ(3u, dump.validity.size());
+      EXPECT_FALSE(dump.validity.count(4));
+    }
   }
 }
 
