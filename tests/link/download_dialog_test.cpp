@@ -3,6 +3,7 @@
 // shown, the range check, the selection and range kept on exit; and the download
 // command's polling pause.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -13,6 +14,7 @@
 #include "../widgets/gui_test_support.h"
 #include "download_fixture.h"
 #include "link/download/server_polling_pause.h"
+#include "link/download/ui/download_command.h"
 #include "link/download/ui/download_dialog.h"
 
 namespace vigil::test {
@@ -171,6 +173,21 @@ TEST_F(DownloadDialogTest, TheDownloadCommandPausesPollingAndRestoresTheStateItH
     EXPECT_NE(std::string::npos, sim->Control("STATS").find(std::string("polling=") + before));
     EXPECT_EQ(std::string(before) == "Y" ? 1 : 0, state.m_bServerPolling);
   }
+}
+
+TEST_F(DownloadDialogTest, TheMainWindowCommandShowsTheWindowWithPollingOff) {
+  ASSERT_NE(std::string::npos, sim->Control("STATS").find("polling=Y"));
+  std::string during;
+  wxTheApp->CallAfter([&] {
+    during = sim->Control("STATS");
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* shown = dynamic_cast<CDownload*>(window);
+      if (shown && shown->IsModal()) shown->EndModal(wxID_CANCEL);
+    }
+  });
+  RunDownloadCommand(nullptr, *link, store, *table, AppProfile());
+  EXPECT_NE(std::string::npos, during.find("polling=N"));
+  EXPECT_NE(std::string::npos, sim->Control("STATS").find("polling=Y"));
 }
 
 }  // namespace
