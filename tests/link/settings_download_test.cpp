@@ -207,6 +207,36 @@ TEST_F(SettingsDownloadTest, ASweepGoesOnPastACancelledNodeAndOnlyToActiveAreas)
   EXPECT_TRUE(sim->LogLines("FRAME A1").empty());  // nothing to area 1
 }
 
+TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {
+  WriteUsers(3);
+  NodeSelectionMap map;
+  map.Select(0, 10, true);  // family 0: no aliases
+  map.Select(0, 15, true);  // family 5
+  map.Select(0, 19, true);  // family 9: no time zones
+  map.Recompute(*table);
+  ControllerDownloads downloads(Context());
+  downloads.m_firstUser = 1;
+  downloads.m_lastUser = 2;
+
+  auto results = downloads.Sweep(DownloadKind::Time, map);
+  EXPECT_EQ(3u, results.size());
+  EXPECT_EQ("To Area: 0 Controller : 19", progress.targets.at(progress.targets.size() - 2));
+  EXPECT_EQ("100%", progress.targets.back());
+
+  progress.targets.clear();
+  results = downloads.Sweep(DownloadKind::TimeZones, map);
+  ASSERT_EQ(2u, results.size());
+  EXPECT_EQ(15, results[1].node);
+  EXPECT_TRUE(Bodies(19, 0x2A).empty());
+
+  progress.targets.clear();
+  results = downloads.Sweep(DownloadKind::AliasAndStartDate, map);
+  ASSERT_EQ(1u, results.size());
+  EXPECT_EQ(15, results[0].node);
+  EXPECT_EQ((std::vector<std::string>{"To Lobby:015", " --- 100% --- "}), progress.targets);
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
 TEST(NodeSelectionMapFile, OnlyAFileOfExactly4160BytesIsReadAndSavingNeverShortensIt) {
   TempDir dir;
   const std::string path = dir.File("Download.Map");
