@@ -11,7 +11,11 @@ bool In(uint8_t family, std::initializer_list<int> codes) {
   return std::find(codes.begin(), codes.end(), family) != codes.end();
 }
 
-uint32_t Bounded(uint32_t serverMaxUsers) { return std::min(serverMaxUsers, kUserFileRecords); }
+// The user file holds 50,000 records: no per-user loop may run past it, whatever
+// capacity the server reports.
+constexpr uint32_t kUserFileCapacity = 50000;
+
+uint32_t Bounded(uint32_t serverMaxUsers) { return std::min(serverMaxUsers, kUserFileCapacity); }
 
 }  // namespace
 

@@ -6,10 +6,6 @@
 
 namespace vigil {
 
-// The user file holds 50,000 records: no per-user loop may run past it, whatever
-// capacity the server reports.
-constexpr uint32_t kUserFileRecords = 50000;
-
 // What the reader control sends its commands to.
 enum class ReaderCommandTarget {
   ThroughController,   // readers 1 to 16 through the controller, WG-1/WG-2 directly
@@ -44,7 +40,7 @@ TimedOpenMode FamilyTimedOpenMode(uint8_t family);
 
 // Users that a card download sends to a node of this family; 0 = the family is skipped.
 // Families without a fixed capacity take the server's user capacity, bounded by the
-// user file.
+// user file's 50,000 records.
 uint32_t FamilyCardCapacity(uint8_t family, uint32_t serverMaxUsers);
 
 // Command of the time download (0x23 or 0x28); 0 when the family gets no time.

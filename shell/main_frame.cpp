@@ -1,5 +1,7 @@
 #include "shell/main_frame.h"
 
+#include "link/area_node_table.h"
+#include "link/download/ui/download_command.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "shell/access_dialog.h"
@@ -89,6 +91,10 @@ CMainFrame::CMainFrame(wxDocManager* manager)
   m_accessTools = std::make_unique<AccessToolWindows>(
       *this, ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP,
       [this](AccessTool tool) { return MakeAccessToolContext(tool, this); });
+  // Download to controllers, with the server's polling paused meanwhile.
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    RunDownloadCommand(this, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
+  }, ID_SET_DOWNLOAD);
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

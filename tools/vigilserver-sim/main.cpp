@@ -106,8 +106,15 @@ data 0 then station and minutes per slot, 255 a free slot), 0x20 F1 00 <minutes>
 writes the settings (status 4), 0x30 <bus> 00 64 00 03 <reader> 21 84 00 opens the gate
 (status 3, data 4).
 0x24 alone (every family): status 3, 16 bytes: family, 7 zeros, "version", "door"
-twice, 0, the controller code. Anything else is remembered and acknowledged (status 1,
-or 4 in an extended frame). A node that is not configured never answers.
+twice, 0, the controller code. The download commands go to a controller model kept per node (after the commands
+above, which answer first): 0x12 parameter and sub-node queries and memory reads,
+0x20/0xA4 memory writes, 0x27/0x86 anti-passback resets, 0x29/0x83 card records in the
+family's layout and capacity, 0x57 door maps, 0x89 per-door zones, 0x26 site codes,
+0x23/0x28 clock, 0x2A time zones, 0x32/0x2B door groups, 0x2C holidays, 0x4D aliases and
+start dates, 0x88 validity dates, and on family 22 the extended 0x2E/0x2B aliases and
+dates (a refused command gets status 2). A node set OFFLINE or to a NODESTATUS answers
+every command that way. Anything else is remembered and acknowledged (status 1, or 4
+in an extended frame). A node that is not configured never answers.
 Node keys for these: "inputs" (DI bits), "readers" (present-reader mask),
 "offline_readers", "reader_doors" (16 door numbers), "wiegand_doors" (two), "version",
 "door", "parking" ({"allow": 15, "stay_control": false, "slots": {"<slot>": [<station>,
@@ -134,6 +141,20 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
                        timed=<code>:<from>-<to> park=<allowed>/<stay control>
                        gate=<openings>:<reader>  (slot 0 the node, 1-16 readers, 17 and
                        18 the Wiegand ports; only slots commanded, open or armed)
+  DUMP <area> <node> <file>    writes the controller model's state, one item a line:
+                       family <code>; user <address> card= pin= mode= group= zone=
+                       level= end=yy-mm-dd doors=<hex> zone1= flag= (the fields of the
+                       family's layout); doormap <address> doors= zones=; zones
+                       <address> <hex>; sitecode <entry> <code>; validity <address>
+                       begin= end=; apb <first>-<last>,...; apb-table-resets <n>;
+                       clock, timezone, doorgroup-clears, doorgroup, holidays,
+                       holiday-bitmap, alias, startdate, dates, alias-resets,
+                       date-resets (the bytes as sent, in hex)
+  FIRMWARE <area> <node> <byte>   firmware byte its information query reports
+  DOORS <area> <node> <d0> ...    door numbers its queries report (default the node)
+  OFFLINE <area> <node> <1|0>     download commands answered with status 0
+  NODESTATUS <area> <node> <byte> download commands answered with this status and not
+                       carried out (-1 ends it)
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files),
                                 holding the day file's writer lock until EVENT-END

@@ -39,17 +39,6 @@ uint8_t StateBits(const ReaderState& reader) {
   return static_cast<uint8_t>(reader.door | reader.armed << 4);
 }
 
-// The information reply: family, firmware byte, the door number twice, controller code.
-std::vector<uint8_t> Information(const DirectControlState& state, const NodeIdentity& id) {
-  std::vector<uint8_t> data(16, 0);
-  data[0] = id.family;
-  data[8] = state.version;
-  data[9] = state.door;
-  data[10] = state.door;
-  data[12] = id.ctlCode;
-  return data;
-}
-
 // Reader mask (two bytes) and the 16 on-line bytes, after one leading byte.
 std::vector<uint8_t> Presence(const DirectControlState& state) {
   std::vector<uint8_t> data(3 + kSubReaders, 0);
@@ -65,8 +54,9 @@ bool RunTimedOpen(DirectControlState& state, const NodeIdentity& id,
   size_t at = 0;
   if (mode == TimedOpenMode::Command5C && body[1] == 0x5C && body.size() >= 7)
     at = 3;
-  else if (mode == TimedOpenMode::Command20 && body[1] == 0x20 && body.size() >= 9)
-    at = 5;
+  else if (mode == TimedOpenMode::Command20 && body[1] == 0x20 && body.size() >= 9 &&
+           body[2] == 0x00 && body[3] == 0x26 && body[4] == 0x0A)
+    at = 5;  // a ten-byte write at 0x0026; the other memory writes are the download's
   else
     return false;
   state.timedCommand = body[1];
@@ -164,6 +154,7 @@ bool RunWiegandPorts(DirectControlState& state, const std::vector<uint8_t>& body
         data = Presence(state);
       } else if (body[2] == 0x05) {
         data.assign(1 + kSubReaders, 0);
+        data[0] = 0x05;
         std::copy(std::begin(state.readerDoor), std::end(state.readerDoor), data.begin() + 1);
       } else {
         return false;
@@ -212,12 +203,6 @@ bool RunReaderCommand(DirectControlState& state, const NodeIdentity& id,
   if (body.size() < 2) return false;
   if (RunTimedOpen(state, id, body, status)) {
     data.clear();
-    return true;
-  }
-  // Every controller answers the information query (node, 0x24 alone).
-  if (body[1] == 0x24 && body.size() == 2) {
-    status = 3;
-    data = Information(state, id);
     return true;
   }
   switch (FamilyReaderCommandTarget(id.family)) {

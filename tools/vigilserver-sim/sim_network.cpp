@@ -16,6 +16,37 @@ namespace vigil::sim {
 
 namespace {
 
+// The information and door-number queries have one answer per controller, whichever
+// dialog asks: the node's "version" and door keys are also what its controller model
+// reports (the model's own settings change them later, by FIRMWARE and DOORS).
+void SeedControllerModel(const Json::Value& nodeConfig, Controller& ctl) {
+  ControllerSettings& settings = ctl.model.settings;
+  if (nodeConfig.isMember("version")) settings.firmware = ctl.direct.version;
+  if (nodeConfig.isMember("reader_doors")) {
+    std::copy(std::begin(ctl.direct.readerDoor), std::end(ctl.direct.readerDoor),
+              settings.doors.begin());
+    settings.doorsSet = true;
+  } else if (nodeConfig.isMember("door")) {
+    settings.doors.fill(ctl.direct.door);
+    settings.doorsSet = true;
+  }
+}
+
+// Whether the controller model answers a command before the direct-control state: a
+// misbehaving node answers everything through it; the information query (0x24 alone),
+// the parameter query (0x12 alone, except on families 0 to 2, whose 0x12 lists the
+// readers behind the controller) and the sub-node list of a 0xC5 controller (0x12 0x05)
+// are the model's. Everything else goes to the direct-control state first.
+bool ModelAnswersFirst(const ControllerModel& model, uint8_t family, uint8_t ctlCode,
+                       const std::vector<uint8_t>& body) {
+  if (model.Misbehaves()) return true;
+  const uint8_t code = body[1];
+  if (code == 0x24) return body.size() == 2;
+  if (code != 0x12) return false;
+  if (body.size() == 2) return family > 2;
+  return body.size() == 3 && body[2] == 0x05 && ctlCode == 0xC5;
+}
+
 void StoreName(char16_t* field, const std::string& utf8) {
   const std::u16string text = Utf16FromUtf8(utf8);
   const size_t n = std::min(text.size(), static_cast<size_t>(kNameChars - 1));
@@ -97,7 +128,9 @@ bool Network::Load(const std::string& path, std::string& error) {
           info.IOSta[node][p] = points[key].asUInt();
         }
       }
-      LoadDirectControl(n, node, m_controllers[area * 256 + node].direct);
+      Controller& ctl = m_controllers[area * 256 + node];
+      LoadDirectControl(n, node, ctl.direct);
+      SeedControllerModel(n, ctl);
     }
   }
   return true;
@@ -296,9 +329,11 @@ std::vector<uint8_t> Network::AnswerFrame(const std::vector<uint8_t>& frame, int
   return reply;
 }
 
-// The simulated controller: the I/O, reader and parking commands act on its state
-// (the outputs mirrored in point word 0 of the network table), and every other command
-// is remembered and acknowledged.
+// The simulated controller. A node set to misbehave (off line, a forced status) answers
+// every command through its download model, which takes nothing in. Otherwise the
+// parking, reader and I/O commands act on its direct-control state (the outputs mirrored
+// in point word 0 of the network table), the download commands go to its controller
+// model, and every other command is remembered and acknowledged.
 std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& body,
                                          bool extended, int& status) {
   const int node = body[0];
@@ -309,10 +344,16 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
     status = extended ? 4 : 1;
     return {};
   }
-  ctl.lastParams[body[1]].assign(body.begin() + 2, body.end());
-  const NodeIdentity id{static_cast<uint8_t>(node), info.NetFamily[node], info.CtlCode[node]};
-  const uint8_t outputsBefore = ctl.direct.outputs;
+  const uint8_t code = body[1];
+  ctl.lastParams[code].assign(body.begin() + 2, body.end());
+  const uint8_t family = info.NetFamily[node];
+  const NodeIdentity id{static_cast<uint8_t>(node), family, info.CtlCode[node]};
+  bool handled = false;
   std::vector<uint8_t> data;
+  if (ModelAnswersFirst(ctl.model, family, info.CtlCode[node], body)) {
+    return ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status, handled);
+  }
+  const uint8_t outputsBefore = ctl.direct.outputs;
   if ((extended && RunParkingCommand(ctl.direct.parking, body, data, status)) ||
       RunReaderCommand(ctl.direct, id, body, data, status) ||
       RunIoCommand(ctl.direct, id, body, data, status)) {
@@ -321,11 +362,20 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
     }
     return data;
   }
+  if (ControllerModel::Handles(code)) {
+    data = ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status, handled);
+    if (handled) return data;
+  }
   status = extended ? 4 : 1;
   return {};
 }
 
 void Network::SetSilent(int area, int node, bool silent) { m_silent[area * 256 + node] = silent; }
+
+Controller* Network::FindController(int area, int node) {
+  const auto it = m_controllers.find(area * 256 + node);
+  return it == m_controllers.end() ? nullptr : &it->second;
+}
 
 std::string Network::Describe(int area, int node) const {
   const auto it = m_controllers.find(area * 256 + node);

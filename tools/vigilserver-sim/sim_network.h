@@ -12,6 +12,7 @@
 
 #include "direct_control.h"
 #include "link/area_node_table.h"
+#include "sim_controller.h"
 
 namespace vigil::sim {
 
@@ -34,6 +35,7 @@ struct Controller {
   DirectControlState direct;                            // I/O, doors and readers
   uint32_t commandCount = 0;
   std::map<uint8_t, std::vector<uint8_t>> lastParams;   // per command code
+  ControllerModel model;                                // what the downloads write
 };
 
 class Network {
@@ -53,6 +55,8 @@ class Network {
   std::vector<uint8_t> AnswerFrame(const std::vector<uint8_t>& frame, int status);
 
   void SetSilent(int area, int node, bool silent);
+  // The configured controller at (area, node), or null.
+  Controller* FindController(int area, int node);
   // "outputs=.. commands=.. point0=.. last=<code>:<hex>,... di=.. do=.. ..." of one
   // controller (the last part from DescribeDirectControl).
   std::string Describe(int area, int node) const;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "link/hex_text.h"
+#include "sim_controller_control.h"
 #include "sim_messages.h"
 
 namespace vigil::sim {
@@ -354,6 +355,7 @@ std::string Server::Control(const std::string& line) {
     in >> area >> node;
     return "OK " + m_network.Describe(area, node);
   }
+  if (IsControllerControl(word)) return ControllerControl(m_network, word, in);
   if (word == "EVENT" || word == "EVENT-BEGIN") {
     size_t count = sizeof(EventRecord);
     if (word == "EVENT-BEGIN") in >> count;

@@ -1,0 +1,242 @@
+// The card download of 50,000 users to one family 22 controller of the stand-in (8 users
+// a command), in file mode and in SQL mode, beside the rate of the same command frames
+// sent and answered without reading any user: reading the store must not be what
+// limits the download.
+//
+// Run by hand:
+//   scripts/mariadb start; eval "$(scripts/mariadb env)"
+//   ./build/bench/card_download_bench
+// Without the data-source variables only the file mode is measured.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datastore/client_record_store.h"
+#include "link/area_node_table.h"
+#include "link/download/card_download.h"
+#include "link/download/download_progress.h"
+#include "link/json_client.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+
+extern char** environ;
+
+namespace vigil {
+namespace {
+
+constexpr uint8_t kNode = 1;
+constexpr uint8_t kFamily = 22;
+constexpr uint32_t kUsers = 50000;
+
+class BenchStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+class NoProgress : public DownloadProgress {
+ public:
+  void SetPhase(const wxString&) override {}
+  void SetTarget(const wxString&) override {}
+  void SetStepRange(int, int) override {}
+  void SetStepPos(int) override {}
+  void StepIt() override {}
+  void SetNodePos(int) override {}
+  void StepNode() override {}
+};
+
+UserRecord BenchUser(uint32_t u) {
+  UserRecord rec;
+  FillBlankUserRecord(rec);
+  rec.tag0 = static_cast<uint16_t>(u);
+  rec.tag1 = static_cast<uint16_t>(100 + u % 7);
+  rec.pinLow = static_cast<uint16_t>(1000 + u % 9000);
+  rec.pinCode = rec.pinLow;
+  rec.accMode = 0x40;
+  rec.timeZone = 1;
+  return rec;
+}
+
+struct Setup {
+  std::string folder;
+  pid_t sim = -1;
+  ServerLinkState state;
+  std::unique_ptr<CJsonClient> link;
+  std::unique_ptr<AreaNodeTable> table = std::make_unique<AreaNodeTable>();
+  BenchStore files, sql;
+  bool haveSql = false;
+  wxString database;
+  NoProgress progress;
+};
+Setup* g_setup = nullptr;
+
+bool StartSim(Setup& setup) {
+  const std::string config = setup.folder + "network.json";
+  std::FILE* file = std::fopen(config.c_str(), "w");
+  if (!file) return false;
+  std::fprintf(file, R"({"users": %u, "areas": [{"area": 0, "name": "Bench", "nodes": [{"node": %d, "family": %d}]}]})",
+               kUsers, kNode, kFamily);
+  std::fclose(file);
+  int out[2];
+  if (::pipe(out) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> args = {VIGIL_SIM_PROGRAM, "--config", config, "--port", "0"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int rc = posix_spawn(&setup.sim, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (rc != 0) return false;
+  std::FILE* lines = ::fdopen(out[0], "r");
+  char line[256] = {};
+  const bool got = std::fgets(line, sizeof line, lines) != nullptr;
+  std::fclose(lines);
+  const char* at = got ? std::strstr(line, "127.0.0.1:") : nullptr;
+  if (!at) return false;
+  setup.state.m_strServerPort = wxString::Format("%d", std::atoi(at + 10));
+  setup.link = std::make_unique<CJsonClient>(setup.state);
+  setup.link->SetNetworkTable(setup.table.get());
+  StoreU16Field(setup.table->area[0].AreaName, "Bench");
+  setup.table->area[0].NetFamily[kNode] = kFamily;
+  return setup.link->Open() != 0;
+}
+
+void Download(benchmark::State& state, BenchStore& store) {
+  for (auto _ : state) {
+    DownloadContext context{*g_setup->link, store, *g_setup->table, g_setup->progress, {}, {}};
+    CardDownload download(context, 0, kNode, kFamily, kUsers, 0, kUsers - 1);
+    if (download.Run() != CardDownload::kDone) state.SkipWithError("the download did not go through");
+  }
+  state.counters["users/s"] = benchmark::Counter(double(state.iterations()) * kUsers, benchmark::Counter::kIsRate);
+}
+
+void BM_DownloadFile(benchmark::State& state) { Download(state, g_setup->files); }
+void BM_DownloadSql(benchmark::State& state) { Download(state, g_setup->sql); }
+
+// The download's command frames, built once, sent and answered one by one.
+void BM_LinkOnly(benchmark::State& state) {
+  std::vector<std::vector<uint8_t>> bodies;
+  for (uint32_t u = 0; u < kUsers; u += 8) {
+    std::vector<uint8_t> body{kNode, 0x83, 8};
+    for (uint32_t j = 0; j < 8; ++j) {
+      body.push_back(static_cast<uint8_t>((u + j) >> 8));
+      body.push_back(static_cast<uint8_t>(u + j));
+      body.resize(body.size() + 24, 0x11);
+    }
+    bodies.push_back(std::move(body));
+  }
+  uint8_t reply[256];
+  for (auto _ : state) {
+    for (const auto& body : bodies) {
+      if (g_setup->link->SendControllerCommand(0, static_cast<uint8_t>(body.size()), body.data(), reply,
+                                               sizeof reply) != 1) {
+        state.SkipWithError("a frame got no reply");
+        break;
+      }
+    }
+  }
+  state.counters["users/s"] = benchmark::Counter(double(state.iterations()) * kUsers, benchmark::Counter::kIsRate);
+}
+
+bool FillFiles(Setup& setup) {
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
+  AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(setup.folder + "Default.usr"));
+  setup.files.m_nMaxUsers = kUsers;
+  setup.files.m_bHugeDoorGroupMode = 1;
+  if (!setup.files.InitUserFile() || !setup.files.InitAreaDoorGroups(setup.files.m_odbc)) return false;
+  for (uint32_t u = 0; u < kUsers; ++u) {
+    UserRecord rec = BenchUser(u);
+    if (!setup.files.WriteUserRecord(setup.files.m_odbc, static_cast<int>(u), rec)) return false;
+  }
+  return true;
+}
+
+bool FillSql(Setup& setup) {
+  const char* dsn = std::getenv("VIGIL_TEST_DSN");
+  const char* user = std::getenv("VIGIL_TEST_DB_USER");
+  const char* password = std::getenv("VIGIL_TEST_DB_PASSWORD");
+  const char* database = std::getenv("VIGIL_TEST_DB_NAME");
+  if (!dsn || !user || !password || !database) return false;
+  ZOdbcConnection& conn = setup.sql.m_odbc;
+  conn.m_nEngine = ZOdbcConnection::kEngineMariaDB;
+  setup.database = wxString::Format("vigil_dlbench_%d", int(getpid()));
+  if (!conn.SetDsnName(dsn) || !conn.SetDatabaseName(database) ||
+      !setup.sql.m_dbMariaDB.Open(conn, user, password) ||
+      !conn.ExecuteSql("CREATE DATABASE `" + setup.database + "`;") ||
+      !conn.SetDatabaseName(setup.database) || !setup.sql.m_dbMariaDB.UseDatabase(conn) ||
+      !setup.sql.m_dbMariaDB.CheckAndUpgradeSchema(conn))
+    return false;
+  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
+      !conn.ExecuteSql(
+          "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ALIAS, ACC_MODE, TIME_ZONE, "
+          "TAG1_IDX) SELECT seq, CONCAT('User ', seq), CONCAT('U', seq), 1, 1, "
+          "(SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) FROM seq_0_to_49999;"))
+    return false;
+  setup.sql.m_bDbMode = 1;
+  setup.sql.m_nMaxUsers = kUsers;
+  setup.sql.m_bHugeDoorGroupMode = 1;
+  return true;
+}
+
+}  // namespace
+}  // namespace vigil
+
+int main(int argc, char** argv) {
+  using namespace vigil;
+  benchmark::Initialize(&argc, argv);
+  SetMessageSink([](const MessageRequest& m) {
+    std::fprintf(stderr, "%s\n", m.text.utf8_str().data());
+    return m.style & MB_RETRYCANCEL ? int(IDCANCEL) : FirstButtonAnswer(m.style);
+  });
+  char folder[] = "/tmp/card_download_bench_XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  Setup setup;
+  g_setup = &setup;
+  setup.folder = std::string(folder) + "/";
+  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  if (!StartSim(setup)) {
+    std::fprintf(stderr, "the stand-in server did not start\n");
+    return 1;
+  }
+  if (!FillFiles(setup)) {
+    std::fprintf(stderr, "cannot write the user file\n");
+    return 1;
+  }
+  benchmark::RegisterBenchmark("link only/6,250 frames of 8 users", BM_LinkOnly)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  benchmark::RegisterBenchmark("card download/file", BM_DownloadFile)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  setup.haveSql = FillSql(setup);
+  if (setup.haveSql) {
+    benchmark::RegisterBenchmark("card download/sql", BM_DownloadSql)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  } else {
+    std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  if (setup.haveSql) setup.sql.m_odbc.ExecuteSql("DROP DATABASE IF EXISTS `" + setup.database + "`;");
+  setup.link.reset();
+  ::kill(setup.sim, SIGTERM);
+  ::waitpid(setup.sim, nullptr, 0);
+  for (const char* name : {"Default.usr", "Default.grp", "network.json", "profile.conf"}) {
+    std::remove((setup.folder + name).c_str());
+  }
+  ::rmdir(folder);
+  return 0;
+}

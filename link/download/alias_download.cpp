@@ -1,0 +1,127 @@
+// Aliases and start dates of the users of a range: command 0x4D (alias and start date)
+// for families 5 to 8, 12, 15, 17, 19; the validity dates (0x88 0x01) for family 21; for
+// family 22 extended commands for the alias and the start date, after resetting both.
+// Users without access are passed over; a user that cannot be read is skipped.
+#include <algorithm>
+
+#include "datastore/client_record_store.h"
+#include "datastore/text_convert.h"
+#include "link/area_node_table.h"
+#include "link/download/download_bytes.h"
+#include "link/download/download_progress.h"
+#include "link/download/small_downloads.h"
+#include "platform/message_box.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr uint32_t kAliasPhaseText = 10026;
+constexpr uint32_t kUserPhaseText = 10023;
+
+// The alias in the OEM code page, cut to `size` bytes and padded with spaces; all zero
+// bytes when it is empty.
+std::vector<uint8_t> AliasBytes(const UserRecord& rec, size_t size) {
+  const std::string oem = WideToOem(LoadU16Field(rec.alias));
+  if (oem.empty()) return std::vector<uint8_t>(size, 0);
+  std::vector<uint8_t> bytes(oem.begin(), oem.begin() + static_cast<long>(std::min(size, oem.size())));
+  bytes.resize(size, 0x20);
+  return bytes;
+}
+
+bool IsFamily0x4D(uint8_t f) { return (f >= 5 && f <= 8) || f == 12 || f == 15 || f == 17 || f == 19; }
+
+}  // namespace
+
+int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t node,
+                              uint32_t capacity, uint32_t firstUser, uint32_t lastUser) {
+  const uint8_t family = context.table.area[area].NetFamily[node];
+  if (!IsFamily0x4D(family) && family != 21 && family != 22) return 1;
+  if (capacity == 0 || firstUser > capacity) return 0;
+  const uint32_t last = std::min(lastUser, capacity - 1);
+  context.progress.SetStepRange(0, static_cast<int>(last));
+  context.progress.SetStepPos(0);
+  context.progress.SetPhase(LoadResString(kAliasPhaseText));
+  context.progress.SetStepPos(40);
+  ControllerCommandSender sender(context.link, context.pause);
+  const uint8_t a = static_cast<uint8_t>(area);
+
+  bool sendAliases = false;
+  if (family == 22) {
+    if (!sender.Send(a, {node, 0x24}, CommandRule({3}, 3, 0))) return 0;
+    if (sender.ReplyByte(11) < 0x27) return 1;
+    const uint8_t code = sender.ReplyByte(15);
+    sendAliases = code >= 0xC2 && code <= 0xC5;
+    CommandRule reset({4}, 3, 0);
+    reset.extended = true;
+    if (sendAliases && !sender.Send(a, {node, 0x2E, 0, 0, 0, 0}, reset)) return 0;
+    if (!sender.Send(a, {node, 0x2B, 0, 0, 0, 0}, reset)) return 0;
+  }
+
+  std::vector<uint32_t> unreadable;
+  for (uint32_t u = firstUser; u <= last; ++u) {
+    context.progress.StepIt();
+    if (u % 10 == 0) context.progress.SetPhase(LoadResString(kUserPhaseText) + wxString::Format("  %04u", u));
+    UserRecord rec;
+    if (!context.store.ReadUserRecord(context.store.m_odbc, static_cast<int>(u), rec)) {
+      unreadable.push_back(u);
+      continue;
+    }
+    if ((rec.accMode >> 6) == 0) continue;
+    if (IsFamily0x4D(family)) {
+      std::vector<uint8_t> body{node, 0x4D};
+      Put16(body, u);
+      body.push_back(1);
+      const std::vector<uint8_t> alias = AliasBytes(rec, 11);
+      body.insert(body.end(), alias.begin(), alias.end());
+      body.push_back(static_cast<uint8_t>((rec.beginYear % 100) << 2 | (rec.beginMonth < 8 ? 1 : 3)));
+      body.push_back(static_cast<uint8_t>(rec.beginDay << 3 | (rec.beginMonth & 0x07)));
+      if (!sender.Send(a, body, CommandRule({1}, 3, 0))) return 0;
+    } else if (family == 21) {
+      std::vector<uint8_t> body{node, 0x88, 0x01};
+      Put16(body, u);
+      body.push_back(0x00);
+      body.push_back(0x01);
+      if (rec.accMode & 0x04) {
+        for (int v : {rec.beginYear % 100, int(rec.beginMonth), int(rec.beginDay), rec.endYear % 100,
+                      int(rec.endMonth), int(rec.endDay)}) {
+          body.push_back(static_cast<uint8_t>(v));
+        }
+      } else {
+        body.insert(body.end(), {0x00, 0x01, 0x01, 0x63, 0x0C, 0x1F});
+      }
+      body.push_back(0xFF);
+      body.push_back(0xFF);
+      if (!sender.Send(a, body, CommandRule({1}, 3, 0))) return 0;
+    } else {
+      CommandRule rule({4}, 3, 0);
+      rule.extended = true;
+      if (sendAliases && !LoadU16Field(rec.alias).empty()) {
+        std::vector<uint8_t> body{node, 0x2E, 0x00};
+        Put16(body, u);
+        body.push_back(1);
+        const std::vector<uint8_t> alias = AliasBytes(rec, 16);
+        body.insert(body.end(), alias.begin(), alias.end());
+        if (!sender.Send(a, body, rule)) return 0;
+      }
+      if (!(rec.beginYear == 2000 && rec.beginMonth == 1 && rec.beginDay == 1)) {
+        std::vector<uint8_t> body{node, 0x2B};
+        Put16(body, u);
+        body.insert(body.end(), {0x00, 0x01, static_cast<uint8_t>(rec.beginYear % 100), rec.beginMonth,
+                                 rec.beginDay});
+        if (!sender.Send(a, body, rule)) return 0;
+      }
+    }
+    sender.PauseFor(20);
+  }
+  if (!unreadable.empty()) {
+    AfxMessageBox(wxString::Format("To %s:%03d: %zu user records could not be read and were not sent.",
+                                   LoadU16Field(context.table.area[area].AreaName), node, unreadable.size()),
+                  MB_OK | MB_ICONWARNING);
+  }
+  return 1;
+}
+
+}  // namespace vigil

@@ -1,0 +1,173 @@
+#include "link/download/card_download.h"
+
+#include <algorithm>
+
+#include "datastore/client_record_store.h"
+#include "link/area_node_table.h"
+#include "link/download/download_progress.h"
+#include "platform/message_box.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr uint32_t kCardPhaseText = 10023;
+const char kOldControllerFirmware[] = "Update MX-469H F/W to Vsersion 4.2 or later, Please !";
+const char kOldSubNodeFirmware[] = "Update F/W to Version 3.7 build 161027 or later, Please !";
+
+bool In(uint8_t family, std::initializer_list<int> codes) {
+  return std::find(codes.begin(), codes.end(), family) != codes.end();
+}
+
+}  // namespace
+
+CardDownload::CardDownload(const DownloadContext& context, int area, uint8_t node, uint8_t family,
+                           uint32_t capacity, uint32_t firstUser, uint32_t lastUser)
+    : m_ctx(context),
+      m_sender(context.link, context.pause),
+      m_area(area),
+      m_node(node),
+      m_family(family),
+      m_capacity(capacity),
+      m_first(firstUser),
+      m_last(lastUser),
+      m_rights(context.store, context.store.m_bHugeDoorGroupMode ? area : 1) {
+  std::fill(std::begin(m_doors), std::end(m_doors), node);
+}
+
+wxString CardDownload::Target() const {
+  return wxString::Format("To %s:%03d", LoadU16Field(m_ctx.table.area[m_area].AreaName), m_node);
+}
+
+int CardDownload::Run() {
+  const int result = RunPhases();
+  ReportUnreadable();
+  return result;
+}
+
+int CardDownload::RunPhases() {
+  if (m_first > m_capacity) return kCancelled;
+  m_ctx.progress.SetPhase(Target());
+  for (int (CardDownload::*phase)() :
+       {&CardDownload::Query, &CardDownload::ResetAntiPassback, &CardDownload::SendCards,
+        &CardDownload::SendDoorMaps, &CardDownload::SendSiteCodes,
+        &CardDownload::SendValidityPeriods}) {
+    const int step = (this->*phase)();
+    if (step != kContinue) return step;
+  }
+  m_ctx.progress.SetPhase("----  100%  ----");
+  m_ctx.progress.SetStepRange(0, 100);
+  m_ctx.progress.SetStepPos(100);
+  return kDone;
+}
+
+bool CardDownload::Send(const std::vector<uint8_t>& body, const CommandRule& rule) {
+  return m_sender.Send(static_cast<uint8_t>(m_area), body, rule);
+}
+
+bool CardDownload::ReadUser(uint32_t u, UserRecord& rec) {
+  const bool readable = m_readAhead ? m_readAhead->Read(u, rec)
+                                    : m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(u), rec);
+  if (readable) return true;
+  m_unreadable.insert(u);
+  return false;
+}
+
+void CardDownload::ReportUnreadable() const {
+  if (m_unreadable.empty()) return;
+  wxString list;
+  size_t shown = 0;
+  for (uint32_t u : m_unreadable) {
+    if (shown++ == 20) {
+      list += ", ...";
+      break;
+    }
+    list += wxString::Format(shown == 1 ? "%u" : ", %u", u);
+  }
+  AfxMessageBox(wxString::Format("%s: %zu user records could not be read and were not sent "
+                                 "(addresses %s).",
+                                 Target(), m_unreadable.size(), list),
+                MB_OK | MB_ICONWARNING);
+}
+
+void CardDownload::ShowUserProgress(uint32_t u, const char* label) {
+  const long elapsed = static_cast<long>(std::difftime(std::time(nullptr), m_phaseStart) + 0.5);
+  m_ctx.progress.SetPhase(LoadResString(kCardPhaseText) + label +
+                          wxString::Format(label[0] ? "  %04u    (%02ld:%02ld)"
+                                                    : "  %05u    (Time Used:%02ld:%02ld)",
+                                           u, elapsed / 60, elapsed % 60));
+}
+
+// The controller query: the door numbers, firmware and information code that the later
+// phases use, and the last address the controller can hold.
+int CardDownload::Query() {
+  uint32_t bound = m_capacity;
+  if (In(m_family, {9, 10, 11, 16, 18, 20, 21, 22})) {
+    const int step = QueryInformation();
+    if (step != kContinue) return step;
+    if (In(m_family, {9, 10, 11, 16, 20}) && (m_infoCode == 0x37 || m_infoCode == 0x38)) bound = 6144;
+  } else if (In(m_family, {3, 4, 13})) {
+    CommandRule rule({3}, 3, 100, ":Get Control Panel Parameters");
+    rule.replyBytes = 24;
+    rule.check = [](const uint8_t* reply, size_t) { return reply[4] == 3; };
+    if (!Send({m_node, 0x12}, rule)) return kFailed;
+    for (int i = 0; i < 16; ++i) m_panelDoors[i] = m_sender.ReplyByte(static_cast<size_t>(8 + i));
+  } else if (In(m_family, {5, 6, 7, 8, 12, 15, 17, 19})) {
+    CommandRule rule({3}, 3, 100, ":Get Controller Information");
+    rule.replyBytes = 7;
+    rule.check = [](const uint8_t* reply, size_t) { return reply[4] >= 0x10 && reply[4] <= 0x1F; };
+    if (!Send({m_node, 0x12}, rule)) return kFailed;
+    m_ownDoor = m_sender.ReplyByte(6);
+  }
+  if (bound == 0) return kCancelled;
+  m_last = std::min(m_last, bound - 1);
+  return kContinue;
+}
+
+int CardDownload::QueryInformation() {
+  CommandRule rule({3}, 3, 100, ":Get Controller Information");
+  // Families 18, 21 and 22 read their door numbers up to reply byte 16; the others
+  // judge a short reply as old firmware.
+  if (In(m_family, {18, 21, 22})) rule.replyBytes = 17;
+  if (!Send({m_node, 0x24}, rule)) return kFailed;
+  const auto byte = [&](size_t k) { return m_sender.ReplyByte(k); };
+  m_firmware = byte(11);
+  if (m_family == 18) {
+    m_doors[0] = byte(12), m_doors[1] = byte(13), m_doors[2] = byte(16);
+    return kContinue;
+  }
+  if (m_family == 21 || m_family == 22) {
+    m_doors[0] = byte(12), m_doors[1] = byte(13);
+    m_infoCode = byte(15);
+    if (m_infoCode != kCtlCodeWiegandSubNodes) return kContinue;
+    CommandRule subNodes({3}, 1, 0);
+    subNodes.prompt = false;
+    subNodes.replyBytes = 20;
+    if (!Send({m_node, 0x12, 0x05}, subNodes)) {
+      AfxMessageBox(kOldSubNodeFirmware, MB_OK);
+      return kFailed;
+    }
+    for (int i = 0; i < 16; ++i) m_doors[i] = byte(static_cast<size_t>(4 + i));
+    return kContinue;
+  }
+  // Families 9, 10, 11, 16, 20.
+  if (byte(0) < 13 || m_firmware < 0x42) {
+    AfxMessageBox(kOldControllerFirmware, MB_OK);
+    return kFailed;
+  }
+  m_infoCode = byte(0) >= 17 ? byte(15) : 0;
+  if (m_firmware < 0x66) {
+    m_doors[0] = m_doors[1] = m_node;
+  } else if (byte(15) == 0x27) {
+    m_doors[0] = byte(13), m_doors[1] = byte(14);
+  } else if (byte(15) == 0x86 || byte(15) == 0x20) {
+    m_doors[0] = byte(12), m_doors[1] = byte(13);
+  } else {
+    m_doors[0] = m_doors[1] = byte(13);
+  }
+  return kContinue;
+}
+
+}  // namespace vigil

@@ -1,0 +1,86 @@
+#pragma once
+// The card download to one controller: the controller query, the anti-passback reset of
+// the user range, the card records in the family's layout, the door maps of users with
+// their own door-group set, the site-code map and (family 10) the validity periods.
+//
+// A user whose record cannot be read is never sent: it is skipped, and once the
+// controller's download ends, one message names the users left out.
+#include <wx/string.h>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "datastore/record_user.h"
+#include "link/download/card_records.h"
+#include "link/download/controller_command.h"
+#include "link/download/door_rights.h"
+#include "link/download/download_context.h"
+#include "link/download/user_read_ahead.h"
+
+namespace vigil {
+
+class CardDownload {
+ public:
+  // Result of Run: every phase went through; the operator cancelled a prompt of the
+  // anti-passback, card, site-code or validity phase (or the first address lies past
+  // the capacity); the query failed or was cancelled, the firmware is too old, or a
+  // door-map prompt was cancelled.
+  static constexpr int kDone = 1, kCancelled = 0, kFailed = -1;
+
+  CardDownload(const DownloadContext& context, int area, uint8_t node, uint8_t family,
+               uint32_t capacity, uint32_t firstUser, uint32_t lastUser);
+  int Run();
+
+  // The last address the query allowed (after Run).
+  uint32_t LastAddress() const { return m_last; }
+  const std::set<uint32_t>& UnreadableUsers() const { return m_unreadable; }
+
+ private:
+  static constexpr int kContinue = 2;
+
+  int RunPhases();
+  int Query();
+  int QueryInformation();
+  int ResetAntiPassback();
+  int ResetAntiPassbackBits(uint32_t start, uint32_t page);
+  int ResetAntiPassbackFamily18();
+  int SendCards();
+  int SendOneUserCommands();
+  int SendBatch26(uint32_t& u, const UserRecord& first);
+  int SendBatch29(uint32_t& u, const UserRecord& first);
+  int SendDoorMaps();
+  int SendDoorMapsOfRange();
+  int SendSiteCodes();
+  int SendValidityPeriods();
+
+  // Reads user `u` (through the phase's read-ahead); false (and `u` noted as
+  // unreadable) when the store cannot read it.
+  bool ReadUser(uint32_t u, UserRecord& rec);
+  bool Send(const std::vector<uint8_t>& body, const CommandRule& rule);
+  void ShowUserProgress(uint32_t u, const char* label);
+  void ReportUnreadable() const;
+  wxString Target() const;
+  uint8_t SlotOf(const UserRecord& rec);
+
+  DownloadContext m_ctx;
+  ControllerCommandSender m_sender;
+  int m_area;
+  uint8_t m_node, m_family;
+  uint32_t m_capacity, m_first, m_last;
+  DoorRights m_rights;
+  DoorNumbers m_doors{};      // D0 to D15
+  DoorNumbers m_panelDoors{}; // P0 to P15 (families 3, 4, 13)
+  uint8_t m_ownDoor = 0;      // d (families 5 to 8, 12, 15, 17, 19)
+  uint8_t m_infoCode = 0;
+  uint8_t m_firmware = 0;
+  SiteCodeTable m_siteCodes;
+  std::time_t m_phaseStart = 0;
+  uint32_t m_refreshedAt = 0;
+  std::set<uint32_t> m_unreadable;
+  std::unique_ptr<UserReadAhead> m_readAhead;  // the users of the running phase
+};
+
+}  // namespace vigil

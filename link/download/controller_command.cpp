@@ -1,0 +1,70 @@
+#include "link/download/controller_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "link/json_client.h"
+#include "platform/message_box.h"
+#include "resources/string_table.h"
+
+namespace vigil {
+
+namespace {
+constexpr uint32_t kDownloadErrorText = 10018;
+}  // namespace
+
+ControllerCommandSender::ControllerCommandSender(CJsonClient& link, Pause pause)
+    : m_link(link), m_pause(std::move(pause)) {
+  if (!m_pause) {
+    m_pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  }
+}
+
+void ControllerCommandSender::PauseFor(int milliseconds) const {
+  if (milliseconds > 0) m_pause(milliseconds);
+}
+
+bool ControllerCommandSender::TryOnce(uint8_t area, const std::vector<uint8_t>& body,
+                                      const CommandRule& rule) {
+  size_t length = 0;
+  int result;
+  if (rule.extended) {
+    result = m_link.SendControllerCommandEx(area, static_cast<uint16_t>(body.size()), body.data(),
+                                            m_reply, sizeof m_reply, &length);
+  } else {
+    result = m_link.SendControllerCommand(area, static_cast<uint8_t>(body.size()), body.data(),
+                                          m_reply, sizeof m_reply, &length);
+  }
+  if (result != 1) return false;
+  m_replyLength = length;
+  const size_t statusAt = rule.extended ? 3 : 2;
+  // A reply too short for what the caller reads counts as a failed try: its bytes
+  // would otherwise be those of an earlier reply.
+  if (length <= statusAt || length < rule.replyBytes) return false;
+  if (std::find(rule.accepted.begin(), rule.accepted.end(), m_reply[statusAt]) == rule.accepted.end()) {
+    return false;
+  }
+  return !rule.check || rule.check(m_reply, length);
+}
+
+bool ControllerCommandSender::Send(uint8_t area, const std::vector<uint8_t>& body,
+                                   const CommandRule& rule) {
+  return Send(area, [&body] { return body; }, rule);
+}
+
+bool ControllerCommandSender::Send(uint8_t area, const std::function<std::vector<uint8_t>()>& body,
+                                   const CommandRule& rule) {
+  for (;;) {
+    for (int t = 0; t < rule.tries; ++t) {
+      if (TryOnce(area, body(), rule)) return true;
+      PauseFor(rule.pauseAfterFailureMs);
+    }
+    if (!rule.prompt) return false;
+    const int answer = AfxMessageBox(LoadResString(kDownloadErrorText) + rule.suffix,
+                                     MB_RETRYCANCEL | MB_ICONERROR);
+    if (answer != IDRETRY) return false;
+  }
+}
+
+}  // namespace vigil

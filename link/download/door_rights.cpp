@@ -1,0 +1,54 @@
+#include "link/download/door_rights.h"
+
+#include <cstring>
+#include <set>
+
+#include "datastore/client_record_store.h"
+
+namespace vigil {
+
+DoorRights::DoorRights(CClientRecordStore& store, int areaIndex)
+    : m_store(store), m_areaIndex(areaIndex) {}
+
+void DoorRights::ForUser(const UserRecord& rec, int address) {
+  m_group = rec.doorGroup;
+  if (m_group == 0xFF) {
+    std::memcpy(&m_set, m_store.GetUserDoorGroupSet(m_store.m_odbc, address), sizeof m_set);
+  }
+}
+
+bool DoorRights::Bit(const uint8_t* doorBits, int areaIndex, uint8_t door) {
+  return doorBits[areaIndex * 32 + door / 8] >> (door % 8) & 1;
+}
+
+bool DoorRights::Permitted(uint8_t door) {
+  if (m_group == 0) return true;
+  if (m_group == 0xFF) return Bit(m_set.doorBits, m_areaIndex, door);
+  return GroupPermits(m_group, door);
+}
+
+uint8_t DoorRights::OwnZone(uint8_t door) const {
+  return m_group == 0xFF ? m_set.zone[m_areaIndex * 256 + door] : 0;
+}
+
+const AreaDoorGroupRecord& DoorRights::Group(unsigned group) {
+  auto it = m_groups.find(group);
+  if (it == m_groups.end()) {
+    it = m_groups.emplace(group, *m_store.GetAreaDoorGroup(m_store.m_odbc, group)).first;
+  }
+  return it->second;
+}
+
+// Follows the link chain from `group`: each group's link (bits 0-6) names the next,
+// 0 ends it, and a group met twice or 256 steps end it too.
+bool DoorRights::GroupPermits(unsigned group, uint8_t door) {
+  std::set<unsigned> seen;
+  for (int step = 0; step < kDoorGroupCount && group != 0 && seen.insert(group).second; ++step) {
+    const AreaDoorGroupRecord& rec = Group(group);
+    if (Bit(rec.doorBits, m_areaIndex, door)) return true;
+    group = rec.linkHoliday & kDoorGroupLinkMask;
+  }
+  return false;
+}
+
+}  // namespace vigil

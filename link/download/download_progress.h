@@ -1,0 +1,21 @@
+#pragma once
+// Where a download shows its progress: the phase caption, the step progress bar, the
+// target caption and the node progress bar of the download window. The window
+// implements it; tests record it.
+#include <wx/string.h>
+
+namespace vigil {
+
+class DownloadProgress {
+ public:
+  virtual ~DownloadProgress() = default;
+  virtual void SetPhase(const wxString& text) = 0;
+  virtual void SetTarget(const wxString& text) = 0;
+  virtual void SetStepRange(int low, int high) = 0;
+  virtual void SetStepPos(int pos) = 0;
+  virtual void StepIt() = 0;
+  virtual void SetNodePos(int pos) = 0;
+  virtual void StepNode() = 0;
+};
+
+}  // namespace vigil

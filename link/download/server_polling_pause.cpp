@@ -1,0 +1,31 @@
+#include "link/download/server_polling_pause.h"
+
+#include "link/json_client.h"
+
+namespace vigil {
+
+namespace {
+constexpr int kUnreported = -1;
+}  // namespace
+
+ServerPollingPause::ServerPollingPause(CJsonClient& link, const wxString& user)
+    : m_link(link), m_user(user) {
+  ServerLinkState& state = link.State();
+  // The reply reports the state from before the change; a reply without it leaves the
+  // mark, and the state is then taken as on.
+  const int known = state.m_bServerPolling;
+  state.m_bServerPolling = kUnreported;
+  m_paused = link.SetServerPolling(user, 0, 15, 0) == 1;
+  if (state.m_bServerPolling == kUnreported) state.m_bServerPolling = m_paused ? 1 : known;
+  m_previous = state.m_bServerPolling;
+}
+
+ServerPollingPause::~ServerPollingPause() {
+  if (!m_paused) return;
+  m_link.SetServerPolling(m_user, 0, 15, m_previous);
+  // This reply reports "off", the state during the pause; the state now is the one
+  // restored.
+  m_link.State().m_bServerPolling = m_previous;
+}
+
+}  // namespace vigil

@@ -1,0 +1,325 @@
+#include "link/download/ui/download_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <thread>
+
+#include "datastore/client_record_store.h"
+#include "link/area_node_table.h"
+#include "link/json_client.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+#include "widgets/bitmap_button.h"
+
+namespace vigil {
+
+namespace {
+
+struct ButtonSpec {
+  int id;
+  const char* caption;
+  const char* icon;  // icon resource name
+};
+
+// The download buttons in the order they are shown, with their icons.
+constexpr ButtonSpec kButtons[] = {
+    {CDownload::IDC_AUTO_DOWNLOAD, "(1...5)自動下載", "1070"},
+    {CDownload::IDC_DOWNLOAD_TIME, "(1)時間", "1071"},
+    {CDownload::IDC_DOWNLOAD_TIME_ZONES, "(2)時段", "1071"},
+    {CDownload::IDC_DOWNLOAD_DOOR_GROUPS, "(3)門組", "1074"},
+    {CDownload::IDC_DOWNLOAD_CARDS, "(4)卡片", "1072"},
+    {CDownload::IDC_DOWNLOAD_HOLIDAYS, "(5)假日", "1048"},
+    {CDownload::IDC_DOWNLOAD_ALIASES, "(7)別名及起始日", "1057"},
+    {wxID_CANCEL, "離開", "exit"},
+};
+
+const char* const kPageCaptions[CDownload::kPages] = {
+    "001 ~ 032", "033 ~ 064", "065 ~ 096", "097 ~ 128",
+    "129 ~ 160", "161 ~ 192", "193 ~ 224", "225 ~ 254"};
+
+constexpr int kMaxUserAddress = 31999;
+
+// An edit's text as a signed number; anything else is 0.
+long EditNumber(const wxTextCtrl* edit) {
+  long value = 0;
+  return edit->GetValue().Trim().Trim(false).ToLong(&value) ? value : 0;
+}
+
+}  // namespace
+
+CDownload::CDownload(wxWindow* parent, CJsonClient& link, CClientRecordStore& store,
+                     AreaNodeTable& table, Profile& profile, ControllerCommandSender::Pause pause)
+    : wxDialog(parent, IDD, wxString::FromUTF8("將資料下載至控制器")),
+      m_store(store),
+      m_table(table),
+      m_profile(profile) {
+  m_downloads = std::make_unique<ControllerDownloads>(
+      DownloadContext{link, store, table, *this, std::move(pause), {}});
+  // The table as the server has it now; a failed reload keeps the one loaded before.
+  link.ConnectAndLoadNetwork(true);
+  CreateControls();
+  LoadSelectionAndRange();
+}
+
+CDownload::~CDownload() = default;
+
+void CDownload::CreateControls() {
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+
+  auto* areaRow = new wxBoxSizer(wxHORIZONTAL);
+  m_areaCombo = new wxChoice(this, IDC_AREA);
+  areaRow->Add(m_areaCombo, 1, wxRIGHT, 8);
+  areaRow->Add(new wxButton(this, IDC_ALL_ONLINE, "All On-line"), 0, wxRIGHT, 4);
+  areaRow->Add(new wxButton(this, IDC_DESELECT_ALL, "Deselect All"));
+  left->Add(areaRow, 0, wxEXPAND | wxALL, 8);
+
+  auto* checks = new wxGridSizer(4, 8, 4, 8);
+  for (int i = 0; i < kNodesPerPage; ++i) {
+    m_nodeChecks[i] = new wxCheckBox(this, IDC_FIRST_NODE_CHECK + i, wxString::Format("%03d", i + 1));
+    checks->Add(m_nodeChecks[i]);
+  }
+  left->Add(checks, 0, wxLEFT | wxRIGHT, 8);
+
+  auto* pages = new wxGridSizer(2, 4, 4, 4);
+  for (int p = 0; p < kPages; ++p) pages->Add(new wxButton(this, IDC_FIRST_PAGE_BUTTON + p, kPageCaptions[p]), 0, wxEXPAND);
+  left->Add(pages, 0, wxEXPAND | wxALL, 8);
+
+  auto* range = new wxBoxSizer(wxHORIZONTAL);
+  range->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("卡片範圍")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  m_firstEdit = new wxTextCtrl(this, IDC_FIRST_USER, wxString(), wxDefaultPosition, wxSize(80, -1));
+  m_lastEdit = new wxTextCtrl(this, IDC_LAST_USER, wxString(), wxDefaultPosition, wxSize(80, -1));
+  range->Add(m_firstEdit);
+  range->Add(new wxStaticText(this, wxID_ANY, "to"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
+  range->Add(m_lastEdit);
+  m_verifyCheck = new wxCheckBox(this, IDC_DATA_VERIFY, wxString::FromUTF8("回讀驗證"));
+  range->Add(m_verifyCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
+  left->Add(range, 0, wxLEFT | wxRIGHT, 8);
+
+  m_phase = new wxStaticText(this, IDC_PHASE, wxString::FromUTF8("目前進度 "), wxDefaultPosition,
+                             wxSize(420, -1), wxST_NO_AUTORESIZE);
+  m_target = new wxStaticText(this, IDC_TARGET, "0%", wxDefaultPosition, wxSize(420, -1), wxST_NO_AUTORESIZE);
+  m_stepBar = new wxGauge(this, IDC_STEP_PROGRESS, 100);
+  m_nodeBar = new wxGauge(this, IDC_NODE_PROGRESS, 256);
+  left->Add(m_phase, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+  left->Add(m_stepBar, 0, wxEXPAND | wxALL, 8);
+  left->Add(m_target, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  left->Add(m_nodeBar, 0, wxEXPAND | wxALL, 8);
+  top->Add(left, 1, wxEXPAND);
+
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  for (const ButtonSpec& spec : kButtons) {
+    auto* button = new widgets::COXBitmapButton(this, spec.id, wxString::FromUTF8(spec.caption));
+    button->SetIconImage(spec.icon);
+    button->SizeToContent();
+    button->SetMinSize(wxSize(150, button->GetSize().y));
+    buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 4);
+  }
+  top->Add(buttons, 0, wxALL, 8);
+  SetSizerAndFit(top);
+  CentreOnScreen();
+
+  Bind(wxEVT_BUTTON, &CDownload::OnDownload, this, IDC_DOWNLOAD_TIME);
+  Bind(wxEVT_BUTTON, &CDownload::OnDownload, this, IDC_DOWNLOAD_TIME_ZONES);
+  Bind(wxEVT_BUTTON, &CDownload::OnDownload, this, IDC_DOWNLOAD_DOOR_GROUPS);
+  Bind(wxEVT_BUTTON, &CDownload::OnDownload, this, IDC_DOWNLOAD_HOLIDAYS);
+  Bind(wxEVT_BUTTON, &CDownload::OnDownload, this, IDC_DOWNLOAD_ALIASES);
+  Bind(wxEVT_BUTTON, &CDownload::OnDownloadCards, this, IDC_DOWNLOAD_CARDS);
+  Bind(wxEVT_BUTTON, &CDownload::OnAutoDownload, this, IDC_AUTO_DOWNLOAD);
+  Bind(wxEVT_BUTTON, &CDownload::OnNodePage, this, IDC_FIRST_PAGE_BUTTON, IDC_FIRST_PAGE_BUTTON + kPages - 1);
+  Bind(wxEVT_BUTTON, &CDownload::OnSelectAllOnline, this, IDC_ALL_ONLINE);
+  Bind(wxEVT_BUTTON, &CDownload::OnDeselectAll, this, IDC_DESELECT_ALL);
+  Bind(wxEVT_BUTTON, &CDownload::OnCancel, this, wxID_CANCEL);
+  Bind(wxEVT_CHOICE, &CDownload::OnAreaSelected, this, IDC_AREA);
+  Bind(wxEVT_CLOSE_WINDOW, &CDownload::OnClose, this);
+}
+
+wxString CDownload::MapPath() const {
+  return m_profile.GetProfileString("Files", "Path", wxString()) + "Download.Map";
+}
+
+void CDownload::LoadSelectionAndRange() {
+  wxString error;
+  if (!m_map.Load(MapPath(), error)) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+  m_dataVerify = m_profile.GetProfileInt("Settings", "DataVerify", 0) != 0;
+  m_downloads->m_firstUser = static_cast<uint32_t>(m_profile.GetProfileInt("Settings", "DownloadUserSrart", 1));
+  m_downloads->m_lastUser = static_cast<uint32_t>(m_profile.GetProfileInt("Settings", "DownloadUserEnd", 1));
+  for (int a = 0; a < kAreaCount; ++a) {
+    m_areaCombo->Append(wxString::Format("%02d:%s", a, LoadU16Field(m_table.area[a].AreaName)));
+  }
+  m_areaCombo->SetSelection(0);
+  m_area = 0;
+  ShowNodePage(0);
+  m_verifyCheck->SetValue(m_dataVerify);
+  m_firstEdit->SetValue(wxString::Format("%u", m_downloads->m_firstUser));
+  m_lastEdit->SetValue(wxString::Format("%u", m_downloads->m_lastUser));
+}
+
+void CDownload::CollectPageChecks() {
+  for (int i = 0; i < kNodesPerPage; ++i) m_map.Select(m_area, m_page * kNodesPerPage + i + 1, m_nodeChecks[i]->GetValue());
+  m_map.Recompute(m_table);
+}
+
+void CDownload::ShowNodePage(int page) {
+  m_page = page;
+  for (int i = 0; i < kNodesPerPage; ++i) {
+    const int node = page * kNodesPerPage + i + 1;
+    m_nodeChecks[i]->SetLabel(wxString::Format("%03d", node));
+    m_nodeChecks[i]->SetValue(m_map.Selected(m_area, node));
+  }
+}
+
+void CDownload::SaveSelection() {
+  wxString error;
+  if (!m_map.Save(MapPath(), error)) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+  m_dataVerify = m_verifyCheck->GetValue();
+  m_profile.WriteProfileInt("Settings", "DataVerify", m_dataVerify ? 1 : 0);
+  m_profile.WriteProfileInt("Settings", "DownloadUserSrart", static_cast<int>(m_downloads->m_firstUser));
+  m_profile.WriteProfileInt("Settings", "DownloadUserEnd", static_cast<int>(m_downloads->m_lastUser));
+}
+
+void CDownload::RunSweep(DownloadKind kind) {
+  CollectPageChecks();
+  m_downloads->Sweep(kind, m_map);
+  m_stepFinished = 1;
+  wxBell();
+}
+
+void CDownload::OnDownload(wxCommandEvent& event) {
+  switch (event.GetId()) {
+    case IDC_DOWNLOAD_TIME: RunSweep(DownloadKind::Time); break;
+    case IDC_DOWNLOAD_TIME_ZONES: RunSweep(DownloadKind::TimeZones); break;
+    case IDC_DOWNLOAD_DOOR_GROUPS: RunSweep(DownloadKind::DoorGroups); break;
+    case IDC_DOWNLOAD_HOLIDAYS: RunSweep(DownloadKind::Holidays); break;
+    case IDC_DOWNLOAD_ALIASES: RunSweep(DownloadKind::AliasAndStartDate); break;
+    default: break;
+  }
+}
+
+void CDownload::OnDownloadCards(wxCommandEvent&) {
+  const long first = EditNumber(m_firstEdit), last = EditNumber(m_lastEdit);
+  m_downloads->m_firstUser = static_cast<uint32_t>(first);
+  m_downloads->m_lastUser = static_cast<uint32_t>(last);
+  if (m_downloads->m_firstUser > m_downloads->m_lastUser) {
+    AfxMessageBox(LoadResString(IDS_DOWNLOAD_RANGE_ERROR), MB_OK | MB_ICONERROR);
+    m_lastEdit->SetFocus();
+    return;
+  }
+  RunSweep(DownloadKind::Cards);
+}
+
+void CDownload::OnAutoDownload(wxCommandEvent&) {
+  const int steps[] = {IDC_DOWNLOAD_TIME, IDC_DOWNLOAD_HOLIDAYS, IDC_DOWNLOAD_TIME_ZONES,
+                       IDC_DOWNLOAD_DOOR_GROUPS, IDC_DOWNLOAD_CARDS};
+  for (int id : steps) {
+    m_stepFinished = 0;
+    wxCommandEvent step(wxEVT_BUTTON, id);
+    if (id == IDC_DOWNLOAD_CARDS) OnDownloadCards(step);
+    else OnDownload(step);
+    if (!m_stepFinished) return;
+  }
+  wxBell();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // This way out keeps the map and the settings as they were.
+  if (IsModal()) EndModal(wxID_OK);
+  else Hide();
+}
+
+void CDownload::OnNodePage(wxCommandEvent& event) {
+  m_dataVerify = m_verifyCheck->GetValue();
+  CollectPageChecks();
+  ShowNodePage(event.GetId() - IDC_FIRST_PAGE_BUTTON);
+}
+
+void CDownload::OnSelectAllOnline(wxCommandEvent&) {
+  m_map.SelectAllPolled(m_table);
+  ShowNodePage(m_page);
+}
+
+void CDownload::OnDeselectAll(wxCommandEvent&) {
+  m_map.DeselectAll();
+  ShowNodePage(m_page);
+}
+
+void CDownload::OnAreaSelected(wxCommandEvent&) {
+  CollectPageChecks();
+  const int chosen = m_areaCombo->GetSelection();
+  if (chosen >= 0 && chosen != m_area) {
+    m_area = chosen;
+    ShowNodePage(m_page);
+  }
+}
+
+void CDownload::OnCancel(wxCommandEvent&) {
+  CollectPageChecks();
+  SaveSelection();
+  if (IsModal()) EndModal(wxID_CANCEL);
+  else Hide();
+}
+
+void CDownload::OnClose(wxCloseEvent&) {
+  wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+  OnCancel(cancel);
+}
+
+void CDownload::Repaint(wxWindow* control) {
+  control->Refresh();
+  control->Update();
+}
+
+void CDownload::SetPhase(const wxString& text) {
+  m_phase->SetLabel(text);
+  Repaint(m_phase);
+}
+
+void CDownload::SetTarget(const wxString& text) {
+  m_target->SetLabel(text);
+  Repaint(m_target);
+}
+
+void CDownload::SetStepRange(int low, int high) {
+  m_stepLow = low;
+  m_stepBar->SetRange(std::max(high - low, 1));
+}
+
+void CDownload::SetStepPos(int pos) {
+  m_stepBar->SetValue(std::clamp(pos - m_stepLow, 0, m_stepBar->GetRange()));
+  Repaint(m_stepBar);
+}
+
+void CDownload::StepIt() { SetStepPos(m_stepBar->GetValue() + m_stepLow + 1); }
+
+void CDownload::SetNodePos(int pos) {
+  m_nodeBar->SetValue(std::clamp(pos, 0, m_nodeBar->GetRange()));
+  Repaint(m_nodeBar);
+}
+
+void CDownload::StepNode() { SetNodePos(m_nodeBar->GetValue() + 1); }
+
+int CDownload::DownloadCards(int area, uint8_t node, uint8_t family, uint32_t capacity) {
+  return m_downloads->DownloadCards(area, node, family, capacity);
+}
+
+int CDownload::DownloadTime(int area, uint8_t node) { return m_downloads->DownloadTime(area, node); }
+
+int CDownload::DownloadTimeZones(int area, uint8_t node) { return m_downloads->DownloadTimeZones(area, node); }
+
+int CDownload::DownloadDoorGroups(int area, uint8_t node) { return m_downloads->DownloadDoorGroups(area, node); }
+
+int CDownload::DownloadHolidays(int area, uint8_t node) { return m_downloads->DownloadHolidays(area, node); }
+
+int CDownload::DownloadAliasAndStartDate(int area, uint8_t node, uint32_t capacity) {
+  return m_downloads->DownloadAliasAndStartDate(area, node, capacity);
+}
+
+}  // namespace vigil

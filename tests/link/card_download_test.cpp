@@ -1,0 +1,222 @@
+// The card download to the stand-in's controllers: what each family's controller holds
+// afterwards against the record store, the command batches and memory addresses in the
+// frame log, and the failure paths with their prompts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "../datastore/record_fault_injection.h"
+#include "card_download_checks.h"
+
+namespace vigil::test {
+namespace {
+
+TEST_F(CardDownloadTest, EveryFamilyHoldsTheStoredUsersAfterTheDownload) { CheckEveryFamily(); }
+
+// Counts of the 0x29 commands sent to a node (body byte 4).
+std::vector<int> BatchCounts(const std::vector<std::string>& bodies) {
+  std::vector<int> counts;
+  for (const std::string& body : bodies) counts.push_back(std::stoi(body.substr(8, 2), nullptr, 16));
+  return counts;
+}
+
+TEST_F(CardDownloadTest, BatchesFollowTheFamilyLimitsAndOwnSetUsers) {
+  WriteUsers(32);
+  // Family 0: 7 users go out as 3, 3 and 1 records, the first at address 1.
+  ASSERT_EQ(1, DownloadCards(10, 1, 7));
+  const auto family0 = Bodies(10, 0x29);
+  EXPECT_EQ((std::vector<int>{3, 3, 1}), BatchCounts(family0));
+  EXPECT_EQ("0001", family0.at(0).substr(4, 4));
+  EXPECT_EQ("0007", family0.at(2).substr(4, 4));
+
+  // Family 12 with no own-set user: 30 users as 12, 12 and 6.
+  for (uint32_t u = 1; u <= 30; ++u) {
+    UserRecord rec = User(u);
+    rec.doorGroup = 3;
+    WriteUser(u, rec);
+  }
+  ASSERT_EQ(1, DownloadCards(22, 1, 30));
+  EXPECT_EQ((std::vector<int>{12, 12, 6}), BatchCounts(Bodies(22, 0x29)));
+
+  // Family 6 where only user 5 has its own set: 1-4, 5 alone, then 6 onwards; then the
+  // door map of user 5 alone.
+  UserRecord five = User(5);
+  five.doorGroup = 0xFF;
+  WriteUser(5, five);
+  ASSERT_EQ(1, DownloadCards(16, 1, 20));
+  const auto family6 = Bodies(16, 0x29);
+  EXPECT_EQ((std::vector<int>{4, 1, 12, 3, 1}), BatchCounts(family6));
+  EXPECT_EQ("0005", family6.at(1).substr(4, 4));
+  EXPECT_EQ("0006", family6.at(2).substr(4, 4));
+  EXPECT_EQ("0005", family6.at(4).substr(4, 4));  // the door map
+
+  // A first user with its own set goes alone on family 12 but not on family 13, whose
+  // door maps travel in commands of their own.
+  UserRecord one = User(1);
+  one.doorGroup = 0xFF;
+  WriteUser(1, one);
+  five.doorGroup = 3;
+  WriteUser(5, five);
+  ASSERT_EQ(1, DownloadCards(23, 1, 30));
+  EXPECT_EQ((std::vector<int>{12, 12, 6}), BatchCounts(Bodies(23, 0x29)));
+  EXPECT_EQ(1u, Bodies(23, 0x57).size());
+  const size_t family12Before = Bodies(22, 0x29).size();
+  ASSERT_EQ(1, DownloadCards(22, 1, 30));
+  const auto family12 = Bodies(22, 0x29);
+  EXPECT_EQ((std::vector<int>{1, 12, 12, 5, 1}),
+            BatchCounts(std::vector<std::string>(family12.begin() + static_cast<long>(family12Before), family12.end())));
+}
+
+TEST_F(CardDownloadTest, Family9WritesEachUserIntoItsCardMemoryPage) {
+  WriteUsers(30);
+  ASSERT_EQ(1, DownloadCards(19, 23, 26));
+  std::vector<std::string> addresses;
+  for (const std::string& body : Bodies(19, 0x20)) {
+    if (body.substr(8, 2) == "05") addresses.push_back(body.substr(4, 4));
+  }
+  // 25 users of 5 bytes in each 128-byte page: user 24 at 0x00F8, user 25 at 0x0100.
+  EXPECT_EQ((std::vector<std::string>{"00F3", "00F8", "0100", "0105"}), addresses);
+  // The site-code map: 12 writes of 8 bytes from 0x0020.
+  std::vector<std::string> siteWrites;
+  for (const std::string& body : Bodies(19, 0x20)) {
+    if (body.substr(8, 2) == "08") siteWrites.push_back(body.substr(4, 4));
+  }
+  ASSERT_EQ(12u, siteWrites.size());
+  EXPECT_EQ("0020", siteWrites.front());
+  EXPECT_EQ("0078", siteWrites.back());
+}
+
+TEST_F(CardDownloadTest, ValidityPeriodsAndSiteCodeMapsGoOutInTheirBlocks) {
+  WriteUsers(21);
+  // Family 10 of code 0x88, users 5 to 20: writes for 5-7, 8-15 and 16-20.
+  ASSERT_EQ(1, DownloadCards(100, 5, 20));
+  std::vector<std::string> writes;
+  for (const std::string& body : Bodies(100, 0x20)) {
+    if (body.substr(4, 4) < "3900") continue;  // anti-passback bits
+    writes.push_back(body.substr(4, 4) + ":" + body.substr(8, 2));
+    EXPECT_EQ(2u * 37, body.size());
+  }
+  EXPECT_EQ((std::vector<std::string>{"3914:0C", "3920:20", "3940:14"}), writes);
+  // Family 3: the whole table of 200 entries in 50 commands; family 12: none.
+  ASSERT_EQ(1, DownloadCards(13, 1, 5));
+  const auto siteCommands = Bodies(13, 0x26);
+  ASSERT_EQ(50u, siteCommands.size());
+  EXPECT_EQ("0D26C404", siteCommands.back().substr(0, 8));
+  ASSERT_EQ(1, DownloadCards(22, 1, 5));
+  EXPECT_TRUE(Bodies(22, 0x26).empty());
+}
+
+TEST_F(CardDownloadTest, AntiPassbackBitsAreWrittenPageByPage) {
+  // Family 9, range 1 to 999: the first partial byte is read, changed and written back
+  // with the rest of its page; then whole pages.
+  ASSERT_EQ(1, DownloadCards(19, 1, 999));
+  const auto reads = Bodies(19, 0x12);
+  ASSERT_EQ(1u, reads.size());
+  EXPECT_EQ("1312148010", reads[0]);
+  std::vector<std::string> writes;
+  for (const std::string& body : Bodies(19, 0x20)) {
+    const std::string address = body.substr(4, 4);
+    if (address >= "1480" && address < "1500") writes.push_back(address + ":" + body.substr(8, 2));
+  }
+  EXPECT_EQ((std::vector<std::string>{"1480:10", "1490:10", "14A0:10", "14B0:10", "14C0:10", "14D0:10",
+                                      "14E0:10", "14F0:0D"}),
+            writes);
+  EXPECT_EQ("FEFF", Bodies(19, 0x20).front().substr(10, 4));
+  EXPECT_EQ("1-999", Dump(19).apb);
+
+  // Family 22: one range command; family 18 range 8 to 11: the short form, n = 1.
+  ASSERT_EQ(1, DownloadCards(32, 1, 100));
+  EXPECT_EQ((std::vector<std::string>{"2086010001" "0064"}), Bodies(32, 0x86));
+  ASSERT_EQ(1, DownloadCards(28, 8, 11));
+  EXPECT_EQ((std::vector<std::string>{"1CA4" "00006001" "00" "01"}), Bodies(28, 0xA4));
+}
+
+TEST_F(CardDownloadTest, TheControllerCodeWidensTheFamily10Range) {
+  WriteUsers(3);
+  uint32_t last = 0;
+  ASSERT_EQ(1, DownloadCards(20, 1020, 1100, &last));
+  EXPECT_EQ(1023u, last);
+  ASSERT_EQ(1, DownloadCards(102, 1020, 1100, &last));
+  EXPECT_EQ(1100u, last);
+  // A first address past the capacity sends nothing at all.
+  const size_t frames = sim->LogLines("FRAME ").size();
+  EXPECT_EQ(0, DownloadCards(20, 1025, 1100));
+  EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
+}
+
+struct FailureCase {
+  const char* name;
+  uint8_t node;
+  const char* control;   // the misbehaviour, "%d" taking the node
+  const char* message;
+  int result;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class CardDownloadFailureTest : public CardDownloadTest,
+                                public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CardDownloadFailureTest, EndsTheControllerWithItsMessageAndSendsNoUser) {
+  const FailureCase& c = GetParam();
+  WriteUsers(10);
+  char control[64];
+  std::snprintf(control, sizeof control, c.control, c.node);
+  ASSERT_EQ("OK", sim->Control(control));
+  EXPECT_EQ(c.result, DownloadCards(c.node, 1, 9));
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ(c.message, prompts.texts[0]);
+  EXPECT_TRUE(Dump(c.node).users.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CardDownloadFailureTest,
+    ::testing::Values(
+        FailureCase{"OffLineQuery", 20, "OFFLINE 0 %d 1", "資料下載時發生錯誤:Get Controller Information", -1},
+        FailureCase{"NoReplyQuery", 15, "SILENT 0 %d 1", "資料下載時發生錯誤:Get Controller Information", -1},
+        FailureCase{"PanelWrongStatus", 13, "NODESTATUS 0 %d 1", "資料下載時發生錯誤:Get Control Panel Parameters", -1},
+        FailureCase{"AntiPassbackWrongStatus", 10, "NODESTATUS 0 %d 2", "資料下載時發生錯誤:Update Inti-passback", 0},
+        FailureCase{"OldFirmware", 20, "FIRMWARE 0 %d 65", "Update MX-469H F/W to Vsersion 4.2 or later, Please !", -1},
+        FailureCase{"OldSubNodeFirmware", 101, "FIRMWARE 0 %d 54", "Update F/W to Version 3.7 build 161027 or later, Please !", -1}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CardDownloadTest, RetryAfterTheControllerRecoversCompletesTheDownload) {
+  WriteUsers(10);
+  ASSERT_EQ("OK", sim->Control("OFFLINE 0 20 1"));
+  prompts.answers = {IDRETRY};
+  prompts.beforeAnswer = [this](size_t) { sim->Control("OFFLINE 0 20 0"); };
+  EXPECT_EQ(1, DownloadCards(20, 1, 9));
+  EXPECT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ(3, pauses);  // one pause after each failed try
+  EXPECT_EQ(9u, Dump(20).users.size());
+}
+
+TEST_F(CardDownloadTest, UnreadableUsersAreSkippedAndReportedNeverSentAsZeroRecords) {
+  WriteUsers(10);
+  // Family 21 and the 0x29 families would send a zeroed record in their place.
+  for (uint8_t node : {uint8_t(31), uint8_t(10), uint8_t(32), uint8_t(100)}) {
+    SCOPED_TRACE("node " + std::to_string(node));
+    prompts.texts.clear();
+    {
+      ReadFault fault(data + "Default.usr", 4 * kUserRecordSize);
+      ASSERT_EQ(1, DownloadCards(node, 1, 6));
+    }
+    const ControllerDump dump = Dump(node);
+    EXPECT_EQ(3u, dump.users.size());
+    for (const auto& [u, fields] : dump.users) EXPECT_LT(u, 4u);
+    ASSERT_EQ(1u, prompts.texts.size());
+    char target[32];
+    std::snprintf(target, sizeof target, "To Lobby:%03d", node);
+    EXPECT_NE(std::string::npos, prompts.texts[0].find(target));
+    EXPECT_NE(std::string::npos, prompts.texts[0].find("3 user records could not be read"));
+    EXPECT_NE(std::string::npos, prompts.texts[0].find("4, 5, 6"));
+    // The validity dates of the family 10 controller: users 1 to 3 only.
+    if (node == 100) {
+      EXPECT_EQ(3u, dump.validity.size());
+      EXPECT_FALSE(dump.validity.count(4));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,194 @@
+// The download window in a real display (Xvfb) against the stand-in: the area combo,
+// the node pages, "All On-line", a card download through its button with the progress
+// shown, the range check, the selection and range kept on exit; and the download
+// command's polling pause.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "../widgets/gui_test_support.h"
+#include "download_fixture.h"
+#include "link/download/server_polling_pause.h"
+#include "link/download/ui/download_command.h"
+#include "link/download/ui/download_dialog.h"
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::DispatchPending;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+class DownloadDialogTest : public DownloadFixture {
+ protected:
+  void SetUp() override {
+    DownloadFixture::SetUp();
+    if (HasFatalFailure()) return;
+    WriteUsers(8);
+    dialog = new CDownload(nullptr, *link, store, *table, AppProfile(), [](int) {});
+    dialog->Show();
+    DispatchPending();
+  }
+  void TearDown() override {
+    if (dialog) dialog->Destroy();
+    DispatchPending();
+    DownloadFixture::TearDown();
+  }
+  void Click(int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(click);
+  }
+  wxCheckBox* Check(int i) { return wxDynamicCast(dialog->FindWindow(CDownload::IDC_FIRST_NODE_CHECK + i), wxCheckBox); }
+  wxTextCtrl* Edit(int id) { return wxDynamicCast(dialog->FindWindow(id), wxTextCtrl); }
+  wxString Label(int id) { return dialog->FindWindow(id)->GetLabel(); }
+
+  CDownload* dialog = nullptr;
+};
+
+TEST_F(DownloadDialogTest, AllOnlineSelectsThePolledNodesAndTheCardButtonDownloadsThem) {
+  auto* areas = wxDynamicCast(dialog->FindWindow(CDownload::IDC_AREA), wxChoice);
+  ASSERT_NE(nullptr, areas);
+  EXPECT_EQ(16u, areas->GetCount());
+  EXPECT_EQ("00:Lobby", areas->GetString(0));
+
+  Click(CDownload::IDC_ALL_ONLINE);
+  EXPECT_FALSE(Check(8)->GetValue());  // node 9 is not configured
+  EXPECT_TRUE(Check(9)->GetValue());   // node 10
+  EXPECT_EQ("010", Check(9)->GetLabel());
+  Click(CDownload::IDC_FIRST_PAGE_BUTTON + 3);  // nodes 97 to 128
+  EXPECT_EQ(3, dialog->ShownPage());
+  EXPECT_EQ("100", Check(3)->GetLabel());
+  EXPECT_TRUE(Check(3)->GetValue());
+  EXPECT_FALSE(Check(10)->GetValue());
+
+  // Keep only nodes 10 and 20 of page 0.
+  Click(CDownload::IDC_DESELECT_ALL);
+  Click(CDownload::IDC_FIRST_PAGE_BUTTON);
+  Check(9)->SetValue(true);
+  Check(19)->SetValue(true);
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("1");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("5");
+  Click(CDownload::IDC_DOWNLOAD_CARDS);
+  EXPECT_TRUE(dialog->StepFinished());
+  EXPECT_EQ("100%", Label(CDownload::IDC_TARGET));
+  EXPECT_EQ("----  100%  ----", Label(CDownload::IDC_PHASE));
+  EXPECT_EQ(5u, Dump(10).users.size());
+  EXPECT_EQ(5u, Dump(20).users.size());
+  EXPECT_TRUE(Dump(11).users.empty());
+  EXPECT_TRUE(prompts.texts.empty());
+
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  SaveScreenshot(CaptureWindow(dialog), "download-dialog");
+}
+
+TEST_F(DownloadDialogTest, AReversedRangeIsRefusedAndNothingIsSent) {
+  Check(9)->SetValue(true);
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("5");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("3");
+  const size_t frames = sim->LogLines("FRAME ").size();
+  Click(CDownload::IDC_DOWNLOAD_CARDS);
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ("輸入資料超出範圍或不可為空白", prompts.texts[0]);
+  EXPECT_FALSE(dialog->StepFinished());
+  EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
+}
+
+TEST_F(DownloadDialogTest, ExitKeepsTheSelectionPerAreaAndTheRange) {
+  Check(9)->SetValue(true);
+  // Another area keeps its own checks; the page number stays.
+  auto* areas = wxDynamicCast(dialog->FindWindow(CDownload::IDC_AREA), wxChoice);
+  areas->SetSelection(2);
+  wxCommandEvent choose(wxEVT_CHOICE, CDownload::IDC_AREA);
+  dialog->GetEventHandler()->ProcessEvent(choose);
+  EXPECT_EQ(2, dialog->ShownArea());
+  EXPECT_FALSE(Check(9)->GetValue());
+  Check(4)->SetValue(true);
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("7");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("9");
+  Click(CDownload::IDC_DOWNLOAD_CARDS);  // takes the range (area 2 is not active: no download)
+  Click(wxID_CANCEL);
+
+  const std::string map = ReadFileBytes(data + "Download.Map");
+  ASSERT_EQ(NodeSelectionMap::kFileSize, map.size());
+  EXPECT_EQ(1, map[0 * 260 + 10]);
+  EXPECT_EQ(1, map[2 * 260 + 5]);
+  EXPECT_EQ(1, map[0 * 260 + 259]);
+  EXPECT_EQ(0, map[2 * 260 + 259]);
+  EXPECT_EQ(7, AppProfile().GetProfileInt("Settings", "DownloadUserSrart", 0));
+  EXPECT_EQ(9, AppProfile().GetProfileInt("Settings", "DownloadUserEnd", 0));
+}
+
+// The automatic sequence: time, holidays, time zones, door groups, cards.
+TEST_F(DownloadDialogTest, TheAutomaticSequenceStopsAtARefusedRangeWithTheWindowOpen) {
+  dialog->Hide();
+  Check(14)->SetValue(true);  // node 15, family 5
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("5");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("3");
+  bool stillOpen = false;
+  dialog->CallAfter([&] {
+    Click(CDownload::IDC_AUTO_DOWNLOAD);
+    stillOpen = dialog->IsModal();
+    dialog->EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(wxID_CANCEL, dialog->ShowModal());
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ("輸入資料超出範圍或不可為空白", prompts.texts[0]);
+  EXPECT_EQ(1u, Bodies(15, 0x28).size());   // time
+  EXPECT_EQ(8u, Bodies(15, 0x2C).size());   // holidays
+  EXPECT_EQ(64u, Bodies(15, 0x2A).size());  // time zones
+  EXPECT_EQ(1u, Bodies(15, 0x32).size());   // door groups
+  EXPECT_TRUE(Bodies(15, 0x29).empty());    // no cards
+}
+
+TEST_F(DownloadDialogTest, TheAutomaticSequenceEndsTheWindowWithoutSavingTheSelection) {
+  dialog->Hide();
+  Check(14)->SetValue(true);
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("1");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("3");
+  dialog->CallAfter([&] { Click(CDownload::IDC_AUTO_DOWNLOAD); });
+  EXPECT_EQ(wxID_OK, dialog->ShowModal());
+  EXPECT_EQ(3u, Dump(15).users.size());
+  EXPECT_TRUE(prompts.texts.empty());
+  EXPECT_EQ(0u, ReadFileBytes(data + "Download.Map").size());  // created empty, never written
+}
+
+TEST_F(DownloadDialogTest, TheDownloadCommandPausesPollingAndRestoresTheStateItHad) {
+  for (const char* before : {"Y", "N"}) {
+    SCOPED_TRACE(before);
+    // Set the server's state through the link, then pause and end the pause.
+    link->SetServerPolling("", 0, 15, std::string(before) == "Y");
+    {
+      ServerPollingPause pause(*link, "");
+      EXPECT_TRUE(pause.Paused());
+      EXPECT_NE(std::string::npos, sim->Control("STATS").find("polling=N"));
+    }
+    EXPECT_NE(std::string::npos, sim->Control("STATS").find(std::string("polling=") + before));
+    EXPECT_EQ(std::string(before) == "Y" ? 1 : 0, state.m_bServerPolling);
+  }
+}
+
+TEST_F(DownloadDialogTest, TheMainWindowCommandShowsTheWindowWithPollingOff) {
+  ASSERT_NE(std::string::npos, sim->Control("STATS").find("polling=Y"));
+  std::string during;
+  wxTheApp->CallAfter([&] {
+    during = sim->Control("STATS");
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* shown = dynamic_cast<CDownload*>(window);
+      if (shown && shown->IsModal()) shown->EndModal(wxID_CANCEL);
+    }
+  });
+  RunDownloadCommand(nullptr, *link, store, *table, AppProfile());
+  EXPECT_NE(std::string::npos, during.find("polling=N"));
+  EXPECT_NE(std::string::npos, sim->Control("STATS").find("polling=Y"));
+}
+
+}  // namespace
+}  // namespace vigil::test

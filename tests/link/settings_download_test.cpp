@@ -1,0 +1,285 @@
+// The clock, time-zone, door-group, holiday and alias downloads to the stand-in's
+// controllers, and the sweep of a download over the selected nodes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "datastore/record_time_zone.h"
+#include "download_fixture.h"
+#include "link/download/controller_downloads.h"
+#include "link/download/small_downloads.h"
+
+namespace vigil::test {
+namespace {
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  char pair[3];
+  for (uint8_t b : bytes) {
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    text += pair;
+  }
+  return text;
+}
+
+using SettingsDownloadTest = DownloadFixture;
+
+TEST_F(SettingsDownloadTest, TheClockCarriesTheAreasShiftAndOneMoreSecond) {
+  state.m_timeShift[0] = -8;
+  std::tm local{};
+  local.tm_year = 124, local.tm_mon = 2, local.tm_mday = 1;
+  local.tm_hour = 7, local.tm_min = 59, local.tm_sec = 59, local.tm_isdst = -1;
+  const std::time_t at = std::mktime(&local);
+  clock = [at] { return at; };
+  ASSERT_EQ(1, DownloadTime(Context(), 0, 10));  // family 0: command 0x28
+  ASSERT_EQ(1, DownloadTime(Context(), 0, 20));  // family 10: command 0x23
+  // Second 0, minute 0, hour 0, Friday (6), day 1, month 3, year 24.
+  EXPECT_EQ("00000006010318", Dump(10).items.at("clock"));
+  EXPECT_EQ("00000006010318", Dump(20).items.at("clock"));
+  EXPECT_EQ(1u, Bodies(10, 0x28).size());
+  EXPECT_EQ(1u, Bodies(20, 0x23).size());
+}
+
+TEST_F(SettingsDownloadTest, TimeZonesGoOutWithTheirTimesAndTwelveZoneLinksAreBounded) {
+  TimeZoneRecord zones[kTimeZoneCount] = {};
+  zones[0].linkHoliday = 0x8F;
+  zones[1].linkHoliday = 0x20;
+  zones[2].linkHoliday = 0x85;
+  zones[2].level = 3;
+  zones[2].day[0][0] = 480, zones[2].day[0][1] = 1050;
+  ASSERT_TRUE(store.WriteTimeZones(zones));
+  ASSERT_EQ(1, DownloadTimeZones(Context(), 0, 20));  // family 10: 12 zones
+  const ControllerDump twelve = Dump(20);
+  EXPECT_EQ(12u, Bodies(20, 0x2A).size());
+  EXPECT_EQ("8C", twelve.items.at("timezone 0").substr(0, 2));
+  EXPECT_EQ("0C", twelve.items.at("timezone 1").substr(0, 2));
+  EXPECT_EQ("850301E0041A", twelve.items.at("timezone 2").substr(0, 12));
+  EXPECT_FALSE(twelve.items.count("timezone 12"));
+
+  ASSERT_EQ(1, DownloadTimeZones(Context(), 0, 10));  // family 0: 64 zones as stored
+  const ControllerDump all = Dump(10);
+  EXPECT_EQ("8F", all.items.at("timezone 0").substr(0, 2));
+  EXPECT_EQ("20", all.items.at("timezone 1").substr(0, 2));
+  EXPECT_TRUE(all.items.count("timezone 63"));
+  // Family 9 takes none.
+  ASSERT_EQ(1, DownloadTimeZones(Context(), 0, 19));
+  EXPECT_TRUE(Bodies(19, 0x2A).empty());
+}
+
+TEST_F(SettingsDownloadTest, DoorGroupsSkipEmptyGroupsAndNeverSendGroupZeroFromTheCache) {
+  AreaDoorGroupRecord group{};
+  group.doorBits[5 * 32] = 0xFF;  // doors of area 5 only: nothing for area 0
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 17, group));
+  group = {};
+  group.level = 1;
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 18, group));
+  // The calling thread's cache holds group 7 before the download.
+  ASSERT_NE(nullptr, store.GetAreaDoorGroup(store.m_odbc, 7));
+  ASSERT_EQ(7, store.AreaDoorGroupNumber());
+
+  ASSERT_EQ(1, DownloadDoorGroups(Context(), 0, 15));
+  const ControllerDump dump = Dump(15);
+  EXPECT_EQ("1", dump.items.at("doorgroup-clears"));
+  std::vector<std::string> groups;
+  for (const auto& [key, value] : dump.items) {
+    if (key.rfind("doorgroup ", 0) == 0) groups.push_back(key.substr(10));
+  }
+  std::sort(groups.begin(), groups.end());
+  EXPECT_EQ((std::vector<std::string>{"18", "3", "7"}), groups);
+  EXPECT_EQ("0000" "FFFFEFFF" + std::string(56, 'F'), dump.items.at("doorgroup 7"));
+  EXPECT_EQ("0700" + std::string(64, '0'), dump.items.at("doorgroup 3"));
+
+  // A family without door groups: nothing sent.
+  ASSERT_EQ(1, DownloadDoorGroups(Context(), 0, 20));
+  EXPECT_TRUE(Bodies(20, 0x32).empty());
+}
+
+TEST_F(SettingsDownloadTest, HolidaysGoOutAsPairsOrAsAMonthBitmap) {
+  HolidayList list = {};
+  list[0] = 1, list[1] = 1;
+  list[2] = 12, list[3] = 31;
+  list[238] = 7, list[239] = 4;  // the last pair
+  ASSERT_TRUE(store.WriteHolidays(list));
+  ASSERT_EQ(1, DownloadHolidays(Context(), 0, 10));
+  const auto frames = Bodies(10, 0x2C);
+  ASSERT_EQ(8u, frames.size());
+  EXPECT_EQ(2u * 36, frames[0].size());
+  EXPECT_EQ("0A2C7008", frames[7].substr(0, 8));  // k = 112, 8 pairs, length 20
+  EXPECT_EQ(2u * 20, frames[7].size());
+  EXPECT_EQ(Hex(std::vector<uint8_t>(list, list + kHolidayListBytes)), Dump(10).items.at("holidays"));
+
+  ASSERT_EQ(1, DownloadHolidays(Context(), 0, kFamily24Node));
+  const std::string bitmap = Dump(kFamily24Node).items.at("holiday-bitmap");
+  // Day d of month m is bit d - 1 of word m - 1, each word low byte first.
+  EXPECT_EQ("01000000", bitmap.substr(0, 8));   // January 1st
+  EXPECT_EQ("00000040", bitmap.substr(88, 8));  // December 31st
+  EXPECT_EQ("08000000", bitmap.substr(48, 8));  // July 4th
+
+  ASSERT_EQ(1, DownloadHolidays(Context(), 0, 19));  // family 9 takes none
+  EXPECT_TRUE(Bodies(19, 0x2C).empty());
+}
+
+TEST_F(SettingsDownloadTest, AliasesAndStartDatesPerFamily) {
+  WriteUsers(6);
+  UserRecord rec = User(1);
+  StoreU16Field(rec.alias, "ABCDEFGHIJKL");
+  rec.beginYear = 2023, rec.beginMonth = 9, rec.beginDay = 5;
+  rec.accMode |= 0x04;  // validity dates on
+  WriteUser(1, rec);
+  rec = User(2);
+  StoreU16Field(rec.alias, "abc");
+  WriteUser(2, rec);
+  rec = User(3);
+  rec.accMode = 0;  // no access: passed over
+  WriteUser(3, rec);
+  rec = User(4);
+  rec.beginYear = 2000, rec.beginMonth = 1, rec.beginDay = 1;
+  WriteUser(4, rec);
+
+  ControllerDownloads downloads(Context());
+  downloads.m_firstUser = 1;
+  downloads.m_lastUser = 4;
+  ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 15, 5000));  // family 5: 0x4D
+  ControllerDump dump = Dump(15);
+  EXPECT_EQ("4142434445464748494A4B", dump.items.at("alias 1"));
+  EXPECT_EQ("5F29", dump.items.at("startdate 1"));
+  EXPECT_EQ("616263" "2020202020202020", dump.items.at("alias 2"));
+  EXPECT_FALSE(dump.items.count("alias 3"));
+  EXPECT_EQ("0000000000000000000000", dump.items.at("alias 4"));
+
+  ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 31, 5000));  // family 21: 0x88 0x01
+  dump = Dump(31);
+  EXPECT_EQ("170905" + std::string("1F0202"), dump.items.at("dates 1"));  // 2031-02-02 end
+  EXPECT_EQ("000101630C1F", dump.items.at("dates 2"));
+
+  ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 101, 50000));  // family 22, code 0xC5
+  dump = Dump(101);
+  EXPECT_EQ("1", dump.items.at("alias-resets"));
+  EXPECT_EQ("1", dump.items.at("date-resets"));
+  EXPECT_EQ("4142434445464748494A4B4C20202020", dump.items.at("alias 1"));
+  EXPECT_EQ("170905", dump.items.at("startdate 1"));
+  EXPECT_FALSE(dump.items.count("startdate 4"));  // 2000-01-01 is not sent
+
+  ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 32, 50000));  // family 22, other code
+  dump = Dump(32);
+  EXPECT_EQ("0", dump.items.at("alias-resets"));
+  EXPECT_EQ("1", dump.items.at("date-resets"));
+  EXPECT_FALSE(dump.items.count("alias 1"));
+
+  // Old family 22 firmware: the information command only.
+  ASSERT_EQ("OK", sim->Control("FIRMWARE 0 32 38"));
+  const size_t frames = sim->LogLines("FRAME ").size();
+  ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 32, 50000));
+  EXPECT_EQ(frames + 1, sim->LogLines("FRAME ").size());
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
+TEST_F(SettingsDownloadTest, ASweepGoesOnPastACancelledNodeAndOnlyToActiveAreas) {
+  WriteUsers(6);
+  NodeSelectionMap map;
+  map.Select(0, 10, true);
+  map.Select(0, 15, true);
+  map.Select(0, 20, true);
+  map.Select(1, 10, true);  // area 1 is not active
+  map.Recompute(*table);
+  EXPECT_EQ(1, map.area[0][NodeSelectionMap::kHasSelection]);
+  EXPECT_EQ(0, map.area[1][NodeSelectionMap::kHasSelection]);
+  ASSERT_EQ("OK", sim->Control("OFFLINE 0 15 1"));
+
+  ControllerDownloads downloads(Context());
+  downloads.m_firstUser = 1;
+  downloads.m_lastUser = 5;
+  const auto results = downloads.Sweep(DownloadKind::Cards, map);
+  ASSERT_EQ(3u, results.size());
+  EXPECT_EQ(10, results[0].node);
+  EXPECT_EQ(1, results[0].result);
+  EXPECT_EQ(15, results[1].node);
+  EXPECT_EQ(-1, results[1].result);
+  EXPECT_EQ(20, results[2].node);
+  EXPECT_EQ(1, results[2].result);
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ("資料下載時發生錯誤:Get Controller Information", prompts.texts[0]);
+  EXPECT_EQ(5u, Dump(10).users.size());
+  EXPECT_EQ(5u, Dump(20).users.size());
+  EXPECT_EQ("100%", progress.targets.back());
+  EXPECT_EQ(254, progress.nodePos);
+  EXPECT_TRUE(sim->LogLines("FRAME A1").empty());  // nothing to area 1
+}
+
+TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {
+  WriteUsers(3);
+  NodeSelectionMap map;
+  map.Select(0, 10, true);  // family 0: no aliases
+  map.Select(0, 15, true);  // family 5
+  map.Select(0, 19, true);  // family 9: no time zones
+  map.Recompute(*table);
+  ControllerDownloads downloads(Context());
+  downloads.m_firstUser = 1;
+  downloads.m_lastUser = 2;
+
+  auto results = downloads.Sweep(DownloadKind::Time, map);
+  EXPECT_EQ(3u, results.size());
+  EXPECT_EQ("To Area: 0 Controller : 19", progress.targets.at(progress.targets.size() - 2));
+  EXPECT_EQ("100%", progress.targets.back());
+
+  progress.targets.clear();
+  results = downloads.Sweep(DownloadKind::TimeZones, map);
+  ASSERT_EQ(2u, results.size());
+  EXPECT_EQ(15, results[1].node);
+  EXPECT_TRUE(Bodies(19, 0x2A).empty());
+
+  progress.targets.clear();
+  results = downloads.Sweep(DownloadKind::AliasAndStartDate, map);
+  ASSERT_EQ(1u, results.size());
+  EXPECT_EQ(15, results[0].node);
+  EXPECT_EQ((std::vector<std::string>{"To Lobby:015", " --- 100% --- "}), progress.targets);
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
+TEST(NodeSelectionMapFile, OnlyAFileOfExactly4160BytesIsReadAndSavingNeverShortensIt) {
+  TempDir dir;
+  const std::string path = dir.File("Download.Map");
+  wxString error;
+  for (size_t size : {size_t(4159), size_t(4161)}) {
+    WriteFileBytes(path, std::string(size, '\1'));
+    NodeSelectionMap map;
+    ASSERT_TRUE(map.Load(path, error));
+    EXPECT_FALSE(map.Selected(0, 1));
+    map.Select(2, 7, true);
+    ASSERT_TRUE(map.Save(path, error));
+    EXPECT_EQ(std::max(size, size_t(4160)), ReadFileBytes(path).size());
+  }
+  WriteFileBytes(path, std::string(4160, '\0'));
+  NodeSelectionMap map;
+  map.Select(3, 254, true);
+  ASSERT_TRUE(map.Save(path, error));
+  NodeSelectionMap again;
+  ASSERT_TRUE(again.Load(path, error));
+  EXPECT_TRUE(again.Selected(3, 254));
+  // A missing file is created empty.
+  const std::string fresh = dir.File("fresh.map");
+  ASSERT_TRUE(again.Load(fresh, error));
+  EXPECT_EQ(0u, ReadFileBytes(fresh).size());
+  EXPECT_FALSE(again.Load(dir.File("missing/x.map"), error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(NodeSelectionMapFile, AllPolledSelectsPolledNodesWhateverTheirStatus) {
+  auto table = std::make_unique<AreaNodeTable>();
+  table->area[4].PollNode[9] = 1;
+  table->area[4].NodeStatus[9] = kNodeOffline;
+  table->area[4].PollNode[10] = 0;
+  table->area[4].NodeStatus[10] = kNodeOnline;
+  table->area[4].PollNode[255] = 1;
+  NodeSelectionMap map;
+  map.SelectAllPolled(*table);
+  EXPECT_TRUE(map.Selected(4, 9));
+  EXPECT_FALSE(map.Selected(4, 10));
+  EXPECT_FALSE(map.Selected(4, 255));
+  map.DeselectAll();
+  EXPECT_FALSE(map.Selected(4, 9));
+}
+
+}  // namespace
+}  // namespace vigil::test
