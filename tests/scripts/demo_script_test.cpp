@@ -86,7 +86,8 @@ class DemoScript : public ::testing::Test {
                          Stderr()))
       return false;
     // "demo: server stand-in on 127.0.0.1:<port>, control port 127.0.0.1:<port> ..."
-    static const std::regex ports(R"(^demo: server stand-in on 127\.0\.0\.1:(\d+), control port 127\.0\.0\.1:(\d+))");
+    static const std::regex ports(
+        R"(^demo: server stand-in on 127\.0\.0\.1:(\d+), control port 127\.0\.0\.1:(\d+))");
     // The demo prints no empty line: one means its output was closed, it has ended.
     for (std::string line = m_process.ReadLine(); !line.empty(); line = m_process.ReadLine()) {
       m_printed += line + "\n";

@@ -37,9 +37,9 @@ int WriteDbLogin(char** args) {
   }
   const wxString user = Utf8(args[1]);
   const wxString typed = wxString::FromUTF8(password);
-  if (user.length() > vigil::CDbLoginStore::kMaxTyped || typed.length() > vigil::CDbLoginStore::kMaxTyped) {
-    std::fprintf(stderr, "vigil-config: the user name and the password keep at most %zu characters\n",
-                 vigil::CDbLoginStore::kMaxTyped);
+  constexpr size_t kMost = vigil::CDbLoginStore::kMaxTyped;
+  if (user.length() > kMost || typed.length() > kMost) {
+    std::fprintf(stderr, "vigil-config: a user name or password has at most %zu characters\n", kMost);
     return 1;
   }
   // The store loads what the file holds, so the other login is kept as it was.
