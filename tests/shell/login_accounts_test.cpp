@@ -132,7 +132,9 @@ TEST_F(LoginAccounts, AnyOtherLengthGetsTheDefaultsAndKeepsTheOldFileAside) {
     ASSERT_TRUE(login.LoadAccounts()) << c.length;
     EXPECT_EQ(login.UserName(0), "plume") << c.length;
     EXPECT_EQ(ReadFileBytes(LoginFile()).size(), 8804u) << c.length;
-    if (*c.kept) EXPECT_EQ(ReadFileBytes(LoginFile() + c.kept), old) << c.length;
+    if (*c.kept) {
+      EXPECT_EQ(ReadFileBytes(LoginFile() + c.kept), old) << c.length;
+    }
   }
 }
 
