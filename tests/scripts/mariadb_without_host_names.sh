@@ -8,9 +8,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Root makes the namespaces directly; another user maps itself to root in a user
-# namespace of its own.
+# namespace of its own. Where no private mount namespace can be made (inside a chroot,
+# whose root is no mount point) /etc/hosts cannot be hidden without hiding it from the
+# whole machine: the case is reported as skipped (exit 77), with the reason.
 namespaces=(--mount --uts)
 [ "$(id -u)" -eq 0 ] || namespaces+=(--user --map-root-user)
+if ! why=$(unshare "${namespaces[@]}" true 2>&1); then
+  echo "skipped: no private mount namespace here ($why)"
+  exit 77
+fi
 
 unshare "${namespaces[@]}" bash -euo pipefail -c '
   mount --bind /dev/null /etc/hosts
