@@ -5,6 +5,7 @@
 #include "../widgets/gui_test_support.h"
 #include "datastore/record_db_login.h"
 #include "event_test_data.h"
+#include "list_picture.h"
 #include "platform/profile.h"
 #include "private_mariadb.h"
 #include "program_harness.h"
@@ -13,7 +14,6 @@
 #include "test_support.h"
 
 #include <wx/datetime.h>
-#include <wx/image.h>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,29 +25,6 @@
 
 namespace vigil::test {
 namespace {
-
-// Rows with the grey background of odd rows in a picture of the main window: the most
-// runs of RGB(210, 210, 210) at least 8 pixels tall down one of three vertical lines.
-int GreyRows(const std::string& png) {
-  wxImage image;
-  if (!image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG)) return -1;
-  int most = 0;
-  for (int x : {image.GetWidth() / 4, image.GetWidth() / 2, image.GetWidth() * 3 / 4}) {
-    int runs = 0, length = 0;
-    for (int y = 0; y <= image.GetHeight(); ++y) {
-      const bool grey = y < image.GetHeight() && image.GetRed(x, y) == 210 &&
-                        image.GetGreen(x, y) == 210 && image.GetBlue(x, y) == 210;
-      if (grey) {
-        ++length;
-      } else {
-        if (length >= 8) ++runs;
-        length = 0;
-      }
-    }
-    most = std::max(most, runs);
-  }
-  return most;
-}
 
 class ProgramEventList : public ::testing::Test {
  protected:

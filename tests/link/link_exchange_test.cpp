@@ -1,8 +1,6 @@
 // The JSON exchange against the stand-in server: result codes, every misbehaviour of
 // the server, reconnects, the busy link and the address dialog.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <thread>
@@ -182,28 +180,15 @@ TEST_F(LinkExchange, BusyLinkGivesUpWithoutSending) {
   EXPECT_EQ(sim->LogLines("FRAME ").size(), 0u);
 }
 
-// A loopback port on which nothing listens.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t len = sizeof sa;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-  ::close(fd);
-  return ntohs(sa.sin_port);
-}
-
 TEST_F(LinkExchange, AddressDialogRepeatsUntilConnectAndStoresAddress) {
   StartSim();
-  state.m_strServerPort = std::to_string(ClosedPort());
+  state.m_strServerPort = std::to_string(FreeLoopbackPort());
   std::vector<ServerAddress> offered;
   client->SetAddressPrompt([&](ServerAddress& address) {
     offered.push_back(address);
     // First a port that nobody serves, then the server's.
     address.ip = "127.0.0.1";
-    address.port = offered.size() == 1 ? std::to_string(ClosedPort()) : sim->PortText();
+    address.port = offered.size() == 1 ? std::to_string(FreeLoopbackPort()) : sim->PortText();
     return true;
   });
   ASSERT_EQ(client->Open(), 1);
@@ -220,7 +205,7 @@ TEST_F(LinkExchange, AddressDialogRepeatsUntilConnectAndStoresAddress) {
 
 TEST_F(LinkExchange, CancelledAddressDialogMakesEverySenderFailWithoutSending) {
   StartSim();
-  const wxString closed = std::to_string(ClosedPort());
+  const wxString closed = std::to_string(FreeLoopbackPort());
   state.m_strServerPort = closed;
   int asked = 0;
   client->SetAddressPrompt([&](ServerAddress&) {
@@ -250,7 +235,7 @@ TEST_F(LinkExchange, ConnectCommandAsksTheDialogFirstAndKeepsItsConnection) {
   client->SetAddressPrompt([&](ServerAddress& address) {
     offered.push_back(address);
     address.ip = "127.0.0.1";
-    address.port = offered.size() == 1 ? std::to_string(ClosedPort()) : sim->PortText();
+    address.port = offered.size() == 1 ? std::to_string(FreeLoopbackPort()) : sim->PortText();
     return true;
   });
   ASSERT_EQ(client->ConnectThroughPrompt(), 1);

@@ -188,7 +188,23 @@ bool WaitForFileSize(const std::string& folder, const std::string& name, size_t 
   return reached;
 }
 
+bool RequireCommand(const std::string& command, const std::string& package) {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path ? path : "";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    if (::access((folder + "/" + command).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  ADD_FAILURE() << "the command " << command << " is not installed (package " << package
+                << ", installed by scripts/setup)";
+  return false;
+}
+
 bool WaitForWindow(const std::string& title, const ChildProcess& watched) {
+  if (!RequireCommand("xwininfo", "x11-utils")) return false;
   const std::string probe = "xwininfo -name '" + title + "' >/dev/null 2>&1";
   // A bound against a busy machine (60 s), not a timing requirement.
   for (int attempt = 0; attempt < 240 && watched.Running(); ++attempt) {
@@ -200,6 +216,7 @@ bool WaitForWindow(const std::string& title, const ChildProcess& watched) {
 
 bool WaitForWindows(const std::string& title, int count, const ChildProcess& watched) {
   // The tree lists each window as: 0x2a00007 "title": ("name" "class") ...
+  if (!RequireCommand("xwininfo", "x11-utils")) return false;
   const std::string listed = "\"" + title + "\": (";
   // A bound against a busy machine (60 s), not a timing requirement.
   for (int attempt = 0; attempt < 240 && watched.Running(); ++attempt) {
@@ -238,6 +255,9 @@ std::string WindowIdOf(const std::string& title) {
 }  // namespace
 
 bool SaveWindowPicture(const std::string& title, const std::string& pngPath) {
+  if (!RequireCommand("xwininfo", "x11-utils") || !RequireCommand("xwd", "x11-apps") ||
+      !RequireCommand("convert", "imagemagick"))
+    return false;
   const std::string id = WindowIdOf(title);
   if (id.empty()) return false;
   const std::string xwd = pngPath + ".xwd";

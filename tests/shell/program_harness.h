@@ -59,6 +59,10 @@ class SimServer {
 bool WaitForFileSize(const std::string& folder, const std::string& name, size_t size,
                      const ChildProcess& watched);
 
+// True when `command` is an executable file in one of the folders of PATH; otherwise a
+// failed test expectation that names the missing command and the package to install.
+bool RequireCommand(const std::string& command, const std::string& package);
+
 // Blocks until a top-level window titled `title` exists or the process `watched` has
 // ended; true in the first case. Polls the X server a bounded number of times.
 bool WaitForWindow(const std::string& title, const ChildProcess& watched);

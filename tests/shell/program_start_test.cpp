@@ -96,7 +96,7 @@ TEST_F(ProgramStart, DataFolderNotSetEndsTheStart) {
 }
 
 TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
-  WriteProfile(1);  // nothing listens on port 1
+  WriteProfile(test::FreeLoopbackPort());  // nothing listens there
   const auto [status, said] = FailedStart();
   EXPECT_NE(status, 0);
   EXPECT_NE(said.find("Cannot connect to VigilServerSQL, Please check"), std::string::npos) << said;

@@ -293,29 +293,30 @@ TEST_F(ShellDialogs, ServerAddressDialogOffersTheStoredAddress) {
 }
 
 // The link shows the dialog until a typed address connects: a port nothing listens on
-// brings the dialog back; port 80 is below the rule's floor, so the link connects to
-// 1631, and stores the texts as typed.
+// brings the dialog back; the link connects to the port the typed text starts with and
+// stores the texts as typed.
 TEST_F(ShellDialogs, ServerAddressDialogRepeatsUntilTheLinkConnects) {
-  Listener server(kDefaultServerPort);
-  if (!server.ok()) GTEST_SKIP() << "port 1631 is taken on this machine";
+  Listener server(0);
+  ASSERT_TRUE(server.ok());
   uint16_t closedPort = 0;
   {
     Listener probe(0);
     ASSERT_TRUE(probe.ok());
     closedPort = probe.port();
   }
+  const wxString typedPort = wxString::Format("%ux", server.port());
   ServerLinkState state;
   CJsonClient link(state);
   link.SetProfile(&AppProfile());
   link.SetAddressPrompt(MakeServerAddressPrompt());
   ServerDialogScript script({TypeAndConnect("127.0.0.1", wxString::Format("%u", closedPort)),
-                             TypeAndConnect("127.0.0.1", "80")});
+                             TypeAndConnect("127.0.0.1", typedPort)});
   EXPECT_EQ(link.ConnectThroughPrompt(), 1);
   EXPECT_EQ(script.offered.size(), 2u);
   EXPECT_EQ(server.TakeWaiting(), 1);
   EXPECT_EQ(state.m_strServerIP, "127.0.0.1");
-  EXPECT_EQ(state.m_strServerPort, "80");
-  EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "Port"), "80");
+  EXPECT_EQ(state.m_strServerPort, typedPort);
+  EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "Port"), typedPort);
   EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "IP"), "127.0.0.1");
 }
 

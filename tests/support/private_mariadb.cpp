@@ -1,37 +1,13 @@
 #include "private_mariadb.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 
 namespace vigil::test {
 
-namespace {
-
-// A loopback port the system has just found free. The server keeps it across restarts,
-// so another test's server, started while this one is down, does not take it (the
-// script's own choice scans a small range from its start).
-int FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
-
-}  // namespace
-
+// The server keeps its port across restarts, so another test's server, started while
+// this one is down, does not take it (the script's own choice scans a small range).
 PrivateMariaDb::PrivateMariaDb() : m_port(FreeLoopbackPort()) {
   m_ready = Run("start");
   if (m_ready) PointEnvironmentAtServer();

@@ -60,4 +60,9 @@ std::string ReadFileBytes(const std::string& path);
 // Environment variable or a failed test expectation when missing.
 std::string RequireEnv(const char* name);
 
+// A loopback TCP port that the system has just handed out and taken back: nothing
+// listens there, for a test that needs an address without a server. 0 when no socket
+// could be bound (a failed test expectation).
+int FreeLoopbackPort();
+
 }  // namespace vigil::test

@@ -113,7 +113,9 @@ std::map<int, std::string> OrdinalTable() {
   std::string line;
   std::smatch m;
   while (std::getline(in, line))
-    if (std::regex_match(line, m, row)) EXPECT_TRUE(table.emplace(std::stoi(m[1]), m[2]).second) << line;
+    if (std::regex_match(line, m, row)) {
+      EXPECT_TRUE(table.emplace(std::stoi(m[1]), m[2]).second) << line;
+    }
   return table;
 }
 

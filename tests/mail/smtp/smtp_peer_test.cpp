@@ -3,10 +3,7 @@
 // not offer STARTTLS; the server must receive exactly the composed message.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,7 +27,7 @@ class PeerTest : public MailsendTest {
   }
 
   int32_t Submit(int port, uint32_t options, const char* user, const char* password) {
-    SMTPSERVERA server{"localhost", user, password, port, 5, options, 0};
+    SMTPSERVERA server{"127.0.0.1", user, password, port, 5, options, 0};
     SMTPMESSAGEEXA message{};
     message.dwSize = SMTPMESSAGEEX_SIZE;
     message.lpszFrom = "Vigil Alarm <alarm@site.test>";
@@ -81,7 +78,7 @@ TEST_F(PeerTest, WrongPasswordIsReportedAsAuthenticationFailure) {
 TEST_F(PeerTest, ImplicitTlsWithAuthPlainSendsTheMessageNormalised) {
   SmtpPeer peer({"--mode", "implicit", "--cert", ca_->serverCert, "--key", ca_->serverKey,
                  "--auth", "joe:s3cret"});
-  const HCLIENT h = SmtpConnectA("localhost", peer.Port(), 5,
+  const HCLIENT h = SmtpConnectA("127.0.0.1", peer.Port(), 5,
                                  SMTP_OPTION_SECURE_IMPLICIT | SMTP_OPTION_EXTENDED, nullptr,
                                  nullptr);
   ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
@@ -116,7 +113,7 @@ TEST_F(PeerTest, CertificateForAnotherHostIsRefusedUnlessTrusted) {
   EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_SECURITY_CERTIFICATE);
   EXPECT_EQ(peer.AuthLog(), "");
 
-  const HCLIENT h = SmtpConnectA("localhost", peer.Port(), 5, SMTP_OPTION_SECURE, nullptr, nullptr);
+  const HCLIENT h = SmtpConnectA("127.0.0.1", peer.Port(), 5, SMTP_OPTION_SECURE, nullptr, nullptr);
   ASSERT_NE(h, INVALID_CLIENT);
   SECURITYINFOA info{};
   info.dwSize = SECURITYINFO_SIZE;
@@ -144,18 +141,7 @@ void RecordEvent(HCLIENT h, uint32_t event, uint32_t error, uintptr_t param) {
 }
 
 TEST_F(PeerTest, FailedConnectReachesTheCallbackOnceThenDisconnect) {
-  int port = 0;
-  {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    ::close(probe);  // nothing listens there now
-  }
+  const int port = test::FreeLoopbackPort();  // nothing listens there
   SMTPSERVERA server{"127.0.0.1", nullptr, nullptr, port, 5, 0, 0};
   SMTPMESSAGEA message{"a@site.test", "b@site.test", nullptr, nullptr, "s", "text", nullptr,
                        nullptr, 0, 0, 0};
@@ -171,7 +157,7 @@ TEST_F(PeerTest, FailedConnectReachesTheCallbackOnceThenDisconnect) {
 
 TEST_F(PeerTest, WideSubmissionCarriesUnicodeText) {
   SmtpPeer peer({"--mode", "plain"});
-  SMTPSERVERW server{u"localhost", nullptr, nullptr, peer.Port(), 5, SMTP_OPTION_EXTENDED, 0};
+  SMTPSERVERW server{u"127.0.0.1", nullptr, nullptr, peer.Port(), 5, SMTP_OPTION_EXTENDED, 0};
   SMTPMESSAGEW message{u"alarm@site.test", u"guard@site.test", nullptr, nullptr,
                        u"\u8b66\u5831", u"\u9580 3 \u88ab\u5f37\u884c\u6253\u958b", nullptr,
                        nullptr, 0, 0, 0};

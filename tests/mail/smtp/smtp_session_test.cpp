@@ -241,7 +241,7 @@ TEST_F(SessionTest, BytesSentBeforeTheTlsHandshakeAreDiscarded) {
     c.ReadLine();
     c.Send("221 bye\r\n");
   });
-  const HCLIENT h = SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE, "client.test",
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_SECURE, "client.test",
                                  nullptr);
   ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
   uint32_t ext = 0;
@@ -280,7 +280,7 @@ TEST_F(SessionTest, ReconnectDoesNotLogInToAnUnverifiedServer) {
              : verb == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
     }
   });
-  const HCLIENT h = SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE, "client.test",
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_SECURE, "client.test",
                                  nullptr);
   ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
   ASSERT_EQ(SmtpAuthenticateA(h, SMTP_AUTH_PLAIN, "joe", "secret"), 235);
@@ -298,7 +298,7 @@ TEST_F(SessionTest, SecureSessionWithoutStarttlsOnOfferFails) {
   ScriptedServer server(Responder([](const std::string& l) {
     return BasicAnswer(l, EhloReply({"AUTH LOGIN PLAIN"}));
   }));
-  EXPECT_EQ(SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE, "client.test", nullptr),
+  EXPECT_EQ(SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_SECURE, "client.test", nullptr),
             INVALID_CLIENT);
   EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_SECURITY_NOT_INITIALIZED);
   const Lines lines = server.Lines(0);

@@ -72,7 +72,7 @@ void Record(HCLIENT, uint32_t event, uint32_t, uintptr_t param) {
 
 TEST_F(TaskTest, SendRunsOnItsOwnConnectionAndReportsItsResult) {
   SmtpPeer peer({"--mode", "plain"});
-  const HCLIENT source = SmtpConnectA("localhost", peer.Port(), 5, SMTP_OPTION_EXTENDED, nullptr,
+  const HCLIENT source = SmtpConnectA("127.0.0.1", peer.Port(), 5, SMTP_OPTION_EXTENDED, nullptr,
                                       nullptr);
   ASSERT_NE(source, INVALID_CLIENT);
   Events events;
@@ -266,7 +266,7 @@ TEST_F(TaskTest, ATaskDoesNotLogInToAnUnverifiedServer) {
         }
       },
       ca.wrongCert, ca.wrongKey);
-  const HCLIENT source = SmtpConnectA("localhost", server.Port(), 5, SMTP_OPTION_SECURE,
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_SECURE,
                                       "client.test", nullptr);
   ASSERT_NE(source, INVALID_CLIENT) << std::hex << SmtpGetLastError();
   // The caller may log in on such a session itself; the task must not repeat it.
