@@ -96,11 +96,7 @@ int32_t ParseHeaderA(int32_t hMessage, const char* lpszBuffer) {
     Part* p = CurrentPart(m);
     if (!p) return 0;
     const uint32_t saved = m->parseFlags;
-    int occurrence = 0;
-    for (auto& h : p->headers) {
-      if (h.get() == last) break;
-      if (EqualsNoCase(h->name, name)) ++occurrence;
-    }
+    const int occurrence = static_cast<int>(p->headers.OccurrenceOf(last));
     const int savedOccurrence = p->occurrence;
     m->parseFlags |= kParseRepeated;
     p->occurrence = occurrence;
