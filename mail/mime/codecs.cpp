@@ -219,15 +219,20 @@ void Base64Flush(DecodeState& st, std::string& out) {
 }  // namespace
 
 bool QuotedPrintableDecodePiece(DecodeState& st, std::string_view text, std::string& out) {
-  for (unsigned char c : text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (st.state == 0) {
+      // Plain text up to the next '=' goes out as one run.
+      const size_t escape = text.find('=', i);
+      const size_t stop = escape == std::string_view::npos ? text.size() : escape;
+      out.append(text.data() + i, stop - i);
+      if (escape == std::string_view::npos) break;
+      st.state = 1;
+      i = escape + 1;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(text[i++]);
     switch (st.state) {
-      case 0:
-        if (c == '=') {
-          st.state = 1;
-        } else {
-          out += static_cast<char>(c);
-        }
-        break;
       case 1:  // after '='
         if (c == ' ' || c == '\t') break;
         if (c == '\r') {
