@@ -542,12 +542,19 @@ int32_t GetMessageTextA(int32_t hMessage, int32_t nOffset, char* lpszText, int32
   const size_t n = std::min(p->body.size() - nOffset, static_cast<size_t>(nMaxLength));
   const std::string_view slice(p->body.data() + nOffset, n);
   if (p->decoded || p->charset == MIME_CHARSET_UTF8) return CopyOut(slice, lpszText, nMaxLength);
-  const std::string converted = CharsetToUtf8(p->charset, slice).value_or(std::string(slice));
-  if (converted.size() >= static_cast<size_t>(nMaxLength)) {
+  // Text in another character set is converted; ASCII and the other names of
+  // UTF-8 are given as they are.
+  std::string converted;
+  std::string_view text = slice;
+  if (!IsUtf8Charset(p->charset)) {
+    converted = CharsetToUtf8(p->charset, slice).value_or(std::string(slice));
+    text = converted;
+  }
+  if (text.size() >= static_cast<size_t>(nMaxLength)) {
     SetError(QZ_ERROR_BUFFER_TOO_SMALL);
     return -1;
   }
-  return CopyOut(converted, lpszText, nMaxLength);
+  return CopyOut(text, lpszText, nMaxLength);
 }
 
 int32_t CompareMessageTextA(int32_t hMessage, int32_t* lpnOffset, const char* lpszText, int32_t cbText,
