@@ -35,20 +35,20 @@ void BM_ImportHeaders(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportHeaders)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The console report, then the ratio of the two import times.
+// The console report, then the ratio of the CPU times of the two imports.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const auto small = m_times.find("BM_ImportHeaders/10000");
     const auto large = m_times.find("BM_ImportHeaders/100000");
     if (small == m_times.end() || large == m_times.end() || small->second <= 0) return;
-    std::printf("import of 10,000 headers: %.2f ms; of 100,000 headers: %.2f ms; ratio %.1f (linear: 10)\n",
+    std::printf("CPU time of an import of 10,000 headers: %.2f ms; of 100,000 headers: %.2f ms; ratio %.1f (linear: 10)\n",
                 small->second, large->second, large->second / small->second);
   }
 

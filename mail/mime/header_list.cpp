@@ -6,10 +6,14 @@
 
 namespace vigil::mime {
 
+namespace {
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+}  // namespace
+
 size_t HeaderList::NoCaseHash::operator()(std::string_view text) const {
   size_t hash = 14695981039346656037ull;  // FNV-1a over the lower-case bytes
   for (char c : text) {
-    hash ^= static_cast<unsigned char>(AsciiLower(c));
+    hash ^= static_cast<unsigned char>(LowerAscii(c));
     hash *= 1099511628211ull;
   }
   return hash;
@@ -17,18 +21,39 @@ size_t HeaderList::NoCaseHash::operator()(std::string_view text) const {
 
 bool HeaderList::NoCaseEqual::operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
 
+size_t HeaderList::Positions::CountBelow(size_t slot) const {
+  if (slot <= m_first) return 0;
+  return 1 + static_cast<size_t>(std::lower_bound(m_more.begin(), m_more.end(), slot) - m_more.begin());
+}
+
+void HeaderList::Positions::Insert(size_t slot) {
+  if (slot < m_first) std::swap(slot, m_first);
+  m_more.insert(std::lower_bound(m_more.begin(), m_more.end(), slot), slot);
+}
+
+bool HeaderList::Positions::Erase(size_t slot) {
+  if (slot == m_first) {
+    if (m_more.empty()) return false;
+    m_first = m_more.front();
+    m_more.erase(m_more.begin());
+    return true;
+  }
+  const auto pos = std::lower_bound(m_more.begin(), m_more.end(), slot);
+  if (pos != m_more.end() && *pos == slot) m_more.erase(pos);
+  return true;
+}
+
 Header* HeaderList::Find(std::string_view name, size_t nth) const {
   const auto it = m_byName.find(name);
-  if (it == m_byName.end() || nth >= it->second.size()) return nullptr;
-  return m_nodes[it->second[nth]].get();
+  if (it == m_byName.end() || nth >= it->second.Size()) return nullptr;
+  return m_nodes[it->second.At(nth)].get();
 }
 
 size_t HeaderList::OccurrenceOf(const Header* h) const {
   const auto it = m_byName.find(h->name);
   if (it == m_byName.end()) return 0;
-  const auto& slots = it->second;
-  if (h->slot >= m_nodes.size() || m_nodes[h->slot].get() != h) return slots.size();
-  return static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), h->slot) - slots.begin());
+  if (h->slot >= m_nodes.size() || m_nodes[h->slot].get() != h) return it->second.Size();
+  return it->second.CountBelow(h->slot);
 }
 
 Header* HeaderList::Add(const std::string& name) {
@@ -42,21 +67,16 @@ Header* HeaderList::Add(const std::string& name) {
     m_free.erase(m_free.begin());
   }
   h->name = name;
-  auto it = m_byName.find(name);
-  if (it == m_byName.end()) it = m_byName.emplace(name, std::vector<size_t>()).first;
-  auto& slots = it->second;
-  slots.insert(std::lower_bound(slots.begin(), slots.end(), h->slot), h->slot);
+  if (const auto it = m_byName.find(name); it != m_byName.end())
+    it->second.Insert(h->slot);
+  else
+    m_byName.emplace(name, Positions(h->slot));
   return h;
 }
 
 void HeaderList::Remove(Header* h) {
   if (h->name.empty()) return;
-  if (const auto it = m_byName.find(h->name); it != m_byName.end()) {
-    auto& slots = it->second;
-    const auto pos = std::lower_bound(slots.begin(), slots.end(), h->slot);
-    if (pos != slots.end() && *pos == h->slot) slots.erase(pos);
-    if (slots.empty()) m_byName.erase(it);
-  }
+  if (const auto it = m_byName.find(h->name); it != m_byName.end() && !it->second.Erase(h->slot)) m_byName.erase(it);
   h->name.clear();
   h->value.clear();
   h->decoded.reset();

@@ -51,9 +51,25 @@ class HeaderList {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
   };
+  // Positions of the live headers of one name, ascending; most names occur once,
+  // so the first is kept apart and the others only allocate when there are any.
+  class Positions {
+   public:
+    explicit Positions(size_t slot) : m_first(slot) {}
+    size_t Size() const { return 1 + m_more.size(); }
+    size_t At(size_t nth) const { return nth == 0 ? m_first : m_more[nth - 1]; }
+    // How many positions are below `slot`.
+    size_t CountBelow(size_t slot) const;
+    void Insert(size_t slot);
+    // Removes `slot`; false when it was the only position.
+    bool Erase(size_t slot);
+
+   private:
+    size_t m_first;
+    std::vector<size_t> m_more;
+  };
   Nodes m_nodes;
-  // Positions of the live headers of each name, ascending.
-  std::unordered_map<std::string, std::vector<size_t>, NoCaseHash, NoCaseEqual> m_byName;
+  std::unordered_map<std::string, Positions, NoCaseHash, NoCaseEqual> m_byName;
   std::set<size_t> m_free;  // positions of deleted nodes
 };
 
