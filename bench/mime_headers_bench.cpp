@@ -1,6 +1,6 @@
 // Imports messages of 10,000 and 100,000 headers (half of them "Received", half of
-// distinct names) and prints the time of each and their ratio: an import that grows
-// linearly with the headers gives about 10.
+// distinct names) and prints the median CPU time of each and their ratio: an import
+// that grows linearly with the headers gives about 10.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,22 +33,23 @@ void BM_ImportHeaders(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_ImportHeaders)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportHeaders)->Arg(10000)->Arg(100000)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-// The console report, then the ratio of the CPU times of the two imports.
+// The console report, then the ratio of the median CPU times of the two imports.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        m_times[run.run_name.args] = run.GetAdjustedCPUTime();
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto small = m_times.find("BM_ImportHeaders/10000");
-    const auto large = m_times.find("BM_ImportHeaders/100000");
+    const auto small = m_times.find("10000");
+    const auto large = m_times.find("100000");
     if (small == m_times.end() || large == m_times.end() || small->second <= 0) return;
-    std::printf("CPU time of an import of 10,000 headers: %.2f ms; of 100,000 headers: %.2f ms; ratio %.1f (linear: 10)\n",
+    std::printf("median CPU time of an import of 10,000 headers: %.2f ms; of 100,000 headers: %.2f ms; ratio %.1f (linear: 10)\n",
                 small->second, large->second, large->second / small->second);
   }
 

@@ -3,12 +3,12 @@
 // name (ignoring ASCII case) so that a lookup or an insertion costs the same
 // however many headers the part holds.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vigil::mime {
@@ -43,33 +43,43 @@ class HeaderList {
   void Clear();
 
  private:
-  struct NoCaseHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const;
-  };
-  struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
   // Positions of the live headers of one name, ascending; most names occur once,
   // so the first is kept apart and the others only allocate when there are any.
   class Positions {
    public:
-    explicit Positions(size_t slot) : m_first(slot) {}
-    size_t Size() const { return 1 + m_more.size(); }
+    size_t Size() const { return m_first == kNone ? 0 : 1 + m_more.size(); }
     size_t At(size_t nth) const { return nth == 0 ? m_first : m_more[nth - 1]; }
     // How many positions are below `slot`.
     size_t CountBelow(size_t slot) const;
     void Insert(size_t slot);
-    // Removes `slot`; false when it was the only position.
-    bool Erase(size_t slot);
+    void Erase(size_t slot);
 
    private:
-    size_t m_first;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t m_first = kNone;
     std::vector<size_t> m_more;
   };
+  // A name seen in this list; it stays when its last header goes, with no positions.
+  struct Name {
+    std::string text;
+    Positions positions;
+  };
+  // Open-addressing table of the names: the hash of a name and its index in m_names.
+  struct Bucket {
+    uint64_t hash = 0;
+    uint32_t name = kEmpty;
+  };
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  static uint64_t Hash(std::string_view name);
+  // The bucket holding the name, or the empty bucket where it would go.
+  size_t Probe(std::string_view name, uint64_t hash) const;
+  const Positions* PositionsOf(std::string_view name) const;
+  void Grow();
+
   Nodes m_nodes;
-  std::unordered_map<std::string, Positions, NoCaseHash, NoCaseEqual> m_byName;
+  std::vector<Name> m_names;
+  std::vector<Bucket> m_table;  // a power of two in size, at most half full
   std::set<size_t> m_free;  // positions of deleted nodes
 };
 
