@@ -93,7 +93,7 @@ bool PrepareForPart(Message* m, uint32_t options) {
   nest->ownBoundary = boundary;
   m->boundaries[level] = boundary;
   m->current = index;
-  nest->headers.clear();
+  nest->headers.Clear();
   SetHeader(m, "Content-Type", ("multipart/alternative; boundary=" + Quoted(boundary)).c_str());
   for (auto& p : moved) {
     p->level += level;  // one level deeper, inside the new nest

@@ -180,6 +180,8 @@ int32_t CharsetCodePage(int32_t id) {
   return 65001;
 }
 
+bool IsUtf8Charset(int32_t id) { return CharsetCodePage(id) == 65001; }
+
 std::optional<std::string> CharsetToUtf8(int32_t id, std::string_view bytes) {
   const int32_t cp = CharsetCodePage(id);
   if (cp == 65001) return std::string(bytes);

@@ -16,6 +16,9 @@ int32_t CharsetFromName(std::string_view name);
 const char* CharsetName(int32_t id);
 // Code page of an identifier; 65001 for 0 or an absent identifier.
 int32_t CharsetCodePage(int32_t id);
+// True when bytes in the character set are UTF-8 as they stand (code page 65001:
+// UTF-8, ASCII and their other names, 0 and absent identifiers).
+bool IsUtf8Charset(int32_t id);
 
 // Bytes in the character set `id` to UTF-8. Code page 65001 copies; 1201 reads
 // UTF-16LE. Unconvertible bytes become U+FFFD. nullopt when the code page has no

@@ -142,47 +142,68 @@ constexpr Base64Table kBase64Table;
 }  // namespace
 
 bool Base64DecodePiece(DecodeState& st, std::string_view text, std::string& out) {
-  // Decoded bytes gather in a small buffer that is appended in blocks.
-  char block[3072];
-  size_t used = 0;
-  auto flush = [&]() {
-    out.append(block, used);
-    used = 0;
-  };
-  out.reserve(out.size() + text.size() / 4 * 3 + 3);
-  for (unsigned char c : text) {
-    const int v = kBase64Table.value[c];
+  // The decoded bytes are written straight into `out`, sized for the most the text
+  // can give (the open group of an earlier piece adds at most one group).
+  const size_t start = out.size();
+  out.resize(start + text.size() / 4 * 3 + 8);
+  char* const first = out.data() + start;
+  char* dst = first;
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = in + text.size();
+  const int8_t* const table = kBase64Table.value;
+  int state = st.state;
+  uint32_t bits = st.bits;
+  bool ok = true;
+  while (in < end) {
+    if (state == 0) {
+      // Between groups: take whole groups of four alphabet characters at once.
+      while (end - in >= 4) {
+        const int32_t a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
+        if ((a | b | c | d) < 0) break;
+        const uint32_t group = (static_cast<uint32_t>(a) << 18) | (static_cast<uint32_t>(b) << 12) |
+                               (static_cast<uint32_t>(c) << 6) | static_cast<uint32_t>(d);
+        dst[0] = static_cast<char>(group >> 16);
+        dst[1] = static_cast<char>((group >> 8) & 0xFF);
+        dst[2] = static_cast<char>(group & 0xFF);
+        dst += 3;
+        in += 4;
+      }
+      if (in == end) break;
+    }
+    const unsigned char c = *in++;
+    const int v = table[c];
     if (v >= 0) {
-      st.bits = (st.bits << 6) | static_cast<uint32_t>(v);
-      if (++st.state == 4) {
-        if (used + 3 > sizeof block) flush();
-        block[used++] = static_cast<char>(st.bits >> 16);
-        block[used++] = static_cast<char>((st.bits >> 8) & 0xFF);
-        block[used++] = static_cast<char>(st.bits & 0xFF);
-        st.state = 0;
-        st.bits = 0;
+      bits = (bits << 6) | static_cast<uint32_t>(v);
+      if (++state == 4) {
+        dst[0] = static_cast<char>(bits >> 16);
+        dst[1] = static_cast<char>((bits >> 8) & 0xFF);
+        dst[2] = static_cast<char>(bits & 0xFF);
+        dst += 3;
+        state = 0;
+        bits = 0;
       }
       continue;
     }
     if (c == '=') {
       // Padding ends the data of this piece; emit what the open group holds.
-      flush();
-      if (st.state == 2) out += static_cast<char>(st.bits >> 4);
-      if (st.state == 3) {
-        out += static_cast<char>(st.bits >> 10);
-        out += static_cast<char>((st.bits >> 2) & 0xFF);
+      if (state == 2) *dst++ = static_cast<char>(bits >> 4);
+      if (state == 3) {
+        *dst++ = static_cast<char>(bits >> 10);
+        *dst++ = static_cast<char>((bits >> 2) & 0xFF);
       }
-      st.state = 0;
-      st.bits = 0;
-      return true;
+      state = 0;
+      bits = 0;
+      break;
     }
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    if (st.state == 0) continue;  // stray character between groups
-    flush();
-    return false;
+    if (state == 0) continue;  // stray character between groups
+    ok = false;
+    break;
   }
-  flush();
-  return true;
+  st.state = state;
+  st.bits = bits;
+  out.resize(start + static_cast<size_t>(dst - first));
+  return ok;
 }
 
 namespace {
@@ -198,15 +219,20 @@ void Base64Flush(DecodeState& st, std::string& out) {
 }  // namespace
 
 bool QuotedPrintableDecodePiece(DecodeState& st, std::string_view text, std::string& out) {
-  for (unsigned char c : text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (st.state == 0) {
+      // Plain text up to the next '=' goes out as one run.
+      const size_t escape = text.find('=', i);
+      const size_t stop = escape == std::string_view::npos ? text.size() : escape;
+      out.append(text.data() + i, stop - i);
+      if (escape == std::string_view::npos) break;
+      st.state = 1;
+      i = escape + 1;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(text[i++]);
     switch (st.state) {
-      case 0:
-        if (c == '=') {
-          st.state = 1;
-        } else {
-          out += static_cast<char>(c);
-        }
-        break;
       case 1:  // after '='
         if (c == ' ' || c == '\t') break;
         if (c == '\r') {

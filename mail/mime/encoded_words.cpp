@@ -246,7 +246,7 @@ std::string DecodeHeaderWords(std::string_view value, bool unstructured) {
 bool DecodeAndConvert(std::string_view text, int32_t charset, int32_t encoding, std::string& out) {
   std::string bytes;
   if (!DecodeText(encoding, text, bytes)) return false;
-  if (charset != 0 && charset != 1 && charset != 10 && !bytes.empty()) {
+  if (!IsUtf8Charset(charset) && !bytes.empty()) {
     auto converted = CharsetToUtf8(charset, bytes);
     if (converted) bytes = std::move(*converted);
   }

@@ -38,11 +38,7 @@ const char16_t* RingString(Message* m, std::u16string text) {
   return slot.c_str();
 }
 
-Header* FindHeader(Part* p, std::string_view name) {
-  for (auto& h : p->headers)
-    if (!h->name.empty() && EqualsNoCase(h->name, name)) return h.get();
-  return nullptr;
-}
+Header* FindHeader(Part* p, std::string_view name) { return p->headers.Find(name); }
 
 const std::string& DecodedValue(Header* h) {
   if (!h->decoded) {
@@ -231,11 +227,8 @@ std::optional<std::string> NormalizeHeaderName(std::string_view name) {
 namespace {
 void HandleHeader(Message* m, Part* p, std::string_view name, const std::string& value);
 
-void DeleteHeaderNode(Message* m, Header* h) {
-  h->name.clear();
-  h->value.clear();
-  h->decoded.reset();
-  h->encodedHere = false;
+void DeleteHeaderNode(Message* m, Part* p, Header* h) {
+  p->headers.Remove(h);
   if (m->lastHeader == h) m->lastHeader = nullptr;
 }
 }  // namespace
@@ -254,7 +247,7 @@ int32_t SetHeader(Message* m, std::string_view rawName, const char* rawValue) {
   }
   const std::string value = rawValue ? NormalizeWhiteSpace(rawValue) : std::string();
   if (value.empty()) {
-    if (Header* h = FindHeader(p, *name)) DeleteHeaderNode(m, h);
+    if (Header* h = FindHeader(p, *name)) DeleteHeaderNode(m, p, h);
     return 1;
   }
   bool needsEncoding = false;
@@ -263,34 +256,15 @@ int32_t SetHeader(Message* m, std::string_view rawName, const char* rawValue) {
 
   HandleHeader(m, p, *name, value);
 
-  Header* target = nullptr;
-  Header* empty = nullptr;
-  int matches = 0;
-  for (auto& h : p->headers) {
-    if (h->name.empty()) {
-      if (!empty) empty = h.get();
-      continue;
-    }
-    if (!EqualsNoCase(h->name, *name)) continue;
-    if (m->parseFlags & kParseRepeated) {
-      if (matches++ == p->occurrence) {
-        target = h.get();
-        break;
-      }
-      continue;
-    }
-    target = h.get();
-    break;
+  // Parsing a repeated header continues its occurrence; otherwise the value
+  // replaces the first header of the name.
+  const size_t nth = (m->parseFlags & kParseRepeated) ? static_cast<size_t>(p->occurrence) : 0;
+  Header* target = p->headers.Find(*name, nth);
+  if (target) {
+    target->name = *name;
+  } else {
+    target = p->headers.Add(*name);
   }
-  if (!target) {
-    if (empty) {
-      target = empty;
-    } else {
-      p->headers.push_back(std::make_unique<Header>());
-      target = p->headers.back().get();
-    }
-  }
-  target->name = *name;
   target->decoded.reset();
   std::string encoded;
   target->encodedHere = needsEncoding && EncodeHeaderWords(value, m->defaultCharset, m->defaultEncoding, encoded);
@@ -377,7 +351,7 @@ int32_t DeleteMessageHeaderA(int32_t hMessage, const char* lpszHeader) {
     SetError(QZ_ERROR_INVALID_MESSAGE_HEADER);
     return 0;
   }
-  DeleteHeaderNode(m, h);
+  DeleteHeaderNode(m, p, h);
   return 1;
 }
 
@@ -389,7 +363,7 @@ int32_t ClearMessageHeaders(int32_t hMessage) {
   if (!p) return 0;
   for (auto& h : p->headers)
     if (h.get() == m->lastHeader) m->lastHeader = nullptr;
-  p->headers.clear();
+  p->headers.Clear();
   p->cursor = -1;
   return 1;
 }
@@ -411,7 +385,7 @@ int32_t GetNextMessageHeaderA(int32_t hMessage, char* lpszHeader, int32_t cchHea
     return 0;
   }
   p->cursor = i;
-  Header* h = p->headers[i].get();
+  Header* h = p->headers[i];
   CopyOut(h->name, lpszHeader, cchHeader);
   if (lpszValue && cchValue > 0) CopyOut(DecodedValue(h), lpszValue, cchValue);
   return 1;
@@ -568,12 +542,19 @@ int32_t GetMessageTextA(int32_t hMessage, int32_t nOffset, char* lpszText, int32
   const size_t n = std::min(p->body.size() - nOffset, static_cast<size_t>(nMaxLength));
   const std::string_view slice(p->body.data() + nOffset, n);
   if (p->decoded || p->charset == MIME_CHARSET_UTF8) return CopyOut(slice, lpszText, nMaxLength);
-  const std::string converted = CharsetToUtf8(p->charset, slice).value_or(std::string(slice));
-  if (converted.size() >= static_cast<size_t>(nMaxLength)) {
+  // Text in another character set is converted; ASCII and the other names of
+  // UTF-8 are given as they are.
+  std::string converted;
+  std::string_view text = slice;
+  if (!IsUtf8Charset(p->charset)) {
+    converted = CharsetToUtf8(p->charset, slice).value_or(std::string(slice));
+    text = converted;
+  }
+  if (text.size() >= static_cast<size_t>(nMaxLength)) {
     SetError(QZ_ERROR_BUFFER_TOO_SMALL);
     return -1;
   }
-  return CopyOut(converted, lpszText, nMaxLength);
+  return CopyOut(text, lpszText, nMaxLength);
 }
 
 int32_t CompareMessageTextA(int32_t hMessage, int32_t* lpnOffset, const char* lpszText, int32_t cbText,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mail/mime/frame.h"
+#include "mail/mime/header_list.h"
 
 namespace vigil::mime {
 
@@ -26,13 +27,6 @@ constexpr uint32_t kParseSkipToAlnum = 0x02;
 constexpr uint32_t kParseInHeaders = 0x04;
 constexpr uint32_t kParseRepeated = 0x20;
 
-struct Header {
-  std::string name;  // empty: a deleted node waiting for reuse
-  std::string value;  // the stored (wire) value
-  std::optional<std::string> decoded;  // made on first read
-  bool encodedHere = false;  // value holds encoded words made from `decoded` when it was set
-};
-
 struct Part {
   int32_t contentType = 0;
   int32_t charset = 0;
@@ -46,7 +40,7 @@ struct Part {
   int32_t level = 0;
   bool ownsLevel = false;
   std::string ownBoundary;
-  std::vector<std::unique_ptr<Header>> headers;
+  HeaderList headers;
   int cursor = -1;  // enumeration: index of the header last returned
   int occurrence = 0;
 };

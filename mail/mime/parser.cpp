@@ -1,6 +1,7 @@
 // The streaming message parser and the import of whole messages.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,76 @@ bool HandleLine(int32_t hMessage, Message* m, std::string& line, bool continued)
   return AddPart(m) >= 0;
 }
 
+// Bytes of a buffer the body fast path may take, and where the next NUL is
+// (a NUL anywhere in a line sends that line through the byte-by-byte path).
+struct BodyScan {
+  const char* end;
+  const char* nextNul;
+  // First byte the fast path is not to try again before (a line it declined).
+  const char* slowUntil;
+};
+
+// Takes the complete body lines from `from`, while the parser is in a body at the
+// start of a line: a run of lines that already end in CR LF and hold no other CR
+// and no NUL is appended to the body in one block; a line ending in a bare LF gets
+// its CR; a line that may be a boundary delimiter goes through HandleLine. Stops
+// at a line the byte-by-byte path must take (a CR or NUL inside, a line too long
+// for the line buffer, a line without its break), and after a delimiter, since
+// the headers of a part follow. `from` receives where it stopped; false when
+// handling a delimiter failed.
+bool TakeBodyLines(int32_t hMessage, Message* m, BodyScan& scan, const char*& from) {
+  // Without a valid current part the byte-by-byte path reports the error.
+  if (m->current < 0 || m->current >= static_cast<int>(m->parts.size())) return true;
+  Part* p = m->parts[m->current].get();
+  const char* pos = from;
+  const char* runStart = pos;
+  auto flushRun = [&]() {
+    if (pos > runStart) {
+      p->body.append(runStart, static_cast<size_t>(pos - runStart));
+      p->decoded = false;
+    }
+  };
+  // A body left ending in CR would take a line's CR LF as its line break.
+  const bool bodyEndsInCr = !p->body.empty() && p->body.back() == '\r';
+  while (pos < scan.end) {
+    const size_t rest = static_cast<size_t>(scan.end - pos);
+    const auto* lf = static_cast<const char*>(std::memchr(pos, '\n', std::min(rest, kMaxLine - 1)));
+    if (scan.nextNul && scan.nextNul < pos)
+      scan.nextNul = static_cast<const char*>(std::memchr(pos, '\0', rest));
+    const bool hasNul = scan.nextNul && (!lf || scan.nextNul < lf);
+    const char* textEnd = lf && lf > pos && lf[-1] == '\r' ? lf - 1 : lf;
+    const bool bareCr = lf && std::memchr(pos, '\r', static_cast<size_t>(textEnd - pos)) != nullptr;
+    if (!lf || hasNul || bareCr || (bodyEndsInCr && pos == from)) {
+      scan.slowUntil = lf ? lf + 1 : pos + std::min(rest, kMaxLine - 1);
+      break;
+    }
+    const std::string_view text(pos, static_cast<size_t>(textEnd - pos));
+    bool closing = false;
+    if (text.size() >= 2 && text[0] == '-' && text[1] == '-' && DelimiterLevel(m, text, closing) >= 0) {
+      flushRun();
+      std::string line(text);
+      line += '\n';
+      pos = lf + 1;
+      from = pos;
+      return HandleLine(hMessage, m, line, false);
+    }
+    if (textEnd == lf) {
+      // A bare LF: the body holds CR LF line breaks.
+      flushRun();
+      p->body.append(text);
+      p->body += "\r\n";
+      p->decoded = false;
+      pos = lf + 1;
+      runStart = pos;
+      continue;
+    }
+    pos = lf + 1;
+  }
+  flushRun();
+  from = pos;
+  return true;
+}
+
 }  // namespace
 
 int32_t ParseHeaderA(int32_t hMessage, const char* lpszBuffer) {
@@ -96,11 +167,7 @@ int32_t ParseHeaderA(int32_t hMessage, const char* lpszBuffer) {
     Part* p = CurrentPart(m);
     if (!p) return 0;
     const uint32_t saved = m->parseFlags;
-    int occurrence = 0;
-    for (auto& h : p->headers) {
-      if (h.get() == last) break;
-      if (EqualsNoCase(h->name, name)) ++occurrence;
-    }
+    const int occurrence = static_cast<int>(p->headers.OccurrenceOf(last));
     const int savedOccurrence = p->occurrence;
     m->parseFlags |= kParseRepeated;
     p->occurrence = occurrence;
@@ -130,7 +197,19 @@ int32_t ParseBufferA(int32_t hMessage, const char* lpszBuffer, int32_t cbBuffer)
     return 0;
   }
   std::string& line = m->line;
+  BodyScan scan{lpszBuffer + cbBuffer,
+                static_cast<const char*>(std::memchr(lpszBuffer, '\0', static_cast<size_t>(cbBuffer))), lpszBuffer};
   for (int32_t i = 0; i < cbBuffer; ++i) {
+    if (!(m->parseFlags & (kParseInHeaders | kParseSkipToAlnum)) && line.empty() && !m->lineContinued &&
+        lpszBuffer + i >= scan.slowUntil) {
+      const char* from = lpszBuffer + i;
+      if (!TakeBodyLines(hMessage, m, scan, from)) return 0;
+      if (from > lpszBuffer + i) {
+        m->parseFlags |= kParseAtLineStart;
+        i = static_cast<int32_t>(from - lpszBuffer) - 1;
+        continue;
+      }
+    }
     if (!(m->parseFlags & (kParseInHeaders | kParseSkipToAlnum))) {
       // Body text: take the run up to the next byte that needs attention at once.
       int32_t j = i;
