@@ -3,6 +3,7 @@
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
 #include "datastore/record_sql.h"
+#include "datastore/user_record_reader.h"
 #include "datastore/user_row.h"
 #include "platform/message_box.h"
 #include "platform/system_error.h"
@@ -322,21 +323,11 @@ int CClientRecordStore::FindUserByTag(int address, const UserRecord& rec) {
     return -1;
   }
 
-  RecordFile file;
-  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead)) return -1;
-  const int64_t inFile = file.Length() / int64_t(kUserRecordSize);
-  const int64_t last = std::min<int64_t>(inFile, m_nMaxUsers);
-  std::vector<UserRecord> block(100);
-  for (int64_t first = 0; first < last; first += 100) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(100, last - first));
-    if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), n * kUserRecordSize))
-      return -1;
-    for (size_t i = 0; i < n; ++i) {
-      const int other = static_cast<int>(first) + static_cast<int>(i);
-      if (other == address || UserHasNoCard(block[i])) continue;
-      if (GetUserCardNumber(block[i]) == card) return other;
-    }
-  }
+  UserRecordReader reader(*this, m_odbc, 0, m_nMaxUsers - 1);
+  int other = 0;
+  UserRecord walked;
+  while (reader.Next(other, walked))
+    if (other != address && !UserHasNoCard(walked) && GetUserCardNumber(walked) == card) return other;
   return -1;
 }
 
@@ -373,16 +364,11 @@ int CClientRecordStore::CountActiveUsers() {
       return 0;
     return static_cast<int>(count);
   }
-  RecordFile file;
-  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead)) return 0;
-  const int64_t last = std::min<int64_t>(file.Length() / int64_t(kUserRecordSize), m_nMaxUsers);
-  std::vector<UserRecord> block(100);
+  UserRecordReader reader(*this, m_odbc, 0, m_nMaxUsers - 1);
+  int address = 0;
+  UserRecord rec;
   int active = 0;
-  for (int64_t first = 0; first < last; first += 100) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(100, last - first));
-    if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), n * kUserRecordSize)) break;
-    for (size_t i = 0; i < n; ++i) active += block[i].accMode >= 64 ? 1 : 0;
-  }
+  while (reader.Next(address, rec)) active += rec.accMode >= 64 ? 1 : 0;
   return active;
 }
 
