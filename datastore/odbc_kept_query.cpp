@@ -36,7 +36,6 @@ int ZOdbcConnection::RunKeptQuery(ZKeptQuery* query, const SqlParams& params) {
 }
 
 int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
-  Stamp();
   if (query->stmt == SQL_NULL_HSTMT) {
     if (!AllocStatement(&query->stmt)) {
       CollectErrors(SQL_NULL_HSTMT);
@@ -51,9 +50,9 @@ int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
       query->stmt = SQL_NULL_HSTMT;
       return 0;
     }
-  } else {
+  } else if (query->resultOpen) {
     // A result the caller left open would hold the cursor.
-    SQLFreeStmt(query->stmt, SQL_CLOSE);
+    CloseKeptQuery(query);
   }
   std::vector<SQLLEN> indicators;
   if (!BindParams(query->stmt, params, indicators)) {
@@ -62,23 +61,25 @@ int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
   }
   m_nFetchedRows = 0;
   SQLRETURN rc = SQLExecute(query->stmt);
-  if (Ok(rc) && m_hBoundStmt != query->stmt) {
-    // First run, or another result used the block since: the columns are bound again
-    // into a new block (after the execution, which gives the driver the columns again).
-    ReleaseResultSet(SQL_NULL_HSTMT);
-    if (!DescribeAndBind(query->stmt, query->blockRows)) {
+  if (Ok(rc)) {
+    query->resultOpen = true;
+    if (m_hBoundStmt != query->stmt) {
+      // First run, or another result used the block since: the columns are bound again
+      // into a new block (after the execution, which gives the driver the columns again).
       ReleaseResultSet(SQL_NULL_HSTMT);
-      SQLFreeStmt(query->stmt, SQL_CLOSE);
-      return 0;
+      if (!DescribeAndBind(query->stmt, query->blockRows)) {
+        ReleaseResultSet(SQL_NULL_HSTMT);
+        CloseKeptQuery(query);
+        return 0;
+      }
     }
+    rc = SQLFetchScroll(query->stmt, SQL_FETCH_NEXT, 0);
   }
-  if (Ok(rc)) rc = SQLFetchScroll(query->stmt, SQL_FETCH_NEXT, 0);
   if (rc == SQL_NO_DATA) {
     m_nFetchedRows = 0;
   } else if (!Ok(rc)) {
     CollectErrors(query->stmt);
-    m_nFetchedRows = 0;
-    SQLFreeStmt(query->stmt, SQL_CLOSE);
+    CloseKeptQuery(query);
     return 0;
   }
   Stamp();
@@ -86,7 +87,8 @@ int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
 }
 
 void ZOdbcConnection::CloseKeptQuery(ZKeptQuery* query) {
-  if (query->stmt == SQL_NULL_HSTMT) return;
+  if (query->stmt == SQL_NULL_HSTMT || !query->resultOpen) return;
+  query->resultOpen = false;
   SQLFreeStmt(query->stmt, SQL_CLOSE);
   if (m_hBoundStmt == query->stmt) m_nFetchedRows = 0;
 }
@@ -96,6 +98,7 @@ void ZOdbcConnection::ForgetKeptQueries() {
     if (kept->stmt == SQL_NULL_HSTMT) continue;
     SQLFreeHandle(SQL_HANDLE_STMT, kept->stmt);
     kept->stmt = SQL_NULL_HSTMT;
+    kept->resultOpen = false;
   }
 }
 

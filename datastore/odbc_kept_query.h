@@ -13,6 +13,8 @@ struct ZKeptQuery {
   uint16_t blockRows = 1;
   // The prepared statement of the current login; null until the next run prepares it.
   SQLHSTMT stmt = SQL_NULL_HSTMT;
+  // A run's result is open (not yet closed by CloseKeptQuery).
+  bool resultOpen = false;
 };
 
 }  // namespace vigil
