@@ -146,7 +146,8 @@ class ZOdbcConnection {
   // A query run again and again with new values (a record read by its address): its
   // text is prepared once per login and its columns are bound again only when another
   // result used the block in between. The returned query lives as long as the
-  // connection; a new login (after a loss or an idle time) prepares it again.
+  // connection (so keep fixed texts only); a new login (after a loss or an idle time)
+  // prepares it again.
   ZKeptQuery* KeepQuery(const wxString& sql, uint16_t blockRows);
   // Binds the values, executes and fetches the first block, as OpenQuery does (with its
   // run once more after a lost connection). Read the block with GetValue... and

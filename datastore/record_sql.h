@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers the record store uses around ZOdbcConnection: reading one cell of the
 // open block as a number, a text, a date or bytes; reporting the connection's last
-// error; a statement freed on every return; a transaction rolled back unless committed.
+// error; a statement freed on every return; one run of a kept (prepared) query; a
+// transaction rolled back unless committed.
 #include "datastore/odbc_connection.h"
 
 #include <wx/string.h>
