@@ -1,6 +1,8 @@
-// Reading all 50,000 user records through ReadUserRecord, in file mode and in SQL mode,
-// each beside a reference read of the same data in the same run: the whole user file
-// in one read, and the whole user table in one block-fetched query.
+// Reading all 50,000 user records through ReadUserRecord and through the range reader,
+// in file mode and in SQL mode, each beside a reference read of the same data in the
+// same run: the whole user file in one read, and the whole user table in one
+// block-fetched query. The ratios: ReadUserRecord/sql against ReadUserRecord/file, and
+// UserRecordReader/sql against the block-fetched table.
 //
 // Run by hand:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
@@ -9,6 +11,7 @@
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
 #include "datastore/record_sql.h"
+#include "datastore/user_record_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 
@@ -80,6 +83,29 @@ void BM_ReadUserRecord_Sql(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
 }
 
+// The whole range through the range reader of the store `store`.
+void ReadAllThroughReader(benchmark::State& state, BenchStore& store) {
+  for (auto _ : state) {
+    UserRecordReader reader(store, store.m_odbc, 0, kUserFileRecords - 1);
+    int address = 0;
+    UserRecord rec;
+    int64_t count = 0;
+    while (reader.Next(address, rec)) {
+      benchmark::DoNotOptimize(rec);
+      ++count;
+    }
+    if (reader.Failed() || count != kUserFileRecords) {
+      state.SkipWithError(reader.Failed() ? reader.ErrorText().utf8_str().data() : "short walk");
+      return;
+    }
+  }
+  state.counters["records/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
+}
+
+void BM_UserRecordReader_File(benchmark::State& state) { ReadAllThroughReader(state, g_setup->files); }
+void BM_UserRecordReader_Sql(benchmark::State& state) { ReadAllThroughReader(state, g_setup->sql); }
+
 void BM_RawUserTableFetch(benchmark::State& state) {
   for (auto _ : state) {
     QueryStatement query(g_setup->sql.m_odbc);
@@ -145,12 +171,16 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ReadUserRecord/file", BM_ReadUserRecord_File)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("reference/whole user file in one read", BM_RawUserFileRead)
       ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("UserRecordReader/file", BM_UserRecordReader_File)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
   setup.haveSql = PrepareSql(setup);
   if (setup.haveSql) {
     benchmark::RegisterBenchmark("ReadUserRecord/sql", BM_ReadUserRecord_Sql)
         ->Unit(benchmark::kMillisecond)->UseRealTime()
         ->Iterations(1);
     benchmark::RegisterBenchmark("reference/whole user table, block fetch", BM_RawUserTableFetch)
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("UserRecordReader/sql", BM_UserRecordReader_Sql)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
   } else {
     std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");

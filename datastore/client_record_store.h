@@ -192,6 +192,8 @@ class CClientRecordStore {
   DepartmentNames m_dep2Names = {};
 
  protected:
+  friend class UserRecordReader;  // reads the user file's name
+
   // Initialisers of the mail account and the operator accounts, kept by the
   // application shell; InitDataStore runs them after the record-store initialisers.
   virtual void InitMailAccount() = 0;

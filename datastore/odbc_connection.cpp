@@ -161,6 +161,7 @@ void ZOdbcConnection::Drop(SQLHSTMT* stmt) {
   m_strDsnInUse.clear();
   // The server ends the transaction of a session that is logged out or lost.
   m_bInTransaction = false;
+  ForgetKeptQueries();
   if (m_bConnected) {
     // Logging out frees every statement of the connection, the bound one too.
     ReleaseResultSet(SQL_NULL_HSTMT);
@@ -290,6 +291,11 @@ int ZOdbcConnection::PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const Sq
                                     std::vector<SQLLEN>& indicators) {
   std::u16string text = ToU16(sql);
   if (!Ok(SQLPrepareW(stmt, W(text), SQL_NTS))) return 0;
+  return BindParams(stmt, params, indicators);
+}
+
+int ZOdbcConnection::BindParams(SQLHSTMT stmt, const SqlParams& params,
+                                std::vector<SQLLEN>& indicators) {
   indicators.assign(params.size(), 0);
   for (size_t i = 0; i < params.size(); ++i) {
     const SqlParam& p = params[i];

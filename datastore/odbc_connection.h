@@ -29,6 +29,7 @@
 // read or free one result set before the next statement on the same connection.
 #include "datastore/blob_buffer.h"
 #include "datastore/odbc_column.h"
+#include "datastore/odbc_kept_query.h"
 #include "datastore/odbc_outage.h"
 #include "datastore/sql_param.h"
 
@@ -141,6 +142,20 @@ class ZOdbcConnection {
   void ReleaseResultSet(SQLHSTMT stmt);
   uint32_t GetRowSize() const { return m_rowSize; }
 
+  // --- kept queries -----------------------------------------------------------------
+  // A query run again and again with new values (a record read by its address): its
+  // text is prepared once per login and its columns are bound again only when another
+  // result used the block in between. The returned query lives as long as the
+  // connection (so keep fixed texts only); a new login (after a loss or an idle time)
+  // prepares it again.
+  ZKeptQuery* KeepQuery(const wxString& sql, uint16_t blockRows);
+  // Binds the values, executes and fetches the first block, as OpenQuery does (with its
+  // run once more after a lost connection). Read the block with GetValue... and
+  // FetchNext(&query->stmt); end the result with CloseKeptQuery, never FreeStatement.
+  int RunKeptQuery(ZKeptQuery* query, const SqlParams& params);
+  // Ends the result of the last run; the query stays prepared.
+  void CloseKeptQuery(ZKeptQuery* query);
+
   // --- binary columns ---------------------------------------------------------------
   // Reads column 1 of the first row into `buffer`, in pieces of 4096 bytes.
   int ReadBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMALLINT valueType = SQL_C_BINARY);
@@ -173,6 +188,11 @@ class ZOdbcConnection {
   int RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows, const SqlParams& params);
   int PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const SqlParams& params,
                      std::vector<SQLLEN>& indicators);
+  int BindParams(SQLHSTMT stmt, const SqlParams& params, std::vector<SQLLEN>& indicators);
+  // RunKeptQuery's single attempt.
+  int RunKeptOnce(ZKeptQuery* query, const SqlParams& params);
+  // Frees the handles of the kept queries (before a logout, which would free them).
+  void ForgetKeptQueries();
   int DescribeAndBind(SQLHSTMT stmt, uint16_t blockRows);
   int EndTransaction(SQLSMALLINT completion);
   void ShowLastError() const;
@@ -211,6 +231,8 @@ class ZOdbcConnection {
   SQLULEN m_nFetchedRows = 0;
 
   std::vector<uint32_t> m_blobPieces;
+
+  std::vector<std::unique_ptr<ZKeptQuery>> m_keptQueries;
 };
 
 }  // namespace vigil

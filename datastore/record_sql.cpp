@@ -26,14 +26,13 @@ int QueryStatement::Open(const wxString& sql, uint16_t blockRows, const SqlParam
 namespace {
 
 // The cell's bytes (at most 16: numbers and dates) and its C type; false for NULL.
-bool ReadFixedCell(const ZOdbcConnection& conn, int row, const char* column, uint8_t (&buf)[32],
+bool ReadFixedCell(const ZOdbcConnection& conn, int row, int column, uint8_t (&buf)[32],
                    int16_t& cType) {
-  const int16_t index = conn.FindColumn(column);
-  const ZColumn* col = index < 0 ? nullptr : conn.GetColumn(index);
+  const ZColumn* col = conn.GetColumn(column);
   if (!col) return false;
   cType = col->cType;
   std::memset(buf, 0, sizeof buf);
-  return conn.GetValueByIndex(row, index, buf, sizeof buf) > 0;
+  return conn.GetValueByIndex(row, column, buf, sizeof buf) > 0;
 }
 
 template <typename T>
@@ -45,10 +44,10 @@ T Load(const uint8_t* p) {
 
 }  // namespace
 
-bool QueryStatement::Int(int row, const char* column, int64_t& value) const {
+bool BlockCells::IntAt(int row, int column, int64_t& value) const {
   uint8_t buf[32];
   int16_t cType = 0;
-  if (!ReadFixedCell(m_conn, row, column, buf, cType)) return false;
+  if (!ReadFixedCell(m_block, row, column, buf, cType)) return false;
   switch (cType) {
     case SQL_C_BIT:
     case SQL_C_UTINYINT: value = buf[0]; return true;
@@ -65,58 +64,56 @@ bool QueryStatement::Int(int row, const char* column, int64_t& value) const {
   }
 }
 
-bool QueryStatement::UInt(int row, const char* column, uint64_t& value) const {
+bool BlockCells::UIntAt(int row, int column, uint64_t& value) const {
   int64_t signedValue = 0;
-  if (!Int(row, column, signedValue)) return false;
+  if (!IntAt(row, column, signedValue)) return false;
   value = static_cast<uint64_t>(signedValue);
   return true;
 }
 
-bool QueryStatement::Real(int row, const char* column, double& value) const {
+bool BlockCells::RealAt(int row, int column, double& value) const {
   uint8_t buf[32];
   int16_t cType = 0;
-  if (!ReadFixedCell(m_conn, row, column, buf, cType)) return false;
+  if (!ReadFixedCell(m_block, row, column, buf, cType)) return false;
   switch (cType) {
     case SQL_C_FLOAT: value = Load<float>(buf); return true;
     case SQL_C_DOUBLE: value = Load<double>(buf); return true;
     default: {
       int64_t integer = 0;
-      if (!Int(row, column, integer)) return false;
+      if (!IntAt(row, column, integer)) return false;
       value = static_cast<double>(integer);
       return true;
     }
   }
 }
 
-bool QueryStatement::Text(int row, const char* column, wxString& value) const {
-  const int16_t index = m_conn.FindColumn(column);
-  if (index < 0) return false;
-  const ZColumn* col = m_conn.GetColumn(index);
+bool BlockCells::TextAt(int row, int column, wxString& value) const {
+  const ZColumn* col = m_block.GetColumn(column);
+  if (!col) return false;
   // NULL and empty both read as nothing: neither changes a stored field.
-  std::vector<uint8_t> probe(col ? col->boundLength + 2 : 2);
-  if (m_conn.GetValueByIndex(row, index, probe.data(), static_cast<uint32_t>(probe.size())) <= 0)
+  std::vector<uint8_t> probe(col->boundLength + 2);
+  if (m_block.GetValueByIndex(row, column, probe.data(), static_cast<uint32_t>(probe.size())) <= 0)
     return false;
-  value = m_conn.GetText(row, index);
+  value = m_block.GetText(row, column);
   value.Trim(true).Trim(false);
   return true;
 }
 
-bool QueryStatement::Bytes(int row, const char* column, uint8_t* out, uint32_t size) const {
-  const int16_t index = m_conn.FindColumn(column);
-  const ZColumn* col = index < 0 ? nullptr : m_conn.GetColumn(index);
+bool BlockCells::BytesAt(int row, int column, uint8_t* out, uint32_t size) const {
+  const ZColumn* col = m_block.GetColumn(column);
   if (!col) return false;
   std::vector<uint8_t> buf(col->boundLength + 2);
-  const int n = m_conn.GetValueByIndex(row, index, buf.data(), static_cast<uint32_t>(buf.size()));
+  const int n = m_block.GetValueByIndex(row, column, buf.data(), static_cast<uint32_t>(buf.size()));
   if (n <= 0) return false;
   std::memset(out, 0, size);
   std::memcpy(out, buf.data(), std::min<uint32_t>(size, static_cast<uint32_t>(n)));
   return true;
 }
 
-bool QueryStatement::Date(int row, const char* column, int& year, int& month, int& day) const {
+bool BlockCells::DateAt(int row, int column, int& year, int& month, int& day) const {
   uint8_t buf[32];
   int16_t cType = 0;
-  if (!ReadFixedCell(m_conn, row, column, buf, cType) || cType != SQL_C_TYPE_TIMESTAMP)
+  if (!ReadFixedCell(m_block, row, column, buf, cType) || cType != SQL_C_TYPE_TIMESTAMP)
     return false;
   const auto ts = Load<SQL_TIMESTAMP_STRUCT>(buf);
   year = ts.year;

@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers the record store uses around ZOdbcConnection: reading one cell of the
 // open block as a number, a text, a date or bytes; reporting the connection's last
-// error; a statement freed on every return; a transaction rolled back unless committed.
+// error; a statement freed on every return; one run of a kept (prepared) query; a
+// transaction rolled back unless committed.
 #include "datastore/odbc_connection.h"
 
 #include <wx/string.h>
@@ -15,10 +16,49 @@ namespace vigil {
 // Shows the connection's last error text with the stop icon.
 void ReportLastError(const ZOdbcConnection& conn);
 
-// The statement of one query; freed by the destructor.
-class QueryStatement {
+// Cells of the connection's open block, by column index (result order from 0) or by
+// name. False for NULL or a missing column.
+class BlockCells {
  public:
-  explicit QueryStatement(ZOdbcConnection& conn) : m_conn(conn) {}
+  explicit BlockCells(const ZOdbcConnection& conn) : m_block(conn) {}
+
+  int Rows() const { return m_block.GetFetchedRowCount(); }
+
+  bool IntAt(int row, int column, int64_t& value) const;
+  bool UIntAt(int row, int column, uint64_t& value) const;
+  // A floating-point or integer cell as a double.
+  bool RealAt(int row, int column, double& value) const;
+  bool TextAt(int row, int column, wxString& value) const;  // trimmed
+  bool BytesAt(int row, int column, uint8_t* out, uint32_t size) const;
+  bool DateAt(int row, int column, int& year, int& month, int& day) const;
+
+  bool Int(int row, const char* column, int64_t& value) const {
+    return IntAt(row, m_block.FindColumn(column), value);
+  }
+  bool UInt(int row, const char* column, uint64_t& value) const {
+    return UIntAt(row, m_block.FindColumn(column), value);
+  }
+  bool Real(int row, const char* column, double& value) const {
+    return RealAt(row, m_block.FindColumn(column), value);
+  }
+  bool Text(int row, const char* column, wxString& value) const {
+    return TextAt(row, m_block.FindColumn(column), value);
+  }
+  bool Bytes(int row, const char* column, uint8_t* out, uint32_t size) const {
+    return BytesAt(row, m_block.FindColumn(column), out, size);
+  }
+  bool Date(int row, const char* column, int& year, int& month, int& day) const {
+    return DateAt(row, m_block.FindColumn(column), year, month, day);
+  }
+
+ private:
+  const ZOdbcConnection& m_block;
+};
+
+// The statement of one query; freed by the destructor.
+class QueryStatement : public BlockCells {
+ public:
+  explicit QueryStatement(ZOdbcConnection& conn) : BlockCells(conn), m_conn(conn) {}
   ~QueryStatement() { Free(); }
   QueryStatement(const QueryStatement&) = delete;
   QueryStatement& operator=(const QueryStatement&) = delete;
@@ -26,20 +66,28 @@ class QueryStatement {
   int Open(const wxString& sql, uint16_t blockRows, const SqlParams& params = {});
   int FetchNext() { return m_conn.FetchNext(&m_stmt); }
   void Free() { m_conn.FreeStatement(&m_stmt); }
-  int Rows() const { return m_conn.GetFetchedRowCount(); }
-
-  // Cells of the current block, by column name. False for NULL or a missing column.
-  bool Int(int row, const char* column, int64_t& value) const;
-  bool UInt(int row, const char* column, uint64_t& value) const;
-  // A floating-point or integer cell as a double.
-  bool Real(int row, const char* column, double& value) const;
-  bool Text(int row, const char* column, wxString& value) const;  // trimmed
-  bool Bytes(int row, const char* column, uint8_t* out, uint32_t size) const;
-  bool Date(int row, const char* column, int& year, int& month, int& day) const;
 
  private:
   ZOdbcConnection& m_conn;
   SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+};
+
+// One run of a query the connection keeps prepared (ZOdbcConnection::KeepQuery); the
+// destructor ends the result and leaves the query prepared for the next run.
+class KeptQueryRun : public BlockCells {
+ public:
+  KeptQueryRun(ZOdbcConnection& conn, const wxString& sql, uint16_t blockRows)
+      : BlockCells(conn), m_conn(conn), m_query(conn.KeepQuery(sql, blockRows)) {}
+  ~KeptQueryRun() { m_conn.CloseKeptQuery(m_query); }
+  KeptQueryRun(const KeptQueryRun&) = delete;
+  KeptQueryRun& operator=(const KeptQueryRun&) = delete;
+
+  int Run(const SqlParams& params) { return m_conn.RunKeptQuery(m_query, params); }
+  int FetchNext() { return m_conn.FetchNext(&m_query->stmt); }
+
+ private:
+  ZOdbcConnection& m_conn;
+  ZKeptQuery* m_query;
 };
 
 // Auto-commit off for its lifetime; rolled back unless Commit was called.

@@ -3,6 +3,8 @@
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
 #include "datastore/record_sql.h"
+#include "datastore/user_record_reader.h"
+#include "datastore/user_row.h"
 #include "platform/message_box.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -174,69 +176,11 @@ bool CClientRecordStore::ReadUserRecord(ZOdbcConnection& conn, int address, User
 
 bool CClientRecordStore::ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec) {
   FillBlankUserRecord(rec);
-  QueryStatement query(conn);
-  if (!query.Open(wxString::Format("SELECT * FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address),
-                  1)) {
-    FillBlankUserRecord(rec);
-    return false;
-  }
-  if (query.Rows() == 0) return true;
-
-  wxString text;
-  auto loadText = [&](const char* column, auto& field) {
-    if (query.Text(0, column, text)) StoreU16Field(field, text);
-  };
-  loadText("ALIAS", rec.alias);
-  loadText("NAME_FIRST", rec.name);
-  loadText("EMPLOY_ID", rec.employId);
-  loadText("CITIZEN_ID", rec.citizenId);
-  loadText("CAR_PLATE", rec.carPlate);
-  loadText("TEL_1", rec.tel1);
-  loadText("TEL_2", rec.tel2);
-  loadText("EMAIL", rec.email);
-  loadText("POST_ADDRESS", rec.postAddress);
-
-  int64_t v = 0;
-  uint8_t flags[2] = {0, 0};
-  query.Bytes(0, "ACC_FLAGS", flags, 2);
-  const int64_t mode = query.Int(0, "ACC_MODE", v) ? v : 0;
-  rec.accMode = static_cast<uint8_t>((mode << 6) | flags[0]);
-  rec.accFlags2 = flags[1];
-  rec.accLevel = static_cast<uint8_t>(query.Int(0, "ACC_LEVEL", v) ? v : 0);
-  rec.pinCode = static_cast<uint32_t>(query.Int(0, "PIN_CODE", v) ? v : 0);
-  rec.pinLow = static_cast<uint16_t>(rec.pinCode);
-  rec.timeZone = static_cast<uint8_t>(query.Int(0, "TIME_ZONE", v) ? v : 0);
-  rec.doorGroup = static_cast<uint8_t>(query.Int(0, "DOOR_GRP", v) ? v : 0);
-  if (query.Int(0, "DEP_ID1", v)) rec.dep1 = static_cast<uint8_t>(v);
-  if (query.Int(0, "DEP_ID2", v)) rec.dep2 = static_cast<uint8_t>(v);
-  if (query.Int(0, "DUTYGRP_ID", v)) rec.dutyGroup = static_cast<uint8_t>(v);
-  if (query.Int(0, "GENDER_ID", v)) rec.gender = static_cast<uint8_t>(v);
-
-  int y = 2000, m = 1, d = 1;
-  if (!query.Date(0, "BEGIN_DATE", y, m, d)) y = 2000, m = 1, d = 1;
-  rec.beginYear = static_cast<uint16_t>(y), rec.beginMonth = static_cast<uint8_t>(m),
-  rec.beginDay = static_cast<uint8_t>(d);
-  if (!query.Date(0, "END_DATE", y, m, d)) y = 2099, m = 12, d = 31;
-  rec.endYear = static_cast<uint16_t>(y), rec.endMonth = static_cast<uint8_t>(m),
-  rec.endDay = static_cast<uint8_t>(d);
-  if (!query.Date(0, "BIRTHDAY", y, m, d)) y = 2000, m = 1, d = 1;
-  if (y > 2100 || y < 1900) y = 2000;
-  if (m < 1 || m > 12) m = 1;
-  if (d < 1 || d > 31) d = 1;
-  rec.birthYear = static_cast<uint16_t>(y), rec.birthMonth = static_cast<uint8_t>(m),
-  rec.birthDay = static_cast<uint8_t>(d);
-
-  const int64_t tagIndex = query.Int(0, "TAG1_IDX", v) ? v : 0;
-  query.Free();
-  if (query.Open(wxString::Format("SELECT * FROM Tbl_Tags_UID WHERE fid = %lld;",
-                                  static_cast<long long>(tagIndex)),
-                 1)) {
-    uint64_t card = 0;
-    if (query.Rows() == 0)
-      SetUserCardNumber(rec, ~uint64_t(0));
-    else if (query.UInt(0, "TAG64", card))
-      SetUserCardNumber(rec, card);
-  }
+  // One statement per connection, prepared once and run again for every address.
+  static const wxString sql = UserRowQuery("WHERE u.ADDR_of_CTL = ?;");
+  KeptQueryRun query(conn, sql, 1);
+  if (!query.Run({SqlParam::Int(address)})) return false;
+  if (query.Rows() > 0) LoadUserRow(query, 0, rec);
   return true;
 }
 
@@ -379,21 +323,11 @@ int CClientRecordStore::FindUserByTag(int address, const UserRecord& rec) {
     return -1;
   }
 
-  RecordFile file;
-  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead)) return -1;
-  const int64_t inFile = file.Length() / int64_t(kUserRecordSize);
-  const int64_t last = std::min<int64_t>(inFile, m_nMaxUsers);
-  std::vector<UserRecord> block(100);
-  for (int64_t first = 0; first < last; first += 100) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(100, last - first));
-    if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), n * kUserRecordSize))
-      return -1;
-    for (size_t i = 0; i < n; ++i) {
-      const int other = static_cast<int>(first) + static_cast<int>(i);
-      if (other == address || UserHasNoCard(block[i])) continue;
-      if (GetUserCardNumber(block[i]) == card) return other;
-    }
-  }
+  UserRecordReader reader(*this, m_odbc, 0, m_nMaxUsers - 1);
+  int other = 0;
+  UserRecord walked;
+  while (reader.Next(other, walked))
+    if (other != address && !UserHasNoCard(walked) && GetUserCardNumber(walked) == card) return other;
   return -1;
 }
 
@@ -430,16 +364,11 @@ int CClientRecordStore::CountActiveUsers() {
       return 0;
     return static_cast<int>(count);
   }
-  RecordFile file;
-  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead)) return 0;
-  const int64_t last = std::min<int64_t>(file.Length() / int64_t(kUserRecordSize), m_nMaxUsers);
-  std::vector<UserRecord> block(100);
+  UserRecordReader reader(*this, m_odbc, 0, m_nMaxUsers - 1);
+  int address = 0;
+  UserRecord rec;
   int active = 0;
-  for (int64_t first = 0; first < last; first += 100) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(100, last - first));
-    if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), n * kUserRecordSize)) break;
-    for (size_t i = 0; i < n; ++i) active += block[i].accMode >= 64 ? 1 : 0;
-  }
+  while (reader.Next(address, rec)) active += rec.accMode >= 64 ? 1 : 0;
   return active;
 }
 

@@ -4,6 +4,7 @@
 // transaction cut by a lost session.
 #include "datastore/odbc_connection.h"
 #include "datastore/odbc_outage.h"
+#include "datastore/record_sql.h"
 #include "private_mariadb.h"
 #include "sql_test_db.h"
 #include "test_support.h"
@@ -159,6 +160,32 @@ TEST_F(SqlOutage, StaleSessionAfterARestartIsReplacedWithoutAMessage) {
   EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (7);"), 1) << conn.m_strLastError;
   EXPECT_EQ(db->Rows("SELECT id FROM t;"), (std::vector<std::vector<wxString>>{{"7"}}));
   EXPECT_TRUE(Texts().empty());
+}
+
+// The kept query's value, or "" when its run failed or found no row.
+wxString KeptScalar(ZOdbcConnection& conn, int id) {
+  KeptQueryRun query(conn, "SELECT id * 10 FROM t WHERE id = ?;", 1);
+  if (!query.Run({SqlParam::Int(id)}) || query.Rows() == 0) return wxString();
+  return conn.GetText(0, 0);
+}
+
+TEST_F(SqlOutage, KeptQueryIsPreparedAgainAfterARestartOrAKilledSession) {
+  ASSERT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1), (2), (3);"), 1);
+  EXPECT_EQ(KeptScalar(conn, 1), "10") << conn.m_strLastError;
+  EXPECT_EQ(KeptScalar(conn, 2), "20") << conn.m_strLastError;
+
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  EXPECT_EQ(KeptScalar(conn, 3), "30") << conn.m_strLastError;
+  // Another result in between takes the block; the kept query binds it again.
+  EXPECT_EQ(Scalar(conn, "SELECT COUNT(*) FROM t;"), "3");
+  EXPECT_EQ(KeptScalar(conn, 2), "20") << conn.m_strLastError;
+
+  db->Exec("KILL " + Scalar(conn, "SELECT CONNECTION_ID();") + ";");
+  EXPECT_EQ(KeptScalar(conn, 1), "10") << conn.m_strLastError;
+  EXPECT_EQ(KeptScalar(conn, 4), "");
+  EXPECT_TRUE(Texts().empty()) << Texts()[0];
+  EXPECT_FALSE(conn.IsLinkDown());
 }
 
 TEST_F(SqlOutage, TransactionCutByALostSessionStoresNothingOfIt) {

@@ -3,6 +3,7 @@
 // bits unchanged.
 #include "datastore/db_dialect.h"
 #include "datastore/odbc_connection.h"
+#include "datastore/record_sql.h"
 #include "platform/codepage.h"
 #include "sql_test_db.h"
 #include "test_support.h"
@@ -247,6 +248,44 @@ TEST(SqlBits, StoredBitsReadBackUnchanged) {
     conn.FreeStatement(&stmt);
   }
   EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(messages.Texts());
+}
+
+// The ids a kept query returns for `from`, block after block; {-1} when the run failed.
+std::vector<int64_t> KeptIds(ZOdbcConnection& conn, int64_t from, bool closeAfterRun = true) {
+  std::vector<int64_t> ids;
+  ZKeptQuery* kept = conn.KeepQuery("SELECT id FROM t WHERE id >= ? ORDER BY id;", 2);
+  if (!conn.RunKeptQuery(kept, {SqlParam::Int(from)})) return {-1};
+  const BlockCells cells(conn);
+  do {
+    for (int row = 0; row < cells.Rows(); ++row) {
+      int64_t id = 0;
+      if (cells.IntAt(row, 0, id)) ids.push_back(id);
+    }
+  } while (conn.FetchNext(&kept->stmt));
+  if (closeAfterRun) conn.CloseKeptQuery(kept);
+  return ids;
+}
+
+TEST_F(SqlBlocks, KeptQueryRunsAgainWithNewValuesAroundOtherResults) {
+  db.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY);");
+  db.Exec("INSERT INTO t VALUES (1), (2), (3), (4), (5);");
+  ZOdbcConnection& conn = db.Conn();
+  EXPECT_EQ(conn.KeepQuery("SELECT id FROM t WHERE id >= ? ORDER BY id;", 2),
+            conn.KeepQuery("SELECT id FROM t WHERE id >= ? ORDER BY id;", 2));
+  EXPECT_EQ(KeptIds(conn, 2), (std::vector<int64_t>{2, 3, 4, 5})) << conn.m_strLastError;
+  // Another result takes the block in between; a result left open is closed by the next
+  // run.
+  ASSERT_EQ(conn.OpenQuery("SELECT COUNT(*) FROM t;", &stmt, 1), 1);
+  EXPECT_EQ(conn.GetText(0, 0), "5");
+  conn.FreeStatement(&stmt);
+  EXPECT_EQ(KeptIds(conn, 4, false), (std::vector<int64_t>{4, 5})) << conn.m_strLastError;
+  EXPECT_EQ(KeptIds(conn, 1), (std::vector<int64_t>{1, 2, 3, 4, 5})) << conn.m_strLastError;
+  EXPECT_EQ(KeptIds(conn, 6), (std::vector<int64_t>{})) << conn.m_strLastError;
+  // A query the server refuses fails with its text, and the connection goes on.
+  ZKeptQuery* wrong = conn.KeepQuery("SELECT nothing FROM t WHERE id = ?;", 1);
+  EXPECT_EQ(conn.RunKeptQuery(wrong, {SqlParam::Int(1)}), 0);
+  EXPECT_NE(conn.m_strLastError.Find("nothing"), wxNOT_FOUND) << conn.m_strLastError;
+  EXPECT_EQ(KeptIds(conn, 5), (std::vector<int64_t>{5})) << conn.m_strLastError;
 }
 
 }  // namespace

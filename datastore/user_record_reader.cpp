@@ -1,0 +1,102 @@
+#include "datastore/user_record_reader.h"
+
+#include "datastore/client_record_store.h"
+#include "datastore/record_file.h"
+#include "datastore/user_row.h"
+#include "platform/system_error.h"
+
+#include <algorithm>
+
+namespace vigil {
+
+UserRecordReader::UserRecordReader(CClientRecordStore& store, ZOdbcConnection& conn, int first,
+                                   int last)
+    : m_store(store),
+      m_conn(conn),
+      m_next(std::max(first, 0)),
+      m_last(std::min(last, store.m_nMaxUsers - 1)) {}
+
+UserRecordReader::~UserRecordReader() = default;
+
+bool UserRecordReader::Next(int& address, UserRecord& rec) {
+  if (m_failed || m_next > m_last) return false;
+  if (!(m_store.m_bDbMode ? NextFromTable(rec) : NextFromFile(rec))) return false;
+  address = m_next++;
+  return true;
+}
+
+bool UserRecordReader::Fail(const wxString& error) {
+  m_failed = true;
+  m_error = error;
+  return false;
+}
+
+bool UserRecordReader::NextFromFile(UserRecord& rec) {
+  if (m_run.empty() || m_next >= m_runFirst + int(m_run.size())) {
+    if (!ReadFileRun()) return false;
+  }
+  rec = m_run[size_t(m_next - m_runFirst)];
+  ApplyPinRule(rec);
+  return true;
+}
+
+bool UserRecordReader::ReadFileRun() {
+  const wxString path = CClientRecordStore::FilesValue("UserCards");
+  if (!m_file) {
+    m_file = std::make_unique<RecordFile>();
+    if (!m_file->Open(path, RecordFile::kRead))
+      return Fail(path + ": " + SystemErrorText(m_file->Error()));
+  }
+  // A file shorter than the range hands out the records it holds, then fails, as the
+  // single read of an address past its end does.
+  const int64_t inFile = m_file->Length() / int64_t(kUserRecordSize);
+  const int64_t wanted = std::min<int64_t>(kRunRecords, int64_t(m_last) - m_next + 1);
+  const int64_t count = std::min<int64_t>(wanted, inFile - m_next);
+  if (count <= 0) return Fail(path + ": the file ends before user " + wxString::Format("%d", m_next));
+  m_run.resize(size_t(count));
+  if (!m_file->ReadAt(uint64_t(m_next) * kUserRecordSize, m_run.data(), size_t(count) * kUserRecordSize)) {
+    m_run.clear();
+    return Fail(path + ": " + SystemErrorText(m_file->Error()));
+  }
+  m_runFirst = m_next;
+  return true;
+}
+
+bool UserRecordReader::OpenTable() {
+  static const wxString sql =
+      UserRowQuery("WHERE u.ADDR_of_CTL BETWEEN ? AND ? ORDER BY u.ADDR_of_CTL;");
+  m_query = std::make_unique<QueryStatement>(m_conn);
+  if (!m_query->Open(sql, kRunRecords, {SqlParam::Int(m_next), SqlParam::Int(m_last)}))
+    return Fail(m_conn.m_strLastError);
+  m_row = -1;
+  return AdvanceRow();
+}
+
+bool UserRecordReader::AdvanceRow() {
+  ++m_row;
+  if (m_row >= m_query->Rows()) {
+    // FetchNext gives 0 both at the end and on a failure; only a failure leaves a text.
+    m_conn.m_strLastError.clear();
+    if (!m_query->FetchNext()) {
+      m_rowAddress = -1;
+      if (!m_conn.m_strLastError.empty()) return Fail(m_conn.m_strLastError);
+      return true;
+    }
+    m_row = 0;
+  }
+  if (!UserRowAddress(*m_query, m_row, m_rowAddress)) m_rowAddress = -1;
+  return true;
+}
+
+bool UserRecordReader::NextFromTable(UserRecord& rec) {
+  if (!m_query && !OpenTable()) return false;
+  if (m_rowAddress != m_next) {
+    // No row for this address: the blank record, as ReadUserRecord gives it.
+    FillBlankUserRecord(rec);
+    return true;
+  }
+  LoadUserRow(*m_query, m_row, rec);
+  return AdvanceRow();
+}
+
+}  // namespace vigil
