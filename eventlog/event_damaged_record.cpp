@@ -26,7 +26,7 @@ void CEventDecoder::DecodeDamagedRecord(Decode& d) {
   d.live = false;
   d.row.image = 1;
   d.row.text[0] = RowNumberText();
-  d.row.text[1] = timeReadable ? wxString::Format("%02d:%02d:%02d", int(m_record.hour),
+  d.row.text[1] = timeReadable ? wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
                                                   int(m_record.minute), int(m_record.second))
                                : wxString("--:--:--");
   d.row.text[8] = "Damaged record";

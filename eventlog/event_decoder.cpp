@@ -2,6 +2,7 @@
 
 #include "eventlog/event_codes.h"
 #include "eventlog/event_decode_state.h"
+#include "eventlog/row_text_format.h"
 
 namespace vigil {
 
@@ -39,11 +40,13 @@ uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
   } else {
     low = uint32_t(Be16(17)) << 16;
   }
-  if (m_settings.abaNum)
-    text = wxString::Format("%10u", low);
-  else
-    text = wxString::Format("%05hu:%05hu", static_cast<unsigned short>(low >> 16),
-                            static_cast<unsigned short>(low & 0xFFFF));
+  if (m_settings.abaNum) {
+    text = DecimalText(low, 10, L' ');
+  } else {
+    text = DecimalText(low >> 16, 5);
+    text += L':';
+    AppendDecimal(text, low & 0xFFFF, 5);
+  }
   return uint64_t(high) << 32 | low;
 }
 
@@ -54,6 +57,7 @@ wxString CEventDecoder::CardText() const {
 }
 
 void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live) {
+  m_texts.Refresh();
   Decode d;
   d.live = live && m_live != nullptr;
   d.itemDataBase = itemDataBase;
@@ -76,8 +80,7 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
 
   d.row.image = m_record.LOG_TYPE == 1 ? 2 : 1;
   d.row.text[0] = RowNumberText();
-  d.row.text[1] = wxString::Format("%02d:%02d:%02d", int(m_record.hour), int(m_record.minute),
-                                   int(m_record.second));
+  d.row.text[1] = ClockText(m_record.hour, m_record.minute, m_record.second);
   if (!d.intervalText.empty()) d.row.text[9] = d.intervalText;
 
   d.event.record = &m_record;
@@ -85,7 +88,7 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   if (m_record.LOG_TYPE == 1) {
     wxString station = Station(d);
     d.row.text[2] = m_settings.hugeDoorGroupMode
-                        ? m_lookup.GetAreaName(m_record.AREA_CODE) + ":" + station
+                        ? m_lookup.GetAreaName(m_record.AREA_CODE) + L":" + station
                         : station;
     d.event.code = d.code;
     d.event.alarmClass = EventIsAlarm(d.code);
@@ -100,14 +103,19 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
 }
 
 wxString CEventDecoder::RowNumberText() const {
-  return wxString::Format("%04u", static_cast<unsigned>(static_cast<uint32_t>(m_nRowCount) -
-                                                        static_cast<uint32_t>(m_nRowOffset) + 1));
+  return DecimalText(static_cast<uint32_t>(static_cast<uint32_t>(m_nRowCount) -
+                                           static_cast<uint32_t>(m_nRowOffset) + 1),
+                     4);
 }
 
 wxString CEventDecoder::HeadBytesHex() const {
+  // Two digits a byte, a blank after each but the eighth and the last.
   wxString hex;
-  for (int i = 0; i < 16; ++i)
-    hex += wxString::Format(i == 15 ? "%02X" : (i == 7 ? "%02X" : "%02X "), int(B(i)));
+  hex.reserve(46);
+  for (int i = 0; i < 16; ++i) {
+    AppendHexByte(hex, B(i));
+    if (i != 7 && i != 15) hex += L' ';
+  }
   return hex;
 }
 
@@ -163,7 +171,7 @@ bool CEventDecoder::PassesAbnormalRules(Decode& d) {
   const uint16_t last = inTable ? m_doc.lastEntry[u] : kNoLastEntry;
   if (last == kNoLastEntry || t <= last + o.EventInterval) return false;
   d.intervalText =
-      wxString::Format("(%02d:%02d)", int(last / 60), int(last % 60)) + o.EventIntervalPrompt;
+      wxString::Format(L"(%02d:%02d)", int(last / 60), int(last % 60)) + o.EventIntervalPrompt;
   return true;
 }
 
@@ -237,26 +245,26 @@ wxString CEventDecoder::Station(Decode& d) {
   const wxString door = m_lookup.GetDoorName(m_record.AREA_CODE, B(19));
   const bool family14 = m_lookup.GetNodeFamily(m_record.AREA_CODE, m_record.node) == 14;
   const bool wgBit = (B(16) & 0x80) != 0;
-  if (p >= 1 && p <= 63) return wxString::Format("%02d:%03d-%02d:", p, n, r) + door;
+  if (p >= 1 && p <= 63) return wxString::Format(L"%02d:%03d-%02d:", p, n, r) + door;
   if (m_settings.nodeDetail) {
-    if (family14) return wxString::Format("%03d:%d:%02d", n, r / 16 + 1, r % 16);
+    if (family14) return wxString::Format(L"%03d:%d:%02d", n, r / 16 + 1, r % 16);
     if (r >= 240 && (r & 1)) {
       d.wiegand = true;
-      return wxString::Format("WG:%03d:", n) + door;
+      return wxString::Format(L"WG:%03d:", n) + door;
     }
-    if (r >= 240) return wxString::Format("%03d:", n) + door;
+    if (r >= 240) return wxString::Format(L"%03d:", n) + door;
     if (wgBit) {
       d.wiegand = true;
-      return wxString::Format("WG:%03d-%02d:", n, r) + door;
+      return wxString::Format(L"WG:%03d-%02d:", n, r) + door;
     }
-    return wxString::Format("%03d-%02d:", n, r) + door;
+    return wxString::Format(L"%03d-%02d:", n, r) + door;
   }
-  if (family14) return wxString::Format("   %03d:%d:%02d", n, r / 16 + 1, r % 16);
+  if (family14) return wxString::Format(L"   %03d:%d:%02d", n, r / 16 + 1, r % 16);
   if ((r >= 240 && (r & 1)) || (r < 240 && wgBit)) {
     d.wiegand = true;
-    return door.empty() ? wxString::Format("WG:%03d", n) : "WG:" + door;
+    return door.empty() ? wxString::Format(L"WG:%03d", n) : L"WG:" + door;
   }
-  return door.empty() ? wxString::Format("%03d", n) : door;
+  return door.empty() ? DecimalText(static_cast<uint8_t>(n), 3) : door;
 }
 
 void CEventDecoder::FinishRow(Decode& d) {

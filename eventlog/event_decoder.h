@@ -7,6 +7,7 @@
 #include "eventlog/event_lookup.h"
 #include "eventlog/event_row_table.h"
 #include "eventlog/report_options.h"
+#include "resources/res_text_cache.h"
 #include "link/event_record.h"
 
 #include <wx/string.h>
@@ -104,6 +105,8 @@ class CEventDecoder {
     return uint32_t(B(i)) << 24 | uint32_t(B(i + 1)) << 16 | uint32_t(B(i + 2)) << 8 | B(i + 3);
   }
   bool FromEventlog() const { return B(94) == 'r' && B(95) == 'q'; }
+  // Text of string `id` of the string table.
+  const wxString& Res(uint32_t id) { return m_texts.Text(id); }
 
   EventRecord& m_record;
   EventRowTable& m_rows;
@@ -111,6 +114,7 @@ class CEventDecoder {
   const EventDecoderSettings& m_settings;
   EventDocumentState& m_doc;
   EventLiveActions* m_live;
+  ResTextCache m_texts;
 };
 
 }  // namespace vigil

@@ -3,10 +3,10 @@
 #include "eventlog/event_codes.h"
 #include "eventlog/event_decode_state.h"
 #include "eventlog/event_names_file.h"
+#include "eventlog/row_text_format.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-#include "resources/string_table.h"
 
 #include <wx/arrstr.h>
 
@@ -18,8 +18,6 @@ constexpr uint32_t kMarkRed = 0x80000000;
 constexpr uint32_t kMarkInvalid = 0x40000000;
 constexpr uint32_t kMarkInput = 0x20000000;
 constexpr uint32_t kMarkOther = 0x10000000;
-
-wxString Res(uint32_t id) { return LoadResString(id); }
 
 bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
   for (int c : codes)
@@ -79,7 +77,7 @@ wxString CEventDecoder::DepartmentName(int number, bool second) const {
 void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& rec) {
   const int dep1 = rec.dep1 + 256 * ((rec.gender >> 6) & 3);
   const int dep2 = rec.dep2 + 256 * ((rec.gender >> 4) & 3);
-  d.row.text[3] = wxString::Format("%04d", address);
+  d.row.text[3] = DecimalText(static_cast<uint16_t>(address), 4);
   d.row.text[4] = LoadU16Field(rec.name);
   d.row.text[7] = LoadU16Field(rec.employId);
   d.row.text[5] = DepartmentName(dep1, false);
@@ -96,8 +94,11 @@ wxString CEventDecoder::MarkPart(Decode& d, const wxString& caption) {
     }
   }
   if (!marked && (m_record.LOG_IMAGE < 160 || m_record.LOG_IMAGE > 169)) return wxString();
-  d.row.text[10] = wxString::Format("%llu", static_cast<unsigned long long>(d.recIndex));
-  return wxString::Format("[%02d]", int(m_record.LOG_IMAGE & 0x0F));
+  d.row.text[10] = DecimalText(d.recIndex);
+  wxString part(L"[");
+  AppendDecimal(part, m_record.LOG_IMAGE & 0x0F, 2);
+  part += L']';
+  return part;
 }
 
 void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
@@ -109,8 +110,8 @@ void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
 
 wxString CEventDecoder::ShortStation(Decode&) const {
   const int p = m_record.stationPrefix;
-  if (p >= 1 && p <= 63) return wxString::Format("%02d:%03d", p, int(m_record.node));
-  return wxString::Format("__:%03d", int(m_record.node));
+  if (p >= 1 && p <= 63) return wxString::Format(L"%02d:%03d", p, int(m_record.node));
+  return wxString::Format(L"__:%03d", int(m_record.node));
 }
 
 void CEventDecoder::DecodeControllerEvent(Decode& d) {
@@ -118,7 +119,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
   const char group = GroupOf(c);
   d.event.group = group;
   EventRow& row = d.row;
-  const wxString text = Res(EventTextId(c));
+  const wxString& text = Res(EventTextId(c));
   UserRecord rec{};
   switch (group) {
     case 'A': {
@@ -129,7 +130,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.text[8] = text;
       wxString details = MarkPart(d, row.text[8]);
       if (c == 0)
-        details += wxString::Format("%05hu(%03d:%05hu)", static_cast<unsigned short>(Be16(17)),
+        details += wxString::Format(L"%05hu(%03d:%05hu)", static_cast<unsigned short>(Be16(17)),
                                     int(B(15)), static_cast<unsigned short>(B(20) * 256 + B(13)));
       SetDetails(d, details);
       d.event.soundCategory = 2;
@@ -155,7 +156,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       wxString details = MarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4]);
       const uint16_t temp = Be16(62);
       if (ComplementPair(temp, Be16(64)) && temp >= 3601 && temp <= 4499)
-        details += CardText() + wxString::Format("(%02d.%dC)", temp / 100, (temp % 100) / 10);
+        details += CardText() + wxString::Format(L"(%02d.%dC)", temp / 100, (temp % 100) / 10);
       SetDetails(d, details);
       d.event.soundCategory = 2;
       break;
@@ -166,7 +167,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       FillUserColumns(d, d.user, rec);
       row.text[6].clear();  // these groups show the first department only
       row.text[8] = text;
-      if (group == 'D') SetDetails(d, wxString::Format("%02d", int(B(14))));
+      if (group == 'D') SetDetails(d, wxString::Format(L"%02d", int(B(14))));
       d.event.soundCategory = group == 'D' ? 1 : 2;
       break;
     }
@@ -216,7 +217,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
         if (c == 43 || c == 44) {
           ReadUser(d, d.user, rec);
           row.text[4] = LoadU16Field(rec.name);
-          row.text[3] = wxString::Format("%04d", d.user);
+          row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
         }
         row.text[2] = ShortStation(d);
       }
@@ -226,9 +227,9 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'M':
       ReadUser(d, d.user, rec);
       row.text[4] = LoadU16Field(rec.name);
-      row.text[3] = wxString::Format("%04d", d.user);
+      row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
-      SetDetails(d, wxString::Format("%05d", int(Be16(17))));
+      SetDetails(d, wxString::Format(L"%05d", int(Be16(17))));
       d.event.soundCategory = 1;
       break;
     case 'N': {
@@ -262,7 +263,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       GroupStoredValue(d);
       break;
     case 'T':
-      row.text[3] = wxString::Format("%04d", d.user);
+      row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
       if (c == 88) {
         row.text[8] = "Enroll Successed";
         d.event.soundCategory = 1;
@@ -271,7 +272,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       }
       break;
     case 'U': {
-      const wxString mailbox = wxString::Format("%03d%02d", int(m_record.node), int(B(10)));
+      const wxString mailbox = wxString::Format(L"%03d%02d", int(m_record.node), int(B(10)));
       row.text[3] = mailbox;
       row.text[2] = AppProfile().GetProfileString("Mailbox", mailbox);
       // States 0 to 3 have words of their own; any other state shows none.
@@ -293,19 +294,19 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.text[2] = "SYSTEM";
       ReadUser(d, d.user, rec);
       row.text[4] = LoadU16Field(rec.name);
-      row.text[3] = wxString::Format("%04d", d.user);
+      row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
       d.event.soundCategory = 2;
       break;
     case 'X': {
       const uint32_t number = uint32_t(B(18)) << 16 | uint32_t(B(21)) << 8 | B(22);
-      row.text[4] = wxString::Format("%07d", int(number));
+      row.text[4] = wxString::Format(L"%07d", int(number));
       // The record's own text starts at byte 40 and ends at its first zero byte, or at
       // the end of the record.
       const auto* bytes = reinterpret_cast<const char*>(&m_record);
       size_t length = 0;
       while (40 + length < sizeof m_record && bytes[40 + length] != 0) ++length;
-      row.text[8] = wxString::Format("(M251.%02d)", int(B(10))) +
+      row.text[8] = wxString::Format(L"(M251.%02d)", int(B(10))) +
                     FromAnsi(std::string_view(bytes + 40, length));
       if (B(10) != 10 && B(10) != 11)
         row.itemData = static_cast<uint32_t>(d.itemDataBase) +
@@ -334,24 +335,24 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
   const uint8_t node = m_record.node;
   const uint8_t family = m_lookup.GetNodeFamily(area, node);
   const int reader = B(10);
-  const wxString text = Res(EventTextId(29));
+  const wxString& text = Res(EventTextId(29));
   bool closed = false;
   if (family == 2 || family == 3 || family == 4 || family == 13) {
-    row.text[3] = wxString::Format("DI:%d", reader + 1);
+    row.text[3] = wxString::Format(L"DI:%d", reader + 1);
     const wxString name = LoadControllerSlotName(m_settings.dataFolder, area, node, reader + 1);
     if (!name.empty()) row.text[4] = name;
     closed = B(13) != 0;
-    SetDetails(d, wxString::Format("%02X-%02X-%02X", int(B(14)), int(B(15)), int(B(19))));
+    SetDetails(d, wxString::Format(L"%02X-%02X-%02X", int(B(14)), int(B(15)), int(B(19))));
   } else {
-    row.text[3] = wxString::Format("DI:%d", int(d.user & 0x3FFF));
+    row.text[3] = wxString::Format(L"DI:%d", int(d.user & 0x3FFF));
     closed = (B(11) & 0x80) != 0;
   }
   row.text[8] = text + (closed ? "Close/On" : "Release/Off");
   d.event.soundCategory = 12;
   if (reader < 32) {
     d.event.soundCategory = 10;
-    d.event.soundFile = wxString::Format(B(13) != 0 ? "CtlPp%02d%03d%04dOff.wav"
-                                                    : "CtlPp%02d%03d%04dOn.wav",
+    d.event.soundFile = wxString::Format(B(13) != 0 ? L"CtlPp%02d%03d%04dOff.wav"
+                                                    : L"CtlPp%02d%03d%04dOn.wav",
                                          int(area), int(node), reader + 1);
   }
   const bool lowPoints = family == 2 || family == 3 || family == 4 || family == 13;
@@ -380,14 +381,14 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   const uint8_t area = m_record.AREA_CODE;
   const uint8_t node = m_record.node;
   const int p = ((B(11) >> 5) & 7) * 256 + B(12);
-  row.text[3] = wxString::Format("%04d", p);
+  row.text[3] = DecimalText(static_cast<uint32_t>(p), 4);
   const uint8_t family = m_lookup.GetNodeFamily(area, node);
   const int b = (B(13) >= 3 && family >= 23 && family <= 25) ? 512 : 0;
   const int s = B(13) > 5 ? 0 : B(13);
   const PointState& state = kStates[s];
 
   wxString name;
-  wxString title = wxString::Format("%03d-%04d", int(node), p);
+  wxString title = wxString::Format(L"%03d-%04d", int(node), p);
   wxString field3;
   if (m_lookup.GetIoPointName(area, node, static_cast<uint16_t>(p + b), name)) {
     const wxArrayString fields = wxSplit(name, ':', '\0');
@@ -396,7 +397,7 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
     if (fields.size() > 3) field3 = fields[3];
   }
   wxString word;
-  const wxString key = wxString::Format("%02d-%03d-%04d", int(area), int(node), p);
+  const wxString key = wxString::Format(L"%02d-%03d-%04d", int(area), int(node), p);
   if (state.section) {
     word = AppProfile().GetProfileString(state.section, key);
     if (word.empty()) word = state.word;
@@ -408,9 +409,9 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   row.text[8] = "(M54):" + Res(state.text);
   d.event.soundCategory = 11;
   d.event.soundFile =
-      wxString::Format("CtlPp%02d%03d%04d", int(area), int(node), p + b) + state.suffix;
+      wxString::Format(L"CtlPp%02d%03d%04d", int(area), int(node), p + b) + state.suffix;
   d.event.popupTitle = title;
-  d.event.popupText = wxString::Format("%02d:%02d:%02d", int(m_record.hour),
+  d.event.popupText = wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
                                        int(m_record.minute), int(m_record.second)) +
                       word;
   d.event.planLookup = true;
@@ -429,7 +430,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
     d.event.userAddress = user;
     row.text[4] = "Global User";
     if (FromEventlog())
-      row.text[7] = wxString::Format("%05d:%05d", int(Be16(17)), int(Be16(56)));
+      row.text[7] = wxString::Format(L"%05d:%05d", int(Be16(17)), int(Be16(56)));
   } else {
     ReadUser(d, user, rec);
     FillUserColumns(d, user, rec);
@@ -440,10 +441,10 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
     const uint32_t balance = Be32(58);
     const uint32_t amount = Be32(62);
     if (B(16) == 100)
-      details += wxString::Format(c == 76 ? "%u.%02u (+%u.%02u)" : "%u.%02u (-%u.%02u)",
+      details += wxString::Format(c == 76 ? L"%u.%02u (+%u.%02u)" : L"%u.%02u (-%u.%02u)",
                                   balance / 100, balance % 100, amount / 100, amount % 100);
     else
-      details += wxString::Format("%05u (%05u)", balance, amount);
+      details += wxString::Format(L"%05u (%05u)", balance, amount);
     if (user == 0xFFFD) {
       row.text[7] = wxString::Format(wxString::FromUTF8("(區碼)%d"), int(Be16(14)));
       row.text[4] = wxString::Format(wxString::FromUTF8("(卡號)%lu"),
@@ -453,7 +454,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   } else {
     if (c == 76) details += CardText() + ", BAL:";
     if (c == 77) details += CardText();
-    if (c != 77) details += wxString::Format("%05u(%05u)", unsigned(Be16(60)), unsigned(Be16(58)));
+    if (c != 77) details += wxString::Format(L"%05u(%05u)", unsigned(Be16(60)), unsigned(Be16(58)));
   }
   SetDetails(d, details);
   d.event.soundCategory = (c == 65 || c == 70 || c == 72) ? 1 : 8;
@@ -483,21 +484,21 @@ void CEventDecoder::GroupAccess(Decode& d) {
   wxString details = MarkPart(d, row.text[4]);
   if (c == 58) details += Res(10408 + (B(18) & 15));
   if (c == 115) {
-    details += wxString::Format("%d%d%d%d,", B(13) & 15, B(14) & 15, B(15) & 15, B(16) & 15);
+    details += wxString::Format(L"%d%d%d%d,", B(13) & 15, B(14) & 15, B(15) & 15, B(16) & 15);
     for (size_t at : {62, 64, 58, 60}) {
       const unsigned v = Be16(at);
       if (v == 0xFFFF)
         details += "-----,";
       else if (v >= 60000 && v <= 60999)
-        details += wxString::Format("%u.%02uG,", (v - 60000) / 100, (v - 60000) % 100);
+        details += wxString::Format(L"%u.%02uG,", (v - 60000) / 100, (v - 60000) % 100);
       else
-        details += wxString::Format("%u.%02uM,", v / 100, v % 100);
+        details += wxString::Format(L"%u.%02uM,", v / 100, v % 100);
     }
   }
-  if (B(14) == 0xFF && B(16) == 0xFF) details += wxString::Format("%05d", int(Be16(17)));
+  if (B(14) == 0xFF && B(16) == 0xFF) details += wxString::Format(L"%05d", int(Be16(17)));
   wxString word;
   if (c == 105) {
-    word = wxString::Format("%03d", int(B(14)));
+    word = wxString::Format(L"%03d", int(B(14)));
   } else {
     if (B(15) & 0x80) {
       const bool in = (B(15) & 0x40) != 0;
@@ -505,7 +506,7 @@ void CEventDecoder::GroupAccess(Decode& d) {
     }
     if (m_settings.serverDutyType == 1 && (B(15) & 1) == 0) {
       const int k = (B(13) >> 5) & 7;
-      word += wxString::Format("%c:", char('A' + k)) + Res(10322 + k);
+      word += wxString::Format(L"%c:", char('A' + k)) + Res(10322 + k);
     }
   }
   const wxString card = m_settings.tagUidNormal ? CardText() : wxString();
@@ -513,9 +514,9 @@ void CEventDecoder::GroupAccess(Decode& d) {
   const uint16_t temp = Be16(62);
   if (ComplementPair(temp, Be16(64))) {
     if (temp <= 99)
-      details += wxString::Format("(%02d)", int(temp));
+      details += wxString::Format(L"(%02d)", int(temp));
     else if (temp >= 3601 && temp <= 4499)
-      details += wxString::Format("(%02d.%d C)", temp / 100, (temp % 100) / 10);
+      details += wxString::Format(L"(%02d.%d C)", temp / 100, (temp % 100) / 10);
   }
   SetDetails(d, details);
   d.event.planLookup = true;
