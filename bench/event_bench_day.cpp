@@ -16,6 +16,10 @@ BenchLookup::BenchLookup() {
     StoreU16Field(m_users[u].employId, wxString::Format("E%04d", u));
     m_users[u].dep1 = static_cast<uint8_t>(u % 5);
   }
+  for (int n = 0; n < 256; ++n) {
+    if (n % 4) m_doorNames[n] = wxString::Format("Door %d", n);
+    m_nodeNames[n] = wxString::Format("Node%d", n);
+  }
 }
 
 bool BenchLookup::ReadUserRecord(int address, UserRecord& rec) {
@@ -23,13 +27,9 @@ bool BenchLookup::ReadUserRecord(int address, UserRecord& rec) {
   return address < 1000;
 }
 
-wxString BenchLookup::GetDoorName(uint8_t, uint8_t door) {
-  return door % 4 ? wxString::Format("Door %d", door) : wxString();
-}
+wxString BenchLookup::GetDoorName(uint8_t, uint8_t door) { return m_doorNames[door]; }
 
-wxString BenchLookup::GetNodeName(uint8_t, uint8_t node) {
-  return wxString::Format("Node%d", node);
-}
+wxString BenchLookup::GetNodeName(uint8_t, uint8_t node) { return m_nodeNames[node]; }
 
 BenchDayFile::BenchDayFile(int records) {
   folder = (std::filesystem::temp_directory_path() /

@@ -8,7 +8,8 @@
 
 namespace vigil::bench {
 
-// One area, a few doors and users.
+// One area, a few doors and users. Names are kept ready, as the program's network table
+// and door-name cache keep them.
 class BenchLookup : public EventLookup {
  public:
   BenchLookup();
@@ -16,13 +17,16 @@ class BenchLookup : public EventLookup {
   wxString GetDoorName(uint8_t area, uint8_t door) override;
   const uint8_t* GetAreaDoorGroup(uint8_t) override { return nullptr; }
   bool GetIoPointName(uint8_t, uint8_t, uint16_t, wxString&) override { return false; }
-  wxString GetAreaName(uint8_t) override { return "Area"; }
+  wxString GetAreaName(uint8_t) override { return m_areaName; }
   wxString GetNodeName(uint8_t area, uint8_t node) override;
   uint8_t GetNodeFamily(uint8_t, uint8_t) override { return 1; }
   wxString GetOperatorName(int) override { return "manager"; }
 
  private:
   UserRecord m_users[64] = {};
+  wxString m_doorNames[256];
+  wxString m_nodeNames[256];
+  wxString m_areaName = L"Area";
 };
 
 // The day 2026-03-07 of `records` events (mostly access events, with refusals, alarms,

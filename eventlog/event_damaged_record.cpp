@@ -28,8 +28,8 @@ void CEventDecoder::DecodeDamagedRecord(Decode& d) {
   d.row.text[0] = RowNumberText();
   d.row.text[1] = timeReadable ? wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
                                                   int(m_record.minute), int(m_record.second))
-                               : wxString("--:--:--");
-  d.row.text[8] = "Damaged record";
+                               : wxString(L"--:--:--");
+  d.row.text[8] = L"Damaged record";
   d.row.text[9] = HeadBytesHex();
   FinishRow(d);
 }

@@ -105,7 +105,7 @@ void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
   if (d.intervalText.empty())
     d.row.text[9] = text;
   else if (!text.empty())
-    d.row.text[9] = d.intervalText + " " + text;
+    d.row.text[9] = d.intervalText + L" " + text;
 }
 
 wxString CEventDecoder::ShortStation(Decode&) const {
@@ -138,7 +138,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     }
     case 'B':
       row.itemData = kMarkInvalid;
-      if (B(16) & 0x40) row.text[4] = "Global Access";
+      if (B(16) & 0x40) row.text[4] = L"Global Access";
       row.text[8] = text;
       SetDetails(d, MarkPart(d, row.text[8]) + CardText());
       d.event.soundCategory = 14;
@@ -149,7 +149,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       if (d.event.userRead) FillUserColumns(d, d.user, rec);
       wxString t = text;
       if (c == 59) {
-        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF) t += "No Mask";
+        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF) t += L"No Mask";
         if (Be16(62) + Be16(64) == 0xFFFF) t = Res(10566);
       }
       row.text[8] = t;
@@ -236,8 +236,8 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       ReadUser(d, d.user, rec);
       FillUserColumns(d, d.user, rec);
       const int relay = B(14) & 3;
-      row.text[8] = text + ((relay == 1 || relay == 2) ? "ON" : "OFF");
-      SetDetails(d, CardText() + (relay <= 1 ? " Door Relay" : " Alarm Relay"));
+      row.text[8] = text + ((relay == 1 || relay == 2) ? L"ON" : L"OFF");
+      SetDetails(d, CardText() + (relay <= 1 ? L" Door Relay" : L" Alarm Relay"));
       d.event.soundCategory = 1;
       break;
     }
@@ -265,7 +265,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'T':
       row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
       if (c == 88) {
-        row.text[8] = "Enroll Successed";
+        row.text[8] = L"Enroll Successed";
         d.event.soundCategory = 1;
       } else {
         row.text[8] = Res(10553 + B(14));
@@ -274,9 +274,9 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'U': {
       const wxString mailbox = wxString::Format(L"%03d%02d", int(m_record.node), int(B(10)));
       row.text[3] = mailbox;
-      row.text[2] = AppProfile().GetProfileString("Mailbox", mailbox);
+      row.text[2] = AppProfile().GetProfileString(L"Mailbox", mailbox);
       // States 0 to 3 have words of their own; any other state shows none.
-      row.text[8] = text + "--" + (B(14) <= 3 ? Res(10555 + B(14)) : wxString());
+      row.text[8] = text + L"--" + (B(14) <= 3 ? Res(10555 + B(14)) : wxString());
       d.event.soundCategory = B(14) == 2 ? 2 : 1;
       d.event.mailboxMail = true;
       if (B(14) <= 2) {
@@ -291,7 +291,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       GroupAccess(d);
       break;
     case 'W':
-      row.text[2] = "SYSTEM";
+      row.text[2] = L"SYSTEM";
       ReadUser(d, d.user, rec);
       row.text[4] = LoadU16Field(rec.name);
       row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
@@ -347,7 +347,7 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
     row.text[3] = wxString::Format(L"DI:%d", int(d.user & 0x3FFF));
     closed = (B(11) & 0x80) != 0;
   }
-  row.text[8] = text + (closed ? "Close/On" : "Release/Off");
+  row.text[8] = text + (closed ? L"Close/On" : L"Release/Off");
   d.event.soundCategory = 12;
   if (reader < 32) {
     d.event.soundCategory = 10;
@@ -365,17 +365,17 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   struct PointState {
     uint32_t text;
     uint32_t mask;
-    const char* suffix;
-    const char* section;  // profile section of the state word; null: field 3 of the name
-    const char* word;     // the fixed word
+    const wchar_t* suffix;
+    const wchar_t* section;  // profile section of the state word; null: field 3 of the name
+    const wchar_t* word;     // the fixed word
   };
   static const PointState kStates[] = {
-      {10386, 2, "Open.wav", "DI-OPEN", "Release/Off"},
-      {10387, 1, "Close.wav", "DI-CLOSE", "Close/On"},
-      {10388, 4, "Break.wav", nullptr, "Break"},
-      {10390, 2, "Off.wav", "DO-OFF", "DO Off"},
-      {10389, 1, "On.wav", "DO-ON", "DO On"},
-      {10391, 8, "Blank.wav", nullptr, "DO Blinking"},
+      {10386, 2, L"Open.wav", L"DI-OPEN", L"Release/Off"},
+      {10387, 1, L"Close.wav", L"DI-CLOSE", L"Close/On"},
+      {10388, 4, L"Break.wav", nullptr, L"Break"},
+      {10390, 2, L"Off.wav", L"DO-OFF", L"DO Off"},
+      {10389, 1, L"On.wav", L"DO-ON", L"DO On"},
+      {10391, 8, L"Blank.wav", nullptr, L"DO Blinking"},
   };
   EventRow& row = d.row;
   const uint8_t area = m_record.AREA_CODE;
@@ -401,12 +401,12 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   if (state.section) {
     word = AppProfile().GetProfileString(state.section, key);
     if (word.empty()) word = state.word;
-    if (s == 3) AppProfile().WriteProfileString("DO-OFF", key, word);
+    if (s == 3) AppProfile().WriteProfileString(L"DO-OFF", key, word);
   } else {
     word = field3.empty() ? wxString(state.word) : field3;
   }
   SetDetails(d, word);
-  row.text[8] = "(M54):" + Res(state.text);
+  row.text[8] = L"(M54):" + Res(state.text);
   d.event.soundCategory = 11;
   d.event.soundFile =
       wxString::Format(L"CtlPp%02d%03d%04d", int(area), int(node), p + b) + state.suffix;
@@ -428,7 +428,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   if (global) {
     user = 0xFFFF;
     d.event.userAddress = user;
-    row.text[4] = "Global User";
+    row.text[4] = L"Global User";
     if (FromEventlog())
       row.text[7] = wxString::Format(L"%05d:%05d", int(Be16(17)), int(Be16(56)));
   } else {
@@ -441,7 +441,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
     const uint32_t balance = Be32(58);
     const uint32_t amount = Be32(62);
     if (B(16) == 100)
-      details += wxString::Format(c == 76 ? L"%u.%02u (+%u.%02u)" : L"%u.%02u (-%u.%02u)",
+      details += wxString::Format(c == 76 ? L"%u.%02u (+%u.%02u)L" : L"%u.%02u (-%u.%02u)",
                                   balance / 100, balance % 100, amount / 100, amount % 100);
     else
       details += wxString::Format(L"%05u (%05u)", balance, amount);
@@ -452,7 +452,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
                                                                 Be16(56)));
     }
   } else {
-    if (c == 76) details += CardText() + ", BAL:";
+    if (c == 76) details += CardText() + L", BAL:";
     if (c == 77) details += CardText();
     if (c != 77) details += wxString::Format(L"%05u(%05u)", unsigned(Be16(60)), unsigned(Be16(58)));
   }
@@ -478,7 +478,7 @@ void CEventDecoder::GroupAccess(Decode& d) {
     default: break;
   }
   // Code 114 with a sub-code outside 1 to 4 has no text of its own: its code alone.
-  row.text[8] = textId ? Res(textId) : wxString("(M114)");
+  row.text[8] = textId ? Res(textId) : wxString(L"(M114)");
   d.event.soundCategory = c == 105 ? 2 : 1;
 
   wxString details = MarkPart(d, row.text[4]);
@@ -488,7 +488,7 @@ void CEventDecoder::GroupAccess(Decode& d) {
     for (size_t at : {62, 64, 58, 60}) {
       const unsigned v = Be16(at);
       if (v == 0xFFFF)
-        details += "-----,";
+        details += L"-----,";
       else if (v >= 60000 && v <= 60999)
         details += wxString::Format(L"%u.%02uG,", (v - 60000) / 100, (v - 60000) % 100);
       else
@@ -502,7 +502,7 @@ void CEventDecoder::GroupAccess(Decode& d) {
   } else {
     if (B(15) & 0x80) {
       const bool in = (B(15) & 0x40) != 0;
-      word = d.wiegand ? (in ? "In * " : "Out* ") : (in ? "In   " : "Out  ");
+      word = d.wiegand ? (in ? L"In * " : L"Out* ") : (in ? L"In   " : L"Out  ");
     }
     if (m_settings.serverDutyType == 1 && (B(15) & 1) == 0) {
       const int k = (B(13) >> 5) & 7;
@@ -510,7 +510,7 @@ void CEventDecoder::GroupAccess(Decode& d) {
     }
   }
   const wxString card = m_settings.tagUidNormal ? CardText() : wxString();
-  details += word.empty() ? card : word + "(" + card + ")";
+  details += word.empty() ? card : word + L"(" + card + L")";
   const uint16_t temp = Be16(62);
   if (ComplementPair(temp, Be16(64))) {
     if (temp <= 99)

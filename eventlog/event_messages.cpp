@@ -45,7 +45,7 @@ void CEventDecoder::DecodeMessage(Decode& d) {
     const int index = m == 20 ? s : node;
     row.text[3] = wxString::Format(L"%02d", index);
     const bool client = (B(80) == 0xAA && B(81) == 0x55) || B(11) == 0xAA;
-    row.text[8] = Res(kMessageTextBase + m) + (client ? "    Client" : "    Server");
+    row.text[8] = Res(kMessageTextBase + m) + (client ? L"    Client" : L"    Server");
     row.text[4] = m_lookup.GetOperatorName(index);
     sound = m == 20 ? 5 : 4;
   } else if (m == 22 || m == 23) {
@@ -62,7 +62,7 @@ void CEventDecoder::DecodeMessage(Decode& d) {
                                    int(B(33))));
     sound = m == 24 ? 15 : 0;
   } else if (m == 26) {
-    row.text[4] = AppProfile().GetProfileString("Fire Station", wxString::Format(L"Name%03d", node));
+    row.text[4] = AppProfile().GetProfileString(L"Fire Station", wxString::Format(L"Name%03d", node));
     row.text[2] = wxString::Format(L"%03d", node);
     row.text[8] = Res(kMessageTextBase + m);
     SetDetails(d, wxString::Format(L"IP:(%03d.%03d.%03d.%03d:%d)", int(B(14)), int(B(13)),
@@ -73,8 +73,8 @@ void CEventDecoder::DecodeMessage(Decode& d) {
     sound = d.event.soundCategory;
   } else {
     row.text[2] = wxString::Format(L"%03d:%03d", node, prefix);
-    row.text[8] = "Unknow message from MCU !";
-    wxString hex = HeadBytesHex() + "--";
+    row.text[8] = L"Unknow message from MCU !";
+    wxString hex = HeadBytesHex() + L"--";
     for (int i = 96; i < 100; ++i) hex += wxString::Format(L" %02X", int(B(i)));
     SetDetails(d, hex);
     sound = 2;
