@@ -441,7 +441,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
     const uint32_t balance = Be32(58);
     const uint32_t amount = Be32(62);
     if (B(16) == 100)
-      details += wxString::Format(c == 76 ? L"%u.%02u (+%u.%02u)L" : L"%u.%02u (-%u.%02u)",
+      details += wxString::Format(c == 76 ? L"%u.%02u (+%u.%02u)" : L"%u.%02u (-%u.%02u)",
                                   balance / 100, balance % 100, amount / 100, amount % 100);
     else
       details += wxString::Format(L"%05u (%05u)", balance, amount);
