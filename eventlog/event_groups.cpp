@@ -167,7 +167,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       FillUserColumns(d, d.user, rec);
       row.text[6].clear();  // these groups show the first department only
       row.text[8] = text;
-      if (group == 'D') SetDetails(d, wxString::Format(L"%02d", int(B(14))));
+      if (group == 'D') SetDetails(d, DecimalText(B(14), 2));
       d.event.soundCategory = group == 'D' ? 1 : 2;
       break;
     }
@@ -229,7 +229,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.text[4] = LoadU16Field(rec.name);
       row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
-      SetDetails(d, wxString::Format(L"%05d", int(Be16(17))));
+      SetDetails(d, DecimalText(Be16(17), 5));
       d.event.soundCategory = 1;
       break;
     case 'N': {
@@ -338,13 +338,19 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
   const wxString& text = Res(EventTextId(29));
   bool closed = false;
   if (family == 2 || family == 3 || family == 4 || family == 13) {
-    row.text[3] = wxString::Format(L"DI:%d", reader + 1);
+    row.text[3] = L"DI:" + DecimalText(static_cast<unsigned>(reader + 1));
     const wxString name = LoadControllerSlotName(m_settings.dataFolder, area, node, reader + 1);
     if (!name.empty()) row.text[4] = name;
     closed = B(13) != 0;
-    SetDetails(d, wxString::Format(L"%02X-%02X-%02X", int(B(14)), int(B(15)), int(B(19))));
+    wxString bytes;
+    AppendHexByte(bytes, B(14));
+    bytes += L'-';
+    AppendHexByte(bytes, B(15));
+    bytes += L'-';
+    AppendHexByte(bytes, B(19));
+    SetDetails(d, bytes);
   } else {
-    row.text[3] = wxString::Format(L"DI:%d", int(d.user & 0x3FFF));
+    row.text[3] = L"DI:" + DecimalText(static_cast<unsigned>(d.user & 0x3FFF));
     closed = (B(11) & 0x80) != 0;
   }
   row.text[8] = text + (closed ? L"Close/On" : L"Release/Off");
@@ -495,10 +501,10 @@ void CEventDecoder::GroupAccess(Decode& d) {
         details += wxString::Format(L"%u.%02uM,", v / 100, v % 100);
     }
   }
-  if (B(14) == 0xFF && B(16) == 0xFF) details += wxString::Format(L"%05d", int(Be16(17)));
+  if (B(14) == 0xFF && B(16) == 0xFF) details += DecimalText(Be16(17), 5);
   wxString word;
   if (c == 105) {
-    word = wxString::Format(L"%03d", int(B(14)));
+    word = DecimalText(B(14), 3);
   } else {
     if (B(15) & 0x80) {
       const bool in = (B(15) & 0x40) != 0;

@@ -2,6 +2,7 @@
 // message code in byte 10.
 #include "eventlog/event_codes.h"
 #include "eventlog/event_decode_state.h"
+#include "eventlog/row_text_format.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 
@@ -30,32 +31,34 @@ void CEventDecoder::DecodeMessage(Decode& d) {
   const int s = (prefix >= 1 && prefix <= 63) ? prefix : node;
   int sound = 0;
   if (m == 6 || m == 7) {
-    row.text[2] = wxString::Format(L"%02d.%03d", s, int(B(11)));
+    row.text[2] = DecimalText(static_cast<unsigned>(s), 2);
+    row.text[2] += L'.';
+    AppendDecimal(row.text[2], B(11), 3);
     row.text[8] = Res(kMessageTextBase + m);
     sound = m == 6 ? 3 : 0;
   } else if (m == 8 || m == 9) {
-    row.text[2] = wxString::Format(L"%03d", s);
+    row.text[2] = DecimalText(static_cast<unsigned>(s), 3);
     row.text[8] = Res(kMessageTextBase + m);
     if (m == 9) row.text[8] += wxString::Format(L"Total : %02d Nodes", int(B(1)));
   } else if (m >= 10 && m <= 17) {
-    row.text[2] = wxString::Format(L"%02d", s);
+    row.text[2] = DecimalText(static_cast<unsigned>(s), 2);
     row.text[8] = Res(kMessageTextBase + m);
     sound = m >= 16 ? 3 : 0;
   } else if (m == 20 || m == 21) {
     const int index = m == 20 ? s : node;
-    row.text[3] = wxString::Format(L"%02d", index);
+    row.text[3] = DecimalText(static_cast<unsigned>(index), 2);
     const bool client = (B(80) == 0xAA && B(81) == 0x55) || B(11) == 0xAA;
     row.text[8] = Res(kMessageTextBase + m) + (client ? L"    Client" : L"    Server");
     row.text[4] = m_lookup.GetOperatorName(index);
     sound = m == 20 ? 5 : 4;
   } else if (m == 22 || m == 23) {
-    row.text[3] = wxString::Format(L"%02d", node);
+    row.text[3] = DecimalText(static_cast<unsigned>(node), 2);
     row.text[8] = Res(kMessageTextBase + m);
     row.text[4] = m_lookup.GetNodeName(m_record.AREA_CODE, static_cast<uint8_t>(node));
     sound = m == 22 ? 4 : 5;
     d.event.alarmMail = m == 22;
   } else if (m == 24 || m == 25) {
-    row.text[3] = wxString::Format(L"%02d", node);
+    row.text[3] = DecimalText(static_cast<unsigned>(node), 2);
     row.text[8] = Res(kMessageTextBase + m);
     row.text[4] = RecordWideText(m_record, 12);
     SetDetails(d, wxString::Format(L"%03d-%03d-%03d-%03d", int(B(30)), int(B(31)), int(B(32)),
@@ -63,7 +66,7 @@ void CEventDecoder::DecodeMessage(Decode& d) {
     sound = m == 24 ? 15 : 0;
   } else if (m == 26) {
     row.text[4] = AppProfile().GetProfileString(L"Fire Station", wxString::Format(L"Name%03d", node));
-    row.text[2] = wxString::Format(L"%03d", node);
+    row.text[2] = DecimalText(static_cast<unsigned>(node), 3);
     row.text[8] = Res(kMessageTextBase + m);
     SetDetails(d, wxString::Format(L"IP:(%03d.%03d.%03d.%03d:%d)", int(B(14)), int(B(13)),
                                    int(B(12)), int(B(11)), B(16) * 256 + B(15)));
@@ -93,7 +96,7 @@ void CEventDecoder::MessagePointState(Decode& d) {
   const int state = B(13);
   d.event.soundCategory = 0;
   if (kind > 3) return;
-  row.text[2] = wxString::Format(L"%03d", s);
+  row.text[2] = DecimalText(static_cast<unsigned>(s), 3);
   row.text[3] = wxString::Format(L"%03d(%s)", p, kKinds[kind]);
   row.text[4] = RecordWideText(m_record, 20);
   if (kind == 0 || kind == 1) {
