@@ -4,6 +4,7 @@
 // record" and shows the leading bytes in hex, with the time when those bytes hold one.
 // It raises no live action.
 #include "eventlog/event_decode_state.h"
+#include "eventlog/row_text_format.h"
 
 namespace vigil {
 
@@ -25,7 +26,7 @@ void CEventDecoder::DecodeDamagedRecord(Decode& d) {
   if (!PassesDamagedRecordFilters(timeReadable)) return;
   d.live = false;
   d.row.image = 1;
-  d.row.text[0] = RowNumberText();
+  AppendDecimal(d.row.text[0], RowNumber(), 4);
   d.row.text[1] = timeReadable ? wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
                                                   int(m_record.minute), int(m_record.second))
                                : wxString(L"--:--:--");

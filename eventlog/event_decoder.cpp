@@ -58,7 +58,11 @@ wxString CEventDecoder::CardText() const {
 
 void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live) {
   m_texts.Refresh();
-  Decode d;
+  // The row is built in storage kept from earlier rows: emptied texts keep their room.
+  for (wxString& text : m_row.text) text.clear();
+  m_row.image = 0;
+  m_row.itemData = 0;
+  Decode d(m_row);
   d.live = live && m_live != nullptr;
   d.itemDataBase = itemDataBase;
   d.recIndex = recIndex;
@@ -79,8 +83,8 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   if (m_record.LOG_TYPE == 1 && EventIsHidden(d.code)) return;
 
   d.row.image = m_record.LOG_TYPE == 1 ? 2 : 1;
-  d.row.text[0] = RowNumberText();
-  d.row.text[1] = ClockText(m_record.hour, m_record.minute, m_record.second);
+  AppendDecimal(d.row.text[0], RowNumber(), 4);
+  AppendClock(d.row.text[1], m_record.hour, m_record.minute, m_record.second);
   if (!d.intervalText.empty()) d.row.text[9] = d.intervalText;
 
   d.event.record = &m_record;
@@ -102,10 +106,9 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   FinishRow(d);
 }
 
-wxString CEventDecoder::RowNumberText() const {
-  return DecimalText(static_cast<uint32_t>(static_cast<uint32_t>(m_nRowCount) -
-                                           static_cast<uint32_t>(m_nRowOffset) + 1),
-                     4);
+uint32_t CEventDecoder::RowNumber() const {
+  return static_cast<uint32_t>(static_cast<uint32_t>(m_nRowCount) -
+                               static_cast<uint32_t>(m_nRowOffset) + 1);
 }
 
 wxString CEventDecoder::HeadBytesHex() const {
@@ -269,7 +272,7 @@ wxString CEventDecoder::Station(Decode& d) {
 
 void CEventDecoder::FinishRow(Decode& d) {
   const ReportOptions& o = m_doc.options;
-  size_t at = m_rows.InsertRow(static_cast<size_t>(m_nRowCount), std::move(d.row));
+  size_t at = m_rows.TakeRow(static_cast<size_t>(m_nRowCount), d.row);
   d.event.row = &m_rows.Row(at);
   // The event and message notifications follow a controller event's group or the
   // message path; a record of any other type goes straight on to the tail.

@@ -70,7 +70,8 @@ class CEventDecoder {
   // A day-file record completed from a fragment: one row that says so, nothing live.
   void DecodeDamagedRecord(Decode& d);
   bool PassesDamagedRecordFilters(bool timeReadable) const;
-  wxString RowNumberText() const;
+  // The number column 0 shows ("%04u" of it).
+  uint32_t RowNumber() const;
   // Bytes 0 to 15 in hex, as the rows of records the decoder cannot read show them.
   wxString HeadBytesHex() const;
   bool PassesAbnormalRules(Decode& d);
@@ -92,7 +93,7 @@ class CEventDecoder {
   void SetDetails(Decode& d, const wxString& text);
   wxString CardText() const;
   wxString ShortStation(Decode& d) const;
-  wxString DepartmentName(int number, bool second) const;
+  const wxString& DepartmentName(int number, bool second) const;
   void GroupDigitalInput(Decode& d);
   void GroupIoPoint(Decode& d);
   void GroupStoredValue(Decode& d);
@@ -115,6 +116,7 @@ class CEventDecoder {
   EventDocumentState& m_doc;
   EventLiveActions* m_live;
   ResTextCache m_texts;
+  EventRow m_row;
 };
 
 }  // namespace vigil

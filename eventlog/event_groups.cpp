@@ -68,16 +68,18 @@ bool CEventDecoder::ReadUser(Decode& d, int address, UserRecord& rec) {
   return read;
 }
 
-wxString CEventDecoder::DepartmentName(int number, bool second) const {
+const wxString& CEventDecoder::DepartmentName(int number, bool second) const {
+  static const wxString kNone;
   const std::vector<wxString>& names = second ? m_doc.dep2Names : m_doc.depNames;
-  if (number < 0 || static_cast<size_t>(number) >= names.size()) return wxString();
+  if (number < 0 || static_cast<size_t>(number) >= names.size()) return kNone;
   return names[static_cast<size_t>(number)];
 }
 
 void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& rec) {
   const int dep1 = rec.dep1 + 256 * ((rec.gender >> 6) & 3);
   const int dep2 = rec.dep2 + 256 * ((rec.gender >> 4) & 3);
-  d.row.text[3] = DecimalText(static_cast<uint16_t>(address), 4);
+  d.row.text[3].clear();
+  AppendDecimal(d.row.text[3], static_cast<uint16_t>(address), 4);
   d.row.text[4] = LoadU16Field(rec.name);
   d.row.text[7] = LoadU16Field(rec.employId);
   d.row.text[5] = DepartmentName(dep1, false);

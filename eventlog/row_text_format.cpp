@@ -41,7 +41,7 @@ void AppendHexByte(wxString& out, uint8_t value) {
   out.append(pair, 2);
 }
 
-wxString ClockText(unsigned hour, unsigned minute, unsigned second) {
+void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second) {
   wchar_t buffer[3 * kMaxDigits];
   wchar_t* end = buffer + sizeof buffer / sizeof buffer[0];
   wchar_t* p = WriteDecimal(end, second, 2, L'0');
@@ -49,7 +49,7 @@ wxString ClockText(unsigned hour, unsigned minute, unsigned second) {
   p = WriteDecimal(p, minute, 2, L'0');
   *--p = L':';
   p = WriteDecimal(p, hour, 2, L'0');
-  return wxString(p, static_cast<size_t>(end - p));
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace vigil

@@ -14,6 +14,6 @@ wxString DecimalText(uint64_t value, int width = 0, wchar_t pad = L'0');
 // Two upper-case hex digits.
 void AppendHexByte(wxString& out, uint8_t value);
 // "hh:mm:ss", each part two digits at least.
-wxString ClockText(unsigned hour, unsigned minute, unsigned second);
+void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second);
 
 }  // namespace vigil

@@ -40,9 +40,11 @@ TEST(RowTextFormat, HexBytesAndClockTimesMatchTheirPrintfForms) {
     ASSERT_EQ(hex, wxString::Format(L"%02X", b));
   }
   const unsigned times[][3] = {{0, 0, 0}, {8, 5, 9}, {23, 59, 59}, {12, 30, 0}};
-  for (const auto& t : times)
-    EXPECT_EQ(ClockText(t[0], t[1], t[2]),
-              wxString::Format(L"%02u:%02u:%02u", t[0], t[1], t[2]));
+  for (const auto& t : times) {
+    wxString clock(L"at ");
+    AppendClock(clock, t[0], t[1], t[2]);
+    EXPECT_EQ(clock, wxString::Format(L"at %02u:%02u:%02u", t[0], t[1], t[2]));
+  }
 }
 
 }  // namespace
