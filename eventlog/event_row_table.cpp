@@ -5,12 +5,18 @@
 
 namespace vigil {
 
+void EventRow::Swap(EventRow& other) noexcept {
+  for (size_t i = 0; i < text.size(); ++i) text[i].swap(other.text[i]);
+  std::swap(image, other.image);
+  std::swap(itemData, other.itemData);
+}
+
 size_t EventRowTable::InsertRow(size_t at, EventRow row) { return TakeRow(at, row); }
 
 size_t EventRowTable::TakeRow(size_t at, EventRow& row) {
   if (at > m_count) at = m_count;
   if (m_count == m_rows.size()) m_rows.emplace_back();
-  std::swap(m_rows[m_count], row);
+  m_rows[m_count].Swap(row);
   const auto begin = m_rows.begin();
   std::rotate(begin + static_cast<ptrdiff_t>(at), begin + static_cast<ptrdiff_t>(m_count),
               begin + static_cast<ptrdiff_t>(m_count) + 1);
@@ -57,7 +63,7 @@ int EventRowTable::MoveRow(int from, int to) {
 int EventRowTable::SwapRows(int a, int b) {
   const int count = static_cast<int>(m_count);
   if (a == b || a < 0 || b < 0 || a >= count || b >= count) return 0;
-  std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
+  m_rows[static_cast<size_t>(a)].Swap(m_rows[static_cast<size_t>(b)]);
   return 1;
 }
 

@@ -13,10 +13,24 @@ namespace vigil {
 constexpr int kEventColumns = 11;
 
 struct EventRow {
+  EventRow() = default;
+  EventRow(const EventRow&) = default;
+  EventRow& operator=(const EventRow&) = default;
+  // The toolkit's strings have no moves of their own; a moved row hands over its texts
+  // by exchanging them, so moving rows (sorting, growing the table) never copies text.
+  EventRow(EventRow&& other) noexcept { Swap(other); }
+  EventRow& operator=(EventRow&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  void Swap(EventRow& other) noexcept;
+
   std::array<wxString, kEventColumns> text;
   int image = 0;
   uint32_t itemData = 0;
 };
+
+inline void swap(EventRow& a, EventRow& b) noexcept { a.Swap(b); }
 
 // Rows that are cleared or deleted are kept as spares, so a list that is filled again
 // reuses their text storage.
