@@ -359,9 +359,13 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
   d.event.soundCategory = 12;
   if (reader < 32) {
     d.event.soundCategory = 10;
-    d.event.soundFile = wxString::Format(B(13) != 0 ? L"CtlPp%02d%03d%04dOff.wav"
-                                                    : L"CtlPp%02d%03d%04dOn.wav",
-                                         int(area), int(node), reader + 1);
+    // "CtlPp%02d%03d%04dOff.wav" or "...On.wav" of area, node and reader + 1.
+    wxString& file = d.event.soundFile;
+    file = L"CtlPp";
+    AppendDecimal(file, area, 2);
+    AppendDecimal(file, node, 3);
+    AppendDecimal(file, static_cast<unsigned>(reader + 1), 4);
+    file += B(13) != 0 ? L"Off.wav" : L"On.wav";
   }
   const bool lowPoints = family == 2 || family == 3 || family == 4 || family == 13;
   d.event.planLookup = true;

@@ -75,10 +75,15 @@ void CEventDecoder::DecodeMessage(Decode& d) {
     MessagePointState(d);
     sound = d.event.soundCategory;
   } else {
-    row.text[2] = wxString::Format(L"%03d:%03d", node, prefix);
+    row.text[2] = DecimalText(static_cast<unsigned>(node), 3);
+    row.text[2] += L':';
+    AppendDecimal(row.text[2], static_cast<unsigned>(prefix), 3);
     row.text[8] = L"Unknow message from MCU !";
     wxString hex = HeadBytesHex() + L"--";
-    for (int i = 96; i < 100; ++i) hex += wxString::Format(L" %02X", int(B(i)));
+    for (int i = 96; i < 100; ++i) {
+      hex += L' ';
+      AppendHexByte(hex, B(i));
+    }
     SetDetails(d, hex);
     sound = 2;
   }
