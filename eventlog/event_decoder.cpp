@@ -90,10 +90,15 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   d.event.record = &m_record;
   d.event.recIndex = recIndex;
   if (m_record.LOG_TYPE == 1) {
-    wxString station = Station(d);
-    d.row.text[2] = m_settings.hugeDoorGroupMode
-                        ? m_lookup.GetAreaName(m_record.AREA_CODE) + L":" + station
-                        : station;
+    const wxString station = Station(d);
+    wxString& column = d.row.text[2];
+    if (m_settings.hugeDoorGroupMode) {
+      column = m_lookup.GetAreaName(m_record.AREA_CODE);
+      column += L':';
+      column += station;
+    } else {
+      column = station;
+    }
     d.event.code = d.code;
     d.event.alarmClass = EventIsAlarm(d.code);
     d.event.errorClass = EventIsError(d.code);

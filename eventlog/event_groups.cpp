@@ -522,7 +522,14 @@ void CEventDecoder::GroupAccess(Decode& d) {
     }
   }
   const wxString card = m_settings.tagUidNormal ? CardText() : wxString();
-  details += word.empty() ? card : word + L"(" + card + L")";
+  if (word.empty()) {
+    details += card;
+  } else {
+    details += word;
+    details += L'(';
+    details += card;
+    details += L')';
+  }
   const uint16_t temp = Be16(62);
   if (ComplementPair(temp, Be16(64))) {
     if (temp <= 99)
