@@ -80,8 +80,8 @@ void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& re
   const int dep2 = rec.dep2 + 256 * ((rec.gender >> 4) & 3);
   d.row.text[3].clear();
   AppendDecimal(d.row.text[3], static_cast<uint16_t>(address), 4);
-  d.row.text[4] = LoadU16Field(rec.name);
-  d.row.text[7] = LoadU16Field(rec.employId);
+  AssignU16Field(d.row.text[4], rec.name);
+  AssignU16Field(d.row.text[7], rec.employId);
   d.row.text[5] = DepartmentName(dep1, false);
   d.row.text[6] = DepartmentName(dep2, true);
 }
