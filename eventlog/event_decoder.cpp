@@ -30,6 +30,11 @@ CEventDecoder::CEventDecoder(EventRecord& record, EventRowTable& rows, EventLook
       m_live(live) {}
 
 uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
+  text.clear();
+  return AppendCardNumber(text);
+}
+
+uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
   uint32_t low = 0;
   uint32_t high = 0;
   if (m_lookup.GetNodeFamily(B(92), B(96)) == 22) {
@@ -41,9 +46,9 @@ uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
     low = uint32_t(Be16(17)) << 16;
   }
   if (m_settings.abaNum) {
-    text = DecimalText(low, 10, L' ');
+    AppendDecimal(text, low, 10, L' ');
   } else {
-    text = DecimalText(low >> 16, 5);
+    AppendDecimal(text, low >> 16, 5);
     text += L':';
     AppendDecimal(text, low & 0xFFFF, 5);
   }
@@ -52,7 +57,7 @@ uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
 
 wxString CEventDecoder::CardText() const {
   wxString text;
-  FormatEventCardNumber(text);
+  AppendCardNumber(text);
   return text;
 }
 

@@ -92,6 +92,8 @@ class CEventDecoder {
   // Column 9; details follow an interval-rule prompt already there.
   void SetDetails(Decode& d, const wxString& text);
   wxString CardText() const;
+  // The card number's text appended to `text`; returns the number as above.
+  uint64_t AppendCardNumber(wxString& text) const;
   wxString ShortStation(Decode& d) const;
   const wxString& DepartmentName(int number, bool second) const;
   void GroupDigitalInput(Decode& d);

@@ -521,13 +521,12 @@ void CEventDecoder::GroupAccess(Decode& d) {
       word += wxString::Format(L"%c:", char('A' + k)) + Res(10322 + k);
     }
   }
-  const wxString card = m_settings.tagUidNormal ? CardText() : wxString();
   if (word.empty()) {
-    details += card;
+    if (m_settings.tagUidNormal) AppendCardNumber(details);
   } else {
     details += word;
     details += L'(';
-    details += card;
+    if (m_settings.tagUidNormal) AppendCardNumber(details);
     details += L')';
   }
   const uint16_t temp = Be16(62);
