@@ -95,15 +95,12 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   d.event.record = &m_record;
   d.event.recIndex = recIndex;
   if (m_record.LOG_TYPE == 1) {
-    const wxString station = Station(d);
     wxString& column = d.row.text[2];
     if (m_settings.hugeDoorGroupMode) {
       column = m_lookup.GetAreaName(m_record.AREA_CODE);
       column += L':';
-      column += station;
-    } else {
-      column = station;
     }
+    AppendStation(d, column);
     d.event.code = d.code;
     d.event.alarmClass = EventIsAlarm(d.code);
     d.event.errorClass = EventIsError(d.code);
@@ -251,33 +248,39 @@ bool CEventDecoder::DoorInGroup(uint8_t area, uint8_t door, int group) {
   return false;
 }
 
-wxString CEventDecoder::Station(Decode& d) {
+void CEventDecoder::AppendStation(Decode& d, wxString& out) {
   const int p = m_record.stationPrefix;
   const int n = m_record.node;
   const int r = B(10);
   const wxString door = m_lookup.GetDoorName(m_record.AREA_CODE, B(19));
   const bool family14 = m_lookup.GetNodeFamily(m_record.AREA_CODE, m_record.node) == 14;
   const bool wgBit = (B(16) & 0x80) != 0;
-  if (p >= 1 && p <= 63) return wxString::Format(L"%02d:%03d-%02d:", p, n, r) + door;
-  if (m_settings.nodeDetail) {
-    if (family14) return wxString::Format(L"%03d:%d:%02d", n, r / 16 + 1, r % 16);
-    if (r >= 240 && (r & 1)) {
+  if (p >= 1 && p <= 63) {
+    out += wxString::Format(L"%02d:%03d-%02d:", p, n, r) + door;
+  } else if (m_settings.nodeDetail) {
+    if (family14) {
+      out += wxString::Format(L"%03d:%d:%02d", n, r / 16 + 1, r % 16);
+    } else if (r >= 240 && (r & 1)) {
       d.wiegand = true;
-      return wxString::Format(L"WG:%03d:", n) + door;
-    }
-    if (r >= 240) return wxString::Format(L"%03d:", n) + door;
-    if (wgBit) {
+      out += wxString::Format(L"WG:%03d:", n) + door;
+    } else if (r >= 240) {
+      out += wxString::Format(L"%03d:", n) + door;
+    } else if (wgBit) {
       d.wiegand = true;
-      return wxString::Format(L"WG:%03d-%02d:", n, r) + door;
+      out += wxString::Format(L"WG:%03d-%02d:", n, r) + door;
+    } else {
+      out += wxString::Format(L"%03d-%02d:", n, r) + door;
     }
-    return wxString::Format(L"%03d-%02d:", n, r) + door;
-  }
-  if (family14) return wxString::Format(L"   %03d:%d:%02d", n, r / 16 + 1, r % 16);
-  if ((r >= 240 && (r & 1)) || (r < 240 && wgBit)) {
+  } else if (family14) {
+    out += wxString::Format(L"   %03d:%d:%02d", n, r / 16 + 1, r % 16);
+  } else if ((r >= 240 && (r & 1)) || (r < 240 && wgBit)) {
     d.wiegand = true;
-    return door.empty() ? wxString::Format(L"WG:%03d", n) : L"WG:" + door;
+    out += door.empty() ? wxString::Format(L"WG:%03d", n) : L"WG:" + door;
+  } else if (door.empty()) {
+    AppendDecimal(out, static_cast<uint8_t>(n), 3);
+  } else {
+    out += door;
   }
-  return door.empty() ? DecimalText(static_cast<uint8_t>(n), 3) : door;
 }
 
 void CEventDecoder::FinishRow(Decode& d) {

@@ -77,7 +77,8 @@ class CEventDecoder {
   bool PassesAbnormalRules(Decode& d);
   bool PassesControllerFilters(Decode& d);
   bool DoorInGroup(uint8_t area, uint8_t door, int group);
-  wxString Station(Decode& d);
+  // The station column's text (node, reader and door) appended to `out`.
+  void AppendStation(Decode& d, wxString& out);
   void DecodeControllerEvent(Decode& d);
   void DecodeMessage(Decode& d);
   void FinishRow(Decode& d);
