@@ -4,6 +4,7 @@
 // record" and shows the leading bytes in hex, with the time when those bytes hold one.
 // It raises no live action.
 #include "eventlog/event_decode_state.h"
+#include "eventlog/row_text_format.h"
 
 namespace vigil {
 
@@ -25,11 +26,11 @@ void CEventDecoder::DecodeDamagedRecord(Decode& d) {
   if (!PassesDamagedRecordFilters(timeReadable)) return;
   d.live = false;
   d.row.image = 1;
-  d.row.text[0] = RowNumberText();
-  d.row.text[1] = timeReadable ? wxString::Format("%02d:%02d:%02d", int(m_record.hour),
+  AppendDecimal(d.row.text[0], RowNumber(), 4);
+  d.row.text[1] = timeReadable ? wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
                                                   int(m_record.minute), int(m_record.second))
-                               : wxString("--:--:--");
-  d.row.text[8] = "Damaged record";
+                               : wxString(L"--:--:--");
+  d.row.text[8] = L"Damaged record";
   d.row.text[9] = HeadBytesHex();
   FinishRow(d);
 }

@@ -2,6 +2,7 @@
 
 #include "eventlog/event_codes.h"
 #include "eventlog/event_decode_state.h"
+#include "eventlog/row_text_format.h"
 
 namespace vigil {
 
@@ -29,6 +30,11 @@ CEventDecoder::CEventDecoder(EventRecord& record, EventRowTable& rows, EventLook
       m_live(live) {}
 
 uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
+  text.clear();
+  return AppendCardNumber(text);
+}
+
+uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
   uint32_t low = 0;
   uint32_t high = 0;
   if (m_lookup.GetNodeFamily(B(92), B(96)) == 22) {
@@ -39,22 +45,29 @@ uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
   } else {
     low = uint32_t(Be16(17)) << 16;
   }
-  if (m_settings.abaNum)
-    text = wxString::Format("%10u", low);
-  else
-    text = wxString::Format("%05hu:%05hu", static_cast<unsigned short>(low >> 16),
-                            static_cast<unsigned short>(low & 0xFFFF));
+  if (m_settings.abaNum) {
+    AppendDecimal(text, low, 10, L' ');
+  } else {
+    AppendDecimal(text, low >> 16, 5);
+    text += L':';
+    AppendDecimal(text, low & 0xFFFF, 5);
+  }
   return uint64_t(high) << 32 | low;
 }
 
 wxString CEventDecoder::CardText() const {
   wxString text;
-  FormatEventCardNumber(text);
+  AppendCardNumber(text);
   return text;
 }
 
 void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live) {
-  Decode d;
+  m_texts.Refresh();
+  // The row is built in storage kept from earlier rows: emptied texts keep their room.
+  for (wxString& text : m_row.text) text.clear();
+  m_row.image = 0;
+  m_row.itemData = 0;
+  Decode d(m_row);
   d.live = live && m_live != nullptr;
   d.itemDataBase = itemDataBase;
   d.recIndex = recIndex;
@@ -75,18 +88,19 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   if (m_record.LOG_TYPE == 1 && EventIsHidden(d.code)) return;
 
   d.row.image = m_record.LOG_TYPE == 1 ? 2 : 1;
-  d.row.text[0] = RowNumberText();
-  d.row.text[1] = wxString::Format("%02d:%02d:%02d", int(m_record.hour), int(m_record.minute),
-                                   int(m_record.second));
+  AppendDecimal(d.row.text[0], RowNumber(), 4);
+  AppendClock(d.row.text[1], m_record.hour, m_record.minute, m_record.second);
   if (!d.intervalText.empty()) d.row.text[9] = d.intervalText;
 
   d.event.record = &m_record;
   d.event.recIndex = recIndex;
   if (m_record.LOG_TYPE == 1) {
-    wxString station = Station(d);
-    d.row.text[2] = m_settings.hugeDoorGroupMode
-                        ? m_lookup.GetAreaName(m_record.AREA_CODE) + ":" + station
-                        : station;
+    wxString& column = d.row.text[2];
+    if (m_settings.hugeDoorGroupMode) {
+      column = m_lookup.GetAreaName(m_record.AREA_CODE);
+      column += L':';
+    }
+    AppendStation(d, column);
     d.event.code = d.code;
     d.event.alarmClass = EventIsAlarm(d.code);
     d.event.errorClass = EventIsError(d.code);
@@ -99,15 +113,19 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   FinishRow(d);
 }
 
-wxString CEventDecoder::RowNumberText() const {
-  return wxString::Format("%04u", static_cast<unsigned>(static_cast<uint32_t>(m_nRowCount) -
-                                                        static_cast<uint32_t>(m_nRowOffset) + 1));
+uint32_t CEventDecoder::RowNumber() const {
+  return static_cast<uint32_t>(static_cast<uint32_t>(m_nRowCount) -
+                               static_cast<uint32_t>(m_nRowOffset) + 1);
 }
 
 wxString CEventDecoder::HeadBytesHex() const {
+  // Two digits a byte, a blank after each but the eighth and the last.
   wxString hex;
-  for (int i = 0; i < 16; ++i)
-    hex += wxString::Format(i == 15 ? "%02X" : (i == 7 ? "%02X" : "%02X "), int(B(i)));
+  hex.reserve(46);
+  for (int i = 0; i < 16; ++i) {
+    AppendHexByte(hex, B(i));
+    if (i != 7 && i != 15) hex += L' ';
+  }
   return hex;
 }
 
@@ -163,7 +181,7 @@ bool CEventDecoder::PassesAbnormalRules(Decode& d) {
   const uint16_t last = inTable ? m_doc.lastEntry[u] : kNoLastEntry;
   if (last == kNoLastEntry || t <= last + o.EventInterval) return false;
   d.intervalText =
-      wxString::Format("(%02d:%02d)", int(last / 60), int(last % 60)) + o.EventIntervalPrompt;
+      wxString::Format(L"(%02d:%02d)", int(last / 60), int(last % 60)) + o.EventIntervalPrompt;
   return true;
 }
 
@@ -230,38 +248,44 @@ bool CEventDecoder::DoorInGroup(uint8_t area, uint8_t door, int group) {
   return false;
 }
 
-wxString CEventDecoder::Station(Decode& d) {
+void CEventDecoder::AppendStation(Decode& d, wxString& out) {
   const int p = m_record.stationPrefix;
   const int n = m_record.node;
   const int r = B(10);
   const wxString door = m_lookup.GetDoorName(m_record.AREA_CODE, B(19));
   const bool family14 = m_lookup.GetNodeFamily(m_record.AREA_CODE, m_record.node) == 14;
   const bool wgBit = (B(16) & 0x80) != 0;
-  if (p >= 1 && p <= 63) return wxString::Format("%02d:%03d-%02d:", p, n, r) + door;
-  if (m_settings.nodeDetail) {
-    if (family14) return wxString::Format("%03d:%d:%02d", n, r / 16 + 1, r % 16);
-    if (r >= 240 && (r & 1)) {
+  if (p >= 1 && p <= 63) {
+    out += wxString::Format(L"%02d:%03d-%02d:", p, n, r) + door;
+  } else if (m_settings.nodeDetail) {
+    if (family14) {
+      out += wxString::Format(L"%03d:%d:%02d", n, r / 16 + 1, r % 16);
+    } else if (r >= 240 && (r & 1)) {
       d.wiegand = true;
-      return wxString::Format("WG:%03d:", n) + door;
-    }
-    if (r >= 240) return wxString::Format("%03d:", n) + door;
-    if (wgBit) {
+      out += wxString::Format(L"WG:%03d:", n) + door;
+    } else if (r >= 240) {
+      out += wxString::Format(L"%03d:", n) + door;
+    } else if (wgBit) {
       d.wiegand = true;
-      return wxString::Format("WG:%03d-%02d:", n, r) + door;
+      out += wxString::Format(L"WG:%03d-%02d:", n, r) + door;
+    } else {
+      out += wxString::Format(L"%03d-%02d:", n, r) + door;
     }
-    return wxString::Format("%03d-%02d:", n, r) + door;
-  }
-  if (family14) return wxString::Format("   %03d:%d:%02d", n, r / 16 + 1, r % 16);
-  if ((r >= 240 && (r & 1)) || (r < 240 && wgBit)) {
+  } else if (family14) {
+    out += wxString::Format(L"   %03d:%d:%02d", n, r / 16 + 1, r % 16);
+  } else if ((r >= 240 && (r & 1)) || (r < 240 && wgBit)) {
     d.wiegand = true;
-    return door.empty() ? wxString::Format("WG:%03d", n) : "WG:" + door;
+    out += door.empty() ? wxString::Format(L"WG:%03d", n) : L"WG:" + door;
+  } else if (door.empty()) {
+    AppendDecimal(out, static_cast<uint8_t>(n), 3);
+  } else {
+    out += door;
   }
-  return door.empty() ? wxString::Format("%03d", n) : door;
 }
 
 void CEventDecoder::FinishRow(Decode& d) {
   const ReportOptions& o = m_doc.options;
-  size_t at = m_rows.InsertRow(static_cast<size_t>(m_nRowCount), std::move(d.row));
+  size_t at = m_rows.TakeRow(static_cast<size_t>(m_nRowCount), d.row);
   d.event.row = &m_rows.Row(at);
   // The event and message notifications follow a controller event's group or the
   // message path; a record of any other type goes straight on to the tail.

@@ -7,6 +7,7 @@
 #include "eventlog/event_lookup.h"
 #include "eventlog/event_row_table.h"
 #include "eventlog/report_options.h"
+#include "resources/res_text_cache.h"
 #include "link/event_record.h"
 
 #include <wx/string.h>
@@ -69,13 +70,15 @@ class CEventDecoder {
   // A day-file record completed from a fragment: one row that says so, nothing live.
   void DecodeDamagedRecord(Decode& d);
   bool PassesDamagedRecordFilters(bool timeReadable) const;
-  wxString RowNumberText() const;
+  // The number column 0 shows ("%04u" of it).
+  uint32_t RowNumber() const;
   // Bytes 0 to 15 in hex, as the rows of records the decoder cannot read show them.
   wxString HeadBytesHex() const;
   bool PassesAbnormalRules(Decode& d);
   bool PassesControllerFilters(Decode& d);
   bool DoorInGroup(uint8_t area, uint8_t door, int group);
-  wxString Station(Decode& d);
+  // The station column's text (node, reader and door) appended to `out`.
+  void AppendStation(Decode& d, wxString& out);
   void DecodeControllerEvent(Decode& d);
   void DecodeMessage(Decode& d);
   void FinishRow(Decode& d);
@@ -90,8 +93,10 @@ class CEventDecoder {
   // Column 9; details follow an interval-rule prompt already there.
   void SetDetails(Decode& d, const wxString& text);
   wxString CardText() const;
+  // The card number's text appended to `text`; returns the number as above.
+  uint64_t AppendCardNumber(wxString& text) const;
   wxString ShortStation(Decode& d) const;
-  wxString DepartmentName(int number, bool second) const;
+  const wxString& DepartmentName(int number, bool second) const;
   void GroupDigitalInput(Decode& d);
   void GroupIoPoint(Decode& d);
   void GroupStoredValue(Decode& d);
@@ -104,6 +109,8 @@ class CEventDecoder {
     return uint32_t(B(i)) << 24 | uint32_t(B(i + 1)) << 16 | uint32_t(B(i + 2)) << 8 | B(i + 3);
   }
   bool FromEventlog() const { return B(94) == 'r' && B(95) == 'q'; }
+  // Text of string `id` of the string table.
+  const wxString& Res(uint32_t id) { return m_texts.Text(id); }
 
   EventRecord& m_record;
   EventRowTable& m_rows;
@@ -111,6 +118,8 @@ class CEventDecoder {
   const EventDecoderSettings& m_settings;
   EventDocumentState& m_doc;
   EventLiveActions* m_live;
+  ResTextCache m_texts;
+  EventRow m_row;
 };
 
 }  // namespace vigil

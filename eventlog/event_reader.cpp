@@ -5,6 +5,7 @@
 
 #include <wx/datetime.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr uint64_t kRecordSize = sizeof(EventRecord);
 constexpr uint16_t kListBlockRows = 1000;
+// Records read from a day file per call: 25,600 bytes.
+constexpr size_t kFileBlockRecords = 256;
 
 uint8_t Byte(int v) { return static_cast<uint8_t>(v); }
 
@@ -59,7 +62,10 @@ CEventReader::CEventReader(int dbMode, EventRecord& buffer, int startYear,
   m_endSecond = 59;
 }
 
-CEventReader::~CEventReader() { ClearList(); }
+CEventReader::~CEventReader() {
+  ClearList();
+  CloseDayFile();
+}
 
 void CEventReader::ClearList() {
   m_indexes.clear();
@@ -80,6 +86,7 @@ void CEventReader::SetDateRange(int startYear, int startMonth, int startDay, int
   m_endMinute = m_endSecond = 59;
   m_cursor = 0;
   ClearList();
+  DropBlock();
 }
 
 void CEventReader::SetTimeOfDay(int startHour, int startMinute, int startSecond, int endHour,
@@ -105,27 +112,63 @@ int CEventReader::ReadFileRecord() {
     const wxString path =
         m_folder + wxString::Format("%04d%02d%02d.msg", int(m_startYear), int(m_startMonth),
                                     int(m_startDay));
+    CloseDayFile();
+    DropBlock();
     m_dayFile = static_cast<const char*>(path.fn_str());
     m_dayFileKey = key;
   }
-  // Only a record whose 100 bytes are all in the file is read: one the server is still
-  // appending waits for a later read, and the cursor stays before it.
   if (m_cursor > (UINT64_MAX / kRecordSize) - 1) return 0;
-  const uint64_t offset = m_cursor * kRecordSize;
-  struct stat st {};
-  if (::stat(m_dayFile.c_str(), &st) != 0) return 0;
-  if (static_cast<uint64_t>(st.st_size) < offset + kRecordSize) return 0;
-  const int fd = ::open(m_dayFile.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  const ssize_t n = ::pread(fd, &m_record, kRecordSize, static_cast<off_t>(offset));
-  ::close(fd);
-  if (n != static_cast<ssize_t>(kRecordSize)) {
-    std::memset(&m_record, 0, sizeof m_record);
-    return 0;
-  }
+  const bool inBlock = m_cursor >= m_blockFirst && m_cursor - m_blockFirst < m_blockCount;
+  if (!inBlock && !ReadFileBlock()) return 0;
+  m_record = m_block[static_cast<size_t>(m_cursor - m_blockFirst)];
   SetRecordIndex(m_record, m_cursor);
   ++m_cursor;
   return 1;
+}
+
+bool CEventReader::OpenDayFile() {
+  if (m_fd >= 0) return true;
+  m_fd = ::open(m_dayFile.c_str(), O_RDONLY | O_CLOEXEC);
+  return m_fd >= 0;
+}
+
+void CEventReader::CloseDayFile() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+bool CEventReader::DayFileReplaced() const {
+  struct stat open {}, named {};
+  if (::fstat(m_fd, &open) != 0 || ::stat(m_dayFile.c_str(), &named) != 0) return false;
+  return open.st_ino != named.st_ino || open.st_dev != named.st_dev;
+}
+
+bool CEventReader::ReadFileBlock() {
+  DropBlock();
+  // Only records whose 100 bytes are all in the file are read: one the server is still
+  // appending waits for a later read, and the cursor stays before it. At the end of
+  // the file the path is looked at again, so a day file replaced since it was opened is
+  // read from then on.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!OpenDayFile()) return false;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) return false;
+    const uint64_t complete = static_cast<uint64_t>(st.st_size) / kRecordSize;
+    if (m_cursor < complete) {
+      const size_t count =
+          static_cast<size_t>(std::min<uint64_t>(complete - m_cursor, kFileBlockRecords));
+      if (m_block.size() < kFileBlockRecords) m_block.resize(kFileBlockRecords);
+      const ssize_t n = ::pread(m_fd, m_block.data(), count * kRecordSize,
+                                static_cast<off_t>(m_cursor * kRecordSize));
+      if (n < static_cast<ssize_t>(kRecordSize)) return false;
+      m_blockFirst = m_cursor;
+      m_blockCount = static_cast<size_t>(n) / kRecordSize;
+      return true;
+    }
+    if (attempt > 0 || !DayFileReplaced()) return false;
+    CloseDayFile();
+  }
+  return false;
 }
 
 bool CEventReader::ListWindow(ZOdbcConnection& conn) {

@@ -9,7 +9,9 @@
 // ended. A later ReadNext on the same reader continues from there.
 //
 // File mode reads a record only when all 100 of its bytes are in the file, so a record
-// the server is still appending is left for a later read. In SQL mode the cursor is the
+// the server is still appending is left for a later read. The day file stays open
+// across reads (opened again when the day changes, or when the file was replaced), and
+// the complete records after the cursor are read a block at a time. In SQL mode the cursor is the
 // highest REC_INDEX returned so far, so a later listing never returns a row again.
 #include "datastore/odbc_connection.h"
 #include "link/event_record.h"
@@ -43,7 +45,10 @@ class CEventReader {
   int ReadFileRecord();
 
   uint64_t GetCursor() const { return m_cursor; }
-  void SetCursor(uint64_t cursor) { m_cursor = cursor; }
+  void SetCursor(uint64_t cursor) {
+    m_cursor = cursor;
+    DropBlock();
+  }
 
   // Window from the start date 00:00:00 to the end date 23:59:59; cursor 0; the index
   // list is emptied.
@@ -61,6 +66,14 @@ class CEventReader {
 
  private:
   int ReadSqlRecord(ZOdbcConnection& conn);
+  // Reads the block of complete records that starts at the cursor; false when there is
+  // none (no day file, nothing complete after the cursor, or a failed read).
+  bool ReadFileBlock();
+  bool OpenDayFile();
+  void CloseDayFile();
+  // True when the day file's path now names another file than the open one.
+  bool DayFileReplaced() const;
+  void DropBlock() { m_blockCount = 0; }
   bool ListWindow(ZOdbcConnection& conn);
   void ClearList();
 
@@ -78,9 +91,14 @@ class CEventReader {
   uint16_t m_startYear = 2000, m_endYear = 2000;
   bool m_byIndex = false;
   EventRecord& m_record;
-  // The day file of the start date, built when the start date changes.
+  // The day file of the start date, built and opened when the start date changes.
   std::string m_dayFile;
   uint32_t m_dayFileKey = 0;
+  int m_fd = -1;
+  // Records m_blockFirst to m_blockFirst + m_blockCount - 1 of the day file, as read.
+  std::vector<EventRecord> m_block;
+  uint64_t m_blockFirst = 0;
+  size_t m_blockCount = 0;
 };
 
 // Copies bytes 21 to 30 over bytes 56 to 65, as every read does.

@@ -1,23 +1,41 @@
 #include "eventlog/event_row_table.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vigil {
 
-size_t EventRowTable::InsertRow(size_t at, EventRow row) {
-  if (at > m_rows.size()) at = m_rows.size();
-  m_rows.insert(m_rows.begin() + static_cast<ptrdiff_t>(at), std::move(row));
+void EventRow::Swap(EventRow& other) noexcept {
+  for (size_t i = 0; i < text.size(); ++i) text[i].swap(other.text[i]);
+  std::swap(image, other.image);
+  std::swap(itemData, other.itemData);
+}
+
+size_t EventRowTable::InsertRow(size_t at, EventRow row) { return TakeRow(at, row); }
+
+size_t EventRowTable::TakeRow(size_t at, EventRow& row) {
+  if (at > m_count) at = m_count;
+  if (m_count == m_rows.size()) m_rows.emplace_back();
+  m_rows[m_count].Swap(row);
+  const auto begin = m_rows.begin();
+  std::rotate(begin + static_cast<ptrdiff_t>(at), begin + static_cast<ptrdiff_t>(m_count),
+              begin + static_cast<ptrdiff_t>(m_count) + 1);
+  ++m_count;
   return at;
 }
 
 bool EventRowTable::DeleteRow(size_t index) {
-  if (index >= m_rows.size()) return false;
-  m_rows.erase(m_rows.begin() + static_cast<ptrdiff_t>(index));
+  if (index >= m_count) return false;
+  // The deleted row becomes the first spare.
+  const auto begin = m_rows.begin();
+  std::rotate(begin + static_cast<ptrdiff_t>(index), begin + static_cast<ptrdiff_t>(index) + 1,
+              begin + static_cast<ptrdiff_t>(m_count));
+  --m_count;
   return true;
 }
 
 int EventRowTable::FindSortPosition(int n, int column) const {
-  if (n < 0 || static_cast<size_t>(n) >= m_rows.size() || column < 0 || column >= kEventColumns)
+  if (n < 0 || static_cast<size_t>(n) >= m_count || column < 0 || column >= kEventColumns)
     return -1;
   const wxString& key = m_rows[static_cast<size_t>(n)].text[column];
   int result = -1;
@@ -30,18 +48,22 @@ int EventRowTable::FindSortPosition(int n, int column) const {
 }
 
 int EventRowTable::MoveRow(int from, int to) {
-  const int count = static_cast<int>(m_rows.size());
+  const int count = static_cast<int>(m_count);
   if (from == to || from < 0 || to < 0 || from >= count || to > count) return 0;
-  EventRow copy = m_rows[static_cast<size_t>(from)];
-  m_rows.insert(m_rows.begin() + to, std::move(copy));
-  m_rows.erase(m_rows.begin() + (from >= to ? from + 1 : from));
+  // As a copy inserted at `to` and the original deleted: a row moved down ends just
+  // above `to`.
+  const auto begin = m_rows.begin();
+  if (to < from)
+    std::rotate(begin + to, begin + from, begin + from + 1);
+  else
+    std::rotate(begin + from, begin + from + 1, begin + to);
   return 1;
 }
 
 int EventRowTable::SwapRows(int a, int b) {
-  const int count = static_cast<int>(m_rows.size());
+  const int count = static_cast<int>(m_count);
   if (a == b || a < 0 || b < 0 || a >= count || b >= count) return 0;
-  std::swap(m_rows[static_cast<size_t>(a)], m_rows[static_cast<size_t>(b)]);
+  m_rows[static_cast<size_t>(a)].Swap(m_rows[static_cast<size_t>(b)]);
   return 1;
 }
 

@@ -13,23 +13,42 @@ namespace vigil {
 constexpr int kEventColumns = 11;
 
 struct EventRow {
+  EventRow() = default;
+  EventRow(const EventRow&) = default;
+  EventRow& operator=(const EventRow&) = default;
+  // The toolkit's strings have no moves of their own; a moved row hands over its texts
+  // by exchanging them, so moving rows (sorting, growing the table) never copies text.
+  EventRow(EventRow&& other) noexcept { Swap(other); }
+  EventRow& operator=(EventRow&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  void Swap(EventRow& other) noexcept;
+
   std::array<wxString, kEventColumns> text;
   int image = 0;
   uint32_t itemData = 0;
 };
 
+inline void swap(EventRow& a, EventRow& b) noexcept { a.Swap(b); }
+
+// Rows that are cleared or deleted are kept as spares, so a list that is filled again
+// reuses their text storage.
 class EventRowTable {
  public:
-  size_t Count() const { return m_rows.size(); }
+  size_t Count() const { return m_count; }
   const EventRow& Row(size_t index) const { return m_rows[index]; }
   EventRow& Row(size_t index) { return m_rows[index]; }
   const wxString& Text(size_t index, int column) const { return m_rows[index].text[column]; }
 
   // Inserts at `at`, or at the end when `at` is past it; returns the row's index.
   size_t InsertRow(size_t at, EventRow row);
+  // Inserts `row` the same way by exchanging it with a spare row: `row` comes back
+  // holding the spare's old texts, whose storage the caller reuses after emptying them.
+  size_t TakeRow(size_t at, EventRow& row);
   // False when `index` is not a row.
   bool DeleteRow(size_t index);
-  void Clear() { m_rows.clear(); }
+  void Clear() { m_count = 0; }
 
   // The index above row n at which it belongs, sorting ascending by the text of
   // `column`: the highest of the rows directly above whose texts compare greater; -1
@@ -42,7 +61,9 @@ class EventRowTable {
   int SwapRows(int a, int b);
 
  private:
+  // Rows 0 to m_count - 1 are the table's; the rest are spares.
   std::vector<EventRow> m_rows;
+  size_t m_count = 0;
 };
 
 }  // namespace vigil

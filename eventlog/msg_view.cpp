@@ -19,6 +19,8 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <chrono>
+
 namespace vigil {
 
 namespace {
@@ -26,6 +28,9 @@ namespace {
 constexpr int kFontCommand = 33016;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
+// The share of a live tick spent decoding new events; a burst beyond it waits for the
+// next tick.
+constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
 // Records decoded per turn of the event loop while a list fills.
 constexpr size_t kFillBatch = 2000;
 
@@ -174,11 +179,16 @@ void CMsgView::LiveTailTimerProc() {
     m_liveTimer.Stop();
     m_nLiveTimer = 0;
     if (m_bFilled && m_decoder && context.store) {
-      newEvent = LiveTailStep(context.store->m_bDbMode, context.store->m_odbc, m_eventRecord,
-                              {doc->m_nYear, doc->m_nMonth, doc->m_nDay}, m_eventCursor,
-                              [this](uint64_t recIndex) {
-                                m_decoder->DecodeEvent(recIndex, recIndex, true);
-                              });
+      // Every record that has arrived is shown, a burst too, but within a bounded share
+      // of the tick so the window keeps answering; the rest follows on the next ticks.
+      LiveTailBudget budget;
+      budget.work = kLiveWorkPerTick;
+      newEvent = LiveTailDrain(context.store->m_bDbMode, context.store->m_odbc, m_eventRecord,
+                               {doc->m_nYear, doc->m_nMonth, doc->m_nDay}, m_eventCursor,
+                               [this](uint64_t recIndex) {
+                                 m_decoder->DecodeEvent(recIndex, recIndex, true);
+                               },
+                               budget) > 0;
       if (newEvent) {
         m_list->SyncRowCount();
         if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);

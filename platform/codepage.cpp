@@ -195,10 +195,14 @@ std::u16string ToU16(const wxString& text) {
 
 wxString FromU16(std::u16string_view utf16) {
   wxString out;
-  out.reserve(utf16.size());
+  AppendU16(out, utf16);
+  return out;
+}
+
+void AppendU16(wxString& out, std::u16string_view utf16) {
+  out.reserve(out.length() + utf16.size());
   for (size_t i = 0; i < utf16.size();)
     out.Append(wxUniChar(static_cast<wxUint32>(NextCodePoint(utf16, i))));
-  return out;
 }
 
 std::string ToAnsi(const wxString& text) { return AnsiFromUtf16(ToU16(text)); }

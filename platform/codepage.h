@@ -31,6 +31,8 @@ std::optional<std::string> EncodeCodePage(const std::string& iconvName, std::u16
 // wxString (UTF-32 on Linux) to and from UTF-16 and the legacy code page.
 std::u16string ToU16(const wxString& text);
 wxString FromU16(std::u16string_view utf16);
+// Appends the UTF-16 text to `out`.
+void AppendU16(wxString& out, std::u16string_view utf16);
 std::string ToAnsi(const wxString& text);
 wxString FromAnsi(std::string_view ansi);
 std::string ToUtf8(const wxString& text);

@@ -4,10 +4,23 @@
 
 namespace vigil {
 
-wxString LoadU16Field(const char16_t* field, size_t capacity) {
+namespace {
+
+std::u16string_view FieldText(const char16_t* field, size_t capacity) {
   size_t length = 0;
   while (length < capacity && field[length] != 0) ++length;
-  return FromU16(std::u16string_view(field, length));
+  return std::u16string_view(field, length);
+}
+
+}  // namespace
+
+wxString LoadU16Field(const char16_t* field, size_t capacity) {
+  return FromU16(FieldText(field, capacity));
+}
+
+void AssignU16Field(wxString& out, const char16_t* field, size_t capacity) {
+  out.clear();
+  AppendU16(out, FieldText(field, capacity));
 }
 
 size_t U16FittingLength(std::u16string_view units, size_t room) {

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 
@@ -25,6 +26,7 @@ struct LanguageLibrary {
 
 std::mutex g_mutex;
 LanguageLibrary g_library;
+std::atomic<uint64_t> g_generation{0};
 
 const char* Find(const StringEntry* table, size_t count, uint32_t id) {
   const StringEntry* end = table + count;
@@ -57,6 +59,7 @@ bool LoadLanguageLibrary(const wxString& path) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_library.handle) dlclose(g_library.handle);
   g_library = LanguageLibrary{handle, table, count};
+  g_generation.fetch_add(1, std::memory_order_release);
   return true;
 }
 
@@ -64,7 +67,10 @@ void FreeLanguageLibrary() {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_library.handle) dlclose(g_library.handle);
   g_library = LanguageLibrary{};
+  g_generation.fetch_add(1, std::memory_order_release);
 }
+
+uint64_t StringTableGeneration() { return g_generation.load(std::memory_order_acquire); }
 
 bool LanguageLibraryLoaded() {
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -18,5 +18,8 @@ bool LoadLanguageLibrary(const wxString& path);
 // Frees the loaded language library; lookups answer from the built-in table again.
 void FreeLanguageLibrary();
 bool LanguageLibraryLoaded();
+// A number that changes whenever a language library is loaded or freed, so that texts
+// kept from earlier lookups can be dropped.
+uint64_t StringTableGeneration();
 
 }  // namespace vigil

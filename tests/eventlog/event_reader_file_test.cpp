@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace vigil::test {
@@ -142,6 +143,45 @@ TEST_F(DayFileReader, SetDateRangeRestartsOnTheNewDay) {
   int read = 0;
   while (reader.ReadNext(unused)) ++read;
   EXPECT_EQ(read, 3);
+}
+
+TEST_F(DayFileReader, ALongDayIsReadInOrderUpToItsLastCompleteRecord) {
+  // More records than one block, with a record being written at the end.
+  const std::string day = DayBytes(1001);
+  WriteDay(day.substr(0, 100000 + 42));
+  CEventReader reader(fileMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+  uint64_t read = 0;
+  while (reader.ReadNext(unused)) {
+    ASSERT_EQ(GetRecordIndex(record), read);
+    ASSERT_EQ(record.LOG_CODE, static_cast<uint8_t>(read + 1)) << read;
+    ASSERT_EQ(reinterpret_cast<const uint8_t*>(&record)[56], static_cast<uint8_t>(read + 100));
+    ++read;
+  }
+  EXPECT_EQ(read, 1000u);
+  EXPECT_EQ(reader.GetCursor(), 1000u);
+  WriteDay(day);
+  ASSERT_EQ(reader.ReadNext(unused), 1);
+  EXPECT_EQ(record.LOG_CODE, static_cast<uint8_t>(1001));
+  EXPECT_EQ(reader.ReadNext(unused), 0);
+}
+
+TEST_F(DayFileReader, ADayFileThatAppearsOrIsReplacedIsReadFromThenOn) {
+  CEventReader reader(fileMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+  EXPECT_EQ(reader.ReadNext(unused), 0) << "no day file yet";
+  WriteDay(DayBytes(2));
+  ASSERT_EQ(reader.ReadNext(unused), 1);
+  ASSERT_EQ(reader.ReadNext(unused), 1);
+  EXPECT_EQ(reader.ReadNext(unused), 0);
+  // A converted day takes the place of the file under its name: three records, the
+  // third new to the reader.
+  std::string converted = DayBytes(3);
+  converted[200 + 1] = 77;
+  WriteFileBytes(dir.File("20260307.new"), converted);
+  ASSERT_EQ(std::rename(dir.File("20260307.new").c_str(), dir.File("20260307.msg").c_str()), 0);
+  ASSERT_EQ(reader.ReadNext(unused), 1);
+  EXPECT_EQ(record.LOG_CODE, 77);
+  EXPECT_EQ(GetRecordIndex(record), 2u);
+  EXPECT_EQ(reader.ReadNext(unused), 0);
 }
 
 TEST_F(DayFileReader, TheEventFolderIsAPrefixUsedAsStored) {

@@ -82,5 +82,29 @@ TEST(EventRows, SwapRowsRefusesIndexesOutsideTheList) {
   EXPECT_EQ(table.Row(2).itemData, 0x10000000u);
 }
 
+TEST(EventRows, RowsTakenAfterAClearOrADeleteShowOnlyTheirOwnTexts) {
+  EventRowTable table = Rows({"r0", "r1", "r2", "r3"});
+  ASSERT_TRUE(table.DeleteRow(1));
+  EXPECT_FALSE(table.DeleteRow(3)) << "a kept spare is no row";
+  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r0", "r2", "r3"}));
+  table.Clear();
+  EXPECT_EQ(table.Count(), 0u);
+  EXPECT_EQ(table.FindSortPosition(0, 1), -1);
+  EXPECT_EQ(table.SwapRows(0, 1), 0);
+
+  // The caller gets a spare's old texts back and empties them before its next row.
+  EventRow row;
+  row.text[1] = "new";
+  EXPECT_EQ(table.TakeRow(0, row), 0u);
+  for (wxString& text : row.text) text.clear();
+  row.text[2] = "second";
+  EXPECT_EQ(table.TakeRow(0, row), 0u) << "taken in front of the first";
+  ASSERT_EQ(table.Count(), 2u);
+  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"", "new"}));
+  EXPECT_EQ(Column(table, 2), (std::vector<std::string>{"second", ""}));
+  EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(table.TakeRow(9, row), 2u) << "past the end: appended";
+}
+
 }  // namespace
 }  // namespace vigil::test

@@ -161,10 +161,10 @@ class LiveTailFile : public ::testing::Test {
   // One step; the codes and indexes the decode callback saw are recorded, and the
   // callback sets the mark to `newMark` when it is not 0.
   bool Step(uint8_t newMark = 0) {
-    return LiveTailStep(0, unused, buffer, day, cursor, [this, newMark](uint64_t recIndex) {
+    return LiveTailDrain(0, unused, buffer, day, cursor, [this, newMark](uint64_t recIndex) {
       seen.emplace_back(buffer.LOG_CODE, recIndex);
       if (newMark) buffer.LOG_IMAGE = newMark;
-    });
+    }, LiveTailBudget{1}) == 1;
   }
 
   TempDir dir;
@@ -244,6 +244,51 @@ TEST_F(LiveTailFile, AMarkGoesIntoTheFileTheRecordCameFromWhateverItsDate) {
   ASSERT_TRUE(Step(0xA1));
   EXPECT_EQ(static_cast<uint8_t>(ReadFileBytes(dir.File("20260307.msg"))[193]), 0xA1);
   EXPECT_EQ(ReadFileBytes(dir.File("20260306.msg")), otherDay) << "the other day is untouched";
+}
+
+// A whole burst in one call: every complete record in order, each with its own mark,
+// and nothing of a record still being written.
+TEST_F(LiveTailFile, ADrainShowsEveryCompleteRecordInOrderAndHoldsBackAHalfWrittenOne) {
+  std::string burst;
+  for (int i = 0; i < 500; ++i) burst += Record(static_cast<uint8_t>(10 + i % 3));
+  const std::string partial = Record(17);
+  Append(burst + partial.substr(0, 99));
+  const size_t shown = LiveTailDrain(0, unused, buffer, day, cursor, [this](uint64_t recIndex) {
+    seen.emplace_back(buffer.LOG_CODE, recIndex);
+    buffer.LOG_IMAGE = static_cast<uint8_t>(recIndex % 200);
+  }, LiveTailBudget{});
+  ASSERT_EQ(shown, 500u);
+  ASSERT_EQ(seen.size(), 500u);
+  for (size_t i = 0; i < seen.size(); ++i)
+    ASSERT_EQ(seen[i], std::make_pair(int(10 + i % 3), uint64_t(i))) << i;
+  EXPECT_EQ(cursor, 500u);
+  const std::string file = ReadFileBytes(dir.File("20260307.msg"));
+  ASSERT_EQ(file.size(), 50099u);
+  for (size_t i = 0; i < 500; ++i)
+    ASSERT_EQ(static_cast<uint8_t>(file[i * 100 + 93]), i % 200) << "mark of record " << i;
+  EXPECT_EQ(file.substr(50000), partial.substr(0, 99)) << "the half-written record is untouched";
+  Append(partial.substr(99));
+  EXPECT_EQ(Step(), true);
+  EXPECT_EQ(seen.back(), std::make_pair(17, uint64_t{500}));
+  EXPECT_FALSE(Step());
+}
+
+TEST_F(LiveTailFile, TheBudgetBoundsADrainAndTheNextCallContinuesAfterIt) {
+  std::string burst;
+  for (int i = 0; i < 10; ++i) burst += Record(static_cast<uint8_t>(i));
+  Append(burst);
+  const auto note = [this](uint64_t recIndex) { seen.emplace_back(buffer.LOG_CODE, recIndex); };
+  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, LiveTailBudget{4}), 4u);
+  EXPECT_EQ(cursor, 4u);
+  // No time left: the first record is still taken, so a slow decoder moves on.
+  LiveTailBudget noTime;
+  noTime.work = std::chrono::steady_clock::duration::zero();
+  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, noTime), 1u);
+  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, LiveTailBudget{}), 5u);
+  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, LiveTailBudget{}), 0u);
+  ASSERT_EQ(seen.size(), 10u);
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], std::make_pair(int(i), uint64_t(i)));
+  EXPECT_EQ(cursor, 10u);
 }
 
 // --- idle logout and auto-restore ---------------------------------------------------------

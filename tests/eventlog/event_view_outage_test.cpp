@@ -33,8 +33,9 @@ TEST(SqlLiveTailOutage, RowsOfAServerRestartAreShownOnceEachInOrder) {
   uint64_t cursor = 0;
   std::vector<uint64_t> seen;
   const auto step = [&] {
-    return LiveTailStep(1, conn, buffer, day, cursor,
-                        [&seen](uint64_t recIndex) { seen.push_back(recIndex); });
+    return LiveTailDrain(1, conn, buffer, day, cursor,
+                         [&seen](uint64_t recIndex) { seen.push_back(recIndex); },
+                         LiveTailBudget{1}) == 1;
   };
   const auto insert = [&db](uint64_t index) {
     InsertEventlogRow(db, ByteColumns::Binary,

@@ -28,10 +28,10 @@ class SqlLiveTail : public ::testing::Test {
   // One step; the decode callback records the index and sets the mark to `newMark`
   // when it is not 0.
   bool Step(uint8_t newMark = 0) {
-    return LiveTailStep(1, db.Conn(), buffer, day, cursor, [this, newMark](uint64_t recIndex) {
+    return LiveTailDrain(1, db.Conn(), buffer, day, cursor, [this, newMark](uint64_t recIndex) {
       seen.push_back(recIndex);
       if (newMark) buffer.LOG_IMAGE = newMark;
-    });
+    }, LiveTailBudget{1}) == 1;
   }
   std::string Mark(uint64_t index) {
     const auto rows = db.Rows(wxString::Format("SELECT HEX(LOG_IMAGE) FROM Eventlog WHERE REC_INDEX = %llu",
@@ -87,6 +87,25 @@ TEST_F(SqlLiveTail, TheFillLeavesTheTailAfterTheHighestIndex) {
   Insert(7, 10, 0, 16);
   ASSERT_TRUE(Step());
   EXPECT_EQ(seen, std::vector<uint64_t>{7});
+}
+
+TEST_F(SqlLiveTail, ADrainShowsABurstOnceInIndexOrderWithItsMarks) {
+  for (uint64_t index = 1; index <= 300; ++index)
+    Insert(index, int(23 - index % 24), int(index % 60), 2);
+  const auto markEvenRows = [this](uint64_t recIndex) {
+    seen.push_back(recIndex);
+    if (recIndex % 2 == 0) buffer.LOG_IMAGE = 0xA5;
+  };
+  EXPECT_EQ(LiveTailDrain(1, db.Conn(), buffer, day, cursor, markEvenRows, LiveTailBudget{}),
+            300u);
+  EXPECT_EQ(LiveTailDrain(1, db.Conn(), buffer, day, cursor, markEvenRows, LiveTailBudget{}),
+            0u);
+  ASSERT_EQ(seen.size(), 300u);
+  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], i + 1);
+  EXPECT_EQ(cursor, 300u);
+  EXPECT_EQ(Mark(2), "A5");
+  EXPECT_EQ(Mark(3), "FF");
+  EXPECT_EQ(Mark(300), "A5");
 }
 
 TEST_F(SqlLiveTail, AChangedMarkIsStoredInItsRowOnly) {

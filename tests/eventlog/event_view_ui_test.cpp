@@ -1,5 +1,5 @@
 // The event windows in real windows (a private Xvfb): today's list follows the day file
-// that the server stand-in writes, one record per tick, holding back a record the
+// that the server stand-in writes, a burst at once, holding back a record the
 // server has not finished; the picture mark goes back into the day file; the list is
 // virtual; column widths are kept per kind of view; the day roll-over.
 #include "../widgets/gui_test_support.h"
@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +54,17 @@ bool WaitUntil(const std::function<bool()>& done) {
   for (int round = 0; round < 2000; ++round) {
     if (done()) return true;
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(50);
+    wxTheApp->ProcessPendingEvents();
+  }
+  return done();
+}
+
+// Dispatches events until `done` holds or `deadline` has passed; whether it holds.
+bool WaitUntilDeadline(const std::function<bool()>& done, std::chrono::seconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(20);
     wxTheApp->ProcessPendingEvents();
   }
   return done();
@@ -198,6 +210,41 @@ TEST_F(EventWindows, TodaysListShowsInjectedEventsInOrderAndWritesTheirMarksBack
 
   ASSERT_TRUE(WaitForPaint({view->List()}));
   SaveScreenshot(CaptureWindow(parent), "eventview-live-today");
+}
+
+TEST_F(EventWindows, ABurstOfTenThousandEventsIsListedWithinSecondsInOrder) {
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->m_nLiveTimer, 1);
+  // A controller uploads its buffer after a network fault: the server writes the whole
+  // burst before the list looks again. The last one is an alarm (code 2, a snapshot).
+  constexpr int kBurst = 10000;
+  for (int i = 0; i < kBurst; ++i) {
+    const uint8_t code = i + 1 == kBurst ? 2 : 16;
+    ASSERT_EQ(sim.Event(Event(code, (i / 60) % 60, i % 60)).rfind("OK", 0), 0u) << i;
+  }
+  // One record per tick would take over half an hour; the drain shows the burst at once.
+  ASSERT_TRUE(WaitUntilDeadline([&] { return view->Rows().Count() == kBurst; },
+                                std::chrono::seconds(30)))
+      << view->Rows().Count() << " of " << kBurst << " rows";
+  for (size_t row = 0; row < kBurst; ++row) {
+    ASSERT_EQ(view->Rows().Text(row, 0), wxString::Format("%04d", int(row + 1))) << row;
+    ASSERT_EQ(view->Rows().Text(row, 1),
+              wxString::Format("08:%02d:%02d", int(row / 60 % 60), int(row % 60)))
+        << row;
+  }
+  EXPECT_EQ(view->m_eventCursor, uint64_t{kBurst});
+  EXPECT_EQ(view->List()->GetItemCount(), kBurst);
+  EXPECT_EQ(view->Rows().Text(kBurst - 1, 10), wxString::Format("%d", kBurst - 1))
+      << "the alarm at the end asked for its snapshot";
+  const std::string day = ReadFileBytes(DayPath(Today()));
+  ASSERT_EQ(day.size(), size_t{kBurst} * 100);
+  EXPECT_EQ(static_cast<uint8_t>(day[(kBurst - 1) * 100 + 93]), 0xA1);
+
+  ASSERT_TRUE(WaitForPaint({view->List()}));
+  SaveScreenshot(CaptureWindow(parent), "eventview-live-burst");
 }
 
 TEST_F(EventWindows, AFragmentLeftByACrashIsOneDamagedRowAndEveryLaterRecordIsShown) {

@@ -32,6 +32,18 @@ TEST(U16Field, NeverSplitsASurrogatePair) {
   EXPECT_EQ(LoadU16Field(field), "a");
 }
 
+TEST(U16Field, AssignReplacesTheTextWithTheFieldsOwn) {
+  char16_t field[6] = {};
+  StoreU16Field(field, wxString::FromUTF8("\xF0\x9F\x98\x80" "ab"));  // a pair, then ASCII
+  wxString text = "an earlier, longer text";
+  AssignU16Field(text, field);
+  EXPECT_EQ(text, LoadU16Field(field));
+  EXPECT_EQ(text.length(), 3u);
+  const char16_t full[4] = {u'W', u'X', u'Y', u'Z'};  // no terminator
+  AssignU16Field(text, full);
+  EXPECT_EQ(text, "WXYZ");
+}
+
 TEST(TextWidth, PadsByCharactersNotBytes) {
   const wxString name = wxString::FromUTF8("\xE5\xA4\xA7\xE9\x96\x80");  // 2 characters, 6 UTF-8 bytes
   EXPECT_EQ(PadRight(name, 6), name + "    ");

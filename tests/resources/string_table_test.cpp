@@ -1,5 +1,7 @@
 #include "resources/string_table.h"
 
+#include "resources/res_text_cache.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,22 @@ TEST_F(StringTable, BuiltInTextsAnswerUntilALanguageLibraryIsLoaded) {
 
   FreeLanguageLibrary();
   EXPECT_EQ(LoadResString(10252), kBuiltinDataError);
+}
+
+TEST_F(StringTable, KeptTextsFollowALanguageLibraryLoadedOrFreed) {
+  ResTextCache texts;
+  texts.Refresh();
+  const wxString* kept = &texts.Text(10252);
+  EXPECT_EQ(*kept, kBuiltinDataError);
+  EXPECT_TRUE(texts.Text(65000).empty());
+  EXPECT_EQ(&texts.Text(10252), kept) << "a text is converted once and kept";
+
+  ASSERT_TRUE(LoadLanguageLibrary(test::RequireEnv("LANGPACK")));
+  texts.Refresh();
+  EXPECT_EQ(texts.Text(10252), kLangpackDataError);
+  FreeLanguageLibrary();
+  texts.Refresh();
+  EXPECT_EQ(texts.Text(10252), kBuiltinDataError);
 }
 
 TEST_F(StringTable, AFileThatIsNoLanguageLibraryIsRefused) {

@@ -1,0 +1,20 @@
+#include "resources/res_text_cache.h"
+
+#include "resources/string_table.h"
+
+namespace vigil {
+
+void ResTextCache::Refresh() {
+  const uint64_t generation = StringTableGeneration();
+  if (generation == m_generation) return;
+  m_texts.clear();
+  m_generation = generation;
+}
+
+const wxString& ResTextCache::Text(uint32_t id) {
+  auto it = m_texts.find(id);
+  if (it == m_texts.end()) it = m_texts.emplace(id, LoadResString(id)).first;
+  return it->second;
+}
+
+}  // namespace vigil

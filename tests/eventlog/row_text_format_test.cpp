@@ -1,0 +1,51 @@
+// The row number and time forms written without a format string give the same texts as
+// the printf forms they stand for.
+#include "eventlog/row_text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace vigil::test {
+namespace {
+
+TEST(RowTextFormat, DecimalsMatchTheirPrintfForms) {
+  struct Case {
+    uint64_t value;
+    int width;
+    wchar_t pad;
+    const wchar_t* printf;
+  };
+  const Case cases[] = {
+      {0, 4, L'0', L"%04llu"},       {7, 4, L'0', L"%04llu"},
+      {12345, 4, L'0', L"%04llu"},   {65535, 5, L'0', L"%05llu"},
+      {255, 3, L'0', L"%03llu"},     {5, 2, L'0', L"%02llu"},
+      {42, 10, L' ', L"%10llu"},     {4294967295u, 10, L' ', L"%10llu"},
+      {UINT64_MAX, 0, L'0', L"%llu"}, {0, 0, L'0', L"%llu"},
+  };
+  for (const Case& c : cases) {
+    const wxString expected =
+        wxString::Format(c.printf, static_cast<unsigned long long>(c.value));
+    EXPECT_EQ(DecimalText(c.value, c.width, c.pad), expected) << expected;
+    wxString appended(L"x");
+    AppendDecimal(appended, c.value, c.width, c.pad);
+    EXPECT_EQ(appended, L"x" + expected);
+  }
+}
+
+TEST(RowTextFormat, HexBytesAndClockTimesMatchTheirPrintfForms) {
+  for (int b = 0; b < 256; ++b) {
+    wxString hex;
+    AppendHexByte(hex, static_cast<uint8_t>(b));
+    ASSERT_EQ(hex, wxString::Format(L"%02X", b));
+  }
+  const unsigned times[][3] = {{0, 0, 0}, {8, 5, 9}, {23, 59, 59}, {12, 30, 0}};
+  for (const auto& t : times) {
+    wxString clock(L"at ");
+    AppendClock(clock, t[0], t[1], t[2]);
+    EXPECT_EQ(clock, wxString::Format(L"at %02u:%02u:%02u", t[0], t[1], t[2]));
+  }
+}
+
+}  // namespace
+}  // namespace vigil::test
