@@ -43,4 +43,12 @@ bool AccountEditor::NameTakenByAnother(const wxString& name) const {
   return false;
 }
 
+bool TakeEditedAccounts(CLogin& login, const LoginAccountTable& edited) {
+  const LoginAccountTable previous = login.m_accounts;
+  login.m_accounts = edited;
+  if (login.SaveAccounts()) return true;
+  login.m_accounts = previous;
+  return false;
+}
+
 }  // namespace vigil

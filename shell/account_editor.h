@@ -52,4 +52,9 @@ class AccountEditor {
   bool m_canEditAll;
 };
 
+// Makes `edited` the accounts of `login` and writes "Login.dat". When the file cannot
+// be written (reported), `login` keeps the accounts it had, which are those of the file:
+// false.
+bool TakeEditedAccounts(CLogin& login, const LoginAccountTable& edited);
+
 }  // namespace vigil

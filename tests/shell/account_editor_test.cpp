@@ -2,8 +2,11 @@
 // what an ordinary operator's changes reach, duplicate names, and the field limits.
 #include "platform/utf16_field.h"
 #include "shell/account_editor.h"
+#include "shell_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -131,6 +134,36 @@ TEST_F(AccountEditorRules, TextsAreCutToSeventeenCharactersAndMayBeCleared) {
   ASSERT_TRUE(editor.Show(3));
   EXPECT_EQ(editor.Store({"", "", 20, 0}), AccountEditor::StoreResult::kStored);
   EXPECT_EQ(editor.Fields(3).name, "");
+}
+
+// Taking the edited copy back: the accounts of the program and of "Login.dat" agree.
+class EditedAccounts : public test::ShellFolders {};
+
+TEST_F(EditedAccounts, AreWrittenToTheAccountFile) {
+  ASSERT_TRUE(m_login.LoadAccounts());
+  AccountEditor editor(m_login.Table(), 1);
+  ASSERT_TRUE(editor.Show(4));
+  ASSERT_EQ(editor.Store({"porter", "gate", 12, 0x09}), AccountEditor::StoreResult::kStored);
+  EXPECT_TRUE(TakeEditedAccounts(m_login, editor.Accounts()));
+  CLogin reloaded;
+  reloaded.SetDataFolder(wxString::FromUTF8(m_data));
+  ASSERT_TRUE(reloaded.LoadAccounts());
+  EXPECT_TRUE(reloaded.CheckCredentials("porter", "gate"));
+  EXPECT_EQ(reloaded.m_nCurUser, 4);
+  EXPECT_EQ(reloaded.Level(4), 12);
+}
+
+TEST_F(EditedAccounts, ThatCannotBeWrittenLeaveTheProgramsAccountsAsTheFileHasThem) {
+  ASSERT_TRUE(m_login.LoadAccounts());
+  AccountEditor editor(m_login.Table(), 1);
+  ASSERT_TRUE(editor.Show(4));
+  ASSERT_EQ(editor.Store({"porter", "gate", 12, 0x09}), AccountEditor::StoreResult::kStored);
+  // The temporary file beside Login.dat cannot be created when a folder holds its name.
+  ASSERT_EQ(0, ::mkdir(Data("Login.dat.tmp").c_str(), 0755));
+  EXPECT_FALSE(TakeEditedAccounts(m_login, editor.Accounts()));
+  EXPECT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_FALSE(m_login.CheckCredentials("porter", "gate"));
+  EXPECT_EQ(m_login.UserName(4), "");
 }
 
 }  // namespace
