@@ -77,7 +77,7 @@ bool StageCopy(int source, const std::string& destination, mode_t mode, std::str
   temporary = pattern;
   bool ok = ::fchmod(fd, mode) == 0;
   if (!ok) *error = errno;
-  static char buffer[kFileCopyBlock];
+  char buffer[kFileCopyBlock];
   while (ok) {
     const ssize_t n = ::read(source, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
@@ -116,20 +116,17 @@ FileSetCopyResult CopyFileSet(const std::vector<FileCopyPair>& pairs,
   StagedCopies staged;
   for (const FileCopyPair& pair : pairs) {
     const std::string source(pair.source.utf8_str());
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) {
-        result.missingSources.push_back(pair.source);
-        continue;
-      }
-      return Failure(result, source, errno);
-    }
     struct stat sourceStat {};
-    if (::fstat(in, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) {
-      const int error = S_ISDIR(sourceStat.st_mode) ? EISDIR : (errno ? errno : EINVAL);
-      ::close(in);
-      return Failure(result, source, error);
+    if (::stat(source.c_str(), &sourceStat) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return Failure(result, source, errno);
+      result.missingSources.push_back(pair.source);
+      continue;
     }
+    // Only regular files are copied (opening a pipe for reading would wait for a writer).
+    if (!S_ISREG(sourceStat.st_mode))
+      return Failure(result, source, S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Failure(result, source, errno);
     const std::string destination = WriteTarget(std::string(pair.destination.utf8_str()));
     mode_t mode = sourceStat.st_mode & 07777;
     struct stat destinationStat {};

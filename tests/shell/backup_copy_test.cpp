@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -59,13 +60,14 @@ class BackupRestore : public test::ShellFolders {
   std::map<std::string, std::string> ChangeDataFiles() {
     std::map<std::string, std::string> changed;
     for (const auto& [path, bytes] : m_original) {
+      if (fs::is_directory(path)) continue;
       changed[path] = "changed " + path;
       test::WriteFileBytes(path, changed[path]);
     }
     return changed;
   }
 
-  // Names of files in `folder` that no table entry names: left-over temporary files.
+  // Temporary files left in `folder`.
   static std::vector<std::string> Strays(const std::string& folder) {
     std::vector<std::string> strays;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -157,17 +159,51 @@ TEST_F(BackupRestore, BackupCopyLinkedToItsDataFileIsNotWritten) {
   EXPECT_TRUE(fs::is_symlink(m_backup + "Default.acc"));
 }
 
-TEST_F(BackupRestore, RestoreOntoAReadOnlyDataFileChangesNoFile) {
+TEST_F(BackupRestore, RestoreThatMeetsABadFileHalfWayChangesNoFile) {
   ASSERT_TRUE(CopyFileSet(Pairs(m_backup, BackupDirection::kBackup)).ok);
-  const std::map<std::string, std::string> changed = ChangeDataFiles();
-  ASSERT_EQ(0, ::chmod(Data("Default.acc").c_str(), 0444));
-  const FileSetCopyResult restore = CopyFileSet(Pairs(m_backup, BackupDirection::kRestore));
-  EXPECT_FALSE(restore.ok);
-  EXPECT_EQ(restore.failedPath, wxString::FromUTF8(Data("Default.acc")));
-  EXPECT_EQ(restore.error, EACCES);
-  EXPECT_EQ(restore.copied, 0);
-  ExpectDataFiles(changed);
-  EXPECT_EQ(Strays(m_data), std::vector<std::string>{});
+  struct Case {
+    const char* what;
+    std::function<std::string()> spoil;  // returns the file that the restore must name
+    int error;
+  };
+  const Case cases[] = {
+      {"read-only data file",
+       [this] {
+         EXPECT_EQ(0, ::chmod(Data("Default.acc").c_str(), 0444));
+         return Data("Default.acc");
+       },
+       EACCES},
+      {"folder in place of a data file",
+       [this] {
+         EXPECT_EQ(0, ::unlink(Data("Door.grp").c_str()));
+         EXPECT_EQ(0, ::mkdir(Data("Door.grp").c_str(), 0755));
+         return Data("Door.grp");
+       },
+       EISDIR},
+      {"folder in place of a backup copy",
+       [this] {
+         EXPECT_EQ(0, ::unlink((m_backup + "Pay.sal").c_str()));
+         EXPECT_EQ(0, ::mkdir((m_backup + "Pay.sal").c_str(), 0755));
+         return m_backup + "Pay.sal";
+       },
+       EISDIR},
+  };
+  for (const Case& c : cases) {
+    const std::string bad = c.spoil();
+    std::map<std::string, std::string> changed = ChangeDataFiles();
+    const FileSetCopyResult restore = CopyFileSet(Pairs(m_backup, BackupDirection::kRestore));
+    EXPECT_FALSE(restore.ok) << c.what;
+    EXPECT_EQ(restore.failedPath, wxString::FromUTF8(bad)) << c.what;
+    EXPECT_EQ(restore.error, c.error) << c.what;
+    EXPECT_EQ(restore.copied, 0) << c.what;
+    ExpectDataFiles(changed);
+    EXPECT_EQ(Strays(m_data), std::vector<std::string>{}) << c.what;
+    // Mend the file for the next case.
+    ::chmod(Data("Default.acc").c_str(), 0644);
+    ::rmdir(Data("Door.grp").c_str());
+    ::rmdir((m_backup + "Pay.sal").c_str());
+    test::WriteFileBytes(m_backup + "Pay.sal", m_original[Data("Pay.sal")]);
+  }
 }
 
 TEST_F(BackupRestore, FailureInTheMiddleOfARestoreChangesNoFile) {
