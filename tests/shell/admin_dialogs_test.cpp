@@ -3,7 +3,10 @@
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
 #include "shell/backup_dialog.h"
+#include "shell/client_app.h"
+#include "shell/command_ids.h"
 #include "shell/dir_dialog.h"
+#include "shell/main_frame.h"
 #include "shell/password_dialog.h"
 #include "shell_fixture.h"
 
@@ -14,9 +17,13 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
+#include <wx/docview.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace vigil {
@@ -217,6 +224,16 @@ TEST_F(BackupDialog, BackupOntoTheDataFolderItselfIsReportedAndLosesNothing) {
   EXPECT_EQ(test::ReadFileBytes(Data("Default.acc")), std::string(200, '\x3f'));
 }
 
+// Selects account `index` in the editor as the operator would.
+void ChooseAccount(CPassword& dialog, int index) {
+  auto& combo = Control<wxChoice>(dialog, CPassword::IDC_ACCOUNT);
+  combo.SetSelection(index);
+  wxCommandEvent change(wxEVT_CHOICE, CPassword::IDC_ACCOUNT);
+  change.SetEventObject(&combo);
+  change.SetInt(index);
+  combo.GetEventHandler()->ProcessEvent(change);
+}
+
 class PasswordDialog : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -235,14 +252,6 @@ class PasswordDialog : public ::testing::Test {
     const int result = dialog.ShowModal();
     m_result = dialog.Accounts();
     return result;
-  }
-  static void ChooseAccount(CPassword& dialog, int index) {
-    auto& combo = Control<wxChoice>(dialog, CPassword::IDC_ACCOUNT);
-    combo.SetSelection(index);
-    wxCommandEvent change(wxEVT_CHOICE, CPassword::IDC_ACCOUNT);
-    change.SetEventObject(&combo);
-    change.SetInt(index);
-    combo.GetEventHandler()->ProcessEvent(change);
   }
 
   LoginAccountTable m_table{};
@@ -308,5 +317,83 @@ TEST_F(PasswordDialog, AdministratorEditsOtherAccountsAndDuplicateNamesAreRefuse
   EXPECT_EQ(LoadU16Field(m_result.userNames[1]), "ketterwald");
 }
 
+// The main window's commands open the dialogs and act on what they return.
+class MainWindowCommands : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    m_frame = new CMainFrame(&m_manager);
+  }
+  void TearDown() override {
+    m_manager.CloseDocuments(true);
+    m_frame->Destroy();
+    widgets::test::DispatchPending();
+  }
+  // Runs command `id` and, once its dialog `Dialog` shows, `steps` on it.
+  template <typename Dialog>
+  void RunCommand(int id, std::function<void(Dialog&)> steps) {
+    bool shown = false;
+    wxTheApp->CallAfter([steps, &shown] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<Dialog*>(window)) {
+          shown = true;
+          steps(*dialog);
+          return;
+        }
+      }
+    });
+    wxCommandEvent command(wxEVT_MENU, id);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    EXPECT_TRUE(shown) << id;
+  }
+
+  wxDocManager m_manager;
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainWindowCommands, BackupClosesTheOpenDocumentsFirst) {
+  auto* document = new wxDocument;
+  m_manager.AddDocument(document);
+  wxWeakRef<wxDocument> open(document);
+  AppProfile().WriteProfileString("Files", "Backup", wxString::FromUTF8(m_tmp.Path() + "/"));
+  test::WriteFileBytes(Data("InsuRate.dat"), "rates");
+  RunCommand<CDlgBackup>(ID_SET_BACKUP, [&open](CDlgBackup& dialog) {
+    EXPECT_EQ(open.get(), nullptr);
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(test::ReadFileBytes(m_tmp.File("InsuRate.dat")), "rates");
+}
+
+TEST_F(MainWindowCommands, ChangePasswordWritesTheEditedAccounts) {
+  g_login.SetDataFolder(wxString::FromUTF8(m_data));
+  ASSERT_TRUE(g_login.LoadAccounts());
+  ASSERT_TRUE(g_login.CheckCredentials("ketterwald", "ketterwald"));
+  RunCommand<CPassword>(ID_HELP_CHANGE_PASSWORD, [](CPassword& dialog) {
+    ChooseAccount(dialog, 4);
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("porter");
+    Control<wxTextCtrl>(dialog, CPassword::IDC_PASSWORD).SetValue("gate");
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(g_login.UserName(4), "porter");
+  CLogin reloaded;
+  reloaded.SetDataFolder(wxString::FromUTF8(m_data));
+  ASSERT_TRUE(reloaded.LoadAccounts());
+  EXPECT_TRUE(reloaded.CheckCredentials("porter", "gate"));
+
+  // Cancel keeps the accounts.
+  RunCommand<CPassword>(ID_HELP_CHANGE_PASSWORD, [](CPassword& dialog) {
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("renamed");
+    Click(dialog, wxID_CANCEL);
+  });
+  EXPECT_EQ(g_login.UserName(1), "ketterwald");
+}
+
 }  // namespace
 }  // namespace vigil
+
+// The program's application object is not made here; the main window's commands under
+// test must not reach it.
+vigil::CClientApp& wxGetApp() {
+  std::fprintf(stderr, "the main window reached the application object\n");
+  std::abort();
+}
