@@ -138,7 +138,9 @@ FileSetCopyResult CopyFileSet(const std::vector<FileCopyPair>& pairs,
       }
       if (!S_ISREG(destinationStat.st_mode) || (destinationStat.st_mode & 0222) == 0) {
         ::close(in);
-        return Failure(result, destination, S_ISREG(destinationStat.st_mode) ? EACCES : EISDIR);
+        const mode_t type = destinationStat.st_mode;
+        return Failure(result, destination,
+                       S_ISREG(type) ? EACCES : S_ISDIR(type) ? EISDIR : EINVAL);
       }
       mode = destinationStat.st_mode & 07777;
     }

@@ -3,9 +3,11 @@
 // first copied into a temporary file beside its destination; only when all of them
 // were written completely are the temporary files renamed over the destinations. A
 // failure on the way removes the temporary files and leaves every destination as it
-// was. A destination that is the source itself (the same file reached through another
-// spelling of its path: "./", a symbolic link, a doubled separator, a hard link) is
-// recognised by its device and inode and never written.
+// was. (A rename within one folder is not expected to fail; should one, the files
+// renamed before it keep their new content, the rest their old, and the failure names
+// the file.) A destination that is the source itself (the same file reached through
+// another spelling of its path: "./", a symbolic link, a doubled separator, a hard
+// link) is recognised by its device and inode and never written.
 #include <sys/types.h>
 #include <wx/string.h>
 
