@@ -7,6 +7,7 @@
 #include "shell/access_dialog.h"
 #include "shell/access_tool_context.h"
 #include "shell/app_icon.h"
+#include "shell/backup_dialog.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/command_rights.h"
@@ -16,6 +17,7 @@
 #include "shell/login_dialog.h"
 #include "shell/login_flow.h"
 #include "shell/main_menus.h"
+#include "shell/password_dialog.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
 #include "shell/tray_icon.h"
@@ -95,6 +97,19 @@ CMainFrame::CMainFrame(wxDocManager* manager)
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     RunDownloadCommand(this, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
   }, ID_SET_DOWNLOAD);
+  // Change password: the account editor on a copy of the accounts, taken back and
+  // written to "Login.dat" after OK.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CPassword dialog(nullptr, g_login.Table(), g_login.m_nCurUser,
+                     LoadResString(IDS_USER_NAME_EXISTS), IsChineseSystemLanguage());
+    if (dialog.ShowModal() == wxID_OK) TakeEditedAccounts(g_login, dialog.Accounts());
+  }, ID_HELP_CHANGE_PASSWORD);
+  // Backup and restore, after the documents that may hold the data files are closed.
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    CDlgBackup dialog(this, AppProfile(), IsChineseSystemLanguage(),
+                      [this] { GetDocumentManager()->CloseDocuments(true); });
+    dialog.ShowModal();
+  }, ID_SET_BACKUP);
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

@@ -48,6 +48,23 @@ enum ShellStringId : uint32_t {
   IDS_MAIL_FROM = 40060,
   IDS_MAIL_SEND_TO = 40061,
   IDS_MAIL_CC_TO = 40062,
+  // Backup dialog: buttons and its messages.
+  IDS_BACKUP = 40400,
+  IDS_BACKUP_EXIT = 40401,
+  IDS_BACKUP_RESTORE = 40402,
+  IDS_BACKUP_PATH = 40403,
+  IDS_BACKUP_NOTHING_CHANGED = 40404,
+  IDS_BACKUP_SAME_FILES = 40405,
+  // Operator account editor: caption, labels, the eight rights, buttons.
+  IDS_USER_NAME_EXISTS = 10297,
+  IDS_PASSWORD_CAPTION = 40410,
+  IDS_PASSWORD_ACCOUNT = 40411,
+  IDS_PASSWORD_LEVEL = 40412,
+  IDS_PASSWORD_NAME = 40413,
+  IDS_PASSWORD_PASSWORD = 40414,
+  IDS_PASSWORD_RIGHT_FIRST = 40415,  // rights bits 0 to 7: 40415 to 40422
+  IDS_PASSWORD_OK = 40423,
+  IDS_PASSWORD_CANCEL = 40424,
   // Menu item texts: 41000 + the item's place in the menu table.
   IDS_MENU_ITEM_BASE = 41000,
 };

@@ -1,0 +1,399 @@
+// The folder picker, the backup dialog and the operator account editor on a private X
+// display: what they show, what they store, and their refusals.
+#include "gui_test_support.h"
+#include "platform/utf16_field.h"
+#include "shell/backup_dialog.h"
+#include "shell/client_app.h"
+#include "shell/command_ids.h"
+#include "shell/dir_dialog.h"
+#include "shell/main_frame.h"
+#include "shell/password_dialog.h"
+#include "shell_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dirctrl.h>
+#include <wx/docview.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace vigil {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::CountColours;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+void Click(wxWindow& dialog, int id) {
+  auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
+  ASSERT_NE(button, nullptr) << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+template <typename T>
+T& Control(wxWindow& dialog, int id) {
+  return *wxDynamicCast(dialog.FindWindow(id), T);
+}
+
+void Screenshot(wxWindow& window, const std::string& name) {
+  ASSERT_TRUE(WaitForPaint({&window}));
+  const wxBitmap picture = CaptureWindow(&window);
+  SaveScreenshot(picture, name);
+  EXPECT_GT(CountColours(picture), 8u);
+}
+
+// The open folder picker, or null.
+wxDialog* OpenPicker() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->FindWindow(CDirDialog::IDC_FOLDER_TREE)) return wxDynamicCast(window, wxDialog);
+  return nullptr;
+}
+
+// Runs `steps` on the folder picker once it shows.
+void OnPicker(std::function<void(wxDialog&, wxGenericDirCtrl&)> steps) {
+  wxTheApp->CallAfter([steps] {
+    wxDialog* picker = OpenPicker();
+    ASSERT_NE(picker, nullptr);
+    steps(*picker, Control<wxGenericDirCtrl>(*picker, CDirDialog::IDC_FOLDER_TREE));
+  });
+}
+
+bool HasText(wxWindow& window, const wxString& label) {
+  for (wxWindow* child : window.GetChildren())
+    if (wxDynamicCast(child, wxStaticText) && child->GetLabel() == label) return true;
+  return false;
+}
+
+// Allows every folder but one, and says so in the status line.
+class PickerRefusingOne : public CDirDialog {
+ public:
+  explicit PickerRefusingOne(const wxString& refused) : m_refused(refused) {}
+  bool SelectionAllowed(const wxString& path, wxString& status) override {
+    status = path == m_refused ? "not this one" : "";
+    return path != m_refused;
+  }
+
+ private:
+  wxString m_refused;
+};
+
+class FolderPicker : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    m_first = wxString::FromUTF8(m_tmp.File("first"));
+    m_second = wxString::FromUTF8(m_tmp.File("second"));
+    ASSERT_EQ(0, ::mkdir(m_first.utf8_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(m_second.utf8_str(), 0755));
+  }
+  wxString m_first;
+  wxString m_second;
+};
+
+TEST_F(FolderPicker, OpensOnTheInitialFolderAndReturnsTheChosenOne) {
+  CDirDialog picker;
+  picker.m_initialSelection = m_first + "/  ";
+  OnPicker([this](wxDialog& dialog, wxGenericDirCtrl& tree) {
+    EXPECT_EQ(tree.GetPath(), m_first);
+    EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(HasText(dialog, "Open"));  // the prompt when none is given
+    Screenshot(dialog, "shell-folder-picker");
+    tree.SetPath(m_second);
+    dialog.EndModal(wxID_OK);
+  });
+  EXPECT_EQ(picker.DoBrowse(nullptr), 1);
+  EXPECT_EQ(picker.m_path, m_second);
+}
+
+TEST_F(FolderPicker, SelectionCheckDecidesWhetherOkMayBePressed) {
+  PickerRefusingOne picker(m_first);
+  picker.m_initialSelection = m_first;
+  picker.m_prompt = "Backup Files(*.def*)";
+  picker.m_showStatus = true;
+  OnPicker([this](wxDialog& dialog, wxGenericDirCtrl& tree) {
+    EXPECT_TRUE(HasText(dialog, "Backup Files(*.def*)"));
+    EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_EQ(dialog.FindWindow(CDirDialog::IDC_STATUS)->GetLabel(), "not this one");
+    tree.SetPath(m_second);
+    EXPECT_TRUE(
+        widgets::test::WaitUntil([&dialog] { return dialog.FindWindow(wxID_OK)->IsEnabled(); }));
+    EXPECT_EQ(dialog.FindWindow(CDirDialog::IDC_STATUS)->GetLabel(), "");
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(picker.DoBrowse(nullptr), 0);
+  EXPECT_TRUE(picker.m_path.empty());
+}
+
+class BackupDialog : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    m_backup = m_tmp.File("backup") + "/";
+    ASSERT_EQ(0, ::mkdir(m_backup.c_str(), 0755));
+    AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(Data("Users.usr")));
+    AppProfile().WriteProfileString("Files", "Access", wxString::FromUTF8(Data("Default.acc")));
+    test::WriteFileBytes(Data("Users.usr"), std::string(1000, 'u'));
+    test::WriteFileBytes(Data("Default.acc"), std::string(200, '\x3f'));
+    test::WriteFileBytes(Data("InsuRate.dat"), "rates");
+  }
+
+  int Run(std::function<void(CDlgBackup&)> steps) {
+    CDlgBackup dialog(nullptr, AppProfile(), false, [this] { ++m_closes; });
+    dialog.CallAfter([&dialog, steps] { steps(dialog); });
+    return dialog.ShowModal();
+  }
+  void UseBackupFolder(const std::string& folder) {
+    AppProfile().WriteProfileString("Files", "Backup", wxString::FromUTF8(folder));
+  }
+
+  std::string m_backup;
+  int m_closes = 0;
+};
+
+TEST_F(BackupDialog, OpensOnTheDataFolderAfterClosingTheOpenFiles) {
+  Run([this](CDlgBackup& dialog) {
+    EXPECT_EQ(m_closes, 1);
+    EXPECT_EQ(dialog.FindWindow(CDlgBackup::IDC_FOLDER)->GetLabel(), wxString::FromUTF8(m_data));
+    Screenshot(dialog, "shell-backup-dialog");
+    Click(dialog, wxID_CANCEL);
+  });
+  EXPECT_EQ(AppProfile().GetProfileString("Files", "Backup"), wxString::FromUTF8(m_data));
+}
+
+TEST_F(BackupDialog, PathButtonStoresTheChosenFolder) {
+  const wxString chosen = wxString::FromUTF8(m_tmp.File("backup"));
+  Run([&chosen](CDlgBackup& dialog) {
+    OnPicker([&chosen](wxDialog& picker, wxGenericDirCtrl& tree) {
+      tree.SetPath(chosen);
+      picker.EndModal(wxID_OK);
+    });
+    Click(dialog, CDlgBackup::IDC_PATH);
+    EXPECT_EQ(dialog.FindWindow(CDlgBackup::IDC_FOLDER)->GetLabel(), chosen + "/");
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(AppProfile().GetProfileString("Files", "Backup"), chosen + "/");
+}
+
+TEST_F(BackupDialog, BackupAndRestoreCloseTheDialogWithIdenticalFiles) {
+  UseBackupFolder(m_backup);
+  EXPECT_EQ(Run([](CDlgBackup& dialog) { Click(dialog, wxID_OK); }), wxID_OK);
+  EXPECT_EQ(test::ReadFileBytes(m_backup + "Users.usr"), std::string(1000, 'u'));
+  EXPECT_EQ(test::ReadFileBytes(m_backup + "InsuRate.dat"), "rates");
+
+  test::WriteFileBytes(Data("Users.usr"), "damaged");
+  EXPECT_EQ(Run([](CDlgBackup& dialog) { Click(dialog, CDlgBackup::IDC_RESTORE); }), wxID_OK);
+  EXPECT_EQ(test::ReadFileBytes(Data("Users.usr")), std::string(1000, 'u'));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+TEST_F(BackupDialog, FailedRestoreIsReportedChangesNothingAndStaysOpen) {
+  UseBackupFolder(m_backup);
+  test::WriteFileBytes(m_backup + "Users.usr", "older users");
+  test::WriteFileBytes(m_backup + "Default.acc", "older table");
+  ASSERT_EQ(0, ::chmod(Data("Default.acc").c_str(), 0444));
+  bool stayedOpen = false;
+  Run([&stayedOpen](CDlgBackup& dialog) {
+    Click(dialog, CDlgBackup::IDC_RESTORE);
+    stayedOpen = dialog.IsModal();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_EQ(m_messages.Messages()[0].caption.utf8_string(), Data("Default.acc"));
+  EXPECT_EQ(test::ReadFileBytes(Data("Users.usr")), std::string(1000, 'u'));
+}
+
+TEST_F(BackupDialog, BackupOntoTheDataFolderItselfIsReportedAndLosesNothing) {
+  UseBackupFolder(m_data + "/");  // a doubled separator
+  EXPECT_EQ(Run([](CDlgBackup& dialog) { Click(dialog, wxID_OK); }), wxID_OK);
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_NE(m_messages.Texts()[0].find("Users.usr"), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(Data("Users.usr")), std::string(1000, 'u'));
+  EXPECT_EQ(test::ReadFileBytes(Data("Default.acc")), std::string(200, '\x3f'));
+}
+
+// Selects account `index` in the editor as the operator would.
+void ChooseAccount(CPassword& dialog, int index) {
+  auto& combo = Control<wxChoice>(dialog, CPassword::IDC_ACCOUNT);
+  combo.SetSelection(index);
+  wxCommandEvent change(wxEVT_CHOICE, CPassword::IDC_ACCOUNT);
+  change.SetEventObject(&combo);
+  change.SetInt(index);
+  combo.GetEventHandler()->ProcessEvent(change);
+}
+
+class PasswordDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAccount(1, "ketterwald", "secret", 63, 0x7F);
+    SetAccount(3, "guard", "night", 20, 0x43);
+  }
+  void SetAccount(int i, const char* name, const char* password, int level, int rights) {
+    StoreU16Field(m_table.userNames[i], name);
+    StoreU16Field(m_table.passwords[i], password);
+    m_table.levels[i] = level;
+    m_table.rights[i] = rights;
+  }
+  int Run(int currentUser, std::function<void(CPassword&)> steps) {
+    CPassword dialog(nullptr, m_table, currentUser, "name taken", false);
+    dialog.CallAfter([&dialog, steps] { steps(dialog); });
+    const int result = dialog.ShowModal();
+    m_result = dialog.Accounts();
+    return result;
+  }
+
+  LoginAccountTable m_table{};
+  LoginAccountTable m_result{};
+  test::MessageRecorder m_messages;
+};
+
+TEST_F(PasswordDialog, OrdinaryOperatorEditsOnlyHisNameAndPassword) {
+  const int result = Run(3, [](CPassword& dialog) {
+    EXPECT_EQ(Control<wxChoice>(dialog, CPassword::IDC_ACCOUNT).GetSelection(), 3);
+    EXPECT_FALSE(dialog.FindWindow(CPassword::IDC_ACCOUNT)->IsEnabled());
+    EXPECT_FALSE(dialog.FindWindow(CPassword::IDC_LEVEL)->IsEnabled());
+    for (int bit = 0; bit < 8; ++bit) {
+      auto& box = Control<wxCheckBox>(dialog, CPassword::IDC_RIGHT_FIRST + bit);
+      EXPECT_FALSE(box.IsEnabled()) << bit;
+      EXPECT_EQ(box.GetValue(), ((0x43 >> bit) & 1) != 0) << bit;
+    }
+    EXPECT_EQ(Control<wxChoice>(dialog, CPassword::IDC_LEVEL).GetStringSelection(), "20");
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).GetValue(), "guard");
+    Screenshot(dialog, "shell-password-dialog");
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("warden");
+    Control<wxTextCtrl>(dialog, CPassword::IDC_PASSWORD).SetValue("dawn");
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(LoadU16Field(m_result.userNames[3]), "warden");
+  EXPECT_EQ(LoadU16Field(m_result.passwords[3]), "dawn");
+  EXPECT_EQ(m_result.levels[3], 20);
+  EXPECT_EQ(m_result.rights[3], 0x43);
+}
+
+TEST_F(PasswordDialog, AdministratorEditsOtherAccountsAndDuplicateNamesAreRefused) {
+  const int result = Run(1, [](CPassword& dialog) {
+    ChooseAccount(dialog, 7);
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("porter");
+    Control<wxTextCtrl>(dialog, CPassword::IDC_PASSWORD).SetValue("gate");
+    Control<wxChoice>(dialog, CPassword::IDC_LEVEL).SetSelection(12);
+    Control<wxCheckBox>(dialog, CPassword::IDC_RIGHT_FIRST + 3).SetValue(true);
+    ChooseAccount(dialog, 8);
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).GetValue(), "");
+    // Account 8 may not take account 1's name: the dialog stays on account 8.
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("ketterwald");
+    ChooseAccount(dialog, 9);
+    EXPECT_EQ(Control<wxChoice>(dialog, CPassword::IDC_ACCOUNT).GetSelection(), 8);
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).GetValue(), "");
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("ketterwald");
+    Click(dialog, wxID_OK);
+    EXPECT_TRUE(dialog.IsModal());
+    // A name that merely begins with another account's name is accepted.
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("ketter");
+    ChooseAccount(dialog, 7);
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).GetValue(), "porter");
+    EXPECT_EQ(Control<wxChoice>(dialog, CPassword::IDC_LEVEL).GetStringSelection(), "12");
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"name taken", "name taken"}));
+  EXPECT_EQ(LoadU16Field(m_result.userNames[7]), "porter");
+  EXPECT_EQ(LoadU16Field(m_result.passwords[7]), "gate");
+  EXPECT_EQ(m_result.levels[7], 12);
+  EXPECT_EQ(m_result.rights[7], 0x08);
+  EXPECT_EQ(LoadU16Field(m_result.userNames[8]), "ketter");
+  EXPECT_EQ(LoadU16Field(m_result.userNames[1]), "ketterwald");
+}
+
+// The main window's commands open the dialogs and act on what they return.
+class MainWindowCommands : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    m_frame = new CMainFrame(&m_manager);
+  }
+  void TearDown() override {
+    m_manager.CloseDocuments(true);
+    m_frame->Destroy();
+    widgets::test::DispatchPending();
+  }
+  // Runs command `id` and, once its dialog `Dialog` shows, `steps` on it.
+  template <typename Dialog>
+  void RunCommand(int id, std::function<void(Dialog&)> steps) {
+    bool shown = false;
+    wxTheApp->CallAfter([steps, &shown] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<Dialog*>(window)) {
+          shown = true;
+          steps(*dialog);
+          return;
+        }
+      }
+    });
+    wxCommandEvent command(wxEVT_MENU, id);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    EXPECT_TRUE(shown) << id;
+  }
+
+  wxDocManager m_manager;
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainWindowCommands, BackupClosesTheOpenDocumentsFirst) {
+  auto* document = new wxDocument;
+  m_manager.AddDocument(document);
+  wxWeakRef<wxDocument> open(document);
+  AppProfile().WriteProfileString("Files", "Backup", wxString::FromUTF8(m_tmp.Path() + "/"));
+  test::WriteFileBytes(Data("InsuRate.dat"), "rates");
+  RunCommand<CDlgBackup>(ID_SET_BACKUP, [&open](CDlgBackup& dialog) {
+    EXPECT_EQ(open.get(), nullptr);
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(test::ReadFileBytes(m_tmp.File("InsuRate.dat")), "rates");
+}
+
+TEST_F(MainWindowCommands, ChangePasswordWritesTheEditedAccounts) {
+  g_login.SetDataFolder(wxString::FromUTF8(m_data));
+  ASSERT_TRUE(g_login.LoadAccounts());
+  ASSERT_TRUE(g_login.CheckCredentials("ketterwald", "ketterwald"));
+  RunCommand<CPassword>(ID_HELP_CHANGE_PASSWORD, [](CPassword& dialog) {
+    ChooseAccount(dialog, 4);
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("porter");
+    Control<wxTextCtrl>(dialog, CPassword::IDC_PASSWORD).SetValue("gate");
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(g_login.UserName(4), "porter");
+  CLogin reloaded;
+  reloaded.SetDataFolder(wxString::FromUTF8(m_data));
+  ASSERT_TRUE(reloaded.LoadAccounts());
+  EXPECT_TRUE(reloaded.CheckCredentials("porter", "gate"));
+
+  // Cancel keeps the accounts.
+  RunCommand<CPassword>(ID_HELP_CHANGE_PASSWORD, [](CPassword& dialog) {
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("renamed");
+    Click(dialog, wxID_CANCEL);
+  });
+  EXPECT_EQ(g_login.UserName(1), "ketterwald");
+}
+
+}  // namespace
+}  // namespace vigil
+
+// The program's application object is not made here; the main window's commands under
+// test must not reach it.
+vigil::CClientApp& wxGetApp() {
+  std::fprintf(stderr, "the main window reached the application object\n");
+  std::abort();
+}
