@@ -9,34 +9,11 @@
 
 #include "link/control/ole_date.h"
 #include "platform/system_error.h"
+#include "platform/whole_io.h"
 
 namespace vigil {
 
 namespace {
-
-bool WriteAt(int fd, const void* data, size_t size, off_t offset) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd, p + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReadAt(int fd, void* data, size_t size) {
-  auto* p = static_cast<uint8_t*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 void SetEntry(GuestSlotRecord& record, const wxDateTime& now) {
   double date = 0;
@@ -64,14 +41,14 @@ bool GuestSlots::Open(const wxString& path, const wxDateTime& now, wxString& err
   }
   struct stat st {};
   if (::fstat(m_fd, &st) == 0 && st.st_size == static_cast<off_t>(kGuestFileSize) &&
-      ReadAt(m_fd, m_records, sizeof m_records)) {
+      ReadWholeAt(m_fd, m_records, sizeof m_records, 0)) {
     return true;
   }
   // A file of another size is reset, and cut to its size so that the next opening
   // finds the state written now.
   std::memset(m_records, 0, sizeof m_records);
   for (int slot = 0; slot < kGuestSlots; ++slot) SetEntry(m_records[slot], now);
-  if (!WriteAt(m_fd, m_records, sizeof m_records, 0) ||
+  if (!WriteWholeAt(m_fd, m_records, sizeof m_records, 0) ||
       ::ftruncate(m_fd, static_cast<off_t>(kGuestFileSize)) != 0) {
     error = path + ": " + SystemErrorText(errno ? errno : EIO);
     return false;
@@ -80,7 +57,7 @@ bool GuestSlots::Open(const wxString& path, const wxDateTime& now, wxString& err
 }
 
 bool GuestSlots::WriteRecord(int slot, wxString& error) {
-  if (m_fd < 0 || !WriteAt(m_fd, &m_records[slot], sizeof m_records[slot],
+  if (m_fd < 0 || !WriteWholeAt(m_fd, &m_records[slot], sizeof m_records[slot],
                            static_cast<off_t>(slot * sizeof(GuestSlotRecord)))) {
     error = m_path + ": " + SystemErrorText(m_fd < 0 ? EBADF : (errno ? errno : EIO));
     return false;

@@ -11,6 +11,7 @@
 
 #include "platform/codepage.h"
 #include "platform/system_error.h"
+#include "platform/whole_io.h"
 
 namespace vigil {
 
@@ -24,33 +25,9 @@ wxString PathOf(const wxString& dataFolder, int area, int node) {
 
 wxString FailureText(const wxString& path, int err) { return path + ": " + SystemErrorText(err); }
 
-bool WriteWhole(int fd, const void* data, size_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd, p + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReadWhole(int fd, void* data, size_t size) {
-  auto* p = static_cast<uint8_t*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The new form written over whatever the file held.
 bool Rewrite(int fd, const IoNamesRecord& record) {
-  return WriteWhole(fd, &record, sizeof record) && ::ftruncate(fd, sizeof record) == 0;
+  return WriteWholeAt(fd, &record, sizeof record, 0) && ::ftruncate(fd, sizeof record) == 0;
 }
 
 void ConvertOldForm(const char (&old)[kIoNameEntries][kIoNameUnits], IoNamesRecord& record) {
@@ -81,10 +58,10 @@ bool LoadIoNames(const wxString& dataFolder, int area, int node, IoNamesRecord& 
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0;
   if (ok && st.st_size == static_cast<off_t>(sizeof record)) {
-    ok = ReadWhole(fd, &record, sizeof record);
+    ok = ReadWholeAt(fd, &record, sizeof record, 0);
   } else if (ok && st.st_size == static_cast<off_t>(kIoNamesOldFileSize)) {
     char old[kIoNameEntries][kIoNameUnits];
-    ok = ReadWhole(fd, old, sizeof old);
+    ok = ReadWholeAt(fd, old, sizeof old, 0);
     if (ok) ConvertOldForm(old, record);
     ok = ok && Rewrite(fd, record);
   } else if (ok) {
@@ -109,7 +86,7 @@ bool SaveIoNames(const wxString& dataFolder, int area, int node, const IoNamesRe
     error = FailureText(temp, errno);
     return false;
   }
-  bool ok = WriteWhole(fd, &record, sizeof record);
+  bool ok = WriteWholeAt(fd, &record, sizeof record, 0);
   int err = ok ? 0 : (errno ? errno : EIO);
   if (::close(fd) != 0 && ok) ok = false, err = errno;
   if (ok && ::rename(temp.utf8_str(), path.utf8_str()) != 0) ok = false, err = errno;

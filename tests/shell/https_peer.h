@@ -1,38 +1,35 @@
 #pragma once
 // The HTTPS server of https_recorder.py as a child process: started by the constructor,
 // which waits until it listens, and stopped by the destructor.
-#include "test_support.h"
-
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "python_peer.h"
 
 namespace vigil::test {
 
 class HttpsPeer {
  public:
   // `arguments` are https_recorder.py's options without --out.
-  explicit HttpsPeer(const std::vector<std::string>& arguments);
-  ~HttpsPeer();
-  HttpsPeer(const HttpsPeer&) = delete;
-  HttpsPeer& operator=(const HttpsPeer&) = delete;
+  explicit HttpsPeer(const std::vector<std::string>& arguments)
+      : m_server("tests/shell/https_recorder.py", arguments) {}
 
-  int Port() const { return m_port; }
+  int Port() const { return m_server.Port(); }
   // "https://localhost:<port>"
-  std::string Service() const;
+  std::string Service() const { return "https://localhost:" + std::to_string(Port()); }
   // The body of POST number n (from 1), empty when none came.
-  std::string Body(int n) const;
+  std::string Body(int n) const { return Post(n, ".body"); }
   // Its form fields as decoded by the server: a JSON list of [name, value] pairs.
-  std::string Form(int n) const;
+  std::string Form(int n) const { return Post(n, ".json"); }
   // Its path, Authorization and Content-Type, one per line.
-  std::string Headers(int n) const;
+  std::string Headers(int n) const { return Post(n, ".headers"); }
 
  private:
-  TempDir m_out;
-  pid_t m_pid = -1;
-  int m_stdin = -1;
-  int m_port = 0;
+  std::string Post(int n, const char* part) const {
+    return m_server.OutFile("post-" + std::to_string(n) + part);
+  }
+
+  PythonPeer m_server;
 };
 
 }  // namespace vigil::test
