@@ -43,6 +43,7 @@ namespace {
 CClientApp::TemplateFactory g_planTemplateFactory = nullptr;
 CClientApp::TemplateFactory g_eventLogTemplateFactory = nullptr;
 CClientApp::DayRollOverHandler g_dayRollOverHandler = nullptr;
+CClientApp::MainFrameCommandBinder g_mainFrameCommandBinder = nullptr;
 
 // Byte of the operation access table that today's event log needs.
 constexpr int kTodayLogAccessByte = 32;
@@ -57,6 +58,9 @@ wxString GetModuleFolderPath(const wxString& fileName) {
 void CClientApp::SetPlanTemplateFactory(TemplateFactory factory) { g_planTemplateFactory = factory; }
 void CClientApp::SetEventLogTemplateFactory(TemplateFactory factory) { g_eventLogTemplateFactory = factory; }
 void CClientApp::SetDayRollOverHandler(DayRollOverHandler handler) { g_dayRollOverHandler = handler; }
+void CClientApp::SetMainFrameCommandBinder(MainFrameCommandBinder binder) {
+  g_mainFrameCommandBinder = binder;
+}
 
 CClientApp::CClientApp() : m_jsonClient(m_linkState) {}
 
@@ -200,6 +204,7 @@ bool CClientApp::InitInstance() {
   if (g_eventLogTemplateFactory) m_pMsgDocTemplate = g_eventLogTemplateFactory(*m_pDocManager);
 
   auto* frame = new CMainFrame(m_pDocManager.get());
+  if (g_mainFrameCommandBinder) g_mainFrameCommandBinder(*frame);
   if (!frame->OnCreate()) {
     frame->Destroy();
     return FailNumbered(0x17);

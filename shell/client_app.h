@@ -68,6 +68,12 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   // opens; the event-log part registers how. Without it there is nothing to close or open.
   using DayRollOverHandler = void (*)(CClientApp& app, const wxString& dayPath);
   static void SetDayRollOverHandler(DayRollOverHandler handler);
+
+  // The commands of the tools that live outside the shell (controller control, access
+  // rules, download) are bound on the main window by the program's composition, once
+  // the window exists. Without a binder those menu entries do nothing.
+  using MainFrameCommandBinder = void (*)(CMainFrame& frame);
+  static void SetMainFrameCommandBinder(MainFrameCommandBinder binder);
   // SQL mode: writes operator events kept during a database outage, once it is back
   // (the main window's timer calls it every second).
   void RetryKeptOperatorEvents();

@@ -1,17 +1,13 @@
 #include "shell/main_frame.h"
 
-#include "link/area_node_table.h"
-#include "link/download/ui/download_command.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "shell/access_dialog.h"
-#include "shell/access_tool_context.h"
 #include "shell/app_icon.h"
 #include "shell/backup_dialog.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/command_rights.h"
-#include "shell/control_commands.h"
 #include "shell/language_id.h"
 #include "shell/login_accounts.h"
 #include "shell/login_dialog.h"
@@ -89,14 +85,6 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                     &CAccess::ChooseAccessFile});
     dialog.ShowModal();
   }, ID_SET_OPERATION_RIGHTS);
-  BindControlCommands(*this, ProgramDirectControlContext());
-  m_accessTools = std::make_unique<AccessToolWindows>(
-      *this, ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP,
-      [this](AccessTool tool) { return MakeAccessToolContext(tool, this); });
-  // Download to controllers, with the server's polling paused meanwhile.
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    RunDownloadCommand(this, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
-  }, ID_SET_DOWNLOAD);
   // Change password: the account editor on a copy of the accounts, taken back and
   // written to "Login.dat" after OK.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {
@@ -223,6 +211,10 @@ void CMainFrame::HideToTray() {
   // notification area shows no icon, so there the window stays minimised, where the
   // desktop can restore it (and the restore asks for the login again).
   if (wxTaskBarIcon::IsAvailable()) Hide();
+}
+
+void CMainFrame::KeepWithWindow(std::shared_ptr<void> owner) {
+  m_commandOwners.push_back(std::move(owner));
 }
 
 void CMainFrame::RestoreFromTray() {

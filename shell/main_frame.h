@@ -11,10 +11,10 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <vector>
 
 namespace vigil {
 
-class AccessToolWindows;
 class CXTTrayIconEx;
 
 class CMainFrame : public wxDocMDIParentFrame {
@@ -35,6 +35,10 @@ class CMainFrame : public wxDocMDIParentFrame {
 
   // Restores the window from the tray or a minimise; asks for a login.
   void RestoreFromTray();
+
+  // Keeps `owner` (an object that bound commands on this window) alive exactly as long
+  // as the window.
+  void KeepWithWindow(std::shared_ptr<void> owner);
 
  private:
   void OnClose(wxCloseEvent& event);
@@ -59,8 +63,8 @@ class CMainFrame : public wxDocMDIParentFrame {
   WindowPlacement CurrentPlacement() const;
 
   std::unique_ptr<CXTTrayIconEx> m_trayIcon;
-  // The door-name and door-group editors.
-  std::unique_ptr<AccessToolWindows> m_accessTools;
+  // The objects behind the commands bound from outside, such as the access-rule tools.
+  std::vector<std::shared_ptr<void>> m_commandOwners;
   wxTimer m_timer;
   MainTimerLogic m_timerLogic;
   wxRect m_normalRect;

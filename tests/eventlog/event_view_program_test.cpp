@@ -44,7 +44,7 @@ class ProgramEventList : public ::testing::Test {
   std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
   std::string Stderr() const { return m_tmp.File("client.err"); }
   bool StartClient(ChildProcess& client) {
-    return client.Start({BinaryDir() + "/shell/VigilClientSQL", "ketterwald", "ketterwald"},
+    return client.Start({BinaryDir() + "/app/VigilClientSQL", "ketterwald", "ketterwald"},
                         {{"VIGIL_PROFILE", Profile()}, {"VIGIL_UNATTENDED", "1"}, {"LANG", "C.UTF-8"},
                          {"LC_ALL", ""}, {"LC_MESSAGES", ""}},
                         Stderr());

@@ -50,7 +50,7 @@ class ProgramStart : public ::testing::Test {
   // Message boxes go to standard error unless `dialogs` asks for them on the screen.
   bool StartClient(ChildProcess& client, const std::vector<std::string>& words,
                    const std::string& lang = "C.UTF-8", bool dialogs = false) {
-    std::vector<std::string> argv = {test::BinaryDir() + "/shell/VigilClientSQL"};
+    std::vector<std::string> argv = {test::BinaryDir() + "/app/VigilClientSQL"};
     argv.insert(argv.end(), words.begin(), words.end());
     std::map<std::string, std::string> env = {
         {"VIGIL_PROFILE", Profile()}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};

@@ -18,7 +18,7 @@
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
-#include "shell/control_commands.h"
+#include "app/control_commands.h"
 #include "gui_test_support.h"
 #include "sim_process.h"
 #include "test_support.h"

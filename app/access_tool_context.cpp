@@ -1,4 +1,4 @@
-#include "shell/access_tool_context.h"
+#include "app/access_tool_context.h"
 
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"

@@ -1,4 +1,4 @@
-#include "shell/control_commands.h"
+#include "app/control_commands.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>

@@ -1,4 +1,4 @@
-#include "eventlog/event_log_app.h"
+#include "app/event_log_registration.h"
 
 #include "eventlog/event_log_template.h"
 #include "eventlog/event_view_context.h"

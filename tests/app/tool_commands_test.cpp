@@ -1,0 +1,154 @@
+// The program's own wiring of the tools' commands on a main window, with the program's
+// application object, profile and network table: each command opens its tool's window,
+// and the tools go with the main window.
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/weakref.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "access/doorgroup/door_group_editor.h"
+#include "access/doorname/door_name_editor.h"
+#include "app/tool_commands.h"
+#include "link/area_node_table.h"
+#include "link/control/ui/io_control_dialog.h"
+#include "link/control/ui/reader_control_dialog.h"
+#include "link/download/ui/download_dialog.h"
+#include "platform/profile.h"
+#include "private_x_server.h"
+#include "shell/client_app.h"
+#include "shell/command_ids.h"
+#include "shell/main_frame.h"
+#include "sim_process.h"
+#include "test_deadline.h"
+#include "test_support.h"
+
+namespace vigil {
+namespace {
+
+// Records each modal dialog that opens and ends it at once.
+class EndEveryDialog : public wxModalDialogHook {
+ public:
+  EndEveryDialog() { Register(); }
+  ~EndEveryDialog() override { Unregister(); }
+  std::vector<std::string> opened;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (dynamic_cast<CDlgRdrDDC*>(dialog))
+      opened.push_back("reader");
+    else if (dynamic_cast<Dlg435EDDC*>(dialog))
+      opened.push_back("io");
+    else if (dynamic_cast<CDownload*>(dialog))
+      opened.push_back("download");
+    else
+      opened.push_back("other: " + dialog->GetTitle().utf8_string());
+    dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+template <typename Window>
+std::vector<Window*> OpenWindows() {
+  std::vector<Window*> found;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* typed = dynamic_cast<Window*>(window); typed && !wxTheApp->IsScheduledForDestruction(typed))
+      found.push_back(typed);
+  }
+  return found;
+}
+
+void Dispatch() {
+  while (wxTheApp->Pending()) wxTheApp->Dispatch();
+  wxTheApp->ProcessIdle();
+}
+
+TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
+  test::TempDir dir;
+  test::SimProcess sim(
+      dir.Path(),
+      R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
+  ASSERT_TRUE(sim.Running());
+  const std::string data = dir.File("data") + "/";
+  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+
+  CClientApp& app = theApp();
+  auto table = std::make_unique<AreaNodeTable>();
+  g_pAreaNodeTable = table.get();
+  app.m_linkState.m_strServerPort = sim.PortText();
+  app.m_jsonClient.SetNetworkTable(table.get());
+  app.m_jsonClient.SetProfile(&AppProfile());
+
+  wxDocManager manager;
+  auto* frame = new CMainFrame(&manager);
+  BindToolCommands(*frame);
+  const auto run = [frame](int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    return frame->GetEventHandler()->ProcessEvent(command);
+  };
+
+  {
+    EndEveryDialog hook;
+    for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_DOWNLOAD})
+      EXPECT_TRUE(run(id)) << id;
+    EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "download"}));
+  }
+  // The reader dialog loaded the network through the program's server link.
+  EXPECT_EQ(table->area[0].NetFamily[2], 9);
+
+  // The access-rule tools are modeless and single: a second command opens no second one.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(run(ID_SET_DOOR_NAME));
+    EXPECT_TRUE(run(ID_SET_DOOR_GROUP));
+    Dispatch();
+    EXPECT_EQ(OpenWindows<CEditDoorName>().size(), 1u) << round;
+    EXPECT_EQ(OpenWindows<CGroupEdit>().size(), 1u) << round;
+  }
+
+  // The tools belong to the main window: they go when it goes.
+  frame->Destroy();
+  Dispatch();
+  EXPECT_TRUE(OpenWindows<CEditDoorName>().empty());
+  EXPECT_TRUE(OpenWindows<CGroupEdit>().empty());
+  g_pAreaNodeTable = nullptr;
+}
+
+}  // namespace
+}  // namespace vigil
+
+// The program's application object stands behind the commands, as in the program; its
+// start-up (OnInit) is not run.
+vigil::CClientApp& wxGetApp() { return *static_cast<vigil::CClientApp*>(wxTheApp); }
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  vigil::test::InstallTestDeadline(300);
+  vigil::test::PrivateXServer server;
+  if (!server.Start()) std::cerr << "no private Xvfb; using DISPLAY as it is\n";
+  wxApp::SetInstance(new vigil::CClientApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::cerr << "cannot start wxWidgets (no display?)\n";
+    return 1;
+  }
+  delete wxLog::SetActiveTarget(new wxLogStream(&std::cerr));
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                        const wxString& cond, const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func << ": " << cond << " " << msg;
+  });
+  wxEventLoopBase* loop = new wxEventLoop;
+  wxEventLoopBase::SetActive(loop);
+  const int rc = RUN_ALL_TESTS();
+  wxEventLoopBase::SetActive(nullptr);
+  delete loop;
+  wxEntryCleanup();
+  return rc;
+}
