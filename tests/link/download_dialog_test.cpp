@@ -1,7 +1,8 @@
 // The download window in a real display (Xvfb) against the stand-in: the area combo,
 // the node pages, "All On-line", a card download through its button with the progress
-// shown, the range check, the selection and range kept on exit; and the download
-// command's polling pause.
+// shown, the range check, the selection and range kept on exit, Enter and its check of
+// the range edits, the repaint on taking the focus; and the download command's polling
+// pause.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -10,6 +11,7 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "../widgets/gui_test_support.h"
 #include "download_fixture.h"
@@ -24,6 +26,7 @@ using widgets::test::CaptureWindow;
 using widgets::test::DispatchPending;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
 
 class DownloadDialogTest : public DownloadFixture {
  protected:
@@ -48,6 +51,15 @@ class DownloadDialogTest : public DownloadFixture {
   wxCheckBox* Check(int i) { return wxDynamicCast(dialog->FindWindow(CDownload::IDC_FIRST_NODE_CHECK + i), wxCheckBox); }
   wxTextCtrl* Edit(int id) { return wxDynamicCast(dialog->FindWindow(id), wxTextCtrl); }
   wxString Label(int id) { return dialog->FindWindow(id)->GetLabel(); }
+  // A real Enter key press on the keyboard, with the focus on `target`.
+  void PressEnter(wxWindow* target) {
+    wxUIActionSimulator keyboard;
+    keyboard.MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(4, 4));
+    target->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == target; }));
+    keyboard.Char(WXK_RETURN);
+    DispatchPending();
+  }
 
   CDownload* dialog = nullptr;
 };
@@ -158,6 +170,77 @@ TEST_F(DownloadDialogTest, TheAutomaticSequenceEndsTheWindowWithoutSavingTheSele
   EXPECT_EQ(3u, Dump(15).users.size());
   EXPECT_TRUE(prompts.texts.empty());
   EXPECT_EQ(0u, ReadFileBytes(data + "Download.Map").size());  // created empty, never written
+}
+
+// Enter takes the range edits as user addresses from 0 to 31999: anything else is
+// refused with the focus on the edit and the window open; a good range closes the window
+// with OK, leaving "Download.Map" and the settings as they were.
+TEST_F(DownloadDialogTest, EnterChecksTheRangeEditsAndClosesWithoutSaving) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* message;  // null: accepted
+    int refusedEdit;
+  };
+  const Case cases[] = {
+      {"0", "31999", nullptr, 0},
+      {" 12 ", "7", nullptr, 0},  // a reversed range is the card button's concern
+      {"32000", "5", "Enter an integer between 0 and 31999.", CDownload::IDC_FIRST_USER},
+      {"1", "32000", "Enter an integer between 0 and 31999.", CDownload::IDC_LAST_USER},
+      {"", "5", "Enter a positive integer.", CDownload::IDC_FIRST_USER},
+      {"1", "-1", "Enter a positive integer.", CDownload::IDC_LAST_USER},
+      {"1", "4x", "Enter a positive integer.", CDownload::IDC_LAST_USER},
+  };
+  dialog->Hide();
+  Check(9)->SetValue(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " to " + c.last);
+    prompts.texts.clear();
+    Edit(CDownload::IDC_FIRST_USER)->SetValue(c.first);
+    Edit(CDownload::IDC_LAST_USER)->SetValue(c.last);
+    bool stillOpen = false;
+    wxWindow* focused = nullptr;
+    dialog->CallAfter([&] {
+      PressEnter(dialog->FindWindow(CDownload::IDC_DATA_VERIFY));
+      stillOpen = dialog->IsModal();
+      focused = wxWindow::FindFocus();
+      if (stillOpen) dialog->EndModal(wxID_CANCEL);
+    });
+    const int result = dialog->ShowModal();
+    if (c.message) {
+      EXPECT_EQ(wxID_CANCEL, result);
+      EXPECT_TRUE(stillOpen);
+      ASSERT_EQ(1u, prompts.texts.size());
+      EXPECT_EQ(c.message, prompts.texts[0]);
+      EXPECT_EQ(dialog->FindWindow(c.refusedEdit), focused);
+    } else {
+      EXPECT_EQ(wxID_OK, result);
+      EXPECT_TRUE(prompts.texts.empty());
+      EXPECT_EQ(std::stoul(c.first), dialog->FirstUser());
+      EXPECT_EQ(std::stoul(c.last), dialog->LastUser());
+    }
+  }
+  EXPECT_EQ(0u, ReadFileBytes(data + "Download.Map").size());  // created empty, never written
+  EXPECT_EQ(-1, AppProfile().GetProfileInt("Settings", "DownloadUserEnd", -1));
+}
+
+// Enter on a focused button is that button's click: on the exit button the window
+// closes the way the exit button closes it, saving the selection.
+TEST_F(DownloadDialogTest, EnterOnTheExitButtonLeavesThroughTheExit) {
+  dialog->Hide();
+  Check(9)->SetValue(true);
+  dialog->CallAfter([&] { PressEnter(dialog->FindWindow(wxID_CANCEL)); });
+  EXPECT_EQ(wxID_CANCEL, dialog->ShowModal());
+  EXPECT_EQ(NodeSelectionMap::kFileSize, ReadFileBytes(data + "Download.Map").size());
+}
+
+// Taking the focus repaints the whole window, without anything else asking for it.
+TEST_F(DownloadDialogTest, TakingTheFocusRepaintsTheWholeWindow) {
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  wxFocusEvent focus(wxEVT_SET_FOCUS, dialog->GetId());
+  focus.SetEventObject(dialog);
+  dialog->GetEventHandler()->ProcessEvent(focus);
+  EXPECT_TRUE(WaitForPaint({dialog}, false));
 }
 
 TEST_F(DownloadDialogTest, TheDownloadCommandPausesPollingAndRestoresTheStateItHad) {

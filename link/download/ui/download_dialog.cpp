@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/wxcrt.h>
 
 #include <chrono>
 #include <thread>
@@ -47,7 +48,7 @@ const char* const kPageCaptions[CDownload::kPages] = {
     "001 ~ 032", "033 ~ 064", "065 ~ 096", "097 ~ 128",
     "129 ~ 160", "161 ~ 192", "193 ~ 224", "225 ~ 254"};
 
-constexpr int kMaxUserAddress = 31999;
+constexpr uint32_t kMaxUserAddress = 31999;
 
 // An edit's text as a signed number; anything else is 0.
 long EditNumber(const wxTextCtrl* edit) {
@@ -142,6 +143,8 @@ void CDownload::CreateControls() {
   Bind(wxEVT_BUTTON, &CDownload::OnCancel, this, wxID_CANCEL);
   Bind(wxEVT_CHOICE, &CDownload::OnAreaSelected, this, IDC_AREA);
   Bind(wxEVT_CLOSE_WINDOW, &CDownload::OnClose, this);
+  Bind(wxEVT_CHAR_HOOK, &CDownload::OnCharHook, this);
+  Bind(wxEVT_SET_FOCUS, &CDownload::OnSetFocus, this);
 }
 
 wxString CDownload::MapPath() const {
@@ -265,6 +268,57 @@ void CDownload::OnCancel(wxCommandEvent&) {
   SaveSelection();
   if (IsModal()) EndModal(wxID_CANCEL);
   else Hide();
+}
+
+bool CDownload::TakeUserAddress(wxTextCtrl* edit, uint32_t& value) {
+  const wxString text = edit->GetValue().Trim().Trim(false);
+  unsigned long number = 0;
+  // Only digits: a sign would wrap round to a huge address.
+  const bool isNumber = !text.empty() && wxIsdigit(text[0]) && text.ToULong(&number);
+  wxString error;
+  if (!isNumber)
+    error = "Enter a positive integer.";
+  else if (number > kMaxUserAddress)
+    error = wxString::Format("Enter an integer between 0 and %u.", kMaxUserAddress);
+  if (!error.empty()) {
+    AfxMessageBox(error, MB_OK | MB_ICONWARNING);
+    edit->SetFocus();
+    edit->SelectAll();
+    return false;
+  }
+  value = static_cast<uint32_t>(number);
+  return true;
+}
+
+// Enter takes the range and the verify option from the controls and closes the window
+// with OK; unlike the exit button it leaves "Download.Map" and the settings as they were.
+void CDownload::OnOK() {
+  uint32_t first = 0, last = 0;
+  if (!TakeUserAddress(m_firstEdit, first) || !TakeUserAddress(m_lastEdit, last)) return;
+  m_downloads->m_firstUser = first;
+  m_downloads->m_lastUser = last;
+  m_dataVerify = m_verifyCheck->GetValue();
+  if (IsModal()) EndModal(wxID_OK);
+  else Hide();
+}
+
+void CDownload::OnCharHook(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  // A focused button takes Enter as its own click.
+  const wxWindow* focus = wxWindow::FindFocus();
+  const bool onButton =
+      dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const widgets::COXBitmapButton*>(focus);
+  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !onButton)
+    OnOK();
+  else
+    event.Skip();
+}
+
+// Coming back to the window repaints all of it, so that nothing left over from the
+// windows that covered it stays on the progress display.
+void CDownload::OnSetFocus(wxFocusEvent& event) {
+  event.Skip();
+  Refresh(true);
 }
 
 void CDownload::OnClose(wxCloseEvent&) {

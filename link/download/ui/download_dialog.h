@@ -2,8 +2,9 @@
 // The download window: the operator ticks controllers area by area (32 nodes a page),
 // sets the user range of the card download and runs one download, or the automatic
 // sequence of five, on every ticked node. The selection is kept in "Download.Map" and
-// the range and the verify option in the settings. The dialog does not touch the
-// server's polling; its caller switches it off and back.
+// the range and the verify option in the settings, written by the exit button; Enter
+// checks the range edits and closes the window without writing them. The dialog does
+// not touch the server's polling; its caller switches it off and back.
 #include <wx/dialog.h>
 
 #include <cstdint>
@@ -89,6 +90,9 @@ class CDownload : public wxDialog, private DownloadProgress {
   void ShowNodePage(int page);
   void SaveSelection();
   void RunSweep(DownloadKind kind);
+  // Reads a range edit as a user address (0 to 31999) into `value`; on anything else
+  // tells the operator, puts the focus on the edit and returns false.
+  bool TakeUserAddress(wxTextCtrl* edit, uint32_t& value);
 
   void OnDownload(wxCommandEvent& event);
   void OnDownloadCards(wxCommandEvent& event);
@@ -98,7 +102,10 @@ class CDownload : public wxDialog, private DownloadProgress {
   void OnDeselectAll(wxCommandEvent& event);
   void OnAreaSelected(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
+  void OnOK();
   void OnClose(wxCloseEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  void OnSetFocus(wxFocusEvent& event);
 
   // DownloadProgress: the captions and bars, repainted at once so that they move while
   // a download keeps the event loop busy.
