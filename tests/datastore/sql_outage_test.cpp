@@ -17,19 +17,12 @@ namespace vigil {
 namespace {
 
 using test::ConnectTo;
+using test::Scalar;
 using test::MessageRecorder;
 using test::PrivateMariaDb;
 using test::ScratchDatabase;
 
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
-
-wxString Scalar(ZOdbcConnection& conn, const wxString& sql) {
-  SQLHSTMT stmt = SQL_NULL_HSTMT;
-  wxString value;
-  if (conn.OpenQuery(sql, &stmt, 1) && conn.GetFetchedRowCount() == 1) value = conn.GetText(0, 0);
-  conn.FreeStatement(&stmt);
-  return value;
-}
 
 TEST(SqlOutageRules, ConnectionLossDiagnostics) {
   const struct {

@@ -15,6 +15,14 @@ SqlLogin TestLogin() {
                   wxString::FromUTF8(RequireEnv("VIGIL_TEST_DB_NAME"))};
 }
 
+wxString Scalar(ZOdbcConnection& conn, const wxString& sql) {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  wxString value;
+  if (conn.OpenQuery(sql, &stmt, 1) && conn.GetFetchedRowCount() == 1) value = conn.GetText(0, 0);
+  conn.FreeStatement(&stmt);
+  return value;
+}
+
 bool ConnectTo(ZOdbcConnection& conn, const wxString& database) {
   const SqlLogin login = TestLogin();
   conn.m_nEngine = ZOdbcConnection::kEngineMariaDB;

@@ -25,6 +25,10 @@ SqlLogin TestLogin();
 // Points `conn` at the test data source and `database` as MariaDB, and connects.
 bool ConnectTo(ZOdbcConnection& conn, const wxString& database);
 
+// The first cell of a query's single row on `conn`, empty when the query fails or does
+// not give exactly one row.
+wxString Scalar(ZOdbcConnection& conn, const wxString& sql);
+
 class ScratchDatabase {
  public:
   // Creates a database named `prefix` + "<pid>_<n>" + `suffix` (at most 32 characters).
