@@ -2,6 +2,7 @@
 
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
+#include "access/timezone/time_zone_editor.h"
 #include "resources/string_table.h"
 
 #include <wx/app.h>
@@ -43,11 +44,17 @@ AccessToolWindows::AccessToolWindows(wxFrame& mainFrame, int doorNameCommand, in
   m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenDoorGroups(); }, doorGroupCommand);
   m_frame.Bind(EVT_DOORNAME_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pDoorNameEdit); });
   m_frame.Bind(EVT_DOORGROUP_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pGroupEdit); });
+  m_frame.Bind(EVT_TIMEZONE_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pTimeZoneEdit); });
+}
+
+void AccessToolWindows::BindTimeZoneCommand(int timeZoneCommand) {
+  m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenTimeZones(); }, timeZoneCommand);
 }
 
 AccessToolWindows::~AccessToolWindows() {
   DestroyTool(m_pDoorNameEdit);
   DestroyTool(m_pGroupEdit);
+  DestroyTool(m_pTimeZoneEdit);
 }
 
 void AccessToolWindows::OpenDoorNames() {
@@ -66,6 +73,15 @@ void AccessToolWindows::OpenDoorGroups() {
   }
   m_pGroupEdit = new CGroupEdit(m_makeContext(AccessTool::kDoorGroups));
   m_pGroupEdit->Show();
+}
+
+void AccessToolWindows::OpenTimeZones() {
+  if (TitledWindowExists(LoadResString(CTimeZoneEdit::IDS_TITLE))) {
+    BringToFront(m_pTimeZoneEdit);
+    return;
+  }
+  m_pTimeZoneEdit = new CTimeZoneEdit(m_makeContext(AccessTool::kTimeZones));
+  m_pTimeZoneEdit->Show();
 }
 
 }  // namespace vigil

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's access-rule tools: the door-name editor and the door-group editor,
-// each open at most once. A command opens its tool, or brings the open one to the front
+// The main window's access-rule tools: the door-name editor, the door-group editor and
+// the time-zone editor, each open at most once. A command opens its tool, or brings the open one to the front
 // when a window with the tool's title exists; the tool's close event destroys it.
 #include "access/common/access_tool_window.h"
 
@@ -14,8 +14,9 @@ namespace vigil {
 
 class CEditDoorName;
 class CGroupEdit;
+class CTimeZoneEdit;
 
-enum class AccessTool { kDoorNames, kDoorGroups };
+enum class AccessTool { kDoorNames, kDoorGroups, kTimeZones };
 
 // Builds a tool's context at the moment the tool opens (the operator's level and the
 // area names may have changed since the last time).
@@ -31,16 +32,22 @@ class AccessToolWindows {
   AccessToolWindows(const AccessToolWindows&) = delete;
   AccessToolWindows& operator=(const AccessToolWindows&) = delete;
 
+  // Binds the command that opens the time-zone editor.
+  void BindTimeZoneCommand(int timeZoneCommand);
+
   void OpenDoorNames();
   void OpenDoorGroups();
+  void OpenTimeZones();
   CEditDoorName* DoorNameEditor() const { return m_pDoorNameEdit; }
   CGroupEdit* GroupEditor() const { return m_pGroupEdit; }
+  CTimeZoneEdit* TimeZoneEditor() const { return m_pTimeZoneEdit; }
 
  private:
   wxFrame& m_frame;
   MakeToolContextFn m_makeContext;
   wxWeakRef<CEditDoorName> m_pDoorNameEdit;
   wxWeakRef<CGroupEdit> m_pGroupEdit;
+  wxWeakRef<CTimeZoneEdit> m_pTimeZoneEdit;
 };
 
 }  // namespace vigil

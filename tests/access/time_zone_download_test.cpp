@@ -78,7 +78,8 @@ TEST_F(ZoneTableDownload, CancelAfterARefusedZoneSendsNothingMore) {
   EXPECT_EQ(1u, Bodies(kSixtyFourZones, 0x2A).size());
   EXPECT_EQ(1, m_steps);
   ASSERT_EQ(1u, prompts.texts.size());
-  EXPECT_NE(std::string::npos, prompts.texts[0].find("資料下載時發生錯誤 687(00):408E(010)\n"));
+  EXPECT_EQ("資料下載時發生錯誤 687(00):408E(010)\n請確定網路中有一個\n且只有一個控制器被設為主要控制器",
+            prompts.texts[0]);
 }
 
 TEST_F(ZoneTableDownload, RetrySendsTheSameFrameAgainAndCarriesOn) {
