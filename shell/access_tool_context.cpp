@@ -26,6 +26,7 @@ ToolEntries EntriesOf(AccessTool tool) {
     case AccessTool::kDoorNames: return {21, "VigilClientSQL_Door Name", 78};
     case AccessTool::kDoorGroups: return {5, "VigilClientSQL_Door Groups", 79};
     case AccessTool::kTimeZones: return {9, "VigilClientSQL_Time Zone", 80};
+    case AccessTool::kHolidays: return {13, "VigilClientSQL_Holiday", 81};
   }
   return {0, "", 0};
 }

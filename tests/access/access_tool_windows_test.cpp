@@ -1,9 +1,10 @@
-// The main window's door-name, door-group and time-zone commands: each opens its editor
-// once, a second command brings the open editor to the front, and the editor's Exit
+// The main window's door-name, door-group, time-zone and holiday commands: each opens its
+// editor once, a second command brings the open editor to the front, and the editor's Exit
 // destroys it.
 #include "access/common/access_tool_windows.h"
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
+#include "access/holiday/holiday_editor.h"
 #include "access/timezone/time_zone_editor.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
@@ -20,6 +21,7 @@ using widgets::test::WaitUntil;
 constexpr int kDoorNameCommand = 33029;
 constexpr int kDoorGroupCommand = 33010;
 constexpr int kTimeZoneCommand = 33007;
+constexpr int kHolidayCommand = 33009;
 
 class AccessToolCommands : public EditorTest {
  protected:
@@ -31,6 +33,7 @@ class AccessToolCommands : public EditorTest {
                                                     return Context();
                                                   });
     m_tools->BindTimeZoneCommand(kTimeZoneCommand);
+    m_tools->BindHolidayCommand(kHolidayCommand);
   }
   void TearDown() override {
     m_tools.reset();
@@ -93,6 +96,21 @@ TEST_F(AccessToolCommands, TimeZoneEditorOpensOnceAndItsExitDestroysIt) {
   EXPECT_EQ(std::vector<AccessTool>{AccessTool::kTimeZones}, m_opened);
   Click(*zones, wxID_CANCEL);
   ASSERT_TRUE(WaitUntil([this] { return m_tools->TimeZoneEditor() == nullptr; }));
+  DispatchPending();
+  EXPECT_EQ(0, WindowsTitled(title));
+}
+
+TEST_F(AccessToolCommands, HolidayEditorOpensOnceAndItsExitDestroysIt) {
+  const wxString title = wxString::FromUTF8("假日設定");
+  Command(kHolidayCommand);
+  CHolidayEdit* holidays = m_tools->HolidayEditor();
+  ASSERT_NE(nullptr, holidays);
+  Command(kHolidayCommand);
+  EXPECT_EQ(holidays, m_tools->HolidayEditor());
+  EXPECT_EQ(1, WindowsTitled(title));
+  EXPECT_EQ(std::vector<AccessTool>{AccessTool::kHolidays}, m_opened);
+  Click(*holidays, wxID_CANCEL);
+  ASSERT_TRUE(WaitUntil([this] { return m_tools->HolidayEditor() == nullptr; }));
   DispatchPending();
   EXPECT_EQ(0, WindowsTitled(title));
 }
