@@ -15,10 +15,27 @@ namespace vigil {
 namespace {
 
 // Entries of the operation access table that allow changes inside the tools.
-constexpr int kDoorNameAccessByte = 21;
-constexpr int kDoorGroupAccessByte = 5;
-constexpr int kDoorNameFaq = 78;
-constexpr int kDoorGroupFaq = 79;
+struct ToolEntries {
+  int accessByte;
+  const char* manual;
+  int faq;
+};
+
+ToolEntries EntriesOf(AccessTool tool) {
+  switch (tool) {
+    case AccessTool::kDoorNames: return {21, "VigilClientSQL_Door Name", 78};
+    case AccessTool::kDoorGroups: return {5, "VigilClientSQL_Door Groups", 79};
+    case AccessTool::kTimeZones: return {9, "VigilClientSQL_Time Zone", 80};
+    case AccessTool::kHolidays: return {13, "VigilClientSQL_Holiday", 81};
+  }
+  return {0, "", 0};
+}
+
+uint8_t ControllerFamily(int area, int node) {
+  std::shared_lock<std::shared_mutex> lock(AreaNodeTableMutex());
+  if (!g_pAreaNodeTable || area < 0 || area >= kAreaCount || node < 0 || node >= kNodeSlots) return 0;
+  return g_pAreaNodeTable->area[area].NetFamily[node];
+}
 
 AreaNames CurrentAreaNames() {
   AreaNames names;
@@ -32,19 +49,19 @@ AreaNames CurrentAreaNames() {
 
 AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow) {
   CClientApp& app = theApp();
-  const bool doorNames = tool == AccessTool::kDoorNames;
+  const ToolEntries entries = EntriesOf(tool);
   const bool chinese = IsChineseSystemLanguage();
   AccessToolContext context;
   context.store = &app;
   context.conn = &app.m_odbc;
   context.areaNames = CurrentAreaNames();
-  context.canWrite =
-      g_login.HasLevelFor(doorNames ? kDoorNameAccessByte : kDoorGroupAccessByte, app.m_accessLevels);
-  context.help.manual =
-      MakerManualUrl(doorNames ? "VigilClientSQL_Door Name" : "VigilClientSQL_Door Groups", chinese);
-  context.help.faq = MakerFaqUrl(doorNames ? kDoorNameFaq : kDoorGroupFaq, chinese);
+  context.canWrite = g_login.HasLevelFor(entries.accessByte, app.m_accessLevels);
+  context.help.manual = MakerManualUrl(entries.manual, chinese);
+  context.help.faq = MakerFaqUrl(entries.faq, chinese);
   context.mainWindow = mainWindow;
   context.chooseFile = &ChooseFileInDataFolder;
+  context.link = &app.m_jsonClient;
+  context.controllerFamily = &ControllerFamily;
   return context;
 }
 

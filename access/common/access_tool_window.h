@@ -2,7 +2,8 @@
 // What the access-rule tool windows get from the program: the record store and its
 // connection, the area names of the network table, whether the operator may change
 // what the tool keeps, the help links, the window that receives the tool's close event,
-// and the file chooser (a file dialog in the data folder; tests answer it themselves).
+// the file chooser (a file dialog in the data folder; tests answer it themselves), and
+// for the tools that send to controllers the server link and the controller families.
 #include "access/doorgroup/door_group_text.h"
 #include "datastore/client_record_store.h"
 
@@ -14,6 +15,8 @@ class wxSizer;
 class wxWindow;
 
 namespace vigil {
+
+class CJsonClient;
 
 struct ToolHelpLinks {
   wxString manual;
@@ -40,6 +43,10 @@ struct AccessToolContext {
   // Receives the tool's close event; the receiver destroys the tool window.
   wxWindow* mainWindow = nullptr;
   ChooseFileFn chooseFile;
+  // The server link, and the family of the controller at a node of an area (read from
+  // the network table when asked).
+  CJsonClient* link = nullptr;
+  std::function<uint8_t(int area, int node)> controllerFamily;
 };
 
 // A file dialog in the profile's "Files"/"Path" folder.

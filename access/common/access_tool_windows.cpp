@@ -2,6 +2,8 @@
 
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
+#include "access/holiday/holiday_editor.h"
+#include "access/timezone/time_zone_editor.h"
 #include "resources/string_table.h"
 
 #include <wx/app.h>
@@ -43,11 +45,23 @@ AccessToolWindows::AccessToolWindows(wxFrame& mainFrame, int doorNameCommand, in
   m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenDoorGroups(); }, doorGroupCommand);
   m_frame.Bind(EVT_DOORNAME_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pDoorNameEdit); });
   m_frame.Bind(EVT_DOORGROUP_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pGroupEdit); });
+  m_frame.Bind(EVT_TIMEZONE_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pTimeZoneEdit); });
+  m_frame.Bind(EVT_HOLIDAY_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pHolidayEdit); });
+}
+
+void AccessToolWindows::BindTimeZoneCommand(int timeZoneCommand) {
+  m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenTimeZones(); }, timeZoneCommand);
+}
+
+void AccessToolWindows::BindHolidayCommand(int holidayCommand) {
+  m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenHolidays(); }, holidayCommand);
 }
 
 AccessToolWindows::~AccessToolWindows() {
   DestroyTool(m_pDoorNameEdit);
   DestroyTool(m_pGroupEdit);
+  DestroyTool(m_pTimeZoneEdit);
+  DestroyTool(m_pHolidayEdit);
 }
 
 void AccessToolWindows::OpenDoorNames() {
@@ -66,6 +80,24 @@ void AccessToolWindows::OpenDoorGroups() {
   }
   m_pGroupEdit = new CGroupEdit(m_makeContext(AccessTool::kDoorGroups));
   m_pGroupEdit->Show();
+}
+
+void AccessToolWindows::OpenTimeZones() {
+  if (TitledWindowExists(LoadResString(CTimeZoneEdit::IDS_TITLE))) {
+    BringToFront(m_pTimeZoneEdit);
+    return;
+  }
+  m_pTimeZoneEdit = new CTimeZoneEdit(m_makeContext(AccessTool::kTimeZones));
+  m_pTimeZoneEdit->Show();
+}
+
+void AccessToolWindows::OpenHolidays() {
+  if (TitledWindowExists(LoadResString(CHolidayEdit::IDS_TITLE))) {
+    BringToFront(m_pHolidayEdit);
+    return;
+  }
+  m_pHolidayEdit = new CHolidayEdit(m_makeContext(AccessTool::kHolidays));
+  m_pHolidayEdit->Show();
 }
 
 }  // namespace vigil

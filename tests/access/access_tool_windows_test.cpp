@@ -1,8 +1,11 @@
-// The main window's door-name and door-group commands: each opens its editor once, a
-// second command brings the open editor to the front, and the editor's Exit destroys it.
+// The main window's door-name, door-group, time-zone and holiday commands: each opens its
+// editor once, a second command brings the open editor to the front, and the editor's Exit
+// destroys it.
 #include "access/common/access_tool_windows.h"
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
+#include "access/holiday/holiday_editor.h"
+#include "access/timezone/time_zone_editor.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
 
@@ -17,6 +20,8 @@ using widgets::test::WaitUntil;
 
 constexpr int kDoorNameCommand = 33029;
 constexpr int kDoorGroupCommand = 33010;
+constexpr int kTimeZoneCommand = 33007;
+constexpr int kHolidayCommand = 33009;
 
 class AccessToolCommands : public EditorTest {
  protected:
@@ -27,6 +32,8 @@ class AccessToolCommands : public EditorTest {
                                                     m_opened.push_back(tool);
                                                     return Context();
                                                   });
+    m_tools->BindTimeZoneCommand(kTimeZoneCommand);
+    m_tools->BindHolidayCommand(kHolidayCommand);
   }
   void TearDown() override {
     m_tools.reset();
@@ -76,6 +83,36 @@ TEST_F(AccessToolCommands, ExitDestroysTheEditorAndTheNextCommandOpensANewOne) {
   Command(kDoorGroupCommand);
   EXPECT_NE(nullptr, m_tools->GroupEditor());
   EXPECT_EQ(2u, m_opened.size());
+}
+
+TEST_F(AccessToolCommands, TimeZoneEditorOpensOnceAndItsExitDestroysIt) {
+  const wxString title = wxString::FromUTF8("通行時段編輯");
+  Command(kTimeZoneCommand);
+  CTimeZoneEdit* zones = m_tools->TimeZoneEditor();
+  ASSERT_NE(nullptr, zones);
+  Command(kTimeZoneCommand);
+  EXPECT_EQ(zones, m_tools->TimeZoneEditor());
+  EXPECT_EQ(1, WindowsTitled(title));
+  EXPECT_EQ(std::vector<AccessTool>{AccessTool::kTimeZones}, m_opened);
+  Click(*zones, wxID_CANCEL);
+  ASSERT_TRUE(WaitUntil([this] { return m_tools->TimeZoneEditor() == nullptr; }));
+  DispatchPending();
+  EXPECT_EQ(0, WindowsTitled(title));
+}
+
+TEST_F(AccessToolCommands, HolidayEditorOpensOnceAndItsExitDestroysIt) {
+  const wxString title = wxString::FromUTF8("假日設定");
+  Command(kHolidayCommand);
+  CHolidayEdit* holidays = m_tools->HolidayEditor();
+  ASSERT_NE(nullptr, holidays);
+  Command(kHolidayCommand);
+  EXPECT_EQ(holidays, m_tools->HolidayEditor());
+  EXPECT_EQ(1, WindowsTitled(title));
+  EXPECT_EQ(std::vector<AccessTool>{AccessTool::kHolidays}, m_opened);
+  Click(*holidays, wxID_CANCEL);
+  ASSERT_TRUE(WaitUntil([this] { return m_tools->HolidayEditor() == nullptr; }));
+  DispatchPending();
+  EXPECT_EQ(0, WindowsTitled(title));
 }
 
 }  // namespace

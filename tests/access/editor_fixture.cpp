@@ -2,6 +2,8 @@
 
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
+#include "access/holiday/holiday_editor.h"
+#include "access/timezone/time_zone_editor.h"
 #include "platform/profile.h"
 
 #include <sys/stat.h>
@@ -17,6 +19,8 @@ void EditorTest::SetUp() {
   m_store.InitDoorNames();
   ASSERT_TRUE(m_store.InitDoorGroupNames());
   ASSERT_TRUE(m_store.InitAreaDoorGroups(m_store.m_odbc));
+  ASSERT_TRUE(m_store.InitTimeZones());
+  ASSERT_TRUE(m_store.InitHolidays());
   m_main = new wxFrame(nullptr, wxID_ANY, "main");
   auto onClose = [this](wxCommandEvent& e) {
     ++m_closes;
@@ -24,6 +28,8 @@ void EditorTest::SetUp() {
   };
   m_main->Bind(EVT_DOORNAME_CLOSED, onClose);
   m_main->Bind(EVT_DOORGROUP_CLOSED, onClose);
+  m_main->Bind(EVT_TIMEZONE_CLOSED, onClose);
+  m_main->Bind(EVT_HOLIDAY_CLOSED, onClose);
 }
 
 void EditorTest::TearDown() { m_main->Destroy(); }

@@ -1,0 +1,280 @@
+#include "access/timezone/time_zone_editor.h"
+
+#include "access/timezone/time_zone_controller_download.h"
+#include "access/timezone/time_zone_database_file.h"
+#include "access/timezone/minute_picker.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "resources/string_table.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace vigil {
+
+wxDEFINE_EVENT(EVT_TIMEZONE_CLOSED, wxCommandEvent);
+
+namespace {
+
+const char* const kDayNames[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+wxChoice* NumberList(wxWindow* parent, int id, int first, int last, const char* format) {
+  auto* list = new wxChoice(parent, id);
+  for (int n = first; n <= last; ++n) list->Append(wxString::Format(format, n));
+  return list;
+}
+
+void AddLabelled(wxWindow* parent, wxFlexGridSizer* grid, const char* label, wxWindow* control) {
+  grid->Add(new wxStaticText(parent, wxID_ANY, U(label)), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(control, 1, wxEXPAND);
+}
+
+}  // namespace
+
+CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
+    : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      m_context(std::move(context)) {
+  if (!m_context.chooseFile) m_context.chooseFile = &ChooseFileInDataFolder;
+
+  m_zone = NumberList(this, IDC_ZONE, 0, kTimeZoneCount - 1, "%02d");
+  m_link = new wxChoice(this, IDC_LINK);
+  m_link->Append("FREE ***");
+  for (int z = 1; z < kTimeZoneCount; ++z) m_link->Append(wxString::Format("%02d", z));
+  m_link->Append("__END__");
+  m_level = NumberList(this, IDC_LEVEL, 0, kLevels - 1, "%02d");
+  m_holiday = new wxCheckBox(this, IDC_HOLIDAY, U("允許假日進出"));
+
+  auto* zoneFields = new wxFlexGridSizer(2, wxSize(8, 6));
+  AddLabelled(this, zoneFields, "時段", m_zone);
+  AddLabelled(this, zoneFields, "連結", m_link);
+  AddLabelled(this, zoneFields, "等級", m_level);
+  zoneFields->AddSpacer(0);
+  zoneFields->Add(m_holiday);
+
+  auto* days = new wxFlexGridSizer(3, wxSize(10, 4));
+  days->AddSpacer(0);
+  days->Add(new wxStaticText(this, wxID_ANY, U("開始")));
+  days->Add(new wxStaticText(this, wxID_ANY, U("結束")));
+  for (int d = 0; d < 7; ++d) {
+    m_start[d] = new MinutePicker(this, IDC_FIRST_START + d);
+    m_stop[d] = new MinutePicker(this, IDC_FIRST_STOP + d);
+    days->Add(new wxStaticText(this, wxID_ANY, U(kDayNames[d])), 0, wxALIGN_CENTER_VERTICAL);
+    days->Add(m_start[d]);
+    days->Add(m_stop[d]);
+  }
+
+  m_area = new wxChoice(this, IDC_AREA);
+  for (int a = 0; a < kAreas; ++a) {
+    const wxString& name = m_context.areaNames[size_t(a)];
+    m_area->Append(name.empty() ? wxString::Format("%02d", a) : name);
+  }
+  m_node = NumberList(this, IDC_NODE, 1, kNodes, "%03d");
+  m_zoneFile = new wxChoice(this, IDC_ZONE_FILE);
+  m_progress = new wxGauge(this, IDC_PROGRESS, kTimeZoneCount, wxDefaultPosition, wxSize(-1, 14));
+
+  auto* target = new wxFlexGridSizer(2, wxSize(8, 6));
+  AddLabelled(this, target, "區域", m_area);
+  AddLabelled(this, target, "控制器", m_node);
+  AddLabelled(this, target, "時段檔", m_zoneFile);
+  target->AddGrowableCol(1);
+
+  auto* save = new wxButton(this, IDC_SAVE, U("存檔"));
+  auto* saveAs = new wxButton(this, IDC_SAVE_AS, U("另存"));
+  auto* exportButton = new wxButton(this, IDC_EXPORT, U("文字檔"));
+  auto* download = new wxButton(this, IDC_DOWNLOAD, U("下載至控制器"));
+  auto* exitButton = new wxButton(this, wxID_CANCEL, U("離開"));
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  for (wxButton* b : {save, saveAs, exportButton, download}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
+  buttons->AddStretchSpacer();
+  buttons->Add(exitButton, 0, wxEXPAND);
+
+  auto* right = new wxBoxSizer(wxVERTICAL);
+  right->Add(target, 0, wxEXPAND | wxBOTTOM, 8);
+  right->Add(m_progress, 0, wxEXPAND | wxBOTTOM, 8);
+  right->Add(buttons, 1, wxEXPAND);
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(zoneFields, 0, wxBOTTOM, 10);
+  left->Add(days, 0);
+  auto* body = new wxBoxSizer(wxHORIZONTAL);
+  body->Add(left, 0, wxALL, 8);
+  body->Add(right, 1, wxEXPAND | wxALL, 8);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(body, 1, wxEXPAND);
+  AddHelpLinks(this, top, m_context.help);
+  SetSizerAndFit(top);
+
+  // Enter does nothing; Esc is Exit.
+  SetEscapeId(wxID_CANCEL);
+  SetAffirmativeId(wxID_NONE);
+
+  if (!m_context.store->ReadTimeZones(m_zones))
+    AfxMessageBox("The time zones could not be read; the editor shows empty zones.", MB_OK | MB_ICONERROR);
+  m_zoneFilePath = AppProfile().GetProfileString("Files", "TimeZone");
+  if (m_zoneFilePath.empty()) m_zoneFilePath = AppProfile().GetProfileString("Files", "Path") + "Default.zon";
+  FillZoneFileList();
+
+  m_zone->SetSelection(m_currentZone);
+  m_area->SetSelection(0);
+  m_node->SetSelection(0);
+  m_progress->SetValue(0);
+
+  if (!m_context.canWrite) {
+    for (wxButton* b : {save, saveAs, download, exportButton}) b->Disable();
+  }
+
+  Bind(wxEVT_CHOICE, &CTimeZoneEdit::OnSelectZone, this, IDC_ZONE);
+  Bind(wxEVT_CHOICE, &CTimeZoneEdit::OnSelectLink, this, IDC_LINK);
+  Bind(wxEVT_CHOICE, &CTimeZoneEdit::OnSelectZoneFile, this, IDC_ZONE_FILE);
+  Bind(wxEVT_BUTTON, &CTimeZoneEdit::OnSave, this, IDC_SAVE);
+  Bind(wxEVT_BUTTON, &CTimeZoneEdit::OnSaveAs, this, IDC_SAVE_AS);
+  Bind(wxEVT_BUTTON, &CTimeZoneEdit::OnExportText, this, IDC_EXPORT);
+  Bind(wxEVT_BUTTON, &CTimeZoneEdit::OnDownload, this, IDC_DOWNLOAD);
+  Bind(wxEVT_BUTTON, &CTimeZoneEdit::OnCancel, this, wxID_CANCEL);
+  Bind(wxEVT_CLOSE_WINDOW, &CTimeZoneEdit::OnCloseWindow, this);
+
+  Centre();
+  ShowZoneOnForm();
+  m_zone->SetFocus();
+}
+
+void CTimeZoneEdit::FillZoneFileList() {
+  const wxFileName current(m_zoneFilePath);
+  wxArrayString names;
+  wxDir folder(current.GetPath());
+  wxString name;
+  const wxString pattern = "*." + current.GetExt();
+  for (bool found = folder.IsOpened() && folder.GetFirst(&name, pattern, wxDIR_FILES); found;
+       found = folder.GetNext(&name))
+    names.Add(name);
+  names.Sort();
+  m_zoneFile->Set(names);
+  for (size_t k = 0; k < names.size(); ++k)
+    if (names[k].Upper() == current.GetFullName().Upper()) m_zoneFile->SetSelection(int(k));
+}
+
+void CTimeZoneEdit::ShowZoneOnForm() {
+  const TimeZoneRecord& zone = m_zones[m_currentZone];
+  m_holiday->SetValue((zone.linkHoliday & kTimeZoneHolidayBit) != 0);
+  // A level outside the list shows no selection and is kept when the form is read.
+  m_level->SetSelection(zone.level < kLevels ? int(zone.level) : wxNOT_FOUND);
+  const int link = zone.linkHoliday & kTimeZoneLinkMask;
+  m_link->SetSelection(link < kLinkEntries ? link : wxNOT_FOUND);
+  for (int d = 0; d < 7; ++d) {
+    m_start[d]->SetMinutes(zone.day[d][0]);
+    m_stop[d]->SetMinutes(zone.day[d][1]);
+  }
+}
+
+void CTimeZoneEdit::ReadZoneFromForm() {
+  TimeZoneRecord& zone = m_zones[m_currentZone];
+  const int link = m_link->GetSelection();
+  const int keptLink = zone.linkHoliday & kTimeZoneLinkMask;
+  zone.linkHoliday = uint8_t((link == wxNOT_FOUND ? keptLink : link) | (m_holiday->GetValue() ? kTimeZoneHolidayBit : 0));
+  if (m_level->GetSelection() != wxNOT_FOUND) zone.level = uint8_t(m_level->GetSelection());
+  for (int d = 0; d < 7; ++d) {
+    zone.day[d][0] = m_start[d]->Minutes();
+    zone.day[d][1] = m_stop[d]->Minutes();
+  }
+}
+
+void CTimeZoneEdit::OnSelectZone(wxCommandEvent&) {
+  ReadZoneFromForm();
+  m_currentZone = m_zone->GetSelection();
+  ShowZoneOnForm();
+}
+
+void CTimeZoneEdit::OnSelectLink(wxCommandEvent&) {
+  // A zone may not be linked to itself.
+  if (m_link->GetSelection() == m_currentZone) m_link->SetSelection(0);
+}
+
+void CTimeZoneEdit::LoadZoneFile() {
+  TextFormError error;
+  if (!LoadTimeZoneDatabase(m_zoneFilePath, m_zones, error))
+    AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
+}
+
+void CTimeZoneEdit::OnSelectZoneFile(wxCommandEvent&) {
+  const int k = m_zoneFile->GetSelection();
+  if (k == wxNOT_FOUND) return;
+  const wxFileName current(m_zoneFilePath);
+  m_zoneFilePath = wxFileName(current.GetPath(), m_zoneFile->GetString(unsigned(k))).GetFullPath();
+  LoadZoneFile();
+  ShowZoneOnForm();
+}
+
+void CTimeZoneEdit::OnSave(wxCommandEvent&) {
+  ReadZoneFromForm();
+  // The record store reports its own failures.
+  m_context.store->WriteTimeZones(m_zones);
+}
+
+void CTimeZoneEdit::OnSaveAs(wxCommandEvent&) {
+  ReadZoneFromForm();
+  const wxString path = m_context.chooseFile(this, {true, "*.zon", "zon", "TimeZone Database(*.zon)|*.zon"});
+  if (path.empty()) return;
+  m_zoneFilePath = path;
+  TextFormError error;
+  if (!SaveTimeZoneDatabase(m_zones, path, error))
+    AfxMessageBox("Time zones not saved.\n" + error.Describe(), MB_OK | MB_ICONERROR);
+}
+
+void CTimeZoneEdit::OnExportText(wxCommandEvent&) {
+  const wxString path =
+      m_context.chooseFile(this, {true, "TimeZone.txt", "txt", "TimeZone Text File(*.txt)|*.txt"});
+  if (path.empty()) return;
+  // The table is written as it stands; the shown zone's edits join it on a zone change,
+  // Save, Save as or Download.
+  TextFormError error;
+  if (!ExportTimeZoneText(m_zones, path, error))
+    AfxMessageBox("Time zones not exported.\n" + error.Describe(), MB_OK | MB_ICONERROR);
+}
+
+void CTimeZoneEdit::OnDownload(wxCommandEvent&) {
+  ReadZoneFromForm();
+  const int area = m_area->GetSelection();
+  const int node = m_node->GetSelection() + 1;
+  if (!m_context.link || !m_context.controllerFamily) {
+    AfxMessageBox("No server link: the time zones cannot be sent.", MB_OK | MB_ICONERROR);
+    return;
+  }
+  const ZoneDownloadTarget target{uint8_t(area), uint8_t(node), m_context.controllerFamily(area, node)};
+  const ZoneDownloadProgress shown{[this](int count) {
+                                     m_progress->SetRange(count);
+                                     m_progress->SetValue(0);
+                                   },
+                                   [this] {
+                                     m_progress->SetValue(std::min(m_progress->GetValue() + 1, m_progress->GetRange()));
+                                     m_progress->Update();
+                                   }};
+  if (DownloadZoneTable(*m_context.link, *m_context.store, m_zones, target, shown) != ZoneDownloadResult::kNoZones)
+    wxBell();
+}
+
+void CTimeZoneEdit::OnCancel(wxCommandEvent&) {
+  if (!m_context.mainWindow) return;
+  auto* closed = new wxCommandEvent(EVT_TIMEZONE_CLOSED);
+  closed->SetInt(2);
+  wxQueueEvent(m_context.mainWindow, closed);
+}
+
+void CTimeZoneEdit::OnCloseWindow(wxCloseEvent& event) {
+  if (m_context.mainWindow) {
+    wxCommandEvent exit;
+    OnCancel(exit);
+    return;
+  }
+  event.Skip();
+}
+
+}  // namespace vigil
