@@ -16,10 +16,14 @@ namespace vigil {
 
 void BindToolCommands(CMainFrame& frame) {
   BindControlCommands(frame, ProgramDirectControlContext());
-  // The door-name and door-group editors, owned by the window whose commands open them.
-  frame.KeepWithWindow(std::make_shared<AccessToolWindows>(
+  // The access-rule editors (door names, door groups, time zones, holidays), owned by
+  // the window whose commands open them.
+  auto accessTools = std::make_shared<AccessToolWindows>(
       frame, ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP,
-      [&frame](AccessTool tool) { return MakeAccessToolContext(tool, &frame); }));
+      [&frame](AccessTool tool) { return MakeAccessToolContext(tool, &frame); });
+  accessTools->BindTimeZoneCommand(ID_SET_TIME_ZONE);
+  accessTools->BindHolidayCommand(ID_SET_HOLIDAY);
+  frame.KeepWithWindow(std::move(accessTools));
   // Download to controllers, with the server's polling paused meanwhile.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
     RunDownloadCommand(&frame, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());

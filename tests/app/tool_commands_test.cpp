@@ -14,6 +14,8 @@
 
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
+#include "access/holiday/holiday_editor.h"
+#include "access/timezone/time_zone_editor.h"
 #include "app/tool_commands.h"
 #include "link/area_node_table.h"
 #include "link/control/ui/io_control_dialog.h"
@@ -106,11 +108,13 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
 
   // The access-rule tools are modeless and single: a second command opens no second one.
   for (int round = 0; round < 2; ++round) {
-    EXPECT_TRUE(run(ID_SET_DOOR_NAME));
-    EXPECT_TRUE(run(ID_SET_DOOR_GROUP));
+    for (int id : {ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP, ID_SET_TIME_ZONE, ID_SET_HOLIDAY})
+      EXPECT_TRUE(run(id)) << id;
     Dispatch();
     EXPECT_EQ(OpenWindows<CEditDoorName>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CGroupEdit>().size(), 1u) << round;
+    EXPECT_EQ(OpenWindows<CTimeZoneEdit>().size(), 1u) << round;
+    EXPECT_EQ(OpenWindows<CHolidayEdit>().size(), 1u) << round;
   }
 
   // The tools belong to the main window: they go when it goes.
@@ -118,6 +122,8 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   Dispatch();
   EXPECT_TRUE(OpenWindows<CEditDoorName>().empty());
   EXPECT_TRUE(OpenWindows<CGroupEdit>().empty());
+  EXPECT_TRUE(OpenWindows<CTimeZoneEdit>().empty());
+  EXPECT_TRUE(OpenWindows<CHolidayEdit>().empty());
   g_pAreaNodeTable = nullptr;
 }
 
