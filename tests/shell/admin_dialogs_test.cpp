@@ -1,13 +1,16 @@
-// The folder picker, the backup dialog and the operator account editor on a private X
+// The folder picker, the backup, project and operator account dialogs on a private X
 // display: what they show, what they store, and their refusals.
 #include "gui_test_support.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
+#include "resources/string_table.h"
 #include "shell/backup_dialog.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/dir_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/password_dialog.h"
+#include "shell/project_dialog.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +21,15 @@
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
 #include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -315,6 +323,136 @@ TEST_F(PasswordDialog, AdministratorEditsOtherAccountsAndDuplicateNamesAreRefuse
   EXPECT_EQ(m_result.rights[7], 0x08);
   EXPECT_EQ(LoadU16Field(m_result.userNames[8]), "ketter");
   EXPECT_EQ(LoadU16Field(m_result.userNames[1]), "ketterwald");
+}
+
+// The project dialog on a data folder with two tool windows open: one whose data the
+// project changes, one other.
+class ProjectDialog : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    Set("Server", m_events);
+    Set("UserCards", Data("Staff.usr"));
+    Set("Salary", Data("Pay.sly"));
+    Set("Project", "North");
+    m_cwd = wxGetCwd();
+  }
+  // The dialog makes the data folder the working folder.
+  void TearDown() override { wxSetWorkingDirectory(m_cwd); }
+  static void Set(const char* key, const std::string& value) {
+    AppProfile().WriteProfileString("Files", key, wxString::FromUTF8(value));
+  }
+  static std::string Files(const char* key) {
+    return std::string(AppProfile().GetProfileString("Files", key).utf8_str());
+  }
+  // Runs the dialog with `steps`; file choices are answered from m_answers in order.
+  void Run(std::function<void(CProject&)> steps) {
+    CProject dialog(nullptr, AppProfile(),
+                    [this](wxWindow*, const CProject::FileChoice& choice) {
+                      m_choices.push_back(choice);
+                      if (m_answers.empty()) return wxString();
+                      const wxString answer = wxString::FromUTF8(m_answers.front());
+                      m_answers.erase(m_answers.begin());
+                      return answer;
+                    });
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      dialog.EndModal(wxID_OK);
+    });
+    dialog.ShowModal();
+  }
+  static wxString Shown(CProject& dialog, int id) { return dialog.FindWindow(id)->GetLabel(); }
+
+  std::vector<std::string> m_answers;
+  std::vector<CProject::FileChoice> m_choices;
+  wxString m_cwd;
+};
+
+TEST_F(ProjectDialog, OpensOnTheLocationsAfterClosingTheToolsWhoseDataMayChange) {
+  const wxString doorGroupTitle = LoadResString(10294);
+  ASSERT_FALSE(doorGroupTitle.empty());
+  wxWeakRef<wxFrame> doorGroups(new wxFrame(nullptr, wxID_ANY, doorGroupTitle));
+  auto* other = new wxFrame(nullptr, wxID_ANY, "Some other tool");
+  doorGroups->Show();
+  other->Show();
+  Run([this](CProject& dialog) {
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PROJECT), "North");
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PATH), wxString::FromUTF8(m_data));
+    EXPECT_EQ(Shown(dialog, CProject::IDC_SERVER), wxString::FromUTF8(m_events));
+    EXPECT_EQ(Shown(dialog, 1335), wxString::FromUTF8(Data("Staff.usr")));
+    EXPECT_EQ(Shown(dialog, 1345), wxString::FromUTF8(Data("Pay.sly")));
+    Screenshot(dialog, "shell-project-dialog");
+  });
+  widgets::test::DispatchPending();
+  EXPECT_EQ(doorGroups.get(), nullptr);
+  EXPECT_TRUE(other->IsShown());
+  other->Destroy();
+  EXPECT_EQ(wxGetCwd() + "/", wxString::FromUTF8(m_data));
+}
+
+TEST_F(ProjectDialog, PickedFoldersAndFilesAreWrittenAtOnce) {
+  const wxString chosen = wxString::FromUTF8(m_tmp.File("site2"));
+  ASSERT_EQ(0, ::mkdir(chosen.utf8_str(), 0755));
+  m_answers = {Data("Other.grp"), ""};
+  Run([this, &chosen](CProject& dialog) {
+    OnPicker([&chosen](wxDialog& picker, wxGenericDirCtrl& tree) {
+      tree.SetPath(chosen);
+      picker.EndModal(wxID_OK);
+    });
+    Click(dialog, CProject::IDC_BROWSE_PATH);
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PATH), chosen + "/");
+    Click(dialog, 1233);  // door groups: chosen
+    EXPECT_EQ(Shown(dialog, 1336), wxString::FromUTF8(Data("Other.grp")));
+    Click(dialog, 1242);  // salaries: cancelled
+  });
+  EXPECT_EQ(Files("Path"), chosen.utf8_string() + "/");
+  EXPECT_EQ(Files("PopGra"), chosen.utf8_string() + "/PopGra/");
+  EXPECT_EQ(Files("DoorGroup"), Data("Other.grp"));
+  EXPECT_EQ(Files("Salary"), Data("Pay.sly"));
+  ASSERT_EQ(m_choices.size(), 2u);
+  EXPECT_FALSE(m_choices[0].save);
+  EXPECT_EQ(m_choices[0].extension, "grp");
+  EXPECT_EQ(m_choices[1].filter, "Salary Database(*.sly)|*.sly");
+}
+
+TEST_F(ProjectDialog, SavedProjectLoadsBackAndRefusedFilesChangeNothing) {
+  const std::string project = Data("South.set");
+  test::WriteFileBytes(Data("short.set"), std::string(600, 'x'));
+  m_answers = {project, Data("short.set"), Data("missing.set")};
+  std::string afterRefusals;
+  Run([&](CProject& dialog) {
+    Click(dialog, CProject::IDC_SAVE);
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PROJECT), "South");
+    Set("UserCards", "/moved/Staff.usr");
+    Set("Project", "Moved");
+    const std::string before = test::ReadFileBytes(m_tmp.File("profile.conf"));
+    Click(dialog, CProject::IDC_LOAD);  // 600 bytes
+    Click(dialog, CProject::IDC_LOAD);  // missing
+    afterRefusals = test::ReadFileBytes(m_tmp.File("profile.conf"));
+    EXPECT_EQ(before, afterRefusals);
+    EXPECT_TRUE(dialog.IsModal());
+    m_answers = {project};
+    Click(dialog, CProject::IDC_LOAD);
+    EXPECT_EQ(Shown(dialog, 1335), wxString::FromUTF8(Data("Staff.usr")));
+  });
+  EXPECT_EQ(test::ReadFileBytes(project).size(), 6696u);
+  EXPECT_EQ(Files("UserCards"), Data("Staff.usr"));
+  EXPECT_EQ(Files("Project"), "South");
+  const std::vector<std::string> texts = m_messages.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("600"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find(SystemErrorText(ENOENT).utf8_string()), std::string::npos) << texts[1];
+  EXPECT_EQ(m_messages.Messages()[1].caption, wxString::FromUTF8(Data("missing.set")));
+  EXPECT_NE(::access(Data("missing.set").c_str(), F_OK), 0);
+}
+
+TEST_F(ProjectDialog, FailedSaveIsReportedWithTheFileName) {
+  const std::string file = test::BlockedFolder(m_tmp) + "p.set";
+  m_answers = {file};
+  Run([](CProject& dialog) { Click(dialog, CProject::IDC_SAVE); });
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_EQ(m_messages.Messages()[0].caption, wxString::FromUTF8(file));
+  EXPECT_EQ(Files("Project"), "North");
 }
 
 // The main window's commands open the dialogs and act on what they return.
