@@ -7,6 +7,7 @@
 #include "shell/dir_dialog.h"
 #include "shell/project_file.h"
 #include "shell/shell_strings.h"
+#include "shell/tool_windows.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -61,15 +62,6 @@ wxString WithSeparator(const wxString& folder) {
 }
 
 }  // namespace
-
-void CloseWindowsTitled(const uint32_t* titles, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const wxString title = LoadResString(titles[i]);
-    if (title.empty()) continue;
-    for (wxWindow* window : wxTopLevelWindows)
-      if (window->GetLabel() == title && !window->IsBeingDeleted()) window->Destroy();
-  }
-}
 
 CProject::CProject(wxWindow* parent, Profile& profile, FileChooser chooseFile)
     : wxDialog(parent, IDD, LoadResString(IDS_PROJECT_CAPTION)),

@@ -66,8 +66,4 @@ class CProject : public wxDialog {
   FileChooser m_chooseFile;
 };
 
-// Destroys the top-level windows whose title is one of the non-empty string-table
-// texts of `titles`.
-void CloseWindowsTitled(const uint32_t* titles, size_t count);
-
 }  // namespace vigil

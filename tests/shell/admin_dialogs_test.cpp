@@ -1,5 +1,6 @@
-// The folder picker, the backup, project and operator account dialogs on a private X
-// display: what they show, what they store, and their refusals.
+// The folder picker, the backup, project, system parameters and operator account
+// dialogs on a private X display: what they show, what they store, and their refusals.
+#include "datastore/client_record_store.h"
 #include "gui_test_support.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -11,6 +12,8 @@
 #include "shell/main_frame.h"
 #include "shell/password_dialog.h"
 #include "shell/project_dialog.h"
+#include "shell/shell_globals.h"
+#include "shell/system_para_dialog.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
 #include <wx/docview.h>
+#include <wx/radiobut.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
@@ -33,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace vigil {
 namespace {
@@ -453,6 +458,122 @@ TEST_F(ProjectDialog, FailedSaveIsReportedWithTheFileName) {
   ASSERT_EQ(m_messages.Messages().size(), 1u);
   EXPECT_EQ(m_messages.Messages()[0].caption, wxString::FromUTF8(file));
   EXPECT_EQ(Files("Project"), "North");
+}
+
+// A record store of flat files; the accounts belong to the shell and stay untouched.
+class LeaveStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+// The system parameters dialog on a fresh profile and leave settings file.
+class SystemParaDialog : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    m_savedSwitches = {g_abaNum, g_autoPopup, g_waitHiding, g_autoLogoutTicks, g_autoHiding};
+  }
+  void TearDown() override {
+    std::tie(g_abaNum, g_autoPopup, g_waitHiding, g_autoLogoutTicks, g_autoHiding) =
+        m_savedSwitches;
+  }
+  // Runs the dialog with `steps`; the result of ShowModal.
+  int Run(std::function<void(CSystemPara&)> steps) {
+    CSystemPara dialog(nullptr, AppProfile(), m_store, false);
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    });
+    return dialog.ShowModal();
+  }
+  std::string ProfileText() const { return test::ReadFileBytes(m_tmp.File("profile.conf")); }
+
+  LeaveStore m_store;
+  std::tuple<int, int, int, int, int> m_savedSwitches;
+};
+
+TEST_F(SystemParaDialog, ShowsTheStoredModesWithTheFixedLeaveRowsLocked) {
+  AppProfile().WriteProfileInt("Settings", "WaitHiding", 45);
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  AppProfile().WriteProfileInt("Settings", "AlarmConfirm", 1);
+  g_abaNum = 1;
+  Run([](CSystemPara& dialog) {
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CSystemPara::IDC_WAIT_HIDING).GetValue(), "45");
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CSystemPara::IDC_OVERTIME_BASE).GetValue(), "30");
+    EXPECT_TRUE(Control<wxCheckBox>(dialog, 1682).GetValue());  // alarms confirmed
+    EXPECT_TRUE(Control<wxCheckBox>(dialog, 1689).GetValue());  // from the running switch
+    EXPECT_TRUE(Control<wxCheckBox>(dialog, 1685).GetValue());  // daily rows, on by default
+    EXPECT_FALSE(Control<wxCheckBox>(dialog, 2052).IsEnabled());
+    EXPECT_TRUE(Control<wxRadioButton>(dialog, 1788).GetValue());  // monthly shifts
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_PREVIOUS)->IsEnabled());
+    for (int row = 0; row < 7; ++row) {
+      EXPECT_EQ(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST + row)->IsEnabled(), row >= 4);
+      EXPECT_EQ(dialog.FindWindow(CSystemPara::IDC_LEAVE_SHOWN_FIRST + row)->IsEnabled(), row >= 4);
+    }
+    Screenshot(dialog, "shell-system-parameters");
+  });
+}
+
+TEST_F(SystemParaDialog, IdleSecondsOutOfRangeAreRefusedAndSixtyCountThreeHundredTicks) {
+  for (const char* refused : {"4", "1001", "abc"}) {
+    const std::string before = ProfileText();
+    Run([refused](CSystemPara& dialog) {
+      Control<wxTextCtrl>(dialog, CSystemPara::IDC_WAIT_HIDING).ChangeValue(refused);
+      Click(dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal()) << refused;
+    });
+    EXPECT_EQ(before, ProfileText()) << refused;
+  }
+  EXPECT_EQ(m_messages.Texts(),
+            (std::vector<std::string>{"Please enter an integer between 5 and 1000.",
+                                      "Please enter an integer between 5 and 1000.",
+                                      "Please enter an integer."}));
+  const int result = Run([](CSystemPara& dialog) {
+    Control<wxTextCtrl>(dialog, CSystemPara::IDC_WAIT_HIDING).ChangeValue("60");
+    Control<wxCheckBox>(dialog, 1684).SetValue(true);
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "WaitHiding", 0), 60);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "AutoHiding", 0), 1);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "MonRepShowSalary", 0), 1);
+  EXPECT_EQ(g_waitHiding, 60);
+  EXPECT_EQ(g_autoLogoutTicks, 300);
+  EXPECT_EQ(g_autoHiding, 1);
+}
+
+TEST_F(SystemParaDialog, EveryPageKeepsItsRowsAndRatesAreStoredAsFractions) {
+  const int result = Run([](CSystemPara& dialog) {
+    Click(dialog, CSystemPara::IDC_NEXT);
+    EXPECT_TRUE(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST)->IsEnabled());
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST + 2)->IsEnabled());
+    Click(dialog, CSystemPara::IDC_NEXT);
+    Control<wxTextCtrl>(dialog, CSystemPara::IDC_LEAVE_NAME_FIRST).ChangeValue("ABCDEFGHI");
+    Click(dialog, CSystemPara::IDC_NEXT);
+    EXPECT_EQ(dialog.Page(), 3);
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_NEXT)->IsEnabled());
+    Control<wxCheckBox>(dialog, CSystemPara::IDC_LEAVE_DEDUCTED_FIRST + 6).SetValue(true);
+    for (int i = 0; i < 3; ++i) Click(dialog, CSystemPara::IDC_PREVIOUS);
+    EXPECT_EQ(dialog.Page(), 0);
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_PREVIOUS)->IsEnabled());
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST)->IsEnabled());
+    Control<wxTextCtrl>(dialog, 1896).ChangeValue("5.17");  // health premium rate
+    Control<wxRadioButton>(dialog, CSystemPara::IDC_DECIMALS_FIRST + 2).SetValue(true);
+    Click(dialog, wxID_OK);
+  });
+  ASSERT_EQ(result, wxID_OK);
+  LeaveSettings stored{};
+  LeaveStore reader;
+  ASSERT_TRUE(reader.LoadLeaveSettings(stored));
+  EXPECT_EQ(LoadU16Field(stored.names[14]), "ABCDEFG");
+  EXPECT_EQ(stored.deducted[27], 1);
+  EXPECT_FLOAT_EQ(stored.healthPremiumRate, 0.0517f);
+  EXPECT_EQ(stored.decimals, 2);
+  Run([](CSystemPara& dialog) {
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, 1896).GetValue(), "5.17");
+  });
 }
 
 // The main window's commands open the dialogs and act on what they return.
