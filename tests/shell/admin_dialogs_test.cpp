@@ -1,11 +1,12 @@
-// The folder picker, the backup, project, system parameters and operator account
-// dialogs on a private X display: what they show, what they store, and their refusals.
+// The folder picker, the backup, project, system parameters, card text format and
+// operator account dialogs on a private X display: what they show, what they store, and their refusals.
 #include "datastore/client_record_store.h"
 #include "gui_test_support.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "shell/backup_dialog.h"
+#include "shell/card_text_dialog.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/dir_dialog.h"
@@ -29,6 +30,7 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timectrl.h>
 #include <wx/weakref.h>
 
 #include <unistd.h>
@@ -574,6 +576,110 @@ TEST_F(SystemParaDialog, EveryPageKeepsItsRowsAndRatesAreStoredAsFractions) {
   Run([](CSystemPara& dialog) {
     EXPECT_EQ(Control<wxTextCtrl>(dialog, 1896).GetValue(), "5.17");
   });
+}
+
+// The card text format dialog on an empty profile.
+class CardTextDialog : public test::ShellFolders {
+ protected:
+  // Runs the dialog with `steps`; the result of ShowModal.
+  int Run(std::function<void(DlgCardTextFormat&)> steps) {
+    DlgCardTextFormat dialog(nullptr, AppProfile(), false, [this] { ++m_reloads; });
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    });
+    return dialog.ShowModal();
+  }
+  static wxString PickedTime(DlgCardTextFormat& dialog, int id) {
+    int hour = -1, minute = -1, second = -1;
+    Control<wxTimePickerCtrl>(dialog, id).GetTime(&hour, &minute, &second);
+    return wxString::Format("%02d:%02d", hour, minute);
+  }
+  std::string ProfileText() const { return test::ReadFileBytes(m_tmp.File("profile.conf")); }
+
+  int m_reloads = 0;
+};
+
+TEST_F(CardTextDialog, EmptyProfileShowsTheDefaultLayout) {
+  Run([this](DlgCardTextFormat& dialog) {
+    for (int position = 0; position < kCardTextPositions; ++position) {
+      const int letter = position < 13 ? position : position == 13 ? 22 : position;
+      EXPECT_EQ(Control<wxChoice>(dialog, DlgCardTextFormat::kOrderIds[position]).GetSelection(),
+                letter)
+          << position + 1;
+    }
+    EXPECT_EQ(Control<wxChoice>(dialog, DlgCardTextFormat::kOrderIds[13]).GetStringSelection(), "W");
+    EXPECT_TRUE(Control<wxRadioButton>(dialog, DlgCardTextFormat::kSeparatorIds[1]).GetValue());
+    EXPECT_EQ(dialog.FindWindow(DlgCardTextFormat::IDC_FOLDER)->GetLabel(), wxString::FromUTF8(m_data));
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).GetValue(), "UserCard.TXT");
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_START).GetValue(), "100");
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_END).GetValue(), "200");
+    EXPECT_EQ(PickedTime(dialog, DlgCardTextFormat::kImportTimeIds[0]), "07:30");
+    EXPECT_EQ(PickedTime(dialog, DlgCardTextFormat::kImportTimeIds[1]), "13:00");
+    for (int id : DlgCardTextFormat::kExportTimeIds) EXPECT_EQ(PickedTime(dialog, id), "00:00");
+    Screenshot(dialog, "shell-card-text-format");
+  });
+  EXPECT_EQ(m_reloads, 0);
+}
+
+TEST_F(CardTextDialog, SaveWritesTheLayoutAndReloadsTheSchedule) {
+  const int result = Run([](DlgCardTextFormat& dialog) {
+    Control<wxTimePickerCtrl>(dialog, DlgCardTextFormat::kExportTimeIds[5]).SetTime(18, 45, 0);
+    Control<wxCheckBox>(dialog, DlgCardTextFormat::IDC_AUTO_EXPORT).SetValue(true);
+    Control<wxChoice>(dialog, DlgCardTextFormat::kOrderIds[0]).SetSelection(13);
+    Control<wxRadioButton>(dialog, DlgCardTextFormat::kSeparatorIds[3]).SetValue(true);
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(m_reloads, 1);
+  const Profile& profile = AppProfile();
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TIME_AUTOEXPORT6", -1), 1125);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TIME_AUTOIMPORT", -1), 450);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_CHK_AUTOEXPORT", -1), 1);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TEXT_ORDER1", -1), 13);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TEXT_SPACE", -1), 3);
+  EXPECT_EQ(profile.GetProfileString("Settings", "CARD_TEXT_TITLE1"), "Addres");
+  EXPECT_EQ(profile.GetProfileString("Settings", "CARD_TEXT_PathName"), wxString::FromUTF8(m_data));
+}
+
+TEST_F(CardTextDialog, RefusedValuesWriteNothing) {
+  const std::string before = ProfileText();
+  for (const char* end : {"50000", "-1", "two"}) {
+    Run([end](DlgCardTextFormat& dialog) {
+      Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_END).ChangeValue(end);
+      Click(dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal()) << end;
+    });
+  }
+  Run([](DlgCardTextFormat& dialog) {
+    Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).ChangeValue(wxString('n', 31));
+    Click(dialog, wxID_OK);
+    EXPECT_TRUE(dialog.IsModal());
+  });
+  EXPECT_EQ(before, ProfileText());
+  EXPECT_EQ(m_messages.Texts().size(), 4u);
+  EXPECT_EQ(m_messages.Texts()[0], "Please enter an integer between 0 and 49999.");
+  EXPECT_EQ(m_reloads, 0);
+}
+
+TEST_F(CardTextDialog, FolderIsWrittenAtOnceAndAnEmptyOneSavesTheCurrentFolder) {
+  const wxString chosen = wxString::FromUTF8(m_tmp.File("cards"));
+  ASSERT_EQ(0, ::mkdir(chosen.utf8_str(), 0755));
+  Run([&chosen](DlgCardTextFormat& dialog) {
+    OnPicker([&chosen](wxDialog& picker, wxGenericDirCtrl& tree) {
+      tree.SetPath(chosen);
+      picker.EndModal(wxID_OK);
+    });
+    Click(dialog, DlgCardTextFormat::IDC_FOLDER);
+    EXPECT_EQ(dialog.FindWindow(DlgCardTextFormat::IDC_FOLDER)->GetLabel(), chosen + "/");
+  });  // cancelled: the folder stays written
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "CARD_TEXT_PathName"), chosen + "/");
+
+  Run([](DlgCardTextFormat& dialog) {
+    dialog.FindWindow(DlgCardTextFormat::IDC_FOLDER)->SetLabel(wxString());
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "CARD_TEXT_PathName"), wxGetCwd() + "/");
 }
 
 // The main window's commands open the dialogs and act on what they return.
