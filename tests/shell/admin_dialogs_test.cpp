@@ -1,13 +1,20 @@
-// The folder picker, the backup dialog and the operator account editor on a private X
-// display: what they show, what they store, and their refusals.
+// The folder picker, the backup, project, system parameters, card text format and
+// operator account dialogs on a private X display: what they show, what they store, and their refusals.
+#include "datastore/client_record_store.h"
 #include "gui_test_support.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
+#include "resources/string_table.h"
 #include "shell/backup_dialog.h"
+#include "shell/card_text_dialog.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/dir_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/password_dialog.h"
+#include "shell/project_dialog.h"
+#include "shell/shell_globals.h"
+#include "shell/system_para_dialog.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +25,21 @@
 #include <wx/choice.h>
 #include <wx/dirctrl.h>
 #include <wx/docview.h>
+#include <wx/radiobut.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timectrl.h>
 #include <wx/weakref.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace vigil {
 namespace {
@@ -315,6 +330,356 @@ TEST_F(PasswordDialog, AdministratorEditsOtherAccountsAndDuplicateNamesAreRefuse
   EXPECT_EQ(m_result.rights[7], 0x08);
   EXPECT_EQ(LoadU16Field(m_result.userNames[8]), "ketter");
   EXPECT_EQ(LoadU16Field(m_result.userNames[1]), "ketterwald");
+}
+
+// The project dialog on a data folder with two tool windows open: one whose data the
+// project changes, one other.
+class ProjectDialog : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    Set("Server", m_events);
+    Set("UserCards", Data("Staff.usr"));
+    Set("Salary", Data("Pay.sly"));
+    Set("Project", "North");
+    m_cwd = wxGetCwd();
+  }
+  // The dialog makes the data folder the working folder.
+  void TearDown() override { wxSetWorkingDirectory(m_cwd); }
+  static void Set(const char* key, const std::string& value) {
+    AppProfile().WriteProfileString("Files", key, wxString::FromUTF8(value));
+  }
+  static std::string Files(const char* key) {
+    return std::string(AppProfile().GetProfileString("Files", key).utf8_str());
+  }
+  // Runs the dialog with `steps`; file choices are answered from m_answers in order.
+  void Run(std::function<void(CProject&)> steps) {
+    CProject dialog(nullptr, AppProfile(),
+                    [this](wxWindow*, const CProject::FileChoice& choice) {
+                      m_choices.push_back(choice);
+                      if (m_answers.empty()) return wxString();
+                      const wxString answer = wxString::FromUTF8(m_answers.front());
+                      m_answers.erase(m_answers.begin());
+                      return answer;
+                    });
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      dialog.EndModal(wxID_OK);
+    });
+    dialog.ShowModal();
+  }
+  static wxString Shown(CProject& dialog, int id) { return dialog.FindWindow(id)->GetLabel(); }
+
+  std::vector<std::string> m_answers;
+  std::vector<CProject::FileChoice> m_choices;
+  wxString m_cwd;
+};
+
+TEST_F(ProjectDialog, OpensOnTheLocationsAfterClosingTheToolsWhoseDataMayChange) {
+  const wxString doorGroupTitle = LoadResString(10294);
+  ASSERT_FALSE(doorGroupTitle.empty());
+  wxWeakRef<wxFrame> doorGroups(new wxFrame(nullptr, wxID_ANY, doorGroupTitle));
+  auto* other = new wxFrame(nullptr, wxID_ANY, "Some other tool");
+  doorGroups->Show();
+  other->Show();
+  Run([this](CProject& dialog) {
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PROJECT), "North");
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PATH), wxString::FromUTF8(m_data));
+    EXPECT_EQ(Shown(dialog, CProject::IDC_SERVER), wxString::FromUTF8(m_events));
+    EXPECT_EQ(Shown(dialog, 1335), wxString::FromUTF8(Data("Staff.usr")));
+    EXPECT_EQ(Shown(dialog, 1345), wxString::FromUTF8(Data("Pay.sly")));
+    Screenshot(dialog, "shell-project-dialog");
+  });
+  widgets::test::DispatchPending();
+  EXPECT_EQ(doorGroups.get(), nullptr);
+  EXPECT_TRUE(other->IsShown());
+  other->Destroy();
+  EXPECT_EQ(wxGetCwd() + "/", wxString::FromUTF8(m_data));
+}
+
+TEST_F(ProjectDialog, PickedFoldersAndFilesAreWrittenAtOnce) {
+  const wxString chosen = wxString::FromUTF8(m_tmp.File("site2"));
+  ASSERT_EQ(0, ::mkdir(chosen.utf8_str(), 0755));
+  m_answers = {Data("Other.grp"), ""};
+  Run([this, &chosen](CProject& dialog) {
+    OnPicker([&chosen](wxDialog& picker, wxGenericDirCtrl& tree) {
+      tree.SetPath(chosen);
+      picker.EndModal(wxID_OK);
+    });
+    Click(dialog, CProject::IDC_BROWSE_PATH);
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PATH), chosen + "/");
+    Click(dialog, 1233);  // door groups: chosen
+    EXPECT_EQ(Shown(dialog, 1336), wxString::FromUTF8(Data("Other.grp")));
+    Click(dialog, 1242);  // salaries: cancelled
+  });
+  EXPECT_EQ(Files("Path"), chosen.utf8_string() + "/");
+  EXPECT_EQ(Files("PopGra"), chosen.utf8_string() + "/PopGra/");
+  EXPECT_EQ(Files("DoorGroup"), Data("Other.grp"));
+  EXPECT_EQ(Files("Salary"), Data("Pay.sly"));
+  ASSERT_EQ(m_choices.size(), 2u);
+  EXPECT_FALSE(m_choices[0].save);
+  EXPECT_EQ(m_choices[0].extension, "grp");
+  EXPECT_EQ(m_choices[1].filter, "Salary Database(*.sly)|*.sly");
+}
+
+TEST_F(ProjectDialog, SavedProjectLoadsBackAndRefusedFilesChangeNothing) {
+  const std::string project = Data("South.set");
+  test::WriteFileBytes(Data("short.set"), std::string(600, 'x'));
+  m_answers = {project, Data("short.set"), Data("missing.set")};
+  std::string afterRefusals;
+  Run([&](CProject& dialog) {
+    Click(dialog, CProject::IDC_SAVE);
+    EXPECT_EQ(Shown(dialog, CProject::IDC_PROJECT), "South");
+    Set("UserCards", "/moved/Staff.usr");
+    Set("Project", "Moved");
+    const std::string before = test::ReadFileBytes(m_tmp.File("profile.conf"));
+    Click(dialog, CProject::IDC_LOAD);  // 600 bytes
+    Click(dialog, CProject::IDC_LOAD);  // missing
+    afterRefusals = test::ReadFileBytes(m_tmp.File("profile.conf"));
+    EXPECT_EQ(before, afterRefusals);
+    EXPECT_TRUE(dialog.IsModal());
+    m_answers = {project};
+    Click(dialog, CProject::IDC_LOAD);
+    EXPECT_EQ(Shown(dialog, 1335), wxString::FromUTF8(Data("Staff.usr")));
+  });
+  EXPECT_EQ(test::ReadFileBytes(project).size(), 6696u);
+  EXPECT_EQ(Files("UserCards"), Data("Staff.usr"));
+  EXPECT_EQ(Files("Project"), "South");
+  const std::vector<std::string> texts = m_messages.Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("600"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find(SystemErrorText(ENOENT).utf8_string()), std::string::npos) << texts[1];
+  EXPECT_EQ(m_messages.Messages()[1].caption, wxString::FromUTF8(Data("missing.set")));
+  EXPECT_NE(::access(Data("missing.set").c_str(), F_OK), 0);
+}
+
+TEST_F(ProjectDialog, FailedSaveIsReportedWithTheFileName) {
+  const std::string file = test::BlockedFolder(m_tmp) + "p.set";
+  m_answers = {file};
+  Run([](CProject& dialog) { Click(dialog, CProject::IDC_SAVE); });
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_EQ(m_messages.Messages()[0].caption, wxString::FromUTF8(file));
+  EXPECT_EQ(Files("Project"), "North");
+}
+
+// A record store of flat files; the accounts belong to the shell and stay untouched.
+class LeaveStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+// The system parameters dialog on a fresh profile and leave settings file.
+class SystemParaDialog : public test::ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    m_savedSwitches = {g_abaNum, g_autoPopup, g_waitHiding, g_autoLogoutTicks, g_autoHiding};
+  }
+  void TearDown() override {
+    std::tie(g_abaNum, g_autoPopup, g_waitHiding, g_autoLogoutTicks, g_autoHiding) =
+        m_savedSwitches;
+  }
+  // Runs the dialog with `steps`; the result of ShowModal.
+  int Run(std::function<void(CSystemPara&)> steps) {
+    CSystemPara dialog(nullptr, AppProfile(), m_store, false);
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    });
+    return dialog.ShowModal();
+  }
+  std::string ProfileText() const { return test::ReadFileBytes(m_tmp.File("profile.conf")); }
+
+  LeaveStore m_store;
+  std::tuple<int, int, int, int, int> m_savedSwitches;
+};
+
+TEST_F(SystemParaDialog, ShowsTheStoredModesWithTheFixedLeaveRowsLocked) {
+  AppProfile().WriteProfileInt("Settings", "WaitHiding", 45);
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  AppProfile().WriteProfileInt("Settings", "AlarmConfirm", 1);
+  g_abaNum = 1;
+  Run([](CSystemPara& dialog) {
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CSystemPara::IDC_WAIT_HIDING).GetValue(), "45");
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, CSystemPara::IDC_OVERTIME_BASE).GetValue(), "30");
+    EXPECT_TRUE(Control<wxCheckBox>(dialog, 1682).GetValue());  // alarms confirmed
+    EXPECT_TRUE(Control<wxCheckBox>(dialog, 1689).GetValue());  // from the running switch
+    EXPECT_TRUE(Control<wxCheckBox>(dialog, 1685).GetValue());  // daily rows, on by default
+    EXPECT_FALSE(Control<wxCheckBox>(dialog, 2052).IsEnabled());
+    EXPECT_TRUE(Control<wxRadioButton>(dialog, 1788).GetValue());  // monthly shifts
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_PREVIOUS)->IsEnabled());
+    for (int row = 0; row < 7; ++row) {
+      EXPECT_EQ(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST + row)->IsEnabled(), row >= 4);
+      EXPECT_EQ(dialog.FindWindow(CSystemPara::IDC_LEAVE_SHOWN_FIRST + row)->IsEnabled(), row >= 4);
+    }
+    Screenshot(dialog, "shell-system-parameters");
+  });
+}
+
+TEST_F(SystemParaDialog, IdleSecondsOutOfRangeAreRefusedAndSixtyCountThreeHundredTicks) {
+  for (const char* refused : {"4", "1001", "abc"}) {
+    const std::string before = ProfileText();
+    Run([refused](CSystemPara& dialog) {
+      Control<wxTextCtrl>(dialog, CSystemPara::IDC_WAIT_HIDING).ChangeValue(refused);
+      Click(dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal()) << refused;
+    });
+    EXPECT_EQ(before, ProfileText()) << refused;
+  }
+  EXPECT_EQ(m_messages.Texts(),
+            (std::vector<std::string>{"Please enter an integer between 5 and 1000.",
+                                      "Please enter an integer between 5 and 1000.",
+                                      "Please enter an integer."}));
+  const int result = Run([](CSystemPara& dialog) {
+    Control<wxTextCtrl>(dialog, CSystemPara::IDC_WAIT_HIDING).ChangeValue("60");
+    Control<wxCheckBox>(dialog, 1684).SetValue(true);
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "WaitHiding", 0), 60);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "AutoHiding", 0), 1);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "MonRepShowSalary", 0), 1);
+  EXPECT_EQ(g_waitHiding, 60);
+  EXPECT_EQ(g_autoLogoutTicks, 300);
+  EXPECT_EQ(g_autoHiding, 1);
+}
+
+TEST_F(SystemParaDialog, EveryPageKeepsItsRowsAndRatesAreStoredAsFractions) {
+  const int result = Run([](CSystemPara& dialog) {
+    Click(dialog, CSystemPara::IDC_NEXT);
+    EXPECT_TRUE(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST)->IsEnabled());
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST + 2)->IsEnabled());
+    Click(dialog, CSystemPara::IDC_NEXT);
+    Control<wxTextCtrl>(dialog, CSystemPara::IDC_LEAVE_NAME_FIRST).ChangeValue("ABCDEFGHI");
+    Click(dialog, CSystemPara::IDC_NEXT);
+    EXPECT_EQ(dialog.Page(), 3);
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_NEXT)->IsEnabled());
+    Control<wxCheckBox>(dialog, CSystemPara::IDC_LEAVE_DEDUCTED_FIRST + 6).SetValue(true);
+    for (int i = 0; i < 3; ++i) Click(dialog, CSystemPara::IDC_PREVIOUS);
+    EXPECT_EQ(dialog.Page(), 0);
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_PREVIOUS)->IsEnabled());
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST)->IsEnabled());
+    Control<wxTextCtrl>(dialog, 1896).ChangeValue("5.17");  // health premium rate
+    Control<wxRadioButton>(dialog, CSystemPara::IDC_DECIMALS_FIRST + 2).SetValue(true);
+    Click(dialog, wxID_OK);
+  });
+  ASSERT_EQ(result, wxID_OK);
+  LeaveSettings stored{};
+  LeaveStore reader;
+  ASSERT_TRUE(reader.LoadLeaveSettings(stored));
+  EXPECT_EQ(LoadU16Field(stored.names[14]), "ABCDEFG");
+  EXPECT_EQ(stored.deducted[27], 1);
+  EXPECT_FLOAT_EQ(stored.healthPremiumRate, 0.0517f);
+  EXPECT_EQ(stored.decimals, 2);
+  Run([](CSystemPara& dialog) {
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, 1896).GetValue(), "5.17");
+  });
+}
+
+// The card text format dialog on an empty profile.
+class CardTextDialog : public test::ShellFolders {
+ protected:
+  // Runs the dialog with `steps`; the result of ShowModal.
+  int Run(std::function<void(DlgCardTextFormat&)> steps) {
+    DlgCardTextFormat dialog(nullptr, AppProfile(), false, [this] { ++m_reloads; });
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    });
+    return dialog.ShowModal();
+  }
+  static wxString PickedTime(DlgCardTextFormat& dialog, int id) {
+    int hour = -1, minute = -1, second = -1;
+    Control<wxTimePickerCtrl>(dialog, id).GetTime(&hour, &minute, &second);
+    return wxString::Format("%02d:%02d", hour, minute);
+  }
+  std::string ProfileText() const { return test::ReadFileBytes(m_tmp.File("profile.conf")); }
+
+  int m_reloads = 0;
+};
+
+TEST_F(CardTextDialog, EmptyProfileShowsTheDefaultLayout) {
+  Run([this](DlgCardTextFormat& dialog) {
+    for (int position = 0; position < kCardTextPositions; ++position) {
+      const int letter = position < 13 ? position : position == 13 ? 22 : position;
+      EXPECT_EQ(Control<wxChoice>(dialog, DlgCardTextFormat::kOrderIds[position]).GetSelection(),
+                letter)
+          << position + 1;
+    }
+    EXPECT_EQ(Control<wxChoice>(dialog, DlgCardTextFormat::kOrderIds[13]).GetStringSelection(), "W");
+    EXPECT_TRUE(Control<wxRadioButton>(dialog, DlgCardTextFormat::kSeparatorIds[1]).GetValue());
+    EXPECT_EQ(dialog.FindWindow(DlgCardTextFormat::IDC_FOLDER)->GetLabel(), wxString::FromUTF8(m_data));
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).GetValue(), "UserCard.TXT");
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_START).GetValue(), "100");
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_END).GetValue(), "200");
+    EXPECT_EQ(PickedTime(dialog, DlgCardTextFormat::kImportTimeIds[0]), "07:30");
+    EXPECT_EQ(PickedTime(dialog, DlgCardTextFormat::kImportTimeIds[1]), "13:00");
+    for (int id : DlgCardTextFormat::kExportTimeIds) EXPECT_EQ(PickedTime(dialog, id), "00:00");
+    Screenshot(dialog, "shell-card-text-format");
+  });
+  EXPECT_EQ(m_reloads, 0);
+}
+
+TEST_F(CardTextDialog, SaveWritesTheLayoutAndReloadsTheSchedule) {
+  const int result = Run([](DlgCardTextFormat& dialog) {
+    Control<wxTimePickerCtrl>(dialog, DlgCardTextFormat::kExportTimeIds[5]).SetTime(18, 45, 0);
+    Control<wxCheckBox>(dialog, DlgCardTextFormat::IDC_AUTO_EXPORT).SetValue(true);
+    Control<wxChoice>(dialog, DlgCardTextFormat::kOrderIds[0]).SetSelection(13);
+    Control<wxRadioButton>(dialog, DlgCardTextFormat::kSeparatorIds[3]).SetValue(true);
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(m_reloads, 1);
+  const Profile& profile = AppProfile();
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TIME_AUTOEXPORT6", -1), 1125);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TIME_AUTOIMPORT", -1), 450);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_CHK_AUTOEXPORT", -1), 1);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TEXT_ORDER1", -1), 13);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARD_TEXT_SPACE", -1), 3);
+  EXPECT_EQ(profile.GetProfileString("Settings", "CARD_TEXT_TITLE1"), "Addres");
+  EXPECT_EQ(profile.GetProfileString("Settings", "CARD_TEXT_PathName"), wxString::FromUTF8(m_data));
+}
+
+TEST_F(CardTextDialog, RefusedValuesWriteNothing) {
+  const std::string before = ProfileText();
+  for (const char* end : {"50000", "-1", "two"}) {
+    Run([end](DlgCardTextFormat& dialog) {
+      Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_END).ChangeValue(end);
+      Click(dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal()) << end;
+    });
+  }
+  Run([](DlgCardTextFormat& dialog) {
+    Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).ChangeValue(wxString('n', 31));
+    Click(dialog, wxID_OK);
+    EXPECT_TRUE(dialog.IsModal());
+  });
+  EXPECT_EQ(before, ProfileText());
+  EXPECT_EQ(m_messages.Texts().size(), 4u);
+  EXPECT_EQ(m_messages.Texts()[0], "Please enter an integer between 0 and 49999.");
+  EXPECT_EQ(m_reloads, 0);
+}
+
+TEST_F(CardTextDialog, FolderIsWrittenAtOnceAndAnEmptyOneSavesTheCurrentFolder) {
+  const wxString chosen = wxString::FromUTF8(m_tmp.File("cards"));
+  ASSERT_EQ(0, ::mkdir(chosen.utf8_str(), 0755));
+  Run([&chosen](DlgCardTextFormat& dialog) {
+    OnPicker([&chosen](wxDialog& picker, wxGenericDirCtrl& tree) {
+      tree.SetPath(chosen);
+      picker.EndModal(wxID_OK);
+    });
+    Click(dialog, DlgCardTextFormat::IDC_FOLDER);
+    EXPECT_EQ(dialog.FindWindow(DlgCardTextFormat::IDC_FOLDER)->GetLabel(), chosen + "/");
+  });  // cancelled: the folder stays written
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "CARD_TEXT_PathName"), chosen + "/");
+
+  Run([](DlgCardTextFormat& dialog) {
+    dialog.FindWindow(DlgCardTextFormat::IDC_FOLDER)->SetLabel(wxString());
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "CARD_TEXT_PathName"), wxGetCwd() + "/");
 }
 
 // The main window's commands open the dialogs and act on what they return.

@@ -1,0 +1,48 @@
+#pragma once
+// The layout of the user and card text file, kept in the profile section "Settings":
+// the field letter of each column, the column titles, the separator, the folder and
+// file name, the range of user addresses, and the automatic import and export times
+// (minutes after midnight).
+#include <wx/string.h>
+
+namespace vigil {
+
+class Profile;
+
+constexpr int kCardTextFields = 23;     // letters "A" to "W"
+constexpr int kCardTextPositions = 22;  // "CARD_TEXT_ORDER1" to "CARD_TEXT_ORDER22"
+constexpr int kCardTextSkipField = 12;  // "M": a skipped column, without a title
+constexpr int kCardExportTimes = 6;
+constexpr int kMaxCardAddress = 49999;
+constexpr size_t kMaxCardFileNameChars = 30;
+constexpr size_t kMaxCardFolderChars = 99;
+
+struct CardTextFormat {
+  int order[kCardTextPositions] = {};
+  int separator = 1;                  // 0 blank, 1 comma, 2 semicolon, 3 Tab
+  wxString titles[kCardTextFields];   // by field letter; none for "M"
+  wxString folder;                    // ends with the separator
+  wxString fileName;
+  int importStart = 100;
+  int importEnd = 200;
+  bool importDownload = false;
+  bool autoImport = false;
+  int importTimes[2] = {450, 780};
+  bool autoExport = false;
+  int exportTimes[kCardExportTimes] = {};
+};
+
+// The title key of field `field` ("CARD_TEXT_TITLE1" ...), empty for "M".
+wxString CardTextTitleKey(int field);
+
+// The stored layout, each unset key with its default; an empty folder is the data
+// folder ("Files"/"Path") and an empty file name "UserCard.TXT".
+CardTextFormat LoadCardTextFormat(const Profile& profile);
+
+// Why `format` cannot be stored, or an empty text.
+wxString CardTextFormatProblem(const CardTextFormat& format);
+
+// Writes every key; false when a write failed (the profile reports it).
+bool SaveCardTextFormat(Profile& profile, const CardTextFormat& format);
+
+}  // namespace vigil
