@@ -14,6 +14,7 @@
 #include "shell/login_flow.h"
 #include "shell/main_menus.h"
 #include "shell/password_dialog.h"
+#include "shell/project_dialog.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
 #include "shell/tray_icon.h"
@@ -98,6 +99,11 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                       [this] { GetDocumentManager()->CloseDocuments(true); });
     dialog.ShowModal();
   }, ID_SET_BACKUP);
+  // The project: the data locations, saved to or loaded from a ".set" file.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CProject dialog(nullptr, AppProfile());
+    dialog.ShowModal();
+  }, ID_SET_PROJECT);
 }
 
 CMainFrame::~CMainFrame() { m_timer.Stop(); }

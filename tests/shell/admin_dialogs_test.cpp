@@ -753,6 +753,16 @@ TEST_F(MainWindowCommands, ChangePasswordWritesTheEditedAccounts) {
   EXPECT_EQ(g_login.UserName(1), "ketterwald");
 }
 
+TEST_F(MainWindowCommands, ProjectShowsTheDataLocations) {
+  const wxString cwd = wxGetCwd();  // the dialog makes the data folder the working folder
+  RunCommand<CProject>(ID_SET_PROJECT, [this](CProject& dialog) {
+    wxWindow* path = dialog.FindWindow(CProject::IDC_PATH);
+    EXPECT_TRUE(path && path->GetLabel() == wxString::FromUTF8(m_data));
+    dialog.EndModal(wxID_OK);
+  });
+  wxSetWorkingDirectory(cwd);
+}
+
 }  // namespace
 }  // namespace vigil
 
