@@ -3,14 +3,19 @@
 #include "access/common/access_tool_windows.h"
 #include "app/access_tool_context.h"
 #include "app/control_commands.h"
+#include "eventlog/msg_doc.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
 #include "platform/profile.h"
+#include "shell/card_text_dialog.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
+#include "shell/language_id.h"
 #include "shell/main_frame.h"
+#include "shell/system_para_dialog.h"
 
 #include <memory>
+#include <vector>
 
 namespace vigil {
 
@@ -28,6 +33,26 @@ void BindToolCommands(CMainFrame& frame) {
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
     RunDownloadCommand(&frame, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
   }, ID_SET_DOWNLOAD);
+  // System parameters: the report windows close first (their figures depend on the
+  // parameters); the one-day event lists stay open.
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    std::vector<wxDocument*> reports;
+    for (wxDocument* document : frame.GetDocumentManager()->GetDocumentsVector()) {
+      const auto* events = wxDynamicCast(document, CMsgDoc);
+      if (events && events->m_nViewType != 0) reports.push_back(document);
+    }
+    for (wxDocument* report : reports) {
+      if (report->Close()) report->DeleteAllViews();
+    }
+    CSystemPara dialog(nullptr, AppProfile(), theApp(), IsChineseSystemLanguage());
+    dialog.ShowModal();
+  }, ID_SET_SYSTEM_PARAMETERS);
+  // The layout and schedule of the user text file; the scheduled exports that would
+  // reload their times are not built, so nothing is reloaded.
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    DlgCardTextFormat dialog(nullptr, AppProfile(), IsChineseSystemLanguage(), {});
+    dialog.ShowModal();
+  }, ID_SET_CARD_TEXT_FORMAT);
 }
 
 }  // namespace vigil

@@ -23,9 +23,11 @@
 #include "link/download/ui/download_dialog.h"
 #include "platform/profile.h"
 #include "private_x_server.h"
+#include "shell/card_text_dialog.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
+#include "shell/system_para_dialog.h"
 #include "sim_process.h"
 #include "test_deadline.h"
 #include "test_support.h"
@@ -48,6 +50,10 @@ class EndEveryDialog : public wxModalDialogHook {
       opened.push_back("io");
     else if (dynamic_cast<CDownload*>(dialog))
       opened.push_back("download");
+    else if (dynamic_cast<CSystemPara*>(dialog))
+      opened.push_back("system parameters");
+    else if (dynamic_cast<DlgCardTextFormat*>(dialog))
+      opened.push_back("card text format");
     else
       opened.push_back("other: " + dialog->GetTitle().utf8_string());
     dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
@@ -99,9 +105,11 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
 
   {
     EndEveryDialog hook;
-    for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_DOWNLOAD})
+    for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_DOWNLOAD,
+                   ID_SET_SYSTEM_PARAMETERS, ID_SET_CARD_TEXT_FORMAT})
       EXPECT_TRUE(run(id)) << id;
-    EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "download"}));
+    EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "download",
+                                                     "system parameters", "card text format"}));
   }
   // The reader dialog loaded the network through the program's server link.
   EXPECT_EQ(table->area[0].NetFamily[2], 9);
