@@ -23,6 +23,14 @@ wxHyperlinkCtrl* MakeLink(wxWindow* parent, int id, const wxString& label, const
 }
 }  // namespace
 
+bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent) {
+  if (!context.mainWindow) return false;
+  auto* closed = new wxCommandEvent(closedEvent);
+  closed->SetInt(2);
+  wxQueueEvent(context.mainWindow, closed);
+  return true;
+}
+
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
   const long style = choice.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
   wxFileDialog dialog(parent, wxFileSelectorPromptStr, AppProfile().GetProfileString("Files", "Path"),

@@ -7,6 +7,7 @@
 #include "access/doorgroup/door_group_text.h"
 #include "datastore/client_record_store.h"
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -48,6 +49,10 @@ struct AccessToolContext {
   CJsonClient* link = nullptr;
   std::function<uint8_t(int area, int node)> controllerFamily;
 };
+
+// Asks the main window to destroy the tool: queues a `closedEvent` with the value 2
+// (exit) to it. False when the tool has no main window and so closes itself.
+bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent);
 
 // A file dialog in the profile's "Files"/"Path" folder.
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice);

@@ -220,20 +220,11 @@ void CGroupEdit::OnImportText(wxCommandEvent&) {
   ShowGroupOnForm();
 }
 
-void CGroupEdit::OnCancel(wxCommandEvent&) {
-  if (!m_context.mainWindow) return;
-  auto* closed = new wxCommandEvent(EVT_DOORGROUP_CLOSED);
-  closed->SetInt(2);
-  wxQueueEvent(m_context.mainWindow, closed);
-}
+void CGroupEdit::OnCancel(wxCommandEvent&) { PostToolClosed(m_context, EVT_DOORGROUP_CLOSED); }
 
 void CGroupEdit::OnCloseWindow(wxCloseEvent& event) {
-  if (m_context.mainWindow) {
-    wxCommandEvent exit;
-    OnCancel(exit);
-    return;
-  }
-  event.Skip();
+  // The window's close box is Exit; without a main window the editor goes itself.
+  if (!PostToolClosed(m_context, EVT_DOORGROUP_CLOSED)) event.Skip();
 }
 
 }  // namespace vigil

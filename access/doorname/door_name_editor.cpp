@@ -170,21 +170,11 @@ void CEditDoorName::OnImportText(wxCommandEvent&) {
   UpdateButtons();
 }
 
-void CEditDoorName::OnCancel(wxCommandEvent&) {
-  if (!m_context.mainWindow) return;
-  auto* closed = new wxCommandEvent(EVT_DOORNAME_CLOSED);
-  closed->SetInt(2);
-  wxQueueEvent(m_context.mainWindow, closed);
-}
+void CEditDoorName::OnCancel(wxCommandEvent&) { PostToolClosed(m_context, EVT_DOORNAME_CLOSED); }
 
 void CEditDoorName::OnCloseWindow(wxCloseEvent& event) {
   // The window's close box is Exit; without a main window the editor goes itself.
-  if (m_context.mainWindow) {
-    wxCommandEvent exit;
-    OnCancel(exit);
-    return;
-  }
-  event.Skip();
+  if (!PostToolClosed(m_context, EVT_DOORNAME_CLOSED)) event.Skip();
 }
 
 }  // namespace vigil

@@ -209,20 +209,11 @@ void CHolidayEdit::OnLoadDutyHolidays(wxCommandEvent&) {
   ShowMonth();
 }
 
-void CHolidayEdit::OnCancel(wxCommandEvent&) {
-  if (!m_context.mainWindow) return;
-  auto* closed = new wxCommandEvent(EVT_HOLIDAY_CLOSED);
-  closed->SetInt(2);
-  wxQueueEvent(m_context.mainWindow, closed);
-}
+void CHolidayEdit::OnCancel(wxCommandEvent&) { PostToolClosed(m_context, EVT_HOLIDAY_CLOSED); }
 
 void CHolidayEdit::OnCloseWindow(wxCloseEvent& event) {
-  if (m_context.mainWindow) {
-    wxCommandEvent exit;
-    OnCancel(exit);
-    return;
-  }
-  event.Skip();
+  // The window's close box is Exit; without a main window the editor goes itself.
+  if (!PostToolClosed(m_context, EVT_HOLIDAY_CLOSED)) event.Skip();
 }
 
 }  // namespace vigil

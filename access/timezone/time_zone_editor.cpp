@@ -261,20 +261,11 @@ void CTimeZoneEdit::OnDownload(wxCommandEvent&) {
     wxBell();
 }
 
-void CTimeZoneEdit::OnCancel(wxCommandEvent&) {
-  if (!m_context.mainWindow) return;
-  auto* closed = new wxCommandEvent(EVT_TIMEZONE_CLOSED);
-  closed->SetInt(2);
-  wxQueueEvent(m_context.mainWindow, closed);
-}
+void CTimeZoneEdit::OnCancel(wxCommandEvent&) { PostToolClosed(m_context, EVT_TIMEZONE_CLOSED); }
 
 void CTimeZoneEdit::OnCloseWindow(wxCloseEvent& event) {
-  if (m_context.mainWindow) {
-    wxCommandEvent exit;
-    OnCancel(exit);
-    return;
-  }
-  event.Skip();
+  // The window's close box is Exit; without a main window the editor goes itself.
+  if (!PostToolClosed(m_context, EVT_TIMEZONE_CLOSED)) event.Skip();
 }
 
 }  // namespace vigil
