@@ -7,6 +7,7 @@
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
 //   ./build/bench/card_download_bench
 // Without the data-source variables only the file mode is measured.
+#include "bench_sql_store.h"
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,16 +34,11 @@ extern char** environ;
 namespace vigil {
 namespace {
 
+using bench::BenchStore;
+
 constexpr uint8_t kNode = 1;
 constexpr uint8_t kFamily = 22;
 constexpr uint32_t kUsers = 50000;
-
-class BenchStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
 
 class NoProgress : public DownloadProgress {
  public:
@@ -166,20 +162,8 @@ bool FillFiles(Setup& setup) {
 }
 
 bool FillSql(Setup& setup) {
-  const char* dsn = std::getenv("VIGIL_TEST_DSN");
-  const char* user = std::getenv("VIGIL_TEST_DB_USER");
-  const char* password = std::getenv("VIGIL_TEST_DB_PASSWORD");
-  const char* database = std::getenv("VIGIL_TEST_DB_NAME");
-  if (!dsn || !user || !password || !database) return false;
+  if (!bench::OpenBenchDatabase(setup.sql, "vigil_dlbench", setup.database)) return false;
   ZOdbcConnection& conn = setup.sql.m_odbc;
-  conn.m_nEngine = ZOdbcConnection::kEngineMariaDB;
-  setup.database = wxString::Format("vigil_dlbench_%d", int(getpid()));
-  if (!conn.SetDsnName(dsn) || !conn.SetDatabaseName(database) ||
-      !setup.sql.m_dbMariaDB.Open(conn, user, password) ||
-      !conn.ExecuteSql("CREATE DATABASE `" + setup.database + "`;") ||
-      !conn.SetDatabaseName(setup.database) || !setup.sql.m_dbMariaDB.UseDatabase(conn) ||
-      !setup.sql.m_dbMariaDB.CheckAndUpgradeSchema(conn))
-    return false;
   if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
       !conn.ExecuteSql(
           "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ALIAS, ACC_MODE, TIME_ZONE, "
@@ -230,7 +214,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  if (setup.haveSql) setup.sql.m_odbc.ExecuteSql("DROP DATABASE IF EXISTS `" + setup.database + "`;");
+  bench::DropBenchDatabase(setup.sql, setup.database);
   setup.link.reset();
   ::kill(setup.sim, SIGTERM);
   ::waitpid(setup.sim, nullptr, 0);

@@ -8,6 +8,7 @@
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
 //   ./build/bench/user_records_bench
 // Without the data-source variables only the file mode is measured.
+#include "bench_sql_store.h"
 #include "datastore/client_record_store.h"
 #include "datastore/record_file.h"
 #include "datastore/record_sql.h"
@@ -28,15 +29,10 @@
 namespace vigil {
 namespace {
 
+using bench::BenchStore;
+
 // The benchmark only reads users: the store runs no start-up, so only the steps the
 // base leaves to the application are given here, empty.
-class BenchStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
-
 struct Setup {
   std::string folder;
   BenchStore files;
@@ -121,20 +117,8 @@ void BM_RawUserTableFetch(benchmark::State& state) {
 }
 
 bool PrepareSql(Setup& setup) {
-  const char* dsn = std::getenv("VIGIL_TEST_DSN");
-  const char* user = std::getenv("VIGIL_TEST_DB_USER");
-  const char* password = std::getenv("VIGIL_TEST_DB_PASSWORD");
-  const char* database = std::getenv("VIGIL_TEST_DB_NAME");
-  if (!dsn || !user || !password || !database) return false;
+  if (!bench::OpenBenchDatabase(setup.sql, "vigil_bench", setup.database)) return false;
   ZOdbcConnection& conn = setup.sql.m_odbc;
-  conn.m_nEngine = ZOdbcConnection::kEngineMariaDB;
-  setup.database = wxString::Format("vigil_bench_%d", int(getpid()));
-  if (!conn.SetDsnName(dsn) || !conn.SetDatabaseName(database) ||
-      !setup.sql.m_dbMariaDB.Open(conn, user, password) ||
-      !conn.ExecuteSql("CREATE DATABASE `" + setup.database + "`;") ||
-      !conn.SetDatabaseName(setup.database) || !setup.sql.m_dbMariaDB.UseDatabase(conn) ||
-      !setup.sql.m_dbMariaDB.CheckAndUpgradeSchema(conn))
-    return false;
   // 50,000 users with names and a card each, filled by the server in two statements.
   if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
       !conn.ExecuteSql(
@@ -188,8 +172,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  if (!setup.database.empty() && setup.sql.m_odbc.IsConnected())
-    setup.sql.m_odbc.ExecuteSql("DROP DATABASE IF EXISTS `" + setup.database + "`;");
+  bench::DropBenchDatabase(setup.sql, setup.database);
   RemoveFile(wxString::FromUTF8(setup.folder + "Default.usr"));
   RemoveFile(wxString::FromUTF8(setup.folder + "profile.conf"));
   ::rmdir(folder);
