@@ -2,7 +2,6 @@
 // server); the guest window stays single.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/modalhook.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
 #include "app/control_commands.h"
+#include "end_every_dialog.h"
 #include "gui_test_support.h"
 #include "sim_process.h"
 #include "test_support.h"
@@ -26,28 +26,13 @@
 namespace vigil {
 namespace {
 
-// Records each modal dialog that opens and ends it at once.
-class EndEveryDialog : public wxModalDialogHook {
- public:
-  EndEveryDialog() { Register(); }
-  ~EndEveryDialog() override { Unregister(); }
-  std::vector<std::string> opened;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    if (dynamic_cast<CDlgRdrDDC*>(dialog))
-      opened.push_back("reader");
-    else if (dynamic_cast<Dlg435EDDC*>(dialog))
-      opened.push_back("io");
-    else if (dynamic_cast<CDlg_CarStay*>(dialog))
-      opened.push_back("parking");
-    else
-      opened.push_back("other");
-    dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
+// The kind of a dialog the commands open.
+std::string Kind(wxDialog* dialog) {
+  if (dynamic_cast<CDlgRdrDDC*>(dialog)) return "reader";
+  if (dynamic_cast<Dlg435EDDC*>(dialog)) return "io";
+  if (dynamic_cast<CDlg_CarStay*>(dialog)) return "parking";
+  return "other";
+}
 
 TEST(ControlCommands, EachCommandOpensItsWindow) {
   test::TempDir dir;
@@ -78,7 +63,7 @@ TEST(ControlCommands, EachCommandOpensItsWindow) {
 
   auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
   BindControlCommands(*frame, context);
-  EndEveryDialog hook;
+  test::EndEveryDialog hook(Kind);
   for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_PARKING_TIME}) {
     wxCommandEvent command(wxEVT_MENU, id);
     frame->GetEventHandler()->ProcessEvent(command);

@@ -5,7 +5,6 @@
 #include <wx/docview.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
-#include <wx/modalhook.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -28,6 +27,7 @@
 #include "shell/command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/system_para_dialog.h"
+#include "end_every_dialog.h"
 #include "sim_process.h"
 #include "test_deadline.h"
 #include "test_support.h"
@@ -35,32 +35,15 @@
 namespace vigil {
 namespace {
 
-// Records each modal dialog that opens and ends it at once.
-class EndEveryDialog : public wxModalDialogHook {
- public:
-  EndEveryDialog() { Register(); }
-  ~EndEveryDialog() override { Unregister(); }
-  std::vector<std::string> opened;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    if (dynamic_cast<CDlgRdrDDC*>(dialog))
-      opened.push_back("reader");
-    else if (dynamic_cast<Dlg435EDDC*>(dialog))
-      opened.push_back("io");
-    else if (dynamic_cast<CDownload*>(dialog))
-      opened.push_back("download");
-    else if (dynamic_cast<CSystemPara*>(dialog))
-      opened.push_back("system parameters");
-    else if (dynamic_cast<DlgCardTextFormat*>(dialog))
-      opened.push_back("card text format");
-    else
-      opened.push_back("other: " + dialog->GetTitle().utf8_string());
-    dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
+// The kind of a dialog the commands open.
+std::string Kind(wxDialog* dialog) {
+  if (dynamic_cast<CDlgRdrDDC*>(dialog)) return "reader";
+  if (dynamic_cast<Dlg435EDDC*>(dialog)) return "io";
+  if (dynamic_cast<CDownload*>(dialog)) return "download";
+  if (dynamic_cast<CSystemPara*>(dialog)) return "system parameters";
+  if (dynamic_cast<DlgCardTextFormat*>(dialog)) return "card text format";
+  return "other: " + dialog->GetTitle().utf8_string();
+}
 
 template <typename Window>
 std::vector<Window*> OpenWindows() {
@@ -104,7 +87,7 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   };
 
   {
-    EndEveryDialog hook;
+    test::EndEveryDialog hook(Kind);
     for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_DOWNLOAD,
                    ID_SET_SYSTEM_PARAMETERS, ID_SET_CARD_TEXT_FORMAT})
       EXPECT_TRUE(run(id)) << id;
