@@ -112,7 +112,11 @@ above, which answer first): 0x12 parameter and sub-node queries and memory reads
 family's layout and capacity, 0x57 door maps, 0x89 per-door zones, 0x26 site codes,
 0x23/0x28 clock, 0x2A time zones, 0x32/0x2B door groups, 0x2C holidays, 0x4D aliases and
 start dates, 0x88 validity dates, and on family 22 the extended 0x2E/0x2B aliases and
-dates (a refused command gets status 2). A node set OFFLINE or to a NODESTATUS answers
+dates. The anti-passback map (15000 users, "inside" and "initial" bitmaps; "initial" is
+the bits the resets set): family 13 0x1A reads, 0x2E sets one user, 0x27 resets all,
+0x14 the parking counts (cards inside from the map); family 22 0x8A 0x00 reads, 0x8A
+0x01 sets one user, 0x86 0x01 <first> <last> 0x01 resets a range (a refused command
+gets status 2). A node set OFFLINE or to a NODESTATUS answers
 every command that way. Anything else is remembered and acknowledged (status 1, or 4
 in an extended frame). A node that is not configured never answers.
 Node keys for these: "inputs" (DI bits), "readers" (present-reader mask),
@@ -146,7 +150,8 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
                        level= end=yy-mm-dd doors=<hex> zone1= flag= (the fields of the
                        family's layout); doormap <address> doors= zones=; zones
                        <address> <hex>; sitecode <entry> <code>; validity <address>
-                       begin= end=; apb <first>-<last>,...; apb-table-resets <n>;
+                       begin= end=; apb <first>-<last>,...; apb-inside <ranges>;
+                       apb-table-resets <n>;
                        clock, timezone, doorgroup-clears, doorgroup, holidays,
                        holiday-bitmap, alias, startdate, dates, alias-resets,
                        date-resets (the bytes as sent, in hex)

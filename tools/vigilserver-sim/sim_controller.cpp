@@ -35,7 +35,7 @@ uint32_t ControllerCapacity(uint8_t family, uint32_t serverUsers) {
 
 bool ControllerModel::Handles(uint8_t code) {
   switch (code) {
-    case 0x12: case 0x20: case 0x24: case 0x26: case 0x27: case 0x29:
+    case 0x12: case 0x14: case 0x1A: case 0x20: case 0x24: case 0x26: case 0x27: case 0x29: case 0x8A:
     case 0x57: case 0x83: case 0x86: case 0x89: case 0xA4:
     case 0x23: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x32: case 0x4D: case 0x88:
       return true;
@@ -59,6 +59,7 @@ std::vector<uint8_t> ControllerModel::Run(uint8_t family, uint8_t ctlCode, uint3
   }
   status = 2;  // refused: a malformed body or an address the controller does not have
   if (body.size() < 2) return {};
+  if (std::vector<uint8_t> data; AntiPassbackCommand(family, body, status, data)) return data;
   switch (body[1]) {
     case 0x24:
       return Query(family, ctlCode, body[0], body, status);

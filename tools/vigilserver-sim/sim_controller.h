@@ -73,13 +73,22 @@ class ControllerModel {
   uint8_t Door(int index, uint8_t node) const;
   bool WriteMemory(uint32_t address, const uint8_t* data, size_t count);
   void SetAntiPassbackRange(uint32_t first, uint32_t last);
+  // The anti-passback map of families 13 and 22; true when the body is one of its
+  // commands (`status` and `data` then hold the answer).
+  bool AntiPassbackCommand(uint8_t family, const std::vector<uint8_t>& body, int& status,
+                           std::vector<uint8_t>& data);
+  void SizeAntiPassbackMaps();
+  void ResetAntiPassbackUsers(uint32_t first, uint32_t last);
+  bool SetAntiPassbackUser(uint32_t user, uint8_t state);
+  bool ReadAntiPassbackMap(uint32_t offset, size_t count, uint8_t map, std::vector<uint8_t>& data);
 
   std::vector<uint8_t> m_memory;                          // allocated on first write
   std::map<uint32_t, std::vector<uint8_t>> m_users;       // raw records by user address
   std::map<uint32_t, std::vector<uint8_t>> m_doorMaps;    // 0x57: door bits and 16 zones
   std::map<uint32_t, std::vector<uint8_t>> m_userZones;   // 0x89: zones of 16 doors
   std::array<uint16_t, kSiteCodes> m_siteCodes{};         // 0x26 site-code map
-  std::vector<uint8_t> m_antiPassback;                    // 0x86 range bits, one per user
+  std::vector<uint8_t> m_antiPassback;                    // 0x86 range bits ("initial"), one per user
+  std::vector<uint8_t> m_apbInside;                       // anti-passback "inside" bits
   uint32_t m_wholeTableResets = 0;                        // 0x27 commands taken
 
   // Clock, time zones, door groups, holidays, aliases and dates.

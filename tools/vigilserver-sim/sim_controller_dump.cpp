@@ -148,6 +148,7 @@ bool ControllerModel::Dump(uint8_t family, const std::string& path) const {
   } else {
     out << "apb " << Ranges(m_antiPassback.data(), m_antiPassback.size() * 8) << '\n';
   }
+  if (!m_apbInside.empty()) out << "apb-inside " << Ranges(m_apbInside.data(), m_apbInside.size() * 8) << '\n';
   out << "apb-table-resets " << m_wholeTableResets << '\n';
   if (!m_clock.empty()) out << "clock " << Hex(m_clock.data(), m_clock.size()) << '\n';
   for (const auto& [zone, bytes] : m_timeZones) out << "timezone " << zone << ' ' << Hex(bytes.data(), bytes.size()) << '\n';

@@ -14,6 +14,7 @@ std::vector<uint8_t> ControllerModel::MemoryCommand(uint8_t family, uint32_t ser
   if (code == 0x27) {
     if (body.size() != 2) return {};
     ++m_wholeTableResets;
+    if (family == 13) ResetAntiPassbackUsers(0, 14999);
     status = 1;
     return {};
   }
