@@ -1,5 +1,7 @@
 #include "gui_test_support.h"
 
+#include <dlfcn.h>
+
 #include "private_x_server.h"
 #include "test_deadline.h"
 
@@ -145,6 +147,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   delete wxLog::SetActiveTarget(new wxLogStream(&std::cerr));
+  // The theme's transitions (a button fading from disabled to enabled, say) would let a
+  // screenshot taken right after a change show the state before it: switch them off, so
+  // every picture shows what the window has become. GTK is loaded with the toolkit; its
+  // settings object is reached by name.
+  using SettingsFn = void* (*)();
+  using SetFn = void (*)(void*, const char*, ...);
+  if (auto settings = reinterpret_cast<SettingsFn>(::dlsym(RTLD_DEFAULT, "gtk_settings_get_default")))
+    if (auto set = reinterpret_cast<SetFn>(::dlsym(RTLD_DEFAULT, "g_object_set")); set && settings())
+      set(settings(), "gtk-enable-animations", 0, nullptr);
   // A failed toolkit assertion fails the running test instead of opening a modal box
   // that nobody answers.
   wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
