@@ -11,7 +11,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
-#include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -45,16 +44,9 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
   std::memcpy(m_table.data(), m_accessLevels, kAccessTableSize);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto* links = new wxBoxSizer(wxHORIZONTAL);
-  links->Add(
-      MakeMakerLink(this, wxID_ANY, "PDF",
-                    MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem)),
-      0, wxRIGHT, 16);
-  links->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(63, chineseSystem)), 0, wxRIGHT, 16);
-  wxHyperlinkCtrl* video = MakeMakerLink(this, wxID_ANY, "VIDEO", " ");
-  video->Disable();
-  links->Add(video);
-  top->Add(links, 0, wxALL, 10);
+  top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem),
+                           MakerFaqUrl(63, chineseSystem)),
+           0, wxALL, 10);
   AddLevelGrid(top);
   AddMailFields(top);
 

@@ -10,7 +10,6 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
-#include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -30,16 +29,9 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
                        const std::function<void()>& closeOpenFiles)
     : wxDialog(parent, IDD, wxString()), m_profile(profile) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto* links = new wxBoxSizer(wxHORIZONTAL);
-  links->Add(MakeMakerLink(this, wxID_ANY, "PDF",
-                           MakerManualUrl("VigilClientSQL_Backup", chineseSystem)),
-             0, wxRIGHT, 16);
-  links->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(65, chineseSystem)), 0, wxRIGHT,
-             16);
-  wxHyperlinkCtrl* video = MakeMakerLink(this, wxID_ANY, "VIDEO", " ");
-  video->Disable();
-  links->Add(video);
-  top->Add(links, 0, wxALL, 10);
+  top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Backup", chineseSystem),
+                           MakerFaqUrl(65, chineseSystem)),
+           0, wxALL, 10);
 
   m_folder = new wxStaticText(this, IDC_FOLDER, BackupFolder(m_profile), wxDefaultPosition,
                               wxSize(420, -1), wxST_ELLIPSIZE_MIDDLE);

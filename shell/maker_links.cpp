@@ -1,6 +1,7 @@
 #include "shell/maker_links.h"
 
 #include <wx/hyperlink.h>
+#include <wx/sizer.h>
 
 namespace vigil {
 
@@ -30,6 +31,16 @@ wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
   link->SetVisitedColour(wxColour(128, 0, 128));
   link->SetHoverColour(wxColour(255, 0, 0));
   return link;
+}
+
+wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl) {
+  auto* links = new wxBoxSizer(wxHORIZONTAL);
+  links->Add(MakeMakerLink(parent, wxID_ANY, "PDF", manualUrl), 0, wxRIGHT, 16);
+  links->Add(MakeMakerLink(parent, wxID_ANY, "FAQ", faqUrl), 0, wxRIGHT, 16);
+  wxHyperlinkCtrl* video = MakeMakerLink(parent, wxID_ANY, "VIDEO", " ");
+  video->Disable();
+  links->Add(video);
+  return links;
 }
 
 }  // namespace vigil

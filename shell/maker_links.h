@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 class wxHyperlinkCtrl;
+class wxSizer;
 class wxWindow;
 
 namespace vigil {
@@ -17,5 +18,9 @@ wxString MakerVideoUrl();
 
 wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
                                const wxString& url);
+
+// The row of a dialog's "PDF" (the manual), "FAQ" and "VIDEO" links; the video link has
+// no address and stays disabled.
+wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl);
 
 }  // namespace vigil

@@ -9,7 +9,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -38,16 +37,9 @@ CPassword::CPassword(wxWindow* parent, const LoginAccountTable& accounts, int cu
       m_editor(accounts, currentUser),
       m_duplicateMessage(duplicateMessage) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto* links = new wxBoxSizer(wxHORIZONTAL);
-  links->Add(
-      MakeMakerLink(this, wxID_ANY, "PDF",
-                    MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem)),
-      0, wxRIGHT, 16);
-  links->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(63, chineseSystem)), 0, wxRIGHT, 16);
-  wxHyperlinkCtrl* video = MakeMakerLink(this, wxID_ANY, "VIDEO", " ");
-  video->Disable();
-  links->Add(video);
-  top->Add(links, 0, wxALL, 10);
+  top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem),
+                           MakerFaqUrl(63, chineseSystem)),
+           0, wxALL, 10);
 
   auto* fields = new wxFlexGridSizer(2, wxSize(10, 6));
   const auto addField = [this, fields](uint32_t labelId, wxWindow* control) {
