@@ -34,13 +34,7 @@ class DoorGroupEditor : public EditorTest {
     one.doorBits[32 * 4] = 0x01;             // door 4.000, which has no name
     ASSERT_EQ(1, m_store.WriteAreaDoorGroup(m_store.m_odbc, 1, one));
   }
-  CGroupEdit* Open(bool canWrite = true) {
-    AccessToolContext context = Context();
-    context.canWrite = canWrite;
-    auto* editor = new CGroupEdit(context);
-    editor->Show();
-    return editor;
-  }
+  CGroupEdit* Open(bool canWrite = true) { return OpenEditor<CGroupEdit>(canWrite); }
   AreaDoorGroupRecord Stored(unsigned group) {
     m_store.ForgetAreaDoorGroup();
     return *m_store.GetAreaDoorGroup(m_store.m_odbc, group);

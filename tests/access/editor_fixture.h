@@ -26,6 +26,16 @@ class EditorTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   AccessToolContext Context();
+  // A shown editor of kind `Editor` on Context(), with or without the right to change
+  // what it keeps.
+  template <typename Editor>
+  Editor* OpenEditor(bool canWrite = true) {
+    AccessToolContext context = Context();
+    context.canWrite = canWrite;
+    auto* editor = new Editor(context);
+    editor->Show();
+    return editor;
+  }
   std::string File(const std::string& name) const { return m_tmp.File(name); }
   // Clicks button `id` of `window` as the operator would.
   static void Click(wxWindow& window, int id);

@@ -32,13 +32,7 @@ class HolidayEditor : public EditorTest {
     HolidayList stored{1, 1, 12, 25};
     ASSERT_TRUE(m_store.WriteHolidays(stored));
   }
-  CHolidayEdit* Open(bool canWrite = true) {
-    AccessToolContext context = Context();
-    context.canWrite = canWrite;
-    auto* editor = new CHolidayEdit(context);
-    editor->Show();
-    return editor;
-  }
+  CHolidayEdit* Open(bool canWrite = true) { return OpenEditor<CHolidayEdit>(canWrite); }
   static void Select(CHolidayEdit& editor, int id, int index) {
     auto* list = wxDynamicCast(editor.FindWindow(id), wxChoice);
     list->SetSelection(index);

@@ -37,13 +37,7 @@ class TimeZoneEditor : public EditorTest {
     zones[2].level = 9;
     ASSERT_TRUE(m_store.WriteTimeZones(zones));
   }
-  CTimeZoneEdit* Open(bool canWrite = true) {
-    AccessToolContext context = Context();
-    context.canWrite = canWrite;
-    auto* editor = new CTimeZoneEdit(context);
-    editor->Show();
-    return editor;
-  }
+  CTimeZoneEdit* Open(bool canWrite = true) { return OpenEditor<CTimeZoneEdit>(canWrite); }
   TimeZoneRecord StoredZone(int z) {
     TimeZoneTable zones{};
     EXPECT_TRUE(m_store.ReadTimeZones(zones));
