@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace vigil {
 
@@ -20,6 +21,12 @@ class EventLookup {
   // The user's record; false (the caller then uses a zeroed record) when the address is
   // not below the user capacity or the record cannot be read.
   virtual bool ReadUserRecord(int address, UserRecord& rec) = 0;
+  // Hands `visit` every address from 0 to count - 1 in order with its record, for work
+  // over the whole user table; the record store walks the table in blocks instead of
+  // one read per user. An address whose record cannot be read is skipped. False when
+  // the walk stopped on a failed read.
+  using UserVisitor = std::function<void(int address, const UserRecord& rec)>;
+  virtual bool ForEachUser(int count, const UserVisitor& visit);
   // The door's name (at most 22 characters); empty when unnamed.
   virtual wxString GetDoorName(uint8_t area, uint8_t door) = 0;
   // The 514-byte door-group record of `group`; null when there is none.

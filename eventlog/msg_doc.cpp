@@ -11,6 +11,7 @@
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 namespace vigil {
@@ -73,9 +74,10 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
     LoadAttendanceTables();
   if (m_state.options.SimilarCheck && context.lookup) {
     wxBusyCursor wait;
-    MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
-                      profile.GetProfileString("Settings", "SimilarString"), m_state.depNames,
-                      m_state.searchMarks);
+    if (!MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
+                           profile.GetProfileString("Settings", "SimilarString"), m_state.depNames,
+                           m_state.searchMarks))
+      wxLogError("The user table could not be read to the end: the search marks only the users read.");
   }
   if (m_nViewType == 2) {
     // The monthly report of one user: without a search mark the user is shown anyway,

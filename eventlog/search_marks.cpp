@@ -41,14 +41,13 @@ uint16_t MatchSearchText(const UserRecord& rec, const wxString& text,
   return marks;
 }
 
-void MarkSearchMatches(EventLookup& lookup, int userCount, const wxString& text,
+bool MarkSearchMatches(EventLookup& lookup, int userCount, const wxString& text,
                        const std::vector<wxString>& depNames, std::vector<uint16_t>& marks) {
   std::fill(marks.begin(), marks.end(), 0);
   const int count = std::min({userCount, static_cast<int>(marks.size()), kUserFileRecords});
-  UserRecord rec{};
-  for (int address = 0; address < count; ++address)
-    if (lookup.ReadUserRecord(address, rec))
-      marks[static_cast<size_t>(address)] = MatchSearchText(rec, text, depNames);
+  return lookup.ForEachUser(count, [&](int address, const UserRecord& rec) {
+    marks[static_cast<size_t>(address)] = MatchSearchText(rec, text, depNames);
+  });
 }
 
 }  // namespace vigil

@@ -23,8 +23,9 @@ uint16_t MatchSearchText(const UserRecord& rec, const wxString& text,
                          const std::vector<wxString>& depNames);
 
 // Fills the word of every user address below `userCount` (bounded by the words and the
-// user file), reading each user once; the other words become 0.
-void MarkSearchMatches(EventLookup& lookup, int userCount, const wxString& text,
+// user file), reading each user once; the other words become 0. False when the user
+// table could not be read to the end (the words of the users read stay marked).
+bool MarkSearchMatches(EventLookup& lookup, int userCount, const wxString& text,
                        const std::vector<wxString>& depNames, std::vector<uint16_t>& marks);
 
 }  // namespace vigil

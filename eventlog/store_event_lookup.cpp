@@ -2,6 +2,7 @@
 
 #include "datastore/client_record_store.h"
 #include "datastore/record_door_group.h"
+#include "datastore/user_record_reader.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "shell/login_accounts.h"
@@ -21,6 +22,16 @@ bool StoreEventLookup::ReadUserRecord(int address, UserRecord& rec) {
   std::memset(&rec, 0, sizeof rec);
   if (address < 0 || address >= std::min(m_store.m_nMaxUsers, static_cast<int>(kUserFileRecords))) return false;
   return m_store.ReadUserRecord(m_conn, address, rec);
+}
+
+bool StoreEventLookup::ForEachUser(int count, const UserVisitor& visit) {
+  const int last = std::min({count, m_store.m_nMaxUsers, static_cast<int>(kUserFileRecords)}) - 1;
+  if (last < 0) return true;
+  UserRecordReader reader(m_store, m_conn, 0, last);
+  int address = 0;
+  UserRecord rec;
+  while (reader.Next(address, rec)) visit(address, rec);
+  return !reader.Failed();
 }
 
 wxString StoreEventLookup::GetDoorName(uint8_t area, uint8_t door) {

@@ -18,6 +18,7 @@ class StoreEventLookup : public EventLookup {
                    const CLogin& accounts);
 
   bool ReadUserRecord(int address, UserRecord& rec) override;
+  bool ForEachUser(int count, const UserVisitor& visit) override;
   wxString GetDoorName(uint8_t area, uint8_t door) override;
   const uint8_t* GetAreaDoorGroup(uint8_t group) override;
   bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) override;

@@ -3,6 +3,7 @@
 #include "datastore/client_record_store.h"
 #include "eventlog/event_view_context.h"
 #include "eventlog/msg_doc.h"
+#include "eventlog/search_marks.h"
 #include "eventlog/store_event_lookup.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace vigil::test {
@@ -257,6 +259,20 @@ TEST_F(MsgDocAttendance, SalaryRoundsToTheLeaveSettingsDecimals) {
   m_doc.m_attendance.leave.decimals = 0;
   m_doc.RoundSalary(value);
   EXPECT_FLOAT_EQ(value, 10.0f);
+}
+
+// The search marks walk the stored user table; a user file cut short stops the walk
+// with a failure and keeps the marks of the users before the cut.
+TEST_F(MsgDocAttendance, SearchMarksWalkTheStoredUsers) {
+  std::vector<uint16_t> marks(10, 0x7777);
+  ASSERT_TRUE(MarkSearchMatches(m_lookup, 10, "worker 2", m_doc.m_state.depNames, marks));
+  EXPECT_EQ(marks, (std::vector<uint16_t>{0, 0, 0x0002, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(MarkSearchMatches(m_lookup, 4, "worker", m_doc.m_state.depNames, marks));
+  EXPECT_EQ(marks, (std::vector<uint16_t>{2, 2, 2, 2, 0, 0, 0, 0, 0, 0}));
+
+  std::filesystem::resize_file(Data("Default.usr"), 2 * sizeof(UserRecord) + 7);
+  EXPECT_FALSE(MarkSearchMatches(m_lookup, 4, "worker", m_doc.m_state.depNames, marks));
+  EXPECT_EQ(marks, (std::vector<uint16_t>{2, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace
