@@ -3,9 +3,9 @@
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "shell/client_app.h"
-#include "shell/language_id.h"
-#include "shell/login_accounts.h"
-#include "shell/maker_links.h"
+#include "shell/settings/language_id.h"
+#include "shell/login/login_accounts.h"
+#include "shell/frame/ui/maker_links.h"
 
 #include <mutex>
 #include <shared_mutex>

@@ -14,8 +14,8 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/client_app.h"
-#include "shell/command_ids.h"
-#include "shell/login_accounts.h"
+#include "shell/frame/command_ids.h"
+#include "shell/login/login_accounts.h"
 
 namespace vigil {
 

@@ -8,7 +8,7 @@
 #include "link/area_node_table.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 
 #include <wx/docview.h>
 

@@ -7,12 +7,12 @@
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
 #include "platform/profile.h"
-#include "shell/card_text_dialog.h"
+#include "shell/settings/ui/card_text_dialog.h"
 #include "shell/client_app.h"
-#include "shell/command_ids.h"
-#include "shell/language_id.h"
-#include "shell/main_frame.h"
-#include "shell/system_para_dialog.h"
+#include "shell/frame/command_ids.h"
+#include "shell/settings/language_id.h"
+#include "shell/frame/ui/main_frame.h"
+#include "shell/settings/ui/system_para_dialog.h"
 
 #include <memory>
 #include <vector>

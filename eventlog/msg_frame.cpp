@@ -1,7 +1,7 @@
 #include "eventlog/msg_frame.h"
 
 #include "platform/profile.h"
-#include "shell/window_placement.h"
+#include "shell/frame/window_placement.h"
 
 #include <wx/docview.h>
 

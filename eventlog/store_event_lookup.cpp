@@ -5,7 +5,7 @@
 #include "datastore/user_record_reader.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 
 #include <algorithm>
 #include <cstring>

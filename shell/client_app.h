@@ -6,8 +6,8 @@
 #include "datastore/client_record_store.h"
 #include "link/json_client.h"
 #include "link/server_state.h"
-#include "shell/attendance_settings.h"
-#include "shell/mail_account.h"
+#include "shell/settings/attendance_settings.h"
+#include "shell/mail/mail_account.h"
 #include "shell/single_instance.h"
 #include "shell/store_event_target.h"
 

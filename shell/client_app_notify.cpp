@@ -3,8 +3,8 @@
 
 #include "platform/message_box.h"
 #include "platform/profile.h"
-#include "shell/line_notify.h"
-#include "shell/mail_sender.h"
+#include "shell/mail/line_notify.h"
+#include "shell/mail/mail_sender.h"
 
 namespace vigil {
 

@@ -2,7 +2,7 @@
 // Operator events in SQL mode go through the record store's "Eventlog" insert. While the
 // database cannot be reached they are kept in a queue file (pending_operator_events.h),
 // the operator is told so, and they are written, oldest first, once it is back.
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 #include "shell/pending_operator_events.h"
 
 #include <wx/string.h>

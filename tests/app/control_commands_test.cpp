@@ -16,7 +16,7 @@
 #include "link/control/ui/reader_control_dialog.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
-#include "shell/command_ids.h"
+#include "shell/frame/command_ids.h"
 #include "app/control_commands.h"
 #include "end_every_dialog.h"
 #include "gui_test_support.h"

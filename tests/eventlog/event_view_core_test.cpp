@@ -13,7 +13,7 @@
 #include "eventlog/store_event_lookup.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 #include "shell/operator_event.h"
 #include "shell/shell_globals.h"
 #include "test_support.h"

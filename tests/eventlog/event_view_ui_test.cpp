@@ -16,7 +16,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/operator_event.h"
-#include "shell/window_placement.h"
+#include "shell/frame/window_placement.h"
 #include "sim_control.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // The operation access dialog on a private X display: the levels it shows and saves,
 // the mail account it edits, the port check, save as, and a table file that cannot be
 // written.
-#include "shell/access_dialog.h"
+#include "shell/login/ui/access_dialog.h"
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
 #include "shell_fixture.h"

@@ -1,7 +1,7 @@
 // The operator account editor's rules on its working copy: who may edit which account,
 // what an ordinary operator's changes reach, duplicate names, and the field limits.
 #include "platform/utf16_field.h"
-#include "shell/account_editor.h"
+#include "shell/login/account_editor.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The alarm and mailbox mails of a live event, sent with the stored account through the
 // SMTP library to a real SMTP server (aiosmtpd on loopback) with STARTTLS and AUTH.
-#include "shell/alarm_mail.h"
+#include "shell/mail/alarm_mail.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-#include "shell/mail_sender.h"
+#include "shell/mail/mail_sender.h"
 #include "shell_fixture.h"
 #include "smtp_peer.h"
 #include "test_ca.h"

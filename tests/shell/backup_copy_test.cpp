@@ -1,8 +1,8 @@
 // Backup and restore of a populated data folder: byte-identical round trips, the backup
 // folder reached through another spelling of the data folder, and restores that fail
 // half-way without touching a single data file.
-#include "shell/backup_copy.h"
-#include "shell/backup_files.h"
+#include "shell/backup/backup_copy.h"
+#include "shell/backup/backup_files.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>

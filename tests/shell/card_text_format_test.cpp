@@ -1,6 +1,6 @@
 // The layout of the user and card text file: the defaults of an empty profile, a saved
 // layout read back key by key, and the values that are refused.
-#include "shell/card_text_format.h"
+#include "shell/settings/card_text_format.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/profile.h"
 #include "resources/string_table.h"
-#include "shell/language_id.h"
-#include "shell/startup_config.h"
+#include "shell/settings/language_id.h"
+#include "shell/settings/startup_config.h"
 #include "shell_fixture.h"
 
 #include <filesystem>

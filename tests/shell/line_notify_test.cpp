@@ -1,6 +1,6 @@
 // HTTP notifications: the token file, the form body, and real POSTs to an HTTPS server
 // on loopback whose certificate the test's own authority signed.
-#include "shell/line_notify.h"
+#include "shell/mail/line_notify.h"
 #include "https_peer.h"
 #include "shell_fixture.h"
 #include "test_ca.h"

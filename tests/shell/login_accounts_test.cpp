@@ -1,6 +1,6 @@
 #include "datastore/des.h"
 #include "platform/codepage.h"
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 #include "shell_fixture.h"
 
 #include <sys/stat.h>

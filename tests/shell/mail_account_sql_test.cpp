@@ -4,7 +4,7 @@
 #include "datastore/db_dialect.h"
 #include "platform/utf16_field.h"
 #include "scratch_db.h"
-#include "shell/mail_account.h"
+#include "shell/mail/mail_account.h"
 #include "shell_fixture.h"
 
 #include <filesystem>

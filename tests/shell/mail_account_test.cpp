@@ -1,9 +1,9 @@
 // The mail account in file mode: "Default.email" created, read, rewritten and kept
 // scrambled with mode 0600.
-#include "shell/mail_account.h"
+#include "shell/mail/mail_account.h"
 #include "datastore/odbc_connection.h"
 #include "platform/utf16_field.h"
-#include "shell/access_table.h"
+#include "shell/login/access_table.h"
 #include "shell_fixture.h"
 
 #include <sys/stat.h>

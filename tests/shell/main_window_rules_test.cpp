@@ -1,12 +1,12 @@
 #include "platform/profile.h"
-#include "shell/child_show_state.h"
-#include "shell/command_ids.h"
-#include "shell/command_rights.h"
-#include "shell/login_flow.h"
+#include "shell/frame/child_show_state.h"
+#include "shell/frame/command_ids.h"
+#include "shell/frame/command_rights.h"
+#include "shell/login/login_flow.h"
 #include "shell/operator_event.h"
-#include "shell/popup_placement.h"
+#include "shell/frame/popup_placement.h"
 #include "shell/shell_globals.h"
-#include "shell/storage_mode.h"
+#include "shell/settings/storage_mode.h"
 #include "shell_fixture.h"
 
 #include <filesystem>

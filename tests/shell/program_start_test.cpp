@@ -6,7 +6,7 @@
 #include "resources/string_table.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-#include "shell/mail_account.h"
+#include "shell/mail/mail_account.h"
 #include "program_harness.h"
 #include "scratch_db.h"
 #include "test_window_manager.h"

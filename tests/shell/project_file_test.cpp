@@ -1,7 +1,7 @@
 // Project files: a round trip through the profile, an older file without the salary
 // block, texts longer than their blocks, and files that are refused (missing, short,
 // too long, a folder) or cannot be written, which change no profile value.
-#include "shell/project_file.h"
+#include "shell/settings/project_file.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh profile with a data folder and an event folder, for the shell core tests.
 #include "platform/profile.h"
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

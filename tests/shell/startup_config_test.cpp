@@ -1,8 +1,8 @@
 #include "platform/profile.h"
-#include "shell/attendance_settings.h"
+#include "shell/settings/attendance_settings.h"
 #include "shell/shell_globals.h"
-#include "shell/startup_config.h"
-#include "shell/window_placement.h"
+#include "shell/settings/startup_config.h"
+#include "shell/frame/window_placement.h"
 #include "shell_fixture.h"
 
 namespace vigil {

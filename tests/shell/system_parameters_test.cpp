@@ -4,9 +4,9 @@
 // rates as the dialog keeps them.
 #include "eventlog/idle_logout.h"
 #include "eventlog/report/attendance_rules.h"
-#include "shell/leave_pages.h"
+#include "shell/settings/leave_pages.h"
 #include "shell/shell_globals.h"
-#include "shell/system_parameters.h"
+#include "shell/settings/system_parameters.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/main_timer_logic.h"
+#include "shell/frame/main_timer_logic.h"
 #include "shell/single_instance.h"
 #include "test_support.h"
 

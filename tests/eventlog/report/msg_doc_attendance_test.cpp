@@ -7,7 +7,7 @@
 #include "eventlog/store_event_lookup.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

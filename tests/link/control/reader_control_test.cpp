@@ -11,7 +11,7 @@
 
 #include "control_fixture.h"
 #include "link/control/reader_control.h"
-#include "shell/login_accounts.h"
+#include "shell/login/login_accounts.h"
 #include "shell/operator_event.h"
 
 namespace vigil::test {

@@ -1,0 +1,64 @@
+#include "shell/frame/ui/about_dialog.h"
+
+#include "resources/string_table.h"
+#include "shell/frame/ui/maker_links.h"
+#include "shell/shell_strings.h"
+
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+namespace vigil {
+
+CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int& choice, bool mariaDbExists,
+                     bool msSqlExists, bool chineseSystem)
+    : wxDialog(parent, 1008, "About VigilClientSQL") {
+  wxString groupText = LoadResString(IDS_ABOUT_GROUP);
+  if ((engine == 1 || engine == 3) && !mariaDbExists) {
+    groupText = "Switch MariaDB Database mode to Filebase Mode";
+    engine = 0;
+    choice = 0;
+  } else if (engine == 2 && !msSqlExists) {
+    groupText = "Switch MSSQL Database mode to Filebase Mode";
+    engine = 0;
+    choice = 0;
+  }
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxStaticText(this, wxID_ANY, "VigilClientSQL   Version 11.3 20260202"), 0, wxALL, 12);
+  auto* group = new wxStaticBoxSizer(wxVERTICAL, this, groupText);
+  group->GetStaticBox()->SetId(IDC_MODE_GROUP);
+  const uint32_t labels[3] = {IDS_ABOUT_FILES, IDS_ABOUT_MARIADB, IDS_ABOUT_MSSQL};
+  const int ids[3] = {IDC_MODE_FILES, IDC_MODE_MARIADB, IDC_MODE_MSSQL};
+  for (int i = 0; i < 3; ++i) {
+    m_radios[i] = new wxRadioButton(group->GetStaticBox(), ids[i], LoadResString(labels[i]),
+                                    wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+    group->Add(m_radios[i], 0, wxALL, 4);
+  }
+  m_radios[1]->Enable(mariaDbExists);
+  m_radios[2]->Enable(msSqlExists);
+  m_radios[choice >= 0 && choice <= 2 ? choice : 0]->SetValue(true);
+  top->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+
+  auto* links = new wxBoxSizer(wxHORIZONTAL);
+  const wxString manual = MakerManualUrl("VigilClientSQL_Database", chineseSystem);
+  links->Add(MakeMakerLink(this, 2338, "PDF", manual), 0, wxRIGHT, 16);
+  links->Add(MakeMakerLink(this, 2339, "FAQ", MakerFaqUrl(43, chineseSystem)), 0, wxRIGHT, 16);
+  links->Add(MakeMakerLink(this, 2340, "VIDEO", MakerVideoUrl()));
+  top->Add(links, 0, wxALL, 12);
+  auto* ok = new wxButton(this, wxID_OK);
+  ok->SetDefault();
+  top->Add(ok, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  SetSizerAndFit(top);
+  CentreOnScreen();
+}
+
+int CAboutDlg::Choice() const {
+  for (int i = 0; i < 3; ++i)
+    if (m_radios[i]->GetValue()) return i;
+  return 0;
+}
+
+}  // namespace vigil

@@ -1,0 +1,74 @@
+#include "shell/frame/ui/connect_progress_window.h"
+
+#include "platform/profile.h"
+
+#include <wx/animate.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+namespace vigil {
+
+namespace {
+
+// Destroys the window when the link is done with it; a window already gone (its
+// parent closed it) is left alone.
+class SearchDlgProgress : public ConnectProgress {
+ public:
+  explicit SearchDlgProgress(SearchDlg* window) : m_window(window) {}
+  ~SearchDlgProgress() override {
+    if (m_window) m_window->Destroy();
+  }
+  void SetText(const wxString& text) override {
+    if (m_window) m_window->SetStatusText(text);
+  }
+
+ private:
+  wxWeakRef<SearchDlg> m_window;
+};
+
+}  // namespace
+
+SearchDlg::SearchDlg(wxWindow* parent, const wxString& animationFile)
+    : wxDialog(parent, IDD, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE) {
+  m_animation = new wxAnimationCtrl(this, IDC_ANIMATION, wxNullAnimation);
+  m_status = new wxStaticText(this, IDC_STATUS, "......", wxDefaultPosition, wxSize(240, -1),
+                              wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+  if (wxFileName::FileExists(animationFile)) {
+    wxLogNull quiet;  // an unreadable clip leaves the control empty, without a message
+    wxAnimation clip;
+    if (clip.LoadFile(animationFile)) {
+      m_animation->SetAnimation(clip);
+      m_animation->Play();  // loops from the first to the last frame
+    }
+  }
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(m_animation, 0, wxALIGN_CENTRE_HORIZONTAL | wxALL, 8);
+  top->Add(m_status, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  SetSizerAndFit(top);
+  CentreOnScreen();
+  Show();
+  Update();
+}
+
+void SearchDlg::SetStatusText(const wxString& text) {
+  m_status->SetLabel(text);
+  m_status->Update();
+  Update();
+}
+
+wxString SearchDlg::StatusText() const { return m_status->GetLabel(); }
+
+wxString SearchAnimationPath() {
+  return AppProfile().GetProfileString("Files", "Path") + "avi/Search.avi";
+}
+
+ConnectProgressFactory MakeConnectProgressFactory() {
+  return []() -> std::unique_ptr<ConnectProgress> {
+    return std::make_unique<SearchDlgProgress>(new SearchDlg(nullptr, SearchAnimationPath()));
+  };
+}
+
+}  // namespace vigil

@@ -1,0 +1,333 @@
+#include "shell/frame/ui/main_frame.h"
+
+#include "platform/profile.h"
+#include "resources/string_table.h"
+#include "shell/login/ui/access_dialog.h"
+#include "shell/frame/ui/app_icon.h"
+#include "shell/backup/ui/backup_dialog.h"
+#include "shell/client_app.h"
+#include "shell/frame/command_ids.h"
+#include "shell/frame/command_rights.h"
+#include "shell/settings/language_id.h"
+#include "shell/login/login_accounts.h"
+#include "shell/login/ui/login_dialog.h"
+#include "shell/login/login_flow.h"
+#include "shell/frame/ui/main_menus.h"
+#include "shell/login/ui/password_dialog.h"
+#include "shell/settings/ui/project_dialog.h"
+#include "shell/shell_globals.h"
+#include "shell/shell_strings.h"
+#include "shell/frame/ui/tray_icon.h"
+
+#include <wx/docview.h>
+#include <wx/gdicmn.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/taskbar.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vigil {
+
+namespace {
+
+constexpr char kMainTitle[] = "VigilClient";
+enum StatusPane { kPaneMessage, kPaneCaps, kPaneNum, kPaneClock };
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
+  EVT_CLOSE(CMainFrame::OnClose)
+  EVT_ICONIZE(CMainFrame::OnIconize)
+  EVT_MAXIMIZE(CMainFrame::OnMaximize)
+  EVT_TIMER(wxID_ANY, CMainFrame::OnTimer)
+  EVT_UPDATE_UI_RANGE(ID_FILE_NEW_PLAN, ID_RUN_PROGRAM, CMainFrame::OnUpdateCommand)
+  EVT_MENU(ID_APP_ABOUT_CMD, CMainFrame::OnAbout)
+  EVT_MENU(ID_APP_EXIT_CMD, CMainFrame::OnExit)
+  EVT_MENU(ID_RUN_PROGRAM, CMainFrame::OnRunProgram)
+  EVT_MENU(ID_HELP_LOGIN_AGAIN, CMainFrame::OnLoginAgain)
+  EVT_MENU(ID_STOP_SCANNING, CMainFrame::OnStopScanning)
+  EVT_MENU(ID_VIEW_TOOLBAR_CMD, CMainFrame::OnToggleToolBar)
+  EVT_MENU(ID_VIEW_STATUS_BAR_CMD, CMainFrame::OnToggleStatusBar)
+wxEND_EVENT_TABLE()
+
+CMainFrame::CMainFrame(wxDocManager* manager)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, kMainTitle, wxDefaultPosition,
+                          wxSize(1024, 700), wxDEFAULT_FRAME_STYLE),
+      m_timer(this),
+      m_timerLogic(wxDateTime::Now()) {
+  const Profile& profile = AppProfile();
+  g_autoPopup = profile.GetProfileInt("Settings", "AUTOPOPUP", 1);
+  g_abaNum = profile.GetProfileInt("Settings", "ABA_NUM", 0);
+  g_mainMinimized = 0;
+  g_loggedOutByMinimize = 0;
+  m_normalRect = GetRect();
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { OnSizeOrMove(e); });
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& e) { OnSizeOrMove(e); });
+  // Connect to the server: the address dialog until a typed address connects (or the
+  // operator cancels), then the network table loads with its progress window.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CJsonClient& link = theApp().m_jsonClient;
+    if (link.ConnectThroughPrompt() == 0) return;
+    wxBusyCursor busy;
+    link.ConnectAndLoadNetwork(true);
+  }, ID_CONNECT_SERVER);
+  // Operation rights: the access levels and the mail account, refreshed from storage.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CClientApp& app = theApp();
+    CAccess dialog(nullptr, app.m_accessLevels, app.m_mailAccount,
+                   AppProfile().GetProfileString("Files", "Access"), IsChineseSystemLanguage(),
+                   {[&app](MailAccountRecord& rec) { app.ReadMailAccount(rec); },
+                    [&app](const MailAccountRecord& rec) { app.WriteMailAccount(rec); },
+                    &CAccess::ChooseAccessFile});
+    dialog.ShowModal();
+  }, ID_SET_OPERATION_RIGHTS);
+  // Change password: the account editor on a copy of the accounts, taken back and
+  // written to "Login.dat" after OK.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CPassword dialog(nullptr, g_login.Table(), g_login.m_nCurUser,
+                     LoadResString(IDS_USER_NAME_EXISTS), IsChineseSystemLanguage());
+    if (dialog.ShowModal() == wxID_OK) TakeEditedAccounts(g_login, dialog.Accounts());
+  }, ID_HELP_CHANGE_PASSWORD);
+  // Backup and restore, after the documents that may hold the data files are closed.
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    CDlgBackup dialog(this, AppProfile(), IsChineseSystemLanguage(),
+                      [this] { GetDocumentManager()->CloseDocuments(true); });
+    dialog.ShowModal();
+  }, ID_SET_BACKUP);
+  // The project: the data locations, saved to or loaded from a ".set" file.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    CProject dialog(nullptr, AppProfile());
+    dialog.ShowModal();
+  }, ID_SET_PROJECT);
+}
+
+CMainFrame::~CMainFrame() { m_timer.Stop(); }
+
+bool CMainFrame::OnCreate() {
+  SetIcons(AppIcons());
+  wxStatusBar* status = CreateStatusBar(4);
+  if (!status) return false;
+  const int widths[4] = {-1, 48, 48, 96};
+  status->SetStatusWidths(4, widths);
+  SetStatusText(LoadResString(IDS_STATUS_READY), kPaneMessage);
+  SetStatusText("00:00:00", kPaneClock);
+
+  SetMenuBar(BuildMainMenuBar());
+  wxToolBar* toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+  if (!toolBar) return false;
+  FillMainToolBar(toolBar);
+
+  m_trayIcon = std::make_unique<CXTTrayIconEx>(*this, [this] { RestoreFromTray(); });
+  // A desktop without a notification area still runs the program.
+  m_trayIcon->Create(kMainTitle);
+
+  if (!m_timer.Start(1000)) return false;
+  theApp().m_nBitsPerPixel = wxDisplayDepth();
+  return true;
+}
+
+void CMainFrame::RestorePlacement(uint32_t showCmd) {
+  Profile& profile = AppProfile();
+  WindowPlacement placement;
+  uint32_t show = showCmd;
+  if (ReadWindowPlacement(profile, placement, GetTitle())) {
+    if (showCmd == SW_SHOWNORMAL) show = placement.showCmd;
+    placement.showCmd = show;
+    WriteWindowPlacement(profile, placement, GetTitle());
+    const wxRect normal(placement.left, placement.top, placement.right - placement.left,
+                        placement.bottom - placement.top);
+    if (normal.width > 0 && normal.height > 0) {
+      SetSize(normal);
+      m_normalRect = normal;
+    }
+  }
+  Show(true);
+  if (show == SW_MAXIMIZE || (placement.flags & WPF_RESTORETOMAXIMIZED && show != SW_SHOWNORMAL))
+    Maximize(true);
+  // The first showing asks for a login once the window is on the screen.
+  CallAfter([this] {
+    m_bFirstShowing = false;
+    AskForLogin();
+  });
+}
+
+WindowPlacement CMainFrame::CurrentPlacement() const {
+  WindowPlacement p;
+  p.flags = IsMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
+  p.showCmd = IsIconized() ? SW_SHOWMINIMIZED : IsMaximized() ? SW_MAXIMIZE : SW_SHOWNORMAL;
+  p.left = m_normalRect.GetLeft();
+  p.top = m_normalRect.GetTop();
+  p.right = m_normalRect.GetRight() + 1;
+  p.bottom = m_normalRect.GetBottom() + 1;
+  return p;
+}
+
+void CMainFrame::OnSizeOrMove(wxEvent& event) {
+  if (IsShown() && !IsMaximized() && !IsIconized()) m_normalRect = GetRect();
+  event.Skip();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  // A modal dialog (the login, About, a message box) lives on the stack of the code that
+  // shows it, often with this window as its parent: end it and close once its loop has
+  // returned, never destroy the window from under that loop. A forced close (a signal)
+  // cannot be vetoed; not passing the event on keeps the window all the same.
+  if (m_modalDialogs.AnyShown()) {
+    m_modalDialogs.CancelAll();
+    if (event.CanVeto()) event.Veto();
+    wxWeakRef<CMainFrame> self(this);
+    m_modalDialogs.WhenNoneShown([self] {
+      if (self) self->Close(true);
+    });
+    return;
+  }
+  WriteWindowPlacement(AppProfile(), CurrentPlacement(), GetTitle());
+  m_timer.Stop();
+  // A notice still on the screen, or the tray icon, would keep the program running.
+  if (m_trayIcon) {
+    m_trayIcon->CloseAllPopups();
+    m_trayIcon->RemoveIcon();
+    m_trayIcon.release()->Destroy();  // deleted once the current event is done
+  }
+  event.Skip();
+}
+
+void CMainFrame::AskForLogin() {
+  if (m_bAsking) return;
+  m_bAsking = true;
+  LoginFlowWindow window;
+  window.runLoginDialog = [this] {
+    CLoginDlg dialog(this, g_login);
+    return dialog.ShowModal() == wxID_OK;
+  };
+  window.hideToTray = [this] { HideToTray(); };
+  CClientApp& app = theApp();
+  OnMainWindowShown(g_login, app.m_autoLoginUser, app.m_autoLoginPassword, window);
+  m_bAsking = false;
+}
+
+void CMainFrame::HideToTray() {
+  Iconize(true);
+  // Hidden, the window comes back only through the tray icon. A desktop without a
+  // notification area shows no icon, so there the window stays minimised, where the
+  // desktop can restore it (and the restore asks for the login again).
+  if (wxTaskBarIcon::IsAvailable()) Hide();
+}
+
+void CMainFrame::KeepWithWindow(std::shared_ptr<void> owner) {
+  m_commandOwners.push_back(std::move(owner));
+}
+
+void CMainFrame::RestoreFromTray() {
+  Show(true);
+  Iconize(false);
+  Raise();
+  AskForLogin();
+}
+
+void CMainFrame::OnIconize(wxIconizeEvent& event) {
+  if (event.IsIconized()) OnMainWindowMinimized(g_login);
+  else if (IsShown() && !m_bFirstShowing) AskForLogin();
+  event.Skip();
+}
+
+void CMainFrame::OnMaximize(wxMaximizeEvent& event) {
+  if (!m_bFirstShowing) AskForLogin();
+  event.Skip();
+}
+
+void CMainFrame::OnTimer(wxTimerEvent&) {
+  const MainTimerLogic::Actions actions = m_timerLogic.OnTick(wxDateTime::Now());
+  if (actions.rollOver) RollOverTo(actions.dayFile);
+  if (actions.redrawPlans) RedrawFloorPlans();
+  theApp().RetryKeptOperatorEvents();
+  UpdateClock();
+}
+
+void CMainFrame::RollOverTo(const wxString& dayFile) {
+  CClientApp& app = theApp();
+  const wxString path = AppProfile().GetProfileString("Files", "Server") + dayFile;
+  if (app.m_bDbMode == 0) {
+    // The new day's file exists from now on; a failure here is not reported.
+    const int fd = ::open(path.utf8_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
+  app.RollEventLogsOver(path);
+}
+
+void CMainFrame::RedrawFloorPlans() {
+  CClientApp& app = theApp();
+  if (!app.m_pPicDocTemplate) return;
+  for (wxDocument* doc : app.DocManager()->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() != app.m_pPicDocTemplate) continue;
+    if (wxView* view = doc->GetFirstView(); view && view->GetFrame()) view->GetFrame()->Refresh(true);
+  }
+}
+
+void CMainFrame::UpdateClock() {
+  SetStatusText(wxDateTime::Now().Format("%H:%M:%S"), kPaneClock);
+  SetStatusText(wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", kPaneCaps);
+  SetStatusText(wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", kPaneNum);
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  const int id = event.GetId();
+  if (id == ID_VIEW_TOOLBAR_CMD) {
+    event.Check(GetToolBar() && GetToolBar()->IsShown());
+    return;
+  }
+  if (id == ID_VIEW_STATUS_BAR_CMD) {
+    event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+    return;
+  }
+  CClientApp& app = theApp();
+  event.Enable(IsCommandEnabled(id, g_login, app.m_accessLevels, app.m_bDbMode));
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&) { theApp().OnAppAbout(); }
+
+void CMainFrame::OnExit(wxCommandEvent&) { Close(); }
+
+void CMainFrame::OnRunProgram(wxCommandEvent&) { RestoreFromTray(); }
+
+void CMainFrame::OnLoginAgain(wxCommandEvent&) {
+  LoginFlowWindow window;
+  window.runLoginDialog = [this] {
+    CLoginDlg dialog(this, g_login);
+    return dialog.ShowModal() == wxID_OK;
+  };
+  LoginAgain(g_login, window);
+}
+
+void CMainFrame::OnStopScanning(wxCommandEvent&) { theApp().m_linkState.m_bPollingStopped = 1; }
+
+void CMainFrame::OnToggleToolBar(wxCommandEvent&) {
+  if (wxToolBar* bar = GetToolBar()) {
+    bar->Show(!bar->IsShown());
+    SendSizeEvent();
+  }
+}
+
+void CMainFrame::OnToggleStatusBar(wxCommandEvent&) {
+  if (wxStatusBar* bar = GetStatusBar()) {
+    bar->Show(!bar->IsShown());
+    SendSizeEvent();
+  }
+}
+
+void CMainFrame::SetPopupText(const wxString& title, const wxString& text, const wxString& soundFile) {
+  m_popupTitle = title;
+  m_popupText = text;
+  m_popupSound = soundFile;
+}
+
+void CMainFrame::OnPopupNotify() {
+  if (m_trayIcon) m_trayIcon->ShowPopup(m_popupTitle, m_popupText, m_popupSound);
+}
+
+}  // namespace vigil

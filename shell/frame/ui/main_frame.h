@@ -1,0 +1,82 @@
+#pragma once
+// The program's main window: menus, tool bar, status bar with a clock, the tray icon,
+// the tabbed documents, the login that guards every showing of the window, and the
+// one-second timer that rolls the event log over to a new day and repaints the floor
+// plans.
+#include "shell/frame/main_timer_logic.h"
+#include "shell/frame/ui/modal_dialogs.h"
+#include "shell/frame/window_placement.h"
+
+#include <wx/docmdi.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <vector>
+
+namespace vigil {
+
+class CXTTrayIconEx;
+
+class CMainFrame : public wxDocMDIParentFrame {
+ public:
+  explicit CMainFrame(wxDocManager* manager);
+  ~CMainFrame() override;
+
+  // Builds bars, tray icon and timer; false when a part of the window cannot be made.
+  bool OnCreate();
+  // Applies the stored placement and shows the window (`showCmd` SW_SHOWNORMAL takes
+  // the stored show command).
+  void RestorePlacement(uint32_t showCmd);
+  void RedrawFloorPlans();
+
+  // The tray notice request of the event view: store the texts, then show the notice.
+  void SetPopupText(const wxString& title, const wxString& text, const wxString& soundFile);
+  void OnPopupNotify();
+
+  // Restores the window from the tray or a minimise; asks for a login.
+  void RestoreFromTray();
+
+  // Keeps `owner` (an object that bound commands on this window) alive exactly as long
+  // as the window.
+  void KeepWithWindow(std::shared_ptr<void> owner);
+
+ private:
+  void OnClose(wxCloseEvent& event);
+  void OnIconize(wxIconizeEvent& event);
+  void OnMaximize(wxMaximizeEvent& event);
+  void OnSizeOrMove(wxEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnAbout(wxCommandEvent& event);
+  void OnExit(wxCommandEvent& event);
+  void OnRunProgram(wxCommandEvent& event);
+  void OnLoginAgain(wxCommandEvent& event);
+  void OnStopScanning(wxCommandEvent& event);
+  void OnToggleToolBar(wxCommandEvent& event);
+  void OnToggleStatusBar(wxCommandEvent& event);
+
+  void AskForLogin();
+  // After a cancelled login: minimised, and hidden where a tray icon can restore it.
+  void HideToTray();
+  void RollOverTo(const wxString& dayFile);
+  void UpdateClock();
+  WindowPlacement CurrentPlacement() const;
+
+  std::unique_ptr<CXTTrayIconEx> m_trayIcon;
+  // The objects behind the commands bound from outside, such as the access-rule tools.
+  std::vector<std::shared_ptr<void>> m_commandOwners;
+  wxTimer m_timer;
+  MainTimerLogic m_timerLogic;
+  wxRect m_normalRect;
+  bool m_bAsking = false;
+  // Closing the frame while a modal dialog is shown ends the dialog first.
+  ModalDialogTracker m_modalDialogs;
+  bool m_bFirstShowing = true;
+  wxString m_popupTitle;
+  wxString m_popupText;
+  wxString m_popupSound;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace vigil

@@ -1,0 +1,52 @@
+#include "shell/login/ui/login_dialog.h"
+
+#include "resources/string_table.h"
+#include "shell/login/login_accounts.h"
+#include "shell/shell_strings.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace vigil {
+
+CLoginDlg::CLoginDlg(wxWindow* parent, CLogin& login)
+    : wxDialog(parent, 1022, LoadResString(IDS_LOGIN_CAPTION)), m_login(login) {
+  // The accounts are read again: another client may have changed them.
+  m_login.LoadAccounts();
+  auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
+  m_name = new wxTextCtrl(this, IDC_NAME);
+  m_password = new wxTextCtrl(this, IDC_PASSWORD, wxString(), wxDefaultPosition, wxDefaultSize,
+                              wxTE_PASSWORD);
+  m_name->SetMaxLength(CLogin::kTypedChars);
+  m_password->SetMaxLength(CLogin::kTypedChars);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LOGIN_NAME)), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_name, 1, wxEXPAND);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LOGIN_PASSWORD)), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_password, 1, wxEXPAND);
+  grid->AddGrowableCol(1);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* ok = new wxButton(this, wxID_OK, LoadResString(IDS_LOGIN_OK));
+  buttons->Add(ok, 0, wxRIGHT, 8);
+  buttons->Add(new wxButton(this, wxID_CANCEL, LoadResString(IDS_LOGIN_CANCEL)));
+  ok->SetDefault();
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 0, wxEXPAND | wxALL, 12);
+  top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  SetSizerAndFit(top);
+  SetMinSize(wxSize(300, -1));
+  Fit();
+  CentreOnScreen();
+  m_name->SetFocus();
+  Bind(wxEVT_BUTTON, &CLoginDlg::OnOk, this, wxID_OK);
+}
+
+void CLoginDlg::OnOk(wxCommandEvent&) {
+  // A wrong name or password keeps the dialog open, without a message.
+  const wxString name = m_name->GetValue().Left(CLogin::kTypedChars);
+  const wxString password = m_password->GetValue().Left(CLogin::kTypedChars);
+  if (m_login.CheckCredentials(name, password)) EndModal(wxID_OK);
+}
+
+}  // namespace vigil

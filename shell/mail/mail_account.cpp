@@ -1,0 +1,243 @@
+#include "shell/mail/mail_account.h"
+
+#include "datastore/des.h"
+#include "datastore/record_file.h"
+#include "datastore/record_sql.h"
+#include "platform/codepage.h"
+#include "platform/system_error.h"
+#include "platform/utf16_field.h"
+#include "shell/login/account_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace vigil {
+
+namespace {
+
+// The program's fixed scrambling table of the account file and of the legacy password
+// column; existing account files depend on it.
+constexpr uint8_t kScrambleTable[93] = {
+    0xB4, 0x1F, 0x6A, 0xD3, 0x25, 0x8E, 0x47, 0xF0, 0x19, 0xC2, 0x7B, 0x34, 0xAD, 0x56, 0xE9, 0x02,
+    0x9B, 0x64, 0xCF, 0x38, 0x81, 0x5A, 0xF3, 0x0C, 0xA7, 0x70, 0xDB, 0x2E, 0x95, 0x4A, 0xE1, 0x1C,
+    0x63, 0xB8, 0x07, 0xDE, 0x29, 0x92, 0x5D, 0xC4, 0x3B, 0x80, 0xF7, 0x16, 0xA9, 0x6E, 0xD1, 0x42,
+    0x8B, 0x34, 0xEF, 0x58, 0x03, 0xBA, 0x75, 0xCC, 0x21, 0x9E, 0x4F, 0xE6, 0x13, 0x68, 0xB1, 0x0A,
+    0xD5, 0x7C, 0x27, 0x90, 0xFB, 0x44, 0xAF, 0x18, 0x83, 0x5E, 0xC9, 0x32, 0x6D, 0xF4, 0x0B, 0xA2,
+    0x79, 0xD6, 0x2D, 0x88, 0x51, 0xEA, 0x3F, 0x96, 0x4D, 0xC0, 0x1B, 0x74, 0xBF};
+
+// Two-key triple DES key of the stored password; existing rows depend on it.
+constexpr uint8_t kMailKey[16] = {0x3C, 0xA1, 0x5E, 0x92, 0x07, 0xDB, 0x64, 0xF8,
+                                  0x2B, 0x7D, 0xC6, 0x10, 0x9F, 0x43, 0xE5, 0x58};
+
+constexpr size_t kPasswordBytes = sizeof(MailAccountRecord::Password);  // 60
+constexpr size_t kMaxPasswordChars = 29;
+const wxString kTable = "Email_Account";
+
+std::string ScrambledBytes(const MailAccountRecord& rec) {
+  std::string bytes(reinterpret_cast<const char*>(&rec), sizeof rec);
+  ScrambleMailAccount(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+  return bytes;
+}
+
+void UnscrambleInto(const uint8_t* bytes, MailAccountRecord& rec) {
+  uint8_t plain[kMailAccountFileSize];
+  std::memcpy(plain, bytes, sizeof plain);
+  ScrambleMailAccount(plain, sizeof plain);
+  std::memcpy(&rec, plain, sizeof rec);
+  rec.Password[kMaxPasswordChars] = 0;
+}
+
+// Writes the whole record through a temporary file, so a failed write (full disk)
+// leaves the previous file. False after the failure was reported.
+bool ReplaceAccountFile(const wxString& path, const MailAccountRecord& rec) {
+  int error = 0;
+  if (ReplaceSecretFile(path, ScrambledBytes(rec), &error)) return true;
+  ShowSystemErrorMessage(error, path);
+  return false;
+}
+
+// The file's record when it holds exactly one; otherwise it is replaced by `rec` (the
+// defaults). False when there is no file.
+bool LoadOrResetFile(const wxString& path, MailAccountRecord& rec) {
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kRead)) return false;
+  uint8_t bytes[kMailAccountFileSize];
+  if (file.Length() == int64_t(sizeof bytes) && file.ReadAt(0, bytes, sizeof bytes)) {
+    UnscrambleInto(bytes, rec);
+    return true;
+  }
+  file.Close();
+  ReplaceAccountFile(path, rec);
+  return true;
+}
+
+SqlParams RowValues(const CVigilClientDB_Base& dialect, const MailAccountRecord& rec) {
+  uint8_t cipher[64];
+  EncipherMailPassword(rec, cipher);
+  return {SqlParam::Int(rec.bAuth ? 1 : 0),
+          dialect.TextParam(kTable, "HostName", LoadU16Field(rec.HostName)),
+          dialect.TextParam(kTable, "UserName", LoadU16Field(rec.UserName)),
+          dialect.TextParam(kTable, "MailFrom", LoadU16Field(rec.MailFrom)),
+          SqlParam::Binary(cipher, sizeof cipher),
+          dialect.TextParam(kTable, "Mailto", LoadU16Field(rec.Mailto)),
+          dialect.TextParam(kTable, "Ccto", LoadU16Field(rec.Ccto)),
+          SqlParam::Int(rec.nHostPort),
+          SqlParam::Int(rec.nTimeout),
+          SqlParam::UInt(rec.dwOptions)};
+}
+
+void ReadTextColumn(const QueryStatement& query, const char* column, char16_t (&field)[60]) {
+  wxString text;
+  if (query.Text(0, column, text)) StoreU16Field(field, text);
+}
+
+}  // namespace
+
+void ResetMailAccount(MailAccountRecord& rec) {
+  std::memset(&rec, 0, sizeof rec);
+  rec.bAuth = 1;
+  StoreU16Field(rec.Password, "lanterns");
+  StoreU16Field(rec.HostName, kDefaultMailHost);
+  StoreU16Field(rec.UserName, "email_user");
+  StoreU16Field(rec.MailFrom, "my_email");
+  rec.nHostPort = 25;
+  rec.nTimeout = 20;
+  rec.dwOptions = 0;
+}
+
+void ScrambleMailAccount(uint8_t* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) bytes[i] ^= kScrambleTable[i % sizeof kScrambleTable];
+}
+
+void EncipherMailPassword(const MailAccountRecord& rec, uint8_t (&cipher)[64]) {
+  uint8_t plain[kPasswordBytes];
+  std::memcpy(plain, rec.Password, sizeof plain);
+  plain[2 * kMaxPasswordChars] = plain[2 * kMaxPasswordChars + 1] = 0;
+  // 60 bytes are padded to the 64 of the cipher.
+  uint32_t length = sizeof plain;
+  CDES::Crypt(cipher, plain, &length, kMailKey, sizeof kMailKey, 0, CDES::kEcb);
+}
+
+void DecipherMailPassword(const uint8_t (&cipher)[64], MailAccountRecord& rec) {
+  uint8_t plain[sizeof cipher];
+  uint32_t length = sizeof cipher;
+  CDES::Crypt(plain, cipher, &length, kMailKey, sizeof kMailKey, 1, CDES::kEcb);
+  std::memcpy(rec.Password, plain, kPasswordBytes);
+  rec.Password[kMaxPasswordChars] = 0;
+}
+
+void MailAccountStore::Init(const wxString& path, MailAccountRecord& rec) {
+  ResetMailAccount(rec);
+  const bool haveFile = LoadOrResetFile(path, rec);
+  if (!m_bDbMode) {
+    int error = 0;
+    if (!haveFile && !ReplaceSecretFile(path, ScrambledBytes(rec), &error))
+      ReportCannotCreate(path);
+    return;
+  }
+  if (m_conn.m_nEngine == ZOdbcConnection::kEngineFiles) return;
+  bool haveRow = false;
+  {
+    QueryStatement query(m_conn);
+    if (!query.Open("SELECT * FROM Email_Account;", ZOdbcConnection::kMaxBlockRows)) {
+      ReportLastError(m_conn);
+      return;
+    }
+    haveRow = query.Rows() > 0;
+  }
+  if (!haveRow && !InsertRow(rec)) return;  // the file stays for the next start
+  // The file has been migrated (or the table already had the account): set it aside.
+  if (haveFile && !RenameFileReplace(path, path + "_prev")) ShowSystemErrorMessage(errno, path);
+}
+
+bool MailAccountStore::InsertRow(const MailAccountRecord& rec) {
+  SqlParams values = RowValues(m_dialect, rec);
+  values.insert(values.begin(), SqlParam::Int(0));
+  return m_conn.ExecuteSql(
+             "INSERT INTO Email_Account (fid,bAuth,HostName,UserName,MailFrom,xPWD,Mailto,Ccto,"
+             "nHostPort,nTimeout,dwOptions) VALUES (?,?,?,?,?,?,?,?,?,?,?);",
+             values) != 0;
+}
+
+void MailAccountStore::Read(const wxString& path, MailAccountRecord& rec) {
+  ResetMailAccount(rec);
+  if (m_bDbMode) {
+    ReadRow(rec);
+    return;
+  }
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWriteCreate, /*secret=*/true)) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return;
+  }
+  uint8_t bytes[kMailAccountFileSize];
+  if (file.Length() == int64_t(sizeof bytes) && file.ReadAt(0, bytes, sizeof bytes)) {
+    UnscrambleInto(bytes, rec);
+    return;
+  }
+  file.Close();
+  ReplaceAccountFile(path, rec);
+}
+
+void MailAccountStore::ReadRow(MailAccountRecord& rec) {
+  QueryStatement query(m_conn);
+  if (!query.Open("SELECT * FROM Email_Account WHERE fid = ?;", 1, {SqlParam::Int(0)})) {
+    ReportLastError(m_conn);
+    return;
+  }
+  // Without a row the defaults stay: the start-up creates the row.
+  if (query.Rows() < 1) return;
+  int64_t number = 0;
+  rec.bAuth = query.Int(0, "bAuth", number) ? (number != 0) : 0;
+  ReadTextColumn(query, "HostName", rec.HostName);
+  ReadTextColumn(query, "UserName", rec.UserName);
+  ReadTextColumn(query, "MailFrom", rec.MailFrom);
+  ReadTextColumn(query, "Mailto", rec.Mailto);
+  ReadTextColumn(query, "Ccto", rec.Ccto);
+  uint8_t cipher[256] = {};
+  if (m_conn.GetValue(0, "xPWD", cipher, sizeof cipher) >= 100) {
+    uint8_t block[64];
+    std::memcpy(block, cipher, sizeof block);
+    DecipherMailPassword(block, rec);
+  } else {
+    // A row written before the enciphered column existed: the legacy column, scrambled
+    // character by character.
+    std::memset(rec.Password, 0, sizeof rec.Password);
+    const int16_t column = m_conn.FindColumn("Password");
+    const std::u16string units = column < 0 ? std::u16string() : ToU16(m_conn.GetText(0, column));
+    for (size_t k = 0; k < units.size() && k < kMaxPasswordChars; ++k) {
+      const char16_t c = units[k] ^ kScrambleTable[k];
+      if (c == 0) break;
+      rec.Password[k] = c;
+    }
+  }
+  if (query.Int(0, "nHostPort", number)) rec.nHostPort = static_cast<int32_t>(number);
+  if (query.Int(0, "nTimeout", number)) rec.nTimeout = static_cast<int32_t>(number);
+  uint64_t options = 0;
+  if (query.UInt(0, "dwOptions", options)) rec.dwOptions = static_cast<uint32_t>(options);
+}
+
+bool MailAccountStore::Write(const wxString& path, const MailAccountRecord& rec) {
+  if (!m_bDbMode) return ReplaceAccountFile(path, rec);
+  if (m_conn.m_nEngine == ZOdbcConnection::kEngineFiles) return true;
+  bool haveRow = false;
+  {
+    QueryStatement query(m_conn);
+    if (!query.Open("SELECT fid FROM Email_Account WHERE fid = ?;", 1, {SqlParam::Int(0)})) {
+      ReportLastError(m_conn);
+      return false;
+    }
+    haveRow = query.Rows() > 0;
+  }
+  // An update of a missing row would change nothing and still succeed.
+  if (!haveRow) return InsertRow(rec);
+  SqlParams values = RowValues(m_dialect, rec);
+  values.push_back(SqlParam::Int(0));
+  return m_conn.ExecuteSql(
+             "UPDATE Email_Account SET bAuth=?, HostName=?, UserName=?, MailFrom=?, Password='', "
+             "xPWD=?, Mailto=?, Ccto=?, nHostPort=?, nTimeout=?, dwOptions=? WHERE fid=? ;",
+             values) != 0;
+}
+
+}  // namespace vigil

@@ -1,0 +1,258 @@
+#include "shell/settings/ui/card_text_dialog.h"
+
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "resources/string_table.h"
+#include "shell/settings/ui/dir_dialog.h"
+#include "shell/frame/ui/maker_links.h"
+#include "shell/shell_strings.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filefn.h>
+#include <wx/hyperlink.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timectrl.h>
+
+namespace vigil {
+
+const int DlgCardTextFormat::kOrderIds[kCardTextPositions] = {
+    1803, 1804, 1805, 1806, 1807, 1808, 1809, 1810, 1811, 1812, 1813,
+    1814, 1815, 1816, 1817, 1818, 1819, 1834, 1836, 1837, 1838, 1839};
+const int DlgCardTextFormat::kTitleIds[kCardTextFields] = {
+    1850, 1851, 1852, 1853, 1854, 1855, 1856, 1857, 1858, 1859, 1860, 1861,
+    wxID_NONE, 1862, 1864, 1865, 1866, 1867, 1868, 1869, 1870, 1871, 1872};
+const int DlgCardTextFormat::kSeparatorIds[4] = {1847, 1848, 1849, 1863};
+const int DlgCardTextFormat::kImportTimeIds[2] = {1842, 1843};
+const int DlgCardTextFormat::kExportTimeIds[kCardExportTimes] = {1844, 1845, 1846,
+                                                                 1873, 1874, 1875};
+
+namespace {
+
+wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, const wxArtID& art) {
+  auto* button = new wxButton(parent, id, label);
+  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
+  return button;
+}
+
+wxString WithSeparator(const wxString& folder) {
+  return folder.EndsWith("/") ? folder : folder + "/";
+}
+
+template <typename T>
+T* Find(const wxWindow* dialog, int id) {
+  return wxDynamicCast(dialog->FindWindow(id), T);
+}
+
+wxTimePickerCtrl* TimePicker(wxWindow* parent, int id) {
+  return new wxTimePickerCtrl(parent, id, wxDateTime(0, 0, 0));
+}
+
+void ShowMinutes(wxTimePickerCtrl* picker, int minutes) {
+  if (minutes < 0 || minutes >= 24 * 60) minutes = 0;
+  picker->SetTime(minutes / 60, minutes % 60, 0);
+}
+
+int PickedMinutes(const wxTimePickerCtrl* picker) {
+  int hour = 0, minute = 0, second = 0;
+  picker->GetTime(&hour, &minute, &second);
+  return hour * 60 + minute;
+}
+
+}  // namespace
+
+DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool chineseSystem,
+                                     std::function<void()> reloadExportTimes)
+    : wxDialog(parent, IDD, LoadResString(IDS_CARDTEXT_CAPTION)),
+      m_profile(profile),
+      m_reloadExportTimes(std::move(reloadExportTimes)) {
+  // Column order: position number and its letter.
+  auto* order = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_CARDTEXT_ORDER));
+  auto* orderGrid = new wxFlexGridSizer(kCardTextPositions / 2 * 2, wxSize(4, 2));
+  wxArrayString letters;
+  for (int field = 0; field < kCardTextFields; ++field) letters.Add(wxString(wxUniChar('A' + field)));
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < kCardTextPositions / 2; ++i) {
+      const int position = row * (kCardTextPositions / 2) + i;
+      orderGrid->Add(new wxStaticText(order->GetStaticBox(), wxID_ANY,
+                                      wxString::Format("%d", position + 1)),
+                     0, wxALIGN_CENTER_VERTICAL);
+      orderGrid->Add(new wxChoice(order->GetStaticBox(), kOrderIds[position], wxDefaultPosition,
+                                  wxDefaultSize, letters));
+    }
+  order->Add(orderGrid);
+
+  // Field titles, by letter.
+  auto* titles = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_CARDTEXT_TITLES));
+  auto* titleGrid = new wxFlexGridSizer(6, wxSize(6, 2));
+  for (int field = 0; field < kCardTextFields; ++field) {
+    if (field == kCardTextSkipField) continue;
+    titleGrid->Add(new wxStaticText(titles->GetStaticBox(), wxID_ANY,
+                                    wxString(wxUniChar('A' + field)) + " " +
+                                        LoadResString(IDS_CARDTEXT_FIELD_FIRST + field)),
+                   0, wxALIGN_CENTER_VERTICAL);
+    titleGrid->Add(new wxTextCtrl(titles->GetStaticBox(), kTitleIds[field], wxString(),
+                                  wxDefaultPosition, wxSize(90, -1)));
+  }
+  titles->Add(titleGrid);
+
+  // Separator, file, range.
+  auto* file = new wxStaticBoxSizer(wxVERTICAL, this);
+  auto* separators = new wxBoxSizer(wxHORIZONTAL);
+  for (int i = 0; i < 4; ++i)
+    separators->Add(new wxRadioButton(file->GetStaticBox(), kSeparatorIds[i],
+                                      LoadResString(IDS_CARDTEXT_SEPARATOR_FIRST + i),
+                                      wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0),
+                    0, wxRIGHT, 12);
+  file->Add(separators);
+  auto* fileGrid = new wxFlexGridSizer(2, wxSize(8, 3));
+  fileGrid->AddGrowableCol(1);
+  fileGrid->Add(new wxStaticText(file->GetStaticBox(), wxID_ANY, LoadResString(IDS_CARDTEXT_FOLDER)),
+                0, wxALIGN_CENTER_VERTICAL);
+  fileGrid->Add(new wxButton(file->GetStaticBox(), IDC_FOLDER, wxString(), wxDefaultPosition,
+                             wxSize(360, -1)),
+                0, wxEXPAND);
+  fileGrid->Add(new wxStaticText(file->GetStaticBox(), wxID_ANY,
+                                 LoadResString(IDS_CARDTEXT_FILE_NAME)),
+                0, wxALIGN_CENTER_VERTICAL);
+  fileGrid->Add(new wxTextCtrl(file->GetStaticBox(), IDC_FILE_NAME), 0, wxEXPAND);
+  fileGrid->Add(new wxStaticText(file->GetStaticBox(), wxID_ANY, LoadResString(IDS_CARDTEXT_RANGE)),
+                0, wxALIGN_CENTER_VERTICAL);
+  auto* range = new wxBoxSizer(wxHORIZONTAL);
+  range->Add(new wxTextCtrl(file->GetStaticBox(), IDC_START, wxString(), wxDefaultPosition,
+                            wxSize(80, -1)));
+  range->Add(new wxStaticText(file->GetStaticBox(), wxID_ANY, " ~ "), 0, wxALIGN_CENTER_VERTICAL);
+  range->Add(new wxTextCtrl(file->GetStaticBox(), IDC_END, wxString(), wxDefaultPosition,
+                            wxSize(80, -1)));
+  fileGrid->Add(range);
+  file->Add(fileGrid, 0, wxEXPAND | wxTOP, 6);
+  file->Add(new wxCheckBox(file->GetStaticBox(), IDC_DOWNLOAD, LoadResString(IDS_CARDTEXT_DOWNLOAD)),
+            0, wxTOP, 6);
+
+  // Automatic import and export times.
+  auto* times = new wxStaticBoxSizer(wxVERTICAL, this);
+  auto* importRow = new wxBoxSizer(wxHORIZONTAL);
+  importRow->Add(new wxCheckBox(times->GetStaticBox(), IDC_AUTO_IMPORT,
+                                LoadResString(IDS_CARDTEXT_AUTO_IMPORT)),
+                 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 8);
+  for (int id : kImportTimeIds) importRow->Add(TimePicker(times->GetStaticBox(), id), 0, wxRIGHT, 4);
+  times->Add(importRow);
+  auto* exportRow = new wxBoxSizer(wxHORIZONTAL);
+  exportRow->Add(new wxCheckBox(times->GetStaticBox(), IDC_AUTO_EXPORT,
+                                LoadResString(IDS_CARDTEXT_AUTO_EXPORT)),
+                 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 8);
+  for (int id : kExportTimeIds) exportRow->Add(TimePicker(times->GetStaticBox(), id), 0, wxRIGHT, 4);
+  times->Add(exportRow, 0, wxTOP, 4);
+
+  auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+  bottom->Add(MakeMakerLink(this, wxID_ANY, "PDF",
+                            MakerManualUrl("VigilClientSQL_Export User data", chineseSystem)),
+              0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
+  bottom->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(82, chineseSystem)), 0,
+              wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
+  bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
+  bottom->AddStretchSpacer();
+  wxButton* ok = MakeButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK), wxART_TICK_MARK);
+  ok->SetDefault();
+  bottom->Add(ok, 0, wxRIGHT, 8);
+  bottom->Add(MakeButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), wxART_QUIT));
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(order, 0, wxEXPAND | wxALL, 10);
+  top->Add(titles, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  top->Add(file, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  top->Add(times, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  SetSizerAndFit(top);
+  CentreOnScreen();
+
+  Bind(wxEVT_BUTTON, &DlgCardTextFormat::OnFolder, this, IDC_FOLDER);
+  Bind(wxEVT_BUTTON, &DlgCardTextFormat::OnOK, this, wxID_OK);
+  m_shown = LoadCardTextFormat(m_profile);
+  Show(m_shown);
+}
+
+void DlgCardTextFormat::Show(const CardTextFormat& format) {
+  for (int position = 0; position < kCardTextPositions; ++position)
+    Find<wxChoice>(this, kOrderIds[position])->SetSelection(format.order[position]);
+  for (int field = 0; field < kCardTextFields; ++field)
+    if (field != kCardTextSkipField)
+      Find<wxTextCtrl>(this, kTitleIds[field])->ChangeValue(format.titles[field]);
+  Find<wxRadioButton>(this, kSeparatorIds[format.separator])->SetValue(true);
+  FindWindow(IDC_FOLDER)->SetLabel(format.folder);
+  Find<wxTextCtrl>(this, IDC_FILE_NAME)->ChangeValue(format.fileName);
+  Find<wxTextCtrl>(this, IDC_START)->ChangeValue(wxString::Format("%d", format.importStart));
+  Find<wxTextCtrl>(this, IDC_END)->ChangeValue(wxString::Format("%d", format.importEnd));
+  Find<wxCheckBox>(this, IDC_DOWNLOAD)->SetValue(format.importDownload);
+  Find<wxCheckBox>(this, IDC_AUTO_IMPORT)->SetValue(format.autoImport);
+  Find<wxCheckBox>(this, IDC_AUTO_EXPORT)->SetValue(format.autoExport);
+  for (int i = 0; i < 2; ++i)
+    ShowMinutes(Find<wxTimePickerCtrl>(this, kImportTimeIds[i]), format.importTimes[i]);
+  for (int i = 0; i < kCardExportTimes; ++i)
+    ShowMinutes(Find<wxTimePickerCtrl>(this, kExportTimeIds[i]), format.exportTimes[i]);
+}
+
+bool DlgCardTextFormat::Collect(CardTextFormat& format) {
+  format = m_shown;
+  for (int position = 0; position < kCardTextPositions; ++position)
+    format.order[position] = Find<wxChoice>(this, kOrderIds[position])->GetSelection();
+  for (int field = 0; field < kCardTextFields; ++field)
+    if (field != kCardTextSkipField)
+      format.titles[field] = Find<wxTextCtrl>(this, kTitleIds[field])->GetValue();
+  for (int i = 0; i < 4; ++i)
+    if (Find<wxRadioButton>(this, kSeparatorIds[i])->GetValue()) format.separator = i;
+  format.folder = FindWindow(IDC_FOLDER)->GetLabel();
+  if (format.folder.empty()) format.folder = WithSeparator(wxGetCwd());
+  format.fileName = Find<wxTextCtrl>(this, IDC_FILE_NAME)->GetValue();
+  for (auto [id, value] : {std::pair{IDC_START, &format.importStart},
+                           std::pair{IDC_END, &format.importEnd}}) {
+    long number = 0;
+    if (!Find<wxTextCtrl>(this, id)->GetValue().Strip(wxString::both).ToLong(&number) ||
+        number < 0 || number > kMaxCardAddress) {
+      MessageBox(wxString::Format("Please enter an integer between 0 and %d.", kMaxCardAddress),
+                 wxString(), MB_OK | MB_ICONWARNING);
+      FindWindow(id)->SetFocus();
+      return false;
+    }
+    *value = int(number);
+  }
+  format.importDownload = Find<wxCheckBox>(this, IDC_DOWNLOAD)->GetValue();
+  format.autoImport = Find<wxCheckBox>(this, IDC_AUTO_IMPORT)->GetValue();
+  format.autoExport = Find<wxCheckBox>(this, IDC_AUTO_EXPORT)->GetValue();
+  for (int i = 0; i < 2; ++i)
+    format.importTimes[i] = PickedMinutes(Find<wxTimePickerCtrl>(this, kImportTimeIds[i]));
+  for (int i = 0; i < kCardExportTimes; ++i)
+    format.exportTimes[i] = PickedMinutes(Find<wxTimePickerCtrl>(this, kExportTimeIds[i]));
+  const wxString problem = CardTextFormatProblem(format);
+  if (!problem.empty()) {
+    MessageBox(problem, wxString(), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  return true;
+}
+
+void DlgCardTextFormat::OnFolder(wxCommandEvent&) {
+  CDirDialog picker;
+  picker.m_windowTitle = "User Text Files(*.txt)";
+  picker.m_initialSelection = FindWindow(IDC_FOLDER)->GetLabel();
+  if (picker.DoBrowse(this) != 1) return;
+  const wxString folder = WithSeparator(picker.m_path);
+  FindWindow(IDC_FOLDER)->SetLabel(folder);
+  m_profile.WriteProfileString("Settings", "CARD_TEXT_PathName", folder);
+}
+
+void DlgCardTextFormat::OnOK(wxCommandEvent&) {
+  CardTextFormat format;
+  if (!Collect(format)) return;
+  if (!SaveCardTextFormat(m_profile, format)) return;
+  if (m_reloadExportTimes) m_reloadExportTimes();
+  EndModal(wxID_OK);
+}
+
+}  // namespace vigil

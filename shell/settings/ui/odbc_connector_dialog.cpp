@@ -1,0 +1,39 @@
+#include "shell/settings/ui/odbc_connector_dialog.h"
+
+#include "datastore/record_db_login.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace vigil {
+
+CDlgOdbcConnector::CDlgOdbcConnector(wxWindow* parent, CDbLoginStore& logins)
+    : wxDialog(parent, 1755, "ODBC Connector"), m_logins(logins) {
+  m_user = new wxTextCtrl(this, IDC_USER, logins.GetUser(logins.m_nSlot));
+  m_password = new wxTextCtrl(this, IDC_PASSWORD, logins.GetPassword(logins.m_nSlot),
+                              wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+  auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
+  grid->Add(new wxStaticText(this, wxID_ANY, "User Name"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_user, 1, wxEXPAND);
+  grid->Add(new wxStaticText(this, wxID_ANY, "Password"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(m_password, 1, wxEXPAND);
+  grid->AddGrowableCol(1);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(grid, 0, wxEXPAND | wxALL, 12);
+  top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  SetSizerAndFit(top);
+  SetMinSize(wxSize(320, -1));
+  Fit();
+  CentreOnScreen();
+  Bind(wxEVT_BUTTON, &CDlgOdbcConnector::OnOk, this, wxID_OK);
+}
+
+void CDlgOdbcConnector::OnOk(wxCommandEvent&) {
+  // The store keeps at most 29 characters of each.
+  m_logins.SetLogin(m_logins.m_nSlot, m_user->GetValue(), m_password->GetValue());
+  EndModal(wxID_OK);
+}
+
+}  // namespace vigil
