@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "link/area_node_table.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 #include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"

@@ -9,8 +9,8 @@
 // Counters: rows/s (items_per_second), query_rss_MiB (how far the process's resident
 // memory rose above its level before the query, while the query was read) and
 // block_buffer_KiB (the bound row buffer of one block).
-#include "datastore/db_dialect.h"
-#include "datastore/odbc_connection.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/odbc/odbc_connection.h"
 
 #include <benchmark/benchmark.h>
 

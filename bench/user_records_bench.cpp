@@ -10,7 +10,7 @@
 // Without the data-source variables only the file mode is measured.
 #include "bench_sql_store.h"
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "datastore/user_record_reader.h"
 #include "platform/message_box.h"

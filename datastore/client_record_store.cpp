@@ -1,6 +1,6 @@
 #include "datastore/client_record_store.h"
 
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"

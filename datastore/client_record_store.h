@@ -12,18 +12,18 @@
 // Data-file paths come from the profile section "Files"; files are opened and closed
 // per call. Values an operator typed are bound as statement parameters, never pasted
 // into SQL text.
-#include "datastore/blob_buffer.h"
-#include "datastore/db_dialect.h"
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/blob_buffer.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "datastore/record_db_login.h"
-#include "datastore/record_door_group.h"
-#include "datastore/record_duty.h"
-#include "datastore/record_lift.h"
-#include "datastore/record_payroll.h"
+#include "datastore/records/record_door_group.h"
+#include "datastore/records/record_duty.h"
+#include "datastore/records/record_lift.h"
+#include "datastore/records/record_payroll.h"
 #include "datastore/record_thread_cache.h"
-#include "datastore/record_time_zone.h"
-#include "datastore/record_token.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_time_zone.h"
+#include "datastore/records/record_token.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 

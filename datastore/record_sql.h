@@ -3,7 +3,7 @@
 // open block as a number, a text, a date or bytes; reporting the connection's last
 // error; a statement freed on every return; one run of a kept (prepared) query; a
 // transaction rolled back unless committed.
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/odbc_connection.h"
 
 #include <wx/string.h>
 

@@ -2,9 +2,9 @@
 // Tbl_Department_2nd, with the copies m_depNames and m_dep2Names) and the 50 insurance
 // amounts ("InsuRate.dat" or Tbl_InsuranceRate, rows placed by fid).
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
-#include "datastore/record_fixed_file.h"
-#include "datastore/record_name_list.h"
+#include "datastore/files/record_file.h"
+#include "datastore/files/record_fixed_file.h"
+#include "datastore/records/record_name_list.h"
 #include "datastore/record_sql.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"

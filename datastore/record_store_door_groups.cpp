@@ -2,9 +2,9 @@
 // with a cache per thread, and the names of door groups 1 to 255 ("Default.dgn", or
 // Tbl_DoorGroupName).
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
-#include "datastore/record_fixed_file.h"
-#include "datastore/record_name_list.h"
+#include "datastore/files/record_file.h"
+#include "datastore/files/record_fixed_file.h"
+#include "datastore/records/record_name_list.h"
 #include "datastore/record_sql.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"

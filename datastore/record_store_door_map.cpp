@@ -2,7 +2,7 @@
 // index of 100,000 users and the records in slot order) or Tbl_DoorGroupSet, with a
 // cache per thread. Slots are handed out under a lock, in increasing order, for good.
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/message_box.h"
 #include "platform/system_error.h"

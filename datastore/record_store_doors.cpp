@@ -2,7 +2,7 @@
 // table Tbl_AreaDoorName, with a cache of one area) and I/O point names (one file of
 // 1,024 records of 16 wide characters per controller, or the table Tbl_AreaIOName).
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"

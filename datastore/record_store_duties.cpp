@@ -3,9 +3,9 @@
 // month, "Default.wrk01" to "Default.wrk12", or Tbl_DutyMonthly). SQL rows are placed
 // by their fid, never by their position in the result.
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
-#include "datastore/record_fixed_file.h"
-#include "datastore/record_name_list.h"
+#include "datastore/files/record_file.h"
+#include "datastore/files/record_fixed_file.h"
+#include "datastore/records/record_name_list.h"
 #include "datastore/record_sql.h"
 #include "platform/utf16_field.h"
 

@@ -1,7 +1,7 @@
 // The client's own events (operator login, logout, manual door commands) as rows of
 // "Eventlog", which the server creates and fills with controller events.
 #include "datastore/client_record_store.h"
-#include "datastore/record_event.h"
+#include "datastore/records/record_event.h"
 #include "datastore/record_sql.h"
 
 namespace vigil {

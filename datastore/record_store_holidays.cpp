@@ -3,8 +3,8 @@
 // the attendance holidays of each year ("%04dDuty.wth" or Tbl_HolidayDuty). In SQL a
 // row carries its year; a list is replaced inside one transaction.
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
-#include "datastore/record_fixed_file.h"
+#include "datastore/files/record_file.h"
+#include "datastore/files/record_fixed_file.h"
 #include "datastore/record_sql.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"

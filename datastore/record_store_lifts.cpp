@@ -1,7 +1,7 @@
 // Lift records and floor arrays: one file "AreaLift%02d.dat" per lift (the record, then
 // the floor array), or one row of Tbl_AreaLiftFloor per lift.
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"

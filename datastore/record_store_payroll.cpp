@@ -1,8 +1,8 @@
 // Salary records (the file "Files"/"Salary" of 50,000 records, in both storage modes)
 // and the leave settings ("Leave.set").
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
-#include "datastore/record_fixed_file.h"
+#include "datastore/files/record_file.h"
+#include "datastore/files/record_fixed_file.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 

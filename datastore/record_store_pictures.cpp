@@ -2,7 +2,7 @@
 // Tbl_users_picture and Tbl_event_picture) and the users' notification tokens
 // (Tbl_users_LineToken, SQL mode only).
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"

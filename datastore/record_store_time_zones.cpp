@@ -1,8 +1,8 @@
 // Time zones: 64 records in "Default.zon" or Tbl_TimeZone, and the 64 zone names that
 // the first SQL start puts into Tbl_TimeZoneName.
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
-#include "datastore/record_fixed_file.h"
+#include "datastore/files/record_file.h"
+#include "datastore/files/record_fixed_file.h"
 #include "datastore/record_sql.h"
 #include "platform/system_error.h"
 

@@ -1,7 +1,7 @@
 // Users and cards: the user file "Default.usr" of 50,000 records of 576 bytes, or the
 // tables Tbl_users_profile and Tbl_Tags_UID.
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "datastore/user_record_reader.h"
 #include "datastore/user_row.h"

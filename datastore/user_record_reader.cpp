@@ -1,7 +1,7 @@
 #include "datastore/user_record_reader.h"
 
 #include "datastore/client_record_store.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/user_row.h"
 #include "platform/system_error.h"
 

@@ -14,7 +14,7 @@
 // In SQL mode the walk holds the connection's result block: run no other statement on
 // `conn` until it is over.
 #include "datastore/record_sql.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 

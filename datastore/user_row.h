@@ -2,7 +2,7 @@
 // The user columns the record store reads from Tbl_users_profile, with the card number
 // of the user's first tag joined from Tbl_Tags_UID, and their decoding into a UserRecord.
 #include "datastore/record_sql.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 

@@ -3,7 +3,7 @@
 // door groups, I/O point names, the network table's names and families, and the
 // operator accounts. The record store, the network table and the operator accounts
 // answer it in the program; tests answer it from data of their own.
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Maps one row of the SQL table "Eventlog" back into the 100-byte event record.
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "link/event_record.h"
 
 #include <cstdint>

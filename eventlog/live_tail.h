@@ -4,7 +4,7 @@
 // changed. In file mode record n is read only once all its 100 bytes are in the day
 // file; in SQL mode the next row is the lowest "REC_INDEX" above the highest one seen,
 // so a row is never shown twice whatever its time.
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "link/event_record.h"
 
 #include <wx/string.h>

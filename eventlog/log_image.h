@@ -1,7 +1,7 @@
 #pragma once
 // Writes an event's picture mark (byte 93, "LOG_IMAGE") back where the event is stored:
 // into the day file it was read from, or into its "Eventlog" row.
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/odbc_connection.h"
 
 #include <wx/string.h>
 

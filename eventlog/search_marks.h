@@ -2,7 +2,7 @@
 // The search marks of an event document: for the report option "SimilarCheck", one
 // 16-bit word per user address telling in which of the user's fields the search text
 // ("SimilarString") occurs, case-insensitive.
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 

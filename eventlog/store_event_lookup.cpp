@@ -1,7 +1,7 @@
 #include "eventlog/store_event_lookup.h"
 
 #include "datastore/client_record_store.h"
-#include "datastore/record_door_group.h"
+#include "datastore/records/record_door_group.h"
 #include "datastore/user_record_reader.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"

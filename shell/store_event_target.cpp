@@ -1,7 +1,7 @@
 #include "shell/store_event_target.h"
 
 #include "datastore/client_record_store.h"
-#include "datastore/record_event.h"
+#include "datastore/records/record_event.h"
 #include "platform/message_box.h"
 #include "platform/system_error.h"
 #include "shell/operator_event.h"

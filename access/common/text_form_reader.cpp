@@ -1,7 +1,7 @@
 #include "access/common/text_form_reader.h"
 
-#include "datastore/record_file.h"
-#include "datastore/stdio_file_ex.h"
+#include "datastore/files/record_file.h"
+#include "datastore/files/stdio_file_ex.h"
 #include "platform/system_error.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "access/doorgroup/door_group_database_file.h"
 
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 
 #include <cstring>

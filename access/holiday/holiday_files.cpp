@@ -1,7 +1,7 @@
 #include "access/holiday/holiday_files.h"
 
 #include "access/common/text_form_writer.h"
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "eventlog/report/duty_day_record.h"
 #include "platform/system_error.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The holidays of a year without its year: a flag per month 1..12 and day 1..31, and
 // its conversions to and from a holiday list of (month, day) pairs.
-#include "datastore/record_time_zone.h"
+#include "datastore/records/record_time_zone.h"
 
 #include <array>
 

@@ -3,10 +3,10 @@
 // attendance rows use: the shifts of the duty groups, the duty holidays of the year,
 // the special holidays, the leave settings, the insurance rates, both department lists
 // and the report's current user.
-#include "datastore/record_duty.h"
-#include "datastore/record_payroll.h"
-#include "datastore/record_time_zone.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_duty.h"
+#include "datastore/records/record_payroll.h"
+#include "datastore/records/record_time_zone.h"
+#include "datastore/records/record_user.h"
 #include "eventlog/report/attendance_rules.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // Texts shared by the attendance rows: minutes as hours and minutes, leave hours, the
 // names of the leave types, and the user filters of the report options.
-#include "datastore/record_payroll.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_payroll.h"
+#include "datastore/records/record_user.h"
 #include "eventlog/report_options.h"
 
 #include <wx/string.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The row of one user in the daily attendance report.
-#include "datastore/record_payroll.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_payroll.h"
+#include "datastore/records/record_user.h"
 #include "eventlog/report/duty_day_record.h"
 #include "eventlog/report/report_row.h"
 #include "eventlog/report_options.h"

@@ -1,6 +1,6 @@
 #include "eventlog/report/duty_day_file.h"
 
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The row of one day in the monthly attendance report of one user, and the month's
 // totals that each row adds to.
-#include "datastore/record_payroll.h"
+#include "datastore/records/record_payroll.h"
 #include "eventlog/report/attendance_tables.h"
 #include "eventlog/report/duty_day_record.h"
 #include "eventlog/report/report_row.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "datastore/client_record_store.h"
-#include "datastore/text_convert.h"
+#include "datastore/files/text_convert.h"
 #include "link/area_node_table.h"
 #include "link/download/download_bytes.h"
 #include "link/download/download_progress.h"

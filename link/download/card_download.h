@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 #include "link/download/card_records.h"
 #include "link/download/controller_command.h"
 #include "link/download/door_rights.h"

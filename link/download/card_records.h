@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 namespace vigil {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <map>
 
-#include "datastore/record_door_group.h"
-#include "datastore/record_user.h"
+#include "datastore/records/record_door_group.h"
+#include "datastore/records/record_user.h"
 
 namespace vigil {
 

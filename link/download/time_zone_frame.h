@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "datastore/record_time_zone.h"
+#include "datastore/records/record_time_zone.h"
 #include "link/download/controller_command.h"
 
 namespace vigil {

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
-#include "datastore/odbc_connection.h"
-#include "datastore/record_user.h"
+#include "datastore/odbc/odbc_connection.h"
+#include "datastore/records/record_user.h"
 
 namespace vigil {
 

@@ -1,6 +1,6 @@
 #include "shell/login/access_table.h"
 
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
 #include "shell/shell_strings.h"

@@ -1,7 +1,7 @@
 #include "shell/login/login_accounts.h"
 
-#include "datastore/des.h"
-#include "datastore/record_file.h"
+#include "datastore/files/des.h"
+#include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"

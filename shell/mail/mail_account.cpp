@@ -1,7 +1,7 @@
 #include "shell/mail/mail_account.h"
 
-#include "datastore/des.h"
-#include "datastore/record_file.h"
+#include "datastore/files/des.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/codepage.h"
 #include "platform/system_error.h"

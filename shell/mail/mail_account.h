@@ -3,8 +3,8 @@
 // kept XOR-scrambled in "Default.email" (file mode) or as row 0 of "Email_Account"
 // (SQL mode, the password enciphered with two-key triple DES in "xPWD"). The first SQL
 // start migrates the file into the table once and moves the file aside ("_prev").
-#include "datastore/db_dialect.h"
-#include "datastore/odbc_connection.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/odbc/odbc_connection.h"
 
 #include <wx/string.h>
 

@@ -3,7 +3,7 @@
 // parameters dialog edits them: 28 leave types on 4 pages of 7 rows (the first four of
 // page 0, and the name of row 2 on page 1, are fixed), and the rates stored as
 // fractions but typed in percent.
-#include "datastore/record_payroll.h"
+#include "datastore/records/record_payroll.h"
 
 #include <wx/string.h>
 

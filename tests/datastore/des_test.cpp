@@ -1,6 +1,6 @@
 // DES and triple DES: published known answers, the modes and key rules, and a
 // randomised comparison with OpenSSL's implementation.
-#include "datastore/des.h"
+#include "datastore/files/des.h"
 
 #include <gtest/gtest.h>
 

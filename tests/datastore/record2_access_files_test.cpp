@@ -1,6 +1,6 @@
 // Door groups, door-group sets, time zones and holidays in file mode: fresh files,
 // every older layout converted, unknown layouts kept aside, failures reported.
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "platform/utf16_field.h"
 #include "record2_fixture.h"
 #include "record_fault_injection.h"

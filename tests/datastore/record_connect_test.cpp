@@ -1,6 +1,6 @@
 // The database start-up: the storage-mode choice, the data source check, the login loop
 // with the stored logins, against the private MariaDB server.
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "record_store_fixture.h"
 #include "sql_test_db.h"
 

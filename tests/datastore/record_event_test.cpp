@@ -1,6 +1,6 @@
 // Event helpers: valid date-times from broken parts, the card number of an event, and
 // the "Eventlog" row and statement of an event packet.
-#include "datastore/record_event.h"
+#include "datastore/records/record_event.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@ vigil_add_gtest(datastore_record2_files_test
 
 # The concurrent door-map saves once more under ThreadSanitizer, with the record store
 # compiled into the program so that its code is instrumented too.
-file(GLOB record2_tsan_store_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/datastore/*.cpp)
+file(GLOB_RECURSE record2_tsan_store_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/datastore/*.cpp)
 vigil_add_gtest(datastore_record2_tsan_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record2_door_map_threads_test.cpp ${record2_tsan_store_sources}
   LIBS vigil_platform vigil_resources PkgConfig::ODBC OpenSSL::Crypto)

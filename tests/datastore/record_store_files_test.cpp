@@ -1,6 +1,6 @@
 // The record store in file mode, on a temporary data folder: start-up, users, door and
 // I/O point names, lifts, pictures; conversions of older file lengths; failing writes.
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/utf16_field.h"
 #include "record_store_fixture.h"

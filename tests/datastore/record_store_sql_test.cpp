@@ -1,6 +1,6 @@
 // The record store in SQL mode on the private MariaDB server: each test has its own
 // database with the client's schema, and a data folder for the files it migrates.
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/utf16_field.h"
 #include "record_store_fixture.h"

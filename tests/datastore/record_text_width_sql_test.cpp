@@ -2,7 +2,7 @@
 // mode: each record field filled to its full width is stored cut to its column, in the
 // MariaDB dialect and in the SQL Server dialect (whose statements carry only markers,
 // so the same server takes them; the texts bound to the markers are checked as well).
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/utf16_field.h"
 #include "record2_fixture.h"

@@ -1,5 +1,5 @@
 // The user record and its helpers: the older form, the PIN rule, dates, QR texts.
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 #include "platform/codepage.h"
 #include "platform/utf16_field.h"
 

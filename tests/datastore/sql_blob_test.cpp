@@ -1,8 +1,8 @@
 // Binary columns on the private MariaDB server: a picture round trip in the specified
 // pieces, the empty and NULL cases, and a write the server refuses. Also the buffer's
 // lock rules and the picture stream.
-#include "datastore/blob_buffer.h"
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/blob_buffer.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
 // ZOdbcConnection against the private MariaDB server: login failures and their texts,
 // the data-source lookup, the idle reconnect, statements with and without parameters,
 // and transactions.
-#include "datastore/db_dialect.h"
-#include "datastore/odbc_connection.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 

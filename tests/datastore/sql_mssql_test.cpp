@@ -2,9 +2,9 @@
 // the schema check, given a scripted table listing and version marks, and its quoting.
 // The MariaDB dialect's quoting and the written values of unsigned bits are checked
 // beside it.
-#include "datastore/db_dialect.h"
-#include "datastore/schema_session.h"
-#include "datastore/schema_tables.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/schema/schema_session.h"
+#include "datastore/schema/schema_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // connection, the reconnect back-off, a session the server ended, a server that is
 // stopped and started again (on a MariaDB server of this program's own), and a
 // transaction cut by a lost session.
-#include "datastore/odbc_connection.h"
-#include "datastore/odbc_outage.h"
+#include "datastore/odbc/odbc_connection.h"
+#include "datastore/odbc/odbc_outage.h"
 #include "datastore/record_sql.h"
 #include "private_mariadb.h"
 #include "sql_test_db.h"

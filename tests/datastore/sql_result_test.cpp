@@ -1,8 +1,8 @@
 // Result blocks on the private MariaDB server: block sizes, NULL against empty text,
 // buffer bounds of GetValue, column lookup, and integer columns that read back their
 // bits unchanged.
-#include "datastore/db_dialect.h"
-#include "datastore/odbc_connection.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "datastore/record_sql.h"
 #include "platform/codepage.h"
 #include "sql_test_db.h"

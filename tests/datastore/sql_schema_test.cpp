@@ -1,9 +1,9 @@
 // The MariaDB schema check on the private server: an empty database, databases seeded
 // with older table versions, a second and third run, names that need quoting, and a
 // table of the same name in another database.
-#include "datastore/db_dialect.h"
-#include "datastore/schema_session.h"
-#include "datastore/schema_tables.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/schema/schema_session.h"
+#include "datastore/schema/schema_tables.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // Texts bound to the client's text columns are cut to the width of the column's type in
 // each dialect, by UTF-16 units and never inside a surrogate pair.
-#include "datastore/db_dialect.h"
-#include "datastore/schema_tables.h"
+#include "datastore/schema/db_dialect.h"
+#include "datastore/schema/schema_tables.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>

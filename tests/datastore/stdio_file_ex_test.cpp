@@ -1,5 +1,5 @@
 // Reading and writing text files in their three encodings, byte for byte.
-#include "datastore/stdio_file_ex.h"
+#include "datastore/files/stdio_file_ex.h"
 
 #include "platform/codepage.h"
 #include "test_support.h"

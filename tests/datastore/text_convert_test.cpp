@@ -1,5 +1,5 @@
 // Text conversions and the hexadecimal helpers that carry server blocks.
-#include "datastore/text_convert.h"
+#include "datastore/files/text_convert.h"
 
 #include "platform/codepage.h"
 

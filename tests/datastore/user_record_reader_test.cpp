@@ -1,7 +1,7 @@
 // The user range read against the single read of each address: in SQL mode on a table
 // with gaps, users with and without cards and users whose card row is gone, walked
 // across the 1,000-row blocks; in file mode on the user file, a short one included.
-#include "datastore/record_file.h"
+#include "datastore/files/record_file.h"
 #include "datastore/user_record_reader.h"
 #include "platform/utf16_field.h"
 #include "record_store_fixture.h"

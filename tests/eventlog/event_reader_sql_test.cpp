@@ -1,5 +1,5 @@
 // CEventReader over "Eventlog" rows on the private MariaDB server.
-#include "datastore/record_event.h"
+#include "datastore/records/record_event.h"
 #include "event_test_data.h"
 #include "eventlog/event_reader.h"
 #include "eventlog_table.h"

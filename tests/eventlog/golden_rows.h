@@ -1,7 +1,7 @@
 #pragma once
 // Reading the day through CEventReader and decoding every record as the report engine
 // does, and comparing the rows with an expected-rows file.
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "eventlog/event_row_table.h"
 
 #include <string>

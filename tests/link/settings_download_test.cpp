@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "datastore/record_time_zone.h"
+#include "datastore/records/record_time_zone.h"
 #include "download_fixture.h"
 #include "link/download/controller_downloads.h"
 #include "link/download/small_downloads.h"

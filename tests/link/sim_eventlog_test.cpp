@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datastore/record_event.h"
+#include "datastore/records/record_event.h"
 #include "link/event_record.h"
 #include "link/hex_text.h"
 #include "sim_process.h"

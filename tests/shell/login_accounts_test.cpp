@@ -1,4 +1,4 @@
-#include "datastore/des.h"
+#include "datastore/files/des.h"
 #include "platform/codepage.h"
 #include "shell/login/login_accounts.h"
 #include "shell_fixture.h"

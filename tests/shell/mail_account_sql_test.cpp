@@ -1,7 +1,7 @@
 // The mail account in SQL mode: the one-time migration of "Default.email" into row 0 of
 // "Email_Account", the legacy password column, and account texts with quotes and
 // backslashes stored through parameters.
-#include "datastore/db_dialect.h"
+#include "datastore/schema/db_dialect.h"
 #include "platform/utf16_field.h"
 #include "scratch_db.h"
 #include "shell/mail/mail_account.h"

@@ -1,7 +1,7 @@
 // The mail account in file mode: "Default.email" created, read, rewritten and kept
 // scrambled with mode 0600.
 #include "shell/mail/mail_account.h"
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/odbc_connection.h"
 #include "platform/utf16_field.h"
 #include "shell/login/access_table.h"
 #include "shell_fixture.h"

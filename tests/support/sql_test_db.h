@@ -2,7 +2,7 @@
 // A database of its own for one test on the private MariaDB server, dropped at the end,
 // and a connection opened on it. Each test process gets a distinct name, so tests can
 // run in parallel.
-#include "datastore/odbc_connection.h"
+#include "datastore/odbc/odbc_connection.h"
 
 #include <wx/string.h>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "datastore/odbc_outage.h"
+#include "datastore/odbc/odbc_outage.h"
 #include "link/hex_text.h"
 
 namespace vigil::sim {

@@ -3,7 +3,7 @@
 // "Settings"), the leave types on four pages of seven, and the insurance rates of the
 // leave settings record. OK checks every value, writes the profile and the record, and
 // takes the switches the live event code reads.
-#include "datastore/record_payroll.h"
+#include "datastore/records/record_payroll.h"
 #include "shell/settings/leave_pages.h"
 #include "shell/settings/system_parameters.h"
 

@@ -1,0 +1,238 @@
+#include "datastore/files/des.h"
+
+#include <array>
+#include <cstring>
+
+namespace vigil {
+namespace {
+
+// Tables of FIPS 46-3. Entries number bits from 1, the most significant bit first.
+constexpr uint8_t kInitialPermutation[64] = {
+    58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+    62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+    57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
+    61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
+
+constexpr uint8_t kFinalPermutation[64] = {
+    40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
+    38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
+    36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
+    34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
+
+constexpr uint8_t kExpansion[48] = {
+    32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
+    12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
+    22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
+
+constexpr uint8_t kPermutation[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23,
+                                      26, 5, 18, 31, 10, 2,  8,  24, 14, 32, 27,
+                                      3,  9, 19, 13, 30, 6,  22, 11, 4,  25};
+
+constexpr uint8_t kPermutedChoice1[56] = {
+    57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18,
+    10, 2,  59, 51, 43, 35, 27, 19, 11, 3,  60, 52, 44, 36,
+    63, 55, 47, 39, 31, 23, 15, 7,  62, 54, 46, 38, 30, 22,
+    14, 6,  61, 53, 45, 37, 29, 21, 13, 5,  28, 20, 12, 4};
+
+constexpr uint8_t kPermutedChoice2[48] = {
+    14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 19, 12, 4,
+    26, 8,  16, 7,  27, 20, 13, 2,  41, 52, 31, 37, 47, 55, 30, 40,
+    51, 45, 33, 48, 44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
+
+constexpr uint8_t kShifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+
+// S-boxes S1-S8; row = outer bits of the 6-bit group, column = the inner four.
+constexpr uint8_t kSBoxes[8][64] = {
+    {14, 4,  13, 1, 2,  15, 11, 8,  3,  10, 6,  12, 5,  9,  0, 7,
+     0,  15, 7,  4, 14, 2,  13, 1,  10, 6,  12, 11, 9,  5,  3, 8,
+     4,  1,  14, 8, 13, 6,  2,  11, 15, 12, 9,  7,  3,  10, 5, 0,
+     15, 12, 8,  2, 4,  9,  1,  7,  5,  11, 3,  14, 10, 0,  6, 13},
+    {15, 1,  8,  14, 6,  11, 3,  4,  9,  7, 2,  13, 12, 0, 5,  10,
+     3,  13, 4,  7,  15, 2,  8,  14, 12, 0, 1,  10, 6,  9, 11, 5,
+     0,  14, 7,  11, 10, 4,  13, 1,  5,  8, 12, 6,  9,  3, 2,  15,
+     13, 8,  10, 1,  3,  15, 4,  2,  11, 6, 7,  12, 0,  5, 14, 9},
+    {10, 0,  9,  14, 6, 3,  15, 5,  1,  13, 12, 7,  11, 4,  2,  8,
+     13, 7,  0,  9,  3, 4,  6,  10, 2,  8,  5,  14, 12, 11, 15, 1,
+     13, 6,  4,  9,  8, 15, 3,  0,  11, 1,  2,  12, 5,  10, 14, 7,
+     1,  10, 13, 0,  6, 9,  8,  7,  4,  15, 14, 3,  11, 5,  2,  12},
+    {7,  13, 14, 3, 0,  6,  9,  10, 1,  2, 8, 5,  11, 12, 4,  15,
+     13, 8,  11, 5, 6,  15, 0,  3,  4,  7, 2, 12, 1,  10, 14, 9,
+     10, 6,  9,  0, 12, 11, 7,  13, 15, 1, 3, 14, 5,  2,  8,  4,
+     3,  15, 0,  6, 10, 1,  13, 8,  9,  4, 5, 11, 12, 7,  2,  14},
+    {2,  12, 4,  1,  7,  10, 11, 6,  8,  5,  3,  15, 13, 0, 14, 9,
+     14, 11, 2,  12, 4,  7,  13, 1,  5,  0,  15, 10, 3,  9, 8,  6,
+     4,  2,  1,  11, 10, 13, 7,  8,  15, 9,  12, 5,  6,  3, 0,  14,
+     11, 8,  12, 7,  1,  14, 2,  13, 6,  15, 0,  9,  10, 4, 5,  3},
+    {12, 1,  10, 15, 9, 2,  6,  8,  0,  13, 3,  4,  14, 7,  5,  11,
+     10, 15, 4,  2,  7, 12, 9,  5,  6,  1,  13, 14, 0,  11, 3,  8,
+     9,  14, 15, 5,  2, 8,  12, 3,  7,  0,  4,  10, 1,  13, 11, 6,
+     4,  3,  2,  12, 9, 5,  15, 10, 11, 14, 1,  7,  6,  0,  8,  13},
+    {4,  11, 2,  14, 15, 0, 8,  13, 3,  12, 9, 7,  5,  10, 6, 1,
+     13, 0,  11, 7,  4,  9, 1,  10, 14, 3,  5, 12, 2,  15, 8, 6,
+     1,  4,  11, 13, 12, 3, 7,  14, 10, 15, 6, 8,  0,  5,  9, 2,
+     6,  11, 13, 8,  1,  4, 10, 7,  9,  5,  0, 15, 14, 2,  3, 12},
+    {13, 2,  8,  4, 6,  15, 11, 1,  10, 9,  3,  14, 5,  0,  12, 7,
+     1,  15, 13, 8, 10, 3,  7,  4,  12, 5,  6,  11, 0,  14, 9,  2,
+     7,  11, 4,  1, 9,  12, 14, 2,  0,  6,  10, 13, 15, 3,  5,  8,
+     2,  1,  14, 7, 4,  10, 8,  13, 15, 12, 9,  0,  3,  5,  6,  11}};
+
+// Permutes the `inWidth`-bit value `in` (right-aligned) by `table`.
+template <size_t N>
+constexpr uint64_t Permute(uint64_t in, unsigned inWidth, const uint8_t (&table)[N]) {
+  uint64_t out = 0;
+  for (size_t i = 0; i < N; ++i) out = (out << 1) | ((in >> (inWidth - table[i])) & 1);
+  return out;
+}
+
+// S-box j with the permutation P folded in: kSpBoxes[j][group] is P of the 4-bit
+// output of S-box j for the 6-bit group, placed in its position of the 32 bits.
+constexpr std::array<std::array<uint32_t, 64>, 8> MakeSpBoxes() {
+  std::array<std::array<uint32_t, 64>, 8> boxes{};
+  for (unsigned j = 0; j < 8; ++j) {
+    for (unsigned group = 0; group < 64; ++group) {
+      const unsigned row = ((group >> 4) & 2) | (group & 1);
+      const unsigned column = (group >> 1) & 0xF;
+      const uint64_t value = static_cast<uint64_t>(kSBoxes[j][row * 16 + column])
+                             << (28 - 4 * j);
+      boxes[j][group] = static_cast<uint32_t>(Permute(value, 32, kPermutation));
+    }
+  }
+  return boxes;
+}
+constexpr auto kSpBoxes = MakeSpBoxes();
+
+struct KeySchedule {
+  uint64_t subkeys[16];  // 48 bits each
+};
+
+KeySchedule MakeSchedule(const uint8_t* key) {
+  uint64_t k = 0;
+  for (int i = 0; i < 8; ++i) k = (k << 8) | key[i];
+  const uint64_t cd = Permute(k, 64, kPermutedChoice1);
+  uint32_t c = static_cast<uint32_t>(cd >> 28) & 0x0FFFFFFF;
+  uint32_t d = static_cast<uint32_t>(cd) & 0x0FFFFFFF;
+  KeySchedule schedule{};
+  for (int round = 0; round < 16; ++round) {
+    const unsigned s = kShifts[round];
+    c = ((c << s) | (c >> (28 - s))) & 0x0FFFFFFF;
+    d = ((d << s) | (d >> (28 - s))) & 0x0FFFFFFF;
+    schedule.subkeys[round] =
+        Permute((static_cast<uint64_t>(c) << 28) | d, 56, kPermutedChoice2);
+  }
+  return schedule;
+}
+
+uint32_t Feistel(uint32_t r, uint64_t subkey) {
+  const uint64_t x = Permute(r, 32, kExpansion) ^ subkey;
+  uint32_t out = 0;
+  for (unsigned j = 0; j < 8; ++j) out |= kSpBoxes[j][(x >> (42 - 6 * j)) & 0x3F];
+  return out;
+}
+
+uint64_t DesBlock(uint64_t block, const KeySchedule& schedule, bool decipher) {
+  const uint64_t permuted = Permute(block, 64, kInitialPermutation);
+  uint32_t l = static_cast<uint32_t>(permuted >> 32);
+  uint32_t r = static_cast<uint32_t>(permuted);
+  for (int round = 0; round < 16; ++round) {
+    const uint64_t subkey = schedule.subkeys[decipher ? 15 - round : round];
+    const uint32_t next = l ^ Feistel(r, subkey);
+    l = r;
+    r = next;
+  }
+  // The halves are swapped after the last round.
+  return Permute((static_cast<uint64_t>(r) << 32) | l, 64, kFinalPermutation);
+}
+
+// The block operation of one, two (K1 K2 K1) or three keys (EDE).
+struct BlockCipher {
+  KeySchedule keys[3];
+  int keyCount;
+  bool decipher;
+
+  uint64_t operator()(uint64_t block) const {
+    switch (keyCount) {
+      case 1:
+        return DesBlock(block, keys[0], decipher);
+      case 2:
+        block = DesBlock(block, keys[0], decipher);
+        block = DesBlock(block, keys[1], !decipher);
+        return DesBlock(block, keys[0], decipher);
+      default:
+        if (!decipher) {
+          block = DesBlock(block, keys[0], false);
+          block = DesBlock(block, keys[1], true);
+          return DesBlock(block, keys[2], false);
+        }
+        block = DesBlock(block, keys[2], true);
+        block = DesBlock(block, keys[1], false);
+        return DesBlock(block, keys[0], true);
+    }
+  }
+};
+
+uint64_t LoadBlock(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+void StoreBlock(uint64_t v, uint8_t* p) {
+  for (int i = 7; i >= 0; --i) {
+    p[i] = static_cast<uint8_t>(v);
+    v >>= 8;
+  }
+}
+
+}  // namespace
+
+int CDES::Crypt(uint8_t* out, const uint8_t* in, uint32_t* length, const uint8_t* key,
+                uint32_t keyLength, uint8_t decipher, int mode) {
+  if (!out || !in || !length || !key || keyLength < 8) return 0;
+  const uint32_t dataLength = *length;
+  // The padded length must fit the length word.
+  if (dataLength > UINT32_MAX - 7) return 0;
+  if (mode < kEcb || mode > kBlockwise) return 1;
+
+  const uint32_t padded = (dataLength + 7) & ~uint32_t{7};
+
+  BlockCipher cipher{};
+  cipher.keyCount = keyLength >= 24 ? 3 : keyLength >= 16 ? 2 : 1;
+  cipher.decipher = decipher != 0;
+  for (int i = 0; i < cipher.keyCount; ++i) cipher.keys[i] = MakeSchedule(key + 8 * i);
+
+  uint64_t chain = 0;
+  for (uint32_t offset = 0; offset < padded; offset += 8) {
+    // The input block is copied first, so `out` may be `in`; the last block of an
+    // unaligned length is padded in this copy, never in the caller's buffer.
+    uint8_t bytes[8] = {};
+    const uint32_t take = dataLength - offset < 8 ? dataLength - offset : 8;
+    std::memcpy(bytes, in + offset, take);
+    if (take < 8) bytes[take] = 0x80;
+    const uint64_t block = LoadBlock(bytes);
+
+    uint64_t result;
+    switch (mode) {
+      case kCbc:
+        if (cipher.decipher) {
+          result = cipher(block) ^ chain;
+          chain = block;
+        } else {
+          result = cipher(block ^ chain);
+          chain = result;
+        }
+        break;
+      case kChained:
+        result = cipher(block ^ chain);
+        chain = result;
+        break;
+      default:  // kEcb, kBlockwise
+        result = cipher(block);
+        break;
+    }
+    StoreBlock(result, out + offset);
+  }
+  *length = padded;
+  return 1;
+}
+
+}  // namespace vigil

@@ -1,0 +1,238 @@
+#pragma once
+// One ODBC connection to a configured data source, with one row-wise bound result set
+// fetched in blocks and piecewise transfers of binary columns.
+//
+// Calling order: set the names and the engine (SetDsnName, SetDatabaseName, m_nEngine,
+// or CopySettingsFrom), open through a dialect's Open (db_dialect.h), then any number of
+// ExecuteSql, OpenQuery/FetchNext/FreeStatement, ReadBlob and WriteBlob calls, then the
+// dialect's Close or the destructor. One connection belongs to one thread.
+//
+// Results: int 1 or 0. ExecuteSql shows the driver's error text itself (message sink);
+// OpenQuery, FetchNext, ReadBlob and WriteBlob leave it in m_strLastError and show
+// nothing. The error text holds one line per diagnostic record:
+// "\t\t" + SQL state + ":" + message + "\n".
+//
+// Lost connection: a diagnostic that says the connection is gone (odbc_outage.h) marks
+// it broken. The next use logs in again at once; ExecuteSql and OpenQuery then run their
+// statement once more (outside a transaction, whose earlier statements the server has
+// rolled back). When that login fails too, one message names the database and what
+// failed, and later uses try again quietly after a back-off (1 s doubling to 30 s),
+// failing meanwhile with a text that says so; a note tells when the database is back.
+//
+// Parameters: statements with `?` markers take a SqlParams list (sql_param.h). Use them
+// for every value an operator typed; a dialect's TextLiteral is the fallback where a
+// statement must carry the text itself.
+//
+// Streaming: result sets use a forward-only cursor, and on MariaDB the connection asks
+// the driver not to cache whole results (NO_CACHE=1; drivers before 3.1.17 ignore it),
+// so a large scan holds one block in memory. The price is the rule already stated:
+// read or free one result set before the next statement on the same connection.
+#include "datastore/odbc/blob_buffer.h"
+#include "datastore/odbc/odbc_column.h"
+#include "datastore/odbc/odbc_kept_query.h"
+#include "datastore/odbc/odbc_outage.h"
+#include "datastore/odbc/sql_param.h"
+
+#include <wx/string.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vigil {
+
+class ZOdbcConnection {
+ public:
+  // Engine codes (m_nEngine).
+  static constexpr int kEngineFiles = 0;
+  static constexpr int kEngineMariaDB = 1;
+  static constexpr int kEngineMSSQL = 2;
+  static constexpr int kEngineMariaDBAlt = 3;
+  static constexpr int kEngineNotChosen = 9;
+
+  static constexpr int kNameCapacity = 33;             // 32 characters and a zero
+  static constexpr uint64_t kIdleReconnectMs = 21600000;  // six hours
+  static constexpr uint16_t kMaxBlockRows = 1000;
+  // A bound block never takes more than this; blocks of very wide rows (blob columns)
+  // get fewer rows.
+  static constexpr uint64_t kMaxBlockBytes = 64u << 20;
+  static constexpr uint32_t kReadPiece = 4096;
+  static constexpr uint32_t kWritePiece = 10240;
+
+  ZOdbcConnection();
+  ~ZOdbcConnection();
+  ZOdbcConnection(const ZOdbcConnection&) = delete;
+  ZOdbcConnection& operator=(const ZOdbcConnection&) = delete;
+
+  // --- connection life --------------------------------------------------------------
+  wxString GetDsnName() const;
+  // false (and nothing stored) for a name longer than 32 UTF-16 units.
+  bool SetDsnName(const wxString& name);
+  wxString GetDatabaseName() const;
+  bool SetDatabaseName(const wxString& name);
+  // Copies the data source, the database and the engine code; not the credentials.
+  void CopySettingsFrom(const ZOdbcConnection& other);
+  const wxString& GetUserName() const { return m_strUser; }
+  const wxString& GetPassword() const { return m_strPassword; }
+  bool IsConnected() const { return m_bConnected != 0; }
+  // True while the connection is known to be lost and not yet made again.
+  bool IsLinkDown() const { return m_bLinkLost != 0 || m_outage.Active(); }
+  // During an outage, lets the next use try to reconnect without waiting for the
+  // back-off (for a caller that cannot come back later, such as the program's close).
+  void ReconnectWithoutDelay() { m_outage.MakeDue(); }
+
+  // Logs in to the data source and selects the database. A failure to select it is
+  // shown, except when the server has no such database (DatabaseWasMissing).
+  int Connect(const wxString& user, const wxString& password);
+  // Whether the last Connect failed because the server has no database of the
+  // connection's name.
+  bool DatabaseWasMissing() const { return m_bDatabaseMissing; }
+  // Frees the caller's statement (when given), logs out, frees the handles; ends an
+  // outage (nothing tries to reconnect after a Close).
+  void Close(SQLHSTMT* stmt = nullptr);
+  // 1 when the connection can be used now, reconnecting when idle for six hours or
+  // after the connection was lost (see above).
+  int EnsureConnected();
+  int Reconnect();
+
+  // Runs one statement that returns no rows. 1 on success (also when no row matched);
+  // 0 after showing the driver's error text.
+  int ExecuteSql(const wxString& sql);
+  int ExecuteSql(const wxString& sql, const SqlParams& params);
+
+  // Transactions: BeginTransaction switches auto-commit off until Commit or Rollback.
+  int BeginTransaction();
+  int Commit();
+  int Rollback();
+
+  // Rebuilds m_strLastError from the diagnostic records of the statement (or, without
+  // one, of the connection, or without that of the environment).
+  void CollectErrors(SQLHSTMT stmt);
+  // Whether a data source of exactly this name (case-sensitive) is defined.
+  int DsnExists(const wxString& name);
+  SQLRETURN NextDataSource(wxString& name, SQLUSMALLINT direction, SQLHENV env);
+
+  // --- result blocks ----------------------------------------------------------------
+  // Prepares, describes and binds, executes and fetches the first block of up to
+  // min(blockRows, 1000) rows. blockRows 0 only describes the columns.
+  int OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows);
+  int OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
+                const SqlParams& params);
+  int GetFetchedRowCount() const { return static_cast<int>(m_nFetchedRows); }
+  // Bytes of the value copied into `buffer`; 0 for NULL, empty, too small a buffer or
+  // no open block; -1 when there is no such column. Text values come with their zero
+  // terminator, so the buffer must hold the value and the terminator.
+  int GetValue(int row, const wxString& column, void* buffer, uint32_t size) const;
+  int GetValueByIndex(int row, int column, void* buffer, uint32_t size) const;
+  // 1 when the cell is NULL; an empty text is not NULL (GetValue gives 0 for both).
+  int IsNull(int row, int column) const;
+  // The cell as text, whatever its binding (wide, narrow, numbers); empty for NULL.
+  wxString GetText(int row, int column) const;
+  int16_t FindColumn(const wxString& name) const;
+  int16_t GetColumnCount() const { return m_nColumns; }
+  const ZColumn* GetColumn(int index) const;
+  // 0 also for a statement whose block a later query or statement released.
+  int FetchNext(SQLHSTMT* stmt);
+  void FreeStatement(SQLHSTMT* stmt);
+  int AllocStatement(SQLHSTMT* stmt);
+  void ReleaseResultSet(SQLHSTMT stmt);
+  uint32_t GetRowSize() const { return m_rowSize; }
+
+  // --- kept queries -----------------------------------------------------------------
+  // A query run again and again with new values (a record read by its address): its
+  // text is prepared once per login and its columns are bound again only when another
+  // result used the block in between. The returned query lives as long as the
+  // connection (so keep fixed texts only); a new login (after a loss or an idle time)
+  // prepares it again.
+  ZKeptQuery* KeepQuery(const wxString& sql, uint16_t blockRows);
+  // Binds the values, executes and fetches the first block, as OpenQuery does (with its
+  // run once more after a lost connection). Read the block with GetValue... and
+  // FetchNext(&query->stmt); end the result with CloseKeptQuery, never FreeStatement.
+  int RunKeptQuery(ZKeptQuery* query, const SqlParams& params);
+  // Ends the result of the last run; the query stays prepared.
+  void CloseKeptQuery(ZKeptQuery* query);
+
+  // --- binary columns ---------------------------------------------------------------
+  // Reads column 1 of the first row into `buffer`, in pieces of 4096 bytes.
+  int ReadBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMALLINT valueType = SQL_C_BINARY);
+  // Runs a statement with one `?` bound to the buffer's bytes, sent in pieces of
+  // 10240 bytes. 1 only when the server accepted the statement; an empty buffer
+  // writes NULL and gives 0.
+  int WriteBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMALLINT valueType = SQL_C_BINARY,
+                SQLSMALLINT sqlType = SQL_LONGVARBINARY);
+  // Piece sizes of the last ReadBlob or WriteBlob, for diagnostics.
+  const std::vector<uint32_t>& LastBlobPieces() const { return m_blobPieces; }
+
+  // The millisecond clock of the idle rule and of the reconnect back-off (a monotonic
+  // clock by default).
+  void SetTickSource(std::function<uint64_t()> ticks);
+
+  int m_nEngine = kEngineFiles;
+  wxString m_strLastError;
+
+ private:
+  uint64_t Now() const;
+  void Stamp() { m_tLastActivity = Now(); }
+  // Allocates the handles, logs in and selects the database; Connect without its
+  // handling of the loss mark.
+  int Login(const wxString& user, const wxString& password);
+  // Runs USE for the connection's database; a failure is collected into m_strLastError.
+  int SelectDatabase();
+  int DriverLogin(const wxString& user, const wxString& password);
+  // ExecuteSql's and OpenQuery's single attempt, without EnsureConnected.
+  int RunStatement(const wxString& sql, const SqlParams& params);
+  int RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows, const SqlParams& params);
+  int PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const SqlParams& params,
+                     std::vector<SQLLEN>& indicators);
+  int BindParams(SQLHSTMT stmt, const SqlParams& params, std::vector<SQLLEN>& indicators);
+  // RunKeptQuery's single attempt.
+  int RunKeptOnce(ZKeptQuery* query, const SqlParams& params);
+  // Frees the handles of the kept queries (before a logout, which would free them).
+  void ForgetKeptQueries();
+  int DescribeAndBind(SQLHSTMT stmt, uint16_t blockRows);
+  int EndTransaction(SQLSMALLINT completion);
+  void ShowLastError() const;
+  // Close without ending an outage: the logout of Connect and Reconnect.
+  void Drop(SQLHSTMT* stmt);
+  // EnsureConnected's paths for a lost connection.
+  int ReconnectQuietly();
+  int RecoverLostLink();
+  int RetryDuringOutage();
+  void BeginOutage(const wxString& failure, const wxString& reconnectFailure);
+  // Whether a statement that failed on a lost connection may run once more.
+  bool MayRunAgain() const { return m_bLinkLost && !m_bInTransaction && !m_bReconnecting; }
+
+  SQLHENV m_hEnv = SQL_NULL_HENV;
+  SQLHDBC m_hDbc = SQL_NULL_HDBC;
+  int m_bConnected = 0;
+  bool m_bDatabaseMissing = false;
+  wxString m_strDsnInUse;
+  wxString m_strUser;
+  wxString m_strPassword;
+  char16_t m_szDsn[kNameCapacity] = {};
+  char16_t m_szDatabase[kNameCapacity] = {};
+  uint64_t m_tLastActivity = 0;
+  std::function<uint64_t()> m_ticks;
+  int m_bLinkLost = 0;          // a diagnostic said the connection is gone
+  bool m_bInTransaction = false;
+  bool m_bReconnecting = false;  // inside a login after a loss: show no error box
+  ZOdbcOutage m_outage;
+
+  std::vector<ZColumn> m_pColumns;
+  std::unique_ptr<uint8_t[]> m_arRow;
+  // The statement whose columns are bound into m_arRow; only it may fetch.
+  SQLHSTMT m_hBoundStmt = SQL_NULL_HSTMT;
+  uint32_t m_rowSize = 0;
+  int16_t m_nColumns = 0;
+  SQLULEN m_nFetchedRows = 0;
+
+  std::vector<uint32_t> m_blobPieces;
+
+  std::vector<std::unique_ptr<ZKeptQuery>> m_keptQueries;
+};
+
+}  // namespace vigil

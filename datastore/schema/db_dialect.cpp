@@ -1,0 +1,94 @@
+// What both SQL dialects share: open and close, the database lookup, and the values
+// written for unsigned bits in columns that may be signed.
+#include "datastore/schema/db_dialect.h"
+
+#include "datastore/schema/schema_tables.h"
+#include "platform/message_box.h"
+
+namespace vigil {
+
+namespace {
+
+int BitsWidth(BitsColumn column) {
+  switch (column) {
+    case BitsColumn::Tag64:
+      return 64;
+    case BitsColumn::PinCode:
+      return 32;
+    case BitsColumn::DoorGroupSetFlag:
+      return 16;
+    case BitsColumn::AreaDoorGroupLevel:
+      return 8;
+  }
+  return 64;
+}
+
+// The bits of `column`'s width, as unsigned and as the signed value of the same bits.
+uint64_t Masked(BitsColumn column, uint64_t bits) {
+  const int width = BitsWidth(column);
+  return width == 64 ? bits : bits & ((uint64_t(1) << width) - 1);
+}
+
+int64_t SignedOf(BitsColumn column, uint64_t bits) {
+  const int width = BitsWidth(column);
+  const uint64_t value = Masked(column, bits);
+  if (width == 64) return static_cast<int64_t>(value);
+  const uint64_t sign = uint64_t(1) << (width - 1);
+  return static_cast<int64_t>(value ^ sign) - static_cast<int64_t>(sign);
+}
+
+}  // namespace
+
+int CVigilClientDB_Base::Open(ZOdbcConnection& conn, const wxString& user,
+                              const wxString& password) {
+  if (!conn.Connect(user, password)) return 0;
+  if (!DatabaseExists(conn, conn.GetDatabaseName())) {
+    conn.Close(nullptr);
+    return 0;
+  }
+  return 1;
+}
+
+void CVigilClientDB_Base::Close(ZOdbcConnection& conn, SQLHSTMT* stmt) { conn.Close(stmt); }
+
+int CVigilClientDB_Base::ListContains(ZOdbcConnection& conn, const wxString& sql,
+                                      const wxString& column, const wxString& name) const {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  if (!conn.OpenQuery(sql, &stmt, ZOdbcConnection::kMaxBlockRows)) {
+    MessageBox(conn.m_strLastError, wxString(), MB_OK | MB_ICONERROR);
+    conn.FreeStatement(&stmt);
+    return 0;
+  }
+  int found = 0;
+  const int16_t index = conn.FindColumn(column);
+  do {
+    for (int row = 0; !found && index >= 0 && row < conn.GetFetchedRowCount(); ++row) {
+      const wxString value = conn.GetText(row, index);
+      found = !value.empty() && value.CmpNoCase(name) == 0;
+    }
+  } while (conn.FetchNext(&stmt));
+  conn.FreeStatement(&stmt);
+  return found;
+}
+
+wxString CVigilClientDB_Base::BitsLiteral(BitsColumn column, uint64_t bits) const {
+  if (IsSignedColumn(column)) {
+    return wxString::Format("%lld", static_cast<long long>(SignedOf(column, bits)));
+  }
+  return wxString::Format("%llu", static_cast<unsigned long long>(Masked(column, bits)));
+}
+
+SqlParam CVigilClientDB_Base::BitsParam(BitsColumn column, uint64_t bits) const {
+  if (IsSignedColumn(column)) return SqlParam::Int(SignedOf(column, bits));
+  return SqlParam::UInt(Masked(column, bits));
+}
+
+SqlParam CVigilClientDB_Base::TextParam(const wxString& table, const wxString& column,
+                                        const wxString& text) const {
+  const SchemaTable* schema = FindSchemaTable(table);
+  const SchemaColumn* col = schema ? FindSchemaColumn(*schema, column) : nullptr;
+  const size_t width = col ? TextTypeWidth(ColumnType(*col)) : 0;
+  return width ? SqlParam::TextUpTo(text, width) : SqlParam::Text(text);
+}
+
+}  // namespace vigil
