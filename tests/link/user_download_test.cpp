@@ -159,6 +159,25 @@ TEST_F(UserDownloadTest, AddressesPastTheControllersCapacityCostOnlyTheQuery) {
   EXPECT_TRUE(Bodies(32, 0x24).empty());
 }
 
+TEST_F(UserDownloadTest, AShortVersionReplyMeansModelZeroAndAShorterOneIsRefused) {
+  // Family 10, code 0x88 (node 100) answering with 16 bytes: capacity 1024, model 0, so
+  // no validity period follows.
+  EXPECT_EQ("OK", sim->Control("REPLY A010" "6403" "0A" "00000000000000" "80" "646464" "88" "64"));
+  UserRecord rec = Sample();
+  ASSERT_EQ(UserDownload::kInController, ToNode(100, rec));
+  EXPECT_TRUE(Dump(100).users.count(kAddress));
+  EXPECT_TRUE(Bodies(100, 0x20).empty());
+  EXPECT_TRUE(Dump(100).validity.empty());
+
+  // 14 bytes: the controller is not what the table says, in log mode too.
+  EXPECT_EQ("OK", sim->Control("REPLY A00E" "6403" "0A" "00000000000000" "80" "646464"));
+  EXPECT_EQ(UserDownload::kFailed, ToNode(100, rec, true));
+  EXPECT_EQ((std::vector<std::string>{"Got unknown response from Area:00-Node:100, Check LAN status or "
+                                      "controller type, Please!"}),
+            prompts.texts);
+  EXPECT_EQ(1u, Bodies(100, 0x83).size());
+}
+
 TEST_F(UserDownloadTest, ADailyWindowSendsTheLongFrameWithTheBeginDate) {
   UserRecord rec = Sample();
   StoreU16Field(rec.tel2, "08:00-17:30");
