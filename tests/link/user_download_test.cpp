@@ -53,12 +53,15 @@ class UserDownloadTest : public DownloadFixture {
 };
 
 TEST_F(UserDownloadTest, EveryFamilyKeepsTheUserWithHisCardPinAndAntiPassbackFlag) {
-  for (uint8_t node : AllNodes()) {
-    const uint8_t family = FamilyOfNode(node);
+  std::vector<uint8_t> nodes = AllNodes();
+  nodes.push_back(kFamily24Node);  // no card download, but single users in layout B
+  for (uint8_t node : nodes) {
+    const uint8_t family = node == kFamily24Node ? 24 : FamilyOfNode(node);
     UserRecord rec = Sample();
     ASSERT_EQ(UserDownload::kInController, ToNode(node, rec)) << "node " << int(node);
     const bool subNode = family == 18 || family == 22;
-    const bool versionQuery = family == 9 || family == 10 || family == 11 || family == 16 || family >= 20;
+    const bool versionQuery = family == 9 || family == 10 || family == 11 || family == 16 || family == 20 ||
+                              family == 21;
     EXPECT_EQ(subNode || versionQuery ? 0 : 31, rec.reserved7) << "node " << int(node);
     const ControllerDump dump = Dump(node);
     ASSERT_TRUE(dump.users.count(kAddress)) << "node " << int(node);

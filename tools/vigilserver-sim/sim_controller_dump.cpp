@@ -101,7 +101,8 @@ bool ControllerModel::Dump(uint8_t family, const std::string& path) const {
             << " mode=" << (m[4] >> 6);
         break;
       }
-      case RecordLayout::Record12: {
+      case RecordLayout::Record12:
+      case RecordLayout::None: {  // users of command 0x33 only
         // A user of command 0x33 came with its site code; the others name a slot.
         const auto own = m_userSiteCodes.find(address);
         const uint32_t site = own != m_userSiteCodes.end() ? own->second : siteCode(r[4]);
@@ -129,8 +130,6 @@ bool ControllerModel::Dump(uint8_t family, const std::string& path) const {
             << " zone1=" << (r[21] & 0x3F) << " flag=" << (r[22] >> 7);
         break;
       }
-      case RecordLayout::None:
-        break;
     }
     if (const auto flag = m_userFlags.find(address); flag != m_userFlags.end()) {
       out << " flag=" << int(flag->second);

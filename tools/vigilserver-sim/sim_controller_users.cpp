@@ -1,5 +1,6 @@
 // Single users as a user's own download sends them: 0x33 (a user of the 12- or 13-byte
-// families with its site code and anti-passback byte), 0x8B (a user of families 18 and
+// families, or of a family without a card download, with its site code and
+// anti-passback byte), 0x8B (a user of families 18 and
 // 22 with a begin date and a daily time window) and the read-back 0x87 of the same
 // families, which answers with the record as the controller keeps it.
 #include "sim_controller.h"
@@ -20,7 +21,9 @@ std::vector<uint8_t> ControllerModel::UserCommand(uint8_t family, uint32_t serve
                                                   const std::vector<uint8_t>& body,
                                                   int& status) {
   const RecordLayout layout = LayoutOfFamily(family);
-  const uint32_t capacity = ControllerCapacity(family, serverUsers);
+  // A family without a card download still takes single users in layout B.
+  const bool layoutB = layout == RecordLayout::Record12 || layout == RecordLayout::None;
+  const uint32_t capacity = layout == RecordLayout::None ? serverUsers : ControllerCapacity(family, serverUsers);
   const auto at = [&](size_t k) { return body.begin() + static_cast<long>(k); };
   switch (body[1]) {
     case 0x33: {
@@ -29,7 +32,7 @@ std::vector<uint8_t> ControllerModel::UserCommand(uint8_t family, uint32_t serve
       if (layout == RecordLayout::Record13) {
         // Layout A: the 13-byte record itself, then a zero byte.
         StoreUser(address, {at(4), at(17)}, 3);
-      } else if (layout == RecordLayout::Record12) {
+      } else if (layoutB) {
         // Layout B: the site code, then the 12-byte record with byte 4 in the slot byte.
         StoreUser(address, {at(6), at(18)}, 3);
         m_userSiteCodes[address] = static_cast<uint16_t>(Word(body, 4));

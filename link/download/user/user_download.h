@@ -9,6 +9,8 @@
 // download with a log line instead of a Retry/Cancel box; the boxes of the plain
 // families, the box about an unrecognised version reply and the read-back mismatch box
 // ask in every mode.
+#include <wx/string.h>
+
 #include <cstdint>
 
 #include "datastore/record_user.h"
