@@ -134,6 +134,21 @@ TEST_F(UserDownloadTest, AGroupChainThatAllowsNeitherDoorSendsNoAccessButTheAnti
   EXPECT_EQ("00", user.at("doors"));
   EXPECT_EQ("0", user.at("mode"));
   EXPECT_EQ("1", user.at("flag"));
+
+  // Groups 40 and 41 link to each other; 41 holds door 20 of area 0. The chain ends at
+  // the repeated group, on a sub-node controller too.
+  AreaDoorGroupRecord group{};
+  group.linkHoliday = 41;
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 40, group));
+  group.linkHoliday = 40;
+  group.doorBits[20 / 8] = 1u << (20 % 8);
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 41, group));
+  rec.doorGroup = 40;
+  ASSERT_EQ(UserDownload::kInController, ToNode(21, rec));
+  EXPECT_EQ("03", Dump(21).users.at(kAddress).at("doors"));
+  EXPECT_EQ("OK", sim->Control("DOORS 0 32 21 20 22"));
+  ASSERT_EQ(UserDownload::kInController, ToNode(32, rec));
+  EXPECT_EQ("0002", Dump(32).users.at(kAddress).at("doors"));
 }
 
 TEST_F(UserDownloadTest, AddressesPastTheControllersCapacityCostOnlyTheQuery) {
