@@ -99,6 +99,12 @@ TEST_F(UserNameDownloadTest, NamesAndDatesAloneStoreTheUserAndReachOnlyFamiliesT
   EXPECT_EQ("5F79", Dump(17).items.at("startdate 7"));
   EXPECT_EQ("000101630C1F", Dump(31).items.at("dates 7"));
   EXPECT_TRUE(Bodies(10, 0x4D).empty());
+
+  // A user the store cannot keep (past its records) is not sent anywhere.
+  EXPECT_FALSE(download.NamesAndDatesToSelectedNodes(selection, 60000, rec));
+  EXPECT_EQ((std::vector<std::string>{"User 60000 could not be stored; his alias and begin date were not sent."}),
+            prompts.texts);
+  EXPECT_EQ(1u, Bodies(17, 0x4D).size());
 }
 
 }  // namespace
