@@ -5,10 +5,9 @@
 #include <algorithm>
 
 #include "datastore/client_record_store.h"
-#include "datastore/files/text_convert.h"
 #include "link/area_node_table.h"
-#include "link/download/download_bytes.h"
 #include "link/download/download_progress.h"
+#include "link/download/name_frames.h"
 #include "link/download/small_downloads.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
@@ -20,16 +19,6 @@ namespace {
 
 constexpr uint32_t kAliasPhaseText = 10026;
 constexpr uint32_t kUserPhaseText = 10023;
-
-// The alias in the OEM code page, cut to `size` bytes and padded with spaces; all zero
-// bytes when it is empty.
-std::vector<uint8_t> AliasBytes(const UserRecord& rec, size_t size) {
-  const std::string oem = WideToOem(LoadU16Field(rec.alias));
-  if (oem.empty()) return std::vector<uint8_t>(size, 0);
-  std::vector<uint8_t> bytes(oem.begin(), oem.begin() + static_cast<long>(std::min(size, oem.size())));
-  bytes.resize(size, 0x20);
-  return bytes;
-}
 
 bool IsFamily0x4D(uint8_t f) { return (f >= 5 && f <= 8) || f == 12 || f == 15 || f == 17 || f == 19; }
 
@@ -71,47 +60,17 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
     }
     if ((rec.accMode >> 6) == 0) continue;
     if (IsFamily0x4D(family)) {
-      std::vector<uint8_t> body{node, 0x4D};
-      Put16(body, u);
-      body.push_back(1);
-      const std::vector<uint8_t> alias = AliasBytes(rec, 11);
-      body.insert(body.end(), alias.begin(), alias.end());
-      body.push_back(static_cast<uint8_t>((rec.beginYear % 100) << 2 | (rec.beginMonth < 8 ? 1 : 3)));
-      body.push_back(static_cast<uint8_t>(rec.beginDay << 3 | (rec.beginMonth & 0x07)));
-      if (!sender.Send(a, body, CommandRule({1}, 3, 0))) return 0;
+      if (!sender.Send(a, NameFrame(node, u, rec, true), CommandRule({1}, 3, 0))) return 0;
     } else if (family == 21) {
-      std::vector<uint8_t> body{node, 0x88, 0x01};
-      Put16(body, u);
-      body.push_back(0x00);
-      body.push_back(0x01);
-      if (rec.accMode & 0x04) {
-        for (int v : {rec.beginYear % 100, int(rec.beginMonth), int(rec.beginDay), rec.endYear % 100,
-                      int(rec.endMonth), int(rec.endDay)}) {
-          body.push_back(static_cast<uint8_t>(v));
-        }
-      } else {
-        body.insert(body.end(), {0x00, 0x01, 0x01, 0x63, 0x0C, 0x1F});
-      }
-      body.push_back(0xFF);
-      body.push_back(0xFF);
-      if (!sender.Send(a, body, CommandRule({1}, 3, 0))) return 0;
+      if (!sender.Send(a, ValidityFrame(node, u, rec), CommandRule({1}, 3, 0))) return 0;
     } else {
       CommandRule rule({4}, 3, 0);
       rule.extended = true;
       if (sendAliases && !LoadU16Field(rec.alias).empty()) {
-        std::vector<uint8_t> body{node, 0x2E, 0x00};
-        Put16(body, u);
-        body.push_back(1);
-        const std::vector<uint8_t> alias = AliasBytes(rec, 16);
-        body.insert(body.end(), alias.begin(), alias.end());
-        if (!sender.Send(a, body, rule)) return 0;
+        if (!sender.Send(a, ExtendedAliasFrame(node, u, rec), rule)) return 0;
       }
       if (!(rec.beginYear == 2000 && rec.beginMonth == 1 && rec.beginDay == 1)) {
-        std::vector<uint8_t> body{node, 0x2B};
-        Put16(body, u);
-        body.insert(body.end(), {0x00, 0x01, static_cast<uint8_t>(rec.beginYear % 100), rec.beginMonth,
-                                 rec.beginDay});
-        if (!sender.Send(a, body, rule)) return 0;
+        if (!sender.Send(a, ExtendedBeginDateFrame(node, u, rec), rule)) return 0;
       }
     }
     sender.PauseFor(20);

@@ -27,6 +27,9 @@ void ControllerCommandSender::PauseFor(int milliseconds) const {
 
 bool ControllerCommandSender::TryOnce(uint8_t area, const std::vector<uint8_t>& body,
                                       const CommandRule& rule) {
+  // A try that brings no reply leaves no bytes to read: those of an earlier reply
+  // would pass for this command's.
+  m_replyLength = 0;
   size_t length = 0;
   int result;
   if (rule.extended) {
@@ -61,8 +64,9 @@ bool ControllerCommandSender::Send(uint8_t area, const std::function<std::vector
       PauseFor(rule.pauseAfterFailureMs);
     }
     if (!rule.prompt) return false;
-    const int answer = AfxMessageBox(LoadResString(kDownloadErrorText) + rule.suffix,
-                                     MB_RETRYCANCEL | MB_ICONERROR);
+    const wxString text = rule.promptText.empty() ? LoadResString(kDownloadErrorText) + rule.suffix
+                                                  : rule.promptText;
+    const int answer = AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONERROR);
     if (answer != IDRETRY) return false;
   }
 }

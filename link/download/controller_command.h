@@ -27,6 +27,7 @@ struct CommandRule {
   int tries;
   int pauseAfterFailureMs;
   wxString suffix;                // appended to the prompt text
+  wxString promptText;            // when set, the whole prompt (no string 10018, no suffix)
   bool prompt = true;             // false: no prompt, the failure is final
   size_t replyBytes = 3;          // reply bytes the caller needs (status included)
   bool extended = false;          // extended frame; the status is reply byte 3
@@ -49,7 +50,8 @@ class ControllerCommandSender {
 
   const uint8_t* Reply() const { return m_reply; }
   size_t ReplyLength() const { return m_replyLength; }
-  // Reply byte `k` as the downloads count it (0 when the reply is shorter).
+  // Reply byte `k` as the downloads count it (0 when the reply is shorter, or when the
+  // last try brought no reply).
   uint8_t ReplyByte(size_t k) const { return k < m_replyLength ? m_reply[k] : 0; }
   void PauseFor(int milliseconds) const;
 

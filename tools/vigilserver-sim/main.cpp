@@ -110,6 +110,8 @@ twice, 0, the controller code. The download commands go to a controller model ke
 above, which answer first): 0x12 parameter and sub-node queries and memory reads,
 0x20/0xA4 memory writes, 0x27/0x86 anti-passback resets, 0x29/0x83 card records in the
 family's layout and capacity, 0x57 door maps, 0x89 per-door zones, 0x26 site codes,
+0x33 single users (with their site code and anti-passback byte), 0x8B single users with
+a begin date and times of day and the read-back 0x87 (families 18, 22),
 0x23/0x28 clock, 0x2A time zones, 0x32/0x2B door groups, 0x2C holidays, 0x4D aliases and
 start dates, 0x88 validity dates, and on family 22 the extended 0x2E/0x2B aliases and
 dates. The anti-passback map (15000 users, "inside" and "initial" bitmaps; "initial" is
@@ -148,7 +150,8 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   DUMP <area> <node> <file>    writes the controller model's state, one item a line:
                        family <code>; user <address> card= pin= mode= group= zone=
                        level= end=yy-mm-dd doors=<hex> zone1= flag= (the fields of the
-                       family's layout); doormap <address> doors= zones=; zones
+                       family's layout); window <address> <hex> (0x8B begin date
+                       and times of day); doormap <address> doors= zones=; zones
                        <address> <hex>; sitecode <entry> <code>; validity <address>
                        begin= end=; apb <first>-<last>,...; apb-inside <ranges>;
                        apb-table-resets <n>;
@@ -160,6 +163,8 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   OFFLINE <area> <node> <1|0>     download commands answered with status 0
   NODESTATUS <area> <node> <byte> download commands answered with this status and not
                        carried out (-1 ends it)
+  MISSTORE <area> <node> <1|0>    users it is sent are kept with bit 0 of the card
+                       code flipped (a read-back then differs)
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files),
                                 holding the day file's writer lock until EVENT-END

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace vigil::sim {
 
@@ -38,6 +39,7 @@ bool ControllerModel::Handles(uint8_t code) {
     case 0x12: case 0x14: case 0x1A: case 0x20: case 0x24: case 0x26: case 0x27: case 0x29: case 0x8A:
     case 0x57: case 0x83: case 0x86: case 0x89: case 0xA4:
     case 0x23: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x32: case 0x4D: case 0x88:
+    case 0x33: case 0x87: case 0x8B:
       return true;
     default:
       return false;
@@ -71,6 +73,8 @@ std::vector<uint8_t> ControllerModel::Run(uint8_t family, uint8_t ctlCode, uint3
     case 0x23: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x32: case 0x4D: case 0x88:
       handled = SettingsCommand(family, body, status);
       return {};
+    case 0x33: case 0x87: case 0x8B:
+      return UserCommand(family, serverUsers, body, status);
     default:
       return CardCommand(family, ctlCode, serverUsers, body, status);
   }
@@ -85,6 +89,11 @@ bool ControllerModel::WriteMemory(uint32_t address, const uint8_t* data, size_t 
   if (m_memory.empty()) m_memory.assign(kMemorySize, 0);
   std::memcpy(m_memory.data() + address, data, count);
   return true;
+}
+
+void ControllerModel::StoreUser(uint32_t address, std::vector<uint8_t> record, size_t cardLowAt) {
+  if (settings.misstores) record[cardLowAt] ^= 0x01;
+  m_users[address] = std::move(record);
 }
 
 void ControllerModel::SetAntiPassbackRange(uint32_t first, uint32_t last) {

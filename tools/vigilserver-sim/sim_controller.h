@@ -35,6 +35,7 @@ struct ControllerSettings {
   bool doorsSet = false;            // false: every door number is the node
   bool offline = false;             // answers every command with status 0, changes nothing
   int forcedStatus = -1;            // >= 0: answers with this status, changes nothing
+  bool misstores = false;           // keeps single users with the card code's low bit flipped
 };
 
 class ControllerModel {
@@ -70,6 +71,12 @@ class ControllerModel {
   bool SettingsCommand(uint8_t family, const std::vector<uint8_t>& body, int& status);
   std::vector<uint8_t> CardCommand(uint8_t family, uint8_t ctlCode, uint32_t serverUsers,
                                    const std::vector<uint8_t>& body, int& status);
+  // One user at a time: 0x33, the time-window form 0x8B and the read-back 0x87.
+  std::vector<uint8_t> UserCommand(uint8_t family, uint32_t serverUsers,
+                                   const std::vector<uint8_t>& body, int& status);
+  // Keeps `record` as user `address`; a controller set to misstore flips bit 0 of the
+  // card code's low byte at `cardLowAt`.
+  void StoreUser(uint32_t address, std::vector<uint8_t> record, size_t cardLowAt);
   uint8_t Door(int index, uint8_t node) const;
   bool WriteMemory(uint32_t address, const uint8_t* data, size_t count);
   void SetAntiPassbackRange(uint32_t first, uint32_t last);
@@ -84,6 +91,9 @@ class ControllerModel {
 
   std::vector<uint8_t> m_memory;                          // allocated on first write
   std::map<uint32_t, std::vector<uint8_t>> m_users;       // raw records by user address
+  std::map<uint32_t, uint16_t> m_userSiteCodes;           // 0x33 layout B: the site code itself
+  std::map<uint32_t, uint8_t> m_userFlags;                // 0x33: the anti-passback byte
+  std::map<uint32_t, std::vector<uint8_t>> m_userWindows; // 0x8B: begin date, daily times
   std::map<uint32_t, std::vector<uint8_t>> m_doorMaps;    // 0x57: door bits and 16 zones
   std::map<uint32_t, std::vector<uint8_t>> m_userZones;   // 0x89: zones of 16 doors
   std::array<uint16_t, kSiteCodes> m_siteCodes{};         // 0x26 site-code map

@@ -1,6 +1,6 @@
-// The user table of the controller: card records (0x29 batches of 12- or 13-byte records,
-// 0x83 single users or counted 26-byte records), door maps (0x57), the per-door zones of
-// a user (0x89) and the site-code map (0x26).
+// The user table of the controller: card records (0x29 batches of 12- or 13-byte records
+// or one user with its door's rights, 0x83 single users or counted 26-byte records),
+// door maps (0x57), the per-door zones of a user (0x89) and the site-code map (0x26).
 #include "sim_controller.h"
 
 namespace vigil::sim {
@@ -28,18 +28,21 @@ std::vector<uint8_t> ControllerModel::CardCommand(uint8_t family, uint8_t ctlCod
       const size_t size = layout == RecordLayout::Record12 ? 12 : 13;
       const uint32_t first = Word(body, 2);
       const size_t count = body[4];
-      if (count == 0 || body.size() != 5 + size * count || first + count > capacity) return {};
+      // The one-user form of the 12-byte families carries the level once more.
+      const bool oneUserForm = layout == RecordLayout::Record12 && count == 1 && body.size() == 18;
+      if (count == 0 || (body.size() != 5 + size * count && !oneUserForm) || first + count > capacity) return {};
       for (size_t i = 0; i < count; ++i) {
-        m_users[first + static_cast<uint32_t>(i)].assign(begin(5 + size * i), begin(5 + size * (i + 1)));
+        StoreUser(first + static_cast<uint32_t>(i), {begin(5 + size * i), begin(5 + size * (i + 1))}, 3);
       }
       status = 1;
       return {};
     }
     case 0x83: {
-      if (layout == RecordLayout::Single83) {
+      // Family 9 takes single users this way besides its card memory.
+      if (layout == RecordLayout::Single83 || layout == RecordLayout::Memory5) {
         if (body.size() != 13 || Word(body, 2) >= capacity) return {};
-        m_users[Word(body, 2)].assign(begin(2), body.end());
-        status = 1;
+        StoreUser(Word(body, 2), {begin(2), body.end()}, 5);
+        status = 4;
         return {};
       }
       if (layout != RecordLayout::Batch26 || body.size() < 3) return {};
@@ -49,9 +52,9 @@ std::vector<uint8_t> ControllerModel::CardCommand(uint8_t family, uint8_t ctlCod
         if (Word(body, 3 + 26 * i) >= capacity) return {};
       }
       for (size_t i = 0; i < count; ++i) {
-        m_users[Word(body, 3 + 26 * i)].assign(begin(3 + 26 * i), begin(3 + 26 * (i + 1)));
+        StoreUser(Word(body, 3 + 26 * i), {begin(3 + 26 * i), begin(3 + 26 * (i + 1))}, 9);
       }
-      status = 1;
+      status = 4;
       return {};
     }
     case 0x57:

@@ -4,7 +4,7 @@ namespace vigil::sim {
 
 bool IsControllerControl(const std::string& word) {
   return word == "DUMP" || word == "FIRMWARE" || word == "DOORS" || word == "OFFLINE" ||
-         word == "NODESTATUS";
+         word == "NODESTATUS" || word == "MISSTORE";
 }
 
 std::string ControllerControl(Network& network, const std::string& word, std::istream& in) {
@@ -33,6 +33,7 @@ std::string ControllerControl(Network& network, const std::string& word, std::is
   if (word == "FIRMWARE") settings.firmware = static_cast<uint8_t>(value);
   if (word == "OFFLINE") settings.offline = value != 0;
   if (word == "NODESTATUS") settings.forcedStatus = value < 0 ? -1 : value & 0xFF;
+  if (word == "MISSTORE") settings.misstores = value != 0;
   return "OK";
 }
 

@@ -6,6 +6,7 @@
 //   OFFLINE <area> <node> <1|0>      answers every download command with status 0
 //   NODESTATUS <area> <node> <byte>  answers every download command with this status
 //                                    and takes nothing in (-1: its own status again)
+//   MISSTORE <area> <node> <1|0>     keeps the users it is sent with a wrong card code
 #include <istream>
 #include <string>
 

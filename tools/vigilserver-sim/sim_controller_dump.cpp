@@ -2,7 +2,8 @@
 // layout into the user's fields:
 //   family <code>
 //   user <address> card=<n> pin=<n> mode=<n> [group=<n>] zone=<n> [level=<n>]
-//        [end=<yy>-<mm>-<dd>] [doors=<hex>] [zone1=<n>] [flag=<0|1>]
+//        [end=<yy>-<mm>-<dd>] [doors=<hex>] [zone1=<n>] [flag=<n>]
+//   window <address> <hex>                        (0x8B: begin date, two times of day)
 //   doormap <address> doors=<hex> zones=<hex>      (0x57)
 //   zones <address> <hex>                         (0x89)
 //   sitecode <entry> <code>                       (entries holding a code)
@@ -89,16 +90,27 @@ bool ControllerModel::Dump(uint8_t family, const std::string& path) const {
     out << "user " << address;
     switch (layout) {
       case RecordLayout::Memory5: {
+        if (record.size() == 11) {  // a single user of command 0x83
+          out << " card=" << (Word(r + 2) << 16 | Word(r + 4)) << " pin=" << Word(r + 6)
+              << " mode=" << (r[8] & 3) << " zone=" << int(r[9]) << " doors=" << Hex(r + 10, 1)
+              << " flag=" << (r[8] >> 7);
+          break;
+        }
         const uint8_t* m = mem + 0x0080 + 5 * address + 3 * (address / 25);
         out << " card=" << (siteCode(m[4] & 0x3F) << 16 | Word(m)) << " pin=" << Word(m + 2)
             << " mode=" << (m[4] >> 6);
         break;
       }
       case RecordLayout::Record12:
-        out << " card=" << (siteCode(r[4]) << 16 | Word(r + 2)) << " pin=" << Word(r)
+      case RecordLayout::None: {  // users of command 0x33 only
+        // A user of command 0x33 came with its site code; the others name a slot.
+        const auto own = m_userSiteCodes.find(address);
+        const uint32_t site = own != m_userSiteCodes.end() ? own->second : siteCode(r[4]);
+        out << " card=" << (site << 16 | Word(r + 2)) << " pin=" << Word(r)
             << " mode=" << int(r[5]) << " group=" << int(r[6]) << " zone=" << int(r[10])
             << " level=" << int(r[11]) << " end=" << Date(r[7], r[8], r[9]);
         break;
+      }
       case RecordLayout::Record13:
         out << " card=" << (Word(r + 4) << 16 | Word(r + 2)) << " pin=" << Word(r)
             << " mode=" << int(r[6]) << " group=" << int(r[7]) << " zone=" << int(r[11])
@@ -118,14 +130,18 @@ bool ControllerModel::Dump(uint8_t family, const std::string& path) const {
             << " zone1=" << (r[21] & 0x3F) << " flag=" << (r[22] >> 7);
         break;
       }
-      case RecordLayout::None:
-        break;
+    }
+    if (const auto flag = m_userFlags.find(address); flag != m_userFlags.end()) {
+      out << " flag=" << int(flag->second);
     }
     out << '\n';
   }
   for (const auto& [address, map] : m_doorMaps) {
     out << "doormap " << address << " doors=" << Hex(map.data(), 2)
         << " zones=" << Hex(map.data() + 2, 16) << '\n';
+  }
+  for (const auto& [address, window] : m_userWindows) {
+    out << "window " << address << ' ' << Hex(window.data(), window.size()) << '\n';
   }
   for (const auto& [address, zones] : m_userZones) {
     out << "zones " << address << ' ' << Hex(zones.data(), zones.size()) << '\n';
