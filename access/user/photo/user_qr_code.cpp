@@ -3,6 +3,7 @@
 #include "access/user/card_number_text.h"
 #include "access/user/photo/qr_code_image.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/utf16_field.h"
 
 namespace vigil {
@@ -18,6 +19,15 @@ wxString QrMailCardText(const UserRecord& user, bool abaNumber) {
   wxString code;
   FormatCardNumber(site, code, user, abaNumber);
   return site + code;
+}
+
+UserQrCodeSettings QrCodeSettingsFromProfile(bool abaNumber, SendMailFn sendMail) {
+  UserQrCodeSettings settings;
+  settings.pictureFolder = AppProfile().GetProfileString("Files", "PopGra");
+  settings.abaNumber = abaNumber;
+  settings.mailQrCode = AppProfile().GetProfileInt("Settings", "SEND_QRCODE_EMAIL", 0) == 1;
+  settings.sendMail = std::move(sendMail);
+  return settings;
 }
 
 QrCodeFileResult WriteUserQrCodeFile(int address, const UserRecord& user, const UserQrCodeSettings& settings,

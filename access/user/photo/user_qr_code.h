@@ -29,6 +29,10 @@ struct UserQrCodeSettings {
   SendMailFn sendMail;
 };
 
+// The settings as the profile holds them: "Files"/"PopGra" and "Settings"/
+// "SEND_QRCODE_EMAIL" (default 0).
+UserQrCodeSettings QrCodeSettingsFromProfile(bool abaNumber, SendMailFn sendMail);
+
 enum class QrCodeFileResult {
   kWritten,        // the file is written; no mail was due
   kMailed,         // the file is written and the mail went out

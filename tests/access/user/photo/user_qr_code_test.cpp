@@ -3,6 +3,7 @@
 #include "access/user/card_number_text.h"
 #include "access/user/photo/qr_code_image.h"
 #include "access/user/photo/user_qr_code.h"
+#include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "qr_decoder.h"
 #include "test_support.h"
@@ -172,6 +173,26 @@ TEST_F(UserQrCodeFileTest, MailGoesOnlyWhenAskedForAndTheUserHasAnAddress) {
 
   EXPECT_EQ(WriteUserQrCodeFile(7, user, Settings(true, -15), path), QrCodeFileResult::kMailFailed);
   EXPECT_TRUE(wxFileExists(path));
+}
+
+TEST_F(UserQrCodeFileTest, SettingsComeFromTheProfile) {
+  OpenAppProfile(wxString::FromUTF8(m_tmp.File("profile.conf")));
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_tmp.Path() + "/"));
+  int sent = 0;
+  const SendMailFn send = [&sent](const wxString&, const wxString&, const wxString&, const wxString&,
+                                  const wxString&) { return ++sent, 0; };
+  UserQrCodeSettings settings = QrCodeSettingsFromProfile(true, send);
+  EXPECT_EQ(settings.pictureFolder, wxString::FromUTF8(m_tmp.Path() + "/"));
+  EXPECT_TRUE(settings.abaNumber);
+  EXPECT_FALSE(settings.mailQrCode);
+  AppProfile().WriteProfileInt("Settings", "SEND_QRCODE_EMAIL", 1);
+  settings = QrCodeSettingsFromProfile(false, send);
+  EXPECT_TRUE(settings.mailQrCode);
+  UserRecord user = UserWithCard(0, 1);
+  StoreU16Field(user.email, "a@example.test");
+  wxString path;
+  EXPECT_EQ(WriteUserQrCodeFile(1, user, settings, path), QrCodeFileResult::kMailed);
+  EXPECT_EQ(sent, 1);
 }
 
 TEST_F(UserQrCodeFileTest, FolderThatCannotBeWrittenIsReportedAndNothingMailed) {
