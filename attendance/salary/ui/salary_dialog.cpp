@@ -3,6 +3,7 @@
 #include "attendance/salary/salary_form.h"
 #include "datastore/user_record_reader.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 
@@ -269,6 +270,21 @@ bool CDlgSalary::ReadSalaryForm() {
   for (size_t i = 0; i < m_textEdits.size(); ++i)
     if (m_textEdits[i]) SetSalaryText(form, int(i), m_textEdits[i]->GetValue());
   m_salary = form;
+  return StoreRecord();
+}
+
+bool CDlgSalary::StoreRecord() {
+  // The record store refuses these two without a word; the operator must know.
+  if (m_nUserAddress < 0 || m_nUserAddress >= kSalaryRecords) {
+    AfxMessageBox(wxString::Format("The salary file keeps users 0 to %d: the salary data of user %d are not stored.",
+                                   kSalaryRecords - 1, m_nUserAddress),
+                  MB_ICONWARNING);
+    return false;
+  }
+  if (AppProfile().GetProfileString("Files", "Salary").empty()) {
+    AfxMessageBox("No salary file is chosen: the salary data are not stored.", MB_ICONWARNING);
+    return false;
+  }
   return m_store.WriteSalaryRecord(unsigned(m_nUserAddress), m_salary);
 }
 
@@ -289,7 +305,7 @@ void CDlgSalary::OnCopy(wxCommandEvent&) {
 void CDlgSalary::OnPaste(wxCommandEvent&) {
   m_salary = m_salaryBuffer;
   ShowSalaryRecord();
-  m_store.WriteSalaryRecord(unsigned(m_nUserAddress), m_salary);
+  StoreRecord();
 }
 
 void CDlgSalary::OnExit(wxCommandEvent&) { Leave(); }

@@ -77,6 +77,8 @@ class CDlgSalary : public wxDialog {
   void OnCopy(wxCommandEvent& event);
   void OnPaste(wxCommandEvent& event);
   void Leave();
+  // Writes m_salary as the current user's record; false after telling the operator why.
+  bool StoreRecord();
 
   CClientRecordStore& m_store;
   wxWindow* m_mainWindow;

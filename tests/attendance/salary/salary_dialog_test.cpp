@@ -232,6 +232,15 @@ TEST_F(SalaryDialogTest, UserEditorShowsAndStoresItsUser) {
   EXPECT_EQ(Stored(0).lunchAllowance, Stored(1).lunchAllowance);
 }
 
+TEST_F(SalaryDialogTest, UserBeyondTheSalaryFileIsReportedNotStored) {
+  m_store.m_nMaxUsers = 60000;
+  Open();
+  m_dialog->ShowUser(50000);
+  EXPECT_FALSE(m_dialog->ReadSalaryForm());
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_NE(m_messages.Texts()[0].find("user 50000 are not stored"), std::string::npos) << m_messages.Texts()[0];
+}
+
 TEST_F(SalaryDialogTest, ExitAsksTheMainWindowToCloseIt) {
   Open();
   Click(wxID_CANCEL);
