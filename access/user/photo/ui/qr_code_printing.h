@@ -1,0 +1,26 @@
+#pragma once
+// Printing a user's QR code: one page with the code as a square across the page's width
+// (25 pixels from the left and top edges) and the user's name under it.
+#include "datastore/record_user.h"
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+class wxPrinterBase;
+class wxWindow;
+
+namespace vigil {
+
+// Prints `image` with `caption` as one page named `documentName` on `printer` without
+// a dialog. False after showing "No printer found!" when the printer cannot print.
+bool PrintQrImage(wxPrinterBase& printer, wxWindow* parent, const wxImage& image, const wxString& caption,
+                  const wxString& documentName);
+
+// The QR code of `user`'s card at `address` with his name, on `printer`. An unencodable
+// card number shows "Error loading bitmap!" and prints nothing.
+bool PrintUserQrCode(wxPrinterBase& printer, wxWindow* parent, int address, const UserRecord& user, bool abaNumber);
+
+// The same on the system's default printer, without a dialog.
+bool PrintUserQrCodeOnDefaultPrinter(wxWindow* parent, int address, const UserRecord& user, bool abaNumber);
+
+}  // namespace vigil

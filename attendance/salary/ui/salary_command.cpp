@@ -1,0 +1,22 @@
+#include "attendance/salary/ui/salary_command.h"
+
+#include "attendance/salary/ui/salary_dialog.h"
+
+#include <wx/frame.h>
+
+namespace vigil {
+
+void BindSalaryCommand(wxFrame& frame, int command, CClientRecordStore& store, ZOdbcConnection& conn) {
+  frame.Bind(wxEVT_MENU, [&frame, &store, &conn](wxCommandEvent&) {
+    if (CDlgSalary* open = CDlgSalary::FindOpen()) {
+      open->Raise();
+      return;
+    }
+    (new CDlgSalary(store, conn, &frame))->Show();
+  }, command);
+  frame.Bind(EVT_SALARY_CLOSED, [](wxCommandEvent& event) {
+    if (auto* salary = wxDynamicCast(event.GetEventObject(), CDlgSalary)) salary->Destroy();
+  });
+}
+
+}  // namespace vigil

@@ -1,0 +1,326 @@
+#include "attendance/salary/ui/salary_dialog.h"
+
+#include "attendance/salary/salary_form.h"
+#include "datastore/user_record_reader.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/odcombo.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timectrl.h>
+#include <wx/app.h>
+
+#include <algorithm>
+
+namespace vigil {
+
+wxDEFINE_EVENT(EVT_SALARY_CLOSED, wxCommandEvent);
+
+namespace {
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+// The pay fields of the form's first part, with their labels, in the form's order.
+struct PayLabel {
+  int id;
+  const char* label;
+};
+const PayLabel kPayLabels[] = {
+    {1584, "基本時薪"},          {1877, "第一段加班分鐘"},   {1875, "第一段加班倍率"},
+    {1876, "第二段加班倍率"},    {1591, "特別假日加班倍率"}, {1587, "週六日加班倍率"},
+    {1586, "遲到早退每分鐘扣款"}, {1592, "容許遲到早退分鐘"}, {1619, "容許遲到早退次數"},
+    {1618, "請假每小時扣款"},    {1628, "午餐津貼"},         {1629, "加班誤餐費"},
+    {1626, "全勤獎金"},          {1604, "全勤容許遲到分鐘"}, {1605, "全勤容許遲到次數"},
+    {1630, "扶養人數"},          {1631, "健保特別扣除"},     {1632, "勞保特別扣除"},
+};
+
+// The amount control of fixed cost item i (0-8).
+int FixedItemId(int i) { return i < 8 ? 1606 + i : 1614; }
+
+wxDateTime PickerDate(const SalaryDate& date) {
+  return wxDateTime(wxDateTime::wxDateTime_t(date.day), wxDateTime::Month(date.month - 1), int(date.year));
+}
+
+SalaryDate StoredDate(const wxDatePickerCtrl* picker) {
+  const wxDateTime value = picker->GetValue();
+  return SalaryDate{uint16_t(value.GetYear()), uint8_t(value.GetMonth() + 1), uint8_t(value.GetDay())};
+}
+
+}  // namespace
+
+CDlgSalary::CDlgSalary(CClientRecordStore& store, ZOdbcConnection& conn, wxWindow* mainWindow)
+    : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
+      m_store(store),
+      m_mainWindow(mainWindow) {
+  BuildForm();
+  FillUserList(conn);
+  FillGradeLists();
+  Bind(wxEVT_BUTTON, &CDlgSalary::OnConfirm, this, wxID_OK);
+  Bind(wxEVT_BUTTON, &CDlgSalary::OnExit, this, wxID_CANCEL);
+  Bind(wxEVT_BUTTON, &CDlgSalary::OnCopy, this, IDC_COPY);
+  Bind(wxEVT_BUTTON, &CDlgSalary::OnPaste, this, IDC_PASTE);
+  Bind(wxEVT_COMBOBOX, &CDlgSalary::OnUserChange, this, IDC_USER);
+  Bind(wxEVT_CLOSE_WINDOW, &CDlgSalary::OnClose, this);
+
+  m_nUserAddress = 0;
+  m_store.ReadSalaryRecord(0, m_salary);
+  ShowSalaryRecord();
+  wxCommandEvent copy(wxEVT_BUTTON, IDC_COPY);
+  OnCopy(copy);
+}
+
+void CDlgSalary::BuildForm() {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+
+  auto* userRow = new wxBoxSizer(wxHORIZONTAL);
+  userRow->Add(new wxStaticText(this, wxID_ANY, U("使用者")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  m_userList = new wxOwnerDrawnComboBox(this, IDC_USER, wxString(), wxDefaultPosition, wxSize(260, -1),
+                                        wxArrayString(), wxCB_READONLY);
+  userRow->Add(m_userList, 0, wxRIGHT, 6);
+  userRow->Add(new wxStaticText(this, IDC_USER_NOTE, wxString()), 1, wxALIGN_CENTER_VERTICAL);
+  top->Add(userRow, 0, wxEXPAND | wxALL, 8);
+
+  auto numberEdit = [this](wxWindow* parent, int id) {
+    auto* edit = new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(90, -1), wxTE_RIGHT);
+    m_numberEdits[id] = edit;
+    return edit;
+  };
+
+  auto* pay = new wxStaticBoxSizer(wxVERTICAL, this, U("薪資"));
+  auto* payGrid = new wxFlexGridSizer(6, wxSize(6, 4));
+  for (const PayLabel& p : kPayLabels) {
+    payGrid->Add(new wxStaticText(pay->GetStaticBox(), wxID_ANY, U(p.label)), 0, wxALIGN_CENTER_VERTICAL);
+    payGrid->Add(numberEdit(pay->GetStaticBox(), p.id), 0, wxRIGHT, 10);
+  }
+  pay->Add(payGrid, 0, wxALL, 4);
+
+  auto* items = new wxStaticBoxSizer(wxVERTICAL, this, U("固定項目"));
+  auto* itemGrid = new wxFlexGridSizer(6, wxSize(6, 4));
+  for (int i = 0; i < 9; ++i) {
+    itemGrid->Add(new wxStaticText(items->GetStaticBox(), wxID_ANY, wxString::Format(U("項目%d"), i + 1)), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    auto* note = new wxTextCtrl(items->GetStaticBox(), IDC_FIRST_NOTE + i, wxString(), wxDefaultPosition,
+                                wxSize(110, -1));
+    note->SetMaxLength(kSalaryTextChars);
+    m_textEdits[size_t(i)] = note;
+    itemGrid->Add(note);
+    itemGrid->Add(numberEdit(items->GetStaticBox(), FixedItemId(i)), 0, wxRIGHT, 10);
+  }
+  items->Add(itemGrid, 0, wxALL, 4);
+
+  auto* other = new wxStaticBoxSizer(wxVERTICAL, this, U("其他"));
+  wxWindow* box = other->GetStaticBox();
+  auto* otherGrid = new wxFlexGridSizer(6, wxSize(6, 4));
+  auto label = [&](const char* text) {
+    otherGrid->Add(new wxStaticText(box, wxID_ANY, U(text)), 0, wxALIGN_CENTER_VERTICAL);
+  };
+  auto date = [&](int id) {
+    auto* picker = new wxDatePickerCtrl(box, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                        wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    otherGrid->Add(picker, 0, wxRIGHT, 10);
+    return picker;
+  };
+  auto time = [&](int id) {
+    auto* picker = new wxTimePickerCtrl(box, id);
+    otherGrid->Add(picker, 0, wxRIGHT, 10);
+    return picker;
+  };
+  auto grade = [&](int id) {
+    auto* list = new wxChoice(box, id, wxDefaultPosition, wxSize(110, -1));
+    otherGrid->Add(list, 0, wxRIGHT, 10);
+    return list;
+  };
+  auto bank = [&](int id, int index) {
+    auto* edit = new wxTextCtrl(box, id, wxString(), wxDefaultPosition, wxSize(110, -1));
+    edit->SetMaxLength(kSalaryTextChars);
+    m_textEdits[size_t(index)] = edit;
+    otherGrid->Add(edit, 0, wxRIGHT, 10);
+  };
+  label("生日");
+  m_birthday = date(IDC_BIRTHDAY);
+  label("到職日");
+  m_hireDate = date(IDC_HIRE_DATE);
+  label("離職日");
+  m_leaveDate = date(IDC_LEAVE_DATE);
+  label("午餐津貼起");
+  m_times[0] = time(IDC_LUNCH_FROM);
+  label("午餐津貼迄");
+  m_times[1] = time(IDC_LUNCH_TO);
+  label("健保等級");
+  m_healthGrade = grade(IDC_HEALTH_GRADE);
+  label("誤餐費起");
+  m_times[2] = time(IDC_MEAL_FROM);
+  label("誤餐費迄");
+  m_times[3] = time(IDC_MEAL_TO);
+  label("勞保等級");
+  m_labourGrade = grade(IDC_LABOUR_GRADE);
+  label("分行代號");
+  bank(IDC_BANK_BRANCH, kBankBranchText);
+  label("帳號");
+  bank(IDC_BANK_ACCOUNT, kBankAccountText);
+  other->Add(otherGrid, 0, wxALL, 4);
+
+  top->Add(pay, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  top->Add(items, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+  top->Add(other, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, IDC_COPY, U("複製")), 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(this, IDC_PASTE, U("貼上")), 0, wxRIGHT, 6);
+  buttons->AddStretchSpacer();
+  buttons->Add(new wxButton(this, wxID_OK, U("確定")), 0, wxRIGHT, 6);
+  buttons->Add(new wxButton(this, wxID_CANCEL, U("離開")));
+  top->Add(buttons, 0, wxEXPAND | wxALL, 8);
+  SetSizerAndFit(top);
+  SetEscapeId(wxID_CANCEL);
+}
+
+void CDlgSalary::FillUserList(ZOdbcConnection& conn) {
+  const int count = std::min(m_store.m_nMaxUsers, kSalaryRecords);
+  wxArrayString names;
+  names.reserve(size_t(std::max(count, 0)));
+  // One walk over the user table (block-fetched in SQL mode) rather than a query per user.
+  UserRecordReader reader(m_store, conn, 0, count - 1);
+  int address = 0;
+  UserRecord user;
+  while (reader.Next(address, user)) names.push_back(LoadU16Field(user.name));
+  if (reader.Failed()) AfxMessageBox(reader.ErrorText(), MB_ICONWARNING);
+  // Users whose names could not be read are still listed, without a name.
+  while (int(names.size()) < count) names.push_back(wxString());
+  m_userList->Append(names);
+}
+
+void CDlgSalary::FillGradeLists() {
+  m_store.ReadInsuranceRates(m_insuranceRates);
+  wxArrayString amounts;
+  for (float amount : m_insuranceRates) amounts.push_back(SalaryGradeText(amount));
+  m_healthGrade->Append(amounts);
+  m_labourGrade->Append(amounts);
+}
+
+CDlgSalary* CDlgSalary::FindOpen() {
+  const wxString title = LoadResString(IDS_TITLE);
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* salary = wxDynamicCast(window, CDlgSalary);
+    // A window already destroyed waits for the next idle time to be deleted: not open.
+    if (salary && !salary->IsBeingDeleted() && !wxPendingDelete.Member(salary) && salary->GetTitle() == title)
+      return salary;
+  }
+  return nullptr;
+}
+
+void CDlgSalary::ShowUser(int address) {
+  m_nUserAddress = address;
+  m_store.ReadSalaryRecord(unsigned(address), m_salary);
+  ShowSalaryRecord();
+}
+
+void CDlgSalary::ShowSalaryRecord() {
+  CorrectSalaryDates(m_salary);
+  m_birthday->SetValue(PickerDate(m_salary.birthDate));
+  m_hireDate->SetValue(PickerDate(m_salary.hireDate));
+  m_leaveDate->SetValue(PickerDate(m_salary.leaveDate));
+  const int32_t times[4] = {m_salary.window1Start, m_salary.window1End, m_salary.window2Start, m_salary.window2End};
+  for (size_t i = 0; i < m_times.size(); ++i) {
+    const int minutes = ShownSalaryMinutes(times[i]);
+    m_times[i]->SetTime(minutes / 60, minutes % 60, 0);
+  }
+  m_healthGrade->SetSelection(SalaryGradeSelection(m_salary.healthGrade));
+  m_labourGrade->SetSelection(SalaryGradeSelection(m_salary.labourGrade));
+  for (const SalaryNumberField& field : SalaryNumberFields())
+    m_numberEdits.at(field.controlId)->ChangeValue(SalaryNumberText(m_salary, field));
+  for (size_t i = 0; i < m_textEdits.size(); ++i)
+    if (m_textEdits[i]) m_textEdits[i]->ChangeValue(SalaryText(m_salary, int(i)));
+}
+
+bool CDlgSalary::ReadSalaryForm() {
+  SalaryRecord form = m_salary;
+  for (const SalaryNumberField& field : SalaryNumberFields()) {
+    wxTextCtrl* edit = m_numberEdits.at(field.controlId);
+    wxString error;
+    if (!ParseSalaryNumber(edit->GetValue(), field, form, error)) {
+      AfxMessageBox(error, MB_ICONWARNING);
+      edit->SetFocus();
+      edit->SelectAll();
+      return false;
+    }
+  }
+  form.birthDate = StoredDate(m_birthday);
+  form.hireDate = StoredDate(m_hireDate);
+  form.leaveDate = StoredDate(m_leaveDate);
+  int32_t* times[4] = {&form.window1Start, &form.window1End, &form.window2Start, &form.window2End};
+  for (size_t i = 0; i < m_times.size(); ++i) {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    m_times[i]->GetTime(&hour, &minute, &second);
+    *times[i] = hour * 60 + minute;
+  }
+  form.healthGrade = SalaryGradeToStore(m_healthGrade->GetSelection(), m_salary.healthGrade);
+  form.labourGrade = SalaryGradeToStore(m_labourGrade->GetSelection(), m_salary.labourGrade);
+  for (size_t i = 0; i < m_textEdits.size(); ++i)
+    if (m_textEdits[i]) SetSalaryText(form, int(i), m_textEdits[i]->GetValue());
+  m_salary = form;
+  return StoreRecord();
+}
+
+bool CDlgSalary::StoreRecord() {
+  // The record store refuses these two without a word; the operator must know.
+  if (m_nUserAddress < 0 || m_nUserAddress >= kSalaryRecords) {
+    AfxMessageBox(wxString::Format("The salary file keeps users 0 to %d: the salary data of user %d are not stored.",
+                                   kSalaryRecords - 1, m_nUserAddress),
+                  MB_ICONWARNING);
+    return false;
+  }
+  if (AppProfile().GetProfileString("Files", "Salary").empty()) {
+    AfxMessageBox("No salary file is chosen: the salary data are not stored.", MB_ICONWARNING);
+    return false;
+  }
+  return m_store.WriteSalaryRecord(unsigned(m_nUserAddress), m_salary);
+}
+
+void CDlgSalary::OnConfirm(wxCommandEvent&) {
+  if (ReadSalaryForm()) ShowSalaryRecord();
+}
+
+void CDlgSalary::OnUserChange(wxCommandEvent&) {
+  const int selection = m_userList->GetSelection();
+  if (selection >= 0) ShowUser(selection);
+}
+
+void CDlgSalary::OnCopy(wxCommandEvent&) {
+  ReadSalaryForm();
+  m_salaryBuffer = m_salary;
+}
+
+void CDlgSalary::OnPaste(wxCommandEvent&) {
+  m_salary = m_salaryBuffer;
+  ShowSalaryRecord();
+  StoreRecord();
+}
+
+void CDlgSalary::OnExit(wxCommandEvent&) { Leave(); }
+
+void CDlgSalary::OnClose(wxCloseEvent&) { Leave(); }
+
+void CDlgSalary::Leave() {
+  if (!m_mainWindow) {
+    Destroy();
+    return;
+  }
+  auto* closed = new wxCommandEvent(EVT_SALARY_CLOSED);
+  closed->SetInt(2);
+  closed->SetEventObject(this);
+  wxQueueEvent(m_mainWindow, closed);
+}
+
+}  // namespace vigil
