@@ -1,7 +1,7 @@
 #pragma once
 // The card number of a user as the operator reads it: the site text and the code text
 // that the editor's two card fields, the duplicate report and the QR code mail show.
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 

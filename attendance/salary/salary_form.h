@@ -2,7 +2,7 @@
 // The salary record of a user as the salary window shows and takes it: the numeric
 // fields with their controls and ranges, the nine cost-item notes and the bank texts
 // (at most 9 characters), the dates, the allowance times and the insurance grades.
-#include "datastore/record_payroll.h"
+#include "datastore/records/record_payroll.h"
 
 #include <wx/string.h>
 

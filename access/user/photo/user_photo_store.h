@@ -2,7 +2,7 @@
 // The picture of a user as the photo frame shows it and the operator replaces it: kept
 // by the record store under the user address (a blob in SQL mode, a file of the picture
 // folder in file mode).
-#include "datastore/blob_buffer.h"
+#include "datastore/odbc/blob_buffer.h"
 #include "datastore/client_record_store.h"
 
 #include <wx/string.h>

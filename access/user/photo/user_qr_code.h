@@ -1,7 +1,7 @@
 #pragma once
 // A user's QR code: its text from the card number, the kept file "QRCode%04d.jpg" in
 // the picture folder, and the mail that sends that file to the user.
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Printing a user's QR code: one page with the code as a square across the page's width
 // (25 pixels from the left and top edges) and the user's name under it.
-#include "datastore/record_user.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/image.h>
 #include <wx/string.h>
