@@ -105,6 +105,16 @@ Parking (extended frames): 0x12 F1 00 settings (status 3, data 0 <allowed minute
 data 0 then station and minutes per slot, 255 a free slot), 0x20 F1 00 <minutes> <1|0>
 writes the settings (status 4), 0x30 <bus> 00 64 00 03 <reader> 21 84 00 opens the gate
 (status 3, data 4).
+Point words (64 per node, as floor plans read them): a reader command writes the door
+word of its reader (open 0x20, armed 0x08): families 0-4 and 13 readers 1-16 in words
+0-15, family 22 also WG-1 and WG-2 in 16 and 17, the one-door families word 0; families
+0-4 and 13 keep DI 1-4 in bits 0-3 and DO 1-4 in bits 20-23 of word 19. Mailboxes (node
+key "mailboxes": boxes 1 to N present): four bits per box from word 32 (present, open,
+-, alarm); 0x21 90 <box> opens a box (status 3). Lift floors 1-64 in words 40 and 41:
+0x21 91 <8 mask bytes> 00 <00 enable | 02 disable> (status 3); 0x21 92 <word> 02 BC
+<bit> (family 22) is acknowledged. DIO families (two bits per point in word point/16,
+outputs from point 512): 0x17 <1 on | 2 off> <output> (families 23, 24; status 0x80),
+raw 0x05 00 <output> <FF on | 00 off> 00 (family 25; a five-byte reply body).
 0x24 alone (every family): status 3, 16 bytes: family, 7 zeros, "version", "door"
 twice, 0, the controller code. The download commands go to a controller model kept per node (after the commands
 above, which answer first): 0x12 parameter and sub-node queries and memory reads,
@@ -160,6 +170,12 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   OFFLINE <area> <node> <1|0>     download commands answered with status 0
   NODESTATUS <area> <node> <byte> download commands answered with this status and not
                        carried out (-1 ends it)
+  INPUT <area> <node> <point> <value>  switches an input: families 0-4 and 13 bit
+                       <point> (0-7) of word 19 to 0 or 1, families 14 and 23-25 the
+                       two-bit value (0-3) of point 0-1023
+  POINT <area> <node> <word> [<value>] reads (OK <value>) or sets point word 0-63
+  KCA <node> <point> <flags>   writes the flag word of the intercom flag file
+                       "%02dS%07d.kca" (node, point) in the event folder (--events)
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files),
                                 holding the day file's writer lock until EVENT-END
