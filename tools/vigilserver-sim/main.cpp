@@ -96,7 +96,8 @@ disarm, 0x82 open normally-open, 0x83 close, 0x84 open momentarily, 0x00 status)
     on-line bytes, 0x12 reader door numbers
   families 9-11, 16, 18, 20, 21: 0x21 OP (the node)
   families 12, 15, 17, 19: 0x3F status, 0x24 a b (1 1 arm, 1 0 disarm, 0 1 open
-    momentarily, 0 0 open normally-open, 1 2 close)
+    momentarily, 0 0 open normally-open, 1 2 or 0 2 close; the state in data bytes 1
+    and 2); families 5-8 take the 0x24 a b commands too
   family 22: 0x21 OP [p] (p 0 or 3 WG-1, 1 WG-2, 9-16 reader), 0x30 bus 01 00 00 03 r 21
     OP (reader r), 0x12 81 reader mask, 0x12 05 door numbers
   timed opening: 0x5C (families 5, 7, 12, 15, 17, 19), 0x20 (10, 11, 16, 20, 21)

@@ -34,9 +34,8 @@ void MirrorPointStates(const NodeIdentity& id, const DirectControlState& state, 
     case ReaderCommandTarget::NodeItself:
     case ReaderCommandTarget::NodeOwnCommandSet:
     case ReaderCommandTarget::NodeOwnStatusBits:
+    case ReaderCommandTarget::NotSupported:  // families 5 to 8 take a floor plan's door commands
       mirror(0, 0);
-      break;
-    case ReaderCommandTarget::NotSupported:
       break;
   }
 }

@@ -21,7 +21,7 @@ constexpr int kIoWord = 19;
 
 // Writes the state of every reader slot that was commanded into its point word (families
 // 0 to 4 and 13: readers 1 to 16 in words 0 to 15; family 22: readers 1 to 16 in words
-// 0 to 15 and the Wiegand ports in 16 and 17; the one-door families: word 0), and the
+// 0 to 15 and the Wiegand ports in 16 and 17; the one-door families and 5 to 8: word 0), and the
 // inputs and outputs of families 0 to 4 and 13 into word 19.
 void MirrorPointStates(const NodeIdentity& id, const DirectControlState& state, PointWords& words);
 

@@ -1,0 +1,95 @@
+// The floor commands of "Elevator" objects.
+#include "link/floorplan/points/point_command_frames.h"
+#include "link/floorplan/points/point_kind_commands.h"
+#include "link/floorplan/points/point_words.h"
+#include "link/json_client.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr uint32_t kLastSubReader = 16;
+constexpr uint32_t kLastMaskedFloor = 64;  // the eight mask bytes of the floor command
+constexpr uint32_t kAllFloors = 255;
+constexpr uint32_t kFirstReleasePoint = 10000, kLastReleasePoint = 11023;
+
+uint32_t Failed(const PointCommandContext& ctx, const PlanPoint& p) {
+  ctx.feedback.Sound(PointSound::Failure);
+  return p.state;
+}
+
+// Families 0 to 4 and 13: a lift floor is a door 1 to 16 behind the controller.
+uint32_t FloorDoor(const PointCommandContext& ctx, PlanPoint& p, PointCommand command) {
+  const std::optional<int> word = DoorWordIndex(p.point);
+  if (!word || p.point > kLastSubReader) return Failed(ctx, p);
+  ControllerReply reply;
+  const auto node = static_cast<uint8_t>(p.node);
+  if (SendPointFrame(ctx, p.area, SubReaderDoorBody(node, static_cast<int>(p.point), command), reply) &&
+      reply.Status() == 3 && reply.length > 5) {
+    ctx.feedback.Sound(PointSound::Success);
+    WritePointWord(ctx, p.area, p.node, *word, DoorStateWord(reply[5]));
+  } else {
+    ctx.feedback.Sound(PointSound::Failure);
+  }
+  return ReadPointWord(ctx, p.area, p.node, *word);
+}
+
+// Enables a disabled floor or disables an enabled one; the cached word changes, and is
+// sent to the server, only after the controller took the command.
+uint32_t ToggleFloor(const PointCommandContext& ctx, PlanPoint& p) {
+  if (p.point == 0) p.point = 1;
+  const std::optional<PointBit> bit = LiftFloorBit(p.point);
+  if (!bit || (p.point > kLastMaskedFloor && p.point != kAllFloors)) return Failed(ctx, p);
+  const uint32_t word = ReadPointWord(ctx, p.area, p.node, bit->word);
+  const bool enabled = (word & bit->mask) != 0;
+  p.state = enabled ? 1 : 0;
+  ControllerReply reply;
+  if (!SendPointFrame(ctx, p.area, LiftFloorBody(static_cast<uint8_t>(p.node), p.point, enabled),
+                      reply) ||
+      reply.Status() != 3) {
+    return Failed(ctx, p);
+  }
+  ctx.feedback.Sound(PointSound::Success);
+  WritePointWord(ctx, p.area, p.node, bit->word, enabled ? word & ~bit->mask : word | bit->mask);
+  const auto w = static_cast<uint16_t>(bit->word);
+  ctx.link.SendIoStates(ctx.user, p.area, static_cast<uint8_t>(p.node), w, w);
+  return enabled ? 0 : 1;
+}
+
+// Family 22, points 10000 to 11023: releases floor point - 10000 (0 is floor 1).
+uint32_t ReleaseFloor(const PointCommandContext& ctx, PlanPoint& p) {
+  const uint32_t floor = p.point - kFirstReleasePoint;
+  p.point = floor == 0 ? 1 : floor;
+  if (!LiftFloorBit(p.point)) return Failed(ctx, p);
+  p.state = 0;
+  ControllerReply reply;
+  if (SendPointFrame(ctx, p.area, FloorReleaseBody(static_cast<uint8_t>(p.node), p.point), reply) &&
+      reply.Status() == 3) {
+    ctx.feedback.Sound(PointSound::FloorRelease);
+  } else {
+    ctx.feedback.Sound(PointSound::Failure);
+  }
+  return p.state;
+}
+
+}  // namespace
+
+uint32_t RunLiftPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
+                      const PointNode& node) {
+  switch (PointFamilyOf(node.family)) {
+    case PointFamily::ThroughController:
+      return FloorDoor(ctx, p, command);
+    case PointFamily::WiegandPorts:
+      if (p.point >= kFirstReleasePoint && p.point <= kLastReleasePoint) return ReleaseFloor(ctx, p);
+      return ToggleFloor(ctx, p);
+    case PointFamily::OneDoor:
+      return ToggleFloor(ctx, p);
+    case PointFamily::OwnCommandSet:
+      return Failed(ctx, p);
+    case PointFamily::None:
+      break;
+  }
+  return p.state;
+}
+
+}  // namespace vigil
