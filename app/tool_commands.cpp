@@ -6,6 +6,8 @@
 #include "eventlog/msg_doc.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
+#include "link/floorplan/points/io_point_names.h"
+#include "link/floorplan/points/ui/io_name_dialog.h"
 #include "platform/profile.h"
 #include "shell/card_text_dialog.h"
 #include "shell/client_app.h"
@@ -53,6 +55,12 @@ void BindToolCommands(CMainFrame& frame) {
     DlgCardTextFormat dialog(nullptr, AppProfile(), IsChineseSystemLanguage(), {});
     dialog.ShowModal();
   }, ID_SET_CARD_TEXT_FORMAT);
+  // The names of the controllers' inputs and outputs, kept by the record store.
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    RecordStoreIoPointNames names(theApp());
+    DlgEditIOName dialog(nullptr, names, IsChineseSystemLanguage());
+    dialog.ShowModal();
+  }, ID_SET_IO_NAMES);
 }
 
 }  // namespace vigil
