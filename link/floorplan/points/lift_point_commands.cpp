@@ -35,7 +35,9 @@ uint32_t FloorDoor(const PointCommandContext& ctx, PlanPoint& p, PointCommand co
 }
 
 // Enables a disabled floor or disables an enabled one; the cached word changes, and is
-// sent to the server, only after the controller took the command.
+// sent to the server, only after the controller took the command. A report the server
+// did not take gives the failure sound after the success beep: the controller has the
+// new state, the server's copy has not.
 uint32_t ToggleFloor(const PointCommandContext& ctx, PlanPoint& p) {
   if (p.point == 0) p.point = 1;
   const std::optional<PointBit> bit = LiftFloorBit(p.point);
@@ -52,7 +54,9 @@ uint32_t ToggleFloor(const PointCommandContext& ctx, PlanPoint& p) {
   ctx.feedback.Sound(PointSound::Success);
   WritePointWord(ctx, p.area, p.node, bit->word, enabled ? word & ~bit->mask : word | bit->mask);
   const auto w = static_cast<uint16_t>(bit->word);
-  ctx.link.SendIoStates(ctx.user, p.area, static_cast<uint8_t>(p.node), w, w);
+  if (ctx.link.SendIoStates(ctx.user, p.area, static_cast<uint8_t>(p.node), w, w) != 1) {
+    ctx.feedback.Sound(PointSound::Failure);
+  }
   return enabled ? 0 : 1;
 }
 

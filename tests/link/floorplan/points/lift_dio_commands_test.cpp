@@ -48,6 +48,15 @@ TEST_F(LiftDioCommands, FloorCommandThatFailsChangesAndReportsNothing) {
   EXPECT_EQ(feedback.sounds, (std::vector<PointSound>{PointSound::Failure, PointSound::Failure}));
 }
 
+TEST_F(LiftDioCommands, FloorReportTheServerDidNotAnswerIsHeard) {
+  PlanPoint floor = Point(PlanObjectKind::Elevator, 9, 1);
+  ASSERT_EQ(sim->Control("MISBEHAVE normal"), "OK");   // the floor command
+  ASSERT_EQ(sim->Control("MISBEHAVE noreply"), "OK");  // the report
+  EXPECT_EQ(Run(floor, PointCommand::MomentaryOutput), 1u) << "the controller took it";
+  EXPECT_EQ(Word(9, 40), 1u);
+  EXPECT_EQ(feedback.sounds, (std::vector<PointSound>{PointSound::Success, PointSound::Failure}));
+}
+
 TEST_F(LiftDioCommands, AllFloorsAndFamily22FloorRelease) {
   PlanPoint all = Point(PlanObjectKind::Elevator, 30, 255);
   EXPECT_EQ(Run(all, PointCommand::MomentaryOutput), 1u);
