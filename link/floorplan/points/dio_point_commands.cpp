@@ -14,14 +14,11 @@ constexpr uint8_t kRawBodyLength = 5;
 
 }  // namespace
 
-uint32_t RunDioPoint(const PointCommandContext& ctx, PlanPoint& p, const PointNode& node) {
+PointResult RunDioPoint(const PointCommandContext& ctx, const PlanPoint& p, const PointNode& node) {
   const bool raw = node.family == 25;
   if (node.family != 23 && node.family != 24 && !raw) return p.state;
   const std::optional<int> word = TwoBitWordIndex(p.point);
-  if (!word || p.point < kFirstOutput) {
-    ctx.feedback.Sound(PointSound::Failure);
-    return p.state;
-  }
+  if (!word || p.point < kFirstOutput) return Refused(ctx);
   const uint32_t before = ReadPointWord(ctx, p.area, p.node, *word);
   const bool on = TwoBitValue(before, p.point) != 0;
   const auto n = static_cast<uint8_t>(p.node);
@@ -31,10 +28,7 @@ uint32_t RunDioPoint(const PointCommandContext& ctx, PlanPoint& p, const PointNo
                 reply[7] == kRawBodyLength
           : SendPointFrame(ctx, p.area, DioOutputBody(n, p.point, on), reply) &&
                 (reply.Status() & kDioStatusMask) == kDioAccepted;
-  if (!accepted) {
-    ctx.feedback.Sound(PointSound::Failure);
-    return p.state;
-  }
+  if (!accepted) return Refused(ctx);
   // The output's new value is noted at once; the object shows it at its next refresh.
   WritePointWord(ctx, p.area, p.node, *word, WithTwoBitValue(before, p.point, on ? 0 : 1));
   return p.state;

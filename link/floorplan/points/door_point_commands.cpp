@@ -12,49 +12,40 @@ constexpr uint32_t kLastSubReader = 16;
 constexpr int kPortDoorWords = 16;  // family 22: words 16 and 17 are the two Wiegand ports
 constexpr size_t kFullStatusLength = 29;  // a family-22 reply that reports all 16 readers
 
-// A reply that arrived with `status` and at least the bytes up to `lastIndex`.
-bool Accepted(bool sent, const ControllerReply& reply, uint8_t status, size_t lastIndex) {
-  return sent && reply.Status() == status && reply.length > lastIndex;
-}
-
 struct Door {
   const PointCommandContext& ctx;
-  PlanPoint& p;
+  const PlanPoint& p;
   uint8_t node() const { return static_cast<uint8_t>(p.node); }
 
   uint32_t Word(int index) const { return ReadPointWord(ctx, p.area, p.node, index); }
   void SetWord(int index, uint32_t value) const { WritePointWord(ctx, p.area, p.node, index, value); }
-  uint32_t Refuse() const {
-    ctx.feedback.Sound(PointSound::Failure);
-    return p.state;
-  }
   // Sends `body`; on a reply with `status` (and the bytes up to `lastIndex`) the success
-  // beep and `apply`, else the failure sound. Returns word `stateWord` afterwards.
+  // beep and `apply`, and the state is word `stateWord`; else the failure sound.
   template <typename Apply>
-  uint32_t Run(const std::vector<uint8_t>& body, uint8_t status, size_t lastIndex, int stateWord,
-               Apply apply) const {
+  PointResult Run(const std::vector<uint8_t>& body, uint8_t status, size_t lastIndex, int stateWord,
+                  Apply apply) const {
     ControllerReply reply;
-    if (Accepted(SendPointFrame(ctx, p.area, body, reply), reply, status, lastIndex)) {
-      ctx.feedback.Sound(PointSound::Success);
-      apply(reply);
-    } else {
-      ctx.feedback.Sound(PointSound::Failure);
+    if (!SendPointFrame(ctx, p.area, body, reply) || reply.Status() != status ||
+        reply.length <= lastIndex) {
+      return Refused(ctx);
     }
+    ctx.feedback.Sound(PointSound::Success);
+    apply(reply);
     return Word(stateWord);
   }
 };
 
 // Families 0 to 4 and 13: doors 1 to 16 behind the controller, relay outputs from 17.
-uint32_t ThroughController(const Door& d, PointCommand command) {
+PointResult ThroughController(const Door& d, PointCommand command) {
   const std::optional<int> word = DoorWordIndex(d.p.point);
-  if (!word) return d.Refuse();
+  if (!word) return Refused(d.ctx);
   if (d.p.point <= kLastSubReader) {
     return d.Run(SubReaderDoorBody(d.node(), static_cast<int>(d.p.point), command), 3, 5, *word,
                  [&](const ControllerReply& r) { d.SetWord(*word, DoorStateWord(r[5])); });
   }
   if (command != PointCommand::StopOutput && command != PointCommand::ContinuousOutput) {
     d.ctx.feedback.Message("No Support !");
-    return d.Word(*word);
+    return std::nullopt;
   }
   const int value = command == PointCommand::ContinuousOutput ? 1 : 0;
   return d.Run(RelayBody(d.node(), d.p.point, value), 1, 7, *word, [&](const ControllerReply& r) {
@@ -65,9 +56,9 @@ uint32_t ThroughController(const Door& d, PointCommand command) {
 
 // Family 22: doors 1 to 16 through the bus of a controller with sub-nodes; otherwise the
 // reply reports the two Wiegand ports (and, when long enough, all 16 readers).
-uint32_t WiegandPorts(const Door& d, PointCommand command, const PointNode& node) {
+PointResult WiegandPorts(const Door& d, PointCommand command, const PointNode& node) {
   const std::optional<int> word = DoorWordIndex(d.p.point);
-  if (!word) return d.Refuse();
+  if (!word) return Refused(d.ctx);
   if (node.ctlCode == kCtlCodeWiegandSubNodes && d.p.point <= kLastSubReader) {
     return d.Run(BusReaderDoorBody(d.node(), static_cast<int>(d.p.point), command), 3, 5, *word,
                  [&](const ControllerReply& r) { d.SetWord(*word, DoorStateWord(r[5])); });
@@ -92,8 +83,8 @@ uint32_t WiegandPorts(const Door& d, PointCommand command, const PointNode& node
 
 }  // namespace
 
-uint32_t RunReaderPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
-                        const PointNode& node) {
+PointResult RunReaderPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
+                           const PointNode& node) {
   const Door d{ctx, p};
   switch (PointFamilyOf(node.family)) {
     case PointFamily::ThroughController:

@@ -13,43 +13,37 @@ constexpr uint32_t kLastMaskedFloor = 64;  // the eight mask bytes of the floor 
 constexpr uint32_t kAllFloors = 255;
 constexpr uint32_t kFirstReleasePoint = 10000, kLastReleasePoint = 11023;
 
-uint32_t Failed(const PointCommandContext& ctx, const PlanPoint& p) {
-  ctx.feedback.Sound(PointSound::Failure);
-  return p.state;
-}
-
 // Families 0 to 4 and 13: a lift floor is a door 1 to 16 behind the controller.
-uint32_t FloorDoor(const PointCommandContext& ctx, PlanPoint& p, PointCommand command) {
+PointResult FloorDoor(const PointCommandContext& ctx, const PlanPoint& p, PointCommand command) {
   const std::optional<int> word = DoorWordIndex(p.point);
-  if (!word || p.point > kLastSubReader) return Failed(ctx, p);
+  if (!word || p.point > kLastSubReader) return Refused(ctx);
   ControllerReply reply;
   const auto node = static_cast<uint8_t>(p.node);
-  if (SendPointFrame(ctx, p.area, SubReaderDoorBody(node, static_cast<int>(p.point), command), reply) &&
-      reply.Status() == 3 && reply.length > 5) {
-    ctx.feedback.Sound(PointSound::Success);
-    WritePointWord(ctx, p.area, p.node, *word, DoorStateWord(reply[5]));
-  } else {
-    ctx.feedback.Sound(PointSound::Failure);
+  if (!SendPointFrame(ctx, p.area, SubReaderDoorBody(node, static_cast<int>(p.point), command), reply) ||
+      reply.Status() != 3 || reply.length <= 5) {
+    return Refused(ctx);
   }
+  ctx.feedback.Sound(PointSound::Success);
+  WritePointWord(ctx, p.area, p.node, *word, DoorStateWord(reply[5]));
   return ReadPointWord(ctx, p.area, p.node, *word);
 }
 
-// Enables a disabled floor or disables an enabled one; the cached word changes, and is
-// sent to the server, only after the controller took the command. A report the server
-// did not take gives the failure sound after the success beep: the controller has the
-// new state, the server's copy has not.
-uint32_t ToggleFloor(const PointCommandContext& ctx, PlanPoint& p) {
+// Enables a disabled floor or disables an enabled one (floors 1 to 64 and all floors,
+// 255: what the command's eight mask bytes reach); the cached word changes, and is sent
+// to the server, only after the controller took the command. A report the server did
+// not take gives the failure sound after the success beep: the controller has the new
+// state, the server's copy has not.
+PointResult ToggleFloor(const PointCommandContext& ctx, PlanPoint& p) {
   if (p.point == 0) p.point = 1;
   const std::optional<PointBit> bit = LiftFloorBit(p.point);
-  if (!bit || (p.point > kLastMaskedFloor && p.point != kAllFloors)) return Failed(ctx, p);
+  if (!bit || (p.point > kLastMaskedFloor && p.point != kAllFloors)) return Refused(ctx);
   const uint32_t word = ReadPointWord(ctx, p.area, p.node, bit->word);
   const bool enabled = (word & bit->mask) != 0;
-  p.state = enabled ? 1 : 0;
   ControllerReply reply;
   if (!SendPointFrame(ctx, p.area, LiftFloorBody(static_cast<uint8_t>(p.node), p.point, enabled),
                       reply) ||
       reply.Status() != 3) {
-    return Failed(ctx, p);
+    return Refused(ctx);
   }
   ctx.feedback.Sound(PointSound::Success);
   WritePointWord(ctx, p.area, p.node, bit->word, enabled ? word & ~bit->mask : word | bit->mask);
@@ -61,25 +55,23 @@ uint32_t ToggleFloor(const PointCommandContext& ctx, PlanPoint& p) {
 }
 
 // Family 22, points 10000 to 11023: releases floor point - 10000 (0 is floor 1).
-uint32_t ReleaseFloor(const PointCommandContext& ctx, PlanPoint& p) {
+PointResult ReleaseFloor(const PointCommandContext& ctx, PlanPoint& p) {
   const uint32_t floor = p.point - kFirstReleasePoint;
   p.point = floor == 0 ? 1 : floor;
-  if (!LiftFloorBit(p.point)) return Failed(ctx, p);
-  p.state = 0;
+  if (!LiftFloorBit(p.point)) return Refused(ctx);
   ControllerReply reply;
-  if (SendPointFrame(ctx, p.area, FloorReleaseBody(static_cast<uint8_t>(p.node), p.point), reply) &&
-      reply.Status() == 3) {
-    ctx.feedback.Sound(PointSound::FloorRelease);
-  } else {
-    ctx.feedback.Sound(PointSound::Failure);
+  if (!SendPointFrame(ctx, p.area, FloorReleaseBody(static_cast<uint8_t>(p.node), p.point), reply) ||
+      reply.Status() != 3) {
+    return Refused(ctx);
   }
-  return p.state;
+  ctx.feedback.Sound(PointSound::FloorRelease);
+  return 0;
 }
 
 }  // namespace
 
-uint32_t RunLiftPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
-                      const PointNode& node) {
+PointResult RunLiftPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
+                         const PointNode& node) {
   switch (PointFamilyOf(node.family)) {
     case PointFamily::ThroughController:
       return FloorDoor(ctx, p, command);
@@ -89,7 +81,7 @@ uint32_t RunLiftPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand
     case PointFamily::OneDoor:
       return ToggleFloor(ctx, p);
     case PointFamily::OwnCommandSet:
-      return Failed(ctx, p);
+      return Refused(ctx);
     case PointFamily::None:
       break;
   }

@@ -1,16 +1,25 @@
 #pragma once
-// The commands of each object kind (see point_commands.h); each returns the new state.
+// The commands of each object kind (see point_commands.h); each returns the state after
+// a command that succeeded or had nothing to send, nothing after a failed or refused one.
+#include <cstdint>
+#include <optional>
+
 #include "link/floorplan/points/plan_point.h"
 #include "link/floorplan/points/point_command_host.h"
 #include "link/floorplan/points/point_link.h"
 
 namespace vigil {
 
-uint32_t RunReaderPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
-                        const PointNode& node);
-uint32_t RunLiftPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
-                      const PointNode& node);
-uint32_t RunDioPoint(const PointCommandContext& ctx, PlanPoint& p, const PointNode& node);
+using PointResult = std::optional<uint32_t>;
+
+PointResult RunReaderPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
+                           const PointNode& node);
+PointResult RunLiftPoint(const PointCommandContext& ctx, PlanPoint& p, PointCommand command,
+                         const PointNode& node);
+PointResult RunDioPoint(const PointCommandContext& ctx, const PlanPoint& p, const PointNode& node);
+
+// The failure sound; nothing changed.
+PointResult Refused(const PointCommandContext& ctx);
 
 // Controller families as the point commands group them.
 enum class PointFamily {

@@ -40,9 +40,11 @@ TEST_F(LiftDioCommands, FloorCommandThatFailsChangesAndReportsNothing) {
   Word(9, 40) = 0x4;  // floor 3 enabled
   PlanPoint floor = Point(PlanObjectKind::Elevator, 9, 3);
   ASSERT_EQ(sim->Control("MISBEHAVE status 1"), "OK");
-  EXPECT_EQ(Run(floor, PointCommand::MomentaryOutput), 1u) << "the state as the word shows it";
+  floor.state = 1;
+  EXPECT_FALSE(Run(floor, PointCommand::MomentaryOutput).has_value());
   ASSERT_EQ(sim->Control("SILENT 1 9 1"), "OK");
-  EXPECT_EQ(Run(floor, PointCommand::MomentaryOutput), 1u);
+  EXPECT_FALSE(Run(floor, PointCommand::MomentaryOutput).has_value());
+  EXPECT_EQ(floor.state, 1u);
   EXPECT_EQ(Word(9, 40), 0x4u);
   EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(feedback.sounds, (std::vector<PointSound>{PointSound::Failure, PointSound::Failure}));

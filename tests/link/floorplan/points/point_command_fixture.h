@@ -4,6 +4,7 @@
 // actions of the commands recorded.
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,12 @@ class PointCommandFixture : public LinkFixture {
     return {*client, guarded->table, "tarvo", wxString::FromUTF8(Events() + "/"), feedback,
             feedback};
   }
-  uint32_t Run(PlanPoint& p, PointCommand command) {
+  std::optional<uint32_t> Run(PlanPoint& p, PointCommand command) {
+    return RunId(p, static_cast<int>(command));
+  }
+  std::optional<uint32_t> RunId(PlanPoint& p, int commandId) {
     const size_t before = Frames().size();
-    const uint32_t state = ExecutePointCommand(Context(), p, command);
+    const std::optional<uint32_t> state = ExecutePointCommand(Context(), p, commandId);
     const std::vector<std::string> all = Frames();
     sent.assign(all.begin() + static_cast<long>(before), all.end());
     return state;

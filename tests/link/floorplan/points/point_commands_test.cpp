@@ -41,7 +41,7 @@ TEST_F(PointCommands, DoorFramesOfEachFamily) {
   for (const Case& c : cases) {
     PlanPoint p = Point(PlanObjectKind::Reader, c.node, c.point);
     feedback.sounds.clear();
-    const uint32_t state = Run(p, c.command);
+    const std::optional<uint32_t> state = Run(p, c.command);
     EXPECT_EQ(sent, std::vector<std::string>{c.frame}) << c.frame;
     EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Success}) << c.frame;
     EXPECT_EQ(state, Word(c.node, c.stateWord)) << c.frame;
@@ -73,8 +73,9 @@ TEST_F(PointCommands, RelayOutputsSwitchAndOtherCommandsAreNotSupported) {
   EXPECT_EQ(sent, std::vector<std::string>{"A10604210100" "0000"}) << "no output past DO 4";
   EXPECT_EQ(NodeValue(4, "do"), "0");
 
-  Word(4, 17) = 0x1234;
-  EXPECT_EQ(Run(relay, PointCommand::Arm), 0x1234u) << "the state becomes word point - 1";
+  relay.state = 0x1234;
+  EXPECT_FALSE(Run(relay, PointCommand::Arm).has_value());
+  EXPECT_EQ(relay.state, 0x1234u);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(feedback.messages, std::vector<std::string>{"No Support !"});
 }
@@ -84,10 +85,11 @@ TEST_F(PointCommands, FailedOrRefusedCommandChangesNoState) {
   PlanPoint door = Point(PlanObjectKind::Reader, 4, 2);
   door.state = 0x28;
   ASSERT_EQ(sim->Control("MISBEHAVE status 0"), "OK");
-  EXPECT_EQ(Run(door, PointCommand::MomentaryOutput), 0x28u);
+  EXPECT_FALSE(Run(door, PointCommand::MomentaryOutput).has_value());
   EXPECT_EQ(sent.size(), 1u);
   ASSERT_EQ(sim->Control("SILENT 1 4 1"), "OK");
-  EXPECT_EQ(Run(door, PointCommand::MomentaryOutput), 0x28u);
+  EXPECT_FALSE(Run(door, PointCommand::MomentaryOutput).has_value());
+  EXPECT_EQ(door.state, 0x28u);
   EXPECT_EQ(Word(4, 1), 0x28u);
   EXPECT_EQ(feedback.sounds, (std::vector<PointSound>{PointSound::Failure, PointSound::Failure}));
   EXPECT_TRUE(guarded->GuardsIntact());
@@ -107,7 +109,8 @@ TEST_F(PointCommands, PointsOutsideTheNodesWordsAreRefusedUnsent) {
     PlanPoint p = Point(c.kind, c.node, c.point);
     p.state = 77;
     feedback.sounds.clear();
-    EXPECT_EQ(Run(p, PointCommand::MomentaryOutput), 77u) << c.node << ":" << c.point;
+    EXPECT_FALSE(Run(p, PointCommand::MomentaryOutput).has_value()) << c.node << ":" << c.point;
+    EXPECT_EQ(p.state, 77u);
     EXPECT_TRUE(sent.empty()) << c.node << ":" << c.point;
     EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Failure}) << c.node << ":" << c.point;
   }
@@ -139,8 +142,16 @@ TEST_F(PointCommands, IntercomAcknowledgeClearsItsAlarmBitInTheFlagFile) {
   PlanPoint unreachable = Point(PlanObjectKind::Interphone, 5, 2, 0);
   unreachable.state = 9;
   ASSERT_EQ(::mkdir((Events() + "/05S0000002.kca").c_str(), 0755), 0);  // not a file
-  EXPECT_EQ(Run(unreachable, PointCommand::MomentaryOutput), 9u);
+  EXPECT_FALSE(Run(unreachable, PointCommand::MomentaryOutput).has_value());
+  EXPECT_EQ(unreachable.state, 9u);
   EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Failure});
+}
+
+TEST_F(PointCommands, AnIdThatIsNoObjectCommandDoesNothing) {
+  PlanPoint door = Point(PlanObjectKind::Reader, 4, 2);
+  for (int id : {0, 33097, 33103}) EXPECT_FALSE(RunId(door, id).has_value()) << id;
+  EXPECT_TRUE(Frames().empty());
+  EXPECT_TRUE(feedback.sounds.empty());
 }
 
 TEST_F(PointCommands, JumpsOpenTheirPlanAndToolButtonsRunTheirCommand) {
