@@ -71,7 +71,7 @@ TEST_F(SimPointStates, InputsAndOutputsOfTheIoWord) {
 TEST_F(SimPointStates, RefusedControlCommandsChangeNothing) {
   struct Case {
     const char* line;
-  } cases[] = {{"INPUT 1 4 8 1"}, {"INPUT 1 4 3 2"}, {"INPUT 1 9 0 1"}, {"INPUT 1 23 1024 1"},
+  } cases[] = {{"INPUT 1 4 8 1"},  {"INPUT 1 4 3 2"}, {"INPUT 1 9 0 1"},  {"INPUT 1 23 1024 1"},
                {"INPUT 1 77 0 1"}, {"POINT 1 4 64"},  {"POINT 1 4 3 -1"}, {"KCA 300 1 1"}};
   for (const Case& c : cases) {
     EXPECT_EQ(sim->Control(c.line).rfind("ERR ", 0), 0u) << c.line;

@@ -10,8 +10,8 @@ namespace {
 std::string Kca(const std::string& eventFolder, std::istream& in) {
   int node = -1;
   long long point = -1, flags = -1;
-  if (!(in >> node >> point >> flags) || node < 0 || node > 255 || point < 0 ||
-      point > 9999999 || flags < 0 || flags > 0xFFFFFFFFLL) {
+  if (!(in >> node >> point >> flags) || node < 0 || node > 255 || point < 0 || point > 9999999 ||
+      flags < 0 || flags > 0xFFFFFFFFLL) {
     return "ERR KCA takes a node, a point and a flag word";
   }
   if (eventFolder.empty()) return "ERR KCA needs the event folder (--events)";

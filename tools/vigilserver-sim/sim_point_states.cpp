@@ -51,8 +51,8 @@ bool SetInputPoint(const NodeIdentity& id, DirectControlState& state, PointWords
   if (FamilyReaderCommandTarget(id.family) == ReaderCommandTarget::ThroughController) {
     if (point < 0 || point > 7 || value < 0 || value > 1) return false;
     if (point < 4) {
-      state.inputs = static_cast<uint8_t>(value ? state.inputs | 1 << point
-                                                : state.inputs & ~(1 << point));
+      state.inputs =
+          static_cast<uint8_t>(value ? state.inputs | 1 << point : state.inputs & ~(1 << point));
     }
     words[kIoWord] = value ? words[kIoWord] | 1u << point : words[kIoWord] & ~(1u << point);
     return true;

@@ -9,7 +9,7 @@ namespace vigil {
 namespace {
 
 constexpr uint32_t kLastSubReader = 16;
-constexpr int kPortDoorWords = 16;  // family 22: words 16 and 17 are the two Wiegand ports
+constexpr int kPortDoorWords = 16;        // family 22: words 16 and 17 are the two Wiegand ports
 constexpr size_t kFullStatusLength = 29;  // a family-22 reply that reports all 16 readers
 
 struct Door {
@@ -18,7 +18,9 @@ struct Door {
   uint8_t node() const { return static_cast<uint8_t>(p.node); }
 
   uint32_t Word(int index) const { return ReadPointWord(ctx, p.area, p.node, index); }
-  void SetWord(int index, uint32_t value) const { WritePointWord(ctx, p.area, p.node, index, value); }
+  void SetWord(int index, uint32_t value) const {
+    WritePointWord(ctx, p.area, p.node, index, value);
+  }
   // Sends `body`; on a reply with `status` (and the bytes up to `lastIndex`) the success
   // beep and `apply`, and the state is word `stateWord`; else the failure sound.
   template <typename Apply>
@@ -63,22 +65,22 @@ PointResult WiegandPorts(const Door& d, PointCommand command, const PointNode& n
     return d.Run(BusReaderDoorBody(d.node(), static_cast<int>(d.p.point), command), 3, 5, *word,
                  [&](const ControllerReply& r) { d.SetWord(*word, DoorStateWord(r[5])); });
   }
-  return d.Run(PortDoorBody(d.node(), d.p.point, command), 3, 10, *word,
-               [&](const ControllerReply& r) {
-                 const uint8_t r5 = r[5], r6 = r[6], r10 = r[10];
-                 const auto bit = [](uint8_t b, int n) { return (b >> n & 1) != 0; };
-                 d.SetWord(kPortDoorWords, (bit(r5, 1) ? 0x20u : 0) | (bit(r5, 0) ? 0x100u : 0) |
-                                               (bit(r6, 0) ? 0 : 0x04u) | (bit(r6, 7) ? 0 : 0x80u) |
-                                               (bit(r10, 0) ? 0x08u : 0));
-                 d.SetWord(kPortDoorWords + 1, (bit(r5, 3) ? 0x20u : 0) | (bit(r5, 2) ? 0x100u : 0) |
-                                                   (bit(r6, 4) ? 0 : 0x04u) | (bit(r6, 7) ? 0 : 0x80u) |
-                                                   (bit(r10, 1) ? 0x08u : 0));
-                 if (r[0] >= kFullStatusLength && r.length >= 12 + kPortDoorWords) {
-                   for (int i = 0; i < kPortDoorWords; ++i) {
-                     d.SetWord(i, DoorStateWord(r[static_cast<size_t>(12 + i)]));
-                   }
-                 }
-               });
+  return d.Run(
+      PortDoorBody(d.node(), d.p.point, command), 3, 10, *word, [&](const ControllerReply& r) {
+        const uint8_t r5 = r[5], r6 = r[6], r10 = r[10];
+        const auto bit = [](uint8_t b, int n) { return (b >> n & 1) != 0; };
+        d.SetWord(kPortDoorWords, (bit(r5, 1) ? 0x20u : 0) | (bit(r5, 0) ? 0x100u : 0) |
+                                      (bit(r6, 0) ? 0 : 0x04u) | (bit(r6, 7) ? 0 : 0x80u) |
+                                      (bit(r10, 0) ? 0x08u : 0));
+        d.SetWord(kPortDoorWords + 1, (bit(r5, 3) ? 0x20u : 0) | (bit(r5, 2) ? 0x100u : 0) |
+                                          (bit(r6, 4) ? 0 : 0x04u) | (bit(r6, 7) ? 0 : 0x80u) |
+                                          (bit(r10, 1) ? 0x08u : 0));
+        if (r[0] >= kFullStatusLength && r.length >= 12 + kPortDoorWords) {
+          for (int i = 0; i < kPortDoorWords; ++i) {
+            d.SetWord(i, DoorStateWord(r[static_cast<size_t>(12 + i)]));
+          }
+        }
+      });
 }
 
 }  // namespace

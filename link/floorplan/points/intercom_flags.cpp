@@ -24,8 +24,7 @@ wxString IntercomFlagPath(const wxString& folder, int node, uint32_t point) {
   return folder + wxString::Format("%02dS%07u.kca", node, point);
 }
 
-bool AcknowledgeIntercomAlarm(const wxString& path, int subKind, uint32_t& flags,
-                              wxString& error) {
+bool AcknowledgeIntercomAlarm(const wxString& path, int subKind, uint32_t& flags, wxString& error) {
   if (subKind < 0 || subKind > kLastSubKind) {
     error = wxString::Format("%s: no alarm of sub-kind %d", path, subKind);
     return false;

@@ -17,7 +17,6 @@ wxString IntercomFlagPath(const wxString& folder, int node, uint32_t point);
 // zero word when missing; a file shorter than four bytes counts as a zero word, the
 // bytes after the word are kept. True with the new word in `flags`; false with `error`
 // set when the file cannot be opened, read or written (it then keeps what it held).
-bool AcknowledgeIntercomAlarm(const wxString& path, int subKind, uint32_t& flags,
-                              wxString& error);
+bool AcknowledgeIntercomAlarm(const wxString& path, int subKind, uint32_t& flags, wxString& error);
 
 }  // namespace vigil

@@ -8,7 +8,8 @@ namespace vigil {
 namespace {
 
 bool Addressable(int area, int node, int point) {
-  return area >= 0 && area < kAreaCount && node >= 1 && node <= 254 && point >= 0 && point < kIoPointNames;
+  return area >= 0 && area < kAreaCount && node >= 1 && node <= 254 && point >= 0 &&
+         point < kIoPointNames;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ PointResult FloorDoor(const PointCommandContext& ctx, const PlanPoint& p, PointC
   if (!word || p.point > kLastSubReader) return Refused(ctx);
   ControllerReply reply;
   const auto node = static_cast<uint8_t>(p.node);
-  if (!SendPointFrame(ctx, p.area, SubReaderDoorBody(node, static_cast<int>(p.point), command), reply) ||
+  if (!SendPointFrame(ctx, p.area, SubReaderDoorBody(node, static_cast<int>(p.point), command),
+                      reply) ||
       reply.Status() != 3 || reply.length <= 5) {
     return Refused(ctx);
   }
@@ -60,7 +61,8 @@ PointResult ReleaseFloor(const PointCommandContext& ctx, PlanPoint& p) {
   p.point = floor == 0 ? 1 : floor;
   if (!LiftFloorBit(p.point)) return Refused(ctx);
   ControllerReply reply;
-  if (!SendPointFrame(ctx, p.area, FloorReleaseBody(static_cast<uint8_t>(p.node), p.point), reply) ||
+  if (!SendPointFrame(ctx, p.area, FloorReleaseBody(static_cast<uint8_t>(p.node), p.point),
+                      reply) ||
       reply.Status() != 3) {
     return Refused(ctx);
   }
@@ -76,7 +78,8 @@ PointResult RunLiftPoint(const PointCommandContext& ctx, PlanPoint& p, PointComm
     case PointFamily::ThroughController:
       return FloorDoor(ctx, p, command);
     case PointFamily::WiegandPorts:
-      if (p.point >= kFirstReleasePoint && p.point <= kLastReleasePoint) return ReleaseFloor(ctx, p);
+      if (p.point >= kFirstReleasePoint && p.point <= kLastReleasePoint)
+        return ReleaseFloor(ctx, p);
       return ToggleFloor(ctx, p);
     case PointFamily::OneDoor:
       return ToggleFloor(ctx, p);

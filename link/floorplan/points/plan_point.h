@@ -31,13 +31,13 @@ enum class PointCommand : int {
 };
 
 struct PlanPoint {
-  int area = 0;            // 0 to 15
-  int node = 1;            // 1 to 254
+  int area = 0;  // 0 to 15
+  int node = 1;  // 1 to 254
   PlanObjectKind kind = PlanObjectKind::Reader;
   int subKind = 0;
-  uint32_t point = 1;      // its meaning by kind
-  wxString note;           // for a jump object the plan file it opens
-  uint32_t state = 0;      // the state word the object shows
+  uint32_t point = 1;  // its meaning by kind
+  wxString note;       // for a jump object the plan file it opens
+  uint32_t state = 0;  // the state word the object shows
 };
 
 }  // namespace vigil

@@ -81,7 +81,8 @@ std::vector<uint8_t> OwnSetDoorBody(uint8_t node, PointCommand command) {
 }
 
 std::vector<uint8_t> PortDoorBody(uint8_t node, uint32_t point, PointCommand command) {
-  return {node, 0x21, PointCommandCode(command), static_cast<uint8_t>((point - kFirstRelayPoint) & 0xFF)};
+  return {node, 0x21, PointCommandCode(command),
+          static_cast<uint8_t>((point - kFirstRelayPoint) & 0xFF)};
 }
 
 std::vector<uint8_t> RelayBody(uint8_t node, uint32_t point, int value) {
@@ -106,7 +107,12 @@ std::vector<uint8_t> LiftFloorBody(uint8_t node, uint32_t floor, bool enabledBef
 }
 
 std::vector<uint8_t> FloorReleaseBody(uint8_t node, uint32_t floor) {
-  return {node, 0x21, 0x92, static_cast<uint8_t>(40 + (floor - 1) / 32), 0x02, 0xBC,
+  return {node,
+          0x21,
+          0x92,
+          static_cast<uint8_t>(40 + (floor - 1) / 32),
+          0x02,
+          0xBC,
           static_cast<uint8_t>((floor - 1) % 32)};
 }
 
@@ -115,8 +121,12 @@ std::vector<uint8_t> DioOutputBody(uint8_t node, uint32_t point, bool onBefore) 
 }
 
 std::vector<uint8_t> DioRawOutputBody(uint8_t node, uint32_t point, bool onBefore) {
-  return {node, 0x05, 0x00, static_cast<uint8_t>(point & 0xFF),
-          static_cast<uint8_t>(onBefore ? 0x00 : 0xFF), 0x00};
+  return {node,
+          0x05,
+          0x00,
+          static_cast<uint8_t>(point & 0xFF),
+          static_cast<uint8_t>(onBefore ? 0x00 : 0xFF),
+          0x00};
 }
 
 }  // namespace vigil

@@ -19,7 +19,8 @@ class PointFeedback {
  public:
   virtual ~PointFeedback() = default;
   virtual void Sound(PointSound sound) = 0;
-  // "No Support !" for a relay command the controller does not have.
+  // "No Support !" for a relay command the controller does not have; why an intercom
+  // flag file could not be changed.
   virtual void Message(const wxString& text) = 0;
 };
 
@@ -34,9 +35,9 @@ class PlanWindowActions {
 
 struct PointCommandContext {
   CJsonClient& link;
-  AreaNodeTable& table;    // the table that `link` fills and sends from
-  wxString user;           // the operator, named in JSON requests
-  wxString intercomFolder; // the server's event folder, ending in "/"
+  AreaNodeTable& table;     // the table that `link` fills and sends from
+  wxString user;            // the operator, named in JSON requests
+  wxString intercomFolder;  // the server's event folder, ending in "/"
   PointFeedback& feedback;
   PlanWindowActions& windows;
 };

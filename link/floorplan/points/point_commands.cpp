@@ -21,7 +21,8 @@ bool In(uint8_t family, std::initializer_list<int> codes) {
 }
 
 std::optional<PointCommand> CommandOfId(int id) {
-  if (id < static_cast<int>(PointCommand::StopOutput) || id > static_cast<int>(PointCommand::Disarm))
+  if (id < static_cast<int>(PointCommand::StopOutput) ||
+      id > static_cast<int>(PointCommand::Disarm))
     return std::nullopt;
   return static_cast<PointCommand>(id);
 }
@@ -43,6 +44,7 @@ PointResult RunInterphone(const PointCommandContext& ctx, const PlanPoint& p) {
   wxString error;
   if (!AcknowledgeIntercomAlarm(IntercomFlagPath(ctx.intercomFolder, p.node, p.point), p.subKind,
                                 flags, error)) {
+    ctx.feedback.Message(error);
     return Refused(ctx);
   }
   return flags;

@@ -7,8 +7,8 @@
 //
 // The object's state and the cached point words change only after a command that
 // succeeded; a refused, failed or unanswered command gives the failure sound (a relay
-// command the controller does not have, the message "No Support !") and leaves them as
-// they were. A point whose state word lies outside its node's 64 words is refused the
+// command the controller does not have, the message "No Support !"; an intercom flag
+// file that cannot be changed, a message naming it) and leaves them as they were. A point whose state word lies outside its node's 64 words is refused the
 // same way, with nothing sent.
 #include <cstdint>
 #include <optional>

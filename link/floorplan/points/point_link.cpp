@@ -30,11 +30,11 @@ bool SendPointFrame(const PointCommandContext& ctx, int area, const std::vector<
   size_t length = 0;
   const auto a = static_cast<uint8_t>(area);
   const auto len = static_cast<uint8_t>(body.size());
-  const int result =
-      form == PointFrame::Raw
-          ? ctx.link.SendRawFrame(a, len, body.data(), reply.bytes.data(), reply.bytes.size(), &length)
-          : ctx.link.SendControllerCommand(a, len, body.data(), reply.bytes.data(),
-                                           reply.bytes.size(), &length);
+  const int result = form == PointFrame::Raw
+                         ? ctx.link.SendRawFrame(a, len, body.data(), reply.bytes.data(),
+                                                 reply.bytes.size(), &length)
+                         : ctx.link.SendControllerCommand(a, len, body.data(), reply.bytes.data(),
+                                                          reply.bytes.size(), &length);
   if (result != 1) return false;
   reply.length = length;
   return true;

@@ -42,13 +42,13 @@ std::string ToneWave(const std::vector<Tone>& tones) {
   std::string wave = "RIFF";
   PutLe(wave, static_cast<uint32_t>(36 + samples.size()), 4);
   wave += "WAVEfmt ";
-  PutLe(wave, 16, 4);                    // format chunk size
-  PutLe(wave, 1, 2);                     // PCM
-  PutLe(wave, 1, 2);                     // mono
+  PutLe(wave, 16, 4);  // format chunk size
+  PutLe(wave, 1, 2);   // PCM
+  PutLe(wave, 1, 2);   // mono
   PutLe(wave, kToneSampleRate, 4);
   PutLe(wave, kToneSampleRate * 2, 4);  // bytes per second
-  PutLe(wave, 2, 2);                     // bytes per frame
-  PutLe(wave, 16, 2);                    // bits per sample
+  PutLe(wave, 2, 2);                    // bytes per frame
+  PutLe(wave, 16, 2);                   // bits per sample
   wave += "data";
   PutLe(wave, static_cast<uint32_t>(samples.size()), 4);
   return wave + samples;

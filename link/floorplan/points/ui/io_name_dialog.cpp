@@ -51,8 +51,8 @@ DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chinese
   auto* rows = new wxFlexGridSizer(4, wxSize(10, 4));
   for (int i = 0; i < kRows; ++i) {
     m_rowLabels[i] = new wxStaticText(this, IDC_ROW_LABEL + i, RowLabel(i));
-    m_rowNames[i] = new wxTextCtrl(this, IDC_ROW_NAME + i, wxString(), wxDefaultPosition,
-                                   wxSize(220, -1));
+    m_rowNames[i] =
+        new wxTextCtrl(this, IDC_ROW_NAME + i, wxString(), wxDefaultPosition, wxSize(220, -1));
   }
   // Two columns: rows 0 to 7 on the left, 8 to 15 on the right.
   for (int i = 0; i < kRows / 2; ++i) {
@@ -97,8 +97,9 @@ DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chinese
 bool DlgEditIOName::ValidateNode() {
   long node = 0;
   if (!m_nodeField->GetValue().ToLong(&node) || node < kFirstNode || node > kLastNode) {
-    AfxMessageBox(wxString::Format("Please enter an integer between %d and %d.", kFirstNode, kLastNode),
-                  MB_OK | MB_ICONWARNING);
+    AfxMessageBox(
+        wxString::Format("Please enter an integer between %d and %d.", kFirstNode, kLastNode),
+        MB_OK | MB_ICONWARNING);
     return false;
   }
   m_nNode = static_cast<int>(node);

@@ -1,9 +1,9 @@
 #include "link/floorplan/points/ui/plan_point_feedback.h"
 
 #include <wx/dir.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/ffile.h>
 
 #include <cstdlib>
 #include <string>
@@ -48,6 +48,8 @@ void PlanPointFeedback::Sound(PointSound sound) {
   if (!path.empty()) m_player->Play(path);
 }
 
-void PlanPointFeedback::Message(const wxString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); }
+void PlanPointFeedback::Message(const wxString& text) {
+  AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
 
 }  // namespace vigil

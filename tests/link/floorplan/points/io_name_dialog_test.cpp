@@ -1,6 +1,8 @@
 // The I/O point name editor in a real window (Xvfb) over a file-mode record store: the
 // pages of inputs and outputs, the rows a save writes, typed names dropped by a change of
 // page, a node out of range, and a row the store refuses.
+#include "link/floorplan/points/ui/io_name_dialog.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/choice.h>
@@ -14,7 +16,6 @@
 
 #include "datastore/client_record_store.h"
 #include "gui_test_support.h"
-#include "link/floorplan/points/ui/io_name_dialog.h"
 #include "platform/profile.h"
 #include "test_support.h"
 
@@ -157,7 +158,8 @@ TEST_F(IoNameEditor, NodeOutOfRangeIsRefusedAndSavesNothing) {
   auto* node = Control<wxTextCtrl>(DlgEditIOName::IDC_NODE);
   m_names.reads.clear();
   node->SetValue("255");
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Please enter an integer between 1 and 254."});
+  EXPECT_EQ(m_messages.Texts(),
+            std::vector<std::string>{"Please enter an integer between 1 and 254."});
   EXPECT_TRUE(m_names.reads.empty()) << "the page is not read again";
   Row(0).ChangeValue("Lost");
   m_dialog->Save();

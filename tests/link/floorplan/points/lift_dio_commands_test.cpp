@@ -23,14 +23,16 @@ class LiftDioCommands : public PointCommandFixture {
 TEST_F(LiftDioCommands, FloorFortyTogglesBitSevenOfWordFortyOneAndReportsIt) {
   PlanPoint floor = Point(PlanObjectKind::Elevator, 9, 40);
   EXPECT_EQ(Run(floor, PointCommand::MomentaryOutput), 1u);
-  EXPECT_EQ(sent, std::vector<std::string>{"A10D0921910000000080000000" "0000"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A10D0921910000000080000000"
+                                           "0000"});
   EXPECT_EQ(Word(9, 41), 0x80u);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_NE(Reports()[0].find("\"Index\":41"), std::string::npos) << Reports()[0];
   EXPECT_EQ(SimWord(9, 41), 0x80u);
 
   EXPECT_EQ(Run(floor, PointCommand::MomentaryOutput), 0u);
-  EXPECT_EQ(sent, std::vector<std::string>{"A10D0921910000000080000000" "0002"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A10D0921910000000080000000"
+                                           "0002"});
   EXPECT_EQ(Word(9, 41), 0u);
   EXPECT_EQ(SimWord(9, 41), 0u);
   EXPECT_EQ(feedback.sounds, (std::vector<PointSound>{PointSound::Success, PointSound::Success}));
@@ -62,14 +64,16 @@ TEST_F(LiftDioCommands, FloorReportTheServerDidNotAnswerIsHeard) {
 TEST_F(LiftDioCommands, AllFloorsAndFamily22FloorRelease) {
   PlanPoint all = Point(PlanObjectKind::Elevator, 30, 255);
   EXPECT_EQ(Run(all, PointCommand::MomentaryOutput), 1u);
-  EXPECT_EQ(sent, std::vector<std::string>{"A10D1E2191FFFFFFFFFFFFFFFF" "0000"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A10D1E2191FFFFFFFFFFFFFFFF"
+                                           "0000"});
   EXPECT_EQ(Word(30, 41), 0x80000000u);
   EXPECT_EQ(SimWord(30, 40), 0xFFFFFFFFu);
 
   PlanPoint release = Point(PlanObjectKind::Elevator, 30, 10040);
   release.state = 5;
   EXPECT_EQ(Run(release, PointCommand::MomentaryOutput), 0u);
-  EXPECT_EQ(sent, std::vector<std::string>{"A1071E2192290" "2BC07"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A1071E2192290"
+                                           "2BC07"});
   EXPECT_EQ(release.point, 40u) << "the floor is kept";
   EXPECT_EQ(feedback.sounds.back(), PointSound::FloorRelease);
 }
@@ -77,16 +81,20 @@ TEST_F(LiftDioCommands, AllFloorsAndFamily22FloorRelease) {
 TEST_F(LiftDioCommands, DioOutputsToggleAfterTheControllerTookThem) {
   PlanPoint output = Point(PlanObjectKind::DigitalIo, 23, 517);
   Run(output, PointCommand::MomentaryOutput);
-  EXPECT_EQ(sent, std::vector<std::string>{"A104171701" "05"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A104171701"
+                                           "05"});
   EXPECT_EQ(Word(23, 32), 1u << 10);
   EXPECT_EQ(SimWord(23, 32), 1u << 10);
   Run(output, PointCommand::MomentaryOutput);
-  EXPECT_EQ(sent, std::vector<std::string>{"A104171702" "05"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A104171702"
+                                           "05"});
   EXPECT_EQ(Word(23, 32), 0u);
 
   PlanPoint raw = Point(PlanObjectKind::DigitalIo, 25, 529);
   Run(raw, PointCommand::MomentaryOutput);
-  EXPECT_EQ(sent, std::vector<std::string>{"0106721D000000" "06190500" "11FF00"});
+  EXPECT_EQ(sent, std::vector<std::string>{"0106721D000000"
+                                           "06190500"
+                                           "11FF00"});
   EXPECT_EQ(Word(25, 33), 1u << 2);
   EXPECT_EQ(SimWord(25, 33), 1u << 2);
 

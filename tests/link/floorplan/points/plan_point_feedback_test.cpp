@@ -1,12 +1,13 @@
 // The program's feedback of the point commands: the message goes to a message box, and
 // each sound is written once as its WAVE file, which goes with the feedback object.
+#include "link/floorplan/points/ui/plan_point_feedback.h"
+
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
 #include <string>
 
 #include "link/floorplan/points/point_tones.h"
-#include "link/floorplan/points/ui/plan_point_feedback.h"
 #include "test_support.h"
 
 namespace vigil::test {

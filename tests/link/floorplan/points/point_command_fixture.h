@@ -46,8 +46,8 @@ class PointCommandFixture : public LinkFixture {
   std::string Events() const { return dir.File("events"); }
 
   PointCommandContext Context() {
-    return {*client, guarded->table, "tarvo", wxString::FromUTF8(Events() + "/"), feedback,
-            feedback};
+    return {*client,  guarded->table, "tarvo", wxString::FromUTF8(Events() + "/"),
+            feedback, feedback};
   }
   std::optional<uint32_t> Run(PlanPoint& p, PointCommand command) {
     return RunId(p, static_cast<int>(command));

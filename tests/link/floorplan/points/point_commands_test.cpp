@@ -29,13 +29,22 @@ TEST_F(PointCommands, DoorFramesOfEachFamily) {
     const char* frame;
     int stateWord;
   } cases[] = {
-      {4, 16, PointCommand::Arm, "A1060423031021" "80", 15},
+      {4, 16, PointCommand::Arm,
+       "A1060423031021"
+       "80",
+       15},
       {9, 1, PointCommand::ContinuousOutput, "A103092182", 0},
       {12, 1, PointCommand::StopOutput, "A1040C240002", 0},
       {12, 1, PointCommand::Arm, "A1040C240101", 0},
       {7, 1, PointCommand::Disarm, "A10407240100", 0},
-      {22, 3, PointCommand::Arm, "A10A1630010100000303" "2180", 2},
-      {22, 12, PointCommand::StopOutput, "A10A163002010000030C" "2183", 11},
+      {22, 3, PointCommand::Arm,
+       "A10A1630010100000303"
+       "2180",
+       2},
+      {22, 12, PointCommand::StopOutput,
+       "A10A163002010000030C"
+       "2183",
+       11},
       {30, 18, PointCommand::MomentaryOutput, "A1041E218401", 17},
   };
   for (const Case& c : cases) {
@@ -61,16 +70,20 @@ TEST_F(PointCommands, DoorFramesOfEachFamily) {
 TEST_F(PointCommands, RelayOutputsSwitchAndOtherCommandsAreNotSupported) {
   PlanPoint relay = Point(PlanObjectKind::Reader, 4, 18);
   Run(relay, PointCommand::ContinuousOutput);
-  EXPECT_EQ(sent, std::vector<std::string>{"A10604210100" "0020"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A10604210100"
+                                           "0020"});
   EXPECT_EQ(NodeValue(4, "do"), "2");
   EXPECT_EQ(Word(4, 19), 0x00200001u) << "DO 2 in byte 2, DI 1 in byte 0";
   Run(relay, PointCommand::StopOutput);
-  EXPECT_EQ(sent, std::vector<std::string>{"A10604210000" "0020"});
+  EXPECT_EQ(sent, std::vector<std::string>{"A10604210000"
+                                           "0020"});
   EXPECT_EQ(Word(4, 19), 0x00000001u);
 
   PlanPoint beyond = Point(PlanObjectKind::Reader, 4, 64);
   Run(beyond, PointCommand::ContinuousOutput);
-  EXPECT_EQ(sent, std::vector<std::string>{"A10604210100" "0000"}) << "no output past DO 4";
+  EXPECT_EQ(sent, std::vector<std::string>{"A10604210100"
+                                           "0000"})
+      << "no output past DO 4";
   EXPECT_EQ(NodeValue(4, "do"), "0");
 
   relay.state = 0x1234;
@@ -112,7 +125,8 @@ TEST_F(PointCommands, PointsOutsideTheNodesWordsAreRefusedUnsent) {
     EXPECT_FALSE(Run(p, PointCommand::MomentaryOutput).has_value()) << c.node << ":" << c.point;
     EXPECT_EQ(p.state, 77u);
     EXPECT_TRUE(sent.empty()) << c.node << ":" << c.point;
-    EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Failure}) << c.node << ":" << c.point;
+    EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Failure})
+        << c.node << ":" << c.point;
   }
   EXPECT_TRUE(guarded->GuardsIntact());
 }
@@ -144,6 +158,9 @@ TEST_F(PointCommands, IntercomAcknowledgeClearsItsAlarmBitInTheFlagFile) {
   ASSERT_EQ(::mkdir((Events() + "/05S0000002.kca").c_str(), 0755), 0);  // not a file
   EXPECT_FALSE(Run(unreachable, PointCommand::MomentaryOutput).has_value());
   EXPECT_EQ(unreachable.state, 9u);
+  ASSERT_EQ(feedback.messages.size(), 1u);
+  EXPECT_NE(feedback.messages[0].find("05S0000002.kca: Is a directory"), std::string::npos)
+      << feedback.messages[0];
   EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Failure});
 }
 

@@ -1,11 +1,11 @@
 // The sounds of the point commands as WAVE data: the header a sound server reads, the
 // length of each sound, and each tone's pitch and silence.
+#include "link/floorplan/points/point_tones.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-
-#include "link/floorplan/points/point_tones.h"
 
 namespace vigil {
 namespace {
@@ -33,7 +33,8 @@ TEST(PointTones, EachSoundIsAPlayableWaveOfItsLength) {
   struct Case {
     PointSound sound;
     long samples;
-  } cases[] = {{PointSound::Success, 441}, {PointSound::FloorRelease, 4410},
+  } cases[] = {{PointSound::Success, 441},
+               {PointSound::FloorRelease, 4410},
                {PointSound::Failure, 26460 + 11025 + 11025}};
   for (const Case& c : cases) {
     const std::string wave = ToneWave(PointSoundTones(c.sound));

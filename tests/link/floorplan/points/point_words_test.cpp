@@ -1,8 +1,8 @@
 // Where point states lie in a node's 64 words: the last point inside them and the first
 // one past them, for each kind of point.
-#include <gtest/gtest.h>
-
 #include "link/floorplan/points/point_words.h"
+
+#include <gtest/gtest.h>
 
 namespace vigil {
 namespace {
@@ -34,9 +34,9 @@ TEST(PointWords, ReplyFlagsBecomeStateBits) {
   struct Case {
     uint8_t flags;
     uint32_t door, alarm;
-  } cases[] = {{0x01, 0x20, 0x400000}, {0x02, 0x100, 0x800000}, {0x04, 0, 0x1000000},
-               {0x08, 0x80, 0x2000000}, {0x10, 0x08, 0x40000},  {0x20, 0x10, 0x80000},
-               {0x40, 0x04, 0x8000},   {0x80, 0, 0x4},         {0x11, 0x28, 0x440000}};
+  } cases[] = {{0x01, 0x20, 0x400000},  {0x02, 0x100, 0x800000}, {0x04, 0, 0x1000000},
+               {0x08, 0x80, 0x2000000}, {0x10, 0x08, 0x40000},   {0x20, 0x10, 0x80000},
+               {0x40, 0x04, 0x8000},    {0x80, 0, 0x4},          {0x11, 0x28, 0x440000}};
   for (const Case& c : cases) {
     EXPECT_EQ(DoorStateWord(c.flags), c.door) << int(c.flags);
     EXPECT_EQ(AlarmStateWord(c.flags), c.alarm) << int(c.flags);
