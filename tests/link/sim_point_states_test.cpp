@@ -79,6 +79,23 @@ TEST_F(SimPointStates, RefusedControlCommandsChangeNothing) {
   EXPECT_EQ(Word(4, 19), 0x02u);
 }
 
+TEST_F(SimPointStates, InjectSwitchesInputsThroughTheControlFile) {
+  const InjectRun run =
+      RunInject({"--control-file", sim->ControlFile(), "--input", "1", "4", "5", "1", "--input",
+                 "1", "23", "1023", "3"},
+                dir.Path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("2 inputs switched"), std::string::npos) << run.output;
+  EXPECT_EQ(Word(4, 19), 0x22u);
+  EXPECT_EQ(Word(23, 63), 0xC0000000u);
+
+  const InjectRun refused =
+      RunInject({"--control-file", sim->ControlFile(), "--input", "1", "9", "0", "1"}, dir.Path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("refused INPUT 1 9 0 1"), std::string::npos) << refused.output;
+  EXPECT_EQ(RunInject({"--input", "1", "4", "1024", "1"}, dir.Path()).status, 2);
+}
+
 TEST_F(SimPointStates, MailboxOpensAndLiftFloorsFollowTheirMasks) {
   EXPECT_EQ(Word(9, 32), 0x11111111u) << "boxes 1 to 8 present";
   EXPECT_EQ(Word(9, 33), 0x11u);

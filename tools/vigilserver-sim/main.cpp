@@ -18,7 +18,8 @@ namespace {
 
 const char kHelp[] = R"(Usage: vigilserver-sim [options]
        vigilserver-sim inject [--control HOST:PORT | --control-file FILE]
-                              (--swipe AREA NODE USER | --alarm AREA NODE)... [--burst N]
+                              (--swipe AREA NODE USER | --alarm AREA NODE
+                               | --input AREA NODE POINT VALUE)... [--burst N]
 
 A stand-in for the access-control server: the same JSON-over-TCP commands (c_cmd 1000,
 1001, 1002, 1006, 1007, 1008) and controller command frames (short A0|area, extended
@@ -190,12 +191,15 @@ stand-in needs --events or --odbc):
   --swipe AREA NODE USER  a card let through (event code 11) at reader 1 of the node,
                           whose door has the node's number; USER is the user address
   --alarm AREA NODE       an alarm of the node (event code 17)
+  --input AREA NODE POINT VALUE  switches an input of the node first (the control
+                          port's INPUT command)
   --burst N               repeats the named events N times; alone: N swipes at node 1 of
                           area 0 by users 1 to N
   Events carry the current local time. The control port is --control, else the address
   in --control-file, else $VIGIL_SIM_CONTROL (HOST:PORT), else the address in
   "vigilserver-sim.control" of the current folder. Prints one line; exit status 0 when
-  every event was written, 1 when the stand-in refused one or was not reached.
+  every input was switched and every event written, 1 when the stand-in refused one or
+  was not reached.
   Example: vigilserver-sim inject --swipe 0 1 12 --alarm 0 1
 )";
 
