@@ -7,6 +7,8 @@
 #include "eventlog/msg_doc.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
+#include "link/floorplan/points/io_point_names.h"
+#include "link/floorplan/points/ui/io_name_dialog.h"
 #include "platform/profile.h"
 #include "shell/settings/ui/card_text_dialog.h"
 #include "shell/client_app.h"
@@ -56,6 +58,12 @@ void BindToolCommands(CMainFrame& frame) {
   }, ID_SET_CARD_TEXT_FORMAT);
   // Salary data: one window, brought to the front when open.
   BindSalaryCommand(frame, ID_SET_SALARY, theApp(), theApp().m_odbc);
+  // The names of the controllers' inputs and outputs, kept by the record store.
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    RecordStoreIoPointNames names(theApp());
+    DlgEditIOName dialog(nullptr, names, IsChineseSystemLanguage());
+    dialog.ShowModal();
+  }, ID_SET_IO_NAMES);
 }
 
 }  // namespace vigil

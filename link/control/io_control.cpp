@@ -7,8 +7,9 @@ namespace vigil {
 std::vector<uint8_t> IoStatusBody(uint8_t node) { return {node, 0x13}; }
 
 std::vector<uint8_t> IoOutputBody(uint8_t node, int index, int value) {
+  const bool output = index >= 0 && index < kIoPoints;
   return {node, 0x21, static_cast<uint8_t>(value ? 1 : 0),
-          0x00, 0x00, static_cast<uint8_t>(0x10 << index)};
+          0x00, 0x00, static_cast<uint8_t>(output ? 0x10 << index : 0)};
 }
 
 wxString IoRetrySuffix(int area, int node) {

@@ -22,7 +22,7 @@ struct IoStates {
 // Body of the status read: node, 0x13.
 std::vector<uint8_t> IoStatusBody(uint8_t node);
 // Body that switches output `index` (0 to 3 for DO 1 to 4) on (1) or off (0):
-// node, 0x21, value, 0, 0, 0x10 << index.
+// node, 0x21, value, 0, 0, 0x10 << index (a mask of 0, no output, for other indexes).
 std::vector<uint8_t> IoOutputBody(uint8_t node, int index, int value);
 // Suffix of the Retry/Cancel box: " CTL(%02d:%03d)".
 wxString IoRetrySuffix(int area, int node);

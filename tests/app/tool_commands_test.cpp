@@ -20,6 +20,7 @@
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
 #include "link/download/ui/download_dialog.h"
+#include "link/floorplan/points/ui/io_name_dialog.h"
 #include "platform/profile.h"
 #include "private_x_server.h"
 #include "shell/settings/ui/card_text_dialog.h"
@@ -42,6 +43,7 @@ std::string Kind(wxDialog* dialog) {
   if (dynamic_cast<CDownload*>(dialog)) return "download";
   if (dynamic_cast<CSystemPara*>(dialog)) return "system parameters";
   if (dynamic_cast<DlgCardTextFormat*>(dialog)) return "card text format";
+  if (dynamic_cast<DlgEditIOName*>(dialog)) return "io point names";
   return "other: " + dialog->GetTitle().utf8_string();
 }
 
@@ -89,10 +91,11 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   {
     test::EndEveryDialog hook(Kind);
     for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_DOWNLOAD,
-                   ID_SET_SYSTEM_PARAMETERS, ID_SET_CARD_TEXT_FORMAT})
+                   ID_SET_SYSTEM_PARAMETERS, ID_SET_CARD_TEXT_FORMAT, ID_SET_IO_NAMES})
       EXPECT_TRUE(run(id)) << id;
     EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "download",
-                                                     "system parameters", "card text format"}));
+                                                     "system parameters", "card text format",
+                                                     "io point names"}));
   }
   // The reader dialog loaded the network through the program's server link.
   EXPECT_EQ(table->area[0].NetFamily[2], 9);

@@ -95,6 +95,7 @@ class ControlLink {
 int RunInject(int argc, char** argv) {
   std::string control, controlFile;
   std::vector<NamedEvent> named;
+  std::vector<std::string> inputs;  // INPUT lines of the control port
   int burst = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -123,6 +124,15 @@ int RunInject(int argc, char** argv) {
       }
       named.push_back(e);
       i += 2;
+    } else if (arg == "--input") {
+      int area = 0, node = 0, point = 0, value = 0;
+      if (!values(4) || !Number(argv[i + 1], 0, 15, area) || !Number(argv[i + 2], 1, 254, node) ||
+          !Number(argv[i + 3], 0, 1023, point) || !Number(argv[i + 4], 0, 3, value)) {
+        return Usage("--input takes AREA (0-15) NODE (1-254) POINT (0-1023) VALUE (0-3)");
+      }
+      inputs.push_back("INPUT " + std::to_string(area) + " " + std::to_string(node) + " " +
+                       std::to_string(point) + " " + std::to_string(value));
+      i += 4;
     } else if (arg == "--burst") {
       if (!values(1) || !Number(argv[i + 1], 1, kMaxBurst, burst)) {
         return Usage("--burst takes a count from 1 to " + std::to_string(kMaxBurst));
@@ -132,7 +142,9 @@ int RunInject(int argc, char** argv) {
       return Usage("unknown option " + arg);
     }
   }
-  if (named.empty() && burst == 0) return Usage("name an event: --swipe, --alarm or --burst");
+  if (named.empty() && burst == 0 && inputs.empty()) {
+    return Usage("name an event or an input: --swipe, --alarm, --burst or --input");
+  }
 
   // A burst repeats the named events; alone it is swipes at node 1 of area 0 by users
   // 1 to N.
@@ -154,6 +166,22 @@ int RunInject(int argc, char** argv) {
   std::tm when{};
   localtime_r(&now, &when);
   std::string answer;
+  for (const std::string& line : inputs) {
+    if (!link.Exchange(line, answer, error)) {
+      std::fprintf(stderr, "vigilserver-sim inject: %s\n", error.c_str());
+      return 1;
+    }
+    if (answer != "OK") {
+      std::fprintf(stderr, "vigilserver-sim inject: the stand-in refused %s: %s\n", line.c_str(),
+                   answer.c_str());
+      return 1;
+    }
+  }
+  if (events.empty()) {
+    std::printf("vigilserver-sim inject: %zu input%s switched\n", inputs.size(),
+                inputs.size() == 1 ? "" : "s");
+    return 0;
+  }
   for (size_t n = 0; n < events.size(); ++n) {
     const NamedEvent& e = events[n];
     const EventRecord record = e.alarm ? AlarmEvent(e.area, e.node, when) : SwipeEvent(e.area, e.node, e.user, when);

@@ -1,6 +1,7 @@
 #pragma once
 // `vigilserver-sim inject`: a client mode of the stand-in that writes named events (card
-// swipes, alarms, bursts) through a running stand-in's control port, without hex.
+// swipes, alarms, bursts) through a running stand-in's control port, without hex, and
+// switches the inputs of its controllers.
 namespace vigil::sim {
 
 // Runs the inject command; `argv[0]` is "inject". Returns the process exit status:

@@ -25,7 +25,7 @@ bool RunIoCommand(DirectControlState& state, const NodeIdentity& id,
         state.readers[kWiegand2].door = state.outputs >> 5 & 1;
       }
       status = 1;
-      data = {state.outputs};
+      data = {0, 0, 0, state.outputs, state.inputs};  // as the status read
       return true;
     }
     default:

@@ -18,7 +18,8 @@ namespace {
 
 const char kHelp[] = R"(Usage: vigilserver-sim [options]
        vigilserver-sim inject [--control HOST:PORT | --control-file FILE]
-                              (--swipe AREA NODE USER | --alarm AREA NODE)... [--burst N]
+                              (--swipe AREA NODE USER | --alarm AREA NODE
+                               | --input AREA NODE POINT VALUE)... [--burst N]
 
 A stand-in for the access-control server: the same JSON-over-TCP commands (c_cmd 1000,
 1001, 1002, 1006, 1007, 1008) and controller command frames (short A0|area, extended
@@ -96,7 +97,8 @@ disarm, 0x82 open normally-open, 0x83 close, 0x84 open momentarily, 0x00 status)
     on-line bytes, 0x12 reader door numbers
   families 9-11, 16, 18, 20, 21: 0x21 OP (the node)
   families 12, 15, 17, 19: 0x3F status, 0x24 a b (1 1 arm, 1 0 disarm, 0 1 open
-    momentarily, 0 0 open normally-open, 1 2 close)
+    momentarily, 0 0 open normally-open, 1 2 or 0 2 close; the state in data bytes 1
+    and 2); families 5-8 take the 0x24 a b commands too
   family 22: 0x21 OP [p] (p 0 or 3 WG-1, 1 WG-2, 9-16 reader), 0x30 bus 01 00 00 03 r 21
     OP (reader r), 0x12 81 reader mask, 0x12 05 door numbers
   timed opening: 0x5C (families 5, 7, 12, 15, 17, 19), 0x20 (10, 11, 16, 20, 21)
@@ -105,6 +107,16 @@ Parking (extended frames): 0x12 F1 00 settings (status 3, data 0 <allowed minute
 data 0 then station and minutes per slot, 255 a free slot), 0x20 F1 00 <minutes> <1|0>
 writes the settings (status 4), 0x30 <bus> 00 64 00 03 <reader> 21 84 00 opens the gate
 (status 3, data 4).
+Point words (64 per node, as floor plans read them): a reader command writes the door
+word of its reader (open 0x20, armed 0x08): families 0-4 and 13 readers 1-16 in words
+0-15, family 22 also WG-1 and WG-2 in 16 and 17, the one-door families word 0; families
+0-4 and 13 keep DI 1-4 in bits 0-3 and DO 1-4 in bits 20-23 of word 19. Mailboxes (node
+key "mailboxes": boxes 1 to N present): four bits per box from word 32 (present, open,
+-, alarm); 0x21 90 <box> opens a box (status 3). Lift floors 1-64 in words 40 and 41:
+0x21 91 <8 mask bytes> 00 <00 enable | 02 disable> (status 3); 0x21 92 <word> 02 BC
+<bit> (family 22) is acknowledged. DIO families (two bits per point in word point/16,
+outputs from point 512): 0x17 <1 on | 2 off> <output> (families 23, 24; status 0x80),
+raw 0x05 00 <output> <FF on | 00 off> 00 (family 25; a five-byte reply body).
 0x24 alone (every family): status 3, 16 bytes: family, 7 zeros, "version", "door"
 twice, 0, the controller code. The download commands go to a controller model kept per node (after the commands
 above, which answer first): 0x12 parameter and sub-node queries and memory reads,
@@ -165,6 +177,12 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
                        carried out (-1 ends it)
   MISSTORE <area> <node> <1|0>    users it is sent are kept with bit 0 of the card
                        code flipped (a read-back then differs)
+  INPUT <area> <node> <point> <value>  switches an input: families 0-4 and 13 bit
+                       <point> (0-7) of word 19 to 0 or 1, families 14 and 23-25 the
+                       two-bit value (0-3) of point 0-1023
+  POINT <area> <node> <word> [<value>] reads (OK <value>) or sets point word 0-63
+  KCA <node> <point> <flags>   writes the flag word of the intercom flag file
+                       "%02dS%07d.kca" (node, point) in the event folder (--events)
   EVENT <200 hex digits>        writes one 100-byte record; OK <day file> or OK <REC_INDEX>
   EVENT-BEGIN <k> <200 hex>     writes only the first k bytes of the record (day files),
                                 holding the day file's writer lock until EVENT-END
@@ -178,12 +196,15 @@ stand-in needs --events or --odbc):
   --swipe AREA NODE USER  a card let through (event code 11) at reader 1 of the node,
                           whose door has the node's number; USER is the user address
   --alarm AREA NODE       an alarm of the node (event code 17)
+  --input AREA NODE POINT VALUE  switches an input of the node first (the control
+                          port's INPUT command)
   --burst N               repeats the named events N times; alone: N swipes at node 1 of
                           area 0 by users 1 to N
   Events carry the current local time. The control port is --control, else the address
   in --control-file, else $VIGIL_SIM_CONTROL (HOST:PORT), else the address in
   "vigilserver-sim.control" of the current folder. Prints one line; exit status 0 when
-  every event was written, 1 when the stand-in refused one or was not reached.
+  every input was switched and every event written, 1 when the stand-in refused one or
+  was not reached.
   Example: vigilserver-sim inject --swipe 0 1 12 --alarm 0 1
 )";
 

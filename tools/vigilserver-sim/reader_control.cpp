@@ -115,7 +115,10 @@ bool RunNodeItself(DirectControlState& state, const NodeIdentity& id,
 }
 
 // Families 12, 15, 17, 19: status 0x3F, and 0x24 with two bytes: 1 1 arm, 1 0 disarm,
-// 0 1 open momentarily, 0 0 open normally-open, 1 2 close.
+// 0 1 open momentarily, 0 0 open normally-open, 1 2 or 0 2 close (the reader control
+// closes with 1 2, a floor plan with 0 2; families 5 to 8 take these from a floor plan).
+// The reply carries the state in data bytes 1 and 2 (reply bytes 4 and 5), where the
+// reader control and the floor plans read it.
 bool RunOwnCommandSet(DirectControlState& state, const std::vector<uint8_t>& body,
                       std::vector<uint8_t>& data, int& status) {
   ReaderState& reader = state.readers[0];
@@ -127,7 +130,7 @@ bool RunOwnCommandSet(DirectControlState& state, const std::vector<uint8_t>& bod
       Apply(reader, kOpArm);
     else if (a == 1 && b == 0)
       Apply(reader, kOpDisarm);
-    else if (a == 1 && b == 2)
+    else if ((a == 1 || a == 0) && b == 2)
       Apply(reader, kOpClose);
     else if (a == 0 && b == 1)
       Apply(reader, kOpOpenMomentary);
@@ -139,7 +142,7 @@ bool RunOwnCommandSet(DirectControlState& state, const std::vector<uint8_t>& bod
     return false;
   }
   status = 1;
-  data = {0, StateBits(reader)};
+  data = {0, StateBits(reader), StateBits(reader)};
   return true;
 }
 
@@ -217,7 +220,8 @@ bool RunReaderCommand(DirectControlState& state, const NodeIdentity& id,
     case ReaderCommandTarget::WiegandPorts:
       return RunWiegandPorts(state, body, data, status);
     case ReaderCommandTarget::NotSupported:
-      return false;
+      return id.family >= 5 && id.family <= 8 && body[1] == 0x24 && body.size() == 4 &&
+             RunOwnCommandSet(state, body, data, status);
   }
   return false;
 }

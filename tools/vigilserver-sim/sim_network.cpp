@@ -11,6 +11,9 @@
 #include "platform/codepage.h"
 #include "request_check.h"
 #include "reader_control.h"
+#include "sim_dio_family.h"
+#include "sim_mailbox_lift.h"
+#include "sim_point_states.h"
 
 namespace vigil::sim {
 
@@ -130,6 +133,11 @@ bool Network::Load(const std::string& path, std::string& error) {
       }
       Controller& ctl = m_controllers[area * 256 + node];
       LoadDirectControl(n, node, ctl.direct);
+      MirrorPointStates({static_cast<uint8_t>(node), info.NetFamily[node], info.CtlCode[node]},
+                        ctl.direct, info.IOSta[node]);
+      if (n["mailboxes"].isUInt()) {
+        AddMailboxes(info.IOSta[node], static_cast<int>(n["mailboxes"].asUInt()));
+      }
       SeedControllerModel(n, ctl);
     }
   }
@@ -331,8 +339,9 @@ std::vector<uint8_t> Network::AnswerFrame(const std::vector<uint8_t>& frame, int
 
 // The simulated controller. A node set to misbehave (off line, a forced status) answers
 // every command through its download model, which takes nothing in. Otherwise the
-// parking, reader and I/O commands act on its direct-control state (the outputs mirrored
-// in point word 0 of the network table), the download commands go to its controller
+// mailbox, lift and DIO-family commands act on its point words, the parking, reader and
+// I/O commands on its direct-control state (the outputs mirrored in point word 0 of the
+// network table, the doors and I/O in the words of MirrorPointStates), the download commands go to its controller
 // model, and every other command is remembered and acknowledged.
 std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& body,
                                          bool extended, int& status) {
@@ -353,6 +362,10 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
   if (ModelAnswersFirst(ctl.model, family, info.CtlCode[node], body)) {
     return ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status, handled);
   }
+  if (RunMailboxLiftCommand(body, info.IOSta[node], data, status) ||
+      RunDioCommand(id, body, info.IOSta[node], data, status)) {
+    return data;
+  }
   const uint8_t outputsBefore = ctl.direct.outputs;
   if ((extended && RunParkingCommand(ctl.direct.parking, body, data, status)) ||
       RunReaderCommand(ctl.direct, id, body, data, status) ||
@@ -360,6 +373,7 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
     if (ctl.direct.outputs != outputsBefore) {
       info.IOSta[node][0] = (info.IOSta[node][0] & ~0xFFu) | ctl.direct.outputs;
     }
+    MirrorPointStates(id, ctl.direct, info.IOSta[node]);
     return data;
   }
   if (ControllerModel::Handles(code)) {

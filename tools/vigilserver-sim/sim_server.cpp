@@ -16,6 +16,7 @@
 #include "link/hex_text.h"
 #include "sim_controller_control.h"
 #include "sim_messages.h"
+#include "sim_point_control.h"
 
 namespace vigil::sim {
 
@@ -356,6 +357,7 @@ std::string Server::Control(const std::string& line) {
     return "OK " + m_network.Describe(area, node);
   }
   if (IsControllerControl(word)) return ControllerControl(m_network, word, in);
+  if (IsPointControl(word)) return PointControl(m_network, m_options.events, word, in);
   if (word == "EVENT" || word == "EVENT-BEGIN") {
     size_t count = sizeof(EventRecord);
     if (word == "EVENT-BEGIN") in >> count;
