@@ -179,11 +179,15 @@ TEST_F(DemoScript, SqlModeShowsTodaysListAndASwipeSentThroughTheControlPort) {
   ASSERT_FALSE(databasePort.empty());
   const int dbPort = std::stoi(databasePort.substr(1, databasePort.size() - 2));  // quoted
   EXPECT_TRUE(Listens(dbPort));
+  // The server itself, not its port: another test's server may take the port once freed.
+  pid_t databasePid = 0;
+  std::ifstream(m_demo + "/mariadb/mysqld.pid") >> databasePid;
+  ASSERT_GT(databasePid, 0);
 
   m_process.Signal(SIGTERM);
   EXPECT_EQ(m_process.Wait(), 0) << Said();
   EXPECT_FALSE(Listens(m_port));
-  EXPECT_FALSE(Listens(dbPort));
+  EXPECT_NE(::kill(databasePid, 0), 0) << "the demo's database server is still running";
 }
 
 }  // namespace
