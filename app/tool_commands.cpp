@@ -3,6 +3,7 @@
 #include "access/common/access_tool_windows.h"
 #include "app/access_tool_context.h"
 #include "app/control_commands.h"
+#include "app/picture_command.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "eventlog/msg_doc.h"
 #include "link/area_node_table.h"
@@ -58,6 +59,8 @@ void BindToolCommands(CMainFrame& frame) {
   }, ID_SET_CARD_TEXT_FORMAT);
   // Salary data: one window, brought to the front when open.
   BindSalaryCommand(frame, ID_SET_SALARY, theApp(), theApp().m_odbc);
+  // The camera window.
+  BindPictureCommand(frame);
   // The names of the controllers' inputs and outputs, kept by the record store.
   frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
     RecordStoreIoPointNames names(theApp());

@@ -17,6 +17,7 @@
 #include "access/timezone/time_zone_editor.h"
 #include "app/tool_commands.h"
 #include "link/area_node_table.h"
+#include "link/camera/ui/picture_frame.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
 #include "link/download/ui/download_dialog.h"
@@ -102,9 +103,11 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
 
   // The access-rule tools are modeless and single: a second command opens no second one.
   for (int round = 0; round < 2; ++round) {
-    for (int id : {ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP, ID_SET_TIME_ZONE, ID_SET_HOLIDAY})
+    for (int id : {ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP, ID_SET_TIME_ZONE, ID_SET_HOLIDAY,
+                   ID_SET_PICTURES})
       EXPECT_TRUE(run(id)) << id;
     Dispatch();
+    EXPECT_EQ(OpenWindows<CDlgPictureFrame>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CEditDoorName>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CGroupEdit>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CTimeZoneEdit>().size(), 1u) << round;
@@ -118,6 +121,7 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CGroupEdit>().empty());
   EXPECT_TRUE(OpenWindows<CTimeZoneEdit>().empty());
   EXPECT_TRUE(OpenWindows<CHolidayEdit>().empty());
+  EXPECT_TRUE(OpenWindows<CDlgPictureFrame>().empty());
   g_pAreaNodeTable = nullptr;
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+// The main window's pictures command: the camera window, one at a time (a second
+// command brings it to the front), over the cameras of the profile and the program's
+// event pictures.
+namespace vigil {
+
+class CMainFrame;
+
+void BindPictureCommand(CMainFrame& frame);
+
+}  // namespace vigil

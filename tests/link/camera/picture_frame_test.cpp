@@ -1,0 +1,136 @@
+// The camera window under Xvfb with a camera on a video file: the live picture, an event
+// snapshot with its mark and caption, the frozen and small layouts, the stored picture
+// of an event shown again, and the close path that stops the camera thread.
+#include "camera_fixture.h"
+#include "datastore/odbc/blob_buffer.h"
+#include "gui_test_support.h"
+#include "link/camera/camera_worker.h"
+#include "link/camera/ui/picture_frame.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+
+#include <filesystem>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
+
+class PictureFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteTestVideo(m_dir.File("lobby.avi"), 320, 240, cv::Scalar(160, 90, 30)));
+    m_table.count = 2;
+    m_table.cameras[0] = {m_dir.File("lobby.avi"), 4, 2};
+    m_table.cameras[1] = {m_dir.File("missing.avi"), 4, 3};
+  }
+
+  CDlgPictureFrame* Open() {
+    PictureFrameContext context;
+    context.pictureFolder = wxString::FromUTF8(m_dir.Path() + "/");
+    context.makeWorker = [this] {
+      ++m_workersMade;
+      return std::make_unique<CameraWorker>(m_table, nullptr);
+    };
+    context.cameraTitles = {"Lobby", "Back door", "", ""};
+    context.readPicture = [this](uint64_t, const wxString& fileName, CBlobBuffer& picture) {
+      return picture.LoadFromFile(wxString::FromUTF8(m_dir.Path() + "/") + fileName) != 0;
+    };
+    context.closed = [this] { ++m_closed; };
+    auto* frame = new CDlgPictureFrame(nullptr, std::move(context));
+    frame->Show();
+    return frame;
+  }
+
+  TempDir m_dir;
+  CameraTable m_table;
+  int m_workersMade = 0;
+  int m_closed = 0;
+};
+
+TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
+  CDlgPictureFrame* frame = Open();
+  EXPECT_EQ(CDlgPictureFrame::Find(), frame);
+  // The camera menu: titled cameras only, the first checked; CAM4 to CAM9 greyed.
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_NE(bar->FindItem(CDlgPictureFrame::ID_CAMERA_FIRST), nullptr);
+  EXPECT_TRUE(bar->IsChecked(CDlgPictureFrame::ID_CAMERA_FIRST));
+  EXPECT_EQ(bar->FindItem(CDlgPictureFrame::ID_CAMERA_FIRST + 2), nullptr) << "no title, no item";
+  ASSERT_NE(bar->FindItem(CDlgPictureFrame::ID_CAMERA_FIRST + 4), nullptr);
+  EXPECT_FALSE(bar->IsEnabled(CDlgPictureFrame::ID_CAMERA_FIRST + 4));
+
+  const uint8_t mark =
+      frame->RequestCapture(2024, 5, 10, 8, 30, 15, "Lobby door forced", 2, 4, 0);
+  EXPECT_EQ(mark, 0xA1);
+  const std::string snapshot = m_dir.File("20240510_083015(01).jpg");
+  ASSERT_TRUE(WaitUntil([&] {
+    frame->PollCameraThread();
+    return std::filesystem::exists(snapshot) && JpegSize(snapshot).width == 320;
+  }));
+  // Camera 2 cannot be opened: the window says so.
+  ASSERT_TRUE(WaitUntil([&] {
+    frame->PollCameraThread();
+    return frame->StatusText().Contains("Camera 2");
+  }));
+  ASSERT_TRUE(WaitForPaint({frame}));
+  const wxBitmap shot = CaptureWindow(frame);
+  SaveScreenshot(shot, "picture_frame_live");
+  EXPECT_GT(widgets::test::CountColours(shot), 4u);
+
+  // Frozen: no new requests, the snapshot button greyed; a request already waiting is
+  // still served.
+  frame->OnPause();
+  EXPECT_FALSE(frame->Live());
+  EXPECT_EQ(frame->RequestCapture(2024, 5, 10, 8, 30, 16, "x", 2, 4, 0), kNoSnapshotMark);
+  EXPECT_FALSE(wxDynamicCast(frame->FindWindow(CDlgPictureFrame::IDC_SNAPSHOT), wxButton)->IsEnabled());
+  frame->OnPause();
+
+  // Small: the camera thread stops, the live area goes, stored pictures still show only
+  // in the video layout.
+  const int videoHeight = frame->GetSize().y;
+  frame->ToggleVideo();
+  EXPECT_FALSE(frame->VideoMode());
+  EXPECT_LT(frame->GetSize().y, videoHeight - 200) << "the window loses the live area's height";
+  EXPECT_EQ(frame->Worker(), nullptr);
+  EXPECT_FALSE(frame->FindWindow(CDlgPictureFrame::IDC_LIVE_AREA)->IsShown());
+  EXPECT_EQ(frame->ShowEventPicture(2024, 5, 10, 8, 30, 15, "again", 1, 0), 0);
+  EXPECT_EQ(frame->RequestCapture(2024, 5, 10, 8, 30, 17, "x", 2, 4, 0), kNoSnapshotMark);
+  ASSERT_TRUE(WaitForPaint({frame}));
+  SaveScreenshot(CaptureWindow(frame), "picture_frame_small");
+  frame->ToggleVideo();
+  EXPECT_TRUE(frame->VideoMode());
+  EXPECT_EQ(m_workersMade, 2) << "each switch to video starts the camera thread anew";
+  EXPECT_EQ(frame->ShowEventPicture(2024, 5, 10, 8, 30, 15, "Shown again", 1, 0), 1);
+
+  // Escape closes as the close button does: the thread is stopped, the owner told.
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
+  frame->GetEventHandler()->ProcessEvent(escape);
+  EXPECT_EQ(m_closed, 1);
+  EXPECT_EQ(CDlgPictureFrame::Find(), nullptr);
+  widgets::test::DispatchPending();
+}
+
+TEST_F(PictureFrameTest, MarksAreGivenOnlyForRequestsACameraCanServe) {
+  CDlgPictureFrame* frame = Open();
+  EXPECT_EQ(frame->RequestCapture(2024, 5, 10, 9, 0, 0, "nobody films door 9", 9, 4, 0),
+            kNoSnapshotMark);
+  EXPECT_EQ(frame->RequestCapture(2024, 5, 10, 9, 0, 1, "lobby", 2, 4, 0), 0xA1)
+      << "a refused request does not use up a mark";
+  frame->SelectCamera(1);
+  EXPECT_EQ(frame->SelectedCamera(), 1);
+  EXPECT_TRUE(frame->GetMenuBar()->IsChecked(CDlgPictureFrame::ID_CAMERA_FIRST + 1));
+  EXPECT_FALSE(frame->GetMenuBar()->IsChecked(CDlgPictureFrame::ID_CAMERA_FIRST));
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+}
+
+}  // namespace
+}  // namespace vigil::test
