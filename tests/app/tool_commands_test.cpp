@@ -15,6 +15,7 @@
 #include "access/doorname/door_name_editor.h"
 #include "access/holiday/holiday_editor.h"
 #include "access/timezone/time_zone_editor.h"
+#include "access/user/editor/ui/card_edit.h"
 #include "app/tool_commands.h"
 #include "link/area_node_table.h"
 #include "link/control/ui/io_control_dialog.h"
@@ -99,9 +100,10 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
 
   // The access-rule tools are modeless and single: a second command opens no second one.
   for (int round = 0; round < 2; ++round) {
-    for (int id : {ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP, ID_SET_TIME_ZONE, ID_SET_HOLIDAY})
+    for (int id : {ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP, ID_SET_TIME_ZONE, ID_SET_HOLIDAY, ID_SET_CARD_EDIT})
       EXPECT_TRUE(run(id)) << id;
     Dispatch();
+    EXPECT_EQ(OpenWindows<CCardEdit>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CEditDoorName>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CGroupEdit>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CTimeZoneEdit>().size(), 1u) << round;
@@ -115,6 +117,7 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CGroupEdit>().empty());
   EXPECT_TRUE(OpenWindows<CTimeZoneEdit>().empty());
   EXPECT_TRUE(OpenWindows<CHolidayEdit>().empty());
+  EXPECT_TRUE(OpenWindows<CCardEdit>().empty());
   g_pAreaNodeTable = nullptr;
 }
 

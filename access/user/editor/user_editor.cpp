@@ -341,11 +341,11 @@ bool UserEditor::SaveDutyNames() {
   return true;
 }
 
-int UserEditor::SaveEditorTables() {
-  SaveDepartmentNames();
-  SaveSecondDepartmentNames();
-  if (m_bDutyNamesChanged) SaveDutyNames();
-  return ActiveUserCount();
+bool UserEditor::SaveEditorTables() {
+  bool written = SaveDepartmentNames();
+  written = SaveSecondDepartmentNames() && written;
+  if (m_bDutyNamesChanged) written = SaveDutyNames() && written;
+  return written;
 }
 
 int UserCapacityOfModel(int code, int userCount) {

@@ -97,8 +97,8 @@ class UserEditor {
   bool SaveDepartmentNames();
   bool SaveSecondDepartmentNames();
   bool SaveDutyNames();
-  // The after-store steps: the changed name tables are written; the active-user count.
-  int SaveEditorTables();
+  // The after-store steps: the name tables changed since they were last written.
+  bool SaveEditorTables();
 
   NodeSelectionMap& NodeSelection() { return m_nodeSelection; }
   std::array<uint8_t, kSiteTableBytes>& SiteTable() { return m_siteTable; }
