@@ -105,7 +105,8 @@ bool UserEditor::CheckOperator() const {
   return true;
 }
 
-bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus) {
+bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
+                                  const std::function<void()>& storeOpenForms) {
   focus = StoreFocus::kNone;
   if (!CheckOperator()) return false;
 
@@ -120,6 +121,7 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus) {
     focus = StoreFocus::kPin;
     return false;
   }
+  if (storeOpenForms) storeOpenForms();
 
   UserRecord rec = m_user;
   rec.accMode = uint8_t((form.accessMode & 3) << 6 | (form.patrol ? 0x20 : 0) | (form.fingerOnly ? 0x10 : 0) |

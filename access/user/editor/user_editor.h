@@ -58,8 +58,11 @@ class UserEditor {
   // Reads the current user (and its token in SQL mode) and gives its form.
   UserForm ShowCurrentUser();
   // Checks the form and stores it as the current user; false, after the message, with
-  // nothing written, `focus` naming the control to correct.
-  bool StoreCurrentUser(const UserForm& form, StoreFocus& focus);
+  // nothing written, `focus` naming the control to correct. Once the operator and the
+  // PIN have passed their checks, `storeOpenForms` stores the forms of the user's other
+  // windows (the own door set).
+  bool StoreCurrentUser(const UserForm& form, StoreFocus& focus,
+                        const std::function<void()>& storeOpenForms = {});
 
   // The address a typed address text `typed` leads to: user 1 when it is negative or
   // not below the limit (200 for an operator limited to those, else the capacity).

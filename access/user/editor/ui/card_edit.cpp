@@ -1,5 +1,6 @@
 #include "access/user/editor/ui/card_edit.h"
 
+#include "access/user/doorset/ui/user_door_group_set_dialog.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 
@@ -51,6 +52,8 @@ CCardEdit::CCardEdit(CardEditContext context)
     Bind(wxEVT_COMBOBOX_DROPDOWN, &CCardEdit::OnNameListDropDown, this, id);
     Bind(wxEVT_COMBOBOX, &CCardEdit::OnNameListSelected, this, id);
   }
+  Bind(wxEVT_CHOICE, &CCardEdit::OnDoorGroupSelected, this, IDC_DOOR_GROUP);
+  Bind(EVT_USERDOORGROUP_CLOSED, [this](wxCommandEvent&) { CloseDoorGroupSetWindow(); });
   Bind(wxEVT_BUTTON, &CCardEdit::OnSave, this, IDC_SAVE);
   Bind(wxEVT_BUTTON, &CCardEdit::OnCancel, this, wxID_CANCEL);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_bLocked = m_lock->GetValue(); }, IDC_LOCK);
@@ -62,7 +65,7 @@ CCardEdit::CCardEdit(CardEditContext context)
   SelectUser(0);
 }
 
-CCardEdit::~CCardEdit() = default;
+CCardEdit::~CCardEdit() { CloseDoorGroupSetWindow(); }
 
 void CCardEdit::FillNameList(wxComboBox& list, const char16_t (*names)[32], int count) {
   wxArrayString entries;
@@ -314,12 +317,34 @@ UserForm CCardEdit::ReadForm() const {
 void CCardEdit::ShowCurrentUser() {
   m_spin->SetValue(m_editor.Address());
   WriteForm(m_editor.ShowCurrentUser());
+  if (m_pDoorGroupSetWnd && m_pDoorGroupSetWnd->User() != m_editor.Address())
+    m_pDoorGroupSetWnd->SetUser(m_editor.Address());
+  UpdateDoorGroupSetWindow();
+}
+
+void CCardEdit::UpdateDoorGroupSetWindow() {
+  if (m_editor.User().doorGroup != kOwnDoorSet && m_doorGroup->GetSelection() != kOwnDoorSet) {
+    CloseDoorGroupSetWindow();
+    return;
+  }
+  if (m_pDoorGroupSetWnd) return;
+  m_pDoorGroupSetWnd = new CDlgUserDoorGroupSet(this, *m_context.editor.store, *m_context.editor.conn,
+                                                m_context.areaNames, m_editor.Address());
+  m_pDoorGroupSetWnd->Show();
+}
+
+void CCardEdit::CloseDoorGroupSetWindow() {
+  if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->Destroy();
+  m_pDoorGroupSetWnd = nullptr;
 }
 
 bool CCardEdit::StoreCurrentUser() {
   // The salary window stores its form here once it exists.
   StoreFocus focus = StoreFocus::kNone;
-  if (!m_editor.StoreCurrentUser(ReadForm(), focus)) {
+  const auto storeOpenForms = [this] {
+    if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
+  };
+  if (!m_editor.StoreCurrentUser(ReadForm(), focus, storeOpenForms)) {
     switch (focus) {
       case StoreFocus::kPin: m_pin->SetFocus(); break;
       case StoreFocus::kSite: m_site->SetFocus(); break;
@@ -433,6 +458,8 @@ void CCardEdit::OnNameListSelected(wxCommandEvent& event) {
   index = list->GetSelection();
 }
 
+void CCardEdit::OnDoorGroupSelected(wxCommandEvent&) { UpdateDoorGroupSetWindow(); }
+
 void CCardEdit::OnSave(wxCommandEvent&) {
   if (StoreCurrentUser()) ShowCurrentUser();
 }
@@ -440,6 +467,7 @@ void CCardEdit::OnSave(wxCommandEvent&) {
 void CCardEdit::OnCancel(wxCommandEvent&) {
   if (m_closing) return;
   m_closing = true;
+  CloseDoorGroupSetWindow();
   m_editor.Close();
   if (m_context.mainWindow) {
     auto* closed = new wxCommandEvent(EVT_CARDEDIT_CLOSED);

@@ -9,6 +9,7 @@
 #include "access/user/editor/user_editor.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 class wxCheckBox;
 class wxChoice;
@@ -25,6 +26,8 @@ class wxTextCtrl;
 namespace vigil {
 
 wxDECLARE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
+
+class CDlgUserDoorGroupSet;
 
 struct CardEditContext {
   UserEditorContext editor;
@@ -71,6 +74,11 @@ class CCardEdit : public wxDialog {
   bool Locked() const { return m_bLocked; }
   bool AutoLoadCard() const { return m_bAutoLoadCard; }
 
+  // Opens the user's own door-set window while the door group is "Set", else closes it.
+  void UpdateDoorGroupSetWindow();
+  CDlgUserDoorGroupSet* DoorGroupSetWindow() const { return m_pDoorGroupSetWnd; }
+  void CloseDoorGroupSetWindow();
+
  private:
   void BuildForm();
   void FillNameList(wxComboBox& list, const char16_t (*names)[32], int count);
@@ -81,6 +89,7 @@ class CCardEdit : public wxDialog {
   void OnUserListActivated(wxListEvent& event);
   void OnNameListDropDown(wxCommandEvent& event);
   void OnNameListSelected(wxCommandEvent& event);
+  void OnDoorGroupSelected(wxCommandEvent& event);
   void OnSave(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
@@ -93,6 +102,7 @@ class CCardEdit : public wxDialog {
   bool m_bLocked = true;
   bool m_bAutoLoadCard = false;
   bool m_closing = false;
+  wxWeakRef<CDlgUserDoorGroupSet> m_pDoorGroupSetWnd;
 
   wxTextCtrl* m_address = nullptr;
   wxSpinButton* m_spin = nullptr;
