@@ -1,7 +1,9 @@
 // The user and card editor window on a private X display, over a file-mode store of
 // 50,000 users: the form of the current user, the list of ten around it, navigation by
 // spin, typed address and double click, the store from the form, Enter and Esc.
+#include "access/user/doorset/ui/user_door_group_set_dialog.h"
 #include "access/user/editor/ui/card_edit.h"
+#include "access/user/editor/ui/place_within.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
@@ -183,6 +185,14 @@ TEST_F(CardEditWindow, EnterDoesNothingAndEscSendsTheCloseEvent) {
   EXPECT_EQ(m_closeCode, 2);
   EXPECT_TRUE(wxFileExists(UserEditor::SiteFilePath()));
   editor->Destroy();
+}
+
+TEST(PlaceWithin, KeepsTheWindowInsideTheWorkArea) {
+  const wxRect workArea(0, 0, 1024, 768);
+  // An owner at (1000, 700): the window's right and bottom edges end on the work area's.
+  EXPECT_EQ(PlaceWithin(wxPoint(1000, 700) + wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(724, 568));
+  EXPECT_EQ(PlaceWithin(wxPoint(-50, -10), wxSize(300, 200), workArea), wxPoint(0, 0));
+  EXPECT_EQ(PlaceWithin(wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(6, 94));
 }
 
 }  // namespace

@@ -1,17 +1,16 @@
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
 
+#include "access/user/editor/ui/place_within.h"
 #include "resources/string_table.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
-#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
-#include <wx/app.h>
 
-#include <algorithm>
 
 namespace vigil {
 
@@ -121,18 +120,12 @@ void CDlgUserDoorGroupSet::OnExit(wxCommandEvent&) {
 
 void CDlgUserDoorGroupSet::PlaceBesideOwner() {
   if (!m_owner) return;
-  const wxRect owner = m_owner->GetScreenRect();
   // The owner's monitor, or the main window's while the owner is hidden or minimised.
   const auto* ownerFrame = wxDynamicCast(m_owner, wxTopLevelWindow);
   const bool ownerVisible = m_owner->IsShown() && !(ownerFrame && ownerFrame->IsIconized());
-  wxWindow* reference = ownerVisible || !wxTheApp->GetTopWindow() ? m_owner : wxTheApp->GetTopWindow();
-  const int displayIndex = wxDisplay::GetFromWindow(reference);
-  const wxRect bounds = wxDisplay(unsigned(displayIndex == wxNOT_FOUND ? 0 : displayIndex)).GetClientArea();
-  const wxSize size = GetSize();
-  int x = owner.GetRight() + 1 - 8, y = owner.GetTop() + 78;
-  x = std::max(bounds.GetLeft(), std::min(x, bounds.GetRight() + 1 - size.x));
-  y = std::max(bounds.GetTop(), std::min(y, bounds.GetBottom() + 1 - size.y));
-  Move(x, y);
+  const wxWindow* reference = ownerVisible || !wxTheApp->GetTopWindow() ? m_owner : wxTheApp->GetTopWindow();
+  const wxRect owner = m_owner->GetScreenRect();
+  Move(PlaceWithin({owner.GetRight() + 1 - 8, owner.GetTop() + 78}, GetSize(), WorkAreaOf(reference)));
 }
 
 CDlgUserDoorGroupSetToolbar::CDlgUserDoorGroupSetToolbar(wxWindow* parent, int zone)

@@ -1,6 +1,7 @@
 #include "access/user/editor/ui/card_edit.h"
 
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
+#include "access/user/editor/ui/place_within.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 
@@ -63,6 +64,9 @@ CCardEdit::CCardEdit(CardEditContext context)
 
   ShowActiveUserCount();
   SelectUser(0);
+  // The editor has no owner: near the top left of the primary monitor's work area.
+  const wxRect workArea = WorkAreaOf(nullptr);
+  Move(PlaceWithin(workArea.GetTopLeft() + wxPoint(6, 94), GetSize(), workArea));
 }
 
 CCardEdit::~CCardEdit() { CloseDoorGroupSetWindow(); }
