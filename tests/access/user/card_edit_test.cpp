@@ -8,6 +8,7 @@
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -18,6 +19,12 @@
 
 namespace vigil::test {
 namespace {
+
+// Destroys the editor now, while the store it writes to at its end still exists.
+void Dispose(CCardEdit* editor) {
+  editor->Destroy();
+  wxTheApp->ProcessIdle();
+}
 
 using widgets::test::CaptureWindow;
 using widgets::test::DispatchPending;
@@ -98,7 +105,7 @@ TEST_F(CardEditWindow, ShowsTheFirstUserWithTheListAroundItAndSavesScreenshot) {
   EXPECT_EQ(rows[9], "0008");
   ASSERT_TRUE(WaitForPaint({editor}));
   SaveScreenshot(CaptureWindow(editor), "access-user-card-editor");
-  editor->Destroy();
+  Dispose(editor);
 }
 
 TEST_F(CardEditWindow, NavigatesBySpinTypedAddressAndDoubleClick) {
@@ -130,7 +137,7 @@ TEST_F(CardEditWindow, NavigatesBySpinTypedAddressAndDoubleClick) {
   EXPECT_EQ(editor->Editor().Address(), 1);
   EXPECT_EQ(editor->FindUserByCard(3, 300), 40000);
   EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS)->GetValue(), "40000");
-  editor->Destroy();
+  Dispose(editor);
 }
 
 TEST_F(CardEditWindow, SaveStoresTheFormAndARefusedFormKeepsTheStore) {
@@ -165,7 +172,7 @@ TEST_F(CardEditWindow, SaveStoresTheFormAndARefusedFormKeepsTheStore) {
   EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Same Card UID with 0"});
   ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 12345, stored));
   EXPECT_EQ(stored.tag0, 777);
-  editor->Destroy();
+  Dispose(editor);
 }
 
 TEST_F(CardEditWindow, EnterDoesNothingAndEscSendsTheCloseEvent) {
@@ -184,7 +191,17 @@ TEST_F(CardEditWindow, EnterDoesNothingAndEscSendsTheCloseEvent) {
   EXPECT_EQ(ClosesReceived(), 1);
   EXPECT_EQ(m_closeCode, 2);
   EXPECT_TRUE(wxFileExists(UserEditor::SiteFilePath()));
-  editor->Destroy();
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, DestroyedWithoutItsCloseStillWritesNamesAndTheSiteFile) {
+  CCardEdit* editor = Open();
+  ASSERT_TRUE(editor->Editor().RenameDepartment(3, "Night shift"));
+  Dispose(editor);
+  EXPECT_TRUE(wxFileExists(UserEditor::SiteFilePath()));
+  DepartmentNames names{};
+  ASSERT_TRUE(m_store.ReadDepartments(names));
+  EXPECT_EQ(LoadU16Field(names[3]), "Night shift");
 }
 
 TEST(PlaceWithin, KeepsTheWindowInsideTheWorkArea) {

@@ -7,6 +7,7 @@
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
 
+#include <wx/app.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/modalhook.h>
@@ -15,6 +16,12 @@
 
 namespace vigil::test {
 namespace {
+
+// Destroys the editor now, while the store it writes to at its end still exists.
+void Dispose(CCardEdit* editor) {
+  editor->Destroy();
+  wxTheApp->ProcessIdle();
+}
 
 using widgets::test::CaptureWindow;
 using widgets::test::DispatchPending;
@@ -131,7 +138,7 @@ TEST_F(DoorSetWindow, FollowsTheUsersDoorGroupAndSavesScreenshot) {
   Click(*doorSet, CDlgUserDoorGroupSet::IDC_EXIT);
   DispatchPending();
   EXPECT_EQ(editor->DoorGroupSetWindow(), nullptr);
-  editor->Destroy();
+  Dispose(editor);
 }
 
 TEST_F(DoorSetWindow, ZonePickerOffersFreeForAnInvalidZoneAndCancelChangesNothing) {
@@ -154,7 +161,7 @@ TEST_F(DoorSetWindow, ZonePickerOffersFreeForAnInvalidZoneAndCancelChangesNothin
   }
   EXPECT_EQ(StoredSet(42).zone[1], 33);
   EXPECT_EQ(doors->GetString(0), wxString::FromUTF8("00.001 總部.Front      Zone(0033)"));
-  editor->Destroy();
+  Dispose(editor);
 }
 
 }  // namespace

@@ -69,7 +69,12 @@ CCardEdit::CCardEdit(CardEditContext context)
   Move(PlaceWithin(workArea.GetTopLeft() + wxPoint(6, 94), GetSize(), workArea));
 }
 
-CCardEdit::~CCardEdit() { CloseDoorGroupSetWindow(); }
+CCardEdit::~CCardEdit() {
+  CloseDoorGroupSetWindow();
+  // Destroyed without its own close (the main window went first): the changed
+  // department names and the site file are still written.
+  if (!m_closing) m_editor.Close();
+}
 
 void CCardEdit::FillNameList(wxComboBox& list, const char16_t (*names)[32], int count) {
   wxArrayString entries;
@@ -343,8 +348,8 @@ void CCardEdit::CloseDoorGroupSetWindow() {
 }
 
 bool CCardEdit::StoreCurrentUser() {
-  // The salary window stores its form here once it exists.
   StoreFocus focus = StoreFocus::kNone;
+  // The forms of the user's other open windows (the salary window's form joins here).
   const auto storeOpenForms = [this] {
     if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
   };
