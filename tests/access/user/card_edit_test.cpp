@@ -194,6 +194,23 @@ TEST_F(CardEditWindow, EnterDoesNothingAndEscSendsTheCloseEvent) {
   Dispose(editor);
 }
 
+TEST_F(CardEditWindow, ANameTypedIntoADepartmentListIsCutWhenTheListOpens) {
+  CCardEdit* editor = Open();
+  auto* department = Control<wxComboBox>(*editor, CCardEdit::IDC_DEPARTMENT2);
+  department->SetValue(wxString('Q', 40));
+  wxCommandEvent opened(wxEVT_COMBOBOX_DROPDOWN, department->GetId());
+  opened.SetEventObject(department);
+  department->GetEventHandler()->ProcessEvent(opened);
+  EXPECT_EQ(department->GetSelection(), 0);
+  EXPECT_EQ(department->GetString(0), wxString('Q', 28));
+  EXPECT_EQ(LoadU16Field(editor->Editor().SecondDepartmentList()[0]), wxString('Q', 28));
+  Dispose(editor);
+  // Written when the editor ends.
+  DepartmentNames names{};
+  ASSERT_TRUE(m_store.ReadSecondDepartments(names));
+  EXPECT_EQ(LoadU16Field(names[0]), wxString('Q', 28));
+}
+
 TEST_F(CardEditWindow, DestroyedWithoutItsCloseStillWritesNamesAndTheSiteFile) {
   CCardEdit* editor = Open();
   ASSERT_TRUE(editor->Editor().RenameDepartment(3, "Night shift"));
