@@ -52,8 +52,6 @@ class UserEditor {
   int UserCount() const { return m_nUserCount; }
   int Address() const { return m_nAddress; }
   const UserRecord& User() const { return m_user; }
-  const LineTokenRecord& Token() const { return m_lineToken; }
-  const UserEditorContext& Context() const { return m_context; }
 
   // Reads the current user (and its token in SQL mode) and gives its form.
   UserForm ShowCurrentUser();
@@ -77,7 +75,6 @@ class UserEditor {
   // The ten users from the address before the current one (the last address before 0),
   // wrapping past the last address to 0; only they are read.
   std::vector<UserListRow> UserListAround(int count = kListRows);
-  UserListRow ListRowOf(int address, const UserRecord& user) const;
 
   // The first user from address 0 up whose card site and code are these, made current;
   // -1 when none (the current user stays).
@@ -110,6 +107,7 @@ class UserEditor {
   static wxString NodeSelectionPath();
 
  private:
+  UserListRow ListRowOf(int address, const UserRecord& user) const;
   bool CheckOperator() const;
   bool ReadCardNumber(const UserForm& form, StoreFocus& focus);
   void WriteFormIntoUser(const UserForm& form);
