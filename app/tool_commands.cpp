@@ -1,7 +1,9 @@
 #include "app/tool_commands.h"
 
 #include "access/common/access_tool_windows.h"
+#include "access/user/editor/ui/card_edit_command.h"
 #include "app/access_tool_context.h"
+#include "app/card_edit_context.h"
 #include "app/control_commands.h"
 #include "app/picture_command.h"
 #include "attendance/salary/ui/salary_command.h"
@@ -33,6 +35,9 @@ void BindToolCommands(CMainFrame& frame) {
   accessTools->BindTimeZoneCommand(ID_SET_TIME_ZONE);
   accessTools->BindHolidayCommand(ID_SET_HOLIDAY);
   frame.KeepWithWindow(std::move(accessTools));
+  // The user and card editor.
+  frame.KeepWithWindow(std::make_shared<CardEditCommand>(frame, ID_SET_CARD_EDIT,
+                                                         [&frame] { return MakeCardEditContext(&frame); }));
   // Download to controllers, with the server's polling paused meanwhile.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
     RunDownloadCommand(&frame, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());

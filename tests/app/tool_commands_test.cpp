@@ -15,6 +15,7 @@
 #include "access/doorname/door_name_editor.h"
 #include "access/holiday/holiday_editor.h"
 #include "access/timezone/time_zone_editor.h"
+#include "access/user/editor/ui/card_edit.h"
 #include "app/tool_commands.h"
 #include "link/area_node_table.h"
 #include "link/camera/ui/picture_frame.h"
@@ -104,10 +105,11 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   // The access-rule tools are modeless and single: a second command opens no second one.
   for (int round = 0; round < 2; ++round) {
     for (int id : {ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP, ID_SET_TIME_ZONE, ID_SET_HOLIDAY,
-                   ID_SET_PICTURES})
+                   ID_SET_PICTURES, ID_SET_CARD_EDIT})
       EXPECT_TRUE(run(id)) << id;
     Dispatch();
     EXPECT_EQ(OpenWindows<CDlgPictureFrame>().size(), 1u) << round;
+    EXPECT_EQ(OpenWindows<CCardEdit>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CEditDoorName>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CGroupEdit>().size(), 1u) << round;
     EXPECT_EQ(OpenWindows<CTimeZoneEdit>().size(), 1u) << round;
@@ -122,6 +124,7 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CTimeZoneEdit>().empty());
   EXPECT_TRUE(OpenWindows<CHolidayEdit>().empty());
   EXPECT_TRUE(OpenWindows<CDlgPictureFrame>().empty());
+  EXPECT_TRUE(OpenWindows<CCardEdit>().empty());
   g_pAreaNodeTable = nullptr;
 }
 

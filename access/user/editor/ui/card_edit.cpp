@@ -1,0 +1,495 @@
+#include "access/user/editor/ui/card_edit.h"
+
+#include "access/user/doorset/ui/user_door_group_set_dialog.h"
+#include "access/user/editor/ui/place_within.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/gauge.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace vigil {
+
+wxDEFINE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
+
+namespace {
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+wxDateTime DateOf(const FormDate& date) {
+  return wxDateTime(wxDateTime::wxDateTime_t(date.day), wxDateTime::Month(date.month - 1), date.year);
+}
+
+FormDate FormDateOf(const wxDateTime& date) {
+  return {date.GetYear(), int(date.GetMonth()) + 1, date.GetDay()};
+}
+
+}  // namespace
+
+CCardEdit::CCardEdit(CardEditContext context)
+    : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
+      m_context(std::move(context)),
+      m_editor(m_context.editor) {
+  m_editor.Open();
+  BuildForm();
+  // Enter does nothing; Esc is the close button.
+  SetEscapeId(wxID_CANCEL);
+  SetAffirmativeId(wxID_NONE);
+
+  Bind(wxEVT_SPIN, &CCardEdit::OnSpin, this, IDC_ADDRESS_SPIN);
+  Bind(wxEVT_TEXT, &CCardEdit::OnAddressText, this, IDC_ADDRESS);
+  Bind(wxEVT_LIST_ITEM_ACTIVATED, &CCardEdit::OnUserListActivated, this, IDC_USER_LIST);
+  for (const int id : {IDC_DEPARTMENT, IDC_DEPARTMENT2, IDC_DUTY}) {
+    Bind(wxEVT_COMBOBOX_DROPDOWN, &CCardEdit::OnNameListDropDown, this, id);
+    Bind(wxEVT_COMBOBOX, &CCardEdit::OnNameListSelected, this, id);
+  }
+  Bind(wxEVT_CHOICE, &CCardEdit::OnDoorGroupSelected, this, IDC_DOOR_GROUP);
+  Bind(EVT_USERDOORGROUP_CLOSED, [this](wxCommandEvent&) { CloseDoorGroupSetWindow(); });
+  Bind(wxEVT_BUTTON, &CCardEdit::OnSave, this, IDC_SAVE);
+  Bind(wxEVT_BUTTON, &CCardEdit::OnCancel, this, wxID_CANCEL);
+  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_bLocked = m_lock->GetValue(); }, IDC_LOCK);
+  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_bAutoLoadCard = m_autoLoadCard->GetValue(); },
+       IDC_AUTO_LOAD_CARD);
+  Bind(wxEVT_CLOSE_WINDOW, &CCardEdit::OnCloseWindow, this);
+
+  ShowActiveUserCount();
+  SelectUser(0);
+  // The editor has no owner: near the top left of the primary monitor's work area.
+  const wxRect workArea = WorkAreaOf(nullptr);
+  Move(PlaceWithin(workArea.GetTopLeft() + wxPoint(6, 94), GetSize(), workArea));
+}
+
+CCardEdit::~CCardEdit() {
+  CloseDoorGroupSetWindow();
+  // Destroyed without its own close (the main window went first): the changed
+  // department names and the site file are still written.
+  if (!m_closing) m_editor.Close();
+}
+
+void CCardEdit::FillNameList(wxComboBox& list, const char16_t (*names)[32], int count) {
+  wxArrayString entries;
+  entries.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) entries.push_back(LoadU16Field(names[i], 32));
+  list.Set(entries);
+}
+
+void CCardEdit::BuildForm() {
+  CClientRecordStore& store = *m_context.editor.store;
+  const bool sqlMode = store.m_bDbMode != 0;
+
+  m_address = new wxTextCtrl(this, IDC_ADDRESS, "0", wxDefaultPosition, wxSize(90, -1));
+  m_spin = new wxSpinButton(this, IDC_ADDRESS_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+  // One step past each end, so that the spin can wrap.
+  m_spin->SetRange(-1, m_editor.UserCount());
+  m_site = new wxTextCtrl(this, IDC_SITE, "", wxDefaultPosition, wxSize(70, -1));
+  m_site->Enable(!m_context.editor.abaNumber);
+  m_code = new wxTextCtrl(this, IDC_CODE, "", wxDefaultPosition, wxSize(110, -1));
+  m_code->SetMaxLength(59);
+  m_accessMode = new wxChoice(this, IDC_ACCESS_MODE);
+  for (int mode = 0; mode < 4; ++mode) m_accessMode->Append(LoadResString(uint32_t(10276 + mode)));
+  m_patrol = new wxCheckBox(this, IDC_PATROL, U("巡邏卡"));
+  m_fingerOnly = new wxCheckBox(this, IDC_FINGER_ONLY, U("僅指紋/臉"));
+  m_cardOnly = new wxCheckBox(this, IDC_CARD_ONLY, U("只需卡片"));
+  m_validity = new wxCheckBox(this, IDC_VALIDITY, U("指定期限"));
+  m_ownPin = new wxCheckBox(this, IDC_OWN_PIN, U("可改密碼"));
+  m_oneInOneOut = new wxCheckBox(this, IDC_ONE_IN_ONE_OUT, U("一進一出"));
+
+  m_timeZone = new wxChoice(this, IDC_TIME_ZONE);
+  m_timeZone->Append("ALL");
+  for (int zone = 1; zone <= 62; ++zone) m_timeZone->Append(wxString::Format("%02d", zone));
+  m_timeZone->Append("63*");
+  m_doorGroup = new wxChoice(this, IDC_DOOR_GROUP);
+  DoorGroupNames groupNames{};
+  store.ReadDoorGroupNames(groupNames);  // reports its own failure; the list then has empty names
+  wxArrayString groups;
+  groups.push_back("ALL");
+  for (int group = 1; group <= 253; ++group) groups.push_back(LoadU16Field(groupNames[group - 1]));
+  groups.push_back("NO");
+  groups.push_back("Set");
+  m_doorGroup->Set(groups);
+  m_level = new wxChoice(this, IDC_LEVEL);
+  for (int level = 0; level <= 63; ++level) m_level->Append(wxString::Format("%02d", level));
+
+  m_department = new wxComboBox(this, IDC_DEPARTMENT, "", wxDefaultPosition, wxSize(150, -1));
+  m_department2 = new wxComboBox(this, IDC_DEPARTMENT2, "", wxDefaultPosition, wxSize(150, -1));
+  m_duty = new wxComboBox(this, IDC_DUTY, "", wxDefaultPosition, wxSize(150, -1));
+  FillNameList(*m_department, m_editor.DepartmentList(), kDepartmentCount);
+  FillNameList(*m_department2, m_editor.SecondDepartmentList(), kDepartmentCount);
+  FillNameList(*m_duty, m_editor.DutyList(), kDutyCount);
+  m_gender = new wxChoice(this, IDC_GENDER);
+  m_gender->Append(LoadResString(10341));
+  m_gender->Append(LoadResString(10342));
+
+  m_pin = new wxTextCtrl(this, IDC_PIN, "", wxDefaultPosition, wxSize(110, -1));
+  m_name = new wxTextCtrl(this, IDC_NAME, "");
+  m_name->SetMaxLength(62);
+  m_alias = new wxTextCtrl(this, IDC_ALIAS, "");
+  m_employId = new wxTextCtrl(this, IDC_EMPLOY_ID, "");
+  m_citizenId = new wxTextCtrl(this, IDC_CITIZEN_ID, "");
+  m_carPlate = new wxTextCtrl(this, IDC_CAR_PLATE, "");
+  m_carPlate->SetMaxLength(kMaxCarPlateChars);
+  m_tel1 = new wxTextCtrl(this, IDC_TEL1, "");
+  m_tel2 = new wxTextCtrl(this, IDC_TEL2, "");
+  m_email = new wxTextCtrl(this, IDC_EMAIL, "");
+  m_postAddress = new wxTextCtrl(this, IDC_POST_ADDRESS, "");
+  const long dateStyle = wxDP_DROPDOWN | wxDP_SHOWCENTURY;
+  m_endDate = new wxDatePickerCtrl(this, IDC_END_DATE, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize, dateStyle);
+  m_beginDate = new wxDatePickerCtrl(this, IDC_BEGIN_DATE, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                     dateStyle);
+  m_birthday = new wxDatePickerCtrl(this, IDC_BIRTHDAY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                    dateStyle);
+  m_token = new wxTextCtrl(this, IDC_TOKEN, "");
+  m_token->SetMaxLength(62);
+  m_package = new wxTextCtrl(this, IDC_PACKAGE, "", wxDefaultPosition, wxSize(80, -1));
+  m_sticker = new wxTextCtrl(this, IDC_STICKER, "", wxDefaultPosition, wxSize(80, -1));
+  for (wxTextCtrl* tokenField : {m_token, m_package, m_sticker}) tokenField->Enable(sqlMode);
+
+  auto* form = new wxFlexGridSizer(4, wxSize(8, 4));
+  form->AddGrowableCol(1);
+  form->AddGrowableCol(3);
+  auto add = [&](const char* label, wxWindow* control) {
+    form->Add(new wxStaticText(this, wxID_ANY, U(label)), 0, wxALIGN_CENTER_VERTICAL);
+    form->Add(control, 1, wxEXPAND);
+  };
+  auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
+  addressRow->Add(m_address, 1, wxEXPAND);
+  addressRow->Add(m_spin, 0, wxEXPAND);
+  form->Add(new wxStaticText(this, wxID_ANY, U("位址")), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(addressRow, 1, wxEXPAND);
+  auto* cardRow = new wxBoxSizer(wxHORIZONTAL);
+  cardRow->Add(m_site, 0, wxRIGHT, 4);
+  cardRow->Add(m_code, 1, wxEXPAND);
+  form->Add(new wxStaticText(this, wxID_ANY, U("卡號")), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(cardRow, 1, wxEXPAND);
+  add("通行模式", m_accessMode);
+  add("密碼", m_pin);
+  add("姓名", m_name);
+  add("別名", m_alias);
+  add("工號", m_employId);
+  add("身份證", m_citizenId);
+  add("部門", m_department);
+  add("部門二", m_department2);
+  add("班別", m_duty);
+  add("性別", m_gender);
+  add("通行時段", m_timeZone);
+  add("門組", m_doorGroup);
+  add("等級", m_level);
+  add("車號", m_carPlate);
+  add("起始日期", m_beginDate);
+  add("截止日期", m_endDate);
+  add("生日", m_birthday);
+  add("電話", m_tel1);
+  add("電話", m_tel2);
+  add("E-mail:", m_email);
+  add("地址", m_postAddress);
+  add("Line Token", m_token);
+  auto* stickerRow = new wxBoxSizer(wxHORIZONTAL);
+  stickerRow->Add(m_package, 1, wxRIGHT, 4);
+  stickerRow->Add(m_sticker, 1);
+  form->Add(new wxStaticText(this, wxID_ANY, "Package / Sticker"), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(stickerRow, 1, wxEXPAND);
+
+  auto* options = new wxBoxSizer(wxVERTICAL);
+  for (wxCheckBox* box : {m_patrol, m_fingerOnly, m_cardOnly, m_validity, m_ownPin, m_oneInOneOut})
+    options->Add(box, 0, wxBOTTOM, 3);
+  options->AddSpacer(8);
+  m_lock = new wxCheckBox(this, IDC_LOCK, U("鎖定"));
+  m_lock->SetValue(true);
+  m_autoLoadCard = new wxCheckBox(this, IDC_AUTO_LOAD_CARD, U("自動載入卡ID"));
+  options->Add(m_lock, 0, wxBOTTOM, 3);
+  options->Add(m_autoLoadCard, 0, wxBOTTOM, 8);
+  m_activeUsers = new wxStaticText(this, IDC_ACTIVE_USERS, "00000");
+  m_activeUsers->SetForegroundColour(*wxBLUE);
+  options->Add(m_activeUsers, 0, wxBOTTOM, 8);
+  options->AddStretchSpacer();
+  options->Add(new wxButton(this, IDC_SAVE, U("存檔")), 0, wxEXPAND | wxBOTTOM, 4);
+  options->Add(new wxButton(this, wxID_CANCEL, U("離開")), 0, wxEXPAND);
+
+  auto* upper = new wxBoxSizer(wxHORIZONTAL);
+  upper->Add(form, 1, wxEXPAND | wxALL, 8);
+  upper->Add(options, 0, wxEXPAND | wxALL, 8);
+
+  m_userList = new wxListCtrl(this, IDC_USER_LIST, wxDefaultPosition, wxSize(-1, 230),
+                              wxLC_REPORT | wxLC_SINGLE_SEL);
+  const std::pair<const char*, int> columns[] = {{"No.", 60}, {"姓名", 130}, {"通行模式", 90},
+                                                 {"部門", 110}, {"工號", 90}, {"卡號", 110}};
+  for (const auto& [title, width] : columns) m_userList->AppendColumn(U(title), wxLIST_FORMAT_LEFT, width);
+  m_progress = new wxGauge(this, IDC_PROGRESS, 100, wxDefaultPosition, wxSize(-1, 8));
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(upper, 0, wxEXPAND);
+  top->Add(m_userList, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  top->Add(m_progress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+  AddHelpLinks(this, top, m_context.help);
+  SetSizerAndFit(top);
+}
+
+void CCardEdit::WriteForm(const UserForm& form) {
+  m_site->ChangeValue(form.site);
+  m_code->ChangeValue(form.code);
+  m_accessMode->SetSelection(form.accessMode);
+  m_patrol->SetValue(form.patrol);
+  m_fingerOnly->SetValue(form.fingerOnly);
+  m_cardOnly->SetValue(form.cardOnly);
+  m_validity->SetValue(form.validity);
+  m_ownPin->SetValue(form.ownPin);
+  m_oneInOneOut->SetValue(form.oneInOneOut);
+  m_timeZone->SetSelection(form.timeZone < int(m_timeZone->GetCount()) ? form.timeZone : wxNOT_FOUND);
+  m_doorGroup->SetSelection(form.doorGroup);
+  m_level->SetSelection(form.level < int(m_level->GetCount()) ? form.level : wxNOT_FOUND);
+  // An index without an entry selects nothing and is kept by the store.
+  m_nDepIndex = form.depIndex;
+  m_nDep2Index = form.dep2Index;
+  m_nDutyIndex = form.dutyIndex;
+  m_department->SetSelection(m_nDepIndex < kDepartmentCount ? m_nDepIndex : wxNOT_FOUND);
+  m_department2->SetSelection(m_nDep2Index < kDepartmentCount ? m_nDep2Index : wxNOT_FOUND);
+  m_duty->SetSelection(m_nDutyIndex);
+  m_gender->SetSelection(form.gender);
+  m_pin->ChangeValue(form.pin);
+  m_name->ChangeValue(form.name);
+  m_alias->ChangeValue(form.alias);
+  m_employId->ChangeValue(form.employId);
+  m_citizenId->ChangeValue(form.citizenId);
+  m_carPlate->ChangeValue(form.carPlate);
+  m_tel1->ChangeValue(form.tel1);
+  m_tel2->ChangeValue(form.tel2);
+  m_email->ChangeValue(form.email);
+  m_postAddress->ChangeValue(form.postAddress);
+  m_endDate->SetValue(DateOf(form.end));
+  m_beginDate->SetValue(DateOf(form.begin));
+  m_birthday->SetValue(DateOf(form.birthday));
+  m_token->ChangeValue(form.token);
+  m_package->ChangeValue(form.packageId);
+  m_sticker->ChangeValue(form.stickerId);
+}
+
+UserForm CCardEdit::ReadForm() const {
+  UserForm form;
+  form.site = m_site->GetValue();
+  form.code = m_code->GetValue();
+  form.accessMode = std::max(0, m_accessMode->GetSelection());
+  form.patrol = m_patrol->GetValue();
+  form.fingerOnly = m_fingerOnly->GetValue();
+  form.cardOnly = m_cardOnly->GetValue();
+  form.validity = m_validity->GetValue();
+  form.ownPin = m_ownPin->GetValue();
+  form.oneInOneOut = m_oneInOneOut->GetValue();
+  const UserRecord& user = m_editor.User();
+  form.timeZone = m_timeZone->GetSelection() >= 0 ? m_timeZone->GetSelection() : user.timeZone;
+  form.doorGroup = m_doorGroup->GetSelection() >= 0 ? m_doorGroup->GetSelection() : user.doorGroup;
+  form.level = m_level->GetSelection() >= 0 ? m_level->GetSelection() : user.accLevel;
+  form.depIndex = m_nDepIndex;
+  form.dep2Index = m_nDep2Index;
+  form.dutyIndex = m_duty->GetSelection() >= 0 ? m_duty->GetSelection() : m_nDutyIndex;
+  // A name typed into a list (which then has no selection) renames the current entry.
+  auto typed = [](const wxComboBox& list, int index, const DepartmentNames* names, const DutyNames* duties) {
+    std::optional<wxString> text;
+    if (list.GetSelection() != wxNOT_FOUND) return text;
+    const wxString current = names ? (index < kDepartmentCount ? LoadU16Field((*names)[index]) : wxString())
+                                   : LoadU16Field((*duties)[index]);
+    if (list.GetValue() != current) text = list.GetValue();
+    return text;
+  };
+  form.typedDep = typed(*m_department, m_nDepIndex, &m_editor.DepartmentList(), nullptr);
+  form.typedDep2 = typed(*m_department2, m_nDep2Index, &m_editor.SecondDepartmentList(), nullptr);
+  form.typedDuty = typed(*m_duty, m_nDutyIndex, nullptr, &m_editor.DutyList());
+  form.gender = m_gender->GetSelection();
+  form.pin = m_pin->GetValue();
+  form.name = m_name->GetValue();
+  form.alias = m_alias->GetValue();
+  form.employId = m_employId->GetValue();
+  form.citizenId = m_citizenId->GetValue();
+  form.carPlate = m_carPlate->GetValue();
+  form.tel1 = m_tel1->GetValue();
+  form.tel2 = m_tel2->GetValue();
+  form.email = m_email->GetValue();
+  form.postAddress = m_postAddress->GetValue();
+  form.end = FormDateOf(m_endDate->GetValue());
+  form.begin = FormDateOf(m_beginDate->GetValue());
+  form.birthday = FormDateOf(m_birthday->GetValue());
+  form.token = m_token->GetValue();
+  form.packageId = m_package->GetValue();
+  form.stickerId = m_sticker->GetValue();
+  return form;
+}
+
+void CCardEdit::ShowCurrentUser() {
+  m_spin->SetValue(m_editor.Address());
+  WriteForm(m_editor.ShowCurrentUser());
+  if (m_pDoorGroupSetWnd && m_pDoorGroupSetWnd->User() != m_editor.Address())
+    m_pDoorGroupSetWnd->SetUser(m_editor.Address());
+  UpdateDoorGroupSetWindow();
+}
+
+void CCardEdit::UpdateDoorGroupSetWindow() {
+  if (m_editor.User().doorGroup != kOwnDoorSet && m_doorGroup->GetSelection() != kOwnDoorSet) {
+    CloseDoorGroupSetWindow();
+    return;
+  }
+  if (m_pDoorGroupSetWnd) return;
+  m_pDoorGroupSetWnd = new CDlgUserDoorGroupSet(this, *m_context.editor.store, *m_context.editor.conn,
+                                                m_context.areaNames, m_editor.Address());
+  m_pDoorGroupSetWnd->Show();
+}
+
+void CCardEdit::CloseDoorGroupSetWindow() {
+  if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->Destroy();
+  m_pDoorGroupSetWnd = nullptr;
+}
+
+bool CCardEdit::StoreCurrentUser() {
+  StoreFocus focus = StoreFocus::kNone;
+  // The forms of the user's other open windows (the salary window's form joins here).
+  const auto storeOpenForms = [this] {
+    if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
+  };
+  if (!m_editor.StoreCurrentUser(ReadForm(), focus, storeOpenForms)) {
+    switch (focus) {
+      case StoreFocus::kPin: m_pin->SetFocus(); break;
+      case StoreFocus::kSite: m_site->SetFocus(); break;
+      case StoreFocus::kCode: m_code->SetFocus(); break;
+      case StoreFocus::kNone: break;
+    }
+    return false;
+  }
+  // The user's download to the controllers belongs here once it exists.
+  ShowActiveUserCount();
+  return true;
+}
+
+void CCardEdit::RefreshUserList(int count) {
+  m_userList->DeleteAllItems();
+  long row = 0;
+  for (const UserListRow& user : m_editor.UserListAround(count)) {
+    m_userList->InsertItem(row, user.addressText);
+    m_userList->SetItem(row, 1, user.name);
+    m_userList->SetItem(row, 2, user.accessMode);
+    m_userList->SetItem(row, 3, user.department);
+    m_userList->SetItem(row, 4, user.employId);
+    m_userList->SetItem(row, 5, user.card);
+    ++row;
+  }
+}
+
+void CCardEdit::ShowActiveUserCount() {
+  m_activeUsers->SetLabel(wxString::Format("%05d", m_editor.ActiveUserCount()));
+}
+
+void CCardEdit::GoToAddress(int address) {
+  if (!m_editor.SelectAddress(address)) return;
+  m_address->ChangeValue(wxString::Format("%d", address));
+  ShowCurrentUser();
+}
+
+void CCardEdit::SelectUser(int address) {
+  GoToAddress(address);
+  RefreshUserList();
+}
+
+void CCardEdit::SelectNextUser() {
+  m_editor.SelectNextUser();
+  GoToAddress(m_editor.Address());
+}
+
+int CCardEdit::FindUserByCard(uint16_t site, uint16_t code) {
+  const int address = m_editor.FindUserByCard(site, code);
+  if (address >= 0) SelectUser(address);
+  return address;
+}
+
+bool CCardEdit::SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code,
+                                   ZOdbcConnection& conn) {
+  return m_editor.SetCurrentUserCard(tag48, tag32, site, code, conn);
+}
+
+void CCardEdit::OnSpin(wxSpinEvent& event) {
+  const int address = m_editor.SpinAddressTarget(event.GetPosition());
+  m_spin->SetValue(address);
+  m_address->SetValue(wxString::Format("%d", address));
+}
+
+void CCardEdit::OnAddressText(wxCommandEvent&) {
+  long typed = 0;
+  // A text that is not (yet) a number leaves the current user.
+  if (!m_address->GetValue().ToLong(&typed) || typed == m_editor.Address()) return;
+  SelectUser(m_editor.TypedAddressTarget(typed));
+}
+
+void CCardEdit::OnUserListActivated(wxListEvent& event) {
+  long address = 0;
+  if (!m_userList->GetItemText(event.GetIndex(), 0).ToLong(&address)) return;
+  GoToAddress(int(address));
+}
+
+void CCardEdit::OnNameListDropDown(wxCommandEvent& event) {
+  auto* list = wxDynamicCast(event.GetEventObject(), wxComboBox);
+  if (!list || list->GetSelection() != wxNOT_FOUND) return;
+  const wxString text = list->GetValue();
+  int index = 0;
+  bool renamed = false;
+  wxString name;
+  if (list == m_department) {
+    index = m_nDepIndex;
+    renamed = m_editor.RenameDepartment(index, text);
+    if (renamed) name = LoadU16Field(m_editor.DepartmentList()[index]);
+  } else if (list == m_department2) {
+    index = m_nDep2Index;
+    renamed = m_editor.RenameSecondDepartment(index, text);
+    if (renamed) name = LoadU16Field(m_editor.SecondDepartmentList()[index]);
+  } else {
+    index = m_nDutyIndex;
+    renamed = m_editor.RenameDuty(index, text);
+    if (renamed) name = LoadU16Field(m_editor.DutyList()[index]);
+  }
+  if (index >= int(list->GetCount())) return;
+  if (renamed) list->SetString(unsigned(index), name);
+  list->SetSelection(index);
+}
+
+void CCardEdit::OnNameListSelected(wxCommandEvent& event) {
+  auto* list = wxDynamicCast(event.GetEventObject(), wxComboBox);
+  if (!list) return;
+  int& index = list == m_department ? m_nDepIndex : list == m_department2 ? m_nDep2Index : m_nDutyIndex;
+  if (list->GetSelection() == wxNOT_FOUND) {
+    if (index < int(list->GetCount())) list->SetSelection(index);
+    return;
+  }
+  index = list->GetSelection();
+}
+
+void CCardEdit::OnDoorGroupSelected(wxCommandEvent&) { UpdateDoorGroupSetWindow(); }
+
+void CCardEdit::OnSave(wxCommandEvent&) {
+  if (StoreCurrentUser()) ShowCurrentUser();
+}
+
+void CCardEdit::OnCancel(wxCommandEvent&) {
+  if (m_closing) return;
+  m_closing = true;
+  CloseDoorGroupSetWindow();
+  m_editor.Close();
+  if (m_context.mainWindow) {
+    auto* closed = new wxCommandEvent(EVT_CARDEDIT_CLOSED);
+    closed->SetInt(2);
+    wxQueueEvent(m_context.mainWindow, closed);
+  } else {
+    Destroy();
+  }
+}
+
+void CCardEdit::OnCloseWindow(wxCloseEvent&) {
+  wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+  OnCancel(cancel);
+}
+
+}  // namespace vigil

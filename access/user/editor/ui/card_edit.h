@@ -1,0 +1,124 @@
+#pragma once
+// The user and card editor window: one user on a form (card, access mode and options,
+// time zone, door group, level, departments, duty, PIN, texts, dates and, in SQL mode,
+// the notification token), the address with its spin, the list of ten users around the
+// current one, the save button, the lock and auto-load boxes. Enter does nothing; Esc
+// and the close button write the changed department names and the site file and send
+// EVT_CARDEDIT_CLOSED to the main window, which destroys the editor.
+#include "access/common/access_tool_window.h"
+#include "access/user/editor/user_editor.h"
+
+#include <wx/dialog.h>
+#include <wx/weakref.h>
+
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxDatePickerCtrl;
+class wxGauge;
+class wxListCtrl;
+class wxListEvent;
+class wxSpinButton;
+class wxSpinEvent;
+class wxStaticText;
+class wxTextCtrl;
+
+namespace vigil {
+
+wxDECLARE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
+
+class CDlgUserDoorGroupSet;
+
+struct CardEditContext {
+  UserEditorContext editor;
+  AreaNames areaNames;
+  ToolHelpLinks help;
+  // Receives EVT_CARDEDIT_CLOSED; without one the editor destroys itself.
+  wxWindow* mainWindow = nullptr;
+};
+
+class CCardEdit : public wxDialog {
+ public:
+  static constexpr int IDD = 30724;
+  static constexpr uint32_t IDS_TITLE = 10290;
+  enum ControlId {
+    IDC_ADDRESS = 1094, IDC_ADDRESS_SPIN = 1305, IDC_SITE = 1093, IDC_CODE = 1095, IDC_ACCESS_MODE = 1954,
+    IDC_PATROL = 1085, IDC_FINGER_ONLY = 1087, IDC_CARD_ONLY = 1086, IDC_VALIDITY = 1266, IDC_OWN_PIN = 1332,
+    IDC_ONE_IN_ONE_OUT = 1082, IDC_TIME_ZONE = 1193, IDC_DOOR_GROUP = 1195, IDC_LEVEL = 1191,
+    IDC_DEPARTMENT = 1203, IDC_DEPARTMENT2 = 1204, IDC_DUTY = 1177, IDC_GENDER = 1898, IDC_PIN = 1331,
+    IDC_NAME = 1262, IDC_ALIAS = 1265, IDC_EMPLOY_ID = 1263, IDC_CITIZEN_ID = 1267, IDC_CAR_PLATE = 1264,
+    IDC_TEL1 = 1887, IDC_TEL2 = 1888, IDC_EMAIL = 1886, IDC_POST_ADDRESS = 1885, IDC_END_DATE = 1840,
+    IDC_BEGIN_DATE = 1839, IDC_BIRTHDAY = 1841, IDC_TOKEN = 1889, IDC_PACKAGE = 1333, IDC_STICKER = 1334,
+    IDC_USER_LIST = 1351, IDC_PROGRESS = 1352, IDC_ACTIVE_USERS = 2042, IDC_SAVE = 1304, IDC_LOCK = 2041,
+    IDC_AUTO_LOAD_CARD = 2091,
+  };
+  static constexpr int kOwnDoorSet = 255;
+
+  explicit CCardEdit(CardEditContext context);
+  ~CCardEdit() override;
+
+  UserEditor& Editor() { return m_editor; }
+  // The form shown from the current user, and the form as the operator left it.
+  void ShowCurrentUser();
+  UserForm ReadForm() const;
+  // Stores the form as the current user; false (after the message) when refused.
+  bool StoreCurrentUser();
+  void RefreshUserList(int count = UserEditor::kListRows);
+  void ShowActiveUserCount();
+
+  // The entry points of the event view and the desk reader.
+  void SelectUser(int address);
+  void SelectNextUser();
+  int FindUserByCard(uint16_t site, uint16_t code);
+  bool SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code, ZOdbcConnection& conn);
+  bool Locked() const { return m_bLocked; }
+  bool AutoLoadCard() const { return m_bAutoLoadCard; }
+
+  // Opens the user's own door-set window while the door group is "Set", else closes it.
+  void UpdateDoorGroupSetWindow();
+  CDlgUserDoorGroupSet* DoorGroupSetWindow() const { return m_pDoorGroupSetWnd; }
+  void CloseDoorGroupSetWindow();
+
+ private:
+  void BuildForm();
+  void FillNameList(wxComboBox& list, const char16_t (*names)[32], int count);
+  void WriteForm(const UserForm& form);
+  void GoToAddress(int address);
+  void OnSpin(wxSpinEvent& event);
+  void OnAddressText(wxCommandEvent& event);
+  void OnUserListActivated(wxListEvent& event);
+  void OnNameListDropDown(wxCommandEvent& event);
+  void OnNameListSelected(wxCommandEvent& event);
+  void OnDoorGroupSelected(wxCommandEvent& event);
+  void OnSave(wxCommandEvent& event);
+  void OnCancel(wxCommandEvent& event);
+  void OnCloseWindow(wxCloseEvent& event);
+
+  CardEditContext m_context;
+  UserEditor m_editor;
+  int m_nDepIndex = 0;
+  int m_nDep2Index = 0;
+  int m_nDutyIndex = 0;
+  bool m_bLocked = true;
+  bool m_bAutoLoadCard = false;
+  bool m_closing = false;
+  wxWeakRef<CDlgUserDoorGroupSet> m_pDoorGroupSetWnd;
+
+  wxTextCtrl* m_address = nullptr;
+  wxSpinButton* m_spin = nullptr;
+  wxTextCtrl *m_site = nullptr, *m_code = nullptr, *m_pin = nullptr;
+  wxChoice *m_accessMode = nullptr, *m_timeZone = nullptr, *m_doorGroup = nullptr, *m_level = nullptr,
+           *m_gender = nullptr;
+  wxCheckBox *m_patrol = nullptr, *m_fingerOnly = nullptr, *m_cardOnly = nullptr, *m_validity = nullptr,
+             *m_ownPin = nullptr, *m_oneInOneOut = nullptr, *m_lock = nullptr, *m_autoLoadCard = nullptr;
+  wxComboBox *m_department = nullptr, *m_department2 = nullptr, *m_duty = nullptr;
+  wxTextCtrl *m_name = nullptr, *m_alias = nullptr, *m_employId = nullptr, *m_citizenId = nullptr,
+             *m_carPlate = nullptr, *m_tel1 = nullptr, *m_tel2 = nullptr, *m_email = nullptr,
+             *m_postAddress = nullptr, *m_token = nullptr, *m_package = nullptr, *m_sticker = nullptr;
+  wxDatePickerCtrl *m_endDate = nullptr, *m_beginDate = nullptr, *m_birthday = nullptr;
+  wxListCtrl* m_userList = nullptr;
+  wxGauge* m_progress = nullptr;
+  wxStaticText* m_activeUsers = nullptr;
+};
+
+}  // namespace vigil

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's user and card editor command: opens the editor at most once (a
+// window titled with the editor's title is brought to the front instead) and destroys
+// it when it sends EVT_CARDEDIT_CLOSED.
+#include "access/user/editor/ui/card_edit.h"
+
+#include <wx/weakref.h>
+
+#include <functional>
+
+class wxFrame;
+
+namespace vigil {
+
+// Builds the editor's context when it opens (the operator and his rights may have
+// changed since the last time).
+using MakeCardEditContextFn = std::function<CardEditContext()>;
+
+class CardEditCommand {
+ public:
+  // Binds `command` and the editor's close event on `mainFrame`, which outlives this
+  // object.
+  CardEditCommand(wxFrame& mainFrame, int command, MakeCardEditContextFn makeContext);
+  ~CardEditCommand();
+  CardEditCommand(const CardEditCommand&) = delete;
+  CardEditCommand& operator=(const CardEditCommand&) = delete;
+
+  void Open();
+  CCardEdit* Editor() const { return m_pCardEdit; }
+
+ private:
+  wxFrame& m_frame;
+  MakeCardEditContextFn m_makeContext;
+  wxWeakRef<CCardEdit> m_pCardEdit;
+};
+
+}  // namespace vigil

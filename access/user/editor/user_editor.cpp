@@ -1,0 +1,366 @@
+#include "access/user/editor/user_editor.h"
+
+#include "datastore/files/record_file.h"
+#include "datastore/user_record_reader.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/system_error.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+
+#include <algorithm>
+
+namespace vigil {
+
+namespace {
+
+constexpr uint32_t kOutOfRangeText = 10014;
+
+// The text with its trailing blanks and tabs removed.
+wxString WithoutTrailingBlanks(const wxString& text) {
+  wxString out = text;
+  while (!out.empty() && (out.Last() == ' ' || out.Last() == '\t')) out.RemoveLast();
+  return out;
+}
+
+long SignedValue(const wxString& text) {
+  long value = 0;
+  return text.ToLong(&value) ? value : 0;
+}
+
+bool RenameEntry(char16_t (&slot)[32], const wxString& text, size_t cut, bool& changed) {
+  const wxString name = text.Left(cut);
+  if (name == LoadU16Field(slot)) return false;
+  StoreU16Field(slot, name);
+  changed = true;
+  return true;
+}
+
+}  // namespace
+
+UserEditor::UserEditor(UserEditorContext context) : m_context(std::move(context)) {}
+
+wxString UserEditor::SiteFilePath() {
+  const wxString userFile = AppProfile().GetProfileString("Files", "UserCards", wxString());
+  return userFile.empty() ? wxString() : userFile + "Site";
+}
+
+wxString UserEditor::NodeSelectionPath() {
+  return AppProfile().GetProfileString("Files", "Path", wxString()) + "Download.Map";
+}
+
+void UserEditor::Open() {
+  CClientRecordStore& store = *m_context.store;
+  m_nUserCount = store.m_nMaxUsers;
+  m_nAddress = 0;
+  // The readers report their own failures; the lists then hold what they could read.
+  store.ReadDepartments(m_depNames);
+  store.ReadSecondDepartments(m_dep2Names);
+  store.ReadDutyNames(m_dutyNames);
+  wxString error;
+  if (!m_nodeSelection.Load(NodeSelectionPath(), error))
+    AfxMessageBox("No controller is ticked for download.\n" + error, MB_OK | MB_ICONERROR);
+}
+
+bool UserEditor::Close() {
+  bool written = SaveDepartmentNames();
+  written = SaveSecondDepartmentNames() && written;
+  const wxString path = SiteFilePath();
+  if (path.empty()) {
+    AfxMessageBox("The site file was not written: no user file is set (\"Files\"/\"UserCards\").",
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, m_siteTable.data(), m_siteTable.size()) ||
+      !file.Close()) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  return written;
+}
+
+UserForm UserEditor::ShowCurrentUser() {
+  CClientRecordStore& store = *m_context.store;
+  store.ReadUserRecord(*m_context.conn, m_nAddress, m_user);
+  m_lineToken = {};
+  if (store.m_bDbMode) store.ReadUserLineToken(*m_context.conn, m_nAddress, m_lineToken);
+  m_shownPin = ShownPin(m_user);
+  return ShowUserOnForm(m_user, m_lineToken, m_context.abaNumber, m_context.canEdit);
+}
+
+bool UserEditor::CheckOperator() const {
+  if (!m_context.canEdit) {
+    AfxMessageBox("The Operator without edit priority !", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (m_context.limitedCards && m_nAddress >= kLimitedAddresses) {
+    AfxMessageBox("The User Range must under 200, please !", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (m_nAddress < 0 || m_nAddress >= m_nUserCount) {
+    AfxMessageBox(wxString::Format("The User Range must under %d, please !", m_nUserCount), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
+                                  const std::function<void()>& storeOpenForms) {
+  focus = StoreFocus::kNone;
+  if (!CheckOperator()) return false;
+
+  // Text that is not a number counts as 0; a number past the limit is refused.
+  uint64_t pin = 0;
+  if (!ParseUnsignedText(form.pin, pin)) {
+    const bool digitsOnly = !form.pin.empty() && form.pin.find_first_not_of("0123456789") == wxString::npos;
+    pin = digitsOnly ? UINT64_MAX : 0;
+  }
+  if (pin > kMaxPin) {
+    AfxMessageBox(LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
+    focus = StoreFocus::kPin;
+    return false;
+  }
+  if (storeOpenForms) storeOpenForms();
+
+  UserRecord rec = m_user;
+  rec.accMode = uint8_t((form.accessMode & 3) << 6 | (form.patrol ? 0x20 : 0) | (form.fingerOnly ? 0x10 : 0) |
+                        (form.cardOnly ? 0x08 : 0) | (form.validity ? 0x04 : 0) | (form.ownPin ? 0x01 : 0));
+  rec.accFlags2 = form.oneInOneOut ? 1 : 0;
+
+  // The card number: bits 0-15 the code; bits 16-31 the site, typed apart unless the
+  // number is one 32-bit value. Bits 32-63 are cleared.
+  uint64_t card = 0;
+  if (!form.code.empty() && !ParseUnsignedText(form.code, card)) {
+    const bool digitsOnly = form.code.find_first_not_of("0123456789") == wxString::npos;
+    if (digitsOnly || form.code.length() > 59) {
+      AfxMessageBox(LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
+      focus = StoreFocus::kCode;
+      return false;
+    }
+    card = 0;
+  }
+  uint64_t site = 0;
+  if (m_context.abaNumber) {
+    site = (card >> 16) & 0xFFFF;
+  } else {
+    if (form.accessMode != 0 && (card & 0xFFFF) == 0) {
+      AfxMessageBox("(*)" + LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
+      focus = StoreFocus::kCode;
+      return false;
+    }
+    if (!form.site.empty() && ParseUnsignedText(form.site, site) && site > 0xFFFF) {
+      AfxMessageBox(LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
+      focus = StoreFocus::kSite;
+      return false;
+    }
+  }
+  rec.tag1 = uint16_t(site);
+  rec.tag0 = uint16_t(card & 0xFFFF);
+  rec.tag2 = 0;
+  rec.tag3 = 0;
+
+  const int other = m_context.store->FindUserByTag(m_nAddress, rec);
+  if (other >= 0) {
+    AfxMessageBox(wxString::Format("Same Card UID with %d", other), MB_OK | MB_ICONERROR);
+    return false;
+  }
+
+  rec.pinCode = uint32_t(pin);
+  rec.pinLow = uint16_t(pin & 0xFFFF);
+  const wxDateTime now = m_context.clock();
+  const int month = int(now.GetMonth()) + 1;
+  rec.reserved132 = uint32_t((month + now.GetYear() * 12) * 31 + now.GetDay() - 31);
+  rec.reserved136 = uint32_t(now.GetHour() * 3600 + now.GetMinute() * 60 + now.GetSecond());
+
+  m_user = rec;
+  WriteFormIntoUser(form);
+
+  CClientRecordStore& store = *m_context.store;
+  if (!store.WriteUserRecord(*m_context.conn, m_nAddress, m_user)) return false;
+  if (store.m_bDbMode) {
+    StoreU16Field(m_lineToken.token, form.token.Left(62));
+    m_lineToken.packageId = int32_t(SignedValue(form.packageId));
+    m_lineToken.stickerId = int32_t(SignedValue(form.stickerId));
+    if (!store.WriteUserLineToken(*m_context.conn, m_nAddress, m_lineToken)) return false;
+  }
+  // Logged once the new PIN is stored.
+  if (uint32_t(pin) != m_shownPin) LogPinChange(m_shownPin, uint32_t(pin));
+  m_shownPin = uint32_t(pin);
+  SaveEditorTables();
+  return true;
+}
+
+void UserEditor::WriteFormIntoUser(const UserForm& form) {
+  UserRecord& rec = m_user;
+  rec.timeZone = uint8_t(form.timeZone);
+  rec.doorGroup = uint8_t(form.doorGroup);
+  rec.accLevel = uint8_t(form.level);
+  const int dep = form.depIndex & 0x3FF, dep2 = form.dep2Index & 0x3FF;
+  rec.dep1 = uint8_t(dep & 0xFF);
+  rec.dep2 = uint8_t(dep2 & 0xFF);
+  rec.gender = uint8_t((rec.gender & 0x0F) | (dep >> 8) << 6 | (dep2 >> 8) << 4);
+  if (form.typedDep) RenameDepartment(dep, *form.typedDep);
+  if (form.typedDep2) RenameSecondDepartment(dep2, *form.typedDep2);
+  if (form.typedDuty) RenameDuty(form.dutyIndex, *form.typedDuty);
+  rec.dutyGroup = uint8_t(std::clamp(form.dutyIndex, 0, kLastDuty));
+
+  rec.endYear = uint16_t(form.end.year);
+  rec.endMonth = uint8_t(form.end.month);
+  rec.endDay = uint8_t(form.end.day);
+  rec.beginYear = uint16_t(form.begin.year);
+  rec.beginMonth = uint8_t(form.begin.month);
+  rec.beginDay = uint8_t(form.begin.day);
+  rec.birthYear = uint16_t(form.birthday.year);
+  rec.birthMonth = uint8_t(form.birthday.month);
+  rec.birthDay = uint8_t(form.birthday.day);
+
+  // Each text is cut to its field, the terminator kept, so no text reaches the next field.
+  StoreU16Field(rec.name, WithoutTrailingBlanks(form.name.Left(62)));
+  StoreU16Field(rec.alias, form.alias.Left(18));
+  StoreU16Field(rec.employId, form.employId.Left(18));
+  StoreU16Field(rec.citizenId, form.citizenId.Left(18));
+  StoreU16Field(rec.carPlate, form.carPlate.Left(kMaxCarPlateChars));
+  StoreU16Field(rec.tel1, form.tel1.Left(17));
+  StoreU16Field(rec.tel2, form.tel2.Left(17));
+  StoreU16Field(rec.email, form.email.Left(37));
+  StoreU16Field(rec.postAddress, form.postAddress.Left(57));
+  if (form.gender >= 0) rec.gender = uint8_t((rec.gender & ~0x03) | (form.gender & 0x03));
+}
+
+void UserEditor::LogPinChange(uint32_t oldPin, uint32_t newPin) {
+  if (!m_context.logPinChange) return;
+  m_context.logPinChange(
+      wxString::Format("Change PIN Code of user:%04d form %04u to %04u.", m_nAddress, oldPin, newPin));
+}
+
+int UserEditor::TypedAddressTarget(long typed) const {
+  const long limit = m_context.limitedCards ? std::min(kLimitedAddresses, m_nUserCount) : m_nUserCount;
+  return typed < 0 || typed >= limit ? 1 : int(typed);
+}
+
+int UserEditor::SpinAddressTarget(long position) const {
+  if (position >= m_nUserCount) return 0;
+  if (position < 0) return m_context.limitedCards ? kLimitedAddresses - 1 : m_nUserCount - 1;
+  return int(position);
+}
+
+bool UserEditor::SelectAddress(int address) {
+  if (address < 0 || address >= m_nUserCount) return false;
+  m_nAddress = address;
+  return true;
+}
+
+void UserEditor::SelectNextUser() {
+  m_nAddress = m_nAddress + 1 >= m_nUserCount ? 0 : m_nAddress + 1;
+}
+
+UserListRow UserEditor::ListRowOf(int address, const UserRecord& user) const {
+  return MakeUserListRow(address, user, m_depNames, m_context.abaNumber);
+}
+
+std::vector<UserListRow> UserEditor::UserListAround(int count) {
+  std::vector<UserListRow> rows;
+  if (m_nUserCount <= 0) return rows;
+  count = std::min(count, m_nUserCount);
+  int first = m_nAddress == 0 ? m_nUserCount - 1 : m_nAddress - 1;
+  // At most two runs: up to the last address, then from 0.
+  while (int(rows.size()) < count) {
+    const int last = std::min(m_nUserCount - 1, first + count - int(rows.size()) - 1);
+    UserRecordReader reader(*m_context.store, *m_context.conn, first, last);
+    int address = 0;
+    UserRecord user;
+    while (reader.Next(address, user)) rows.push_back(ListRowOf(address, user));
+    if (reader.Failed()) {
+      AfxMessageBox("The user list could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+      break;
+    }
+    first = 0;
+  }
+  return rows;
+}
+
+int UserEditor::FindUserByCard(uint16_t site, uint16_t code) {
+  int found = -1;
+  {
+    UserRecordReader reader(*m_context.store, *m_context.conn, 0, m_nUserCount - 1);
+    int address = 0;
+    UserRecord user;
+    while (found < 0 && reader.Next(address, user))
+      if (user.tag1 == site && user.tag0 == code) found = address;
+    if (found < 0 && reader.Failed()) {
+      AfxMessageBox("The users could not be searched.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+      return -1;
+    }
+  }
+  if (found >= 0) SelectAddress(found);
+  return found;
+}
+
+bool UserEditor::SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code,
+                                    ZOdbcConnection& conn) {
+  m_user.tag3 = tag48;
+  m_user.tag2 = tag32;
+  m_user.tag1 = site;
+  m_user.tag0 = code;
+  return m_context.store->WriteUserRecord(conn, m_nAddress, m_user);
+}
+
+int UserEditor::ActiveUserCount() { return m_context.store->CountActiveUsers(); }
+
+bool UserEditor::RenameDepartment(int index, const wxString& text) {
+  if (index < 0 || index >= kDepartmentCount) return false;
+  return RenameEntry(m_depNames[index], text, kDepartmentNameCut, m_bDepNamesChanged);
+}
+
+bool UserEditor::RenameSecondDepartment(int index, const wxString& text) {
+  if (index < 0 || index >= kDepartmentCount) return false;
+  return RenameEntry(m_dep2Names[index], text, kDepartmentNameCut, m_bDep2NamesChanged);
+}
+
+bool UserEditor::RenameDuty(int index, const wxString& text) {
+  if (index < 0 || index >= kDutyCount) return false;
+  return RenameEntry(m_dutyNames[index], text, kDutyNameChars - 1, m_bDutyNamesChanged);
+}
+
+bool UserEditor::SaveDepartmentNames() {
+  if (!m_bDepNamesChanged) return true;
+  if (!m_context.store->WriteDepartments(m_depNames)) return false;
+  m_bDepNamesChanged = false;
+  return true;
+}
+
+bool UserEditor::SaveSecondDepartmentNames() {
+  if (!m_bDep2NamesChanged) return true;
+  if (!m_context.store->WriteSecondDepartments(m_dep2Names)) return false;
+  m_bDep2NamesChanged = false;
+  return true;
+}
+
+bool UserEditor::SaveDutyNames() {
+  if (!m_context.store->WriteDutyNames(m_dutyNames)) return false;
+  m_bDutyNamesChanged = false;
+  return true;
+}
+
+bool UserEditor::SaveEditorTables() {
+  bool written = SaveDepartmentNames();
+  written = SaveSecondDepartmentNames() && written;
+  if (m_bDutyNamesChanged) written = SaveDutyNames() && written;
+  return written;
+}
+
+int UserCapacityOfModel(int code, int userCount) {
+  switch (code & 0xFF) {
+    case 32: case 51: case 52: case 57: case 58: case 59: case 60:
+      return 3072;
+    case 44: case 45: case 46: case 47: case 49: case 50: case 83: case 84:
+      return 2048;
+    case 192: case 193: case 194: case 195: case 196: case 197: case 198: case 208:
+      return userCount;
+    default:
+      return 1024;
+  }
+}
+
+}  // namespace vigil

@@ -1,0 +1,136 @@
+#pragma once
+// The user and card editor without its window: the current user and its address, the
+// ten users listed around it, navigation, the store with its checks, the department and
+// duty names the operator renames, the controllers ticked for download ("Download.Map")
+// and the site table written to the site file at close. The window shows what this
+// object holds and hands it what the operator typed.
+#include "access/user/editor/user_form.h"
+#include "access/user/editor/user_list_row.h"
+#include "datastore/client_record_store.h"
+#include "link/download/node_selection_map.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace vigil {
+
+struct UserEditorContext {
+  CClientRecordStore* store = nullptr;
+  ZOdbcConnection* conn = nullptr;
+  bool abaNumber = false;     // "Settings"/"ABA_NUM": the card number as one 32-bit number
+  bool canEdit = true;        // the operator's level reaches entry 1 of the access table
+  bool limitedCards = false;  // rights bit 7: only addresses 1 to 199
+  // Appends an operator-log row (action 8001) with `text` for the current operator.
+  std::function<bool(const wxString& text)> logPinChange;
+  std::function<wxDateTime()> clock = [] { return wxDateTime::Now(); };
+};
+
+// The form control that a failed store puts the focus on.
+enum class StoreFocus { kNone, kPin, kSite, kCode };
+
+class UserEditor {
+ public:
+  static constexpr int kListRows = 10;
+  static constexpr int kLimitedAddresses = 200;
+  static constexpr int kDepartmentNameCut = 28;
+  static constexpr size_t kSiteTableBytes = 3000;
+  static constexpr uint16_t kPinChangeAction = 8001;
+
+  explicit UserEditor(UserEditorContext context);
+
+  // Takes the user capacity, reads the name tables and "Download.Map" (created empty
+  // when missing, read only with exactly 4,160 bytes); the current user is address 0.
+  void Open();
+  // Writes the department tables changed and not yet written, and the site file.
+  // False when one of them could not be written (reported).
+  bool Close();
+
+  int UserCount() const { return m_nUserCount; }
+  int Address() const { return m_nAddress; }
+  const UserRecord& User() const { return m_user; }
+
+  // Reads the current user (and its token in SQL mode) and gives its form.
+  UserForm ShowCurrentUser();
+  // Checks the form and stores it as the current user; false, after the message, with
+  // nothing written, `focus` naming the control to correct. Once the operator and the
+  // PIN have passed their checks, `storeOpenForms` stores the forms of the user's other
+  // windows (the own door set).
+  bool StoreCurrentUser(const UserForm& form, StoreFocus& focus,
+                        const std::function<void()>& storeOpenForms = {});
+
+  // The address a typed address text `typed` leads to: user 1 when it is negative or
+  // not below the limit (200 for an operator limited to those, else the capacity).
+  int TypedAddressTarget(long typed) const;
+  // The address a spin position `position` leads to: past the last address wraps to 0,
+  // below 0 to the last (199 for a limited operator).
+  int SpinAddressTarget(long position) const;
+  // Makes `address` current (nothing happens outside 0 to the capacity - 1).
+  bool SelectAddress(int address);
+  // The next address, 0 after the last.
+  void SelectNextUser();
+  // The ten users from the address before the current one (the last address before 0),
+  // wrapping past the last address to 0; only they are read.
+  std::vector<UserListRow> UserListAround(int count = kListRows);
+
+  // The first user from address 0 up whose card site and code are these, made current;
+  // -1 when none (the current user stays).
+  int FindUserByCard(uint16_t site, uint16_t code);
+  // Puts the four card words into the current user and writes it on `conn` (the form
+  // is not refreshed). The store's result.
+  bool SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code, ZOdbcConnection& conn);
+  int ActiveUserCount();
+
+  // Name tables: the editor's copies, written by the after-store steps and the close.
+  const DepartmentNames& DepartmentList() const { return m_depNames; }
+  const DepartmentNames& SecondDepartmentList() const { return m_dep2Names; }
+  const DutyNames& DutyList() const { return m_dutyNames; }
+  // A name typed into a department list renames the entry at `index` (cut to 28
+  // characters); into the duty list, cut to the name field. False when it equals the
+  // current name or the index has no entry.
+  bool RenameDepartment(int index, const wxString& text);
+  bool RenameSecondDepartment(int index, const wxString& text);
+  bool RenameDuty(int index, const wxString& text);
+  bool SaveDepartmentNames();
+  bool SaveSecondDepartmentNames();
+  bool SaveDutyNames();
+  // The after-store steps: the name tables changed since they were last written.
+  bool SaveEditorTables();
+
+  NodeSelectionMap& NodeSelection() { return m_nodeSelection; }
+  std::array<uint8_t, kSiteTableBytes>& SiteTable() { return m_siteTable; }
+  // The site file: "Files"/"UserCards" followed directly by "Site".
+  static wxString SiteFilePath();
+  static wxString NodeSelectionPath();
+
+ private:
+  UserListRow ListRowOf(int address, const UserRecord& user) const;
+  bool CheckOperator() const;
+  bool ReadCardNumber(const UserForm& form, StoreFocus& focus);
+  void WriteFormIntoUser(const UserForm& form);
+  void LogPinChange(uint32_t oldPin, uint32_t newPin);
+
+  UserEditorContext m_context;
+  int m_nUserCount = 0;
+  int m_nAddress = 0;
+  uint32_t m_shownPin = 0;
+  UserRecord m_user{};
+  LineTokenRecord m_lineToken{};
+  DepartmentNames m_depNames{};
+  DepartmentNames m_dep2Names{};
+  DutyNames m_dutyNames{};
+  bool m_bDepNamesChanged = false;
+  bool m_bDep2NamesChanged = false;
+  bool m_bDutyNamesChanged = false;
+  NodeSelectionMap m_nodeSelection;
+  std::array<uint8_t, kSiteTableBytes> m_siteTable{};
+};
+
+// The number of users of a controller of model `code` (its low 8 bits); `userCount`
+// for the models that hold every user.
+int UserCapacityOfModel(int code, int userCount);
+
+}  // namespace vigil

@@ -1,0 +1,138 @@
+// The user editor over 50,000 users, in file mode and in SQL mode: one navigation step
+// (the current user read and shown, and the list of ten around it read) and the
+// duplicate report over every user (ten pairs share an employee number).
+//
+// Run by hand:
+//   scripts/mariadb start; eval "$(scripts/mariadb env)"
+//   ./build/bench/user_editor_bench
+// Without the data-source variables only the file mode is measured.
+#include "access/user/editor/duplicate_report.h"
+#include "access/user/editor/user_editor.h"
+#include "bench_sql_store.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vigil {
+namespace {
+
+using bench::BenchStore;
+
+constexpr int kDuplicatePairs = 10;
+constexpr int kEmployeeModulus = kUserFileRecords - kDuplicatePairs;
+
+struct Setup {
+  std::string folder;
+  BenchStore files;
+  BenchStore sql;
+  wxString database;
+};
+Setup* g_setup = nullptr;
+
+void NavigationStep(benchmark::State& state, BenchStore& store) {
+  UserEditorContext context;
+  context.store = &store;
+  context.conn = &store.m_odbc;
+  UserEditor editor(context);
+  editor.Open();
+  int address = 0;
+  for (auto _ : state) {
+    address = (address + 7919) % kUserFileRecords;
+    editor.SelectAddress(address);
+    benchmark::DoNotOptimize(editor.ShowCurrentUser());
+    benchmark::DoNotOptimize(editor.UserListAround());
+  }
+  state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void DuplicateReport(benchmark::State& state, BenchStore& store) {
+  std::vector<ListedUser> listed;
+  for (auto _ : state) {
+    const int count = ReportDuplicateUsers(store, store.m_odbc, kUserFileRecords, DuplicateReportPath(), false, listed);
+    if (count != 2 * kDuplicatePairs) {
+      state.SkipWithError("unexpected number of listed users");
+      return;
+    }
+  }
+}
+
+bool PrepareFiles(Setup& setup) {
+  BenchStore& store = setup.files;
+  store.m_nMaxUsers = kUserFileRecords;
+  if (!store.InitUserFile() || !store.InitDepartments() || !store.InitDutyNames()) return false;
+  for (int address = 0; address < kUserFileRecords; ++address) {
+    UserRecord user;
+    FillBlankUserRecord(user);
+    user.accMode = 0x40;
+    SetUserCardNumber(user, uint64_t(address) + 100000);
+    StoreU16Field(user.name, wxString::Format("User %d", address));
+    StoreU16Field(user.employId, wxString::Format("E%d", address % kEmployeeModulus));
+    if (!store.WriteUserRecord(store.m_odbc, address, user)) return false;
+  }
+  return true;
+}
+
+bool PrepareSql(Setup& setup) {
+  if (!bench::OpenBenchDatabase(setup.sql, "vigil_bench_editor", setup.database)) return false;
+  ZOdbcConnection& conn = setup.sql.m_odbc;
+  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
+      !conn.ExecuteSql(wxString::Format(
+          "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, EMPLOY_ID, ACC_MODE, TAG1_IDX) "
+          "SELECT seq, CONCAT('User ', seq), CONCAT('E', seq %% %d), 1, "
+          "(SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) FROM seq_0_to_49999;",
+          kEmployeeModulus)))
+    return false;
+  setup.sql.m_bDbMode = 1;
+  setup.sql.m_nMaxUsers = kUserFileRecords;
+  // The name tables stay empty: their initialisers would move the file store's lists aside.
+  return true;
+}
+
+}  // namespace
+}  // namespace vigil
+
+int main(int argc, char** argv) {
+  using namespace vigil;
+  benchmark::Initialize(&argc, argv);
+  SetMessageSink([](const MessageRequest& m) {
+    std::fprintf(stderr, "%s: %s\n", m.caption.utf8_str().data(), m.text.utf8_str().data());
+    return FirstButtonAnswer(m.style);
+  });
+  char folder[] = "/tmp/user_editor_bench_XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  Setup setup;
+  g_setup = &setup;
+  setup.folder = std::string(folder) + "/";
+  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
+  if (!PrepareFiles(setup)) return 1;
+
+  benchmark::RegisterBenchmark("navigation step/file", [](benchmark::State& s) { NavigationStep(s, g_setup->files); })
+      ->Unit(benchmark::kMicrosecond)->UseRealTime();
+  benchmark::RegisterBenchmark("duplicate report/file", [](benchmark::State& s) { DuplicateReport(s, g_setup->files); })
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  if (PrepareSql(setup)) {
+    benchmark::RegisterBenchmark("navigation step/sql", [](benchmark::State& s) { NavigationStep(s, g_setup->sql); })
+        ->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("duplicate report/sql", [](benchmark::State& s) { DuplicateReport(s, g_setup->sql); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+  } else {
+    std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  bench::DropBenchDatabase(setup.sql, setup.database);
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,233 @@
+// The user and card editor window on a private X display, over a file-mode store of
+// 50,000 users: the form of the current user, the list of ten around it, navigation by
+// spin, typed address and double click, the store from the form, Enter and Esc.
+#include "access/user/doorset/ui/user_door_group_set_dialog.h"
+#include "access/user/editor/ui/card_edit.h"
+#include "access/user/editor/ui/place_within.h"
+#include "editor_fixture.h"
+#include "gui_test_support.h"
+#include "platform/utf16_field.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace vigil::test {
+namespace {
+
+// Destroys the editor now, while the store it writes to at its end still exists.
+void Dispose(CCardEdit* editor) {
+  editor->Destroy();
+  wxTheApp->ProcessIdle();
+}
+
+using widgets::test::CaptureWindow;
+using widgets::test::DispatchPending;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+class CardEditWindow : public EditorTest {
+ protected:
+  static constexpr int kUsers = 50000;
+
+  void SetUp() override {
+    EditorTest::SetUp();
+    m_store.m_nMaxUsers = kUsers;
+    ASSERT_TRUE(m_store.InitUserFile());
+    ASSERT_TRUE(m_store.InitDepartments());
+    ASSERT_TRUE(m_store.InitDutyNames());
+    m_main->Bind(EVT_CARDEDIT_CLOSED, [this](wxCommandEvent& e) {
+      ++m_closes;
+      m_closeCode = e.GetInt();
+    });
+    Put(0, "Ada", 1, 100);
+    Put(1, wxString::FromUTF8("陳大文"), 1, 101);
+    Put(kUsers - 1, "Last", 2, 200);
+    Put(40000, "Far", 3, 300);
+  }
+  void Put(int address, const wxString& name, uint16_t site, uint16_t code) {
+    UserRecord user;
+    FillBlankUserRecord(user);
+    StoreU16Field(user.name, name);
+    user.tag1 = site;
+    user.tag0 = code;
+    user.accMode = 0x40;
+    ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, address, user));
+  }
+  CCardEdit* Open() {
+    CardEditContext context;
+    context.editor.store = &m_store;
+    context.editor.conn = &m_store.m_odbc;
+    context.help = {"https://manual.example.test/user.pdf", "https://faq.example.test/?cid=82"};
+    context.mainWindow = m_main;
+    auto* editor = new CCardEdit(context);
+    editor->Show();
+    return editor;
+  }
+  template <typename T>
+  static T* Control(CCardEdit& editor, int id) {
+    auto* control = dynamic_cast<T*>(editor.FindWindow(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+  }
+  static std::vector<wxString> ListAddresses(CCardEdit& editor) {
+    auto* list = Control<wxListCtrl>(editor, CCardEdit::IDC_USER_LIST);
+    std::vector<wxString> rows;
+    for (long row = 0; row < list->GetItemCount(); ++row) rows.push_back(list->GetItemText(row, 0));
+    return rows;
+  }
+  static void Spin(CCardEdit& editor, int position) {
+    auto* spin = Control<wxSpinButton>(editor, CCardEdit::IDC_ADDRESS_SPIN);
+    spin->SetValue(position);
+    wxSpinEvent event(wxEVT_SPIN, spin->GetId());
+    event.SetEventObject(spin);
+    event.SetPosition(position);
+    spin->GetEventHandler()->ProcessEvent(event);
+  }
+};
+
+TEST_F(CardEditWindow, ShowsTheFirstUserWithTheListAroundItAndSavesScreenshot) {
+  CCardEdit* editor = Open();
+  EXPECT_EQ(editor->GetTitle(), wxString::FromUTF8("卡片資料設定"));
+  EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->GetValue(), "Ada");
+  EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->GetValue(), "100");
+  EXPECT_EQ(Control<wxStaticText>(*editor, CCardEdit::IDC_ACTIVE_USERS)->GetLabel(), "00004");
+  EXPECT_TRUE(editor->Locked());
+  const std::vector<wxString> rows = ListAddresses(*editor);
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0], "49999");
+  EXPECT_EQ(rows[1], "0000");
+  EXPECT_EQ(rows[9], "0008");
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor");
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, NavigatesBySpinTypedAddressAndDoubleClick) {
+  CCardEdit* editor = Open();
+  Spin(*editor, -1);  // below 0: the last address
+  EXPECT_EQ(editor->Editor().Address(), kUsers - 1);
+  EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->GetValue(), "Last");
+  Spin(*editor, kUsers);  // past the last: 0
+  EXPECT_EQ(editor->Editor().Address(), 0);
+
+  auto* address = Control<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS);
+  address->SetValue("40000");
+  EXPECT_EQ(editor->Editor().Address(), 40000);
+  EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->GetValue(), "Far");
+  EXPECT_EQ(ListAddresses(*editor)[1], "40000");
+  address->SetValue("50000");  // at the capacity: user 1
+  EXPECT_EQ(editor->Editor().Address(), 1);
+  EXPECT_EQ(address->GetValue(), "1");
+
+  auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
+  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+  activated.SetEventObject(list);
+  activated.m_itemIndex = 0;  // "0000"
+  list->GetEventHandler()->ProcessEvent(activated);
+  EXPECT_EQ(editor->Editor().Address(), 0);
+  EXPECT_EQ(ListAddresses(*editor)[1], "0001");  // the list stays around user 1
+
+  editor->SelectNextUser();
+  EXPECT_EQ(editor->Editor().Address(), 1);
+  EXPECT_EQ(editor->FindUserByCard(3, 300), 40000);
+  EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS)->GetValue(), "40000");
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, SaveStoresTheFormAndARefusedFormKeepsTheStore) {
+  CCardEdit* editor = Open();
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS)->SetValue("12345");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->SetValue(wxString('N', 62));
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_SITE)->SetValue("7");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->SetValue("777");
+  Control<wxChoice>(*editor, CCardEdit::IDC_ACCESS_MODE)->SetSelection(2);
+  Control<wxCheckBox>(*editor, CCardEdit::IDC_PATROL)->SetValue(true);
+  Control<wxChoice>(*editor, CCardEdit::IDC_DOOR_GROUP)->SetSelection(254);
+  auto* department = Control<wxComboBox>(*editor, CCardEdit::IDC_DEPARTMENT);
+  department->SetValue(wxString('D', 40));
+  Click(*editor, CCardEdit::IDC_SAVE);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  UserRecord stored;
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 12345, stored));
+  EXPECT_EQ(LoadU16Field(stored.name), wxString('N', 31));
+  EXPECT_EQ(stored.tag1, 7);
+  EXPECT_EQ(stored.tag0, 777);
+  EXPECT_EQ(stored.accMode, 0x80 | 0x20);
+  EXPECT_EQ(stored.doorGroup, 254);
+  DepartmentNames names{};
+  ASSERT_TRUE(m_store.ReadDepartments(names));
+  EXPECT_EQ(LoadU16Field(names[0]), wxString('D', 28));
+  EXPECT_EQ(Control<wxStaticText>(*editor, CCardEdit::IDC_ACTIVE_USERS)->GetLabel(), "00005");
+
+  // The card of user 0: refused, nothing written.
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_SITE)->SetValue("1");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->SetValue("100");
+  Click(*editor, CCardEdit::IDC_SAVE);
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Same Card UID with 0"});
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 12345, stored));
+  EXPECT_EQ(stored.tag0, 777);
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, EnterDoesNothingAndEscSendsTheCloseEvent) {
+  CCardEdit* editor = Open();
+  wxKeyEvent enter(wxEVT_CHAR_HOOK);
+  enter.m_keyCode = WXK_RETURN;
+  editor->GetEventHandler()->ProcessEvent(enter);
+  DispatchPending();
+  EXPECT_EQ(ClosesReceived(), 0);
+  EXPECT_TRUE(editor->IsShown());
+
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
+  editor->GetEventHandler()->ProcessEvent(escape);
+  DispatchPending();
+  EXPECT_EQ(ClosesReceived(), 1);
+  EXPECT_EQ(m_closeCode, 2);
+  EXPECT_TRUE(wxFileExists(UserEditor::SiteFilePath()));
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, ANameTypedIntoADepartmentListIsCutWhenTheListOpens) {
+  CCardEdit* editor = Open();
+  auto* department = Control<wxComboBox>(*editor, CCardEdit::IDC_DEPARTMENT2);
+  department->SetValue(wxString('Q', 40));
+  wxCommandEvent opened(wxEVT_COMBOBOX_DROPDOWN, department->GetId());
+  opened.SetEventObject(department);
+  department->GetEventHandler()->ProcessEvent(opened);
+  EXPECT_EQ(department->GetSelection(), 0);
+  EXPECT_EQ(department->GetString(0), wxString('Q', 28));
+  EXPECT_EQ(LoadU16Field(editor->Editor().SecondDepartmentList()[0]), wxString('Q', 28));
+  Dispose(editor);
+  // Written when the editor ends.
+  DepartmentNames names{};
+  ASSERT_TRUE(m_store.ReadSecondDepartments(names));
+  EXPECT_EQ(LoadU16Field(names[0]), wxString('Q', 28));
+}
+
+TEST_F(CardEditWindow, DestroyedWithoutItsCloseStillWritesNamesAndTheSiteFile) {
+  CCardEdit* editor = Open();
+  ASSERT_TRUE(editor->Editor().RenameDepartment(3, "Night shift"));
+  Dispose(editor);
+  EXPECT_TRUE(wxFileExists(UserEditor::SiteFilePath()));
+  DepartmentNames names{};
+  ASSERT_TRUE(m_store.ReadDepartments(names));
+  EXPECT_EQ(LoadU16Field(names[3]), "Night shift");
+}
+
+TEST(PlaceWithin, KeepsTheWindowInsideTheWorkArea) {
+  const wxRect workArea(0, 0, 1024, 768);
+  // An owner at (1000, 700): the window's right and bottom edges end on the work area's.
+  EXPECT_EQ(PlaceWithin(wxPoint(1000, 700) + wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(724, 568));
+  EXPECT_EQ(PlaceWithin(wxPoint(-50, -10), wxSize(300, 200), workArea), wxPoint(0, 0));
+  EXPECT_EQ(PlaceWithin(wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(6, 94));
+}
+
+}  // namespace
+}  // namespace vigil::test
