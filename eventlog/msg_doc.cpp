@@ -60,6 +60,7 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
     m_nDay = profile.GetProfileInt("Settings", "DayStr", 1);
   }
   LoadReportOptions(profile, m_state.options);
+  m_range = LoadReportRange(profile);
   m_state.viewType = m_nViewType;
   if (context.store) {
     // The record store keeps both department lists as they were last read or written.

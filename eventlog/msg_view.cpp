@@ -2,7 +2,6 @@
 
 #include "datastore/client_record_store.h"
 #include "eventlog/column_widths.h"
-#include "eventlog/day_fill.h"
 #include "eventlog/event_columns.h"
 #include "eventlog/event_list_ctrl.h"
 #include "eventlog/event_view_context.h"
@@ -11,6 +10,9 @@
 #include "eventlog/live_tail.h"
 #include "eventlog/msg_doc.h"
 #include "eventlog/msg_frame.h"
+#include "eventlog/report/attendance_text.h"
+#include "eventlog/report/report_fill.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "shell/shell_globals.h"
 
@@ -31,8 +33,9 @@ constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
 // next tick.
 constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
-// Records decoded per turn of the event loop while a list fills.
+// Records or users worked per turn of the event loop while a list fills.
 constexpr size_t kFillBatch = 2000;
+constexpr int kFirstShownLeaveType = 4;
 
 wxMDIParentFrame* ParentFrame() {
   const EventViewContext& context = GetEventViewContext();
@@ -125,8 +128,13 @@ void CMsgView::CreateColumns() {
   const wxString key = ColumnWidthKey(doc->m_nViewType);
   const ColumnWidths widths =
       ParseColumnWidths(key, AppProfile().GetProfileString("ColumnWidth", key));
-  const std::vector<ColumnDef> columns =
+  std::vector<ColumnDef> columns =
       EventColumns(doc->m_nViewType, GetEventViewContext().serverDutyType, AppProfile());
+  // The monthly and statistics lists add a column per shown leave type.
+  if (doc->m_nViewType == 2 || doc->m_nViewType == 3)
+    for (int type = kFirstShownLeaveType; type < kLeaveCategories; ++type)
+      if (IsShownLeaveType(doc->m_attendance.leave, type) && columns.size() < size_t(kMaxListColumns))
+        columns.push_back({LeaveTypeName(doc->m_attendance.leave, type), ColumnAlign::Right});
   for (size_t i = 0; i < columns.size() && i < widths.size(); ++i)
     m_list->AppendColumn(columns[i].title, static_cast<wxListColumnFormat>(ListFormat(columns[i].align)),
                          widths[i]);
@@ -135,23 +143,43 @@ void CMsgView::CreateColumns() {
 void CMsgView::FillReport() {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
-  m_rows.Clear();
+  m_fill.reset();
   m_bFilled = 0;
-  if (m_decoder) {
-    m_decoder->m_nRowCount = m_decoder->m_nRunningCount = 0;
-    m_decoder->m_nRowOffset = 0;
-  }
-  m_list->SyncRowCount();
-  // The one-day list is filled here; the report lists of the other types are filled by
-  // the report engine.
-  if (doc->m_nViewType == 0 && m_decoder && context.store) {
-    m_fill = std::make_unique<DayEventFill>(*m_decoder, m_eventRecord, context.store->m_bDbMode,
-                                            context.store->m_odbc,
-                                            LiveTailDay{doc->m_nYear, doc->m_nMonth, doc->m_nDay});
-    FillSome();
-  } else {
+  m_eventCursor = 0;
+  if (!context.store || !context.lookup) {
+    m_rows.Clear();
+    m_list->SyncRowCount();
     m_bFilled = 1;
+    return;
   }
+  Profile& profile = AppProfile();
+  ReportSources sources;
+  sources.lookup = context.lookup;
+  CClientRecordStore* store = context.store;
+  sources.readSalary = [store](int user, SalaryRecord& rec) {
+    return store->ReadSalaryRecord(unsigned(user), rec);
+  };
+  sources.dbMode = store->m_bDbMode;
+  sources.conn = &store->m_odbc;
+  sources.serverFolder = profile.GetProfileString("Files", "Server");
+  sources.dataFolder = profile.GetProfileString("Files", "Path");
+  sources.maxUsers = store->m_nMaxUsers;
+  sources.serverDutyType = context.serverDutyType;
+  sources.cardAsOneNumber = g_abaNum != 0;
+  sources.processDutyDayFile = [doc, this](const wxString& path) {
+    return doc->ProcessDutyDayFile(path, m_bRecompute != 0);
+  };
+  sources.reportError = [](const wxString& message) { AfxMessageBox(message, MB_ICONERROR); };
+  ReportJob job;
+  job.viewType = doc->m_nViewType;
+  job.path = doc->GetFilename();
+  job.day = {doc->m_nYear, doc->m_nMonth, doc->m_nDay};
+  job.range = doc->m_range;
+  job.state = &doc->m_state;
+  job.tables = &doc->m_attendance;
+  m_fill = std::make_unique<ReportFill>(sources, job, m_rows, m_decoder.get(), m_eventRecord);
+  m_list->SyncRowCount();
+  FillSome();
 }
 
 void CMsgView::FillSome() {
@@ -164,6 +192,7 @@ void CMsgView::FillSome() {
   }
   m_eventCursor = m_fill->Cursor();
   m_fill.reset();
+  if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
   m_bFilled = 1;
 }
 
