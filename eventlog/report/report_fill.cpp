@@ -12,6 +12,7 @@
 #include "eventlog/report/supervision_rows.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vigil {
 
@@ -261,21 +262,39 @@ std::vector<EventRecord> ReportFill::ReadDayEvents(const ReportDate& date, size_
 
 bool ReportFill::StepSearch(size_t units) {
   if (m_phase == 0) {
-    // Each day is read once; only the records that can give a row are kept.
+    // Each day is read once; only the records that can give a row are kept, indexed by
+    // the user they can give a row for.
     if (m_dateIndex < m_dates.size()) {
       std::vector<EventRecord> candidates;
-      for (const EventRecord& r : ReadDayEvents(m_dates[m_dateIndex], SIZE_MAX))
-        if (IsSearchCandidate(r, m_job.range)) candidates.push_back(r);
+      for (const EventRecord& r : ReadDayEvents(m_dates[m_dateIndex], SIZE_MAX)) {
+        if (!IsSearchCandidate(r, m_job.range)) continue;
+        const CandidateRef ref{uint32_t(m_dateIndex), uint32_t(candidates.size())};
+        if (r.LOG_TYPE == 1)
+          m_userCandidates[RecordUserAddress(r)].push_back(ref);
+        else
+          m_sharedCandidates.push_back(ref);
+        candidates.push_back(r);
+      }
       m_dayEvents.push_back(std::move(candidates));
       ++m_dateIndex;
       return true;
     }
     m_phase = 1;
   }
-  for (size_t n = 0; n < units && m_user <= m_lastUser; ++n, ++m_user)
-    for (size_t d = 0; d < m_dates.size(); ++d)
-      for (const EventRecord& r : m_dayEvents[d])
-        if (auto row = FormatSearchRow(r, m_user, m_dates[d], m_job.range, *m_src.lookup)) AddRow(*row);
+  static const std::vector<CandidateRef> kNone;
+  for (size_t n = 0; n < units && m_user <= m_lastUser; ++n, ++m_user) {
+    const auto own = m_userCandidates.find(m_user);
+    const std::vector<CandidateRef>& mine = own == m_userCandidates.end() ? kNone : own->second;
+    // Both lists are in date and file order; merged, the user's rows keep that order.
+    std::vector<CandidateRef> refs;
+    refs.reserve(mine.size() + m_sharedCandidates.size());
+    std::merge(mine.begin(), mine.end(), m_sharedCandidates.begin(), m_sharedCandidates.end(),
+               std::back_inserter(refs));
+    for (const CandidateRef& ref : refs) {
+      const EventRecord& r = m_dayEvents[ref.first][ref.second];
+      if (auto row = FormatSearchRow(r, m_user, m_dates[ref.first], m_job.range, *m_src.lookup)) AddRow(*row);
+    }
+  }
   return m_user <= m_lastUser;
 }
 

@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vigil {
@@ -124,7 +126,12 @@ class ReportFill {
   std::vector<DutyDayRecord> m_dayRecords;
   std::vector<ReportDate> m_dates;
   size_t m_dateIndex = 0;
-  std::vector<std::vector<EventRecord>> m_dayEvents;  // search candidates per date
+  // Search: the candidates of each date, and where they are as (date, candidate): the
+  // controller events by their user, the other records for every user.
+  using CandidateRef = std::pair<uint32_t, uint32_t>;
+  std::vector<std::vector<EventRecord>> m_dayEvents;
+  std::unordered_map<int, std::vector<CandidateRef>> m_userCandidates;
+  std::vector<CandidateRef> m_sharedCandidates;
   std::vector<std::vector<int>> m_userEntries;        // supervision: events per user
   std::vector<EventRecord> m_events;
 
