@@ -4,6 +4,7 @@
 #include "app/access_tool_context.h"
 #include "app/control_commands.h"
 #include "eventlog/msg_doc.h"
+#include "eventlog/report/ui/report_commands.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
 #include "platform/profile.h"
@@ -53,6 +54,14 @@ void BindToolCommands(CMainFrame& frame) {
     DlgCardTextFormat dialog(nullptr, AppProfile(), IsChineseSystemLanguage(), {});
     dialog.ShowModal();
   }, ID_SET_CARD_TEXT_FORMAT);
+  // The event-log and report windows of the File menu.
+  ReportCommandContext reports;
+  reports.eventLog = theApp().m_pMsgDocTemplate;
+  reports.setReportMode = [](int mode) { theApp().m_nReportMode = mode; };
+  reports.dbMode = theApp().m_bDbMode;
+  reports.profile = &AppProfile();
+  reports.dialogParent = &frame;
+  BindReportCommands(frame, std::move(reports));
 }
 
 }  // namespace vigil

@@ -1,0 +1,179 @@
+// The report windows opened by their File-menu commands in real windows (a private
+// Xvfb) over the test month: each command opens its kind of window, which fills with
+// its rows (a screenshot of each); an open window of the same report is brought to the
+// front instead of opening a second; the daily report closes the monthly, statistics
+// and insurance windows first.
+#include "../../../widgets/gui_test_support.h"
+#include "datastore/client_record_store.h"
+#include "eventlog/event_list_ctrl.h"
+#include "eventlog/event_log_template.h"
+#include "eventlog/event_view_context.h"
+#include "eventlog/msg_doc.h"
+#include "eventlog/msg_view.h"
+#include "eventlog/report/ui/report_commands.h"
+#include "platform/profile.h"
+#include "report_month.h"
+#include "shell/command_ids.h"
+#include "test_support.h"
+
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::DispatchPending;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
+
+class PlainStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+class ReportWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildReportMonth(dir.Path(), month);
+    Profile& p = AppProfile();
+    const std::pair<const char*, int> settings[] = {
+        {"YearStr", 2026}, {"MonthStr", 3},  {"DayStr", 1},         {"YearEnd", 2026},
+        {"MonthEnd", 3},   {"DayEnd", 10},   {"CardStart", 1},      {"CardEnd", 12},
+        {"SearchAntiErr", 1}, {"LeftDoorMonitor1", 1 * 256 + 3}, {"RightDoorMonitor1", 1 * 256 + 4}};
+    for (const auto& [key, value] : settings) p.WriteProfileInt("Settings", key, value);
+    store.m_nMaxUsers = month.lookup.maxUsers;
+    EventViewContext context;
+    context.store = &store;
+    context.lookup = &month.lookup;
+    context.reportMode = [this] { return reportMode; };
+    context.parentFrame = [this] { return static_cast<wxMDIParentFrame*>(parent); };
+    SetEventViewContext(std::move(context));
+    manager = std::make_unique<wxDocManager>();
+    eventLog = CreateEventLogTemplate(*manager);
+    parent = new wxDocMDIParentFrame(manager.get(), nullptr, wxID_ANY, "Reports", wxPoint(0, 0),
+                                     wxSize(1200, 700));
+    parent->Show();
+  }
+  void TearDown() override {
+    manager->CloseDocuments(true);
+    DispatchPending();
+    wxWeakRef<wxWindow> frame(parent);
+    parent->Destroy();
+    ASSERT_TRUE(WaitUntil([&frame] {
+      wxTheApp->ProcessIdle();
+      return !frame;
+    }));
+    manager.reset();
+    SetEventViewContext(EventViewContext());
+  }
+
+  // The commands, with the file dialog answered by `chosen` (a file of the month's
+  // folder; empty: cancelled).
+  ReportCommandContext Commands(const std::string& chosen) {
+    ReportCommandContext c;
+    c.eventLog = eventLog;
+    c.setReportMode = [this](int mode) { reportMode = mode; };
+    c.profile = &AppProfile();
+    c.dialogParent = parent;
+    c.chooseFile = [this, chosen](wxWindow*, const ReportFileChoice& choice) {
+      offered.push_back(choice.extension.utf8_string());
+      return chosen.empty() ? wxString() : wxString::FromUTF8(dir.File(chosen));
+    };
+    return c;
+  }
+  std::vector<CMsgDoc*> Docs() const {
+    std::vector<CMsgDoc*> docs;
+    for (wxDocument* d : manager->GetDocumentsVector()) docs.push_back(wxDynamicCast(d, CMsgDoc));
+    return docs;
+  }
+  CMsgView* ViewOf(int mode) const {
+    for (CMsgDoc* doc : Docs())
+      if (doc && doc->m_nViewType == mode) return wxDynamicCast(doc->GetFirstView(), CMsgView);
+    return nullptr;
+  }
+
+  TempDir dir;
+  ReportMonth month;
+  PlainStore store;
+  int reportMode = -1;
+  std::vector<std::string> offered;
+  std::unique_ptr<wxDocManager> manager;
+  wxDocTemplate* eventLog = nullptr;
+  wxDocMDIParentFrame* parent = nullptr;
+};
+
+TEST_F(ReportWindows, EachCommandOpensItsReportFilled) {
+  struct Case {
+    int command;
+    int mode;
+    const char* chosen;  // the file the dialog answers; none for the reports of a period
+    const char* screenshot;
+    wxString firstItem;  // column 0 of the first row
+  };
+  const Case cases[] = {
+      {ID_FILE_ONE_DAY, 0, "20260302.msg", "report-one-day", "0001"},
+      {ID_FILE_DAILY_REPORT, 1, "20260302.dut", "report-daily", "0001"},
+      // Opening a day's file made its day the start of the period.
+      {ID_FILE_MONTHLY_REPORT, 2, "", "report-monthly", wxString::FromUTF8("03/02 (一)")},
+      {ID_FILE_STATISTICS_REPORT, 3, "", "report-statistics", "0001"},
+      {ID_FILE_MULTI_DAY, 4, "", "report-several-days", "2026"},
+      {ID_FILE_SEARCH_REPORT, 5, "", "report-search", "2026/03/05"},
+      {ID_FILE_SUPERVISION_REPORT, 6, "20260302.msg", "report-supervision", "00012 (00000:00000)"},
+      {ID_FILE_INSURANCE_REPORT, 7, "", "report-insurance", "0001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenshot);
+    offered.clear();
+    ASSERT_TRUE(RunReportCommand(Commands(c.chosen), c.command));
+    EXPECT_EQ(reportMode, c.mode);
+    EXPECT_EQ(offered.size(), *c.chosen ? 1u : 0u) << "a file is chosen only for the reports of one file";
+    CMsgView* view = ViewOf(c.mode);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+    ASSERT_GT(view->Rows().Count(), 0u);
+    EXPECT_EQ(view->Rows().Text(0, 0), c.firstItem);
+    ASSERT_TRUE(WaitForPaint({view->List()}));
+    SaveScreenshot(CaptureWindow(parent), c.screenshot);
+    manager->CloseDocuments(true);
+    DispatchPending();
+  }
+}
+
+TEST_F(ReportWindows, AnOpenReportIsBroughtToTheFrontInsteadOfOpenedAgain) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_SUPERVISION_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_SUPERVISION_REPORT));
+  EXPECT_EQ(Docs().size(), 1u);
+  // Another day is another window; a report of a period has one window.
+  ASSERT_TRUE(RunReportCommand(Commands("20260304.msg"), ID_FILE_SUPERVISION_REPORT));
+  EXPECT_EQ(Docs().size(), 2u);
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  EXPECT_EQ(Docs().size(), 3u);
+  EXPECT_EQ(Docs().back()->GetFirstView()->GetFrame(), parent->GetActiveChild());
+}
+
+TEST_F(ReportWindows, TheDailyReportClosesThePeriodReportsEvenWhenCancelled) {
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_INSURANCE_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_MULTI_DAY));
+  ASSERT_EQ(Docs().size(), 3u);
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_DAILY_REPORT));
+  DispatchPending();
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nViewType, 4);
+  EXPECT_EQ(offered, std::vector<std::string>{"dut"});
+}
+
+}  // namespace
+}  // namespace vigil::test
