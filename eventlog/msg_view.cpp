@@ -12,6 +12,7 @@
 #include "eventlog/msg_frame.h"
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/report_fill.h"
+#include "eventlog/report/ui/swipe_check_dialog.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "shell/shell_globals.h"
@@ -28,6 +29,7 @@ namespace vigil {
 namespace {
 
 constexpr int kFontCommand = 33016;
+constexpr int kUserEventCommand = 33096;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
@@ -57,6 +59,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
 
 wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kFontCommand, CMsgView::OnFont)
+  EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -270,6 +273,22 @@ void CMsgView::OnFont(wxCommandEvent&) {
   m_list->SetFont(FontFromRecord(record));
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(0);
   WriteListFontFile(ListFontPath(), record);
+}
+
+void CMsgView::OnUserEvent(wxCommandEvent&) {
+  const EventViewContext& context = GetEventViewContext();
+  if (!context.store || !context.lookup) return;
+  CMsgDoc* doc = Document();
+  SwipeCheckSources sources;
+  sources.dbMode = context.store->m_bDbMode;
+  sources.conn = &context.store->m_odbc;
+  sources.lookup = context.lookup;
+  sources.depNames = doc->m_state.depNames;
+  sources.dep2Names = doc->m_state.dep2Names;
+  sources.eventFolder = AppProfile().GetProfileString("Files", "Server");
+  sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
+  DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));
+  dialog.ShowModal();
 }
 
 }  // namespace vigil

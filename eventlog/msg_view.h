@@ -64,6 +64,8 @@ class CMsgView : public wxView {
   void SaveColumnWidths();
   void OnLiveTimer(wxTimerEvent& event);
   void OnFont(wxCommandEvent& event);
+  // The swipe check of a day (DlgUserEvent), modal.
+  void OnUserEvent(wxCommandEvent& event);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;

@@ -2,7 +2,7 @@
 // Xvfb) over the test month: each command opens its kind of window, which fills with
 // its rows (a screenshot of each); an open window of the same report is brought to the
 // front instead of opening a second; the daily report closes the monthly, statistics
-// and insurance windows first.
+// and insurance windows first. The swipe check dialog of the event view.
 #include "../../../widgets/gui_test_support.h"
 #include "datastore/client_record_store.h"
 #include "eventlog/event_list_ctrl.h"
@@ -11,6 +11,8 @@
 #include "eventlog/msg_doc.h"
 #include "eventlog/msg_view.h"
 #include "eventlog/report/ui/report_commands.h"
+#include "eventlog/report/ui/swipe_check_dialog.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "report_month.h"
 #include "shell/command_ids.h"
@@ -18,6 +20,8 @@
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
@@ -173,6 +177,96 @@ TEST_F(ReportWindows, TheDailyReportClosesThePeriodReportsEvenWhenCancelled) {
   ASSERT_EQ(Docs().size(), 1u);
   EXPECT_EQ(Docs()[0]->m_nViewType, 4);
   EXPECT_EQ(offered, std::vector<std::string>{"dut"});
+}
+
+// Runs `action` on each modal dialog once it shows.
+class OnEveryDialog : public wxModalDialogHook {
+ public:
+  explicit OnEveryDialog(std::function<void(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
+  ~OnEveryDialog() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    dialog->CallAfter([this, dialog] { m_action(dialog); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  std::function<void(wxDialog*)> m_action;
+};
+
+std::vector<wxTextCtrl*> TextControls(wxWindow* window) {
+  std::vector<wxTextCtrl*> edits;
+  for (wxWindow* child : window->GetChildren())
+    if (auto* edit = wxDynamicCast(child, wxTextCtrl)) edits.push_back(edit);
+  return edits;
+}
+
+void ClickOk(wxDialog* dialog) {
+  wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+  click.SetEventObject(dialog);
+  dialog->ProcessWindowEvent(click);
+}
+
+TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
+  Profile& p = AppProfile();
+  const std::pair<const char*, int> settings[] = {{"EventSel", 1}, {"CardStart", 0}, {"CardEnd", 15000},
+                                                  {"YearStr", 2026}, {"MonthStr", 3}, {"DayStr", 2}};
+  for (const auto& [key, value] : settings) p.WriteProfileInt("UserEvent", key, value);
+  for (int user : {1, 2, 3, 12}) month.lookup.users[user].accMode = 0x40;
+  ZOdbcConnection unused;
+  SwipeCheckSources sources;
+  sources.conn = &unused;
+  sources.lookup = &month.lookup;
+  sources.depNames = month.state.depNames;
+  sources.dep2Names = month.state.dep2Names;
+  sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+  std::vector<wxString> shown;
+  sources.showFile = [&shown](const wxString& path) { shown.push_back(path); };
+  std::vector<wxString> messages;
+  const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
+    messages.push_back(request.text);
+    return IDOK;
+  });
+  DlgUserEvent dialog(parent, p, sources);
+  OnEveryDialog script([this, &messages](wxDialog* shownDialog) {
+    ASSERT_TRUE(WaitForPaint({shownDialog}));
+    SaveScreenshot(CaptureWindow(shownDialog), "report-swipe-check");
+    // 15000 is beyond the users that can be listed: refused, the dialog stays.
+    ClickOk(shownDialog);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(shownDialog->IsShown());
+    const std::vector<wxTextCtrl*> edits = TextControls(shownDialog);
+    ASSERT_EQ(edits.size(), 2u);
+    edits[1]->SetValue("20");
+    ClickOk(shownDialog);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  SetMessageSink(previous);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Please enter an integer between 0 and 14999.");
+  const std::string output = dir.File("20260302Event.txt");
+  EXPECT_EQ(shown, std::vector<wxString>{wxString::FromUTF8(output)});
+  // Alice passed four times, last through the back door at 17:30; Ann, Ben and Cat
+  // did not swipe.
+  EXPECT_EQ(ReadFileBytes(output),
+            "00012:Alice           E012         Sales            Team B           17:30:Back          4\r\n");
+  EXPECT_EQ(p.GetProfileInt("UserEvent", "CardEnd", 0), 20);
+}
+
+TEST_F(ReportWindows, TheEventViewOpensTheSwipeCheck) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* view = ViewOf(0);
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> opened;
+  OnEveryDialog endAtOnce([&opened](wxDialog* dialog) {
+    opened.push_back(dynamic_cast<DlgUserEvent*>(dialog) ? "swipe check" : "other");
+    dialog->EndModal(wxID_CANCEL);
+  });
+  wxCommandEvent command(wxEVT_MENU, 33096);
+  view->ProcessEvent(command);
+  EXPECT_EQ(opened, std::vector<std::string>{"swipe check"});
 }
 
 }  // namespace
