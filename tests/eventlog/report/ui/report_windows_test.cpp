@@ -2,7 +2,8 @@
 // Xvfb) over the test month: each command opens its kind of window, which fills with
 // its rows (a screenshot of each); an open window of the same report is brought to the
 // front instead of opening a second; the daily report closes the monthly, statistics
-// and insurance windows first. The swipe check dialog of the event view.
+// and insurance windows first. The swipe check dialog of the event view and the
+// choice of the users' access-door report.
 #include "../../../widgets/gui_test_support.h"
 #include "datastore/client_record_store.h"
 #include "eventlog/event_list_ctrl.h"
@@ -12,6 +13,7 @@
 #include "eventlog/msg_view.h"
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
+#include "eventlog/report/ui/user_access_door_dialog.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "report_month.h"
@@ -20,7 +22,9 @@
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
+#include <wx/choice.h>
 #include <wx/modalhook.h>
+#include <wx/radiobox.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -267,6 +271,55 @@ TEST_F(ReportWindows, TheEventViewOpensTheSwipeCheck) {
   wxCommandEvent command(wxEVT_MENU, 33096);
   view->ProcessEvent(command);
   EXPECT_EQ(opened, std::vector<std::string>{"swipe check"});
+}
+
+TEST_F(ReportWindows, UserAccessDoorChoice) {
+  month.lookup.areas[2] = "Annex";
+  std::vector<wxString> messages;
+  const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
+    messages.push_back(request.text);
+    return IDOK;
+  });
+  CDlgUserAccessDoor dialog(parent, month.lookup, true, month.state.depNames);
+  // Opens on "department", addresses 0 to 100, doors 0 to 31 and the first named door.
+  EXPECT_EQ(dialog.Choice().condition, UserAccessDoorChoice::kDepartment);
+  EXPECT_EQ(dialog.Choice().area, 1);
+  EXPECT_EQ(dialog.Choice().door, 3);
+  EXPECT_EQ(dialog.Choice().doorName, "Front");
+  OnEveryDialog script([&messages](wxDialog* shown) {
+    ASSERT_TRUE(WaitForPaint({shown}));
+    SaveScreenshot(CaptureWindow(shown), "report-user-access-door");
+    const std::vector<wxTextCtrl*> edits = TextControls(shown);
+    ASSERT_EQ(edits.size(), 4u);
+    // Refused: an address of 50000, then a door of 256; the dialog stays.
+    edits[0]->SetValue("50000");
+    ClickOk(shown);
+    edits[0]->SetValue("500");
+    edits[3]->SetValue("256");
+    ClickOk(shown);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(shown->IsShown());
+    edits[1]->SetValue("20");
+    edits[3]->SetValue("40");
+    // The users of an area: area 2 in the area list, the third list.
+    for (wxWindow* child : shown->GetChildren())
+      if (auto* conditions = wxDynamicCast(child, wxRadioBox)) conditions->SetSelection(3);
+    int lists = 0;
+    for (wxWindow* child : shown->GetChildren())
+      if (auto* list = wxDynamicCast(child, wxChoice); list && ++lists == 3) list->SetSelection(2);
+    ClickOk(shown);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  SetMessageSink(previous);
+  EXPECT_EQ(messages, (std::vector<wxString>{"Please enter an integer between 0 and 49999.",
+                                             "Please enter an integer between 0 and 255."}));
+  const UserAccessDoorChoice& choice = dialog.Choice();
+  // From 500 to 20 becomes 20 to 20.
+  EXPECT_EQ(choice.addressFrom, 20);
+  EXPECT_EQ(choice.addressTo, 20);
+  EXPECT_EQ(choice.lastDoor, 40);
+  EXPECT_EQ(choice.condition, UserAccessDoorChoice::kArea);
+  EXPECT_EQ(choice.area, 2);
 }
 
 }  // namespace
