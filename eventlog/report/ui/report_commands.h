@@ -1,8 +1,10 @@
 #pragma once
 // The File-menu commands that open the event-log and report windows: one day's events,
-// daily attendance, monthly attendance, statistics, several days' events, search,
-// supervision and insurance. Each sets the report mode of the window it opens and
-// brings an open window of the same report to the front instead of opening another.
+// daily attendance, statistics, several days' events, search, supervision and
+// insurance. Each sets the report mode of the window it opens and brings an open window
+// of the same report to the front instead of opening another. The monthly command
+// writes the month of every user of the range, one sheet each, into a workbook the
+// operator names, through the users' monthly windows (at most ten stay open).
 #include <wx/string.h>
 
 #include <functional>
@@ -19,6 +21,8 @@ struct ReportFileChoice {
   wxString extension;  // default extension, also the "*.ext" shown first
   wxString filter;     // the dialog's filter text
   wxString folder;     // the folder the dialog starts in
+  wxString name;       // a file to save: the suggested name
+  bool save = false;   // a file to save (an existing one is replaced after asking)
 };
 
 struct ReportCommandContext {

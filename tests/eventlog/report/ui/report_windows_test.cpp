@@ -16,6 +16,8 @@
 #include "eventlog/report/ui/user_access_door_dialog.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "platform/workbook.h"
 #include "report_month.h"
 #include "shell/command_ids.h"
 #include "test_support.h"
@@ -105,10 +107,12 @@ class ReportWindows : public ::testing::Test {
     for (wxDocument* d : manager->GetDocumentsVector()) docs.push_back(wxDynamicCast(d, CMsgDoc));
     return docs;
   }
+  // The view of the last window of `mode` opened, the one in front.
   CMsgView* ViewOf(int mode) const {
+    CMsgView* last = nullptr;
     for (CMsgDoc* doc : Docs())
-      if (doc && doc->m_nViewType == mode) return wxDynamicCast(doc->GetFirstView(), CMsgView);
-    return nullptr;
+      if (doc && doc->m_nViewType == mode) last = wxDynamicCast(doc->GetFirstView(), CMsgView);
+    return last;
   }
 
   TempDir dir;
@@ -132,8 +136,9 @@ TEST_F(ReportWindows, EachCommandOpensItsReportFilled) {
   const Case cases[] = {
       {ID_FILE_ONE_DAY, 0, "20260302.msg", "report-one-day", "0001"},
       {ID_FILE_DAILY_REPORT, 1, "20260302.dut", "report-daily", "0001"},
-      // Opening a day's file made its day the start of the period.
-      {ID_FILE_MONTHLY_REPORT, 2, "", "report-monthly", wxString::FromUTF8("03/02 (一)")},
+      // Alice's window, the last of the monthly workbook's; opening a day's file made its
+      // day the start of the period.
+      {ID_FILE_MONTHLY_REPORT, 2, "MonRep.xlsx", "report-monthly", wxString::FromUTF8("03/02 (一)")},
       {ID_FILE_STATISTICS_REPORT, 3, "", "report-statistics", "0001"},
       {ID_FILE_MULTI_DAY, 4, "", "report-several-days", "2026"},
       {ID_FILE_SEARCH_REPORT, 5, "", "report-search", "2026/03/05"},
@@ -145,7 +150,7 @@ TEST_F(ReportWindows, EachCommandOpensItsReportFilled) {
     offered.clear();
     ASSERT_TRUE(RunReportCommand(Commands(c.chosen), c.command));
     EXPECT_EQ(reportMode, c.mode);
-    EXPECT_EQ(offered.size(), *c.chosen ? 1u : 0u) << "a file is chosen only for the reports of one file";
+    EXPECT_EQ(offered.size(), *c.chosen ? 1u : 0u) << "a file is chosen for the reports of one file and the workbook";
     CMsgView* view = ViewOf(c.mode);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
@@ -181,6 +186,54 @@ TEST_F(ReportWindows, TheDailyReportClosesThePeriodReportsEvenWhenCancelled) {
   ASSERT_EQ(Docs().size(), 1u);
   EXPECT_EQ(Docs()[0]->m_nViewType, 4);
   EXPECT_EQ(offered, std::vector<std::string>{"dut"});
+}
+
+TEST_F(ReportWindows, TheMonthlyCommandWritesEveryUsersMonthIntoAWorkbook) {
+  for (int user = 20; user <= 31; ++user)
+    month.lookup.AddUser(user, wxString::Format("User%d", user), wxString::Format("E%03d", user), 3, 0);
+  month.lookup.AddUser(32, "null user", "E032", 3, 0);
+  StoreU16Field(month.lookup.users[2].name, wxString("Ben \t "));
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 32);
+  wxString suggested;
+  ReportCommandContext commands = Commands("MonRep.xlsx");
+  commands.chooseFile = [this, &suggested](wxWindow*, const ReportFileChoice& choice) {
+    EXPECT_TRUE(choice.save);
+    suggested = choice.name;
+    return wxString::FromUTF8(dir.File("MonRep.xlsx"));
+  };
+  ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
+  EXPECT_EQ(suggested, "MonRep260301_00001_00032.xlsx");
+  // Ann, Ben, Cat, Dan, Alice and the twelve users from 20; "null user" is left out.
+  // Ten monthly windows stay open.
+  EXPECT_EQ(Docs().size(), 10u);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "CardStart", 0), 1);
+  Workbook book;
+  ASSERT_EQ(book.Load(wxString::FromUTF8(dir.File("MonRep.xlsx"))), Workbook::LoadResult::Loaded);
+  ASSERT_EQ(book.SheetCount(), 17);
+  EXPECT_EQ(book.GetSheet(1)->Name(), "Ben-E002");
+  EXPECT_EQ(book.GetSheet(16)->Name(), "User31-E031");
+  WorkbookSheet* ann = book.GetSheet(0);
+  EXPECT_EQ(ann->Name(), "Ann-E001");
+  EXPECT_EQ(ann->Cell(0, 0).text, wxString::FromUTF8("部門 1"));
+  EXPECT_EQ(ann->Cell(0, 1).text, wxString::FromUTF8("名稱"));
+  EXPECT_EQ(ann->Cell(1, 1).text, "Ann[E001]");
+  EXPECT_EQ(ann->Cell(0, 2).text, wxString::FromUTF8("日期"));
+  EXPECT_EQ(ann->Cell(1, 2).text, wxString::FromUTF8("03/01 (日)"));
+  EXPECT_EQ(ann->Cell(2, 5).text, "02:30");
+  EXPECT_EQ(ann->Cell(2, 3).type, WorkbookCell::Type::Empty);
+
+  // A second run closes the first run's windows.
+  ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
+  EXPECT_EQ(Docs().size(), 10u);
+}
+
+TEST_F(ReportWindows, AMonthlyWorkbookWithoutUsersIsNotWritten) {
+  AppProfile().WriteProfileInt("Settings", "CardStart", 4);
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 10);
+  ASSERT_TRUE(RunReportCommand(Commands("MonRep.xlsx"), ID_FILE_MONTHLY_REPORT));
+  EXPECT_EQ(offered, std::vector<std::string>{"xlsx"});
+  EXPECT_TRUE(Docs().empty());
+  EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("MonRep.xlsx"))));
 }
 
 // Runs `action` on each modal dialog once it shows.
