@@ -8,6 +8,7 @@
 #include "app/picture_command.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "eventlog/msg_doc.h"
+#include "eventlog/report/ui/report_commands.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
 #include "link/floorplan/points/io_point_names.h"
@@ -72,6 +73,14 @@ void BindToolCommands(CMainFrame& frame) {
     DlgEditIOName dialog(nullptr, names, IsChineseSystemLanguage());
     dialog.ShowModal();
   }, ID_SET_IO_NAMES);
+  // The event-log and report windows of the File menu.
+  ReportCommandContext reports;
+  reports.eventLog = theApp().m_pMsgDocTemplate;
+  reports.setReportMode = [](int mode) { theApp().m_nReportMode = mode; };
+  reports.dbMode = theApp().m_bDbMode;
+  reports.profile = &AppProfile();
+  reports.dialogParent = &frame;
+  BindReportCommands(frame, std::move(reports));
 }
 
 }  // namespace vigil

@@ -28,7 +28,7 @@ void EventListCtrl::Detach() {
 
 wxString EventListCtrl::OnGetItemText(long item, long column) const {
   if (!m_rows || item < 0 || static_cast<size_t>(item) >= m_rows->Count() || column < 0 ||
-      column >= kEventColumns)
+      column >= kMaxListColumns)
     return wxString();
   ++m_nFormatted;
   return m_rows->Text(static_cast<size_t>(item), static_cast<int>(column));

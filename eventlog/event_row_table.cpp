@@ -5,8 +5,28 @@
 
 namespace vigil {
 
+const wxString& EventRow::Text(int column) const {
+  static const wxString empty;
+  if (column >= 0 && column < kEventColumns) return text[static_cast<size_t>(column)];
+  const size_t extra = static_cast<size_t>(column - kEventColumns);
+  if (column < 0 || extra >= more.size()) return empty;
+  return more[extra];
+}
+
+void EventRow::SetText(int column, const wxString& value) {
+  if (column < 0 || column >= kMaxListColumns) return;
+  if (column < kEventColumns) {
+    text[static_cast<size_t>(column)] = value;
+    return;
+  }
+  const size_t extra = static_cast<size_t>(column - kEventColumns);
+  if (more.size() <= extra) more.resize(extra + 1);
+  more[extra] = value;
+}
+
 void EventRow::Swap(EventRow& other) noexcept {
   for (size_t i = 0; i < text.size(); ++i) text[i].swap(other.text[i]);
+  more.swap(other.more);
   std::swap(image, other.image);
   std::swap(itemData, other.itemData);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The rows of an event list: eleven texts, an image and a 32-bit item data whose top
-// four bits choose the row's text colour. The decoder and the report engine insert rows
-// here; the event view shows them (a virtual list reads its texts from this table).
+// four bits choose the row's text colour; report rows (attendance, statistics,
+// insurance) carry further columns. The decoder and the report engine insert rows here;
+// the event view shows them (a virtual list reads its texts from this table).
 #include <wx/string.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 namespace vigil {
 
 constexpr int kEventColumns = 11;
+// The most columns a list has (a monthly report with every leave type shown).
+constexpr int kMaxListColumns = 40;
 
 struct EventRow {
   EventRow() = default;
@@ -25,7 +28,14 @@ struct EventRow {
   }
   void Swap(EventRow& other) noexcept;
 
+  // The text of any column; empty for a column that was never set.
+  const wxString& Text(int column) const;
+  // Sets any column below kMaxListColumns; others are ignored.
+  void SetText(int column, const wxString& value);
+
   std::array<wxString, kEventColumns> text;
+  // Columns from kEventColumns on, only in rows that have them.
+  std::vector<wxString> more;
   int image = 0;
   uint32_t itemData = 0;
 };
@@ -39,7 +49,7 @@ class EventRowTable {
   size_t Count() const { return m_count; }
   const EventRow& Row(size_t index) const { return m_rows[index]; }
   EventRow& Row(size_t index) { return m_rows[index]; }
-  const wxString& Text(size_t index, int column) const { return m_rows[index].text[column]; }
+  const wxString& Text(size_t index, int column) const { return m_rows[index].Text(column); }
 
   // Inserts at `at`, or at the end when `at` is past it; returns the row's index.
   size_t InsertRow(size_t at, EventRow row);

@@ -44,7 +44,8 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
   const EventViewContext& context = GetEventViewContext();
   m_nViewType = context.reportMode ? context.reportMode() : 0;
   Profile& profile = AppProfile();
-  if (m_nViewType == 0 || m_nViewType == 1) {
+  // The reports of one day file take their day from its name.
+  if (m_nViewType == 0 || m_nViewType == 1 || m_nViewType == 6) {
     int y = 0, m = 0, d = 0;
     if (ParseDayFileTitle(wxFileName(path).GetName(), y, m, d)) {
       m_nYear = y;
@@ -61,6 +62,7 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
     m_nDay = profile.GetProfileInt("Settings", "DayStr", 1);
   }
   LoadReportOptions(profile, m_state.options);
+  m_range = LoadReportRange(profile);
   m_state.viewType = m_nViewType;
   if (context.store) {
     // The record store keeps both department lists as they were last read or written.

@@ -6,6 +6,7 @@
 #include "eventlog/event_decoder.h"
 #include "eventlog/report/attendance_tables.h"
 #include "eventlog/report/duty_day_record.h"
+#include "eventlog/report/report_range.h"
 
 #include <wx/docview.h>
 
@@ -56,6 +57,9 @@ class CMsgDoc : public wxDocument {
   int m_nViewType = 0;
   int m_nYear = 0, m_nMonth = 0, m_nDay = 0;
   EventDocumentState m_state;
+  // The period, search switches, statistics categories, monthly switches and
+  // supervision doors of the report.
+  ReportRange m_range;
   AttendanceTables m_attendance;
   AttendanceDay m_attendanceDay;
   DutyDayRecord m_dutyDay = NewDutyDayRecord();

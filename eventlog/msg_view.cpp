@@ -2,7 +2,6 @@
 
 #include "datastore/client_record_store.h"
 #include "eventlog/column_widths.h"
-#include "eventlog/day_fill.h"
 #include "eventlog/event_columns.h"
 #include "eventlog/event_list_ctrl.h"
 #include "eventlog/event_view_context.h"
@@ -11,7 +10,13 @@
 #include "eventlog/live_tail.h"
 #include "eventlog/msg_doc.h"
 #include "eventlog/msg_frame.h"
+#include "eventlog/report/attendance_text.h"
+#include "eventlog/report/month_workbook.h"
+#include "eventlog/report/report_fill.h"
+#include "eventlog/report/ui/swipe_check_dialog.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
 #include "shell/shell_globals.h"
 
 #include <wx/app.h>
@@ -26,13 +31,15 @@ namespace vigil {
 namespace {
 
 constexpr int kFontCommand = 33016;
+constexpr int kUserEventCommand = 33096;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
 // next tick.
 constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
-// Records decoded per turn of the event loop while a list fills.
+// Records or users worked per turn of the event loop while a list fills.
 constexpr size_t kFillBatch = 2000;
+constexpr int kFirstShownLeaveType = 4;
 
 wxMDIParentFrame* ParentFrame() {
   const EventViewContext& context = GetEventViewContext();
@@ -54,6 +61,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
 
 wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kFontCommand, CMsgView::OnFont)
+  EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -78,6 +86,28 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
 }
 
 int CMsgView::GetColumnCount() const { return m_list ? m_list->GetColumnCount() : 0; }
+
+bool CMsgView::ExportMonthToWorkbook(Workbook& book, wxString& error) const {
+  const CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  UserRecord user{};
+  if (context.lookup) context.lookup->ReadUserRecord(doc->m_state.options.CardStart, user);
+  MonthSheetUser sheetUser;
+  // Trailing tabs and blanks of the name are cut.
+  sheetUser.name = LoadU16Field(user.name);
+  while (sheetUser.name.EndsWith("\t") || sheetUser.name.EndsWith(" ")) sheetUser.name.RemoveLast();
+  sheetUser.employId = LoadU16Field(user.employId);
+  const size_t department = size_t(FirstDepartment(user));
+  if (department < doc->m_state.depNames.size()) sheetUser.department = doc->m_state.depNames[department];
+  std::vector<wxString> titles;
+  for (int c = 0; m_list && c < m_list->GetColumnCount(); ++c) {
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT);
+    m_list->GetColumn(c, column);
+    titles.push_back(column.GetText());
+  }
+  return WriteMonthSheet(book, sheetUser, titles, m_rows, error);
+}
 
 void CMsgView::OnInitialUpdate() {
   if (m_bInitialised || !m_list) return;
@@ -125,8 +155,13 @@ void CMsgView::CreateColumns() {
   const wxString key = ColumnWidthKey(doc->m_nViewType);
   const ColumnWidths widths =
       ParseColumnWidths(key, AppProfile().GetProfileString("ColumnWidth", key));
-  const std::vector<ColumnDef> columns =
+  std::vector<ColumnDef> columns =
       EventColumns(doc->m_nViewType, GetEventViewContext().serverDutyType, AppProfile());
+  // The monthly and statistics lists add a column per shown leave type.
+  if (doc->m_nViewType == 2 || doc->m_nViewType == 3)
+    for (int type = kFirstShownLeaveType; type < kLeaveCategories; ++type)
+      if (IsShownLeaveType(doc->m_attendance.leave, type) && columns.size() < size_t(kMaxListColumns))
+        columns.push_back({LeaveTypeName(doc->m_attendance.leave, type), ColumnAlign::Right});
   for (size_t i = 0; i < columns.size() && i < widths.size(); ++i)
     m_list->AppendColumn(columns[i].title, static_cast<wxListColumnFormat>(ListFormat(columns[i].align)),
                          widths[i]);
@@ -135,23 +170,43 @@ void CMsgView::CreateColumns() {
 void CMsgView::FillReport() {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
-  m_rows.Clear();
+  m_fill.reset();
   m_bFilled = 0;
-  if (m_decoder) {
-    m_decoder->m_nRowCount = m_decoder->m_nRunningCount = 0;
-    m_decoder->m_nRowOffset = 0;
-  }
-  m_list->SyncRowCount();
-  // The one-day list is filled here; the report lists of the other types are filled by
-  // the report engine.
-  if (doc->m_nViewType == 0 && m_decoder && context.store) {
-    m_fill = std::make_unique<DayEventFill>(*m_decoder, m_eventRecord, context.store->m_bDbMode,
-                                            context.store->m_odbc,
-                                            LiveTailDay{doc->m_nYear, doc->m_nMonth, doc->m_nDay});
-    FillSome();
-  } else {
+  m_eventCursor = 0;
+  if (!context.store || !context.lookup) {
+    m_rows.Clear();
+    m_list->SyncRowCount();
     m_bFilled = 1;
+    return;
   }
+  Profile& profile = AppProfile();
+  ReportSources sources;
+  sources.lookup = context.lookup;
+  CClientRecordStore* store = context.store;
+  sources.readSalary = [store](int user, SalaryRecord& rec) {
+    return store->ReadSalaryRecord(unsigned(user), rec);
+  };
+  sources.dbMode = store->m_bDbMode;
+  sources.conn = &store->m_odbc;
+  sources.serverFolder = profile.GetProfileString("Files", "Server");
+  sources.dataFolder = profile.GetProfileString("Files", "Path");
+  sources.maxUsers = store->m_nMaxUsers;
+  sources.serverDutyType = context.serverDutyType;
+  sources.cardAsOneNumber = g_abaNum != 0;
+  sources.processDutyDayFile = [doc, this](const wxString& path) {
+    return doc->ProcessDutyDayFile(path, m_bRecompute != 0);
+  };
+  sources.reportError = [](const wxString& message) { AfxMessageBox(message, MB_ICONERROR); };
+  ReportJob job;
+  job.viewType = doc->m_nViewType;
+  job.path = doc->GetFilename();
+  job.day = {doc->m_nYear, doc->m_nMonth, doc->m_nDay};
+  job.range = doc->m_range;
+  job.state = &doc->m_state;
+  job.tables = &doc->m_attendance;
+  m_fill = std::make_unique<ReportFill>(sources, job, m_rows, m_decoder.get(), m_eventRecord);
+  m_list->SyncRowCount();
+  FillSome();
 }
 
 void CMsgView::FillSome() {
@@ -164,6 +219,7 @@ void CMsgView::FillSome() {
   }
   m_eventCursor = m_fill->Cursor();
   m_fill.reset();
+  if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
   m_bFilled = 1;
 }
 
@@ -241,6 +297,22 @@ void CMsgView::OnFont(wxCommandEvent&) {
   m_list->SetFont(FontFromRecord(record));
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(0);
   WriteListFontFile(ListFontPath(), record);
+}
+
+void CMsgView::OnUserEvent(wxCommandEvent&) {
+  const EventViewContext& context = GetEventViewContext();
+  if (!context.store || !context.lookup) return;
+  CMsgDoc* doc = Document();
+  SwipeCheckSources sources;
+  sources.dbMode = context.store->m_bDbMode;
+  sources.conn = &context.store->m_odbc;
+  sources.lookup = context.lookup;
+  sources.depNames = doc->m_state.depNames;
+  sources.dep2Names = doc->m_state.dep2Names;
+  sources.eventFolder = AppProfile().GetProfileString("Files", "Server");
+  sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
+  DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));
+  dialog.ShowModal();
 }
 
 }  // namespace vigil

@@ -1,9 +1,9 @@
 // The live tail and the picture-mark write-back in SQL mode, on "Eventlog" rows of the
 // private MariaDB server.
 #include "event_test_data.h"
-#include "eventlog/day_fill.h"
 #include "eventlog/live_tail.h"
 #include "eventlog/log_image.h"
+#include "eventlog/report/report_fill.h"
 #include "eventlog_table.h"
 #include "test_support.h"
 
@@ -78,7 +78,18 @@ TEST_F(SqlLiveTail, TheFillLeavesTheTailAfterTheHighestIndex) {
   EventDecoderSettings settings;
   settings.maxUsers = lookup.maxUsers;
   CEventDecoder decoder(buffer, rows, lookup, settings, doc);
-  cursor = FillDayEvents(decoder, buffer, 1, db.Conn(), day);
+  ReportSources sources;
+  sources.lookup = &lookup;
+  sources.dbMode = 1;
+  sources.conn = &db.Conn();
+  sources.maxUsers = lookup.maxUsers;
+  ReportJob job;
+  job.viewType = kViewOneDay;
+  job.day = {day.year, day.month, day.day};
+  job.state = &doc;
+  ReportFill fill(sources, job, rows, &decoder, buffer);
+  fill.Run();
+  cursor = fill.Cursor();
   ASSERT_EQ(rows.Count(), 2u);
   EXPECT_EQ(rows.Text(0, 1), "11:00:00");
   EXPECT_EQ(rows.Text(1, 1), "12:00:00");

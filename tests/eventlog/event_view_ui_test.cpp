@@ -462,7 +462,9 @@ TEST_F(EventWindows, TitlesByViewType) {
   const Case cases[] = {
       {0, "events/20260307.msg", "記錄檔 2026/03/07", 11},
       {4, "x.msg", "記錄檔 2026/03/07 -- 2026/04/30", 11},
-      {2, "x.msg", "月報表 2026/03/07 -- 2026/04/30(0012:ALICE E012 SALES)", 15},
+      // 15 fixed columns and one for each of the leave types 4 to 13 that the default
+      // leave settings show.
+      {2, "x.msg", "月報表 2026/03/07 -- 2026/04/30(0012:ALICE E012 SALES)", 25},
       {7, "x.msg", "勞健保統計報表2026/03 -- 2026/04", 13},
       {6, "x.msg", "DOORS", 6},
   };

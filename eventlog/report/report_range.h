@@ -1,0 +1,39 @@
+#pragma once
+// What a report covers besides the row filters of the report options: its date range,
+// the search switches and direction, the statistics categories, the monthly report's
+// switches and the supervision doors (section "Settings" of the profile).
+#include <array>
+#include <cstdint>
+
+namespace vigil {
+
+class Profile;
+
+struct ReportDate {
+  int year = 2000, month = 1, day = 1;
+};
+
+constexpr int kSupervisionDoors = 20;
+
+struct ReportRange {
+  ReportDate start, end;  // valid dates; the end not before the start
+  int SearchDir = 0;      // 0 from the end date backward, else forward
+  int SearchAntiErr = 0, SearchZoneErr = 0, SearchGroupErr = 0;
+  uint32_t dwSumRep = 0xFFFF;  // bit j + 1: statistics category j is reported
+  int MonRepNull = 0;          // the monthly report leaves out empty days
+  int MonRepShowDaily = 1, MonRepShowSalary = 1, MonRepShowInsurance = 1;
+  // Supervision doors, each area x 256 + door; 0 none.
+  std::array<int, kSupervisionDoors> inDoors{}, outDoors{};
+};
+
+// Reads the range: "YearStr", "MonthStr", "DayStr", "YearEnd", "MonthEnd", "DayEnd"
+// made valid dates (an end before the start becomes the start), and the other keys.
+ReportRange LoadReportRange(const Profile& profile);
+
+// The date after `date`; the comparison of two dates.
+ReportDate NextDay(const ReportDate& date);
+ReportDate PreviousDay(const ReportDate& date);
+bool operator<(const ReportDate& a, const ReportDate& b);
+bool operator==(const ReportDate& a, const ReportDate& b);
+
+}  // namespace vigil

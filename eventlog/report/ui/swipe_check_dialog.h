@@ -1,0 +1,67 @@
+#pragma once
+// The swipe check dialog of the event view: the kind of list (users without a swipe,
+// or the last swipe of each user), the address range, the day, an optional time limit
+// and up to four departments of each level. OK saves the settings, writes the day's
+// list and opens it; a failure is reported and the dialog stays open.
+#include "eventlog/report/swipe_check.h"
+
+#include <wx/dialog.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxRadioBox;
+class wxTextCtrl;
+class wxTimePickerCtrl;
+
+namespace vigil {
+
+// Both the connection and the lookup are required.
+struct SwipeCheckSources {
+  int dbMode = 0;
+  ZOdbcConnection* conn = nullptr;
+  EventLookup* lookup = nullptr;
+  std::vector<wxString> depNames, dep2Names;  // the 500 names of each level
+  wxString eventFolder;                       // "Files"/"Server"
+  wxString dataFolder;                        // "Files"/"Path": the list goes there
+  // The day file the operator chose; empty when cancelled. Null: a file dialog.
+  std::function<wxString(wxWindow* parent, const wxString& folder)> chooseDayFile;
+  // Shows the written list. Null: the desktop's viewer of text files.
+  std::function<void(const wxString& path)> showFile;
+};
+
+class DlgUserEvent : public wxDialog {
+ public:
+  DlgUserEvent(wxWindow* parent, Profile& profile, SwipeCheckSources sources);
+
+  // The settings as the controls show them; false (with the range message) when an
+  // address is outside 0 to 14999.
+  bool TakeControlValues(SwipeCheckSettings& settings);
+  // Takes the day from a chosen day file's name; false when it is not "%04d%02d%02d".
+  bool ChooseDay(const wxString& dayFile);
+
+ private:
+  void OnChooseDay(wxCommandEvent& event);
+  void OnOK(wxCommandEvent& event);
+  void ShowDay();
+
+  Profile& m_profile;
+  SwipeCheckSources m_src;
+  SwipeCheckSettings m_settings;
+  wxRadioBox* m_kind = nullptr;
+  wxCheckBox* m_range = nullptr;
+  wxTextCtrl* m_cardStart = nullptr;
+  wxTextCtrl* m_cardEnd = nullptr;
+  wxButton* m_day = nullptr;
+  wxCheckBox* m_timeLimit = nullptr;
+  wxTimePickerCtrl* m_time = nullptr;
+  wxCheckBox* m_checkDep = nullptr;
+  wxCheckBox* m_checkSubDep = nullptr;
+  std::array<wxChoice*, 4> m_dep{}, m_subDep{};
+};
+
+}  // namespace vigil

@@ -1,0 +1,155 @@
+// The report engine's own rules over the test month: reports never raise live actions,
+// every fill starts from cleared marks and totals, user addresses stay within the user
+// file, the monthly switches, the statistics categories and the supervision limit.
+#include "eventlog/report/duty_day_record.h"
+#include "eventlog/report/monthly_salary_file.h"
+#include "eventlog/report/supervision_rows.h"
+#include "report_month.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vigil::test {
+namespace {
+
+class CountingActions : public EventLiveActions {
+ public:
+  int calls = 0;
+  uint8_t RequestCapture(const EventRecord&, uint64_t, const wxString&) override {
+    ++calls;
+    return kNoSnapshot;
+  }
+  void OnEventDecoded(const LiveEvent&) override { ++calls; }
+  void OnRowFinished(const LiveEvent&) override { ++calls; }
+};
+
+class ReportRules : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildReportMonth(dir.Path(), month); }
+  EventRowTable Run(const ReportJob& job, EventLiveActions* live = nullptr) {
+    return RunReport(month, job, 0, conn, live);
+  }
+
+  TempDir dir;
+  ReportMonth month;
+  ZOdbcConnection conn;
+};
+
+TEST_F(ReportRules, EventReportsNeverRaiseLiveActions) {
+  CountingActions live;
+  ReportJob oneDay = MonthJob(month, kViewOneDay);
+  oneDay.day = {2026, 3, 2};
+  month.state.options.CardEnd = 100;
+  EXPECT_EQ(Run(oneDay, &live).Count(), 4u);
+  EXPECT_EQ(Run(MonthJob(month, kViewSeveralDays), &live).Count(), 7u);
+  EXPECT_EQ(live.calls, 0);
+}
+
+TEST_F(ReportRules, EveryFillForgetsTheLastEntriesOfTheIntervalRule) {
+  std::fill(month.state.lastEntry.begin(), month.state.lastEntry.end(), uint16_t(0x1234));
+  ReportJob oneDay = MonthJob(month, kViewOneDay);
+  oneDay.day = {2026, 3, 2};
+  Run(oneDay);
+  EXPECT_TRUE(std::all_of(month.state.lastEntry.begin(), month.state.lastEntry.end(),
+                          [](uint16_t v) { return v == kNoLastEntry; }));
+}
+
+TEST_F(ReportRules, AMonthlyReportFilledTwiceGivesTheSameRowsAndSalary) {
+  const ReportJob job = MonthJob(month, kViewMonthly);
+  const EventRowTable first = Run(job);
+  const auto firstSalary = ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("202603.salary")), 1);
+  const EventRowTable second = Run(job);
+  const auto secondSalary = ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("202603.salary")), 1);
+  ASSERT_EQ(first.Count(), second.Count());
+  for (size_t r = 0; r < first.Count(); ++r)
+    for (int c = 0; c < kMaxListColumns; ++c) EXPECT_EQ(first.Text(r, c), second.Text(r, c)) << r << ":" << c;
+  ASSERT_TRUE(firstSalary && secondSalary);
+  EXPECT_EQ(firstSalary->netPay, 33700.0f);
+  EXPECT_EQ(secondSalary->netPay, 33700.0f);
+}
+
+// Row texts of column 0, for the switches below.
+std::vector<std::string> Titles(const EventRowTable& rows) {
+  std::vector<std::string> titles;
+  for (size_t r = 0; r < rows.Count(); ++r) titles.push_back(rows.Text(r, 0).utf8_string());
+  return titles;
+}
+
+TEST_F(ReportRules, MonthlySwitches) {
+  struct Case {
+    int showDaily, leaveOutEmpty, showSalary, showInsurance;
+    size_t dayRows, salaryRows;
+  };
+  // 10 days, 4 of them with a record; 2 summary rows; 12 salary rows with insurance.
+  const Case cases[] = {{1, 0, 1, 1, 10, 12}, {0, 0, 1, 1, 0, 12}, {1, 1, 1, 1, 4, 12},
+                        {1, 0, 0, 1, 10, 0},  {1, 0, 1, 0, 10, 10}};
+  for (const Case& c : cases) {
+    ReportJob job = MonthJob(month, kViewMonthly);
+    job.range.MonRepShowDaily = c.showDaily;
+    job.range.MonRepNull = c.leaveOutEmpty;
+    job.range.MonRepShowSalary = c.showSalary;
+    job.range.MonRepShowInsurance = c.showInsurance;
+    const std::vector<std::string> titles = Titles(Run(job));
+    ASSERT_EQ(titles.size(), c.dayRows + 2 + c.salaryRows) << c.showDaily << c.leaveOutEmpty << c.showSalary;
+    // The totals cover every day, shown or not.
+    const EventRowTable rows = Run(job);
+    EXPECT_EQ(rows.Text(c.dayRows, 4), "21:50");
+    EXPECT_EQ(rows.Text(c.dayRows + 1, 4), "003");
+  }
+}
+
+TEST_F(ReportRules, StatisticsListOnlyUsersWithAReportedTotal) {
+  struct Case {
+    uint32_t reported;
+    std::vector<std::string> users;
+  };
+  const Case cases[] = {
+      {0, {}},                                  // nothing reported
+      {1u << 2, {"0001", "0002"}},              // late minutes
+      {1u << 3, {"0001"}},                      // early leave
+      {1u << 10, {"0003"}},                     // Absent hours
+      {0xFFFF, {"0001", "0002", "0003"}},
+  };
+  for (const Case& c : cases) {
+    ReportJob job = MonthJob(month, kViewStatistics);
+    job.range.dwSumRep = c.reported;
+    EXPECT_EQ(Titles(Run(job)), c.users) << c.reported;
+  }
+}
+
+TEST_F(ReportRules, UsersBeyondTheUserFileAreNeverReached) {
+  // The server reports more users than the user file holds.
+  month.lookup.maxUsers = 65536;
+  for (int user = kUserFileRecords - 2; user <= kUserFileRecords; ++user)
+    month.lookup.AddUser(user, wxString::Format("U%d", user), "", 0, 0);
+  DutyDayRecord worked{};
+  worked.work = 60;
+  const std::vector<DutyDayRecord> file(size_t(kUserFileRecords) + 10, worked);
+  WriteFileBytes(dir.File("20260301.dut"),
+                 std::string(reinterpret_cast<const char*>(file.data()), file.size() * sizeof worked));
+  ReportJob job = MonthJob(month, kViewStatistics);
+  month.state.options.CardStart = kUserFileRecords - 2;
+  month.state.options.CardEnd = 65535;
+  EXPECT_EQ(Titles(Run(job)), (std::vector<std::string>{"49998", "49999"}));
+}
+
+TEST_F(ReportRules, SupervisionLooksAtTheFirstRecordsOfTheDayOnly) {
+  // 2000 passages of user 11 at an unwatched door, then Alice's four.
+  std::vector<EventRecord> day(kSupervisionRecords, RecordBuilder().Code(11).User(11).Byte(19, 9).Build());
+  day.insert(day.end(), month.events.begin(), month.events.begin() + 4);
+  const std::string path = dir.File("20260302.msg");
+  WriteFileBytes(path, std::string(reinterpret_cast<const char*>(day.data()), day.size() * sizeof(EventRecord)));
+  EXPECT_EQ(Run(MonthJob(month, kViewSupervision)).Count(), 0u);
+  day.erase(day.begin());
+  WriteFileBytes(path, std::string(reinterpret_cast<const char*>(day.data()), day.size() * sizeof(EventRecord)));
+  // Alice's first passage is record 2000 (the 2000th): one row with only the in-time.
+  const EventRowTable rows = Run(MonthJob(month, kViewSupervision));
+  ASSERT_EQ(rows.Count(), 1u);
+  EXPECT_EQ(rows.Text(0, 4), "08:00");
+  EXPECT_EQ(rows.Text(0, 5), "");
+}
+
+}  // namespace
+}  // namespace vigil::test

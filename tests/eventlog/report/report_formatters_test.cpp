@@ -1,0 +1,179 @@
+// The report rows and the month's salary that the golden reports do not reach: the
+// late deduction that must never raise pay, insurance grades outside the table, leave
+// types outside the categories, the month's salary file, the supervision doors named
+// by area, and which records the search can list.
+#include "eventlog/report/month_salary.h"
+#include "eventlog/report/monthly_salary_file.h"
+#include "eventlog/report/search_row.h"
+#include "eventlog/report/statistics_row.h"
+#include "eventlog/report/supervision_rows.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace vigil {
+namespace {
+
+LeaveSettings NoInsurance() {
+  LeaveSettings leave;
+  std::memset(&leave, 0, sizeof leave);
+  leave.decimals = 2;
+  return leave;
+}
+
+TEST(MonthSalary, LateDeductionByMinutesAndDays) {
+  struct Case {
+    int lateMinutes, earlyMinutes, lateDays, earlyDays;
+    float deduction;
+  };
+  // 20 minutes allowed, 3 days allowed, 10 a minute.
+  const Case cases[] = {
+      {15, 0, 1, 0, 0},     // within both allowances
+      {25, 5, 1, 1, 100},   // 30 minutes: 10 over
+      {10, 5, 3, 2, 0},     // too many days but within the minutes: never negative
+      {0, 0, 5, 0, 0},
+  };
+  const float rates[kInsuranceRateCount] = {};
+  for (const Case& c : cases) {
+    MonthlyTotals totals;
+    totals.lateMinutes = c.lateMinutes;
+    totals.earlyMinutes = c.earlyMinutes;
+    totals.count[1] = c.lateDays;
+    totals.count[2] = c.earlyDays;
+    SalaryRecord salary{};
+    salary.allowedLateMinutes = 20;
+    salary.allowedLateOrEarlyCount = 3;
+    salary.lateDeductionPerMinute = 10;
+    salary.fixedItems[0] = 1000;
+    const MonthSalary pay = ComputeMonthSalary(totals, salary, NoInsurance(), rates);
+    EXPECT_EQ(pay.lateDeduction, c.deduction) << c.lateMinutes << "+" << c.earlyMinutes;
+    EXPECT_LE(pay.netPay, 1000.0f);
+  }
+}
+
+TEST(MonthSalary, GradesOutsideTheRateTableInsureNothing) {
+  float rates[kInsuranceRateCount] = {};
+  rates[kInsuranceRateCount - 1] = 40000;
+  LeaveSettings leave = NoInsurance();
+  leave.healthPremiumRate = leave.labourPremiumRate = 0.1f;
+  leave.healthEmployeeShare = leave.labourEmployeeShare = 0.5f;
+  SalaryRecord salary{};
+  salary.healthGrade = kInsuranceRateCount - 1;
+  salary.labourGrade = 255;  // what an insurance box without a selection once stored
+  const MonthSalary pay = ComputeMonthSalary(MonthlyTotals{}, salary, leave, rates);
+  EXPECT_EQ(pay.healthInsured, 40000.0f);
+  EXPECT_EQ(pay.healthEmployee, 2000.0f);
+  EXPECT_EQ(pay.labourInsured, 0.0f);
+  EXPECT_EQ(pay.labourEmployee, 0.0f);
+}
+
+TEST(MonthlySalaryFile, WrittenWholeAndReadOnlyWhenWhole) {
+  vigil::test::TempDir dir;
+  const wxString path = wxString::FromUTF8(dir.File("202603.salary"));
+  // A file of another length is reset to the 50000 zero records before the user's one.
+  vigil::test::WriteFileBytes(dir.File("202603.salary"), std::string(kMonthlySalaryFileBytes + 64, 'x'));
+  MonthlySalaryRecord rec{};
+  rec.netPay = 123.5f;
+  wxString error;
+  ASSERT_TRUE(WriteMonthlySalaryRecord(path, 7, rec, error)) << error.utf8_string();
+  const std::string bytes = vigil::test::ReadFileBytes(dir.File("202603.salary"));
+  ASSERT_EQ(bytes.size(), kMonthlySalaryFileBytes);
+  EXPECT_EQ(bytes.find('x'), std::string::npos);
+  EXPECT_EQ(ReadMonthlySalaryRecord(path, 7)->netPay, 123.5f);
+  EXPECT_EQ(ReadMonthlySalaryRecord(path, 6)->netPay, 0.0f);
+  // No record beyond the file's users; none from a file of another length.
+  EXPECT_FALSE(WriteMonthlySalaryRecord(path, kMonthlySalaryRecords, rec, error));
+  EXPECT_FALSE(ReadMonthlySalaryRecord(path, kMonthlySalaryRecords));
+  vigil::test::WriteFileBytes(dir.File("202603.salary"), std::string(64, '\0'));
+  EXPECT_FALSE(ReadMonthlySalaryRecord(path, 0));
+  EXPECT_FALSE(ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("missing.salary")), 0));
+}
+
+TEST(Statistics, LeaveTypesOutsideTheCategoriesAddNothing) {
+  DutyDayRecord rec{};
+  rec.leaveType1 = 255;
+  rec.leaveHours1 = 8;
+  rec.leaveType2 = 30;
+  rec.leaveHours2 = 4;
+  UserStatistics stats;
+  AddDayToStatistics(rec, stats);
+  for (int j = 0; j < kLeaveCategories; ++j) {
+    EXPECT_EQ(stats.amount[j], 0.0f) << j;
+    EXPECT_EQ(stats.days[j], 0) << j;
+  }
+}
+
+EventRecord Passage(uint8_t area, uint8_t node, uint8_t door, uint8_t code = 11, uint8_t type = 1) {
+  EventRecord r{};
+  r.LOG_TYPE = type;
+  r.LOG_CODE = code;
+  r.AREA_CODE = area;
+  r.CTL_NODE = r.node = node;
+  r.LOG_BUFFER[9] = door;  // byte 19
+  return r;
+}
+
+TEST(Supervision, DoorsAreNamedByAreaAndDoor) {
+  ReportRange range;
+  range.inDoors[0] = 2 * 256 + 3;  // area 2, door 3
+  range.outDoors[5] = 2 * 256 + 4;
+  struct Case {
+    EventRecord record;
+    bool passage;
+    bool inDoor;
+  };
+  const Case cases[] = {
+      {Passage(2, 9, 3), true, true},
+      {Passage(2, 9, 4), true, false},
+      {Passage(9, 2, 3), false, false},         // node 2 is not area 2
+      {Passage(2, 9, 5), false, false},         // an unwatched door
+      {Passage(2, 9, 3, 30), false, false},     // not a passage
+      {Passage(2, 9, 3, 11, 0), false, false},  // a message
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSupervisionPassage(c.record, range), c.passage)
+        << int(c.record.AREA_CODE) << "/" << int(c.record.node) << "/" << int(c.record.LOG_BUFFER[9]);
+    if (c.passage) {
+      EXPECT_EQ(MakeSupervisionEntry(c.record, range).inDoor, c.inDoor);
+    }
+  }
+}
+
+TEST(Supervision, InAndOutTimesPairUpInTimeOrder) {
+  UserRecord user{};
+  user.tag1 = 1;
+  user.tag0 = 2;
+  const std::vector<wxString> deps(1);
+  // Given out of order: two ins in a row, then two outs in a row.
+  const std::vector<SupervisionEntry> entries = {{600, false}, {480, true}, {500, true}, {700, false}};
+  const std::vector<ReportRow> rows = FormatSupervisionRows(3, user, entries, deps, false);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].columns[0], "00003 (00001:00002)");
+  EXPECT_EQ(rows[0].columns[4], "08:00");
+  EXPECT_EQ(rows[0].columns.size(), 5u);
+  EXPECT_EQ(rows[1].columns[4], "08:20");
+  EXPECT_EQ(rows[1].columns[5], "10:00");
+  EXPECT_EQ(rows[2].columns[5], "11:40");
+  EXPECT_TRUE(rows[2].columns[4].empty());
+  EXPECT_EQ(FormatSupervisionRows(3, user, entries, deps, true)[0].columns[0], "00003 (     65538)");
+}
+
+TEST(Search, WhichRecordsCanGiveARow) {
+  ReportRange range;
+  range.SearchAntiErr = 1;
+  range.SearchGroupErr = 1;
+  struct Case {
+    uint8_t type, code;
+    bool candidate;
+  };
+  const Case cases[] = {{0, 30, false}, {1, 30, true}, {1, 5, true}, {1, 4, false},
+                        {1, 11, false}, {2, 11, true}, {7, 0, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsSearchCandidate(Passage(1, 1, 1, c.code, c.type), range), c.candidate)
+        << int(c.type) << "/" << int(c.code);
+}
+
+}  // namespace
+}  // namespace vigil

@@ -1,0 +1,379 @@
+// The report windows opened by their File-menu commands in real windows (a private
+// Xvfb) over the test month: each command opens its kind of window, which fills with
+// its rows (a screenshot of each); an open window of the same report is brought to the
+// front instead of opening a second; the daily report closes the monthly, statistics
+// and insurance windows first. The swipe check dialog of the event view and the
+// choice of the users' access-door report.
+#include "../../../widgets/gui_test_support.h"
+#include "datastore/client_record_store.h"
+#include "eventlog/event_list_ctrl.h"
+#include "eventlog/event_log_template.h"
+#include "eventlog/event_view_context.h"
+#include "eventlog/msg_doc.h"
+#include "eventlog/msg_view.h"
+#include "eventlog/report/ui/report_commands.h"
+#include "eventlog/report/ui/swipe_check_dialog.h"
+#include "eventlog/report/ui/user_access_door_dialog.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "platform/workbook.h"
+#include "report_month.h"
+#include "shell/frame/command_ids.h"
+#include "test_support.h"
+
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/choice.h>
+#include <wx/modalhook.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::DispatchPending;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
+
+class PlainStore : public CClientRecordStore {
+ protected:
+  void InitMailAccount() override {}
+  void ReadMailAccount() override {}
+  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
+};
+
+class ReportWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildReportMonth(dir.Path(), month);
+    Profile& p = AppProfile();
+    const std::pair<const char*, int> settings[] = {
+        {"YearStr", 2026}, {"MonthStr", 3},  {"DayStr", 1},         {"YearEnd", 2026},
+        {"MonthEnd", 3},   {"DayEnd", 10},   {"CardStart", 1},      {"CardEnd", 12},
+        {"SearchAntiErr", 1}, {"LeftDoorMonitor1", 1 * 256 + 3}, {"RightDoorMonitor1", 1 * 256 + 4}};
+    for (const auto& [key, value] : settings) p.WriteProfileInt("Settings", key, value);
+    store.m_nMaxUsers = month.lookup.maxUsers;
+    EventViewContext context;
+    context.store = &store;
+    context.lookup = &month.lookup;
+    context.reportMode = [this] { return reportMode; };
+    context.parentFrame = [this] { return static_cast<wxMDIParentFrame*>(parent); };
+    SetEventViewContext(std::move(context));
+    manager = std::make_unique<wxDocManager>();
+    eventLog = CreateEventLogTemplate(*manager);
+    parent = new wxDocMDIParentFrame(manager.get(), nullptr, wxID_ANY, "Reports", wxPoint(0, 0),
+                                     wxSize(1200, 700));
+    parent->Show();
+  }
+  void TearDown() override {
+    manager->CloseDocuments(true);
+    DispatchPending();
+    wxWeakRef<wxWindow> frame(parent);
+    parent->Destroy();
+    ASSERT_TRUE(WaitUntil([&frame] {
+      wxTheApp->ProcessIdle();
+      return !frame;
+    }));
+    manager.reset();
+    SetEventViewContext(EventViewContext());
+  }
+
+  // The commands, with the file dialog answered by `chosen` (a file of the month's
+  // folder; empty: cancelled).
+  ReportCommandContext Commands(const std::string& chosen) {
+    ReportCommandContext c;
+    c.eventLog = eventLog;
+    c.setReportMode = [this](int mode) { reportMode = mode; };
+    c.profile = &AppProfile();
+    c.dialogParent = parent;
+    c.chooseFile = [this, chosen](wxWindow*, const ReportFileChoice& choice) {
+      offered.push_back(choice.extension.utf8_string());
+      return chosen.empty() ? wxString() : wxString::FromUTF8(dir.File(chosen));
+    };
+    return c;
+  }
+  std::vector<CMsgDoc*> Docs() const {
+    std::vector<CMsgDoc*> docs;
+    for (wxDocument* d : manager->GetDocumentsVector()) docs.push_back(wxDynamicCast(d, CMsgDoc));
+    return docs;
+  }
+  // The view of the last window of `mode` opened, the one in front.
+  CMsgView* ViewOf(int mode) const {
+    CMsgView* last = nullptr;
+    for (CMsgDoc* doc : Docs())
+      if (doc && doc->m_nViewType == mode) last = wxDynamicCast(doc->GetFirstView(), CMsgView);
+    return last;
+  }
+
+  TempDir dir;
+  ReportMonth month;
+  PlainStore store;
+  int reportMode = -1;
+  std::vector<std::string> offered;
+  std::unique_ptr<wxDocManager> manager;
+  wxDocTemplate* eventLog = nullptr;
+  wxDocMDIParentFrame* parent = nullptr;
+};
+
+TEST_F(ReportWindows, EachCommandOpensItsReportFilled) {
+  struct Case {
+    int command;
+    int mode;
+    const char* chosen;  // the file the dialog answers; none for the reports of a period
+    const char* screenshot;
+    wxString firstItem;  // column 0 of the first row
+  };
+  const Case cases[] = {
+      {ID_FILE_ONE_DAY, 0, "20260302.msg", "report-one-day", "0001"},
+      {ID_FILE_DAILY_REPORT, 1, "20260302.dut", "report-daily", "0001"},
+      // Alice's window, the last of the monthly workbook's; opening a day's file made its
+      // day the start of the period.
+      {ID_FILE_MONTHLY_REPORT, 2, "MonRep.xlsx", "report-monthly", wxString::FromUTF8("03/02 (一)")},
+      {ID_FILE_STATISTICS_REPORT, 3, "", "report-statistics", "0001"},
+      {ID_FILE_MULTI_DAY, 4, "", "report-several-days", "2026"},
+      {ID_FILE_SEARCH_REPORT, 5, "", "report-search", "2026/03/05"},
+      {ID_FILE_SUPERVISION_REPORT, 6, "20260302.msg", "report-supervision", "00012 (00000:00000)"},
+      {ID_FILE_INSURANCE_REPORT, 7, "", "report-insurance", "0001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenshot);
+    offered.clear();
+    ASSERT_TRUE(RunReportCommand(Commands(c.chosen), c.command));
+    EXPECT_EQ(reportMode, c.mode);
+    EXPECT_EQ(offered.size(), *c.chosen ? 1u : 0u) << "a file is chosen for the reports of one file and the workbook";
+    CMsgView* view = ViewOf(c.mode);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+    ASSERT_GT(view->Rows().Count(), 0u);
+    EXPECT_EQ(view->Rows().Text(0, 0), c.firstItem);
+    ASSERT_TRUE(WaitForPaint({view->List()}));
+    SaveScreenshot(CaptureWindow(parent), c.screenshot);
+    manager->CloseDocuments(true);
+    DispatchPending();
+  }
+}
+
+TEST_F(ReportWindows, AnOpenReportIsBroughtToTheFrontInsteadOfOpenedAgain) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_SUPERVISION_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_SUPERVISION_REPORT));
+  EXPECT_EQ(Docs().size(), 1u);
+  // Another day is another window; a report of a period has one window.
+  ASSERT_TRUE(RunReportCommand(Commands("20260304.msg"), ID_FILE_SUPERVISION_REPORT));
+  EXPECT_EQ(Docs().size(), 2u);
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  EXPECT_EQ(Docs().size(), 3u);
+  EXPECT_EQ(Docs().back()->GetFirstView()->GetFrame(), parent->GetActiveChild());
+}
+
+TEST_F(ReportWindows, TheDailyReportClosesThePeriodReportsEvenWhenCancelled) {
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_INSURANCE_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_MULTI_DAY));
+  ASSERT_EQ(Docs().size(), 3u);
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_DAILY_REPORT));
+  DispatchPending();
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nViewType, 4);
+  EXPECT_EQ(offered, std::vector<std::string>{"dut"});
+}
+
+TEST_F(ReportWindows, TheMonthlyCommandWritesEveryUsersMonthIntoAWorkbook) {
+  for (int user = 20; user <= 31; ++user)
+    month.lookup.AddUser(user, wxString::Format("User%d", user), wxString::Format("E%03d", user), 3, 0);
+  month.lookup.AddUser(32, "null user", "E032", 3, 0);
+  StoreU16Field(month.lookup.users[2].name, wxString("Ben \t "));
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 32);
+  wxString suggested;
+  ReportCommandContext commands = Commands("MonRep.xlsx");
+  commands.chooseFile = [this, &suggested](wxWindow*, const ReportFileChoice& choice) {
+    EXPECT_TRUE(choice.save);
+    suggested = choice.name;
+    return wxString::FromUTF8(dir.File("MonRep.xlsx"));
+  };
+  ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
+  EXPECT_EQ(suggested, "MonRep260301_00001_00032.xlsx");
+  // Ann, Ben, Cat, Dan, Alice and the twelve users from 20; "null user" is left out.
+  // Ten monthly windows stay open.
+  EXPECT_EQ(Docs().size(), 10u);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "CardStart", 0), 1);
+  Workbook book;
+  ASSERT_EQ(book.Load(wxString::FromUTF8(dir.File("MonRep.xlsx"))), Workbook::LoadResult::Loaded);
+  ASSERT_EQ(book.SheetCount(), 17);
+  EXPECT_EQ(book.GetSheet(1)->Name(), "Ben-E002");
+  EXPECT_EQ(book.GetSheet(16)->Name(), "User31-E031");
+  WorkbookSheet* ann = book.GetSheet(0);
+  EXPECT_EQ(ann->Name(), "Ann-E001");
+  EXPECT_EQ(ann->Cell(0, 0).text, wxString::FromUTF8("部門 1"));
+  EXPECT_EQ(ann->Cell(0, 1).text, wxString::FromUTF8("名稱"));
+  EXPECT_EQ(ann->Cell(1, 1).text, "Ann[E001]");
+  EXPECT_EQ(ann->Cell(0, 2).text, wxString::FromUTF8("日期"));
+  EXPECT_EQ(ann->Cell(1, 2).text, wxString::FromUTF8("03/01 (日)"));
+  EXPECT_EQ(ann->Cell(2, 5).text, "02:30");
+  EXPECT_EQ(ann->Cell(2, 3).type, WorkbookCell::Type::Empty);
+
+  // A second run closes the first run's windows.
+  ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
+  EXPECT_EQ(Docs().size(), 10u);
+}
+
+TEST_F(ReportWindows, AMonthlyWorkbookWithoutUsersIsNotWritten) {
+  AppProfile().WriteProfileInt("Settings", "CardStart", 4);
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 10);
+  ASSERT_TRUE(RunReportCommand(Commands("MonRep.xlsx"), ID_FILE_MONTHLY_REPORT));
+  EXPECT_EQ(offered, std::vector<std::string>{"xlsx"});
+  EXPECT_TRUE(Docs().empty());
+  EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("MonRep.xlsx"))));
+}
+
+// Runs `action` on each modal dialog once it shows.
+class OnEveryDialog : public wxModalDialogHook {
+ public:
+  explicit OnEveryDialog(std::function<void(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
+  ~OnEveryDialog() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    dialog->CallAfter([this, dialog] { m_action(dialog); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  std::function<void(wxDialog*)> m_action;
+};
+
+std::vector<wxTextCtrl*> TextControls(wxWindow* window) {
+  std::vector<wxTextCtrl*> edits;
+  for (wxWindow* child : window->GetChildren())
+    if (auto* edit = wxDynamicCast(child, wxTextCtrl)) edits.push_back(edit);
+  return edits;
+}
+
+void ClickOk(wxDialog* dialog) {
+  wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+  click.SetEventObject(dialog);
+  dialog->ProcessWindowEvent(click);
+}
+
+TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
+  Profile& p = AppProfile();
+  const std::pair<const char*, int> settings[] = {{"EventSel", 1}, {"CardStart", 0}, {"CardEnd", 15000},
+                                                  {"YearStr", 2026}, {"MonthStr", 3}, {"DayStr", 2}};
+  for (const auto& [key, value] : settings) p.WriteProfileInt("UserEvent", key, value);
+  for (int user : {1, 2, 3, 12}) month.lookup.users[user].accMode = 0x40;
+  ZOdbcConnection unused;
+  SwipeCheckSources sources;
+  sources.conn = &unused;
+  sources.lookup = &month.lookup;
+  sources.depNames = month.state.depNames;
+  sources.dep2Names = month.state.dep2Names;
+  sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+  std::vector<wxString> shown;
+  sources.showFile = [&shown](const wxString& path) { shown.push_back(path); };
+  std::vector<wxString> messages;
+  const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
+    messages.push_back(request.text);
+    return IDOK;
+  });
+  DlgUserEvent dialog(parent, p, sources);
+  OnEveryDialog script([this, &messages](wxDialog* shownDialog) {
+    ASSERT_TRUE(WaitForPaint({shownDialog}));
+    SaveScreenshot(CaptureWindow(shownDialog), "report-swipe-check");
+    // 15000 is beyond the users that can be listed: refused, the dialog stays.
+    ClickOk(shownDialog);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(shownDialog->IsShown());
+    const std::vector<wxTextCtrl*> edits = TextControls(shownDialog);
+    ASSERT_EQ(edits.size(), 2u);
+    edits[1]->SetValue("20");
+    ClickOk(shownDialog);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  SetMessageSink(previous);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Please enter an integer between 0 and 14999.");
+  const std::string output = dir.File("20260302Event.txt");
+  EXPECT_EQ(shown, std::vector<wxString>{wxString::FromUTF8(output)});
+  // Alice passed four times, last through the back door at 17:30; Ann, Ben and Cat
+  // did not swipe.
+  EXPECT_EQ(ReadFileBytes(output),
+            "00012:Alice           E012         Sales            Team B           17:30:Back          4\r\n");
+  EXPECT_EQ(p.GetProfileInt("UserEvent", "CardEnd", 0), 20);
+}
+
+TEST_F(ReportWindows, TheEventViewOpensTheSwipeCheck) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* view = ViewOf(0);
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> opened;
+  OnEveryDialog endAtOnce([&opened](wxDialog* dialog) {
+    opened.push_back(dynamic_cast<DlgUserEvent*>(dialog) ? "swipe check" : "other");
+    dialog->EndModal(wxID_CANCEL);
+  });
+  wxCommandEvent command(wxEVT_MENU, 33096);
+  view->ProcessEvent(command);
+  EXPECT_EQ(opened, std::vector<std::string>{"swipe check"});
+}
+
+TEST_F(ReportWindows, UserAccessDoorChoice) {
+  month.lookup.areas[2] = "Annex";
+  std::vector<wxString> messages;
+  const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
+    messages.push_back(request.text);
+    return IDOK;
+  });
+  CDlgUserAccessDoor dialog(parent, month.lookup, true, month.state.depNames);
+  // Opens on "department", addresses 0 to 100, doors 0 to 31 and the first named door.
+  EXPECT_EQ(dialog.Choice().condition, UserAccessDoorChoice::kDepartment);
+  EXPECT_EQ(dialog.Choice().area, 1);
+  EXPECT_EQ(dialog.Choice().door, 3);
+  EXPECT_EQ(dialog.Choice().doorName, "Front");
+  OnEveryDialog script([&messages](wxDialog* shown) {
+    ASSERT_TRUE(WaitForPaint({shown}));
+    SaveScreenshot(CaptureWindow(shown), "report-user-access-door");
+    const std::vector<wxTextCtrl*> edits = TextControls(shown);
+    ASSERT_EQ(edits.size(), 4u);
+    // Refused: an address of 50000, then a door of 256; the dialog stays.
+    edits[0]->SetValue("50000");
+    ClickOk(shown);
+    edits[0]->SetValue("500");
+    edits[3]->SetValue("256");
+    ClickOk(shown);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(shown->IsShown());
+    edits[1]->SetValue("20");
+    edits[3]->SetValue("40");
+    // The users of an area: area 2 in the area list, the third list.
+    for (wxWindow* child : shown->GetChildren())
+      if (auto* conditions = wxDynamicCast(child, wxRadioBox)) conditions->SetSelection(3);
+    int lists = 0;
+    for (wxWindow* child : shown->GetChildren())
+      if (auto* list = wxDynamicCast(child, wxChoice); list && ++lists == 3) list->SetSelection(2);
+    ClickOk(shown);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  SetMessageSink(previous);
+  EXPECT_EQ(messages, (std::vector<wxString>{"Please enter an integer between 0 and 49999.",
+                                             "Please enter an integer between 0 and 255."}));
+  const UserAccessDoorChoice& choice = dialog.Choice();
+  // From 500 to 20 becomes 20 to 20.
+  EXPECT_EQ(choice.addressFrom, 20);
+  EXPECT_EQ(choice.addressTo, 20);
+  EXPECT_EQ(choice.lastDoor, 40);
+  EXPECT_EQ(choice.condition, UserAccessDoorChoice::kArea);
+  EXPECT_EQ(choice.area, 2);
+}
+
+}  // namespace
+}  // namespace vigil::test
