@@ -7,7 +7,7 @@
 #include "app/control_commands.h"
 #include "app/picture_command.h"
 #include "attendance/salary/ui/salary_command.h"
-#include "eventlog/msg_doc.h"
+#include "eventlog/ui/msg_doc.h"
 #include "eventlog/report/ui/report_commands.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"

@@ -1,8 +1,8 @@
 #pragma once
 // What the event benchmarks share: a small installation to decode against and a day
 // file of generated events in a folder of its own, removed when the program ends.
-#include "eventlog/event_decoder.h"
-#include "eventlog/event_lookup.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/decode/event_lookup.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 //   build/bench/event_decode_bench
 // Each benchmark reports records_per_second.
 #include "event_bench_day.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/reader/event_reader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 //   build/bench/live_tail_bench
 // Reports records_per_second of the draining work and records_per_tick.
 #include "event_bench_day.h"
-#include "eventlog/live_tail.h"
+#include "eventlog/view/live_tail.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The named doors and the areas from which the users' access-door report is chosen:
 // with the huge door-group mode every area 0 to 15, else area 0 only.
-#include "eventlog/event_lookup.h"
+#include "eventlog/decode/event_lookup.h"
 
 #include <wx/string.h>
 

@@ -2,7 +2,7 @@
 
 #include "attendance/calendar.h"
 #include "datastore/client_record_store.h"
-#include "eventlog/event_lookup.h"
+#include "eventlog/decode/event_lookup.h"
 #include "platform/profile.h"
 
 namespace vigil {

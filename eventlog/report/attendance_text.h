@@ -3,7 +3,7 @@
 // names of the leave types, and the user filters of the report options.
 #include "datastore/records/record_payroll.h"
 #include "datastore/records/record_user.h"
-#include "eventlog/report_options.h"
+#include "eventlog/view/report_options.h"
 
 #include <wx/string.h>
 

@@ -4,7 +4,7 @@
 #include "datastore/records/record_user.h"
 #include "eventlog/report/monthly_salary_file.h"
 #include "eventlog/report/report_row.h"
-#include "eventlog/report_options.h"
+#include "eventlog/view/report_options.h"
 
 #include <optional>
 #include <vector>

@@ -2,7 +2,7 @@
 // The sheet of one user's monthly report in the monthly workbook: the user's
 // department and name above, the list's column titles in the first row from the third
 // column on, and every non-empty text of the list below them.
-#include "eventlog/event_row_table.h"
+#include "eventlog/decode/event_row_table.h"
 #include "platform/workbook.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 // The attendance side of the event document: the day's attendance file and the
 // computation of each user's record against the document's copies of the tables.
 #include "datastore/client_record_store.h"
-#include "eventlog/event_view_context.h"
-#include "eventlog/msg_doc.h"
+#include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/msg_doc.h"
 #include "eventlog/report/attendance_compute.h"
 #include "eventlog/report/duty_day_file.h"
 #include "eventlog/report/salary_rounding.h"

@@ -6,8 +6,8 @@
 // its window keeps answering. Events are decoded as a report: no live actions.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/record_payroll.h"
-#include "eventlog/event_decoder.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/reader/event_reader.h"
 #include "eventlog/report/attendance_tables.h"
 #include "eventlog/report/monthly_row.h"
 #include "eventlog/report/report_range.h"

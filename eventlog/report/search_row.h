@@ -2,7 +2,7 @@
 // The rows of the abnormal-event search: a record of a user that broke the
 // anti-passback, time-zone or door-group rule, and every record that is neither a
 // message nor a controller event.
-#include "eventlog/event_lookup.h"
+#include "eventlog/decode/event_lookup.h"
 #include "eventlog/report/report_range.h"
 #include "eventlog/report/report_row.h"
 #include "link/event_record.h"

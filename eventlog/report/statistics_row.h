@@ -5,7 +5,7 @@
 #include "datastore/records/record_user.h"
 #include "eventlog/report/duty_day_record.h"
 #include "eventlog/report/report_row.h"
-#include "eventlog/report_options.h"
+#include "eventlog/view/report_options.h"
 
 #include <cstdint>
 #include <optional>

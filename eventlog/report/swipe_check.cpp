@@ -1,7 +1,7 @@
 #include "eventlog/report/swipe_check.h"
 
 #include "datastore/files/record_file.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/reader/event_reader.h"
 #include "eventlog/report/attendance_text.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"

@@ -4,7 +4,7 @@
 // file "%04d%02d%02dEvent.txt" of the data folder. Its settings are the section
 // "UserEvent" of the profile.
 #include "datastore/odbc/odbc_connection.h"
-#include "eventlog/event_lookup.h"
+#include "eventlog/decode/event_lookup.h"
 #include "link/event_record.h"
 
 #include <wx/string.h>

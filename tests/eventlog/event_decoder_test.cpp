@@ -1,8 +1,8 @@
 // The decoder's frame: validity, report filters, the station, the tail, and the
 // per-code details the golden day does not reach.
 #include "event_test_data.h"
-#include "eventlog/event_decoder.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/reader/event_reader.h"
 #include "platform/profile.h"
 #include "test_support.h"
 

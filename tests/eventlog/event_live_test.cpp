@@ -1,7 +1,7 @@
 // What a live record hands to the live actions, and when.
 #include "event_test_data.h"
-#include "eventlog/event_decoder.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/reader/event_reader.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

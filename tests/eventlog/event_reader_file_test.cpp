@@ -1,6 +1,6 @@
 // CEventReader over day files.
 #include "event_test_data.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/reader/event_reader.h"
 #include "platform/profile.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // CEventReader over "Eventlog" rows on the private MariaDB server.
 #include "datastore/records/record_event.h"
 #include "event_test_data.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/reader/event_reader.h"
 #include "eventlog_table.h"
 #include "test_support.h"
 

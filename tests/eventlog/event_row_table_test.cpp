@@ -1,5 +1,5 @@
 // The row operations the decoder's tail uses to keep a new row in order.
-#include "eventlog/event_row_table.h"
+#include "eventlog/decode/event_row_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "event_test_data.h"
 
-#include "eventlog/eventlog_row.h"
+#include "eventlog/reader/eventlog_row.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "test_support.h"

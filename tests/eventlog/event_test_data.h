@@ -2,8 +2,8 @@
 // Shared data of the event tests: an installation answered from tables the test fills
 // (users, doors, network names and families, operators, I/O names, door groups), and a
 // builder of 100-byte event records.
-#include "eventlog/event_decoder.h"
-#include "eventlog/event_lookup.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/decode/event_lookup.h"
 #include "link/event_record.h"
 
 #include <wx/string.h>

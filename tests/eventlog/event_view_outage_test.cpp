@@ -2,7 +2,7 @@
 // MariaDB server of this program's own): the rows stored before, during and after the
 // outage are each shown once, in order.
 #include "event_test_data.h"
-#include "eventlog/live_tail.h"
+#include "eventlog/view/live_tail.h"
 #include "eventlog_table.h"
 #include "private_mariadb.h"
 #include "test_support.h"

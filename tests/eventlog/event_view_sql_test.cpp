@@ -1,8 +1,8 @@
 // The live tail and the picture-mark write-back in SQL mode, on "Eventlog" rows of the
 // private MariaDB server.
 #include "event_test_data.h"
-#include "eventlog/live_tail.h"
-#include "eventlog/log_image.h"
+#include "eventlog/view/live_tail.h"
+#include "eventlog/view/log_image.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog_table.h"
 #include "test_support.h"

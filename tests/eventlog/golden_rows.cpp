@@ -1,8 +1,8 @@
 #include "golden_rows.h"
 
 #include "event_test_data.h"
-#include "eventlog/event_decoder.h"
-#include "eventlog/event_reader.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/reader/event_reader.h"
 
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>

@@ -2,7 +2,7 @@
 // Reading the day through CEventReader and decoding every record as the report engine
 // does, and comparing the rows with an expected-rows file.
 #include "datastore/odbc/odbc_connection.h"
-#include "eventlog/event_row_table.h"
+#include "eventlog/decode/event_row_table.h"
 
 #include <string>
 

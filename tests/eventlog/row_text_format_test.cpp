@@ -1,6 +1,6 @@
 // The row number and time forms written without a format string give the same texts as
 // the printf forms they stand for.
-#include "eventlog/row_text_format.h"
+#include "eventlog/decode/row_text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // alarm and idle switches of the start-up, the idle logout of the event lists, the
 // attendance rules; the ranges the dialog refuses; and the leave types and insurance
 // rates as the dialog keeps them.
-#include "eventlog/idle_logout.h"
+#include "eventlog/view/idle_logout.h"
 #include "eventlog/report/attendance_rules.h"
 #include "shell/settings/leave_pages.h"
 #include "shell/shell_globals.h"

@@ -1,8 +1,8 @@
 #include "eventlog/report/ui/report_commands.h"
 
-#include "eventlog/event_view_context.h"
-#include "eventlog/msg_doc.h"
-#include "eventlog/msg_view.h"
+#include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/msg_doc.h"
+#include "eventlog/ui/msg_view.h"
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"

@@ -1,6 +1,6 @@
 #include "eventlog/report/ui/swipe_check_dialog.h"
 
-#include "eventlog/msg_doc.h"
+#include "eventlog/ui/msg_doc.h"
 #include "eventlog/report/ui/swipe_check_strings.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"

@@ -3,7 +3,7 @@
 // user addresses, the users who may pass one door, or the users of one area, with the
 // range of door numbers the report shows. The caller writes the report from Choice()
 // after OK; the dialog reads no user data.
-#include "eventlog/event_lookup.h"
+#include "eventlog/decode/event_lookup.h"
 #include "eventlog/report/access_door_list.h"
 
 #include <wx/dialog.h>

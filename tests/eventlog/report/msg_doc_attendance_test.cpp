@@ -1,10 +1,10 @@
 // The event document's attendance side over a record store in file mode: the tables it
 // loads, a day's attendance file computed against them, and the document's helpers.
 #include "datastore/client_record_store.h"
-#include "eventlog/event_view_context.h"
-#include "eventlog/msg_doc.h"
-#include "eventlog/search_marks.h"
-#include "eventlog/store_event_lookup.h"
+#include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/msg_doc.h"
+#include "eventlog/view/search_marks.h"
+#include "eventlog/view/store_event_lookup.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/login/login_accounts.h"

@@ -1,7 +1,7 @@
 #include "report_month.h"
 
-#include "eventlog/event_decoder.h"
-#include "eventlog/eventlog_row.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/reader/eventlog_row.h"
 #include "eventlog/report/duty_day_record.h"
 #include "eventlog/report/monthly_salary_file.h"
 #include "platform/utf16_field.h"

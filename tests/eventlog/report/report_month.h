@@ -6,7 +6,7 @@
 // run over them as the report windows run it, compared with an expected-rows file.
 #include "datastore/odbc/odbc_connection.h"
 #include "event_test_data.h"
-#include "eventlog/event_row_table.h"
+#include "eventlog/decode/event_row_table.h"
 #include "eventlog/report/attendance_tables.h"
 #include "eventlog/report/report_fill.h"
 

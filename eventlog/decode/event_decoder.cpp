@@ -1,0 +1,329 @@
+#include "eventlog/decode/event_decoder.h"
+
+#include "eventlog/decode/event_codes.h"
+#include "eventlog/decode/event_decode_state.h"
+#include "eventlog/decode/row_text_format.h"
+
+namespace vigil {
+
+namespace {
+
+bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
+  for (int c : codes)
+    if (code == c) return true;
+  return false;
+}
+
+// Codes the door, door-group, department and card filters look at.
+bool FilteredCode(uint8_t code) { return code <= 116 || code == 250 || code == 251; }
+
+}  // namespace
+
+CEventDecoder::CEventDecoder(EventRecord& record, EventRowTable& rows, EventLookup& lookup,
+                             const EventDecoderSettings& settings, EventDocumentState& document,
+                             EventLiveActions* live)
+    : m_record(record),
+      m_rows(rows),
+      m_lookup(lookup),
+      m_settings(settings),
+      m_doc(document),
+      m_live(live) {}
+
+uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
+  text.clear();
+  return AppendCardNumber(text);
+}
+
+uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
+  uint32_t low = 0;
+  uint32_t high = 0;
+  if (m_lookup.GetNodeFamily(B(92), B(96)) == 22) {
+    low = uint32_t(Be16(17)) << 16 | Be16(56);
+    high = uint32_t(Be16(25)) << 16 | Be16(23);
+  } else if (FromEventlog() || B(1) != 3) {
+    low = uint32_t(Be16(17)) << 16 | Be16(56);
+  } else {
+    low = uint32_t(Be16(17)) << 16;
+  }
+  if (m_settings.abaNum) {
+    AppendDecimal(text, low, 10, L' ');
+  } else {
+    AppendDecimal(text, low >> 16, 5);
+    text += L':';
+    AppendDecimal(text, low & 0xFFFF, 5);
+  }
+  return uint64_t(high) << 32 | low;
+}
+
+wxString CEventDecoder::CardText() const {
+  wxString text;
+  AppendCardNumber(text);
+  return text;
+}
+
+void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live) {
+  m_texts.Refresh();
+  // The row is built in storage kept from earlier rows: emptied texts keep their room.
+  for (wxString& text : m_row.text) text.clear();
+  m_row.image = 0;
+  m_row.itemData = 0;
+  Decode d(m_row);
+  d.live = live && m_live != nullptr;
+  d.itemDataBase = itemDataBase;
+  d.recIndex = recIndex;
+  d.code = m_record.LOG_CODE;
+  d.user = Be16(11);
+  if (IsCompletedFragment(m_record)) {
+    DecodeDamagedRecord(d);
+    return;
+  }
+
+  // Validity of the event's time.
+  if (m_record.month < 1 || m_record.month > 12 || m_record.day < 1 || m_record.day > 31 ||
+      m_record.hour > 23 || m_record.minute > 59 || m_record.second > 59)
+    return;
+  d.minuteOfDay = m_record.hour * 60 + m_record.minute;
+
+  if (!PassesFilters(d)) return;
+  if (m_record.LOG_TYPE == 1 && EventIsHidden(d.code)) return;
+
+  d.row.image = m_record.LOG_TYPE == 1 ? 2 : 1;
+  AppendDecimal(d.row.text[0], RowNumber(), 4);
+  AppendClock(d.row.text[1], m_record.hour, m_record.minute, m_record.second);
+  if (!d.intervalText.empty()) d.row.text[9] = d.intervalText;
+
+  d.event.record = &m_record;
+  d.event.recIndex = recIndex;
+  if (m_record.LOG_TYPE == 1) {
+    wxString& column = d.row.text[2];
+    if (m_settings.hugeDoorGroupMode) {
+      column = m_lookup.GetAreaName(m_record.AREA_CODE);
+      column += L':';
+    }
+    AppendStation(d, column);
+    d.event.code = d.code;
+    d.event.alarmClass = EventIsAlarm(d.code);
+    d.event.errorClass = EventIsError(d.code);
+    DecodeControllerEvent(d);
+  } else if (m_record.LOG_TYPE == 0) {
+    d.event.message = true;
+    d.event.code = B(10);
+    DecodeMessage(d);
+  }
+  FinishRow(d);
+}
+
+uint32_t CEventDecoder::RowNumber() const {
+  return static_cast<uint32_t>(static_cast<uint32_t>(m_nRowCount) -
+                               static_cast<uint32_t>(m_nRowOffset) + 1);
+}
+
+wxString CEventDecoder::HeadBytesHex() const {
+  // Two digits a byte, a blank after each but the eighth and the last.
+  wxString hex;
+  hex.reserve(46);
+  for (int i = 0; i < 16; ++i) {
+    AppendHexByte(hex, B(i));
+    if (i != 7 && i != 15) hex += L' ';
+  }
+  return hex;
+}
+
+bool CEventDecoder::PassesFilters(Decode& d) {
+  const ReportOptions& o = m_doc.options;
+  const bool controller = m_record.LOG_TYPE != 0;
+  if (o.TimeLimit && (d.minuteOfDay < o.HourStr * 60 + o.MinStr ||
+                      d.minuteOfDay > o.HourEnd * 60 + o.MinEnd))
+    return false;
+  if (o.Msg687Not && controller && d.code == 54) return false;
+  if (o.SearchErrMsg) {
+    if (!controller) return false;
+    if (!IsOneOf(d.code, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 17, 18, 19, 23, 28, 30, 31, 34,
+                          39, 56, 59, 101, 109, 111, 116}))
+      return false;
+  }
+  if (!o.InvalidMsgOnly) {
+    if (o.MsgValueOnly && !IsOneOf(d.code, {70, 72, 76, 77})) return false;
+  } else if (!PassesAbnormalRules(d)) {
+    return false;
+  }
+  if (!controller) {
+    return !(o.SimilarCheck || o.DoorName || o.CardOnly || o.Department || o.Department2);
+  }
+  return PassesControllerFilters(d);
+}
+
+bool CEventDecoder::PassesAbnormalRules(Decode& d) {
+  const ReportOptions& o = m_doc.options;
+  if (m_record.LOG_TYPE == 0) return o.EventChkOffLine && (B(10) == 6 || B(10) == 22);
+  const uint8_t c = d.code;
+  const bool forced = (B(14) & 0x80) != 0;
+  if ((o.EventChkInvalidCard && c == 3) || (o.EventChkExpiry && c == 6) ||
+      (o.EventChkOpenTooLong && c == 17 && !forced) ||
+      (o.EventChkForceOpen && c == 17 && forced) || (o.EventChkOffLine && c == 31) ||
+      (o.EventChkFpError && IsOneOf(c, {56, 59, 113})))
+    return true;
+  // The interval rule: a record from an even reader stores the user's entry time; one
+  // from an odd reader is abnormal when it comes too long after it.
+  const int t = d.minuteOfDay;
+  if (!o.EventChkInterval || t < o.EventInterStr || t > o.EventInterEnd ||
+      !IsOneOf(c, {10, 11, 18, 19, 23, 28, 31, 39, 100, 108, 110, 114, 115}))
+    return false;
+  // The table holds one word per user address; an address outside it has no entry.
+  const size_t u = static_cast<uint16_t>(d.user);
+  const bool inTable = u < m_doc.lastEntry.size();
+  if ((B(10) & 1) == 0) {
+    if (inTable) m_doc.lastEntry[u] = static_cast<uint16_t>(t);
+    return false;
+  }
+  for (size_t k = 0; k < o.EventZoneStr.size(); ++k)
+    if (t >= o.EventZoneStr[k] + 6 && t <= o.EventZoneEnd[k]) return false;
+  const uint16_t last = inTable ? m_doc.lastEntry[u] : kNoLastEntry;
+  if (last == kNoLastEntry || t <= last + o.EventInterval) return false;
+  d.intervalText =
+      wxString::Format(L"(%02d:%02d)", int(last / 60), int(last % 60)) + o.EventIntervalPrompt;
+  return true;
+}
+
+bool CEventDecoder::PassesControllerFilters(Decode& d) {
+  const ReportOptions& o = m_doc.options;
+  const uint8_t c = d.code;
+  const size_t u = static_cast<uint16_t>(d.user);
+  if (o.SimilarCheck &&
+      (!EventHasUser(c) || u >= m_doc.searchMarks.size() || m_doc.searchMarks[u] == 0))
+    return false;
+  auto departmentOf = [&](bool second) {
+    UserRecord rec{};
+    if (!m_lookup.ReadUserRecord(d.user, rec)) rec = UserRecord{};
+    const uint8_t top = rec.gender;  // byte 131: the departments' high bits
+    return second ? rec.dep2 + 256 * ((top >> 4) & 3) : rec.dep1 + 256 * ((top >> 6) & 3);
+  };
+  if (o.Department &&
+      (!FilteredCode(c) || d.user > m_settings.maxUsers || departmentOf(false) != o.DepSel))
+    return false;
+  if (o.Department2 &&
+      (!FilteredCode(c) || d.user > m_settings.maxUsers || departmentOf(true) != o.DepSel2))
+    return false;
+  const bool doorCode = (c <= 116 && !IsOneOf(c, {20, 24, 26, 27, 29})) || c == 250 || c == 251;
+  const uint8_t area = m_record.AREA_CODE;
+  const uint8_t door = B(19);
+  if (o.DoorName) {
+    if (!doorCode) return false;
+    bool match = false;
+    for (int value : o.DoorSel) {
+      if (m_settings.hugeDoorGroupMode)
+        match = match || (value == area * 256 + door);
+      else
+        match = match || (value % 256 == door);
+    }
+    if (!match) return false;
+  }
+  if (o.ChkDoorGroup) {
+    if (!doorCode) return false;
+    bool member = DoorInGroup(area, door, o.DoorGroupSel);
+    if (!member && o.DoorGroupSel2 != o.DoorGroupSel)
+      member = DoorInGroup(area, door, o.DoorGroupSel2);
+    if (!member) return false;
+  }
+  if (o.CardOnly && (!FilteredCode(c) || !EventHasUser(c) || d.user < o.CardStart ||
+                     d.user > o.CardEnd))
+    return false;
+  return true;
+}
+
+bool CEventDecoder::DoorInGroup(uint8_t area, uint8_t door, int group) {
+  // A chain of linked groups ends at a link of 0, 254 or 255; a chain that loops is cut
+  // after every group has been tried once.
+  for (int step = 0; step < 256; ++step) {
+    if (group < 0 || group > 255) return false;
+    const uint8_t* rec = m_lookup.GetAreaDoorGroup(static_cast<uint8_t>(group));
+    if (!rec) return false;
+    const size_t at = m_settings.hugeDoorGroupMode ? 2 + size_t(area & 15) * 32 + door / 8
+                                                   : 34 + size_t(door / 8);
+    if (rec[at] & (1u << (door % 8))) return true;
+    const uint8_t link = rec[0];
+    if (link == 0 || link >= 254) return false;
+    group = link;
+  }
+  return false;
+}
+
+void CEventDecoder::AppendStation(Decode& d, wxString& out) {
+  const int p = m_record.stationPrefix;
+  const int n = m_record.node;
+  const int r = B(10);
+  const wxString door = m_lookup.GetDoorName(m_record.AREA_CODE, B(19));
+  const bool family14 = m_lookup.GetNodeFamily(m_record.AREA_CODE, m_record.node) == 14;
+  const bool wgBit = (B(16) & 0x80) != 0;
+  if (p >= 1 && p <= 63) {
+    out += wxString::Format(L"%02d:%03d-%02d:", p, n, r) + door;
+  } else if (m_settings.nodeDetail) {
+    if (family14) {
+      out += wxString::Format(L"%03d:%d:%02d", n, r / 16 + 1, r % 16);
+    } else if (r >= 240 && (r & 1)) {
+      d.wiegand = true;
+      out += wxString::Format(L"WG:%03d:", n) + door;
+    } else if (r >= 240) {
+      out += wxString::Format(L"%03d:", n) + door;
+    } else if (wgBit) {
+      d.wiegand = true;
+      out += wxString::Format(L"WG:%03d-%02d:", n, r) + door;
+    } else {
+      out += wxString::Format(L"%03d-%02d:", n, r) + door;
+    }
+  } else if (family14) {
+    out += wxString::Format(L"   %03d:%d:%02d", n, r / 16 + 1, r % 16);
+  } else if ((r >= 240 && (r & 1)) || (r < 240 && wgBit)) {
+    d.wiegand = true;
+    out += door.empty() ? wxString::Format(L"WG:%03d", n) : L"WG:" + door;
+  } else if (door.empty()) {
+    AppendDecimal(out, static_cast<uint8_t>(n), 3);
+  } else {
+    out += door;
+  }
+}
+
+void CEventDecoder::FinishRow(Decode& d) {
+  const ReportOptions& o = m_doc.options;
+  size_t at = m_rows.TakeRow(static_cast<size_t>(m_nRowCount), d.row);
+  d.event.row = &m_rows.Row(at);
+  // The event and message notifications follow a controller event's group or the
+  // message path; a record of any other type goes straight on to the tail.
+  if (d.live && (m_record.LOG_TYPE == 0 || m_record.LOG_TYPE == 1))
+    m_live->OnEventDecoded(d.event);
+
+  auto sortBy = [&](int column) {
+    if (m_nRowCount == 0) return;
+    const int n = static_cast<int>(at);
+    const int p = m_rows.FindSortPosition(n, column);
+    if (p < 0) return;
+    if (n == 1 ? m_rows.SwapRows(n, p) : m_rows.MoveRow(n, p)) at = static_cast<size_t>(p);
+  };
+  if (o.TimeSort) sortBy(1);
+  if (o.CardOnly && o.CardSort) sortBy(3);
+  ++m_nRowCount;
+  ++m_nRunningCount;
+  if (m_doc.viewType == 4) return;
+  if (d.live) {
+    d.event.row = &m_rows.Row(at);
+    m_live->OnRowFinished(d.event);
+  }
+  if (o.Msg687Only) {
+    bool keep = m_record.LOG_TYPE == 1 && d.code == 54;
+    if (keep && (o.ChkDIRange[0] || o.ChkDIRange[1] || o.ChkDIRange[2])) {
+      bool inRange = false;
+      for (size_t k = 0; k < o.ChkDIRange.size(); ++k)
+        inRange = inRange || (o.ChkDIRange[k] && d.user >= o.DIRangeStr[k] &&
+                              d.user <= o.DIRangeEnd[k]);
+      keep = inRange;
+    }
+    if (!keep) {
+      // The row is deleted where it now stands, after any sorting moved it.
+      m_rows.DeleteRow(at);
+      --m_nRowCount;
+      --m_nRunningCount;
+    }
+  }
+}
+
+}  // namespace vigil

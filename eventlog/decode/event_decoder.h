@@ -1,0 +1,125 @@
+#pragma once
+// Turns the current event record of an event list into one row, or into no row: the
+// validity check, the report-option filters, the row with its number, time and station,
+// the code groups that fill the other columns, and the tail that sorts and counts the
+// row. With the live flag on it also raises the live actions (event_live_actions.h).
+#include "eventlog/decode/event_live_actions.h"
+#include "eventlog/decode/event_lookup.h"
+#include "eventlog/decode/event_row_table.h"
+#include "eventlog/view/report_options.h"
+#include "resources/res_text_cache.h"
+#include "link/event_record.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vigil {
+
+constexpr int kDepartmentNames = 500;
+constexpr size_t kUserMarkSlots = 65536;
+constexpr uint16_t kNoLastEntry = 0xFFFF;
+
+// What the decoder reads of the application and the view's settings.
+struct EventDecoderSettings {
+  int maxUsers = 0;             // user capacity reported by the server
+  bool hugeDoorGroupMode = true;
+  int serverDutyType = 0;
+  bool nodeDetail = false;      // "Settings"/"NodeDetail"
+  bool tagUidNormal = true;     // "Settings"/"TagUIDNormal": details show the card number
+  bool abaNum = false;          // "Settings"/"ABA_NUM": card number as one decimal number
+  wxString dataFolder;          // "Files"/"Path", used as a prefix
+};
+
+// What the decoder reads and writes of the event document.
+struct EventDocumentState {
+  int viewType = 0;
+  ReportOptions options;
+  std::vector<wxString> depNames = std::vector<wxString>(kDepartmentNames);
+  std::vector<wxString> dep2Names = std::vector<wxString>(kDepartmentNames);
+  // One word per user address: the search marks, and the last-entry times of the
+  // interval rule (kNoLastEntry = none).
+  std::vector<uint16_t> searchMarks = std::vector<uint16_t>(kUserMarkSlots);
+  std::vector<uint16_t> lastEntry = std::vector<uint16_t>(kUserMarkSlots, kNoLastEntry);
+};
+
+class CEventDecoder {
+ public:
+  CEventDecoder(EventRecord& record, EventRowTable& rows, EventLookup& lookup,
+                const EventDecoderSettings& settings, EventDocumentState& document,
+                EventLiveActions* live = nullptr);
+
+  // Decodes the current record. `itemDataBase`: only its low 32 bits are used (code
+  // 251); `recIndex`: the record's index, shown with a snapshot.
+  void DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live);
+
+  // The card number of the current record as text; returns high * 2^32 + low.
+  uint64_t FormatEventCardNumber(wxString& text) const;
+
+  // View counters: the index of the next row, the running count, and the offset of the
+  // row numbers (date rows inserted by the report engine do not count).
+  uint64_t m_nRowCount = 0;
+  uint64_t m_nRunningCount = 0;
+  int32_t m_nRowOffset = 0;
+
+ private:
+  struct Decode;  // the state of one call
+
+  bool PassesFilters(Decode& d);
+  // A day-file record completed from a fragment: one row that says so, nothing live.
+  void DecodeDamagedRecord(Decode& d);
+  bool PassesDamagedRecordFilters(bool timeReadable) const;
+  // The number column 0 shows ("%04u" of it).
+  uint32_t RowNumber() const;
+  // Bytes 0 to 15 in hex, as the rows of records the decoder cannot read show them.
+  wxString HeadBytesHex() const;
+  bool PassesAbnormalRules(Decode& d);
+  bool PassesControllerFilters(Decode& d);
+  bool DoorInGroup(uint8_t area, uint8_t door, int group);
+  // The station column's text (node, reader and door) appended to `out`.
+  void AppendStation(Decode& d, wxString& out);
+  void DecodeControllerEvent(Decode& d);
+  void DecodeMessage(Decode& d);
+  void FinishRow(Decode& d);
+
+  // Group helpers.
+  bool ReadUser(Decode& d, int address, UserRecord& rec);
+  void FillUserColumns(Decode& d, int address, const UserRecord& rec);
+  // The snapshot part of the details: "[%02d]" of the picture counter when the event has
+  // a snapshot (asking the camera for one on a live call), with the record index in
+  // column 10.
+  wxString MarkPart(Decode& d, const wxString& caption);
+  // Column 9; details follow an interval-rule prompt already there.
+  void SetDetails(Decode& d, const wxString& text);
+  wxString CardText() const;
+  // The card number's text appended to `text`; returns the number as above.
+  uint64_t AppendCardNumber(wxString& text) const;
+  wxString ShortStation(Decode& d) const;
+  const wxString& DepartmentName(int number, bool second) const;
+  void GroupDigitalInput(Decode& d);
+  void GroupIoPoint(Decode& d);
+  void GroupStoredValue(Decode& d);
+  void GroupAccess(Decode& d);
+  void MessagePointState(Decode& d);
+
+  uint8_t B(size_t i) const { return reinterpret_cast<const uint8_t*>(&m_record)[i]; }
+  uint16_t Be16(size_t i) const { return static_cast<uint16_t>(B(i) << 8 | B(i + 1)); }
+  uint32_t Be32(size_t i) const {
+    return uint32_t(B(i)) << 24 | uint32_t(B(i + 1)) << 16 | uint32_t(B(i + 2)) << 8 | B(i + 3);
+  }
+  bool FromEventlog() const { return B(94) == 'r' && B(95) == 'q'; }
+  // Text of string `id` of the string table.
+  const wxString& Res(uint32_t id) { return m_texts.Text(id); }
+
+  EventRecord& m_record;
+  EventRowTable& m_rows;
+  EventLookup& m_lookup;
+  const EventDecoderSettings& m_settings;
+  EventDocumentState& m_doc;
+  EventLiveActions* m_live;
+  ResTextCache m_texts;
+  EventRow m_row;
+};
+
+}  // namespace vigil

@@ -1,0 +1,55 @@
+#include "eventlog/decode/row_text_format.h"
+
+namespace vigil {
+
+namespace {
+
+// Room for the 20 digits of a 64-bit value and any padding asked for by the rows.
+constexpr int kMaxDigits = 32;
+
+// Writes the digits right-aligned ending at `end`; returns the first character.
+wchar_t* WriteDecimal(wchar_t* end, uint64_t value, int width, wchar_t pad) {
+  wchar_t* p = end;
+  do {
+    *--p = static_cast<wchar_t>(L'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (width > kMaxDigits) width = kMaxDigits;
+  while (end - p < width) *--p = pad;
+  return p;
+}
+
+}  // namespace
+
+void AppendDecimal(wxString& out, uint64_t value, int width, wchar_t pad) {
+  wchar_t buffer[kMaxDigits];
+  wchar_t* end = buffer + kMaxDigits;
+  const wchar_t* start = WriteDecimal(end, value, width, pad);
+  out.append(start, static_cast<size_t>(end - start));
+}
+
+wxString DecimalText(uint64_t value, int width, wchar_t pad) {
+  wchar_t buffer[kMaxDigits];
+  wchar_t* end = buffer + kMaxDigits;
+  const wchar_t* start = WriteDecimal(end, value, width, pad);
+  return wxString(start, static_cast<size_t>(end - start));
+}
+
+void AppendHexByte(wxString& out, uint8_t value) {
+  static const wchar_t kDigits[] = L"0123456789ABCDEF";
+  const wchar_t pair[2] = {kDigits[value >> 4], kDigits[value & 15]};
+  out.append(pair, 2);
+}
+
+void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second) {
+  wchar_t buffer[3 * kMaxDigits];
+  wchar_t* end = buffer + sizeof buffer / sizeof buffer[0];
+  wchar_t* p = WriteDecimal(end, second, 2, L'0');
+  *--p = L':';
+  p = WriteDecimal(p, minute, 2, L'0');
+  *--p = L':';
+  p = WriteDecimal(p, hour, 2, L'0');
+  out.append(p, static_cast<size_t>(end - p));
+}
+
+}  // namespace vigil

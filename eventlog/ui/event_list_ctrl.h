@@ -1,0 +1,43 @@
+#pragma once
+// The list of an event window: a virtual report list over the view's row table. The
+// list asks only for the rows on screen, so a day of many thousands of events opens
+// and scrolls without building a list item per event. Odd rows are grey; the top bits
+// of a row's item data choose its text colour.
+#include "eventlog/decode/event_row_table.h"
+
+#include <wx/listctrl.h>
+
+#include <cstdint>
+
+namespace vigil {
+
+class EventListCtrl : public wxListCtrl {
+ public:
+  EventListCtrl(wxWindow* parent, const EventRowTable& rows);
+
+  // Takes the row table's count after rows were added, moved or removed.
+  void SyncRowCount();
+  // Lets go of the row table (its view is closing; the window goes a little later).
+  void Detach();
+  // Supervision lists (view type 6) keep the default text colour.
+  void SetColourByItemData(bool on) { m_bColourText = on; }
+  // Cells formatted for display so far.
+  uint64_t FormattedCells() const { return m_nFormatted; }
+
+ protected:
+  wxString OnGetItemText(long item, long column) const override;
+  wxItemAttr* OnGetItemAttr(long item) const override;
+  int OnGetItemImage(long item) const override;
+
+ private:
+  const EventRowTable* m_rows;
+  bool m_bColourText = true;
+  mutable uint64_t m_nFormatted = 0;
+  mutable wxItemAttr m_attr;
+};
+
+// The text colour of a row's item data, tested from bit 31 down, a later test winning:
+// bit 31 red, 30 dark red, 29 navy, 28 teal; wxNullColour when none is set.
+wxColour RowTextColour(uint32_t itemData);
+
+}  // namespace vigil

@@ -1,0 +1,42 @@
+#include "eventlog/ui/event_log_template.h"
+
+#include "eventlog/ui/msg_doc.h"
+#include "eventlog/ui/msg_view.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+
+namespace vigil {
+
+wxDocTemplate* CreateEventLogTemplate(wxDocManager& manager) {
+  return new wxDocTemplate(&manager, "Event log", "*.msg", wxEmptyString, "msg", "CMsgDoc",
+                           "CMsgView", CLASSINFO(CMsgDoc), CLASSINFO(CMsgView));
+}
+
+void RollEventLogsOver(wxDocTemplate& eventLogTemplate, const wxString& dayPath,
+                       const std::function<void()>& beforeOpen) {
+  wxDocManager* manager = eventLogTemplate.GetDocumentManager();
+  const wxFileName target(dayPath);
+  bool found = false;
+  for (wxDocument* doc : manager->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() != &eventLogTemplate) continue;
+    auto* msgDoc = wxDynamicCast(doc, CMsgDoc);
+    if (!msgDoc || msgDoc->m_nViewType != 0) continue;
+    if (wxFileName(doc->GetFilename()).SameAs(target)) {
+      found = true;
+      break;
+    }
+    wxTheApp->CallAfter([manager, doc] {
+      const wxDocVector docs = manager->GetDocumentsVector();
+      if (std::find(docs.begin(), docs.end(), doc) != docs.end()) manager->CloseDocument(doc, true);
+    });
+  }
+  if (found) return;
+  if (beforeOpen) beforeOpen();
+  eventLogTemplate.CreateDocument(dayPath, wxDOC_SILENT);
+}
+
+}  // namespace vigil

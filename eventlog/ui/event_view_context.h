@@ -1,0 +1,32 @@
+#pragma once
+// What the event windows take from the program around them: the record store with its
+// database connection and storage mode, the decoder's answers and live actions, the
+// report mode that chooses a new document's view type, and the frame that parents the
+// event windows. The program sets it once before the first event window opens; a test
+// sets one of its own.
+#include "eventlog/decode/event_live_actions.h"
+#include "eventlog/decode/event_lookup.h"
+
+#include <functional>
+
+class wxMDIParentFrame;
+
+namespace vigil {
+
+class CClientRecordStore;
+
+struct EventViewContext {
+  CClientRecordStore* store = nullptr;
+  EventLookup* lookup = nullptr;
+  EventLiveActions* live = nullptr;
+  // The view type a document opens with (CClientApp::m_nReportMode).
+  std::function<int()> reportMode;
+  int serverDutyType = 0;
+  // The parent of the event windows; null gives the application's top window.
+  std::function<wxMDIParentFrame*()> parentFrame;
+};
+
+void SetEventViewContext(EventViewContext context);
+const EventViewContext& GetEventViewContext();
+
+}  // namespace vigil

@@ -1,0 +1,147 @@
+#include "eventlog/ui/msg_doc.h"
+
+#include "datastore/client_record_store.h"
+#include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/msg_view.h"
+#include "eventlog/view/report_options_profile.h"
+#include "eventlog/view/search_marks.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+namespace vigil {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMsgDoc, wxDocument);
+
+bool ParseDayFileTitle(const wxString& title, int& year, int& month, int& day) {
+  if (title.length() < 8) return false;
+  long y = 0, m = 0, d = 0;
+  if (!title.Mid(0, 4).ToLong(&y) || !title.Mid(4, 2).ToLong(&m) || !title.Mid(6, 2).ToLong(&d))
+    return false;
+  for (size_t i = 0; i < 8; ++i)
+    if (!wxIsdigit(title[i])) return false;
+  if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+  year = static_cast<int>(y);
+  month = static_cast<int>(m);
+  day = static_cast<int>(d);
+  return true;
+}
+
+bool CMsgDoc::OnCreate(const wxString& path, long flags) {
+  if (!wxDocument::OnCreate(path, flags)) return false;
+  if (path.empty() || (flags & wxDOC_NEW)) return false;
+  return OnOpenDocument(path);
+}
+
+bool CMsgDoc::OnOpenDocument(const wxString& path) {
+  if (m_bOpened) return true;
+  if (path.empty()) return false;
+  const EventViewContext& context = GetEventViewContext();
+  m_nViewType = context.reportMode ? context.reportMode() : 0;
+  Profile& profile = AppProfile();
+  // The reports of one day file take their day from its name.
+  if (m_nViewType == 0 || m_nViewType == 1 || m_nViewType == 6) {
+    int y = 0, m = 0, d = 0;
+    if (ParseDayFileTitle(wxFileName(path).GetName(), y, m, d)) {
+      m_nYear = y;
+      m_nMonth = m;
+      m_nDay = d;
+      profile.WriteProfileInt("Settings", "YearStr", y);
+      profile.WriteProfileInt("Settings", "MonthStr", m);
+      profile.WriteProfileInt("Settings", "DayStr", d);
+    }
+  }
+  if (m_nYear == 0) {
+    m_nYear = profile.GetProfileInt("Settings", "YearStr", 1990);
+    m_nMonth = profile.GetProfileInt("Settings", "MonthStr", 1);
+    m_nDay = profile.GetProfileInt("Settings", "DayStr", 1);
+  }
+  LoadReportOptions(profile, m_state.options);
+  m_range = LoadReportRange(profile);
+  m_state.viewType = m_nViewType;
+  if (context.store) {
+    // The record store keeps both department lists as they were last read or written.
+    for (int i = 0; i < kDepartmentCount; ++i) {
+      m_state.depNames[static_cast<size_t>(i)] = LoadU16Field(context.store->m_depNames[i]);
+      m_state.dep2Names[static_cast<size_t>(i)] = LoadU16Field(context.store->m_dep2Names[i]);
+    }
+  }
+  // Only the attendance views compute against the duty and payroll tables.
+  if (m_nViewType == 1 || m_nViewType == 2 || m_nViewType == 3 || m_nViewType == 7)
+    LoadAttendanceTables();
+  if (m_state.options.SimilarCheck && context.lookup) {
+    wxBusyCursor wait;
+    if (!MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
+                           profile.GetProfileString("Settings", "SimilarString"), m_state.depNames,
+                           m_state.searchMarks))
+      wxLogError("The user table could not be read to the end: the search marks only the users read.");
+  }
+  if (m_nViewType == 2) {
+    // The monthly report of one user: without a search mark the user is shown anyway,
+    // and an expired user is refused when the options ask for it.
+    const int user = m_state.options.CardStart;
+    const bool marked = user >= 0 && size_t(user) < m_state.searchMarks.size() &&
+                        m_state.searchMarks[size_t(user)] != 0;
+    if (m_state.options.SimilarCheck && !marked) m_state.options.SimilarCheck = 0;
+    if (m_state.options.ExpiryUser &&
+        ValidityEndsBefore(m_attendance.currentUser, m_nYear, m_nMonth, m_nDay))
+      return false;
+  }
+  SetFilename(path, false);
+  SetTitle(GetReportTitle());
+  m_bOpened = true;
+  for (wxView* view : GetViewsVector())
+    if (auto* msgView = wxDynamicCast(view, CMsgView)) msgView->OnInitialUpdate();
+  return true;
+}
+
+bool CMsgDoc::IsToday() const {
+  const wxDateTime now = wxDateTime::Now();
+  return m_nYear == now.GetYear() && m_nMonth == now.GetMonth() + 1 && m_nDay == now.GetDay();
+}
+
+wxString CMsgDoc::GetReportTitle() const {
+  Profile& profile = AppProfile();
+  auto date = [](int y, int m, int d) { return wxString::Format("%04d/%02d/%02d", y, m, d); };
+  const wxString start = date(m_nYear, m_nMonth, m_nDay);
+  const wxString end = date(profile.GetProfileInt("Settings", "YearEnd", 1990),
+                            profile.GetProfileInt("Settings", "MonthEnd", 1),
+                            profile.GetProfileInt("Settings", "DayEnd", 1));
+  wxString title;
+  switch (m_nViewType) {
+    case 0: title = LoadResString(10284) + start; break;
+    case 1: title = LoadResString(10283) + start; break;
+    case 3: title = LoadResString(10281) + start + " -- " + end; break;
+    case 4: title = LoadResString(10284) + start + " -- " + end; break;
+    case 5: title = LoadResString(10298) + start + " -- " + end; break;
+    case 6: title = profile.GetProfileString("Settings", "TitleString", "Title"); break;
+    case 7:
+      title = LoadResString(10358) +
+              wxString::Format("%04d/%02d -- %04d/%02d", m_nYear, m_nMonth,
+                               profile.GetProfileInt("Settings", "YearEnd", 1990),
+                               profile.GetProfileInt("Settings", "MonthEnd", 1));
+      break;
+    default: {
+      // The monthly report of one user: "CardStart", with the name, employee number and
+      // department of the user's record.
+      const int user = m_state.options.CardStart;
+      UserRecord rec{};
+      const EventViewContext& context = GetEventViewContext();
+      if (context.lookup) context.lookup->ReadUserRecord(user, rec);
+      const size_t department = rec.dep1 + 256u * (rec.gender >> 6);
+      const wxString depName = department < m_state.depNames.size() ? m_state.depNames[department] : wxString();
+      title = LoadResString(10282) + start + " -- " + end +
+              wxString::Format("(%04d:%s %s %s)", user, LoadU16Field(rec.name), LoadU16Field(rec.employId),
+                               depName);
+      break;
+    }
+  }
+  return title.Upper();
+}
+
+}  // namespace vigil

@@ -1,0 +1,81 @@
+#include "eventlog/ui/msg_frame.h"
+
+#include "platform/profile.h"
+#include "shell/frame/window_placement.h"
+
+#include <wx/docview.h>
+
+namespace vigil {
+
+namespace {
+
+int g_showState = SW_SHOWNORMAL;
+int g_showStateWritten = SW_SHOWNORMAL;
+
+}  // namespace
+
+CMsgFrame::CMsgFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc ? doc->GetTitle() : wxString()) {
+  Bind(wxEVT_SIZE, &CMsgFrame::OnSize, this);
+}
+
+wxString CMsgFrame::PlacementKey(const wxString& title) {
+  const int blank = title.Find(' ');
+  return blank == wxNOT_FOUND ? wxString() : title.Left(static_cast<size_t>(blank));
+}
+
+void CMsgFrame::ActivateFrame(int showCmd) {
+  if (showCmd == -1) showCmd = g_showState;
+  if (wxDocument* doc = GetDocument()) SetTitle(doc->GetTitle());
+  m_placementKey = PlacementKey(GetTitle());
+  if (static_cast<uint32_t>(showCmd) == SW_MAXIMIZE) {
+    Maximize(true);
+  } else if (!m_placementKey.empty()) {
+    WindowPlacement p;
+    if (ReadWindowPlacement(AppProfile(), p, m_placementKey) && p.right > p.left && p.bottom > p.top)
+      SetSize(p.left, p.top, p.right - p.left, p.bottom - p.top);
+  }
+  Show(true);
+  Activate();
+}
+
+void CMsgFrame::SavePlacement() {
+  // A title without a blank names no kind of window: there is no key to keep it under.
+  if (m_placementKey.empty()) return;
+  const wxRect r = GetRect();
+  WindowPlacement p;
+  p.flags = IsMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
+  p.showCmd = IsMaximized() ? SW_MAXIMIZE : SW_SHOWNORMAL;
+  p.left = r.GetLeft();
+  p.top = r.GetTop();
+  p.right = r.GetRight() + 1;
+  p.bottom = r.GetBottom() + 1;
+  WriteWindowPlacement(AppProfile(), p, m_placementKey);
+}
+
+bool CMsgFrame::Destroy() {
+  SavePlacement();
+  SaveShowState(AppProfile());
+  return wxDocMDIChildFrame::Destroy();
+}
+
+void CMsgFrame::OnSize(wxSizeEvent& event) {
+  if (IsShown()) {
+    g_showState = IsMaximized() ? SW_MAXIMIZE : SW_SHOWNORMAL;
+  }
+  event.Skip();
+}
+
+void CMsgFrame::LoadShowState(const Profile& profile) {
+  g_showState = g_showStateWritten = profile.GetProfileInt("Settings", "ShowMsg", g_showState);
+}
+
+void CMsgFrame::SaveShowState(Profile& profile) {
+  if (g_showState == g_showStateWritten) return;
+  profile.WriteProfileInt("Settings", "ShowMsg", g_showState);
+  g_showStateWritten = g_showState;
+}
+
+int CMsgFrame::ShowState() { return g_showState; }
+
+}  // namespace vigil

@@ -1,0 +1,318 @@
+#include "eventlog/ui/msg_view.h"
+
+#include "datastore/client_record_store.h"
+#include "eventlog/view/column_widths.h"
+#include "eventlog/view/event_columns.h"
+#include "eventlog/ui/event_list_ctrl.h"
+#include "eventlog/ui/event_view_context.h"
+#include "eventlog/view/idle_logout.h"
+#include "eventlog/ui/list_font.h"
+#include "eventlog/view/live_tail.h"
+#include "eventlog/ui/msg_doc.h"
+#include "eventlog/ui/msg_frame.h"
+#include "eventlog/report/attendance_text.h"
+#include "eventlog/report/month_workbook.h"
+#include "eventlog/report/report_fill.h"
+#include "eventlog/report/ui/swipe_check_dialog.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "shell/shell_globals.h"
+
+#include <wx/app.h>
+#include <wx/fontdlg.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kFontCommand = 33016;
+constexpr int kUserEventCommand = 33096;
+constexpr int kLiveTimerId = 1;
+constexpr int kLiveTimerMs = 200;
+// The share of a live tick spent decoding new events; a burst beyond it waits for the
+// next tick.
+constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
+// Records or users worked per turn of the event loop while a list fills.
+constexpr size_t kFillBatch = 2000;
+constexpr int kFirstShownLeaveType = 4;
+
+wxMDIParentFrame* ParentFrame() {
+  const EventViewContext& context = GetEventViewContext();
+  if (context.parentFrame) return context.parentFrame();
+  return wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+}
+
+int ListFormat(ColumnAlign align) {
+  switch (align) {
+    case ColumnAlign::Centre: return wxLIST_FORMAT_CENTRE;
+    case ColumnAlign::Right: return wxLIST_FORMAT_RIGHT;
+    default: return wxLIST_FORMAT_LEFT;
+  }
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
+
+wxBEGIN_EVENT_TABLE(CMsgView, wxView)
+  EVT_MENU(kFontCommand, CMsgView::OnFont)
+  EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
+wxEND_EVENT_TABLE()
+
+CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
+  Bind(wxEVT_TIMER, &CMsgView::OnLiveTimer, this, kLiveTimerId);
+}
+
+CMsgView::~CMsgView() { m_liveTimer.Stop(); }
+
+CMsgDoc* CMsgView::Document() const { return wxDynamicCast(GetDocument(), CMsgDoc); }
+
+bool CMsgView::OnCreate(wxDocument* doc, long flags) {
+  if (!wxView::OnCreate(doc, flags)) return false;
+  wxMDIParentFrame* parent = ParentFrame();
+  if (!parent) return false;
+  m_frame = new CMsgFrame(doc, this, parent);
+  m_list = new EventListCtrl(m_frame, m_rows);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_list, 1, wxEXPAND);
+  m_frame->SetSizer(sizer);
+  SetFrame(m_frame);
+  return true;
+}
+
+int CMsgView::GetColumnCount() const { return m_list ? m_list->GetColumnCount() : 0; }
+
+bool CMsgView::ExportMonthToWorkbook(Workbook& book, wxString& error) const {
+  const CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  UserRecord user{};
+  if (context.lookup) context.lookup->ReadUserRecord(doc->m_state.options.CardStart, user);
+  MonthSheetUser sheetUser;
+  // Trailing tabs and blanks of the name are cut.
+  sheetUser.name = LoadU16Field(user.name);
+  while (sheetUser.name.EndsWith("\t") || sheetUser.name.EndsWith(" ")) sheetUser.name.RemoveLast();
+  sheetUser.employId = LoadU16Field(user.employId);
+  const size_t department = size_t(FirstDepartment(user));
+  if (department < doc->m_state.depNames.size()) sheetUser.department = doc->m_state.depNames[department];
+  std::vector<wxString> titles;
+  for (int c = 0; m_list && c < m_list->GetColumnCount(); ++c) {
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT);
+    m_list->GetColumn(c, column);
+    titles.push_back(column.GetText());
+  }
+  return WriteMonthSheet(book, sheetUser, titles, m_rows, error);
+}
+
+void CMsgView::OnInitialUpdate() {
+  if (m_bInitialised || !m_list) return;
+  m_bInitialised = true;
+  m_bInitialising = 1;
+  CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  ApplyListFont();
+  Profile& profile = AppProfile();
+  m_bNodeDetail = profile.GetProfileInt("Settings", "NodeDetail", 0);
+  m_bTagUidNormal = profile.GetProfileInt("Settings", "TagUIDNormal", 1);
+  m_list->SetColourByItemData(doc->m_nViewType != 6);
+
+  m_settings.maxUsers = context.store ? context.store->m_nMaxUsers : 0;
+  m_settings.serverDutyType = context.serverDutyType;
+  m_settings.nodeDetail = m_bNodeDetail != 0;
+  m_settings.tagUidNormal = m_bTagUidNormal != 0;
+  m_settings.abaNum = g_abaNum != 0;
+  m_settings.dataFolder = profile.GetProfileString("Files", "Path");
+  if (context.lookup)
+    m_decoder = std::make_unique<CEventDecoder>(m_eventRecord, m_rows, *context.lookup, m_settings,
+                                                doc->m_state, context.live);
+
+  CreateColumns();
+  FillReport();
+  if (doc->m_nViewType == 0) {
+    m_liveTimer.Start(kLiveTimerMs);
+    m_nLiveTimer = kLiveTimerId;
+  }
+  m_bInitialising = 0;
+  m_frame->ActivateFrame(-1);
+}
+
+void CMsgView::ApplyListFont() {
+  if (!ListFontLoaded()) {
+    ListFontRecord record = RecordFromFont(m_list->GetFont());
+    ReadListFontFile(ListFontPath(), record);
+    SetSharedListFont(record);
+  }
+  m_list->SetFont(FontFromRecord(SharedListFont()));
+}
+
+void CMsgView::CreateColumns() {
+  CMsgDoc* doc = Document();
+  const wxString key = ColumnWidthKey(doc->m_nViewType);
+  const ColumnWidths widths =
+      ParseColumnWidths(key, AppProfile().GetProfileString("ColumnWidth", key));
+  std::vector<ColumnDef> columns =
+      EventColumns(doc->m_nViewType, GetEventViewContext().serverDutyType, AppProfile());
+  // The monthly and statistics lists add a column per shown leave type.
+  if (doc->m_nViewType == 2 || doc->m_nViewType == 3)
+    for (int type = kFirstShownLeaveType; type < kLeaveCategories; ++type)
+      if (IsShownLeaveType(doc->m_attendance.leave, type) && columns.size() < size_t(kMaxListColumns))
+        columns.push_back({LeaveTypeName(doc->m_attendance.leave, type), ColumnAlign::Right});
+  for (size_t i = 0; i < columns.size() && i < widths.size(); ++i)
+    m_list->AppendColumn(columns[i].title, static_cast<wxListColumnFormat>(ListFormat(columns[i].align)),
+                         widths[i]);
+}
+
+void CMsgView::FillReport() {
+  CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  m_fill.reset();
+  m_bFilled = 0;
+  m_eventCursor = 0;
+  if (!context.store || !context.lookup) {
+    m_rows.Clear();
+    m_list->SyncRowCount();
+    m_bFilled = 1;
+    return;
+  }
+  Profile& profile = AppProfile();
+  ReportSources sources;
+  sources.lookup = context.lookup;
+  CClientRecordStore* store = context.store;
+  sources.readSalary = [store](int user, SalaryRecord& rec) {
+    return store->ReadSalaryRecord(unsigned(user), rec);
+  };
+  sources.dbMode = store->m_bDbMode;
+  sources.conn = &store->m_odbc;
+  sources.serverFolder = profile.GetProfileString("Files", "Server");
+  sources.dataFolder = profile.GetProfileString("Files", "Path");
+  sources.maxUsers = store->m_nMaxUsers;
+  sources.serverDutyType = context.serverDutyType;
+  sources.cardAsOneNumber = g_abaNum != 0;
+  sources.processDutyDayFile = [doc, this](const wxString& path) {
+    return doc->ProcessDutyDayFile(path, m_bRecompute != 0);
+  };
+  sources.reportError = [](const wxString& message) { AfxMessageBox(message, MB_ICONERROR); };
+  ReportJob job;
+  job.viewType = doc->m_nViewType;
+  job.path = doc->GetFilename();
+  job.day = {doc->m_nYear, doc->m_nMonth, doc->m_nDay};
+  job.range = doc->m_range;
+  job.state = &doc->m_state;
+  job.tables = &doc->m_attendance;
+  m_fill = std::make_unique<ReportFill>(sources, job, m_rows, m_decoder.get(), m_eventRecord);
+  m_list->SyncRowCount();
+  FillSome();
+}
+
+void CMsgView::FillSome() {
+  if (!m_fill || !m_list) return;
+  const bool more = m_fill->Step(kFillBatch);
+  m_list->SyncRowCount();
+  if (more) {
+    CallAfter(&CMsgView::FillSome);
+    return;
+  }
+  m_eventCursor = m_fill->Cursor();
+  m_fill.reset();
+  if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
+  m_bFilled = 1;
+}
+
+void CMsgView::OnLiveTimer(wxTimerEvent&) { LiveTailTimerProc(); }
+
+void CMsgView::LiveTailTimerProc() {
+  CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  const wxPoint mouse = wxGetMousePosition();
+  IdleMouseCheck(mouse.x, mouse.y);
+  bool newEvent = false;
+  if (doc && doc->m_nViewType == 0 && doc->IsToday()) {
+    m_liveTimer.Stop();
+    m_nLiveTimer = 0;
+    if (m_bFilled && m_decoder && context.store) {
+      // Every record that has arrived is shown, a burst too, but within a bounded share
+      // of the tick so the window keeps answering; the rest follows on the next ticks.
+      LiveTailBudget budget;
+      budget.work = kLiveWorkPerTick;
+      newEvent = LiveTailDrain(context.store->m_bDbMode, context.store->m_odbc, m_eventRecord,
+                               {doc->m_nYear, doc->m_nMonth, doc->m_nDay}, m_eventCursor,
+                               [this](uint64_t recIndex) {
+                                 m_decoder->DecodeEvent(recIndex, recIndex, true);
+                               },
+                               budget) > 0;
+      if (newEvent) {
+        m_list->SyncRowCount();
+        if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
+        RestartLogoutCountdown();
+      }
+    }
+    m_liveTimer.Start(kLiveTimerMs);
+    m_nLiveTimer = kLiveTimerId;
+  }
+  const MainWindowActions actions = IdleTickEnd(newEvent);
+  auto* main = wxDynamicCast(wxTheApp->GetTopWindow(), wxTopLevelWindow);
+  if (main && actions.restore) main->Iconize(false);
+  if (main && actions.minimise) main->Iconize(true);
+}
+
+void CMsgView::SaveColumnWidths() {
+  ColumnWidths widths{};
+  // An empty list stores zeros, so the next list of its kind opens with the defaults.
+  if (m_list && m_list->GetItemCount() > 0)
+    for (int i = 0; i < kStoredColumnWidths && i < m_list->GetColumnCount(); ++i)
+      widths[static_cast<size_t>(i)] = m_list->GetColumnWidth(i);
+  const wxString key = ColumnWidthKey(Document() ? Document()->m_nViewType : -1);
+  if (!key.empty()) AppProfile().WriteProfileString("ColumnWidth", key, FormatColumnWidths(widths));
+}
+
+bool CMsgView::OnClose(bool deleteWindow) {
+  if (!wxView::OnClose(deleteWindow)) return false;
+  m_fill.reset();
+  m_liveTimer.Stop();
+  m_nLiveTimer = 0;
+  if (m_bInitialised) SaveColumnWidths();
+  if (m_list) m_list->Detach();
+  if (deleteWindow && m_frame) {
+    m_frame->Destroy();
+    SetFrame(nullptr);
+    m_frame = nullptr;
+    m_list = nullptr;
+  }
+  return true;
+}
+
+void CMsgView::OnFont(wxCommandEvent&) {
+  wxFontData data;
+  data.SetInitialFont(FontFromRecord(SharedListFont()));
+  data.EnableEffects(true);
+  wxFontDialog dialog(m_frame, data);
+  if (dialog.ShowModal() != wxID_OK) return;
+  const ListFontRecord record = RecordFromFont(dialog.GetFontData().GetChosenFont());
+  SetSharedListFont(record);
+  m_list->SetFont(FontFromRecord(record));
+  if (m_list->GetItemCount() > 0) m_list->EnsureVisible(0);
+  WriteListFontFile(ListFontPath(), record);
+}
+
+void CMsgView::OnUserEvent(wxCommandEvent&) {
+  const EventViewContext& context = GetEventViewContext();
+  if (!context.store || !context.lookup) return;
+  CMsgDoc* doc = Document();
+  SwipeCheckSources sources;
+  sources.dbMode = context.store->m_bDbMode;
+  sources.conn = &context.store->m_odbc;
+  sources.lookup = context.lookup;
+  sources.depNames = doc->m_state.depNames;
+  sources.dep2Names = doc->m_state.dep2Names;
+  sources.eventFolder = AppProfile().GetProfileString("Files", "Server");
+  sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
+  DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));
+  dialog.ShowModal();
+}
+
+}  // namespace vigil

@@ -1,0 +1,87 @@
+#pragma once
+// The list view of an event-log or report window. Its initial update sets the list
+// font, builds the columns of the view type with their stored widths, starts the report
+// engine (a batch per turn of the event loop, so a long report shows at once and keeps
+// filling), and for a one-day view starts the 200 ms live tail, which shows each event
+// that the server adds to today's day file or "Eventlog" once the fill has ended.
+// Closing the view stores the widths.
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/decode/event_row_table.h"
+#include "link/event_record.h"
+
+#include <wx/docview.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace vigil {
+
+class CMsgDoc;
+class ReportFill;
+class CMsgFrame;
+class EventListCtrl;
+class Workbook;
+
+class CMsgView : public wxView {
+ public:
+  CMsgView();
+  ~CMsgView() override;
+
+  bool OnCreate(wxDocument* doc, long flags) override;
+  void OnDraw(wxDC*) override {}
+  // A document update never refills the list.
+  void OnUpdate(wxView*, wxObject*) override {}
+  bool OnClose(bool deleteWindow) override;
+
+  // Font, styles, columns, the day's events, the live tail of a one-day view, and the
+  // frame's placement. Runs once, when the document has opened.
+  void OnInitialUpdate();
+  // One tick of the live tail (also the automatic-logout countdown of the client).
+  void LiveTailTimerProc();
+
+  CMsgDoc* Document() const;
+  // Copies the filled monthly list of the document's user into a new sheet of `book`;
+  // false with the reason in `error` when the sheet cannot be added.
+  bool ExportMonthToWorkbook(Workbook& book, wxString& error) const;
+  EventListCtrl* List() const { return m_list; }
+  const EventRowTable& Rows() const { return m_rows; }
+  int GetColumnCount() const;
+
+  uint64_t m_eventCursor = 0;
+  int m_bFilled = 0;
+  // The daily report recomputes records already computed or edited.
+  int m_bRecompute = 0;
+  int m_nLiveTimer = 0;
+  int m_bInitialising = 0;
+  int m_bNodeDetail = 0;
+  int m_bTagUidNormal = 1;
+  EventRecord m_eventRecord{};
+
+ private:
+  void ApplyListFont();
+  void CreateColumns();
+  // Starts filling the list with the rows of the document's view type.
+  void FillReport();
+  // One batch of the fill; queues the next until the report is complete.
+  void FillSome();
+  void SaveColumnWidths();
+  void OnLiveTimer(wxTimerEvent& event);
+  void OnFont(wxCommandEvent& event);
+  // The swipe check of a day (DlgUserEvent), modal.
+  void OnUserEvent(wxCommandEvent& event);
+
+  CMsgFrame* m_frame = nullptr;
+  EventListCtrl* m_list = nullptr;
+  EventRowTable m_rows;
+  EventDecoderSettings m_settings;
+  std::unique_ptr<CEventDecoder> m_decoder;
+  std::unique_ptr<ReportFill> m_fill;
+  wxTimer m_liveTimer;
+  bool m_bInitialised = false;
+
+  wxDECLARE_DYNAMIC_CLASS(CMsgView);
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace vigil

@@ -1,0 +1,29 @@
+#include "eventlog/view/list_font_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vigil {
+
+bool ReadListFontFile(const wxString& path, ListFontRecord& font) {
+  const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  auto* bytes = reinterpret_cast<uint8_t*>(&font);
+  size_t done = 0;
+  while (done < sizeof font) {
+    const ssize_t n = ::pread(fd, bytes + done, sizeof font - done, static_cast<off_t>(done));
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteListFontFile(const wxString& path, const ListFontRecord& font) {
+  const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, &font, sizeof font) == static_cast<ssize_t>(sizeof font);
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace vigil

@@ -1,0 +1,72 @@
+#include "eventlog/view/store_event_lookup.h"
+
+#include "datastore/client_record_store.h"
+#include "datastore/records/record_door_group.h"
+#include "datastore/user_record_reader.h"
+#include "link/area_node_table.h"
+#include "platform/utf16_field.h"
+#include "shell/login/login_accounts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+
+namespace vigil {
+
+StoreEventLookup::StoreEventLookup(CClientRecordStore& store, ZOdbcConnection& conn,
+                                   const AreaNodeTable* network, const CLogin& accounts)
+    : m_store(store), m_conn(conn), m_network(network), m_accounts(accounts) {}
+
+bool StoreEventLookup::ReadUserRecord(int address, UserRecord& rec) {
+  std::memset(&rec, 0, sizeof rec);
+  if (address < 0 || address >= std::min(m_store.m_nMaxUsers, static_cast<int>(kUserFileRecords))) return false;
+  return m_store.ReadUserRecord(m_conn, address, rec);
+}
+
+bool StoreEventLookup::ForEachUser(int count, const UserVisitor& visit) {
+  const int last = std::min({count, m_store.m_nMaxUsers, static_cast<int>(kUserFileRecords)}) - 1;
+  if (last < 0) return true;
+  UserRecordReader reader(m_store, m_conn, 0, last);
+  int address = 0;
+  UserRecord rec;
+  while (reader.Next(address, rec)) visit(address, rec);
+  return !reader.Failed();
+}
+
+wxString StoreEventLookup::GetDoorName(uint8_t area, uint8_t door) {
+  if (area >= CClientRecordStore::kDoorAreas) return wxString();
+  const char16_t* name = m_store.GetDoorName(area, door);
+  return name ? LoadU16Field(name, CClientRecordStore::kDoorNameChars) : wxString();
+}
+
+const uint8_t* StoreEventLookup::GetAreaDoorGroup(uint8_t group) {
+  const AreaDoorGroupRecord* rec = m_store.GetAreaDoorGroup(m_conn, group);
+  return rec ? reinterpret_cast<const uint8_t*>(rec) : nullptr;
+}
+
+bool StoreEventLookup::GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) {
+  return m_store.GetIoPointName(area, node, point, name) == 1 && !name.empty();
+}
+
+wxString StoreEventLookup::GetAreaName(uint8_t area) {
+  if (!m_network || area >= kAreaCount) return wxString();
+  std::shared_lock lock(AreaNodeTableMutex());
+  return LoadU16Field(m_network->area[area].AreaName);
+}
+
+wxString StoreEventLookup::GetNodeName(uint8_t area, uint8_t node) {
+  if (!m_network || area >= kAreaCount) return wxString();
+  std::shared_lock lock(AreaNodeTableMutex());
+  return LoadU16Field(m_network->area[area].NetIdName[node]);
+}
+
+uint8_t StoreEventLookup::GetNodeFamily(uint8_t area, uint8_t node) {
+  if (!m_network || area >= kAreaCount) return 0;
+  std::shared_lock lock(AreaNodeTableMutex());
+  return m_network->area[area].NetFamily[node];
+}
+
+wxString StoreEventLookup::GetOperatorName(int index) { return m_accounts.UserName(index); }
+
+}  // namespace vigil
