@@ -163,6 +163,7 @@ bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const Card
 
   CStdioFileEx file;
   if (form != CardTextFileForm::kCardText) file.SetCodePage(kUtf8CodePage);
+  file.SetWriteBom(false);
   int openError = 0;
   bool written = file.Open(path, CStdioFileEx::modeReadWrite | CStdioFileEx::modeCreate |
                                      CStdioFileEx::shareDenyNone, &openError);

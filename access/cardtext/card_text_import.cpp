@@ -26,14 +26,14 @@ class CardSearch {
   CardSearch(CClientRecordStore& store, ZOdbcConnection& conn, int first, int count)
       : m_store(store), m_conn(conn), m_first(first), m_count(count) {}
 
-  // The address for a line with `card` (or none); false with `error` when the cards
+  // The address for a line with `card` (or none; 0:0 counts as none); false with `error` when the cards
   // cannot be read. `address` is -1 when neither the card nor a free address is found;
   // `found` tells that the card's user was found.
   bool Find(const std::optional<uint32_t>& card, int& address, bool& found, wxString& error) {
     address = -1;
     found = false;
     if (!Load(error)) return false;
-    if (card) {
+    if (card && *card != 0) {  // 0:0 is no card: every free address holds it
       for (size_t i = 0; i < m_cards.size(); ++i)
         if (m_cards[i] == *card) {
           address = m_first + int(i);
