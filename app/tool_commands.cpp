@@ -1,5 +1,6 @@
 #include "app/tool_commands.h"
 
+#include "access/antipassback/ui/card_anti_dialog.h"
 #include "access/common/access_tool_windows.h"
 #include "app/access_tool_context.h"
 #include "app/control_commands.h"
@@ -53,6 +54,11 @@ void BindToolCommands(CMainFrame& frame) {
     DlgCardTextFormat dialog(nullptr, AppProfile(), IsChineseSystemLanguage(), {});
     dialog.ShowModal();
   }, ID_SET_CARD_TEXT_FORMAT);
+  // The anti-passback map of one controller, read and changed in a modal window.
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    CCardAnti dialog(MakeAccessToolContext(AccessTool::kAntiPassback, &frame));
+    dialog.ShowModal();
+  }, ID_SET_ACCESS_STATUS);
 }
 
 }  // namespace vigil
