@@ -21,6 +21,7 @@ namespace vigil {
 namespace {
 
 constexpr int kUsers = 50000;
+constexpr int kUsersPerTransaction = 2000;
 
 struct NameTables {
   DepartmentNames departments = {};
@@ -53,7 +54,7 @@ double Import(bench::BenchStore& store, const CardTextLayout& layout, const wxSt
   CardNameTables tables = names.View();
   const auto start = std::chrono::steady_clock::now();
   const CardTextImportResult result =
-      ImportUserText({store, store.m_odbc, layout, tables, kUsers, {}, 500}, path);
+      ImportUserText({store, store.m_odbc, layout, tables, kUsers, {}, kUsersPerTransaction}, path);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (!result.failure.empty() || result.usersStored != kUsers) {
     std::fprintf(stderr, "import failed after %d users: %s\n", result.usersStored,
@@ -111,8 +112,8 @@ int main() {
     sql.m_bDbMode = 1;
     sql.m_nMaxUsers = kUsers;
     const double sqlRate = Import(sql, layout, file);
-    std::printf("SQL mode: %.0f users/s (%.2f of file mode), one transaction per 500 users\n", sqlRate,
-                fileRate > 0 ? sqlRate / fileRate : 0.0);
+    std::printf("SQL mode: %.0f users/s (%.2f of file mode), one transaction per %d users\n", sqlRate,
+                fileRate > 0 ? sqlRate / fileRate : 0.0, kUsersPerTransaction);
     bench::DropBenchDatabase(sql, database);
   } else {
     std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");

@@ -82,12 +82,14 @@ class CardSearch {
   std::vector<bool> m_filled;
 };
 
-// The users stored since the last commit: in SQL mode one transaction holds them, and
-// their downloads wait for the commit.
+// The users imported since the last commit. In SQL mode they are kept here and stored
+// together, with the door-group sets stored meanwhile, in one transaction; in file mode
+// each is stored at once. Downloads run once their users are stored for good.
 class StoreBatch {
  public:
-  StoreBatch(ZOdbcConnection& conn, bool sql, int size, ImportedUserDownload download)
-      : m_conn(conn), m_sql(sql), m_size(size > 0 ? size : 1), m_download(std::move(download)) {}
+  StoreBatch(CClientRecordStore& store, ZOdbcConnection& conn, int size, ImportedUserDownload download)
+      : m_store(store), m_conn(conn), m_sql(store.m_bDbMode != 0), m_size(size > 0 ? size : 1),
+        m_download(std::move(download)) {}
   ~StoreBatch() {
     if (m_open) m_conn.Rollback();
   }
@@ -98,23 +100,38 @@ class StoreBatch {
   bool Open(wxString& error) {
     if (!m_sql || m_open) return true;
     if (!m_conn.BeginTransaction()) {
-      error = "The database refused a transaction: " + m_conn.m_strLastError;
+      error = "the database refused a transaction: " + m_conn.m_strLastError;
       return false;
     }
     m_open = true;
     return true;
   }
 
-  bool Stored(int address, const UserRecord& rec, wxString& error) {
+  // The record of `address` as this import left it, when it has not reached the store yet.
+  const UserRecord* Pending(int address) const {
+    if (!m_sql) return nullptr;
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+      if (it->first == address) return &it->second;
+    return nullptr;
+  }
+
+  bool Store(int address, const UserRecord& rec, wxString& error) {
     m_pending.emplace_back(address, rec);
+    if (!m_sql && !m_store.WriteUserRecord(m_conn, address, m_pending.back().second)) {
+      m_pending.pop_back();
+      error = wxString::Format("the user at address %d could not be stored", address);
+      return false;
+    }
     return int(m_pending.size()) < m_size || Commit(error);
   }
 
   bool Commit(wxString& error) {
     if (m_open) {
       m_open = false;
-      if (!m_conn.Commit()) {
-        error = "The database did not commit the imported users: " + m_conn.m_strLastError;
+      if (!m_store.WriteUserRecordsSql(m_conn, m_pending) || !m_conn.Commit()) {
+        m_conn.Rollback();
+        error = wxString::Format("the database did not store the last %u users read; they were not imported",
+                                 unsigned(m_pending.size()));
         m_pending.clear();
         return false;
       }
@@ -126,17 +143,21 @@ class StoreBatch {
     return true;
   }
 
-  // The users of an unfinished batch are not stored.
+  // Ends the import early: in SQL mode the users not committed are not stored.
   void Abandon() {
-    if (m_open) m_conn.Rollback();
-    m_open = false;
-    if (!m_sql) Commit(m_unused);
-    m_pending.clear();
+    if (m_open) {
+      m_open = false;
+      m_conn.Rollback();
+      m_pending.clear();
+    }
+    wxString unused;
+    if (!m_sql) Commit(unused);
   }
 
   int Committed() const { return m_committed; }
 
  private:
+  CClientRecordStore& m_store;
   ZOdbcConnection& m_conn;
   bool m_sql;
   int m_size;
@@ -144,7 +165,6 @@ class StoreBatch {
   bool m_open = false;
   int m_committed = 0;
   std::vector<std::pair<int, UserRecord>> m_pending;
-  wxString m_unused;
 };
 
 class LineReader {
@@ -179,7 +199,7 @@ class Importer {
   Importer(const CardTextImport& import, CStdioFileEx& file)
       : m_import(import), m_lines(file),
         m_search(import.store, import.conn, import.layout.importSearchStart, import.userCount),
-        m_batch(import.conn, import.store.m_bDbMode != 0, import.usersPerTransaction,
+        m_batch(import.store, import.conn, import.usersPerTransaction,
                 import.layout.importDownload ? import.download : ImportedUserDownload()) {}
 
   void Run(CardTextImportResult& result) {
@@ -232,17 +252,19 @@ class Importer {
       if (address < 0)
         return Fail(result, wxString::Format("no user has the card and no address from %d on is free",
                                              m_import.layout.importSearchStart));
-      if (found && !m_import.store.ReadUserRecord(m_import.conn, address, rec))
-        return Fail(result, wxString::Format("the user at address %d cannot be read", address));
+      if (found) {
+        if (const UserRecord* pending = m_batch.Pending(address))
+          rec = *pending;
+        else if (!m_import.store.ReadUserRecord(m_import.conn, address, rec))
+          return Fail(result, wxString::Format("the user at address %d cannot be read", address));
+      }
     }
     wxString error;
     if (!m_batch.Open(error)) return Fail(result, error);
     ApplyCardTextLine(line, rec, m_import.names);
     if (line.doorGroup && rec.doorGroup == 0xFF && !ReadDoorSet(address, result)) return;
-    if (!m_import.store.WriteUserRecord(m_import.conn, address, rec))
-      return Fail(result, wxString::Format("the user at address %d could not be stored", address));
     m_search.Stored(address, rec);
-    if (!m_batch.Stored(address, rec, error)) Fail(result, error);
+    if (!m_batch.Store(address, rec, error)) Fail(result, error);
   }
 
   // The door-set lines after the user's line: the set is rebuilt from them alone and
