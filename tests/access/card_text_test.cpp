@@ -327,6 +327,19 @@ TEST_P(CardTextTest, ALineWithoutAddressUpdatesItsCardsUserOrTakesAFreeAddress) 
   EXPECT_EQ("No Card Either", LoadU16Field(Read(4).name));  // the address just filled is not free
 }
 
+TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00040 ,00001:00500,First,",
+      "00041 ,00001:00501,Other,",
+      "00040 ,00001:00502,Second,",
+  }));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(3, result.usersStored);
+  EXPECT_EQ("Second", LoadU16Field(Read(40).name));
+  EXPECT_EQ(502, Read(40).tag0);
+  EXPECT_EQ("Other", LoadU16Field(Read(41).name));
+}
+
 TEST_P(CardTextTest, PlateAllowListsChosenByFileName) {
   UserRecord rec = SampleUser(1);
   StoreU16Field(rec.carPlate, "AB\"12\\3");
