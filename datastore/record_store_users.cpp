@@ -9,6 +9,7 @@
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -28,8 +29,11 @@ bool IsOldUserFileLength(int64_t length) {
   return false;
 }
 
+// Formatted in a plain buffer: a batch of users binds three dates a user.
 wxString DateText(int year, int month, int day, const char* time) {
-  return wxString::Format("%04d-%02d-%02d%s", year, month, day, time);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d%s", year, month, day, time);
+  return wxString::FromAscii(text);
 }
 
 }  // namespace
