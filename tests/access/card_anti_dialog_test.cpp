@@ -188,6 +188,8 @@ TEST_F(CardAntiDialogTest, WithoutTheRightWriteAndResetAreDisabled) {
   EXPECT_FALSE(dialog->FindWindow(CCardAnti::IDC_WRITE)->IsEnabled());
   EXPECT_FALSE(dialog->FindWindow(CCardAnti::IDC_RESET)->IsEnabled());
   EXPECT_TRUE(dialog->FindWindow(CCardAnti::IDC_READ)->IsEnabled());
+  EXPECT_FALSE(dialog->FindWindow(2339)->IsEnabled());  // no FAQ page for this window
+  EXPECT_TRUE(dialog->FindWindow(2338)->IsEnabled());
 }
 
 }  // namespace
