@@ -6,6 +6,7 @@
 #include "datastore/user_record_reader.h"
 #include "platform/system_error.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -24,7 +25,7 @@ uint32_t CardOf(const UserRecord& rec) { return uint32_t(rec.tag1) << 16 | rec.t
 class CardSearch {
  public:
   CardSearch(CClientRecordStore& store, ZOdbcConnection& conn, int first, int count)
-      : m_store(store), m_conn(conn), m_first(first), m_count(count) {}
+      : m_store(store), m_conn(conn), m_first(std::max(first, 0)), m_count(count) {}
 
   // The address for a line with `card` (or none; 0:0 counts as none); false with `error` when the cards
   // cannot be read. `address` is -1 when neither the card nor a free address is found;
