@@ -43,9 +43,9 @@ class CardTextTest : public AccessStoreTest {
     return wxString::FromUTF8(Data(name));
   }
 
-  CardTextImportResult Import(const wxString& path) {
+  CardTextImportResult Import(const wxString& path, ImportedUserDownload download = {}) {
     CardNameTables names = Names();
-    return ImportUserText({m_store, Conn(), m_layout, names, kUserCount, {}, 100}, path);
+    return ImportUserText({m_store, Conn(), m_layout, names, kUserCount, std::move(download), 100}, path);
   }
 
   // A card text file of the header and `lines`, in the ANSI code page.
@@ -338,6 +338,27 @@ TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {
   EXPECT_EQ("Second", LoadU16Field(Read(40).name));
   EXPECT_EQ(502, Read(40).tag0);
   EXPECT_EQ("Other", LoadU16Field(Read(41).name));
+}
+
+TEST_P(CardTextTest, ImportedUsersAreDownloadedOnlyWhenTheLayoutAsksAndOnceStored) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 250; ++i) lines.push_back(wxString::Format("%05d ,00001:%05d,User %d,", 300 + i, i, i).ToStdString());
+  const wxString path = WriteCardFile(lines);
+  std::vector<int> downloaded;
+  std::vector<std::string> storedNames;
+  const auto download = [&](int address, const UserRecord& rec) {
+    downloaded.push_back(address);
+    storedNames.push_back(std::string(LoadU16Field(Read(address).name).utf8_str()));  // already stored
+    EXPECT_EQ(LoadU16Field(rec.name), LoadU16Field(Read(address).name));
+  };
+  ASSERT_TRUE(Import(path, download).failure.empty());
+  EXPECT_TRUE(downloaded.empty());
+  m_layout.importDownload = true;
+  ASSERT_TRUE(Import(path, download).failure.empty());
+  ASSERT_EQ(250u, downloaded.size());
+  EXPECT_EQ(300, downloaded.front());
+  EXPECT_EQ(549, downloaded.back());
+  EXPECT_EQ("User 249", storedNames.back());
 }
 
 TEST_P(CardTextTest, PlateAllowListsChosenByFileName) {
