@@ -18,7 +18,7 @@ namespace {
 struct ToolEntries {
   int accessByte;
   const char* manual;
-  int faq;
+  int faq;  // 0: the tool has no FAQ link
 };
 
 ToolEntries EntriesOf(AccessTool tool) {
@@ -27,6 +27,7 @@ ToolEntries EntriesOf(AccessTool tool) {
     case AccessTool::kDoorGroups: return {5, "VigilClientSQL_Door Groups", 79};
     case AccessTool::kTimeZones: return {9, "VigilClientSQL_Time Zone", 80};
     case AccessTool::kHolidays: return {13, "VigilClientSQL_Holiday", 81};
+    case AccessTool::kAntiPassback: return {1, "VigilClientSQL_Check Anti-pass Map", 0};
   }
   return {0, "", 0};
 }
@@ -57,7 +58,7 @@ AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow) {
   context.areaNames = CurrentAreaNames();
   context.canWrite = g_login.HasLevelFor(entries.accessByte, app.m_accessLevels);
   context.help.manual = MakerManualUrl(entries.manual, chinese);
-  context.help.faq = MakerFaqUrl(entries.faq, chinese);
+  if (entries.faq != 0) context.help.faq = MakerFaqUrl(entries.faq, chinese);
   context.mainWindow = mainWindow;
   context.chooseFile = &ChooseFileInDataFolder;
   context.link = &app.m_jsonClient;

@@ -1,5 +1,6 @@
 #include "app/tool_commands.h"
 
+#include "access/antipassback/ui/card_anti_dialog.h"
 #include "access/common/access_tool_windows.h"
 #include "access/user/editor/ui/card_edit_command.h"
 #include "app/access_tool_context.h"
@@ -81,6 +82,11 @@ void BindToolCommands(CMainFrame& frame) {
   reports.profile = &AppProfile();
   reports.dialogParent = &frame;
   BindReportCommands(frame, std::move(reports));
+  // The anti-passback map of one controller, read and changed in a modal window.
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    CCardAnti dialog(MakeAccessToolContext(AccessTool::kAntiPassback, &frame));
+    dialog.ShowModal();
+  }, ID_SET_ACCESS_STATUS);
 }
 
 }  // namespace vigil

@@ -28,8 +28,11 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vigil {
 
@@ -65,6 +68,11 @@ class CClientRecordStore {
   bool ReadUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec);
   // In SQL mode the caller's record comes back with its dates corrected.
   bool WriteUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec);
+  // SQL mode: stores many users with a few statements (card rows and new users inserted
+  // many rows a statement, users that have a row updated one by one); run it inside a
+  // transaction. A later entry for the same address wins. Each record comes back with
+  // its dates corrected. False when a statement failed (reported).
+  bool WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users);
   // Address of another user with the same card number, or -1.
   int FindUserByTag(int address, const UserRecord& rec);
   void GetUserFullName(ZOdbcConnection& conn, int address, wxString& name);
@@ -217,6 +225,14 @@ class CClientRecordStore {
   bool ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
   bool WriteUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
   bool FindCardRow(ZOdbcConnection& conn, uint64_t card, int64_t& fid);
+  // The card rows of `cards`, inserted when missing, many a statement.
+  bool FindCardRows(ZOdbcConnection& conn, const std::vector<uint64_t>& cards, std::map<uint64_t, int64_t>& rows);
+  // The columns of a user's row other than ADDR_of_CTL, their statements and the values
+  // of a record in their order.
+  static const std::vector<wxString>& UserProfileColumns();
+  static wxString UserProfileUpdateSql();
+  static wxString UserProfileInsertSql(size_t rows);
+  SqlParams UserProfileValues(const UserRecord& rec, int64_t cardRow) const;
   bool MigrateDoorNames(bool haveFile, const wxString& path);
   bool InsertDoorName(int area, int door, const wxString& name);
   wxString IoPointFile(uint8_t area, uint8_t node) const;

@@ -9,6 +9,7 @@
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -28,8 +29,11 @@ bool IsOldUserFileLength(int64_t length) {
   return false;
 }
 
+// Formatted in a plain buffer: a batch of users binds three dates a user.
 wxString DateText(int year, int month, int day, const char* time) {
-  return wxString::Format("%04d-%02d-%02d%s", year, month, day, time);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d%s", year, month, day, time);
+  return wxString::FromAscii(text);
 }
 
 }  // namespace
@@ -216,35 +220,43 @@ bool CClientRecordStore::WriteUserRecord(ZOdbcConnection& conn, int address, Use
   return true;
 }
 
-bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec) {
-  CorrectUserDates(rec);
-  int64_t cardRow = 0;
-  if (!FindCardRow(conn, GetUserCardNumber(rec), cardRow)) return false;
-
-  bool exists = false;
-  {
-    QueryStatement query(conn);
-    exists = query.Open(wxString::Format(
-                            "SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address),
-                        1) &&
-             query.Rows() > 0;
-  }
-  if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
-
-  const uint8_t flags[2] = {static_cast<uint8_t>(rec.accMode & 0x3F), rec.accFlags2};
-  // A text field of the record, cut to its column.
-  auto text = [this](const char* column, const auto& field) {
-    return Dialect().TextParam("Tbl_users_profile", column, LoadU16Field(field));
-  };
-  // Values in the order of the column list below; the address is added where each
-  // statement wants it.
-  const wxString columns[] = {
+const std::vector<wxString>& CClientRecordStore::UserProfileColumns() {
+  static const std::vector<wxString> columns = {
       "ALIAS", "NAME_FIRST", "NAME_LAST", "TAG1_IDX", "TAG2_IDX", "EMPLOY_ID", "CITIZEN_ID",
       "CAR_PLATE", "ACC_MODE", "ACC_LEVEL", "PIN_CODE", "TIME_ZONE", "DOOR_GRP", "BEGIN_DATE",
       "END_DATE", "BIRTHDAY", "DEP_ID1", "DEP_ID2", "DEP_ID3", "DUTYGRP_ID", "TITLE_ID",
       "GENDER_ID", "TEL_1", "TEL_2", "ACC_FLAGS", "MY_TEAM", "MY_DEVICE_TEAM", "EMAIL",
       "EMAIL_2nd", "POST_ADDRESS"};
-  SqlParams values = {
+  return columns;
+}
+
+wxString CClientRecordStore::UserProfileUpdateSql() {
+  wxString sql = "UPDATE Tbl_users_profile SET ";
+  const std::vector<wxString>& columns = UserProfileColumns();
+  for (size_t i = 0; i < columns.size(); ++i) sql += (i ? "," : "") + columns[i] + "=?";
+  return sql + " WHERE ADDR_of_CTL=?;";
+}
+
+wxString CClientRecordStore::UserProfileInsertSql(size_t rows) {
+  wxString sql = "INSERT INTO Tbl_users_profile ( ADDR_of_CTL";
+  const std::vector<wxString>& columns = UserProfileColumns();
+  for (const wxString& column : columns) sql += "," + column;
+  wxString row = "( ?";
+  for (size_t i = 0; i < columns.size(); ++i) row += ",?";
+  row += " )";
+  sql += " ) VALUES ";
+  for (size_t r = 0; r < rows; ++r) sql += (r ? "," : "") + row;
+  return sql + ";";
+}
+
+SqlParams CClientRecordStore::UserProfileValues(const UserRecord& rec, int64_t cardRow) const {
+  const uint8_t flags[2] = {static_cast<uint8_t>(rec.accMode & 0x3F), rec.accFlags2};
+  // A text field of the record, cut to its column.
+  auto text = [this](const char* column, const auto& field) {
+    return Dialect().TextParam("Tbl_users_profile", column, LoadU16Field(field));
+  };
+  // Values in the order of UserProfileColumns.
+  return {
       text("ALIAS", rec.alias),
       text("NAME_FIRST", rec.name),
       SqlParam::Text(wxString()),
@@ -276,18 +288,25 @@ bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, 
       SqlParam::Text(wxString()),
       text("POST_ADDRESS", rec.postAddress),
   };
-  wxString sql;
-  if (exists) {
-    sql = "UPDATE Tbl_users_profile SET ";
-    for (size_t i = 0; i < std::size(columns); ++i) sql += (i ? "," : "") + columns[i] + "=?";
-    sql += " WHERE ADDR_of_CTL=?;";
-  } else {
-    sql = "INSERT INTO Tbl_users_profile ( ADDR_of_CTL";
-    for (const wxString& column : columns) sql += "," + column;
-    sql += " ) VALUES ( ?";
-    for (size_t i = 0; i < std::size(columns); ++i) sql += ",?";
-    sql += " );";
+}
+
+bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec) {
+  CorrectUserDates(rec);
+  int64_t cardRow = 0;
+  if (!FindCardRow(conn, GetUserCardNumber(rec), cardRow)) return false;
+
+  bool exists = false;
+  {
+    QueryStatement query(conn);
+    exists = query.Open(wxString::Format(
+                            "SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address),
+                        1) &&
+             query.Rows() > 0;
   }
+  if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
+
+  SqlParams values = UserProfileValues(rec, cardRow);
+  const wxString sql = exists ? UserProfileUpdateSql() : UserProfileInsertSql(1);
   if (exists)
     values.push_back(SqlParam::Int(address));
   else

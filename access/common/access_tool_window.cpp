@@ -45,7 +45,9 @@ wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
 void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(MakeLink(parent, IDC_LINK_PDF, "PDF", help.manual), 0, wxRIGHT, 12);
-  row->Add(MakeLink(parent, IDC_LINK_FAQ, "FAQ", help.faq), 0, wxRIGHT, 12);
+  wxHyperlinkCtrl* faq = MakeLink(parent, IDC_LINK_FAQ, "FAQ", help.faq);
+  if (help.faq.empty()) faq->Disable();  // a tool without a FAQ page
+  row->Add(faq, 0, wxRIGHT, 12);
   wxHyperlinkCtrl* video = MakeLink(parent, IDC_LINK_VIDEO, "VIDEO", wxString());
   video->Disable();
   row->Add(video);

@@ -58,7 +58,7 @@ bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent);
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice);
 
 // The "PDF", "FAQ" and "VIDEO" links (2338 to 2340); the video link has no address and
-// stays disabled.
+// stays disabled, as does the FAQ link of a tool without a FAQ page.
 void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help);
 
 // "%02d.%03d  %s.%-20s" (`gap` blanks between the numbers and the area name) and back.

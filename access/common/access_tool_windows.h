@@ -17,7 +17,7 @@ class CGroupEdit;
 class CHolidayEdit;
 class CTimeZoneEdit;
 
-enum class AccessTool { kDoorNames, kDoorGroups, kTimeZones, kHolidays };
+enum class AccessTool { kDoorNames, kDoorGroups, kTimeZones, kHolidays, kAntiPassback };
 
 // Builds a tool's context at the moment the tool opens (the operator's level and the
 // area names may have changed since the last time).

@@ -297,7 +297,9 @@ int ZOdbcConnection::PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const Sq
 int ZOdbcConnection::BindParams(SQLHSTMT stmt, const SqlParams& params,
                                 std::vector<SQLLEN>& indicators) {
   indicators.assign(params.size(), 0);
-  for (size_t i = 0; i < params.size(); ++i) {
+  // The last parameter first: the driver then sizes its parameter table once, where
+  // binding in order grows it (and copies it) at every parameter of a long statement.
+  for (size_t i = params.size(); i-- > 0;) {
     const SqlParam& p = params[i];
     const auto n = static_cast<SQLUSMALLINT>(i + 1);
     SQLLEN& ind = indicators[i];

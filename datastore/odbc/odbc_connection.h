@@ -103,6 +103,10 @@ class ZOdbcConnection {
   // 0 after showing the driver's error text.
   int ExecuteSql(const wxString& sql);
   int ExecuteSql(const wxString& sql, const SqlParams& params);
+  // Runs a statement of one row of parameters once for every row of `rows`, sent as one
+  // array of parameter sets (every row holds the same kinds in the same places). 1 on
+  // success; 0 after showing the driver's error text.
+  int ExecuteSqlRows(const wxString& sql, const std::vector<SqlParams>& rows);
 
   // Transactions: BeginTransaction switches auto-commit off until Commit or Rollback.
   int BeginTransaction();

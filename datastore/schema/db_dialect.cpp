@@ -2,6 +2,10 @@
 // written for unsigned bits in columns that may be signed.
 #include "datastore/schema/db_dialect.h"
 
+#include <map>
+#include <mutex>
+#include <tuple>
+
 #include "datastore/schema/schema_tables.h"
 #include "platform/message_box.h"
 
@@ -85,9 +89,24 @@ SqlParam CVigilClientDB_Base::BitsParam(BitsColumn column, uint64_t bits) const 
 
 SqlParam CVigilClientDB_Base::TextParam(const wxString& table, const wxString& column,
                                         const wxString& text) const {
-  const SchemaTable* schema = FindSchemaTable(table);
-  const SchemaColumn* col = schema ? FindSchemaColumn(*schema, column) : nullptr;
-  const size_t width = col ? TextTypeWidth(ColumnType(*col)) : 0;
+  // The widths are looked up in the schema once per dialect, table and column: a user
+  // row alone binds ten texts, and an import binds thousands of rows.
+  static std::mutex mutex;
+  static std::map<std::tuple<const CVigilClientDB_Base*, wxString, wxString>, size_t> widths;
+  size_t width = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_tuple(this, table, column);
+    const auto known = widths.find(key);
+    if (known != widths.end()) {
+      width = known->second;
+    } else {
+      const SchemaTable* schema = FindSchemaTable(table);
+      const SchemaColumn* col = schema ? FindSchemaColumn(*schema, column) : nullptr;
+      width = col ? TextTypeWidth(ColumnType(*col)) : 0;
+      widths.emplace(key, width);
+    }
+  }
   return width ? SqlParam::TextUpTo(text, width) : SqlParam::Text(text);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "access/antipassback/ui/card_anti_dialog.h"
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
 #include "access/holiday/holiday_editor.h"
@@ -46,6 +47,7 @@ std::string Kind(wxDialog* dialog) {
   if (dynamic_cast<CSystemPara*>(dialog)) return "system parameters";
   if (dynamic_cast<DlgCardTextFormat*>(dialog)) return "card text format";
   if (dynamic_cast<DlgEditIOName*>(dialog)) return "io point names";
+  if (dynamic_cast<CCardAnti*>(dialog)) return "anti-passback";
   return "other: " + dialog->GetTitle().utf8_string();
 }
 
@@ -93,11 +95,12 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   {
     test::EndEveryDialog hook(Kind);
     for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_DOWNLOAD,
-                   ID_SET_SYSTEM_PARAMETERS, ID_SET_CARD_TEXT_FORMAT, ID_SET_IO_NAMES})
+                   ID_SET_SYSTEM_PARAMETERS, ID_SET_CARD_TEXT_FORMAT, ID_SET_IO_NAMES,
+                   ID_SET_ACCESS_STATUS})
       EXPECT_TRUE(run(id)) << id;
     EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "download",
                                                      "system parameters", "card text format",
-                                                     "io point names"}));
+                                                     "io point names", "anti-passback"}));
   }
   // The reader dialog loaded the network through the program's server link.
   EXPECT_EQ(table->area[0].NetFamily[2], 9);

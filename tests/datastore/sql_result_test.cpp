@@ -288,5 +288,35 @@ TEST_F(SqlBlocks, KeptQueryRunsAgainWithNewValuesAroundOtherResults) {
   EXPECT_EQ(KeptIds(conn, 5), (std::vector<int64_t>{5})) << conn.m_strLastError;
 }
 
+// One statement for many rows of parameters: texts of different lengths (one not of
+// ASCII), NULL in any place, numbers and bytes arrive row by row; rows
+// whose places hold different kinds are refused before anything is sent.
+TEST_F(SqlBlocks, RowsOfParametersGoInOneArray) {
+  db.Exec("CREATE TABLE r (id INTEGER PRIMARY KEY, name NVARCHAR(20), big BIGINT UNSIGNED, raw VARBINARY(4));");
+  ZOdbcConnection& conn = db.Conn();
+  const uint8_t bytes[2] = {0x01, 0xFE};
+  std::vector<SqlParams> rows;
+  for (int i = 0; i < 300; ++i) {
+    const wxString name = i == 7 ? wxString::FromUTF8("陳x") : wxString::Format("n%d", i * 1000);
+    rows.push_back({SqlParam::Int(i), i % 5 == 0 ? SqlParam::Null() : SqlParam::Text(name),
+                    SqlParam::UInt(uint64_t(1) << 63 | uint64_t(i)), SqlParam::Binary(bytes, 1 + i % 2)});
+  }
+  ASSERT_EQ(1, conn.ExecuteSqlRows("INSERT INTO r (id, name, big, raw) VALUES (?, ?, ?, ?);", rows))
+      << conn.m_strLastError;
+  EXPECT_EQ("300", test::Scalar(conn, "SELECT COUNT(*) FROM r;"));
+  EXPECT_EQ("n299000", test::Scalar(conn, "SELECT name FROM r WHERE id = 299;"));
+  EXPECT_EQ(wxString::FromUTF8("陳x"), test::Scalar(conn, "SELECT name FROM r WHERE id = 7;"));
+  EXPECT_EQ("60", test::Scalar(conn, "SELECT COUNT(*) FROM r WHERE name IS NULL;"));
+  EXPECT_EQ("9223372036854775809", test::Scalar(conn, "SELECT big FROM r WHERE id = 1;"));
+  EXPECT_EQ("01FE", test::Scalar(conn, "SELECT HEX(raw) FROM r WHERE id = 1;"));
+
+  MessageRecorder messages;
+  const std::vector<SqlParams> mixed = {{SqlParam::Int(1000), SqlParam::Text("a"), SqlParam::Null(), SqlParam::Null()},
+                                        {SqlParam::Int(1001), SqlParam::Int(5), SqlParam::Null(), SqlParam::Null()}};
+  EXPECT_EQ(0, conn.ExecuteSqlRows("INSERT INTO r (id, name, big, raw) VALUES (?, ?, ?, ?);", mixed));
+  EXPECT_EQ(1u, messages.Texts().size());
+  EXPECT_EQ("300", test::Scalar(conn, "SELECT COUNT(*) FROM r;"));
+}
+
 }  // namespace
 }  // namespace vigil

@@ -1,0 +1,193 @@
+#include "access/cardtext/card_text_export.h"
+
+#include "access/cardtext/card_text_values.h"
+#include "access/cardtext/door_set_lines.h"
+#include "datastore/files/stdio_file_ex.h"
+#include "datastore/user_record_reader.h"
+#include "platform/system_error.h"
+#include "platform/utf16_field.h"
+
+#include <json/json.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kUtf8CodePage = 65001;
+// Users read from the store at a time; their lines are written together.
+constexpr int kUsersPerRun = 1000;
+
+using AddressedUser = std::pair<int, UserRecord>;
+
+bool Passes(const CardTextLayout& layout, const UserRecord& rec) {
+  if (layout.skipUnnamed && rec.name[0] == 0) return false;
+  if (layout.skipNoAccess && (rec.accMode >> 6) == 0) return false;
+  return true;
+}
+
+wxString HeaderLine(const CardTextLayout& layout) {
+  wxString line;
+  for (int position = 0; position < kCardTextHeaderPositions; ++position) {
+    const int code = layout.order[position];
+    if (code < 0 || code >= kCardTextCodes) continue;
+    const wxString title = FormatCardTextTitle(code, layout.titles[code]);
+    if (title.empty()) continue;
+    line += title;
+    if (layout.exportSeparator != 0) line += layout.exportSeparator;
+  }
+  if (layout.exportSeparator != 0 && line.EndsWith(wxString(layout.exportSeparator))) line.RemoveLast();
+  return line + "\r\n";
+}
+
+class CardTextWriter {
+ public:
+  CardTextWriter(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
+                 const CardNameTables& names)
+      : m_store(store), m_conn(conn), m_layout(layout), m_names(names),
+        m_doorSets(layout.LinesCarry(kCodeDoorGroup)) {}
+
+  wxString Start() const { return HeaderLine(m_layout); }
+
+  wxString User(int address, const UserRecord& rec) {
+    wxString text;
+    for (int position = 0; position < kCardTextLinePositions; ++position) {
+      const wxString value = FormatCardTextValue(m_layout.order[position], address, rec, m_layout, m_names);
+      if (value.empty()) continue;
+      text += value;
+      if (m_layout.exportSeparator != 0) text += m_layout.exportSeparator;
+    }
+    text += "\r\n";
+    if (m_doorSets && rec.doorGroup == 0xFF) {
+      const UserDoorGroupSet* set = m_store.GetUserDoorGroupSet(m_conn, address);
+      for (const wxString& line : FormatDoorSetLines(*set)) text += line + "\r\n";
+    }
+    return text;
+  }
+
+  wxString End() const { return wxString(); }
+
+ private:
+  CClientRecordStore& m_store;
+  ZOdbcConnection& m_conn;
+  const CardTextLayout& m_layout;
+  const CardNameTables& m_names;
+  bool m_doorSets;
+};
+
+class PlateTextWriter {
+ public:
+  wxString Start() const { return "LPR_WHITE_LIST_BEGIN\r\n"; }
+  wxString User(int, const UserRecord& rec) const {
+    return wxString::Format("ITEM='1,%s,%08X'\r\n", LoadU16Field(rec.carPlate), SiteAndCardNumber(rec));
+  }
+  wxString End() const { return "LPR_WHITE_LIST_END\r\n"; }
+};
+
+class PlateJsonWriter {
+ public:
+  wxString Start() const { return "{\"AllowList\":["; }
+  // The plate is written as a JSON string, quotes and control characters escaped.
+  wxString User(int, const UserRecord& rec) {
+    const std::string plate = Json::valueToQuotedString(LoadU16Field(rec.carPlate).utf8_str().data());
+    wxString item = m_first ? "\r\n" : ",\r\n";
+    m_first = false;
+    item += "{\"plate\":" + wxString::FromUTF8(plate) +
+            wxString::Format(",\"describe\":\"%05u,%05u\",\"type\":1,\"start_time\":0,\"end_time\":0}",
+                             unsigned(rec.tag1), unsigned(rec.tag0));
+    return item;
+  }
+  wxString End() const { return "]}\r\n"; }
+
+ private:
+  bool m_first = true;
+};
+
+// Reads the users first..last in runs and hands the run's users that pass the filters
+// to `write`; false with `error` when a read failed.
+template <typename Write>
+bool ForEachUser(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout, int first,
+                 int last, wxString& error, Write write) {
+  std::vector<AddressedUser> run;
+  for (int from = first; from <= last; from += kUsersPerRun) {
+    run.clear();
+    {
+      // The reader holds the connection while it walks; the run is written after it.
+      UserRecordReader reader(store, conn, from, std::min(last, from + kUsersPerRun - 1));
+      int address = 0;
+      UserRecord rec;
+      while (reader.Next(address, rec))
+        if (Passes(layout, rec)) run.emplace_back(address, rec);
+      if (reader.Failed()) {
+        error = reader.ErrorText();
+        return false;
+      }
+    }
+    if (!write(run)) return false;
+  }
+  return true;
+}
+
+template <typename Writer>
+bool WriteForm(Writer& writer, CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
+               int first, int last, CStdioFileEx& file, wxString& error) {
+  if (!file.WriteString(writer.Start())) return false;
+  const bool read = ForEachUser(store, conn, layout, first, last, error, [&](const std::vector<AddressedUser>& run) {
+    wxString text;
+    for (const auto& [address, rec] : run) text += writer.User(address, rec);
+    return file.WriteString(text);
+  });
+  if (!read) return false;
+  return file.WriteString(writer.End());
+}
+
+}  // namespace
+
+CardTextFileForm CardTextFormOfPath(const wxString& path) {
+  const wxFileName name(path);
+  if (name.GetExt().IsSameAs("json", false)) return CardTextFileForm::kPlateJson;
+  if (name.GetName().IsSameAs("whitelist", false)) return CardTextFileForm::kPlateText;
+  return CardTextFileForm::kCardText;
+}
+
+bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
+                    const CardNameTables& names, const wxString& path, int address, wxString& error) {
+  error.clear();
+  const int first = address < 0 ? std::max(0, layout.exportFirst) : address;
+  const int last = address < 0 ? layout.exportLast : address;
+  const CardTextFileForm form = CardTextFormOfPath(path);
+
+  CStdioFileEx file;
+  if (form != CardTextFileForm::kCardText) file.SetCodePage(kUtf8CodePage);
+  file.SetWriteBom(false);
+  int openError = 0;
+  bool written = file.Open(path, CStdioFileEx::modeReadWrite | CStdioFileEx::modeCreate |
+                                     CStdioFileEx::shareDenyNone, &openError);
+  wxString readError;
+  if (written) {
+    if (form == CardTextFileForm::kPlateJson) {
+      PlateJsonWriter writer;
+      written = WriteForm(writer, store, conn, layout, first, last, file, readError);
+    } else if (form == CardTextFileForm::kPlateText) {
+      PlateTextWriter writer;
+      written = WriteForm(writer, store, conn, layout, first, last, file, readError);
+    } else {
+      CardTextWriter writer(store, conn, layout, names);
+      written = WriteForm(writer, store, conn, layout, first, last, file, readError);
+    }
+    const int writeError = file.LastError();
+    written = file.Close() && written;
+    if (!written && readError.empty()) readError = SystemErrorText(writeError ? writeError : file.LastError());
+  } else {
+    readError = SystemErrorText(openError);
+  }
+  if (written) return true;
+  error = wxString::Format("Export User Data Failed to %s !", path) + "\n" + readError;
+  return false;
+}
+
+}  // namespace vigil

@@ -1,0 +1,320 @@
+#include "access/cardtext/card_text_import.h"
+
+#include "access/cardtext/card_text_line.h"
+#include "access/cardtext/door_set_lines.h"
+#include "datastore/files/stdio_file_ex.h"
+#include "datastore/user_record_reader.h"
+#include "platform/system_error.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace vigil {
+
+namespace {
+
+constexpr size_t kMaxLineChars = 511;
+constexpr size_t kMinLineChars = 5;
+
+uint32_t CardOf(const UserRecord& rec) { return uint32_t(rec.tag1) << 16 | rec.tag0; }
+
+// The cards of the addresses from the search start on, read once when a line first
+// needs the search, and kept up to date as the import stores users. An address the
+// import has filled is never free again, even when its line carried no card.
+class CardSearch {
+ public:
+  CardSearch(CClientRecordStore& store, ZOdbcConnection& conn, int first, int count)
+      : m_store(store), m_conn(conn), m_first(std::max(first, 0)), m_count(count) {}
+
+  // The address for a line with `card` (or none; 0:0 counts as none); false with `error` when the cards
+  // cannot be read. `address` is -1 when neither the card nor a free address is found;
+  // `found` tells that the card's user was found.
+  bool Find(const std::optional<uint32_t>& card, int& address, bool& found, wxString& error) {
+    address = -1;
+    found = false;
+    if (!Load(error)) return false;
+    if (card && *card != 0) {  // 0:0 is no card: every free address holds it
+      for (size_t i = 0; i < m_cards.size(); ++i)
+        if (m_cards[i] == *card) {
+          address = m_first + int(i);
+          found = true;
+          return true;
+        }
+    }
+    for (size_t i = 0; i < m_cards.size(); ++i)
+      if (m_cards[i] == 0 && !m_filled[i]) {
+        address = m_first + int(i);
+        return true;
+      }
+    return true;
+  }
+
+  void Stored(int address, const UserRecord& rec) {
+    if (m_cards.empty() || address < m_first || address >= m_first + int(m_cards.size())) return;
+    m_cards[size_t(address - m_first)] = CardOf(rec);
+    m_filled[size_t(address - m_first)] = true;
+  }
+
+ private:
+  bool Load(wxString& error) {
+    if (m_loaded) return true;
+    UserRecordReader reader(m_store, m_conn, m_first, m_count - 1);
+    int address = 0;
+    UserRecord rec;
+    while (reader.Next(address, rec)) {
+      m_cards.push_back(CardOf(rec));
+      m_filled.push_back(false);
+    }
+    if (reader.Failed()) {
+      error = reader.ErrorText();
+      return false;
+    }
+    m_loaded = true;
+    return true;
+  }
+
+  CClientRecordStore& m_store;
+  ZOdbcConnection& m_conn;
+  int m_first;
+  int m_count;
+  bool m_loaded = false;
+  std::vector<uint32_t> m_cards;
+  std::vector<bool> m_filled;
+};
+
+// The users imported since the last commit. In SQL mode they are kept here and stored
+// together, with the door-group sets stored meanwhile, in one transaction; in file mode
+// each is stored at once. Downloads run once their users are stored for good.
+class StoreBatch {
+ public:
+  StoreBatch(CClientRecordStore& store, ZOdbcConnection& conn, int size, ImportedUserDownload download)
+      : m_store(store), m_conn(conn), m_sql(store.m_bDbMode != 0), m_size(size > 0 ? size : 1),
+        m_download(std::move(download)) {}
+  ~StoreBatch() {
+    if (m_open) m_conn.Rollback();
+  }
+  StoreBatch(const StoreBatch&) = delete;
+  StoreBatch& operator=(const StoreBatch&) = delete;
+
+  // Before the first store of a user.
+  bool Open(wxString& error) {
+    if (!m_sql || m_open) return true;
+    if (!m_conn.BeginTransaction()) {
+      error = "the database refused a transaction: " + m_conn.m_strLastError;
+      return false;
+    }
+    m_open = true;
+    return true;
+  }
+
+  // The record of `address` as this import left it, when it has not reached the store yet.
+  const UserRecord* Pending(int address) const {
+    if (!m_sql) return nullptr;
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+      if (it->first == address) return &it->second;
+    return nullptr;
+  }
+
+  bool Store(int address, const UserRecord& rec, wxString& error) {
+    m_pending.emplace_back(address, rec);
+    if (!m_sql && !m_store.WriteUserRecord(m_conn, address, m_pending.back().second)) {
+      m_pending.pop_back();
+      error = wxString::Format("the user at address %d could not be stored", address);
+      return false;
+    }
+    return int(m_pending.size()) < m_size || Commit(error);
+  }
+
+  bool Commit(wxString& error) {
+    if (m_open) {
+      m_open = false;
+      if (!m_store.WriteUserRecordsSql(m_conn, m_pending) || !m_conn.Commit()) {
+        m_conn.Rollback();
+        error = wxString::Format("the database did not store the last %u users read; they were not imported",
+                                 unsigned(m_pending.size()));
+        m_pending.clear();
+        return false;
+      }
+    }
+    m_committed += int(m_pending.size());
+    if (m_download)
+      for (const auto& [address, rec] : m_pending) m_download(address, rec);
+    m_pending.clear();
+    return true;
+  }
+
+  // Ends the import early: in SQL mode the users not committed are not stored.
+  void Abandon() {
+    if (m_open) {
+      m_open = false;
+      m_conn.Rollback();
+      m_pending.clear();
+    }
+    wxString unused;
+    if (!m_sql) Commit(unused);
+  }
+
+  int Committed() const { return m_committed; }
+
+ private:
+  CClientRecordStore& m_store;
+  ZOdbcConnection& m_conn;
+  bool m_sql;
+  int m_size;
+  ImportedUserDownload m_download;
+  bool m_open = false;
+  int m_committed = 0;
+  std::vector<std::pair<int, UserRecord>> m_pending;
+};
+
+class LineReader {
+ public:
+  explicit LineReader(CStdioFileEx& file) : m_file(file) {}
+
+  // The next line of the file, or the line handed back; false at the end of the file.
+  bool Next(wxString& line, bool& handedBack) {
+    handedBack = m_back.has_value();
+    if (m_back) {
+      line = std::move(*m_back);
+      m_back.reset();
+      return true;
+    }
+    if (!m_file.ReadString(line)) return false;
+    ++m_number;
+    return true;
+  }
+  void HandBack(wxString line) { m_back = std::move(line); }
+  int Number() const { return m_number; }
+  // The system's error number when the last read failed rather than reached the end.
+  int ReadError() const { return m_file.LastError(); }
+
+ private:
+  CStdioFileEx& m_file;
+  std::optional<wxString> m_back;
+  int m_number = 0;
+};
+
+class Importer {
+ public:
+  Importer(const CardTextImport& import, CStdioFileEx& file)
+      : m_import(import), m_lines(file),
+        m_search(import.store, import.conn, import.layout.importSearchStart, import.userCount),
+        m_batch(import.store, import.conn, import.usersPerTransaction,
+                import.layout.importDownload ? import.download : ImportedUserDownload()) {}
+
+  void Run(CardTextImportResult& result) {
+    wxString line;
+    bool handedBack = false;
+    if (!m_lines.Next(line, handedBack)) return;  // the header
+    while (result.failure.empty() && m_lines.Next(line, handedBack)) {
+      if (!handedBack && line.length() < kMinLineChars) break;
+      if (TooLong(line, result)) continue;
+      ImportLine(line, result);
+    }
+    if (result.failure.empty() && m_lines.ReadError() != 0)
+      result.failure = wxString::Format("The file could not be read after line %d: %s", m_lines.Number(),
+                                        SystemErrorText(m_lines.ReadError()));
+    if (result.failure.empty()) m_batch.Commit(result.failure);
+    if (!result.failure.empty()) m_batch.Abandon();
+    result.usersStored = m_batch.Committed();
+  }
+
+ private:
+  bool TooLong(const wxString& line, CardTextImportResult& result) {
+    if (line.length() <= kMaxLineChars) return false;
+    PassOver(result, wxString::Format("the line is longer than %u characters", unsigned(kMaxLineChars)));
+    return true;
+  }
+
+  void PassOver(CardTextImportResult& result, const wxString& why) {
+    result.passedOver.emplace_back();
+    result.passedOver.back().Set(m_lines.Number(), why);
+  }
+
+  void Fail(CardTextImportResult& result, const wxString& why) {
+    result.failure = wxString::Format("Line %d: %s", m_lines.Number(), why);
+  }
+
+  void ImportLine(const wxString& text, CardTextImportResult& result) {
+    const CardTextLine line = ParseCardTextLine(text, m_import.layout);
+    UserRecord rec{};
+    int address = -1;
+    if (line.address) {
+      if (*line.address < 0 || *line.address >= m_import.userCount) {
+        PassOver(result, wxString::Format("address %lld is outside 0 to %d", *line.address, m_import.userCount - 1));
+        return;
+      }
+      address = int(*line.address);
+    } else {
+      bool found = false;
+      wxString error;
+      if (!m_search.Find(line.card, address, found, error)) return Fail(result, error);
+      if (address < 0)
+        return Fail(result, wxString::Format("no user has the card and no address from %d on is free",
+                                             m_import.layout.importSearchStart));
+      if (found) {
+        if (const UserRecord* pending = m_batch.Pending(address))
+          rec = *pending;
+        else if (!m_import.store.ReadUserRecord(m_import.conn, address, rec))
+          return Fail(result, wxString::Format("the user at address %d cannot be read", address));
+      }
+    }
+    wxString error;
+    if (!m_batch.Open(error)) return Fail(result, error);
+    ApplyCardTextLine(line, rec, m_import.names);
+    if (line.doorGroup && rec.doorGroup == 0xFF && !ReadDoorSet(address, result)) return;
+    m_search.Stored(address, rec);
+    if (!m_batch.Store(address, rec, error)) Fail(result, error);
+  }
+
+  // The door-set lines after the user's line: the set is rebuilt from them alone and
+  // stored when they allowed a door (the stored set stays otherwise). The first line
+  // that is no door-set line is handed back as the next user line.
+  bool ReadDoorSet(int address, CardTextImportResult& result) {
+    UserDoorGroupSet set{};
+    int pairs = 0;
+    wxString line;
+    bool handedBack = false;
+    while (m_lines.Next(line, handedBack)) {
+      wxString trimmed = line;
+      trimmed.Trim(true).Trim(false);
+      if (trimmed.empty()) continue;
+      if (!trimmed.StartsWith("#")) {
+        m_lines.HandBack(line);
+        break;
+      }
+      if (TooLong(line, result)) continue;
+      wxString problem;
+      pairs += ReadDoorSetLine(trimmed, set, problem);
+      if (!problem.empty()) PassOver(result, problem);
+    }
+    if (pairs == 0) return true;
+    *m_import.store.GetUserDoorGroupSet(m_import.conn, address) = set;
+    if (m_import.store.SaveUserDoorGroupSet(m_import.conn) == 1) return true;
+    Fail(result, wxString::Format("the door-group set of the user at address %d could not be stored", address));
+    return false;
+  }
+
+  const CardTextImport& m_import;
+  LineReader m_lines;
+  CardSearch m_search;
+  StoreBatch m_batch;
+};
+
+}  // namespace
+
+CardTextImportResult ImportUserText(const CardTextImport& import, const wxString& path) {
+  CardTextImportResult result;
+  CStdioFileEx file;
+  int error = 0;
+  if (!file.Open(path, CStdioFileEx::modeRead | CStdioFileEx::shareDenyNone | CStdioFileEx::typeText, &error)) {
+    result.failure = wxString::Format("Cannot open file:%s !", path) + "\n" + SystemErrorText(error);
+    return result;
+  }
+  result.opened = true;
+  Importer(import, file).Run(result);
+  return result;
+}
+
+}  // namespace vigil

@@ -1,0 +1,246 @@
+#include "access/cardtext/card_text_line.h"
+
+#include "platform/utf16_field.h"
+
+#include <cwctype>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kMaxTextChars = 49;
+constexpr int kMaxAddressChars = 59;
+constexpr int kMaxPassbackChars = 9;
+// The characters the moves to the next separator may scan over one line.
+constexpr int kSeparatorScanBudget = 200;
+constexpr uint8_t kExpiryCheckBit = 0x04;
+
+class LineCursor {
+ public:
+  LineCursor(const std::wstring& line, wchar_t separator) : m_line(line), m_separator(separator) {}
+
+  size_t Position() const { return m_pos; }
+  void Advance(size_t count) { m_pos = std::min(m_line.size(), m_pos + count); }
+
+  // Past the next separator and the spaces after it. A line whose separators lie
+  // beyond the scan budget leaves the cursor at its end.
+  void NextColumn() {
+    while (m_pos < m_line.size() && m_line[m_pos] != m_separator) {
+      if (m_budget-- <= 0) {
+        m_pos = m_line.size();
+        return;
+      }
+      ++m_pos;
+    }
+    if (m_pos < m_line.size()) ++m_pos;
+    while (m_pos < m_line.size() && m_line[m_pos] == L' ') ++m_pos;
+  }
+
+ private:
+  const std::wstring& m_line;
+  wchar_t m_separator;
+  size_t m_pos = 0;
+  int m_budget = kSeparatorScanBudget;
+};
+
+// A decimal number as scanf's %d reads it: leading white space, a sign, then at most
+// `width` characters (0: any number); false without a digit. `pos` moves past it.
+bool ScanNumber(const std::wstring& line, size_t& pos, size_t width, long long& value) {
+  while (pos < line.size() && std::iswspace(line[pos])) ++pos;
+  size_t taken = 0;
+  const auto room = [&] { return pos < line.size() && (width == 0 || taken < width); };
+  bool negative = false;
+  if (room() && (line[pos] == L'-' || line[pos] == L'+')) {
+    negative = line[pos] == L'-';
+    ++pos;
+    ++taken;
+  }
+  long long number = 0;
+  bool digits = false;
+  while (room() && line[pos] >= L'0' && line[pos] <= L'9') {
+    if (number < 1000000000000LL) number = number * 10 + (line[pos] - L'0');
+    digits = true;
+    ++pos;
+    ++taken;
+  }
+  value = negative ? -number : number;
+  return digits;
+}
+
+std::optional<long long> Number(const std::wstring& line, size_t pos) {
+  long long value = 0;
+  if (!ScanNumber(line, pos, 0, value)) return std::nullopt;
+  return value;
+}
+
+std::optional<uint32_t> CardNumber(const std::wstring& line, size_t pos, bool aba) {
+  long long site = 0;
+  long long card = 0;
+  if (aba) {
+    if (!ScanNumber(line, pos, 10, card) || card < 0 || card > 0xFFFFFFFFLL) return std::nullopt;
+    return uint32_t(card);
+  }
+  if (!ScanNumber(line, pos, 5, site) || pos >= line.size() || line[pos] != L':') return std::nullopt;
+  ++pos;
+  if (!ScanNumber(line, pos, 5, card) || site < 0 || site > 0xFFFF || card < 0 || card > 0xFFFF)
+    return std::nullopt;
+  return uint32_t(site) << 16 | uint32_t(card);
+}
+
+// "%04d%02d%02d" and the character that follows; all three numbers needed.
+std::optional<CardTextDate> Date(const std::wstring& line, size_t pos) {
+  long long year = 0;
+  long long month = 0;
+  long long day = 0;
+  if (!ScanNumber(line, pos, 4, year) || !ScanNumber(line, pos, 2, month) || !ScanNumber(line, pos, 2, day))
+    return std::nullopt;
+  CardTextDate date{int(year), int(month), int(day), 0};
+  if (pos < line.size()) date.letter = line[pos];
+  return date;
+}
+
+// A one-digit access mode (0 to 3) and the four flag letters; bits 2-7 of byte 5.
+std::optional<uint8_t> Mode(const std::wstring& line, size_t pos) {
+  long long mode = 0;
+  if (!ScanNumber(line, pos, 1, mode) || mode < 0 || mode > 3) return std::nullopt;
+  uint8_t bits = uint8_t(mode << 6);
+  if (pos >= line.size() || (line[pos] != L'G' && line[pos] != L'x')) return bits;
+  if (line[pos] == L'G') bits |= 0x20;
+  const uint8_t flagBits[3] = {0x10, 0x08, 0x04};
+  const wchar_t letters[3] = {L'F', L'T', L'D'};
+  for (int i = 0; i < 3; ++i)
+    if (pos + 1 + i < line.size() && line[pos + 1 + i] == letters[i]) bits |= flagBits[i];
+  return bits;
+}
+
+// The text from the cursor: at most `limit` characters, up to the separator, a CR or
+// an LF, without trailing blanks.
+wxString CutTextField(const std::wstring& line, size_t pos, size_t limit, wchar_t separator) {
+  size_t end = pos;
+  while (end < line.size() && end - pos < limit && line[end] != separator && line[end] != L'\r' &&
+         line[end] != L'\n')
+    ++end;
+  while (end > pos && (line[end - 1] == L' ' || line[end - 1] == L'\t')) --end;
+  return wxString(line.substr(pos, end - pos));
+}
+
+bool IsTextCode(int code) {
+  switch (code) {
+    case kCodeName: case kCodeDepartment: case kCodeEmployId: case kCodeCarPlate: case kCodeAlias:
+    case kCodeCitizenId: case kCodePostAddress: case kCodeTel1: case kCodeTel2: case kCodeSecondDepartment:
+    case kCodeDutyGroup: case kCodeAntiPassback:
+      return true;
+    default:
+      return false;
+  }
+}
+
+size_t TextLimit(int code) {
+  if (code == kCodePostAddress) return kMaxAddressChars;
+  if (code == kCodeAntiPassback) return kMaxPassbackChars;
+  return kMaxTextChars;
+}
+
+void ParseNumberColumn(int code, const std::wstring& text, size_t pos, const CardTextLayout& layout,
+                       CardTextLine& line) {
+  switch (code) {
+    case kCodeAddress: line.address = Number(text, pos); break;
+    case kCodeCard: line.card = CardNumber(text, pos, layout.abaNumbers); break;
+    case kCodePin:
+      if (const auto pin = Number(text, pos); pin && *pin >= 0 && *pin <= 0xFFFFFFFFLL) line.pin = uint32_t(*pin);
+      break;
+    case kCodeDoorGroup: line.doorGroup = Number(text, pos); break;
+    case kCodeTimeZone: line.timeZone = Number(text, pos); break;
+    case kCodeLevel: line.level = Number(text, pos); break;
+    case kCodeBeginDate: line.begin = Date(text, pos); break;
+    case kCodeEndDate: line.end = Date(text, pos); break;
+    case kCodeBirthday: line.birthday = Date(text, pos); break;
+    case kCodeMode: line.modeBits = Mode(text, pos); break;
+    default: break;
+  }
+}
+
+// A date column; each part out of range, and a missing column, take the part of `fallback`.
+void SetDate(const std::optional<CardTextDate>& date, const CardTextDate& fallback, uint16_t& year,
+             uint8_t& month, uint8_t& day) {
+  const CardTextDate& d = date ? *date : fallback;
+  year = uint16_t(d.year < 1900 || d.year > 2100 ? fallback.year : d.year);
+  month = uint8_t(d.month == 0 || d.month > 12 ? fallback.month : d.month);
+  day = uint8_t(d.day == 0 || d.day > 31 ? fallback.day : d.day);
+}
+
+// A department column: the index of the name (adopted when new), split over the
+// department byte and two bits of byte 131 at `highShift`.
+void SetDepartment(const wxString& name, DepartmentNames& table, const char* stem, bool& changed,
+                   uint8_t& department, uint8_t& gender, int highShift) {
+  department = 0;
+  gender &= uint8_t(~(3u << highShift));
+  if (const auto index = AdoptDepartment(table, stem, name, changed)) {
+    department = uint8_t(*index % 256);
+    gender |= uint8_t(((*index >> 8) & 3) << highShift);
+  }
+}
+
+}  // namespace
+
+CardTextLine ParseCardTextLine(const wxString& text, const CardTextLayout& layout) {
+  const std::wstring line = text.ToStdWstring();
+  CardTextLine parsed;
+  LineCursor cursor(line, layout.importSeparator);
+  for (int position = 0; position < kCardTextLinePositions; ++position) {
+    const int code = layout.order[position];
+    if (code == kCodeNone) continue;
+    if (IsTextCode(code)) {
+      const wxString field = CutTextField(line, cursor.Position(), TextLimit(code), layout.importSeparator);
+      parsed.texts[code] = field;
+      cursor.Advance(field.length());
+    } else {
+      ParseNumberColumn(code, line, cursor.Position(), layout, parsed);
+    }
+    cursor.NextColumn();
+  }
+  return parsed;
+}
+
+void ApplyCardTextLine(const CardTextLine& line, UserRecord& rec, CardNameTables& names) {
+  if (line.card) {
+    rec.tag0 = uint16_t(*line.card & 0xFFFF);
+    rec.tag1 = uint16_t(*line.card >> 16);
+    rec.tag2 = 0;
+    rec.tag3 = 0;
+  }
+  const auto text = [&line](int code) -> const std::optional<wxString>& { return line.texts[code]; };
+  if (text(kCodeName)) StoreU16Field(rec.name, *text(kCodeName));
+  if (text(kCodeAlias)) StoreU16Field(rec.alias, *text(kCodeAlias));
+  if (text(kCodeCitizenId)) StoreU16Field(rec.citizenId, *text(kCodeCitizenId));
+  if (text(kCodePostAddress)) StoreU16Field(rec.postAddress, *text(kCodePostAddress));
+  if (text(kCodeTel1)) StoreU16Field(rec.tel1, *text(kCodeTel1));
+  if (text(kCodeTel2)) StoreU16Field(rec.tel2, *text(kCodeTel2));
+  if (text(kCodeEmployId)) StoreU16Field(rec.employId, *text(kCodeEmployId));
+  if (text(kCodeCarPlate)) StoreU16Field(rec.carPlate, *text(kCodeCarPlate));
+  if (line.pin) {
+    rec.pinCode = *line.pin;
+    rec.pinLow = uint16_t(*line.pin & 0xFFFF);
+  }
+  if (line.doorGroup) rec.doorGroup = uint8_t(*line.doorGroup & 0xFF);
+  if (line.timeZone) rec.timeZone = uint8_t(*line.timeZone & 0xFF);
+  if (text(kCodeDepartment))
+    SetDepartment(*text(kCodeDepartment), names.departments, "Dep_", names.departmentsChanged, rec.dep1,
+                  rec.gender, 6);
+  if (text(kCodeSecondDepartment))
+    SetDepartment(*text(kCodeSecondDepartment), names.secondDepartments, "Dep2nd_",
+                  names.secondDepartmentsChanged, rec.dep2, rec.gender, 4);
+  if (text(kCodeDutyGroup))
+    rec.dutyGroup = uint8_t(AdoptDuty(names.duties, *text(kCodeDutyGroup), names.dutiesChanged).value_or(0));
+  if (text(kCodeAntiPassback)) rec.accFlags2 = text(kCodeAntiPassback)->StartsWith("A") ? 1 : 0;
+  if (line.modeBits) rec.accMode = uint8_t((rec.accMode & 0x03) | *line.modeBits);
+  rec.accLevel = uint8_t(line.level.value_or(0) & 0xFF);
+  SetDate(line.begin, {2000, 1, 1}, rec.beginYear, rec.beginMonth, rec.beginDay);
+  if (line.end) {
+    rec.accMode = uint8_t(line.end->letter == L'Y' ? rec.accMode | kExpiryCheckBit : rec.accMode & ~kExpiryCheckBit);
+  }
+  SetDate(line.end, {2099, 12, 31}, rec.endYear, rec.endMonth, rec.endDay);
+  SetDate(line.birthday, {2001, 1, 1}, rec.birthYear, rec.birthMonth, rec.birthDay);
+}
+
+}  // namespace vigil

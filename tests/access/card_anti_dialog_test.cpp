@@ -1,0 +1,196 @@
+// The anti-passback status window under Xvfb against the stand-in: every block of a
+// controller read through the block list, one user changed with his check box and
+// written, the reset, the inside list with names, the parking counts, communication
+// failures and an operator without the right to change.
+#include "../widgets/gui_test_support.h"
+#include "access/antipassback/ui/card_anti_dialog.h"
+#include "download_fixture.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::DispatchPending;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+constexpr uint8_t kParkingNode = 23;  // family 13
+constexpr uint8_t kPanelNode = 32;    // family 22
+constexpr uint8_t kZonedPanelNode = 101;  // family 22, lists its zone doors
+
+class CardAntiDialogTest : public DownloadFixture {
+ protected:
+  void TearDown() override {
+    if (dialog) dialog->Destroy();
+    DispatchPending();
+    DownloadFixture::TearDown();
+  }
+
+  void Open(bool canWrite = true) {
+    AccessToolContext context;
+    context.store = &store;
+    context.conn = &store.m_odbc;
+    context.areaNames[0] = "Lobby";
+    context.canWrite = canWrite;
+    context.help.manual = "https://manual.example.test/anti.pdf";
+    context.link = link.get();
+    context.controllerFamily = [this](int area, int node) { return table->area[area].NetFamily[node]; };
+    dialog = new CCardAnti(context, [this](int) { ++reads; });
+    dialog->Show();
+    DispatchPending();
+  }
+
+  // Chooses entry `index` of drop list `id` as the operator would.
+  void Choose(int id, int index) {
+    auto* list = wxDynamicCast(dialog->FindWindow(id), wxChoice);
+    ASSERT_NE(list, nullptr);
+    list->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(list);
+    event.SetInt(index);
+    list->GetEventHandler()->ProcessEvent(event);
+  }
+  void Click(int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(click);
+  }
+  wxCheckBox* Box(int i) {
+    return wxDynamicCast(dialog->FindWindow(CCardAnti::IDC_FIRST_USER_CHECK + i), wxCheckBox);
+  }
+  wxListCtrl* InsideList() { return wxDynamicCast(dialog->FindWindow(CCardAnti::IDC_INSIDE_LIST), wxListCtrl); }
+
+  // Users 7 inside and 8 initial in block 0, user 14999 inside, the rest outside.
+  void Seed(uint8_t node) {
+    PassbackController ctl(*link, {0, node, FamilyOfNode(node)}, [](int) {});
+    PassbackMaps seed;
+    seed.inside.fill(0);
+    seed.initial.fill(0);
+    std::vector<PassbackState> states(kPassbackBlockUsers, PassbackState::kOutside);
+    states[7] = PassbackState::kInside;
+    states[8] = PassbackState::kInitial;
+    ASSERT_TRUE(ctl.WriteUsers(0, states, 1, seed).empty());
+    states.assign(kPassbackBlockUsers, PassbackState::kOutside);
+    states[49] = PassbackState::kInside;
+    ASSERT_TRUE(ctl.WriteUsers(FirstUserOfBlock(299), states, 1, seed).empty());
+  }
+
+  CCardAnti* dialog = nullptr;
+  int reads = 0;
+};
+
+TEST_F(CardAntiDialogTest, ReadsEveryBlockChangesOneUserAndResetsTheMap) {
+  ASSERT_EQ("OK", sim->Control("DOORS 0 101 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"));
+  store.InitDoorNames();
+  store.SetDoorName(0, 16, "Gate 16");
+  UserRecord user7 = User(7);
+  StoreU16Field(user7.name, "Seven Inside");
+  WriteUser(7, user7);
+  Seed(kZonedPanelNode);
+  Open();
+  // Node 1 has no controller of these families: its boxes show the copy, all initial.
+  EXPECT_TRUE(dialog->MapsLoaded());
+  EXPECT_EQ(wxCHK_UNDETERMINED, Box(0)->Get3StateValue());
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+
+  Choose(CCardAnti::IDC_NODE, kZonedPanelNode - 1);
+  ASSERT_TRUE(dialog->MapsLoaded());
+  EXPECT_EQ(wxCHK_CHECKED, Box(7)->Get3StateValue());
+  EXPECT_EQ(wxCHK_UNDETERMINED, Box(8)->Get3StateValue());
+  EXPECT_EQ(wxCHK_UNCHECKED, Box(9)->Get3StateValue());
+  ASSERT_EQ(1, InsideList()->GetItemCount());
+  EXPECT_EQ("Gate 16", InsideList()->GetItemText(0, 0));  // zone 16's door
+  EXPECT_EQ("0007", InsideList()->GetItemText(0, 1));
+  EXPECT_EQ("Seven Inside", InsideList()->GetItemText(0, 2));
+
+  // All 300 blocks through the block list: two reads of 7 or 8 bytes each.
+  const size_t framesBefore = Bodies(kZonedPanelNode, 0x8A).size();
+  for (int block = 1; block < kPassbackBlocks; ++block) Choose(CCardAnti::IDC_BLOCK, block);
+  EXPECT_EQ(framesBefore + 2 * (kPassbackBlocks - 1), Bodies(kZonedPanelNode, 0x8A).size());
+  EXPECT_EQ("658A0000074C000701", Bodies(kZonedPanelNode, 0x8A).back());
+  EXPECT_EQ(PassbackState::kInside, dialog->Maps().State(14999));
+  EXPECT_EQ("14950", Box(0)->GetLabel());
+  EXPECT_EQ(wxCHK_CHECKED, Box(49)->Get3StateValue());
+
+  // One user of block 0 goes inside: only he is sent.
+  Choose(CCardAnti::IDC_BLOCK, 0);
+  Box(20)->Set3StateValue(wxCHK_CHECKED);
+  const size_t setsBefore = Bodies(kZonedPanelNode, 0x8A).size();
+  Click(CCardAnti::IDC_WRITE);
+  ASSERT_EQ(setsBefore + 1, Bodies(kZonedPanelNode, 0x8A).size());
+  EXPECT_EQ("658A0100001401", Bodies(kZonedPanelNode, 0x8A).back());
+  EXPECT_EQ("7-7,20-20,14999-14999", Dump(kZonedPanelNode).items.at("apb-inside"));
+  EXPECT_TRUE(prompts.texts.empty());
+
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  const std::string shot = SaveScreenshot(CaptureWindow(dialog), "card_anti_dialog");
+  EXPECT_FALSE(shot.empty());
+
+  // The reset of a family-22 controller puts the shown block in the initial state.
+  Click(CCardAnti::IDC_RESET);
+  EXPECT_EQ("0-49", Dump(kZonedPanelNode).apb);
+  EXPECT_EQ("14999-14999", Dump(kZonedPanelNode).items.at("apb-inside"));
+  for (int i = 0; i < kPassbackBlockUsers; ++i) EXPECT_EQ(wxCHK_UNDETERMINED, Box(i)->Get3StateValue()) << i;
+  EXPECT_EQ(0, InsideList()->GetItemCount());
+}
+
+TEST_F(CardAntiDialogTest, ParkingControllerShowsItsCountsAndResetsTheWholeMap) {
+  Seed(kParkingNode);
+  Open();
+  Choose(CCardAnti::IDC_NODE, kParkingNode - 1);
+  ASSERT_TRUE(dialog->MapsLoaded());
+  EXPECT_EQ("2", wxDynamicCast(dialog->FindWindow(CCardAnti::IDC_CARDS_INSIDE), wxTextCtrl)->GetValue());
+  EXPECT_FALSE(dialog->FindWindow(CCardAnti::IDC_ZONE)->IsEnabled());  // not the zone mode
+  // Writing with no box changed sends nothing.
+  const size_t setsBefore = Bodies(kParkingNode, 0x2E).size();
+  Click(CCardAnti::IDC_WRITE);
+  EXPECT_EQ(setsBefore, Bodies(kParkingNode, 0x2E).size());
+  // Inside for the initial user 8: his initial bit is cleared.
+  Box(8)->Set3StateValue(wxCHK_CHECKED);
+  Click(CCardAnti::IDC_WRITE);
+  EXPECT_EQ("172E00080100", Bodies(kParkingNode, 0x2E).back());
+  EXPECT_EQ("", Dump(kParkingNode).apb);
+  Click(CCardAnti::IDC_RESET);
+  EXPECT_EQ("0-14999", Dump(kParkingNode).apb);
+  EXPECT_EQ(wxCHK_UNDETERMINED, Box(7)->Get3StateValue());
+}
+
+TEST_F(CardAntiDialogTest, ACommunicationFailureHidesTheBoxesAndNamesTheFault) {
+  Seed(kPanelNode);
+  Open();
+  Choose(CCardAnti::IDC_NODE, kPanelNode - 1);
+  ASSERT_TRUE(dialog->MapsLoaded());
+  ASSERT_EQ("OK", sim->Control("OFFLINE 0 32 1"));
+  Click(CCardAnti::IDC_READ);
+  EXPECT_FALSE(dialog->MapsLoaded());
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_NE(std::string::npos, prompts.texts[0].find("通訊發生錯誤"));
+  EXPECT_FALSE(Box(0)->IsShown());
+  EXPECT_TRUE(dialog->FindWindow(CCardAnti::IDC_NO_MAP)->IsShown());
+  // Without a read map, Write sends nothing.
+  const size_t before = Bodies(kPanelNode, 0x8A).size();
+  Click(CCardAnti::IDC_WRITE);
+  EXPECT_EQ(before, Bodies(kPanelNode, 0x8A).size());
+  ASSERT_EQ("OK", sim->Control("OFFLINE 0 32 0"));
+  Click(CCardAnti::IDC_READ);
+  EXPECT_TRUE(dialog->MapsLoaded());
+  EXPECT_TRUE(Box(0)->IsShown());
+}
+
+TEST_F(CardAntiDialogTest, WithoutTheRightWriteAndResetAreDisabled) {
+  Open(false);
+  EXPECT_FALSE(dialog->FindWindow(CCardAnti::IDC_WRITE)->IsEnabled());
+  EXPECT_FALSE(dialog->FindWindow(CCardAnti::IDC_RESET)->IsEnabled());
+  EXPECT_TRUE(dialog->FindWindow(CCardAnti::IDC_READ)->IsEnabled());
+  EXPECT_FALSE(dialog->FindWindow(2339)->IsEnabled());  // no FAQ page for this window
+  EXPECT_TRUE(dialog->FindWindow(2338)->IsEnabled());
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,404 @@
+// The card text file over the record store, in file mode and in SQL mode: export then
+// import of 1,000 users is lossless in every column the layout carries, the door-set
+// lines, the allow lists, and import lines with awkward content.
+#include "access/cardtext/card_text_export.h"
+#include "access/cardtext/card_text_import.h"
+#include "access_store_fixture.h"
+#include "platform/codepage.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+
+#include <json/json.h>
+
+#include <cstring>
+
+namespace vigil::test {
+namespace {
+
+constexpr int kUserCount = 2000;
+
+class CardTextTest : public AccessStoreTest {
+ protected:
+  void SetUp() override {
+    AccessStoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_store.m_nMaxUsers = kUserCount;
+    ASSERT_TRUE(m_store.InitUserFile());
+    ASSERT_TRUE(m_store.InitDoorMap(Conn()));
+    for (int i = 0; i < kDepartmentCount; ++i) {
+      StoreU16Field(m_departments[i], wxString::Format("Dep_%02d", i));
+      StoreU16Field(m_second[i], wxString::Format("Dep2nd_%02d", i));
+    }
+    for (int i = 0; i < kDutyCount; ++i) StoreU16Field(m_duties[i], wxString::Format("Duty_%02d", i));
+    m_layout = LoadCardTextLayout(AppProfile());
+  }
+
+  CardNameTables Names() { return {m_departments, m_second, m_duties}; }
+
+  wxString Export(int address = -1, const std::string& name = "UserCard.TXT") {
+    wxString error;
+    CardNameTables names = Names();
+    EXPECT_TRUE(ExportUserText(m_store, Conn(), m_layout, names, wxString::FromUTF8(Data(name)), address, error))
+        << error;
+    return wxString::FromUTF8(Data(name));
+  }
+
+  CardTextImportResult Import(const wxString& path, ImportedUserDownload download = {}) {
+    CardNameTables names = Names();
+    return ImportUserText({m_store, Conn(), m_layout, names, kUserCount, std::move(download), 100}, path);
+  }
+
+  // A card text file of the header and `lines`, in the ANSI code page.
+  wxString WriteCardFile(const std::vector<std::string>& lines) {
+    std::string text = "header\r\n";
+    for (const auto& line : lines) text += ToAnsi(wxString::FromUTF8(line)) + "\r\n";
+    WriteFileBytes(Data("import.txt"), text);
+    return wxString::FromUTF8(Data("import.txt"));
+  }
+
+  UserRecord Read(int address) {
+    UserRecord rec{};
+    EXPECT_TRUE(m_store.ReadUserRecord(Conn(), address, rec));
+    return rec;
+  }
+
+  void Write(int address, UserRecord rec) { ASSERT_TRUE(m_store.WriteUserRecord(Conn(), address, rec)); }
+
+  void UseRange(int first, int last) {
+    m_layout.exportFirst = first;
+    m_layout.exportLast = last;
+  }
+
+  DepartmentNames m_departments = {};
+  DepartmentNames m_second = {};
+  DutyNames m_duties = {};
+  CardTextLayout m_layout;
+};
+
+// A user whose every field the card text file can carry differs from his neighbours'.
+UserRecord SampleUser(int i) {
+  UserRecord rec{};
+  rec.tag0 = uint16_t(1000 + i);
+  rec.tag1 = uint16_t(i % 7);
+  static const char* const kNames[] = {"陳大文", "O'Brien \"Bud\"", "Anna-Lena Berg", "User"};
+  StoreU16Field(rec.name, wxString::FromUTF8(kNames[i % 4]) + wxString::Format(" %04d", i));
+  rec.pinLow = uint16_t(i % 3 == 0 ? 1234 + i : (70000 + i) & 0xFFFF);
+  rec.pinCode = i % 3 == 0 ? rec.pinLow : uint32_t(70000 + i);
+  rec.dep1 = uint8_t(i % 256);
+  rec.dep2 = uint8_t((i * 3) % 256);
+  rec.gender = uint8_t(((i % 2) << 6) | ((i % 2) << 4));  // departments 256 to 499 for odd users
+  if (rec.dep1 + 256 * (i % 2) >= kDepartmentCount) rec.dep1 = 7;
+  if (rec.dep2 + 256 * (i % 2) >= kDepartmentCount) rec.dep2 = 9;
+  rec.doorGroup = uint8_t(i % 50 == 0 ? 255 : i % 200);
+  rec.timeZone = uint8_t(i % 64);
+  StoreU16Field(rec.employId, wxString::Format("E-%06d", i));
+  StoreU16Field(rec.carPlate, wxString::Format("AB-%04d", i));
+  rec.accLevel = uint8_t(i % 64);
+  rec.beginYear = uint16_t(2000 + i % 30);
+  rec.beginMonth = uint8_t(1 + i % 12);
+  rec.beginDay = uint8_t(1 + i % 28);
+  rec.endYear = uint16_t(2030 + i % 60);
+  rec.endMonth = uint8_t(1 + (i * 5) % 12);
+  rec.endDay = uint8_t(1 + (i * 7) % 28);
+  rec.accMode = uint8_t((i % 4) << 6 | ((i * 11) % 16) << 2);
+  StoreU16Field(rec.alias, wxString::Format("al%d", i));
+  StoreU16Field(rec.citizenId, wxString::Format("A%09d", i));
+  StoreU16Field(rec.postAddress, wxString::FromUTF8("台北市 ") + wxString::Format("%d ", i) + wxString::FromUTF8("號"));
+  StoreU16Field(rec.tel1, wxString::Format("02-%08d", i));
+  StoreU16Field(rec.tel2, wxString::Format("09%08d", i));
+  rec.birthYear = uint16_t(1950 + i % 60);
+  rec.birthMonth = uint8_t(1 + i % 12);
+  rec.birthDay = uint8_t(1 + i % 31);
+  if (rec.birthMonth == 2 && rec.birthDay > 28) rec.birthDay = 28;
+  if (rec.birthDay == 31) rec.birthDay = 30;
+  rec.dutyGroup = uint8_t(i % 50);
+  rec.accFlags2 = uint8_t(i % 2);
+  return rec;
+}
+
+// The record's value of every column code, as the comparison of a round trip sees it.
+std::vector<std::string> Columns(const UserRecord& rec) {
+  const auto text = [](const auto& field) { return std::string(LoadU16Field(field).utf8_str()); };
+  return {
+      std::to_string(rec.tag1) + ":" + std::to_string(rec.tag0),
+      text(rec.name),
+      std::to_string(rec.pinCode) + "/" + std::to_string(rec.pinLow),
+      std::to_string(rec.dep1 + 256 * (rec.gender >> 6 & 3)),
+      std::to_string(rec.doorGroup),
+      std::to_string(rec.timeZone),
+      text(rec.employId),
+      text(rec.carPlate),
+      std::to_string(rec.accLevel),
+      std::to_string(rec.beginYear * 10000 + rec.beginMonth * 100 + rec.beginDay),
+      std::to_string(rec.endYear * 10000 + rec.endMonth * 100 + rec.endDay) + ((rec.accMode & 4) ? "Y" : "N"),
+      text(rec.alias),
+      text(rec.citizenId),
+      text(rec.postAddress),
+      text(rec.tel1),
+      text(rec.tel2),
+      std::to_string(rec.birthYear * 10000 + rec.birthMonth * 100 + rec.birthDay),
+      std::to_string(rec.dep2 + 256 * (rec.gender >> 4 & 3)),
+      std::to_string(rec.dutyGroup),
+      std::to_string(rec.accFlags2),
+      std::to_string(rec.accMode >> 2),
+  };
+}
+
+// The default layout carries codes 0 to 16; the second one the others with the address.
+const std::vector<std::vector<int>> kLayouts = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+    {0, 17, 18, 19, 20, 21, 22, 11, 12, 30, 12, 12, 12, 12, 12, 12, 12},
+};
+
+TEST_P(CardTextTest, ExportThenImportOfAThousandUsersKeepsEveryColumnOfEachLayout) {
+  constexpr int kFirst = 100;
+  constexpr int kUsers = 1000;
+  std::vector<UserRecord> users;
+  for (int i = 0; i < kUsers; ++i) users.push_back(SampleUser(i));
+  const auto storeUsers = [&] {
+    for (int i = 0; i < kUsers; ++i) {
+      Write(kFirst + i, users[size_t(i)]);
+      if (users[size_t(i)].doorGroup != 255) continue;
+      UserDoorGroupSet* set = m_store.GetUserDoorGroupSet(Conn(), kFirst + i);
+      std::memset(set, 0, sizeof *set);
+      for (int door = i % 5; door < 256; door += 3) {  // 84 or 85 doors: three lines in area 2
+        set->doorBits[32 * 2 + door / 8] |= uint8_t(1u << (door % 8));
+        set->zone[256 * 2 + door] = uint8_t(door % 64);
+      }
+      set->doorBits[32 * 15 + 0] = 1;
+      set->zone[256 * 15] = 63;
+      ASSERT_EQ(1, m_store.SaveUserDoorGroupSet(Conn()));
+    }
+  };
+  UseRange(kFirst, kFirst + kUsers - 1);
+  for (const auto& order : kLayouts) {
+    SCOPED_TRACE(order[1]);
+    std::copy(order.begin(), order.end(), m_layout.order);
+    storeUsers();
+    const wxString path = Export();
+    for (int i = 0; i < kUsers; ++i) {
+      Write(kFirst + i, UserRecord{});
+      if (users[size_t(i)].doorGroup == 255) {
+        *m_store.GetUserDoorGroupSet(Conn(), kFirst + i) = UserDoorGroupSet{};
+        ASSERT_EQ(1, m_store.SaveUserDoorGroupSet(Conn()));
+      }
+    }
+    const CardTextImportResult result = Import(path);
+    ASSERT_TRUE(result.failure.empty()) << result.failure;
+    EXPECT_TRUE(result.passedOver.empty());
+    EXPECT_EQ(kUsers, result.usersStored);
+
+    const std::vector<int> carried(order.begin(), order.end());
+    for (int i = 0; i < kUsers; ++i) {
+      const std::vector<std::string> want = Columns(users[size_t(i)]);
+      const std::vector<std::string> got = Columns(Read(kFirst + i));
+      for (int code = 1; code < kCardTextCodes; ++code) {
+        if (std::find(carried.begin(), carried.end(), code) == carried.end() || code == kCodeNone) continue;
+        const size_t column = size_t(code < kCodeNone ? code - 1 : code - 2);
+        EXPECT_EQ(want[column], got[column]) << "user " << i << ", column code " << code;
+      }
+      if (users[size_t(i)].doorGroup == 255 && order[5] == kCodeDoorGroup) {
+        const UserDoorGroupSet* set = m_store.GetUserDoorGroupSet(Conn(), kFirst + i);
+        UserDoorGroupSet want{};
+        for (int door = i % 5; door < 256; door += 3) {
+          want.doorBits[32 * 2 + door / 8] |= uint8_t(1u << (door % 8));
+          want.zone[256 * 2 + door] = uint8_t(door % 64);
+        }
+        want.doorBits[32 * 15] = 1;
+        want.zone[256 * 15] = 63;
+        EXPECT_EQ(0, std::memcmp(want.doorBits, set->doorBits, sizeof want.doorBits)) << "user " << i;
+        EXPECT_EQ(0, std::memcmp(want.zone, set->zone, sizeof want.zone)) << "user " << i;
+      }
+    }
+  }
+}
+
+TEST_P(CardTextTest, DefaultLayoutWritesSeventeenTitlesAndSixteenValuesWithDoorSetLines) {
+  UserRecord rec = SampleUser(3);
+  StoreU16Field(rec.name, "Smith, John,");
+  rec.doorGroup = 255;
+  Write(12, rec);
+  UserDoorGroupSet* set = m_store.GetUserDoorGroupSet(Conn(), 12);
+  std::memset(set, 0, sizeof *set);
+  set->doorBits[0] = 0x06;  // doors 1 and 2 of area 0
+  set->zone[1] = 3;
+  set->zone[2] = 5;
+  ASSERT_EQ(1, m_store.SaveUserDoorGroupSet(Conn()));
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(Export(12).ToStdString()));
+  ASSERT_EQ(18u, lines.size());
+  EXPECT_EQ(16, std::count(lines[0].begin(), lines[0].end(), ','));  // 17 titles
+  EXPECT_EQ(0u, lines[0].find("Serial #,Card #     ,Name"));
+  EXPECT_NE(std::string::npos, lines[0].find("TEL#2"));
+  EXPECT_EQ(0u, lines[1].find("00012 ,00003:01003,Smith_ John_"));  // no separator inside a value
+  EXPECT_EQ(16, std::count(lines[1].begin(), lines[1].end(), ','));  // each value ends in one
+  EXPECT_EQ("#000,1=3,2=5,", lines[2]);
+  for (int area = 1; area < 16; ++area) EXPECT_EQ(wxString::Format("#%03d,", area).ToStdString(), lines[size_t(2 + area)]);
+}
+
+TEST_P(CardTextTest, ImportLinesWithAwkwardContent) {
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00020 ,00001:00234,Tom \"Quote\" O'Neil,1234  ,",               // quotes are text
+      "00021 ,00001:00235,Smith, John          ,5678  ,",               // the comma ends the name
+      "00022 ,00001:00236,陳大文,4321  ,",                               // a name of the ANSI code page
+      "00023 ,00001:00237,Door Set,0000  ,Dep_00,255   ,01    ,",
+      "#016,1=3,",                                                      // area 16: passed over
+      "#001,7=2,300=4,8=70,",                                           // door 300: that pair only
+      "00024 ,00001:00238,After Set,1111  ,",
+      "05000 ,00001:00239,Beyond The Users,",                           // address beyond the range
+      "00025 ,00001:00240," + std::string(600, 'x') + ",",              // longer than 511 characters
+      "00026 ,00001:00241,Last,2222  ,",
+  }));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(6, result.usersStored);
+  std::vector<int> lines;
+  for (const auto& problem : result.passedOver) lines.push_back(problem.line);
+  EXPECT_EQ((std::vector<int>{6, 7, 9, 10}), lines);
+  EXPECT_EQ("Tom \"Quote\" O'Neil", LoadU16Field(Read(20).name));
+  EXPECT_EQ(1234u, Read(20).pinCode);
+  const UserRecord split = Read(21);
+  EXPECT_EQ("Smith", LoadU16Field(split.name));
+  EXPECT_EQ(0u, split.pinCode);  // "John" is no PIN; the columns after it move on by one
+  EXPECT_EQ(wxString::FromUTF8("陳大文"), LoadU16Field(Read(22).name));
+  const UserRecord withSet = Read(23);
+  EXPECT_EQ(255, withSet.doorGroup);
+  const UserDoorGroupSet* set = m_store.GetUserDoorGroupSet(Conn(), 23);
+  EXPECT_EQ(0x80 | 0x01 << 0, set->doorBits[32 + 0] | (set->doorBits[32 + 1] & 1));  // doors 7 and 8 of area 1
+  EXPECT_EQ(2, set->zone[256 + 7]);
+  EXPECT_EQ(70, set->zone[256 + 8]);
+  for (int area : {0, 2, 15}) EXPECT_EQ(0, set->doorBits[32 * area]) << area;
+  EXPECT_EQ("After Set", LoadU16Field(Read(24).name));
+  EXPECT_EQ(0, Read(25).tag0);
+  EXPECT_EQ("Last", LoadU16Field(Read(26).name));
+}
+
+TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
+  m_layout.order[1] = kCodeMode;
+  m_layout.order[2] = kCodeEndDate;
+  m_layout.order[3] = kCodeBirthday;
+  m_layout.order[4] = kCodeBeginDate;
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00030 ,3GxTD,20301231Y ,20010231  ,21000101  ,",
+      "00031 ,2,20301299N ,20010400  ,18990101  ,",
+      "00032 ,1xFxx,20301231 ,abc,20201301  ,",
+  }));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  const UserRecord a = Read(30);
+  EXPECT_EQ(0xC0 | 0x20 | 0x08 | 0x04, a.accMode);
+  EXPECT_EQ(2001, a.birthYear);
+  EXPECT_EQ(2, a.birthMonth);
+  EXPECT_EQ(SqlMode() ? 28 : 31, a.birthDay);  // the SQL store corrects a date its engine refuses
+  const UserRecord b = Read(31);
+  EXPECT_EQ(0x80, b.accMode);
+  EXPECT_EQ(31, b.endDay);
+  EXPECT_EQ(4, b.birthMonth);
+  EXPECT_EQ(1, b.birthDay);
+  EXPECT_EQ(2000, b.beginYear);
+  const UserRecord c = Read(32);
+  EXPECT_EQ(0x40 | 0x10, c.accMode);  // no letter after the end date clears the expiry check
+  EXPECT_EQ(2001, c.birthYear);        // a birthday that does not parse takes the default
+  EXPECT_EQ(1, c.beginMonth);
+  EXPECT_EQ(0, c.accLevel);
+}
+
+TEST_P(CardTextTest, ALineWithoutAddressUpdatesItsCardsUserOrTakesAFreeAddress) {
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeCard;
+  m_layout.order[1] = kCodeName;
+  m_layout.importSearchStart = 1;
+  UserRecord holder{};
+  holder.tag1 = 1;
+  holder.tag0 = 500;
+  StoreU16Field(holder.alias, "kept");
+  Write(5, holder);
+  UserRecord other{};
+  other.tag0 = 7;
+  Write(1, other);
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00001:00500,Holder,",
+      "00002:00001,New One,",
+      "00000:00000,No Card,",
+      "00000:00000,No Card Either,",
+  }));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ("Holder", LoadU16Field(Read(5).name));
+  EXPECT_EQ("kept", LoadU16Field(Read(5).alias));
+  EXPECT_EQ("New One", LoadU16Field(Read(0 + 2).name));
+  EXPECT_EQ("No Card", LoadU16Field(Read(3).name));
+  EXPECT_EQ("No Card Either", LoadU16Field(Read(4).name));  // the address just filled is not free
+}
+
+TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00040 ,00001:00500,First,",
+      "00041 ,00001:00501,Other,",
+      "00040 ,00001:00502,Second,",
+  }));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(3, result.usersStored);
+  EXPECT_EQ("Second", LoadU16Field(Read(40).name));
+  EXPECT_EQ(502, Read(40).tag0);
+  EXPECT_EQ("Other", LoadU16Field(Read(41).name));
+}
+
+TEST_P(CardTextTest, ImportedUsersAreDownloadedOnlyWhenTheLayoutAsksAndOnceStored) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 250; ++i) lines.push_back(wxString::Format("%05d ,00001:%05d,User %d,", 300 + i, i, i).ToStdString());
+  const wxString path = WriteCardFile(lines);
+  std::vector<int> downloaded;
+  std::vector<std::string> storedNames;
+  const auto download = [&](int address, const UserRecord& rec) {
+    downloaded.push_back(address);
+    storedNames.push_back(std::string(LoadU16Field(Read(address).name).utf8_str()));  // already stored
+    EXPECT_EQ(LoadU16Field(rec.name), LoadU16Field(Read(address).name));
+  };
+  ASSERT_TRUE(Import(path, download).failure.empty());
+  EXPECT_TRUE(downloaded.empty());
+  m_layout.importDownload = true;
+  ASSERT_TRUE(Import(path, download).failure.empty());
+  ASSERT_EQ(250u, downloaded.size());
+  EXPECT_EQ(300, downloaded.front());
+  EXPECT_EQ(549, downloaded.back());
+  EXPECT_EQ("User 249", storedNames.back());
+}
+
+TEST_P(CardTextTest, PlateAllowListsChosenByFileName) {
+  UserRecord rec = SampleUser(1);
+  StoreU16Field(rec.carPlate, "AB\"12\\3");
+  rec.tag1 = 2;
+  rec.tag0 = 10;
+  Write(100, rec);
+  Write(101, SampleUser(2));
+  UseRange(100, 101);
+  EXPECT_EQ(CardTextFileForm::kPlateText, CardTextFormOfPath("/x/WHITELIST.TXT"));
+  EXPECT_EQ(CardTextFileForm::kPlateJson, CardTextFormOfPath("/x/users.JSON"));
+  EXPECT_EQ(CardTextFileForm::kCardText, CardTextFormOfPath("/x/UserCard.TXT"));
+
+  const std::string text = ReadFileBytes(Export(-1, "whitelist.txt").ToStdString());
+  EXPECT_EQ("LPR_WHITE_LIST_BEGIN\r\nITEM='1,AB\"12\\3,0002000A'\r\nITEM='1,AB-0002,000203EA'\r\n"
+            "LPR_WHITE_LIST_END\r\n",
+            text);
+  const std::string json = ReadFileBytes(Export(-1, "plates.json").ToStdString());
+  Json::Value root;
+  std::string errors;
+  std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  ASSERT_TRUE(reader->parse(json.data(), json.data() + json.size(), &root, &errors)) << errors << json;
+  ASSERT_EQ(2u, root["AllowList"].size());
+  EXPECT_EQ("AB\"12\\3", root["AllowList"][0]["plate"].asString());
+  EXPECT_EQ("00002,00010", root["AllowList"][0]["describe"].asString());
+  EXPECT_EQ(1, root["AllowList"][1]["type"].asInt());
+}
+
+TEST_P(CardTextTest, FilesThatCannotBeOpenedAreNamed) {
+  const CardTextImportResult missing = Import(wxString::FromUTF8(Data("missing.txt")));
+  EXPECT_FALSE(missing.opened);
+  EXPECT_TRUE(missing.failure.StartsWith("Cannot open file:"));
+  wxString error;
+  CardNameTables names = Names();
+  EXPECT_FALSE(ExportUserText(m_store, Conn(), m_layout, names, wxString::FromUTF8(Data("no/such/x.txt")), 1, error));
+  EXPECT_TRUE(error.StartsWith("Export User Data Failed to ")) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CardTextTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
+
+}  // namespace
+}  // namespace vigil::test
