@@ -2,6 +2,9 @@
 
 #include "access/common/access_tool_windows.h"
 #include "app/access_tool_context.h"
+#include "app/attendance_tool_context.h"
+#include "attendance/insurance/ui/insurance_rate_dialog.h"
+#include "attendance/worktime/ui/work_time_windows.h"
 #include "app/control_commands.h"
 #include "eventlog/msg_doc.h"
 #include "link/area_node_table.h"
@@ -29,6 +32,9 @@ void BindToolCommands(CMainFrame& frame) {
   accessTools->BindTimeZoneCommand(ID_SET_TIME_ZONE);
   accessTools->BindHolidayCommand(ID_SET_HOLIDAY);
   frame.KeepWithWindow(std::move(accessTools));
+  // The weekly or monthly shift editor, by the installation's duty type.
+  frame.KeepWithWindow(std::make_shared<WorkTimeWindows>(
+      frame, ID_SET_WORK_TIME, [&frame] { return MakeWorkTimeToolContext(&frame); }));
   // Download to controllers, with the server's polling paused meanwhile.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
     RunDownloadCommand(&frame, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
@@ -44,7 +50,10 @@ void BindToolCommands(CMainFrame& frame) {
     for (wxDocument* report : reports) {
       if (report->Close()) report->DeleteAllViews();
     }
-    CSystemPara dialog(nullptr, AppProfile(), theApp(), IsChineseSystemLanguage());
+    CSystemPara dialog(nullptr, AppProfile(), theApp(), IsChineseSystemLanguage(), [](wxWindow* parent) {
+      CDlgInsuranceRate insuranceTable(parent, theApp());
+      insuranceTable.ShowModal();
+    });
     dialog.ShowModal();
   }, ID_SET_SYSTEM_PARAMETERS);
   // The layout and schedule of the user text file; the scheduled exports that would
