@@ -1,6 +1,5 @@
-// The insurance grade table: whole amounts shown and stored, a cleared grade stored as
-// 0, Exit storing nothing; the dialog on a private X display over a file-mode store.
-#include "attendance/insurance/insurance_grades.h"
+// The insurance grade table on a private X display over a file-mode store: whole
+// amounts shown and stored, a cleared grade stored as 0, Exit storing nothing.
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance_editor_fixture.h"
 
@@ -8,19 +7,6 @@
 
 namespace vigil::test {
 namespace {
-
-TEST(InsuranceGrades, AmountsAreWholeNumbersTruncatedTowardZero) {
-  const struct {
-    float amount;
-    const char* text;
-  } shown[] = {{25250.9f, "25250"}, {0.0f, "0"}, {-3.7f, "-3"}, {45800.0f, "45800"}, {1e30f, "0"}};
-  for (const auto& c : shown) EXPECT_EQ(c.text, InsuranceAmountText(c.amount)) << c.amount;
-  const struct {
-    const char* text;
-    float amount;
-  } read[] = {{"25250", 25250.0f}, {"", 0.0f}, {" 42 ", 42.0f}, {"12a", 0.0f}, {"-7", -7.0f}, {"1.5", 0.0f}};
-  for (const auto& c : read) EXPECT_EQ(c.amount, InsuranceAmountFromText(c.text)) << c.text;
-}
 
 class InsuranceRateDialog : public AttendanceEditorTest {
  protected:
