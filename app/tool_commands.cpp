@@ -4,22 +4,25 @@
 #include "access/common/access_tool_windows.h"
 #include "access/user/editor/ui/card_edit_command.h"
 #include "app/access_tool_context.h"
+#include "app/attendance_tool_context.h"
 #include "app/card_edit_context.h"
 #include "app/control_commands.h"
 #include "app/picture_command.h"
+#include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/salary/ui/salary_command.h"
-#include "eventlog/ui/msg_doc.h"
+#include "attendance/worktime/ui/work_time_windows.h"
 #include "eventlog/report/ui/report_commands.h"
+#include "eventlog/ui/msg_doc.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
 #include "link/floorplan/points/io_point_names.h"
 #include "link/floorplan/points/ui/io_name_dialog.h"
 #include "platform/profile.h"
-#include "shell/settings/ui/card_text_dialog.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
-#include "shell/settings/language_id.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/settings/language_id.h"
+#include "shell/settings/ui/card_text_dialog.h"
 #include "shell/settings/ui/system_para_dialog.h"
 
 #include <memory>
@@ -40,6 +43,9 @@ void BindToolCommands(CMainFrame& frame) {
   // The user and card editor.
   frame.KeepWithWindow(std::make_shared<CardEditCommand>(frame, ID_SET_CARD_EDIT,
                                                          [&frame] { return MakeCardEditContext(&frame); }));
+  // The weekly or monthly shift editor, by the installation's duty type.
+  frame.KeepWithWindow(std::make_shared<WorkTimeWindows>(
+      frame, ID_SET_WORK_TIME, [&frame] { return MakeWorkTimeToolContext(&frame); }));
   // Download to controllers, with the server's polling paused meanwhile.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
     RunDownloadCommand(&frame, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
@@ -55,7 +61,10 @@ void BindToolCommands(CMainFrame& frame) {
     for (wxDocument* report : reports) {
       if (report->Close()) report->DeleteAllViews();
     }
-    CSystemPara dialog(nullptr, AppProfile(), theApp(), IsChineseSystemLanguage());
+    CSystemPara dialog(nullptr, AppProfile(), theApp(), IsChineseSystemLanguage(), [](wxWindow* parent) {
+      CDlgInsuranceRate insuranceTable(parent, theApp());
+      insuranceTable.ShowModal();
+    });
     dialog.ShowModal();
   }, ID_SET_SYSTEM_PARAMETERS);
   // The layout and schedule of the user text file; the scheduled exports that would

@@ -18,6 +18,9 @@
 #include "access/timezone/time_zone_editor.h"
 #include "access/user/editor/ui/card_edit.h"
 #include "app/tool_commands.h"
+#include "attendance/insurance/ui/insurance_rate_dialog.h"
+#include "attendance/monthduty/ui/month_duty_editor.h"
+#include "attendance/worktime/ui/work_time_editor.h"
 #include "link/area_node_table.h"
 #include "link/camera/ui/picture_frame.h"
 #include "link/control/ui/io_control_dialog.h"
@@ -48,6 +51,7 @@ std::string Kind(wxDialog* dialog) {
   if (dynamic_cast<DlgCardTextFormat*>(dialog)) return "card text format";
   if (dynamic_cast<DlgEditIOName*>(dialog)) return "io point names";
   if (dynamic_cast<CCardAnti*>(dialog)) return "anti-passback";
+  if (dynamic_cast<CDlgInsuranceRate*>(dialog)) return "insurance grades";
   return "other: " + dialog->GetTitle().utf8_string();
 }
 
@@ -119,6 +123,42 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
     EXPECT_EQ(OpenWindows<CHolidayEdit>().size(), 1u) << round;
   }
 
+  // The work-time tool follows the duty type: the weekly shifts, then, once the weekly
+  // editor is closed, the monthly tables. Its close event destroys it whatever the
+  // duty type has become meanwhile.
+  for (int round = 0; round < 2; ++round) EXPECT_TRUE(run(ID_SET_WORK_TIME));
+  Dispatch();
+  EXPECT_EQ(OpenWindows<CWorkTime>().size(), 1u);
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  wxCommandEvent closed(EVT_WORKTIME_CLOSED);
+  closed.SetInt(2);
+  frame->GetEventHandler()->ProcessEvent(closed);
+  Dispatch();
+  EXPECT_TRUE(OpenWindows<CWorkTime>().empty());
+  for (int round = 0; round < 2; ++round) EXPECT_TRUE(run(ID_SET_WORK_TIME));
+  Dispatch();
+  EXPECT_EQ(OpenWindows<CDlgMonthDuty>().size(), 1u);
+
+  // The system parameters dialog closes the work-time tool and runs the insured-salary
+  // table from its button.
+  {
+    test::EndEveryDialog hook([](wxDialog* dialog) {
+      const std::string kind = Kind(dialog);
+      // The table runs (and is ended) before the system parameters dialog is ended.
+      if (dynamic_cast<CSystemPara*>(dialog)) {
+        wxCommandEvent click(wxEVT_BUTTON, CSystemPara::IDC_INSURANCE_TABLE);
+        dialog->FindWindow(CSystemPara::IDC_INSURANCE_TABLE)->GetEventHandler()->ProcessEvent(click);
+      }
+      return kind;
+    });
+    EXPECT_TRUE(run(ID_SET_SYSTEM_PARAMETERS));
+    // The table is recorded first: it ran while the parameters dialog was being recorded.
+    EXPECT_EQ(hook.opened, (std::vector<std::string>{"insurance grades", "system parameters"}));
+  }
+  Dispatch();
+  EXPECT_TRUE(OpenWindows<CDlgMonthDuty>().empty());
+  EXPECT_TRUE(run(ID_SET_WORK_TIME));
+
   // The tools belong to the main window: they go when it goes.
   frame->Destroy();
   Dispatch();
@@ -128,6 +168,7 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CHolidayEdit>().empty());
   EXPECT_TRUE(OpenWindows<CDlgPictureFrame>().empty());
   EXPECT_TRUE(OpenWindows<CCardEdit>().empty());
+  EXPECT_TRUE(OpenWindows<CDlgMonthDuty>().empty());
   g_pAreaNodeTable = nullptr;
 }
 

@@ -518,6 +518,19 @@ TEST_F(SystemParaDialog, ShowsTheStoredModesWithTheFixedLeaveRowsLocked) {
   });
 }
 
+TEST_F(SystemParaDialog, TheInsuredSalaryButtonRunsTheTableHandedInOverTheDialog) {
+  {
+    CSystemPara dialog(nullptr, AppProfile(), m_store, false);
+    EXPECT_FALSE(dialog.FindWindow(CSystemPara::IDC_INSURANCE_TABLE)->IsEnabled());
+  }
+  std::vector<wxWindow*> parents;
+  CSystemPara dialog(nullptr, AppProfile(), m_store, false,
+                     [&parents](wxWindow* parent) { parents.push_back(parent); });
+  EXPECT_TRUE(dialog.FindWindow(CSystemPara::IDC_INSURANCE_TABLE)->IsEnabled());
+  Click(dialog, CSystemPara::IDC_INSURANCE_TABLE);
+  EXPECT_EQ(parents, std::vector<wxWindow*>{&dialog});
+}
+
 TEST_F(SystemParaDialog, IdleSecondsOutOfRangeAreRefusedAndSixtyCountThreeHundredTicks) {
   for (const char* refused : {"4", "1001", "abc"}) {
     const std::string before = ProfileText();

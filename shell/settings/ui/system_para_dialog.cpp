@@ -79,7 +79,7 @@ wxButton* MakeButton(wxWindow* parent, int id, uint32_t label, const wxArtID& ar
 }  // namespace
 
 CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore& store,
-                         bool chineseSystem)
+                         bool chineseSystem, OpenInsuranceTableFn openInsuranceTable)
     : wxDialog(parent, IDD, LoadResString(IDS_SYSPARA_CAPTION)), m_profile(profile), m_store(store) {
   CloseWindowsTitled(&kWorkTimeEditorTitle, 1);
 
@@ -161,6 +161,10 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   dependants->Add(new wxTextCtrl(rates->GetStaticBox(), IDC_DEPENDANTS, wxString(),
                                  wxDefaultPosition, wxSize(70, -1)));
   rates->Add(dependants, 0, wxTOP, 6);
+  auto* insuranceTable = new wxButton(rates->GetStaticBox(), IDC_INSURANCE_TABLE,
+                                      wxString::FromUTF8("投保薪資表"));
+  insuranceTable->Enable(bool(openInsuranceTable));
+  rates->Add(insuranceTable, 0, wxTOP, 6);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(leave, 0, wxEXPAND | wxBOTTOM, 8);
@@ -191,6 +195,9 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { GoToPage(m_page - 1); }, IDC_PREVIOUS);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { GoToPage(m_page + 1); }, IDC_NEXT);
   Bind(wxEVT_BUTTON, &CSystemPara::OnOK, this, wxID_OK);
+  if (openInsuranceTable)
+    Bind(wxEVT_BUTTON, [this, open = std::move(openInsuranceTable)](wxCommandEvent&) { open(this); },
+         IDC_INSURANCE_TABLE);
 
   SystemParameters switches;
   switches.abaNum = g_abaNum;

@@ -2,12 +2,15 @@
 // The system parameters dialog: the client's operating modes (profile section
 // "Settings"), the leave types on four pages of seven, and the insurance rates of the
 // leave settings record. OK checks every value, writes the profile and the record, and
-// takes the switches the live event code reads.
+// takes the switches the live event code reads. Its insured-salary table button runs
+// the table dialog that the program hands in (the shell has no window of attendance).
 #include "datastore/records/record_payroll.h"
 #include "shell/settings/leave_pages.h"
 #include "shell/settings/system_parameters.h"
 
 #include <wx/dialog.h>
+
+#include <functional>
 
 class wxCheckBox;
 class wxRadioButton;
@@ -31,11 +34,15 @@ class CSystemPara : public wxDialog {
   static constexpr int IDC_LEAVE_SHOWN_FIRST = 1867;       // 1867 to 1873
   static constexpr int IDC_DECIMALS_FIRST = 1892;          // 0, 1, 2 places: 1892 to 1894
   static constexpr int IDC_DEPENDANTS = 1905;
+  static constexpr int IDC_INSURANCE_TABLE = 1927;
   // The rate edits in the order of InsuranceField.
   static const int kRateIds[kInsuranceFields];
 
+  // `openInsuranceTable` runs the insured-salary table dialog over this one; without it
+  // the button is disabled.
+  using OpenInsuranceTableFn = std::function<void(wxWindow* parent)>;
   CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore& store,
-              bool chineseSystem);
+              bool chineseSystem, OpenInsuranceTableFn openInsuranceTable = {});
 
   int Page() const { return m_page; }
 

@@ -1,0 +1,58 @@
+#include "attendance/insurance/ui/insurance_rate_dialog.h"
+
+#include "attendance/insurance/insurance_grades.h"
+#include "datastore/client_record_store.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+namespace vigil {
+
+namespace {
+constexpr int kColumns = 5;
+constexpr int kRowsPerColumn = 10;
+}  // namespace
+
+CDlgInsuranceRate::CDlgInsuranceRate(wxWindow* parent, CClientRecordStore& store)
+    : wxDialog(parent, IDD, wxString::FromUTF8("投保薪資表")), m_store(store) {
+  // The store reports a table it cannot read; that table is then not stored back.
+  const bool loaded = m_store.ReadInsuranceRates(m_insuranceRates);
+
+  auto* columns = new wxBoxSizer(wxHORIZONTAL);
+  const wxTextValidator digits(wxFILTER_DIGITS);
+  for (int c = 0; c < kColumns; ++c) {
+    auto* grid = new wxFlexGridSizer(2, wxSize(6, 4));
+    for (int r = 0; r < kRowsPerColumn; ++r) {
+      const int grade = c * kRowsPerColumn + r;
+      grid->Add(new wxStaticText(this, wxID_ANY, wxString::Format("%02d", grade + 1)), 0, wxALIGN_CENTER_VERTICAL);
+      grid->Add(new wxTextCtrl(this, IDC_FIRST_GRADE + grade, InsuranceAmountText(m_insuranceRates[grade]),
+                               wxDefaultPosition, FromDIP(wxSize(80, -1)), 0, digits));
+    }
+    columns->Add(grid, 0, wxALL, 8);
+  }
+  auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("確定"));
+  auto* exitButton = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("離開"));
+  ok->Enable(loaded);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(ok, 0, wxRIGHT, 6);
+  buttons->Add(exitButton);
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(columns);
+  top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+  SetSizerAndFit(top);
+  Bind(wxEVT_BUTTON, &CDlgInsuranceRate::OnOK, this, wxID_OK);
+  Centre();
+}
+
+void CDlgInsuranceRate::OnOK(wxCommandEvent&) {
+  for (int grade = 0; grade < kInsuranceRateCount; ++grade)
+    m_insuranceRates[grade] =
+        InsuranceAmountFromText(wxDynamicCast(FindWindow(IDC_FIRST_GRADE + grade), wxTextCtrl)->GetValue());
+  // The record store reports its own failures; the dialog then stays open.
+  if (m_store.WriteInsuranceRates(m_insuranceRates)) EndModal(wxID_OK);
+}
+
+}  // namespace vigil

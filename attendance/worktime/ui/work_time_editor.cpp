@@ -1,0 +1,176 @@
+#include "attendance/worktime/ui/work_time_editor.h"
+
+#include "attendance/worktime/duty_time_fields.h"
+#include "platform/message_box.h"
+#include "resources/string_table.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace vigil {
+
+wxDEFINE_EVENT(EVT_WORKTIME_CLOSED, wxCommandEvent);
+
+namespace {
+
+const char* const kDayNames[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+const char* const kFieldNames[5] = {"上班", "午休開始", "午休結束", "下班", "加班開始"};
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+}  // namespace
+
+CWorkTime::CWorkTime(AccessToolContext context)
+    : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      m_context(std::move(context)) {
+  if (!m_context.chooseFile) m_context.chooseFile = &ChooseFileInDataFolder;
+  // The record store reports its own failures; shifts it could not read are shown but
+  // not stored back over what it keeps.
+  const bool loaded = m_context.store->ReadWeeklyDuties(m_weeklyDuties) && m_context.store->ReadDutyNames(m_shiftNames);
+
+  m_shiftBox = std::make_unique<ShiftBox>(this, IDC_SHIFT, m_shiftNames);
+  m_flex = new wxChoice(this, IDC_FLEX);
+  for (uint16_t offset : kFlexOffsets) m_flex->Append(HoursMinutesText(offset));
+  auto* head = new wxBoxSizer(wxHORIZONTAL);
+  head->Add(new wxStaticText(this, wxID_ANY, U("班別")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(m_shiftBox->Control(), 0, wxRIGHT, 16);
+  head->Add(new wxStaticText(this, wxID_ANY, U("彈性時間")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(m_flex);
+
+  // On duty, off duty and overtime take digits only; the lunch fields take any text.
+  const int hourIds[kFieldCount] = {IDC_ON_HOUR, IDC_BREAK_HOUR, IDC_RETURN_HOUR, IDC_OFF_HOUR, IDC_OVERTIME_HOUR};
+  const int minuteIds[kFieldCount] = {IDC_ON_MINUTE, IDC_BREAK_MINUTE, IDC_RETURN_MINUTE, IDC_OFF_MINUTE,
+                                      IDC_OVERTIME_MINUTE};
+  const bool digitsOnly[kFieldCount] = {true, false, false, true, true};
+  auto* grid = new wxFlexGridSizer(kFieldCount + 1, wxSize(14, 5));
+  grid->AddSpacer(0);
+  for (const char* name : kFieldNames) grid->Add(new wxStaticText(this, wxID_ANY, U(name)));
+  for (int d = 0; d < 7; ++d) {
+    grid->Add(new wxStaticText(this, wxID_ANY, U(kDayNames[d])), 0, wxALIGN_CENTER_VERTICAL);
+    for (int f = 0; f < kFieldCount; ++f)
+      m_times[d][f] = AddTimeFields(this, grid, hourIds[f] + d, minuteIds[f] + d, digitsOnly[f]);
+  }
+
+  auto* save = new wxButton(this, IDC_SAVE, U("存檔"));
+  auto* saveAs = new wxButton(this, IDC_SAVE_AS, U("另存"));
+  auto* saveText = new wxButton(this, IDC_SAVE_TEXT, U("文字檔"));
+  auto* exitButton = new wxButton(this, wxID_CANCEL, U("離開"));
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  for (wxButton* b : {save, saveAs, saveText}) buttons->Add(b, 0, wxRIGHT, 6);
+  buttons->AddStretchSpacer();
+  buttons->Add(exitButton);
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(head, 0, wxALL, 8);
+  top->Add(grid, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  AddHelpLinks(this, top, m_context.help);
+  SetSizerAndFit(top);
+
+  // Enter does nothing; Esc is Exit.
+  SetEscapeId(wxID_CANCEL);
+  SetAffirmativeId(wxID_NONE);
+
+  if (!loaded) save->Disable();
+  if (!m_context.canWrite) {
+    for (wxButton* b : {save, saveAs, saveText}) b->Disable();
+    m_shiftBox->SetRenameAllowed(false);
+  }
+
+  Bind(wxEVT_COMBOBOX, &CWorkTime::OnShiftChange, this, IDC_SHIFT);
+  m_shiftBox->Control()->Bind(wxEVT_KILL_FOCUS, &CWorkTime::OnShiftNameKillFocus, this);
+  Bind(wxEVT_BUTTON, &CWorkTime::OnSave, this, IDC_SAVE);
+  Bind(wxEVT_BUTTON, &CWorkTime::OnSaveAs, this, IDC_SAVE_AS);
+  Bind(wxEVT_BUTTON, &CWorkTime::OnSaveText, this, IDC_SAVE_TEXT);
+  Bind(wxEVT_BUTTON, &CWorkTime::OnCancel, this, wxID_CANCEL);
+  Bind(wxEVT_CLOSE_WINDOW, &CWorkTime::OnCloseWindow, this);
+
+  ShowShift();
+  Centre();
+}
+
+uint16_t& CWorkTime::StoredTime(DutyWeeklyRecord& shift, int weekday, Field field) {
+  DutyWeeklyRecord::Day& day = shift.day[weekday];
+  switch (field) {
+    case kOn: return day.on;
+    case kBreak: return day.breakStart;
+    case kReturn: return day.breakEnd;
+    case kOff: return day.off;
+    case kOvertime:
+    case kFieldCount: break;
+  }
+  return shift.ovtOn[weekday];
+}
+
+void CWorkTime::ShowShift() {
+  DutyWeeklyRecord& shift = m_weeklyDuties[m_nShift];
+  m_flex->SetSelection(FlexOffsetIndex(shift.flexible));
+  for (int d = 0; d < 7; ++d)
+    for (int f = 0; f < kFieldCount; ++f) m_times[d][f].Show(StoredTime(shift, d, Field(f)));
+}
+
+void CWorkTime::TakeShiftFromForm(int shift) {
+  DutyWeeklyRecord& record = m_weeklyDuties[shift];
+  record.flexible = kFlexOffsets[std::max(m_flex->GetSelection(), 0)];
+  for (int d = 0; d < 7; ++d) {
+    for (int f = 0; f < kFieldCount; ++f) StoredTime(record, d, Field(f)) = m_times[d][f].Take();
+    OrderDayTimes(record, d);
+  }
+  if (m_context.canWrite) m_shiftBox->TakeTypedName(m_shiftNames, shift);
+}
+
+void CWorkTime::OnShiftChange(wxCommandEvent&) {
+  const int chosen = m_shiftBox->Selection();
+  if (chosen == wxNOT_FOUND) {
+    m_shiftBox->Select(m_nShift);
+    return;
+  }
+  TakeShiftFromForm(m_nShift);
+  m_nShift = chosen;
+  m_shiftBox->Select(m_nShift);
+  ShowShift();
+}
+
+void CWorkTime::OnShiftNameKillFocus(wxFocusEvent& event) {
+  if (m_context.canWrite) m_shiftBox->TakeTypedName(m_shiftNames, m_nShift);
+  event.Skip();
+}
+
+void CWorkTime::OnSave(wxCommandEvent&) {
+  TakeShiftFromForm(m_nShift);
+  // The record store reports its own failures.
+  if (m_context.store->WriteWeeklyDuties(m_weeklyDuties)) m_context.store->WriteDutyNames(m_shiftNames);
+}
+
+void CWorkTime::OnSaveAs(wxCommandEvent&) {
+  TakeShiftFromForm(m_nShift);
+  const wxString path = m_context.chooseFile(this, {true, "*.wrk", "wrk", "Working Time Database(*.wrk)|*.wrk"});
+  if (path.empty()) return;
+  TextFormError error;
+  if (!SaveWeeklyDutyDatabase(m_weeklyDuties, m_shiftNames, path, error))
+    AfxMessageBox("Working times not saved.\n" + error.Describe(), MB_OK | MB_ICONERROR);
+}
+
+void CWorkTime::OnSaveText(wxCommandEvent&) {
+  TakeShiftFromForm(m_nShift);
+  const wxString path = m_context.chooseFile(
+      this, {true, "DutyTime", "txt", "DutyTime Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv"});
+  if (path.empty()) return;
+  TextFormError error;
+  if (!ExportDutyTimeText(m_weeklyDuties, path, error))
+    AfxMessageBox("Working times not exported.\n" + error.Describe(), MB_OK | MB_ICONERROR);
+}
+
+void CWorkTime::OnCancel(wxCommandEvent&) {
+  if (!PostToolClosed(m_context, EVT_WORKTIME_CLOSED)) Destroy();
+}
+
+void CWorkTime::OnCloseWindow(wxCloseEvent& event) {
+  // The window's close box is Exit; without a main window the editor goes itself.
+  if (!PostToolClosed(m_context, EVT_WORKTIME_CLOSED)) event.Skip();
+}
+
+}  // namespace vigil
