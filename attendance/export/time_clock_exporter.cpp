@@ -65,7 +65,9 @@ bool IsAttendanceReader(const AttendanceSettings& s, bool hugeDoorGroupMode, uin
 }
 
 CTimeClockExporter::CTimeClockExporter(const AttendanceSettings& settings, PunchLookup& lookup)
-    : m_settings(settings), m_lookup(lookup) {}
+    : m_settings(settings), m_lookup(lookup) {
+  if (const std::optional<wchar_t> sep = PunchSeparator(settings.itemSpace)) m_separator = *sep;
+}
 
 bool CTimeClockExporter::Fail(const wxString& what, int err) {
   m_error = what + ": " + SystemErrorText(err);

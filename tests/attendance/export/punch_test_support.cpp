@@ -59,8 +59,8 @@ EventRecord ExamplePunch() {
   b[17] = 0;
   b[18] = 1;
   b[19] = 3;
-  b[56] = 0;
-  b[57] = 2;
+  b[21] = b[56] = 0;  // the card's low word, and the readers' copy of it
+  b[22] = b[57] = 2;
   r.LOG_TYPE = 1;
   r.CTL_TYPE = 1;
   return r;
