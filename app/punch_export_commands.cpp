@@ -1,0 +1,78 @@
+#include "app/punch_export_commands.h"
+
+#include "attendance/export/punch_export_drivers.h"
+#include "attendance/export/store_punch_lookup.h"
+#include "link/area_node_table.h"
+#include "platform/message_box.h"
+#include "platform/named_semaphore.h"
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/frame/command_ids.h"
+#include "shell/frame/ui/main_frame.h"
+
+#include <wx/utils.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace vigil {
+
+namespace {
+
+void ReportLater(const wxString& text) {
+  wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
+}
+
+void RunManualConversion() {
+  Profile& profile = AppProfile();
+  const PunchDay start{profile.GetProfileInt("Settings", "YearStr", 2024),
+                       profile.GetProfileInt("Settings", "MonthStr", 1),
+                       profile.GetProfileInt("Settings", "DayStr", 1)};
+  const PunchDay end{profile.GetProfileInt("Settings", "YearEnd", 2024),
+                     profile.GetProfileInt("Settings", "MonthEnd", 1),
+                     profile.GetProfileInt("Settings", "DayEnd", 5)};
+  CClientApp& app = theApp();
+  StorePunchLookup lookup(app, app.m_odbc, g_pAreaNodeTable);
+  wxBusyCursor busy;
+  const PunchConversionResult result =
+      ConvertPunchRange(ProgramPunchExportSemaphore(), app.m_attPara, lookup,
+                        PunchEventSource{app.m_bDbMode, &app.m_odbc}, start, end);
+  const wxString message = PunchConversionMessage(result);
+  if (!message.empty()) AfxMessageBox(message, result.status == PunchConversionResult::Done ? MB_ICONWARNING : MB_OK);
+}
+
+}  // namespace
+
+wxString ProgramPunchExportSemaphore() {
+  return wxString::Format("%s.%u", kPunchExportSemaphore, static_cast<unsigned>(::getuid()));
+}
+
+std::function<void(const EventRecord&, int, int, int)> MakeLivePunchExport() {
+  auto failing = std::make_shared<bool>(false);
+  return [failing](const EventRecord& record, int year, int month, int day) {
+    if (AppProfile().GetProfileInt("Settings", "ATT_CHK_IMMTEXT", 0) != 1) return;
+    CClientApp& app = theApp();
+    StorePunchLookup lookup(app, app.m_odbc, g_pAreaNodeTable);
+    wxString error;
+    const LiveExportResult result =
+        ExportLivePunch(ProgramPunchExportSemaphore(), app.m_attPara, lookup, record, {year, month, day}, error);
+    if (result == LiveExportResult::Written) *failing = false;
+    if (result != LiveExportResult::Failed && result != LiveExportResult::Skipped) return;
+    if (!*failing) ReportLater(error);
+    *failing = true;
+  };
+}
+
+void BindPunchExportCommands(CMainFrame& frame) {
+  // A semaphore left taken by a program that ended while exporting would block every
+  // export: the main window starts a fresh one (one program runs per operator).
+  const wxString name = ProgramPunchExportSemaphore();
+  NamedSemaphore::Remove(name);
+  auto semaphore = std::make_shared<NamedSemaphore>();
+  if (!semaphore->Create(name, 1))
+    AfxMessageBox("The punch export semaphore cannot be created: " + semaphore->LastError(), MB_ICONWARNING);
+  frame.KeepWithWindow(semaphore);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { RunManualConversion(); }, ID_TIME_CLOCK_CONVERT);
+}
+
+}  // namespace vigil
