@@ -2,13 +2,16 @@
 
 #include "attendance/export/punch_export_drivers.h"
 #include "attendance/export/store_punch_lookup.h"
+#include "attendance/export/ui/time_att_para_dialog.h"
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
 #include "platform/named_semaphore.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/settings/language_id.h"
 
 #include <wx/utils.h>
 
@@ -23,7 +26,24 @@ void ReportLater(const wxString& text) {
   wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
 }
 
+// The parameters dialog first; its convert button saves the period that is converted.
+bool AskParameters() {
+  CClientApp& app = theApp();
+  DepartmentNames departments = {};
+  // Without the department table the list shows empty names; the operator is told.
+  if (!app.ReadDepartments(departments))
+    AfxMessageBox("The department names cannot be read; the department list shows none.", MB_ICONWARNING);
+  CTimeAttPara dialog(
+      nullptr, AppProfile(), app.m_attPara,
+      [&app](uint8_t area, uint8_t door) {
+        return LoadU16Field(app.GetDoorName(area, door), CClientRecordStore::kDoorNameChars);
+      },
+      [&departments](int index) { return LoadU16Field(departments[index]); }, IsChineseSystemLanguage());
+  return dialog.ShowModal() == wxID_OK;
+}
+
 void RunManualConversion() {
+  if (!AskParameters()) return;
   Profile& profile = AppProfile();
   const PunchDay start{profile.GetProfileInt("Settings", "YearStr", 2024),
                        profile.GetProfileInt("Settings", "MonthStr", 1),
