@@ -2,17 +2,21 @@
 
 #include "attendance/export/punch_export_drivers.h"
 #include "attendance/export/store_punch_lookup.h"
+#include "attendance/export/ui/punch_export_strings.h"
 #include "attendance/export/ui/time_att_para_dialog.h"
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
 #include "platform/named_semaphore.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "resources/string_table.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/login/login_accounts.h"
 #include "shell/settings/language_id.h"
 
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <memory>
@@ -61,6 +65,24 @@ void RunManualConversion() {
   if (!message.empty()) AfxMessageBox(message, result.status == PunchConversionResult::Done ? MB_ICONWARNING : MB_OK);
 }
 
+// The byte of the operation access table that the conversion needs.
+constexpr int kConversionAccessByte = 28;
+
+// The conversion's menu item goes after the reports of the File menu.
+void AddMenuItem(CMainFrame& frame) {
+  wxMenuBar* bar = frame.GetMenuBar();
+  if (!bar) return;
+  wxMenu* file = nullptr;
+  wxMenuItem* reports = bar->FindItem(ID_FILE_SEARCH_REPORT, &file);
+  if (!reports || !file) return;
+  const size_t count = file->GetMenuItemCount();
+  for (size_t position = 0; position < count; ++position)
+    if (file->FindItemByPosition(position) == reports) {
+      file->Insert(position + 1, ID_TIME_CLOCK_CONVERT, LoadResString(IDS_ATTPARA_MENU));
+      return;
+    }
+}
+
 }  // namespace
 
 wxString ProgramPunchExportSemaphore() {
@@ -92,7 +114,11 @@ void BindPunchExportCommands(CMainFrame& frame) {
   if (!semaphore->Create(name, 1))
     AfxMessageBox("The punch export semaphore cannot be created: " + semaphore->LastError(), MB_ICONWARNING);
   frame.KeepWithWindow(semaphore);
+  AddMenuItem(frame);
   frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { RunManualConversion(); }, ID_TIME_CLOCK_CONVERT);
+  frame.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+    event.Enable(g_login.HasLevelFor(kConversionAccessByte, theApp().m_accessLevels));
+  }, ID_TIME_CLOCK_CONVERT);
 }
 
 }  // namespace vigil

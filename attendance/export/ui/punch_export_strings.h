@@ -41,6 +41,7 @@ enum PunchExportStringId : uint32_t {
   IDS_ATTPARA_DEPARTMENT = 43040,
   IDS_ATTPARA_LOAD_FAILED = 43041,  // "%s": the reason
   IDS_ATTPARA_SAVE_FAILED = 43042,  // "%s": the reason
+  IDS_ATTPARA_MENU = 43043,         // the conversion command's menu item
 };
 
 // The labels of field kinds 0 to 28.
