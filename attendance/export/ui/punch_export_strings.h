@@ -1,5 +1,7 @@
 #pragma once
 // String-table ids of the punch export's parameters dialog.
+#include "attendance/export/punch_forms.h"
+
 #include <cstdint>
 
 namespace vigil {
@@ -45,7 +47,7 @@ enum PunchExportStringId : uint32_t {
 };
 
 // The labels of field kinds 0 to 28.
-constexpr uint32_t kFieldKindLabelIds[29] = {10333, 10334, 10335, 10336, 10337, 10338, 10339, 10340,
+constexpr uint32_t kFieldKindLabelIds[kFieldKindCount] = {10333, 10334, 10335, 10336, 10337, 10338, 10339, 10340,
                                              10360, 10361, 10362, 10365, 10366, 10367, 10425, 10426,
                                              10368, 10275, 10369, 10371, 10372, 10373, 10395, 10396,
                                              131,   132,   10457, 10458, 10565};

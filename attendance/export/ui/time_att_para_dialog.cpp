@@ -28,7 +28,7 @@ namespace vigil {
 
 const int CTimeAttPara::kCalendarIds[2] = {1690, 1691};
 const int CTimeAttPara::kNodeCodeIds[4] = {1815, 1816, 1817, 1818};
-const int CTimeAttPara::kCardFormIds[5] = {2037, 1893, 1894, 2038, 2039};
+const int CTimeAttPara::kCardFormIds[kCardFormCount] = {2037, 1893, 1894, 2038, 2039};
 const int CTimeAttPara::kEncodingIds[3] = {2348, 1896, 1897};
 const int CTimeAttPara::kKeyTextIds[8] = {1824, 1825, 1826, 1827, 1828, 1829, 1830, 1831};
 const int CTimeAttPara::kUserStringIds[5] = {1801, 1802, 1838, 1840, 1848};
@@ -46,7 +46,7 @@ constexpr int kDepartments = 500;
 constexpr int kKeyTextSlots[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 const char* const kEncodingLabels[3] = {"ANSI", "UTF-8", "UTF-8-BOM"};
 const char* const kNodeCodeLabels[4] = {"1", "01", "001", "0001"};
-const char* const kCardFormLabels[5] = {"WG34(32)", "WG26(24)", "ABA10(32)", "ABA8 (24)", "ABA6 (20)"};
+const char* const kCardFormLabels[kCardFormCount] = {"WG34(32)", "WG26(24)", "ABA10(32)", "ABA8 (24)", "ABA6 (20)"};
 
 template <typename T>
 T* Find(const wxWindow* dialog, int id) {
@@ -183,12 +183,12 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   const wxString calendars[2] = {Text(IDS_ATTPARA_GREGORIAN), Text(IDS_ATTPARA_ROC)};
   const wxString encodings[3] = {kEncodingLabels[0], kEncodingLabels[1], kEncodingLabels[2]};
   const wxString nodeCodes[4] = {kNodeCodeLabels[0], kNodeCodeLabels[1], kNodeCodeLabels[2], kNodeCodeLabels[3]};
-  const wxString cardForms[5] = {kCardFormLabels[0], kCardFormLabels[1], kCardFormLabels[2], kCardFormLabels[3],
-                                 kCardFormLabels[4]};
+  wxString cardForms[kCardFormCount];
+  for (int i = 0; i < kCardFormCount; ++i) cardForms[i] = kCardFormLabels[i];
   radioRow(kCalendarIds, calendars, 2);
   radioRow(kEncodingIds, encodings, 3);
   radioRow(kNodeCodeIds, nodeCodes, 4);
-  radioRow(kCardFormIds, cardForms, 5);
+  radioRow(kCardFormIds, cardForms, kCardFormCount);
   period->Add(radios, 0, wxTOP, 6);
 
   // Function-key texts, weekday table, user strings.
@@ -336,7 +336,7 @@ void CTimeAttPara::ShowParameters(const AttParameters& params) {
   SelectRadio(this, kCalendarIds, 2, s.gregorian);
   SelectRadio(this, kEncodingIds, 3, s.ansiUtf8);
   SelectRadio(this, kNodeCodeIds, 4, s.nodeCode);
-  SelectRadio(this, kCardFormIds, 5, s.wgFormat);
+  SelectRadio(this, kCardFormIds, kCardFormCount, s.wgFormat);
   for (int i = 0; i < 8; ++i) Find<wxTextCtrl>(this, kKeyTextIds[i])->ChangeValue(s.punchSymbols[kKeyTextSlots[i]]);
   for (int i = 0; i < 5; ++i) Find<wxTextCtrl>(this, kUserStringIds[i])->ChangeValue(s.userStr[i]);
   Find<wxTextCtrl>(this, IDC_WEEK_TABLE)->ChangeValue(s.weekTable);
@@ -387,7 +387,7 @@ AttParameters CTimeAttPara::Collect() const {
   s.gregorian = PickedRadio(this, kCalendarIds, 2, s.gregorian);
   s.ansiUtf8 = PickedRadio(this, kEncodingIds, 3, s.ansiUtf8);
   s.nodeCode = PickedRadio(this, kNodeCodeIds, 4, s.nodeCode);
-  s.wgFormat = PickedRadio(this, kCardFormIds, 5, s.wgFormat);
+  s.wgFormat = PickedRadio(this, kCardFormIds, kCardFormCount, s.wgFormat);
   for (int i = 0; i < 8; ++i) s.punchSymbols[kKeyTextSlots[i]] = Find<wxTextCtrl>(this, kKeyTextIds[i])->GetValue();
   for (int i = 0; i < 5; ++i) s.userStr[i] = Find<wxTextCtrl>(this, kUserStringIds[i])->GetValue();
   s.weekTable = Find<wxTextCtrl>(this, IDC_WEEK_TABLE)->GetValue();

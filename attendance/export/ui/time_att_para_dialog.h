@@ -5,6 +5,7 @@
 // profile section "Settings" and the program's settings block; the parameters can also
 // be kept in and loaded from ".att" files. "進行轉換" saves and ends with wxID_OK.
 #include "attendance/export/att_parameter_file.h"
+#include "attendance/export/punch_forms.h"
 
 #include <wx/dialog.h>
 
@@ -43,12 +44,12 @@ class CTimeAttPara : public wxDialog {
   static constexpr int IDC_REPEAT_TIME = 1853;
   static const int kCalendarIds[2];
   static const int kNodeCodeIds[4];
-  static const int kCardFormIds[5];
+  static const int kCardFormIds[kCardFormCount];
   static const int kEncodingIds[3];
   static const int kKeyTextIds[8];  // F1, F2, F1#, F2#, F3, F4, F3#, F4#
   static const int kUserStringIds[5];
   static const int kDoorListIds[9];
-  static const int kFieldKindIds[10];
+  static const int kFieldKindIds[10];  // the ten slots
   static const int kSegmentIds[12];  // start A, stop A, start B, ...
   // Check boxes.
   static constexpr int IDC_NO_YEAR = 1847, IDC_READERS = 1852, IDC_IMMEDIATE = 1845,
