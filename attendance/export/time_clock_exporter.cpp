@@ -334,7 +334,9 @@ bool CTimeClockExporter::FinishOutputFile() {
   const wxString temporary = target + ".part";
   const int out = ::open(temporary.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) return Fail("The export file " + target + " cannot be written", errno);
-  const bool written = WriteAll(out, content, 0) && ::fsync(out) == 0;
+  // No flush to the disk here: the live tail publishes once per punch, and the working
+  // copy, not this copy, is what the next export continues from.
+  const bool written = WriteAll(out, content, 0);
   const int writeErr = errno;
   if (::close(out) != 0 || !written) {
     ::unlink(temporary.fn_str());

@@ -1,6 +1,7 @@
 // End to end: punches injected into the server stand-in reach today's event list through
-// the live tail, which exports each at once into the time-clock export file; converting
-// the same day by hand gives the same lines.
+// the live tail, which exports each at once into the time-clock export file (a punch the
+// server is still writing only once it is complete); converting the same day by hand
+// gives the same lines.
 #include "../../widgets/gui_test_support.h"
 #include "attendance/export/punch_export_drivers.h"
 #include "datastore/client_record_store.h"
@@ -125,17 +126,27 @@ TEST(LivePunchExport, InjectedPunchesAreExportedAtOnceAndMatchTheManualConversio
   EXPECT_EQ(exported, (std::vector<LiveExportResult>{LiveExportResult::Written, LiveExportResult::Filtered,
                                                      LiveExportResult::Written, LiveExportResult::Written}));
 
+  // A punch the server has written only 60 bytes of is never exported half; once
+  // complete it is exported once.
+  ASSERT_EQ(sim.EventBegin(event(11, 5, 13), 60).rfind("OK", 0), 0u);
+  for (int tick = 0; tick < 10; ++tick) view->LiveTailTimerProc();
+  EXPECT_EQ(exported.size(), injected.size());
+  ASSERT_EQ(sim.EventEnd().rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return exported.size() == injected.size() + 1; })) << exported.size();
+  EXPECT_EQ(exported.back(), LiveExportResult::Written);
+
   const std::string exportFile = dir.File("data/" + today.Format("%Y%m%d.txt").utf8_string());
   const std::vector<std::string> liveLines = FileLines(exportFile);
   const std::string date = today.Format("%y%m%d").utf8_string();
   EXPECT_EQ(liveLines, (std::vector<std::string>{date + ",08:15:01,1,2,0000012289,E012",
                                                  date + ",08:15:03,1,2,0000012291,E013",
-                                                 date + ",08:15:04,1,2,0000012292,E012"}));
+                                                 date + ",08:15:04,1,2,0000012292,E012",
+                                                 date + ",08:15:05,1,2,0000012293,E013"}));
 
   const PunchConversionResult manual =
       ConvertPunchRange(semaphoreName, settings, punchLookup, PunchEventSource{}, day, day);
   ASSERT_EQ(manual.status, PunchConversionResult::Done);
-  EXPECT_EQ(manual.written, 3u);
+  EXPECT_EQ(manual.written, 4u);
   EXPECT_EQ(FileLines(exportFile), liveLines);
 
   manager->CloseDocuments(true);
