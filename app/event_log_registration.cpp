@@ -1,5 +1,6 @@
 #include "app/event_log_registration.h"
 
+#include "app/punch_export_commands.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_frame.h"
@@ -29,6 +30,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.live = &EventLogLiveActions();
   context.reportMode = [] { return theApp().m_nReportMode; };
   context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
+  context.liveRecord = MakeLivePunchExport();
   SetEventViewContext(std::move(context));
   CMsgFrame::LoadShowState(AppProfile());
   return CreateEventLogTemplate(manager);

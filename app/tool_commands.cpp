@@ -8,11 +8,12 @@
 #include "app/card_edit_context.h"
 #include "app/control_commands.h"
 #include "app/picture_command.h"
+#include "app/punch_export_commands.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "attendance/worktime/ui/work_time_windows.h"
-#include "eventlog/report/ui/report_commands.h"
 #include "eventlog/ui/msg_doc.h"
+#include "eventlog/report/ui/report_commands.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
 #include "link/floorplan/points/io_point_names.h"
@@ -96,6 +97,8 @@ void BindToolCommands(CMainFrame& frame) {
     CCardAnti dialog(MakeAccessToolContext(AccessTool::kAntiPassback, &frame));
     dialog.ShowModal();
   }, ID_SET_ACCESS_STATUS);
+  // The punch export: its semaphore and the manual time-clock conversion.
+  BindPunchExportCommands(frame);
 }
 
 }  // namespace vigil

@@ -6,6 +6,7 @@
 // sets one of its own.
 #include "eventlog/decode/event_live_actions.h"
 #include "eventlog/decode/event_lookup.h"
+#include "link/event_record.h"
 
 #include <functional>
 
@@ -24,6 +25,9 @@ struct EventViewContext {
   int serverDutyType = 0;
   // The parent of the event windows; null gives the application's top window.
   std::function<wxMDIParentFrame*()> parentFrame;
+  // Called by the live tail with every record it decoded and the day it follows (the
+  // punch export at once); empty: nothing more is done with a live record.
+  std::function<void(const EventRecord& record, int year, int month, int day)> liveRecord;
 };
 
 void SetEventViewContext(EventViewContext context);

@@ -241,8 +241,10 @@ void CMsgView::LiveTailTimerProc() {
       budget.work = kLiveWorkPerTick;
       newEvent = LiveTailDrain(context.store->m_bDbMode, context.store->m_odbc, m_eventRecord,
                                {doc->m_nYear, doc->m_nMonth, doc->m_nDay}, m_eventCursor,
-                               [this](uint64_t recIndex) {
+                               [this, doc, &context](uint64_t recIndex) {
                                  m_decoder->DecodeEvent(recIndex, recIndex, true);
+                                 if (context.liveRecord)
+                                   context.liveRecord(m_eventRecord, doc->m_nYear, doc->m_nMonth, doc->m_nDay);
                                },
                                budget) > 0;
       if (newEvent) {

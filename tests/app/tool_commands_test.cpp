@@ -18,6 +18,7 @@
 #include "access/timezone/time_zone_editor.h"
 #include "access/user/editor/ui/card_edit.h"
 #include "app/tool_commands.h"
+#include "attendance/export/ui/time_att_para_dialog.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/monthduty/ui/month_duty_editor.h"
 #include "attendance/worktime/ui/work_time_editor.h"
@@ -170,6 +171,61 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CCardEdit>().empty());
   EXPECT_TRUE(OpenWindows<CDlgMonthDuty>().empty());
   g_pAreaNodeTable = nullptr;
+}
+
+// Presses the convert button of the punch-export parameters dialog.
+class ConvertInParametersDialog : public wxModalDialogHook {
+ public:
+  ConvertInParametersDialog() { Register(); }
+  ~ConvertInParametersDialog() override { Unregister(); }
+  int opened = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* parameters = dynamic_cast<CTimeAttPara*>(dialog);
+    if (parameters) ++opened;
+    dialog->CallAfter([dialog, parameters] {
+      if (!parameters) return dialog->EndModal(wxID_CANCEL);
+      wxCommandEvent convert(wxEVT_BUTTON, wxID_OK);
+      parameters->GetEventHandler()->ProcessEvent(convert);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST(ToolCommands, TimeClockConversionExportsTheSavedPeriod) {
+  test::TempDir dir;
+  const std::string data = dir.File("data") + "/";
+  const std::string events = dir.File("events") + "/";
+  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir(events.c_str(), 0755));
+  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+  Profile& profile = AppProfile();
+  profile.WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+  profile.WriteProfileString("Files", "Server", wxString::FromUTF8(events));
+  for (const char* key : {"YearStr", "YearEnd"}) profile.WriteProfileInt("Settings", key, 2024);
+  for (const char* key : {"MonthStr", "MonthEnd"}) profile.WriteProfileInt("Settings", key, 5);
+  for (const char* key : {"DayStr", "DayEnd"}) profile.WriteProfileInt("Settings", key, 10);
+  // One swipe (a punch) at 08:30:15 on 2024-05-10.
+  EventRecord swipe{};
+  swipe.LOG_CODE = 11, swipe.second = 15, swipe.minute = 30, swipe.hour = 8;
+  swipe.day = 10, swipe.month = 5, swipe.year = 24, swipe.LOG_TYPE = 1, swipe.CTL_TYPE = 1;
+  reinterpret_cast<uint8_t*>(&swipe)[19] = 3;
+  test::WriteFileBytes(events + "20240510.msg", std::string(reinterpret_cast<const char*>(&swipe), sizeof swipe));
+
+  wxDocManager manager;
+  auto* frame = new CMainFrame(&manager);
+  BindToolCommands(*frame);
+  {
+    ConvertInParametersDialog hook;
+    wxCommandEvent command(wxEVT_MENU, ID_TIME_CLOCK_CONVERT);
+    EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(command));
+    EXPECT_EQ(hook.opened, 1);
+  }
+  EXPECT_EQ(test::ReadFileBytes(data + "20240510.txt"), "240510,0830,1,3,0000000000,\r\n");
+  frame->Destroy();
+  Dispatch();
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+#include "app/punch_export_commands.h"
+
+#include "attendance/export/punch_export_drivers.h"
+#include "attendance/export/store_punch_lookup.h"
+#include "attendance/export/ui/punch_export_strings.h"
+#include "attendance/export/ui/time_att_para_dialog.h"
+#include "link/area_node_table.h"
+#include "platform/message_box.h"
+#include "platform/named_semaphore.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "resources/string_table.h"
+#include "shell/client_app.h"
+#include "shell/frame/command_ids.h"
+#include "shell/frame/ui/main_frame.h"
+#include "shell/login/login_accounts.h"
+#include "shell/settings/language_id.h"
+
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace vigil {
+
+namespace {
+
+void ReportLater(const wxString& text) {
+  wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
+}
+
+// The parameters dialog first; its convert button saves the period that is converted.
+bool AskParameters() {
+  CClientApp& app = theApp();
+  DepartmentNames departments = {};
+  // Without the department table the list shows empty names; the operator is told.
+  if (!app.ReadDepartments(departments))
+    AfxMessageBox("The department names cannot be read; the department list shows none.", MB_ICONWARNING);
+  CTimeAttPara dialog(
+      nullptr, AppProfile(), app.m_attPara,
+      [&app](uint8_t area, uint8_t door) {
+        return LoadU16Field(app.GetDoorName(area, door), CClientRecordStore::kDoorNameChars);
+      },
+      [&departments](int index) { return LoadU16Field(departments[index]); }, IsChineseSystemLanguage());
+  return dialog.ShowModal() == wxID_OK;
+}
+
+void RunManualConversion() {
+  if (!AskParameters()) return;
+  Profile& profile = AppProfile();
+  const PunchDay start{profile.GetProfileInt("Settings", "YearStr", 2024),
+                       profile.GetProfileInt("Settings", "MonthStr", 1),
+                       profile.GetProfileInt("Settings", "DayStr", 1)};
+  const PunchDay end{profile.GetProfileInt("Settings", "YearEnd", 2024),
+                     profile.GetProfileInt("Settings", "MonthEnd", 1),
+                     profile.GetProfileInt("Settings", "DayEnd", 5)};
+  CClientApp& app = theApp();
+  StorePunchLookup lookup(app, app.m_odbc, g_pAreaNodeTable);
+  wxBusyCursor busy;
+  const PunchConversionResult result =
+      ConvertPunchRange(ProgramPunchExportSemaphore(), app.m_attPara, lookup,
+                        PunchEventSource{app.m_bDbMode, &app.m_odbc}, start, end);
+  const wxString message = PunchConversionMessage(result);
+  if (!message.empty()) AfxMessageBox(message, result.status == PunchConversionResult::Done ? MB_ICONWARNING : MB_OK);
+}
+
+// The byte of the operation access table that the conversion needs.
+constexpr int kConversionAccessByte = 28;
+
+// The conversion's menu item goes after the reports of the File menu.
+void AddMenuItem(CMainFrame& frame) {
+  wxMenuBar* bar = frame.GetMenuBar();
+  if (!bar) return;
+  wxMenu* file = nullptr;
+  wxMenuItem* reports = bar->FindItem(ID_FILE_SEARCH_REPORT, &file);
+  if (!reports || !file) return;
+  const size_t count = file->GetMenuItemCount();
+  for (size_t position = 0; position < count; ++position)
+    if (file->FindItemByPosition(position) == reports) {
+      file->Insert(position + 1, ID_TIME_CLOCK_CONVERT, LoadResString(IDS_ATTPARA_MENU));
+      return;
+    }
+}
+
+}  // namespace
+
+wxString ProgramPunchExportSemaphore() {
+  return wxString::Format("%s.%u", kPunchExportSemaphore, static_cast<unsigned>(::getuid()));
+}
+
+std::function<void(const EventRecord&, int, int, int)> MakeLivePunchExport() {
+  auto failing = std::make_shared<bool>(false);
+  return [failing](const EventRecord& record, int year, int month, int day) {
+    if (AppProfile().GetProfileInt("Settings", "ATT_CHK_IMMTEXT", 0) != 1) return;
+    CClientApp& app = theApp();
+    StorePunchLookup lookup(app, app.m_odbc, g_pAreaNodeTable);
+    wxString error;
+    const LiveExportResult result =
+        ExportLivePunch(ProgramPunchExportSemaphore(), app.m_attPara, lookup, record, {year, month, day}, error);
+    if (result == LiveExportResult::Written) *failing = false;
+    if (result != LiveExportResult::Failed && result != LiveExportResult::Skipped) return;
+    if (!*failing) ReportLater(error);
+    *failing = true;
+  };
+}
+
+void BindPunchExportCommands(CMainFrame& frame) {
+  // A semaphore left taken by a program that ended while exporting would block every
+  // export: the main window starts a fresh one (one program runs per operator).
+  const wxString name = ProgramPunchExportSemaphore();
+  NamedSemaphore::Remove(name);
+  auto semaphore = std::make_shared<NamedSemaphore>();
+  if (!semaphore->Create(name, 1))
+    AfxMessageBox("The punch export semaphore cannot be created: " + semaphore->LastError(), MB_ICONWARNING);
+  frame.KeepWithWindow(semaphore);
+  AddMenuItem(frame);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { RunManualConversion(); }, ID_TIME_CLOCK_CONVERT);
+  frame.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+    event.Enable(g_login.HasLevelFor(kConversionAccessByte, theApp().m_accessLevels));
+  }, ID_TIME_CLOCK_CONVERT);
+}
+
+}  // namespace vigil

@@ -1,0 +1,123 @@
+#include "attendance/export/punch_export_drivers.h"
+
+#include "datastore/records/record_event.h"
+#include "eventlog/reader/event_reader.h"
+#include "platform/named_semaphore.h"
+
+#include <wx/datetime.h>
+
+#include <thread>
+
+namespace vigil {
+
+const char kPunchExportSemaphore[] = "TarvoSemaphoreVigilClientTrans";
+const char kPunchExportBusyText[] = "Duty transfer is busy, try again later !";
+const char kPunchExportMissingText[] = "VigilClient duty transfer is filed, try restart system !";
+
+namespace {
+
+using std::chrono::milliseconds;
+
+void Note(PunchConversionResult& result, PunchLineResult line, const CTimeClockExporter& exporter) {
+  if (line == PunchLineResult::Written) ++result.written;
+  if (line != PunchLineResult::Failed) return;
+  ++result.failed;
+  if (result.error.empty()) result.error = exporter.LastError();
+}
+
+void NoteFailure(PunchConversionResult& result, bool ok, const CTimeClockExporter& exporter) {
+  if (!ok && result.error.empty()) result.error = exporter.LastError();
+}
+
+}  // namespace
+
+PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const AttendanceSettings& settings,
+                                        PunchLookup& lookup, const PunchEventSource& source,
+                                        const PunchDay& start, const PunchDay& end) {
+  PunchConversionResult result;
+  NamedSemaphore semaphore;
+  if (!semaphore.Open(semaphoreName)) {
+    result.status = PunchConversionResult::NoSemaphore;
+    return result;
+  }
+  bool taken = semaphore.Wait(milliseconds(50));
+  if (!taken) {
+    std::this_thread::sleep_for(milliseconds(200));
+    taken = semaphore.Wait(milliseconds(50));
+  }
+  if (!taken) {
+    result.status = PunchConversionResult::Busy;
+    return result;
+  }
+  SemaphoreHold hold(semaphore, true);
+
+  wxDateTime first, last;
+  MakeValidDateTime(first, start.year, start.month, start.day, 1, 0, 0);
+  MakeValidDateTime(last, end.year, end.month, end.day, 1, 0, 0);
+  EventRecord buffer{};
+  CEventReader reader(source.dbMode, buffer);
+  CTimeClockExporter exporter(settings, lookup);
+  ZOdbcConnection unused;
+  ZOdbcConnection& conn = source.conn ? *source.conn : unused;
+
+  // The first period's output starts empty.
+  const int y0 = first.GetYear(), m0 = first.GetMonth() + 1, d0 = first.GetDay();
+  NoteFailure(result, exporter.PrepareOutputFile(y0, m0, d0, false, true), exporter);
+  wxDateTime day = first;
+  do {
+    const int y = day.GetYear(), m = day.GetMonth() + 1, d = day.GetDay();
+    reader.SetDateRange(y, m, d, y, m, d);
+    if (exporter.PrepareOutputFile(y, m, d, true, false)) {
+      while (reader.ReadNext(conn) == 1) Note(result, exporter.WriteRecordLine(buffer), exporter);
+      NoteFailure(result, exporter.FinishOutputFile(), exporter);
+    } else {
+      NoteFailure(result, false, exporter);
+      // The day's punches cannot go anywhere: each counts as a line not written.
+      while (reader.ReadNext(conn) == 1)
+        if (exporter.FormatLine(buffer)) ++result.failed;
+    }
+    day += wxDateSpan::Day();
+  } while (day.IsEarlierThan(last) || day.IsSameDate(last));
+  return result;
+}
+
+wxString PunchConversionMessage(const PunchConversionResult& result) {
+  switch (result.status) {
+    case PunchConversionResult::NoSemaphore: return kPunchExportMissingText;
+    case PunchConversionResult::Busy: return kPunchExportBusyText;
+    case PunchConversionResult::Done: break;
+  }
+  if (result.failed == 0 && result.error.empty()) return wxString();
+  return wxString::Format("%zu punch lines were written, %zu could not be written.\n", result.written,
+                          result.failed) +
+         result.error;
+}
+
+LiveExportResult ExportLivePunch(const wxString& semaphoreName, const AttendanceSettings& settings,
+                                 PunchLookup& lookup, const EventRecord& record, const PunchDay& day,
+                                 wxString& error) {
+  NamedSemaphore semaphore;
+  if (!semaphore.Open(semaphoreName)) {
+    error = wxString("The punch was not exported at once: ") + kPunchExportMissingText;
+    return LiveExportResult::Skipped;
+  }
+  if (!semaphore.Wait(milliseconds(2000))) {
+    error = "The punch was not exported at once: another export kept the export files for two seconds.";
+    return LiveExportResult::Skipped;
+  }
+  SemaphoreHold hold(semaphore, true);
+  CTimeClockExporter exporter(settings, lookup);
+  if (!exporter.PrepareOutputFile(day.year, day.month, day.day, true, false)) {
+    error = exporter.LastError();
+    return exporter.FormatLine(record) ? LiveExportResult::Failed : LiveExportResult::Filtered;
+  }
+  const PunchLineResult line = exporter.WriteRecordLine(record);
+  const bool published = exporter.FinishOutputFile();
+  if (line == PunchLineResult::Failed || !published) {
+    error = exporter.LastError();
+    return LiveExportResult::Failed;
+  }
+  return line == PunchLineResult::Written ? LiveExportResult::Written : LiveExportResult::Filtered;
+}
+
+}  // namespace vigil

@@ -1,0 +1,90 @@
+#pragma once
+// The punch-record exporter: attendance events (punches) become lines of the time-clock
+// export file that an outside payroll program reads, in the layout of the attendance
+// settings. Lines go into a working copy in the temporary folder ("Files"/"PathTmp",
+// default "Files"/"Path" + "Tmp/"); FinishOutputFile publishes it to the output folder.
+//
+// Calling order, per exported day: PrepareOutputFile, any number of WriteRecordLine,
+// FinishOutputFile. One thread at a time; the drivers serialise on the named export
+// semaphore from PrepareOutputFile to FinishOutputFile.
+//
+// Failures are never silent: a line that could not be written is reported as Failed
+// (and LastError says why), never counted as written; a write that fails part way is
+// taken back, so the file never ends in half a line.
+#include "attendance/export/punch_lookup.h"
+#include "link/event_record.h"
+#include "shell/settings/attendance_settings.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace vigil {
+
+enum class PunchLineResult { Filtered, Written, Failed };
+
+// The reader selection of the settings: every reader when "ATT_CHK_READER" is 0, else
+// the 32 entries (area and door in huge-door-group mode, else the door alone).
+bool IsAttendanceReader(const AttendanceSettings& settings, bool hugeDoorGroupMode, uint8_t area,
+                        uint8_t door);
+
+class CTimeClockExporter {
+ public:
+  // `settings` and `lookup` must outlive the exporter.
+  CTimeClockExporter(const AttendanceSettings& settings, PunchLookup& lookup);
+
+  // Chooses folders and file name for the day and opens the working copy: appended to
+  // when `append` (forced for a monthly file unless `allowTruncate`), else emptied.
+  // False when the working copy cannot be opened (LastError says why).
+  bool PrepareOutputFile(int year, int month, int day, bool append, bool allowTruncate);
+  // Filters the record and, when it passes, appends its line.
+  PunchLineResult WriteRecordLine(const EventRecord& record);
+  // Copies the working copy to the output folder (through a temporary name, so the
+  // reader of the output file never sees half a file); an empty working copy is
+  // removed and the output folder left alone. False when publishing failed.
+  bool FinishOutputFile();
+
+  // The line of a record as WriteRecordLine would write it (without leading and ending
+  // texts and line end); nullopt when the record is filtered out.
+  std::optional<wxString> FormatLine(const EventRecord& record);
+
+  // Printed by field kind 21; '?' until set.
+  void SetClassLetter(wchar_t letter) { m_classLetter = letter; }
+
+  const wxString& FileName() const { return m_fileName; }
+  const wxString& OutputFolder() const { return m_outputFolder; }
+  const wxString& TempFolder() const { return m_tempFolder; }
+  wxString WorkingCopyPath() const { return m_tempFolder + m_fileName; }
+  wxString OutputPath() const { return m_outputFolder + m_fileName; }
+  const wxString& LastError() const { return m_error; }
+
+ private:
+  bool Accepts(const EventRecord& record);
+  void LoadUser(const EventRecord& record);
+  wxString FormatField(int kind, const EventRecord& record);
+  wxString FunctionCode(const EventRecord& record) const;
+  wxString DoorNumber(const EventRecord& record) const;
+  uint32_t CardValue(const EventRecord& record);
+  wxString FormatRowNumber();
+  bool AppendLine(const wxString& text);
+  bool Fail(const wxString& what, int err);
+
+  const AttendanceSettings& m_settings;
+  PunchLookup& m_lookup;
+  wxDateTime m_eventTime;
+  UserRecord m_user{};
+  bool m_userFound = false;
+  int m_userAddress = 0;
+  wchar_t m_separator = 0;
+  wxString m_fileName, m_outputFolder, m_tempFolder;
+  wxString m_doorPadding;
+  bool m_prepared = false;
+  int64_t m_writePosition = 0;
+  int m_rowCounter = 0;
+  wchar_t m_classLetter = L'?';
+  wxString m_error;
+};
+
+}  // namespace vigil

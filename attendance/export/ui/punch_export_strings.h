@@ -1,0 +1,55 @@
+#pragma once
+// String-table ids of the punch export's parameters dialog.
+#include "attendance/export/punch_forms.h"
+
+#include <cstdint>
+
+namespace vigil {
+
+enum PunchExportStringId : uint32_t {
+  IDS_ATTPARA_CAPTION = 43000,
+  IDS_ATTPARA_CONVERT = 43001,
+  IDS_ATTPARA_EXIT = 43002,
+  IDS_ATTPARA_SAVE = 43003,
+  IDS_ATTPARA_SAVE_FILE = 43004,
+  IDS_ATTPARA_LOAD_FILE = 43005,
+  IDS_ATTPARA_START_DATE = 43006,
+  IDS_ATTPARA_END_DATE = 43007,
+  IDS_ATTPARA_GREGORIAN = 43008,
+  IDS_ATTPARA_ROC = 43009,
+  IDS_ATTPARA_KEY_FIRST = 43010,  // eight labels F1, F2, F1#, F2#, F3, F4, F3#, F4#
+  IDS_ATTPARA_NO_YEAR = 43018,
+  IDS_ATTPARA_WEEK_TABLE = 43019,
+  IDS_ATTPARA_READERS = 43020,
+  IDS_ATTPARA_IMMEDIATE = 43021,
+  IDS_ATTPARA_USER_STRING = 43022,  // "%d"
+  IDS_ATTPARA_SCHEDULED = 43023,
+  IDS_ATTPARA_REPEAT = 43024,
+  IDS_ATTPARA_SYMBOL = 43025,
+  IDS_ATTPARA_FIXED_FOLDER = 43026,
+  IDS_ATTPARA_FIXED_NAME = 43027,
+  IDS_ATTPARA_SORT = 43028,
+  IDS_ATTPARA_ROW_NUMBER = 43029,
+  IDS_ATTPARA_ONLY_LATCH = 43030,
+  IDS_ATTPARA_MONTHLY = 43031,
+  IDS_ATTPARA_ORDER = 43032,
+  IDS_ATTPARA_DATE_FORM = 43033,
+  IDS_ATTPARA_TIME_FORM = 43034,
+  IDS_ATTPARA_SEPARATOR = 43035,
+  IDS_ATTPARA_SEGMENT = 43036,  // "%c"
+  IDS_ATTPARA_FILE_HEAD = 43037,
+  IDS_ATTPARA_LEADING = 43038,
+  IDS_ATTPARA_FALLING = 43039,
+  IDS_ATTPARA_DEPARTMENT = 43040,
+  IDS_ATTPARA_LOAD_FAILED = 43041,  // "%s": the reason
+  IDS_ATTPARA_SAVE_FAILED = 43042,  // "%s": the reason
+  IDS_ATTPARA_MENU = 43043,         // the conversion command's menu item
+};
+
+// The labels of field kinds 0 to 28.
+constexpr uint32_t kFieldKindLabelIds[kFieldKindCount] = {10333, 10334, 10335, 10336, 10337, 10338, 10339, 10340,
+                                             10360, 10361, 10362, 10365, 10366, 10367, 10425, 10426,
+                                             10368, 10275, 10369, 10371, 10372, 10373, 10395, 10396,
+                                             131,   132,   10457, 10458, 10565};
+
+}  // namespace vigil

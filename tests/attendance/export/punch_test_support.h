@@ -1,0 +1,45 @@
+#pragma once
+// What the punch-export tests share: a lookup answering from a few users and names, a
+// profile in a folder of the test's own, and punch records.
+#include "attendance/export/punch_lookup.h"
+#include "link/event_record.h"
+#include "test_support.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+
+class FakePunchLookup : public PunchLookup {
+ public:
+  bool ReadUser(int address, UserRecord& rec) override;
+  wxString DepartmentName(int index) override;
+  wxString SecondDepartmentName(int index) override;
+  wxString DutyName(int index) override;
+  wxString DoorName(uint8_t area, uint8_t door) override;
+  uint8_t NodeFamily(uint8_t, uint8_t) override { return family; }
+  bool HugeDoorGroupMode() override { return huge; }
+
+  std::map<int, UserRecord> users;
+  uint8_t family = 0;
+  bool huge = true;
+  // Every name index asked for, to show that none lies outside its table.
+  std::vector<int> askedDepartments, askedDuties;
+};
+
+// A user with an employee number.
+UserRecord MakeUser(const std::string& employId);
+
+// The example punch: code 11, 2024-05-10 08:30:15 (a Friday), door 3, user 25, card
+// words 0001 and 0002, area 0.
+EventRecord ExamplePunch();
+
+// Opens a profile in `dir` whose data folder is dir/data/ and event folder dir/events/.
+void UseTestProfile(const TempDir& dir);
+
+// The lines of a CR LF text file.
+std::vector<std::string> FileLines(const std::string& path);
+
+}  // namespace vigil::test

@@ -1,0 +1,118 @@
+// The parameters dialog in a real window (a private Xvfb): it shows the profile's
+// values, saves them with its rules into the profile and the program's settings, keeps
+// them in ".att" files, and refuses a truncated file without changing what it shows.
+#include "../../widgets/gui_test_support.h"
+#include "attendance/export/ui/time_att_para_dialog.h"
+#include "platform/profile.h"
+#include "punch_test_support.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+class ParametersDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseTestProfile(dir);
+    dialog = std::make_unique<CTimeAttPara>(
+        nullptr, AppProfile(), applied,
+        [](uint8_t area, uint8_t door) {
+          if (area == 0 && door < 4) return wxString::Format("Gate %d", door);
+          if (area == 2 && door == 7) return wxString("Loading bay");
+          return wxString();
+        },
+        [](int index) { return index < 3 ? wxString::Format("Dept %d", index) : wxString(); }, false);
+  }
+  void TearDown() override {
+    dialog->Destroy();
+    dialog.release();
+  }
+  template <typename T>
+  T* Control(int id) {
+    return wxDynamicCast(dialog->FindWindow(id), T);
+  }
+
+  TempDir dir;
+  AttendanceSettings applied;
+  MessageRecorder messages;
+  std::unique_ptr<CTimeAttPara> dialog;
+};
+
+TEST_F(ParametersDialog, ShowsDefaultsAndSavesWithItsRules) {
+  dialog->Show();
+  EXPECT_EQ(Control<wxChoice>(CTimeAttPara::IDC_SEPARATOR)->GetSelection(), 1);
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::kKeyTextIds[2])->GetValue(), "3");  // F1#
+  EXPECT_EQ(Control<wxChoice>(CTimeAttPara::kFieldKindIds[0])->GetCount(), 29u);
+  EXPECT_EQ(Control<wxChoice>(CTimeAttPara::kFieldKindIds[0])->GetString(0), wxString::FromUTF8("日期"));
+  EXPECT_EQ(Control<wxChoice>(CTimeAttPara::kFieldKindIds[6])->GetStringSelection(), wxString::FromUTF8("=略過="));
+  EXPECT_EQ(Control<wxChoice>(CTimeAttPara::kDoorListIds[0])->GetCount(), 6u);  // "None" and five doors
+
+  Control<wxCheckBox>(CTimeAttPara::IDC_IMMEDIATE)->SetValue(true);
+  Control<wxCheckBox>(CTimeAttPara::IDC_SCHEDULED)->SetValue(true);
+  Control<wxChoice>(CTimeAttPara::kFieldKindIds[9])->SetSelection(21);
+  Control<wxChoice>(CTimeAttPara::kDoorListIds[1])->SetSelection(5);  // area 2, door 7
+  Control<wxCheckBox>(CTimeAttPara::IDC_READERS)->SetValue(true);
+  Control<wxDatePickerCtrl>(CTimeAttPara::IDC_START_DATE)->SetValue(wxDateTime(10, wxDateTime::May, 2024));
+  Control<wxDatePickerCtrl>(CTimeAttPara::IDC_END_DATE)->SetValue(wxDateTime(2, wxDateTime::May, 2024));
+  dialog->SaveParameters();
+
+  Profile& p = AppProfile();
+  EXPECT_EQ(p.GetProfileInt("Settings", "ATT_CHK_IMMTEXT", -1), 1);
+  EXPECT_EQ(p.GetProfileInt("Settings", "ATT_CHK_AUTOTEXT", -1), 0);
+  EXPECT_EQ(p.GetProfileInt("Settings", "ATT_CHK_ZONERANGE", -1), 1);
+  EXPECT_EQ(p.GetProfileInt("Settings", "ATT_SEL_READER1", -1), 7);
+  EXPECT_EQ(p.GetProfileInt("Settings", "ATT_SEL_HDGCTL1", -1), 2);
+  EXPECT_EQ(p.GetProfileInt("Settings", "ATT_SEL_DOORIDX1", -1), 5);
+  EXPECT_EQ(p.GetProfileInt("Settings", "ATT_SEL_READER", -1), 0);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DayEnd", -1), 10);
+  EXPECT_EQ(p.GetProfileString("Settings", "ATT_BREAK_OUT"), "3");
+  EXPECT_FALSE(Control<wxCheckBox>(CTimeAttPara::IDC_SCHEDULED)->GetValue()) << "the dialog shows what was saved";
+  // The program's settings take the saved values.
+  EXPECT_EQ(applied.checkImmText, 1);
+  EXPECT_EQ(applied.selReader[1], 7);
+  EXPECT_EQ(applied.itemSpace, 1);
+
+  ASSERT_TRUE(WaitForPaint({dialog.get()}));
+  SaveScreenshot(CaptureWindow(dialog.get()), "time-att-para");
+}
+
+TEST_F(ParametersDialog, ParameterFilesSaveLoadAndRefuseATruncatedOne) {
+  Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue("<<");
+  Control<wxChoice>(CTimeAttPara::IDC_DATE_FORM)->SetSelection(17);
+  const wxString path = wxString::FromUTF8(dir.File("layout.att"));
+  ASSERT_TRUE(dialog->SaveParameterFileTo(path));
+  EXPECT_EQ(ReadFileBytes(dir.File("layout.att")).size(), 2156u);
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "ATT_LEADINGSTR"), "<<") << "saving a file saves the profile first";
+
+  Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue("changed");
+  Control<wxChoice>(CTimeAttPara::IDC_DATE_FORM)->SetSelection(2);
+  WriteFileBytes(dir.File("cut.att"), ReadFileBytes(dir.File("layout.att")).substr(0, 1000));
+  EXPECT_FALSE(dialog->LoadParameterFileFrom(wxString::FromUTF8(dir.File("cut.att"))));
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("cut.att"), std::string::npos) << messages.Texts()[0];
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->GetValue(), "changed");
+  EXPECT_EQ(Control<wxChoice>(CTimeAttPara::IDC_DATE_FORM)->GetSelection(), 2);
+
+  // Saved with date form 2; loading the file shows its form 17 but saves nothing.
+  dialog->SaveParameters();
+  ASSERT_TRUE(dialog->LoadParameterFileFrom(path));
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->GetValue(), "<<");
+  EXPECT_EQ(Control<wxChoice>(CTimeAttPara::IDC_DATE_FORM)->GetSelection(), 17);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "YYMMDD", -1), 2);
+  EXPECT_EQ(applied.yymmdd, 2);
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,235 @@
+// The exporter on records: the lines of the settings' layouts, the filters, the bounded
+// table lookups, the working copy and its publication, and failures reported.
+#include "attendance/export/time_clock_exporter.h"
+
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "punch_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vigil {
+namespace {
+
+using test::ExamplePunch;
+using test::FileLines;
+
+class ExporterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::UseTestProfile(dir);
+    LoadAttendanceSettings(AppProfile(), settings);
+    settings.itemSpace = 1;
+    lookup.users[25] = test::MakeUser("A0025");
+  }
+
+  wxString Line(const EventRecord& record) {
+    CTimeClockExporter exporter(settings, lookup);
+    EXPECT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true)) << exporter.LastError();
+    const std::optional<wxString> line = exporter.FormatLine(record);
+    return line ? *line : wxString("<filtered>");
+  }
+
+  void SetSlots(std::initializer_list<int> kinds) {
+    int i = 0;
+    for (int k : kinds) settings.recordOrder[i++] = k;
+    for (; i < 10; ++i) settings.recordOrder[i] = 6;
+  }
+
+  test::TempDir dir;
+  AttendanceSettings settings;
+  test::FakePunchLookup lookup;
+};
+
+TEST_F(ExporterTest, DefaultLayoutExampleLine) {
+  EXPECT_EQ(Line(ExamplePunch()), "240510,0830,1,3,0000100002,A0025");
+
+  settings.checkSymbol = 1;
+  settings.checkRowNum = 1;
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+  ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+  ASSERT_TRUE(exporter.FinishOutputFile()) << exporter.LastError();
+  EXPECT_EQ(exporter.FileName(), "20240510.txt");
+  const std::vector<std::string> expected = {
+      R"("001","240510","0830","1","3","0000100002","A0025")",
+      R"("002","240510","0830","1","3","0000100002","A0025")"};
+  EXPECT_EQ(FileLines(dir.File("data/20240510.txt")), expected);
+  EXPECT_EQ(FileLines(dir.File("data/Tmp/20240510.txt")), expected);
+}
+
+TEST_F(ExporterTest, SkippedSlotsAndSeparators) {
+  const struct {
+    std::initializer_list<int> slots;
+    int separator;
+    const char* line;
+  } cases[] = {
+      {{6, 0, 1}, 1, ",240510,0830"},
+      {{0, 6, 6, 1}, 1, "240510,0830"},
+      {{0, 1, 3}, 3, "24051008303"},
+      {{0, 1}, 4, "240510\t0830"},
+      {{6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, 1, ""},
+      {{19, 26, 23, 7, 11}, 0, "(M)11 001 0 000025 "},
+  };
+  for (const auto& c : cases) {
+    SetSlots(c.slots);
+    settings.itemSpace = c.separator;
+    EXPECT_EQ(Line(ExamplePunch()), c.line);
+  }
+}
+
+TEST_F(ExporterTest, FunctionCodeField) {
+  SetSlots({2});
+  const struct {
+    uint8_t code, subFunc, subCode, extCode;
+    const char* text;
+  } cases[] = {
+      {49, 1, 0, 0, "ON "}, {49, 0, 0, 0, "OFF"}, {49, 2, 0, 0, "Off"}, {49, 3, 0, 0, "On"},
+      {49, 5, 0, 0, ""},    {50, 4, 0, 0, "Button Close(4)"}, {51, 2, 0, 0, "Button Open(2)"},
+      {11, 0, 0, 1, "----"}, {11, 0, 0x20, 0, "2"}, {11, 0, 0x40, 0, "3"}, {11, 0, 0xE0, 0, "8"},
+  };
+  for (const auto& c : cases) {
+    EventRecord r = ExamplePunch();
+    auto* b = reinterpret_cast<uint8_t*>(&r);
+    r.LOG_CODE = c.code;
+    b[14] = c.subFunc;
+    b[13] = c.subCode;
+    b[15] = c.extCode;
+    EXPECT_EQ(Line(r), c.text) << int(c.code) << " " << int(c.subFunc);
+  }
+}
+
+TEST_F(ExporterTest, MealCodeTemperatureAndCarPlate) {
+  SetSlots({24, 28});
+  settings.itemSpace = 1;
+  auto word = [](uint16_t v, bool complement) {
+    EventRecord r = ExamplePunch();
+    auto* b = reinterpret_cast<uint8_t*>(&r);
+    const uint16_t w = complement ? static_cast<uint16_t>(~v) : 1;
+    b[62] = v >> 8, b[63] = v & 0xFF, b[64] = w >> 8, b[65] = w & 0xFF;
+    return r;
+  };
+  StoreU16Field(lookup.users[25].carPlate, "ABC-123");
+  EXPECT_EQ(Line(word(7, true)), wxString::FromUTF8("餐碼:07,00.0"));
+  EXPECT_EQ(Line(word(3650, true)), "ABC-123,36.5");
+  EXPECT_EQ(Line(word(7, false)), "ABC-123,--.-");
+}
+
+// Table lookups stay inside their tables: a weekday byte outside 1..7, a weekday table
+// shorter than seven characters, a department index of 500 or more and a shift group of
+// 50 or more give empty texts and are never looked up.
+TEST_F(ExporterTest, TableLookupsAreBounded) {
+  SetSlots({16, 17, 18, 25});
+  settings.itemSpace = 8;
+  UserRecord& user = lookup.users[25];
+  user.dep1 = 255;
+  user.dep2 = 3;
+  user.gender = 0xC0 | 0x10;  // first department 3 * 256 + 255, second 256 + 3
+  user.dutyGroup = 50;
+  EventRecord r = ExamplePunch();
+  EXPECT_EQ(Line(r), "5:      :S259  :");
+  r.weekday = 0;
+  EXPECT_EQ(Line(r), ":      :S259  :");
+  r.weekday = 8;
+  EXPECT_EQ(Line(r), ":      :S259  :");
+  r.weekday = 7;
+  settings.weekTable = "71234";
+  EXPECT_EQ(Line(r), ":      :S259  :");
+  user.dep1 = 7;
+  user.gender = 0x40;
+  user.dutyGroup = 49;
+  EXPECT_EQ(Line(r), ":D263  :S3    :Shift49");
+  for (int index : lookup.askedDepartments) EXPECT_LT(index, 500);
+  for (int index : lookup.askedDuties) EXPECT_LT(index, 50);
+}
+
+TEST_F(ExporterTest, FiltersLeaveNoLine) {
+  EventRecord message = ExamplePunch();
+  message.LOG_TYPE = 0;
+  EventRecord alarm = ExamplePunch();
+  alarm.LOG_CODE = 17;
+  EventRecord damaged = ExamplePunch();  // completed from a crashed writer's fragment
+  damaged.CTL_TYPE = kFragmentFill;
+  for (const EventRecord& r : {message, alarm, damaged}) EXPECT_EQ(Line(r), "<filtered>");
+
+  settings.checkReader = 1;
+  settings.selReader[5] = 3;
+  settings.selHdgCtl[5] = 2;
+  EXPECT_EQ(Line(ExamplePunch()), "<filtered>");  // door 3 of area 0 is not selected
+  lookup.huge = false;                            // the door alone decides
+  EXPECT_NE(Line(ExamplePunch()), "<filtered>");
+
+  settings.checkReader = 0;
+  settings.checkDepartment = 1;
+  settings.selDepartment = 256 + 7;
+  EXPECT_EQ(Line(ExamplePunch()), "<filtered>");
+  lookup.users[25].dep1 = 7;
+  lookup.users[25].gender = 0x40;
+  EXPECT_NE(Line(ExamplePunch()), "<filtered>");
+}
+
+TEST_F(ExporterTest, FileNamesAndByteOrderMark) {
+  settings.fixFileName = 1;
+  settings.fileName = "ATT_YYYYMMDD.TXT";
+  settings.fileHead = "TA";
+  settings.ansiUtf8 = 2;
+  CTimeClockExporter exporter(settings, lookup);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, true, false));
+    ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+    ASSERT_TRUE(exporter.FinishOutputFile());
+  }
+  EXPECT_EQ(exporter.FileName(), "TAATT_20240510.TXT");
+  const std::string bytes = test::ReadFileBytes(dir.File("data/TAATT_20240510.TXT"));
+  const std::string line = "240510,0830,1,3,0000100002,A0025\r\n";
+  EXPECT_EQ(bytes, "\xEF\xBB\xBF" + line + line);
+
+  settings.fixFileName = 0;
+  settings.checkFileYYYYMM = 1;
+  settings.gregorian = 1;
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, false));
+  EXPECT_EQ(exporter.FileName(), "TA011305.txt");
+}
+
+// A day without punches, exported from an empty start, removes its empty working copy
+// and leaves the published file of an earlier export as it was.
+TEST_F(ExporterTest, EmptyDayLeavesPublishedFile) {
+  test::WriteFileBytes(dir.File("data/20240510.txt"), "earlier\r\n");
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  ASSERT_TRUE(exporter.FinishOutputFile());
+  EXPECT_EQ(::access(dir.File("data/Tmp/20240510.txt").c_str(), F_OK), -1);
+  EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")), "earlier\r\n");
+}
+
+// A line that cannot be written (a full disk; the working copy removed under the
+// export) is reported as failed, never counted as written, and leaves no part behind.
+TEST_F(ExporterTest, LineThatCannotBeWrittenIsReported) {
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  ASSERT_EQ(::unlink(dir.File("data/Tmp/20240510.txt").c_str()), 0);
+  EXPECT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Failed);
+  EXPECT_NE(exporter.LastError().Find("20240510.txt"), wxNOT_FOUND) << exporter.LastError();
+  EXPECT_EQ(::access(dir.File("data/Tmp/20240510.txt").c_str(), F_OK), -1);
+
+  ASSERT_EQ(::symlink("/dev/full", dir.File("data/Tmp/20240510.txt").c_str()), 0);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, true, false));
+  EXPECT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Failed);
+  EXPECT_NE(exporter.LastError().Find("20240510.txt"), wxNOT_FOUND) << exporter.LastError();
+
+  // An output folder that cannot be written is reported by the publication.
+  settings.fixFilePath = 1;
+  settings.filePath = wxString::FromUTF8(dir.File("data/missing/deeper/"));
+  ASSERT_EQ(::unlink(dir.File("data/Tmp/20240510.txt").c_str()), 0);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+  EXPECT_FALSE(exporter.FinishOutputFile());
+  EXPECT_NE(exporter.LastError().Find("missing/deeper"), wxNOT_FOUND) << exporter.LastError();
+}
+
+}  // namespace
+}  // namespace vigil
