@@ -131,6 +131,7 @@ bool Network::Load(const std::string& path, std::string& error) {
       Controller& ctl = m_controllers[area * 256 + node];
       LoadDirectControl(n, node, ctl.direct);
       SeedControllerModel(n, ctl);
+      LoadLiftModels(n, ctl.lifts);
     }
   }
   return true;
@@ -353,6 +354,7 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
   if (ModelAnswersFirst(ctl.model, family, info.CtlCode[node], body)) {
     return ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status, handled);
   }
+  if (RunLiftCommand(ctl.lifts, family, body, status, data)) return data;
   const uint8_t outputsBefore = ctl.direct.outputs;
   if ((extended && RunParkingCommand(ctl.direct.parking, body, data, status)) ||
       RunReaderCommand(ctl.direct, id, body, data, status) ||
