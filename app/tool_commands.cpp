@@ -1,6 +1,7 @@
 #include "app/tool_commands.h"
 
 #include "access/common/access_tool_windows.h"
+#include "access/lift/ui/user_floor_area_dialog.h"
 #include "app/access_tool_context.h"
 #include "app/control_commands.h"
 #include "attendance/salary/ui/salary_command.h"
@@ -13,6 +14,7 @@
 #include "shell/frame/command_ids.h"
 #include "shell/settings/language_id.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/frame/ui/maker_links.h"
 #include "shell/settings/ui/system_para_dialog.h"
 
 #include <memory>
@@ -56,6 +58,20 @@ void BindToolCommands(CMainFrame& frame) {
   }, ID_SET_CARD_TEXT_FORMAT);
   // Salary data: one window, brought to the front when open.
   BindSalaryCommand(frame, ID_SET_SALARY, theApp(), theApp().m_odbc);
+  // Lift floors per lift, with user 1 shown first.
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    CClientApp& app = theApp();
+    UserFloorAreaContext context;
+    context.store = &app;
+    context.link = &app.m_jsonClient;
+    context.table = g_pAreaNodeTable;
+    context.userCount = uint32_t(app.m_nMaxUsers);
+    context.chooseFile = &ChooseFileInDataFolder;
+    context.help.manual = MakerManualUrl("VigilClientSQL_Lift Floor Setting", IsChineseSystemLanguage());
+    context.help.faq = MakerFaqUrl(71, IsChineseSystemLanguage());
+    context.loadNetwork = [&app] { app.m_jsonClient.ConnectAndLoadNetwork(false); };
+    RunLiftFloorsPerLift(&frame, std::move(context));
+  }, ID_SET_LIFT_FLOORS);
 }
 
 }  // namespace vigil
