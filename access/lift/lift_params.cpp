@@ -29,9 +29,10 @@ LiftAccessParams Params(uint32_t capacity, uint32_t width, uint32_t base, uint32
 
 // The installation-sized table: the more users, the fewer floors each.
 LiftAccessParams InstallationTable(uint32_t maxUsers, uint32_t perFrame) {
-  if (maxUsers > 32768) return Params(maxUsers, 16, kExtendedBase, perFrame, LiftFrameKind::kExtended, LiftFrameKind::kExtended);
-  if (maxUsers > 16384) return Params(maxUsers, 32, kExtendedBase, perFrame, LiftFrameKind::kExtended, LiftFrameKind::kExtended);
-  return Params(16384, 64, kExtendedBase, perFrame, LiftFrameKind::kExtended, LiftFrameKind::kExtended);
+  constexpr auto kExt = LiftFrameKind::kExtended;
+  if (maxUsers > 32768) return Params(maxUsers, 16, kExtendedBase, perFrame, kExt, kExt);
+  if (maxUsers > 16384) return Params(maxUsers, 32, kExtendedBase, perFrame, kExt, kExt);
+  return Params(16384, 64, kExtendedBase, perFrame, kExt, kExt);
 }
 
 LiftAccessParams Memory(uint32_t capacity, uint32_t base) {

@@ -227,7 +227,8 @@ void CDlgUserFloor::StoreGrid() {
 void CDlgUserFloor::SelectGroup(int group) {
   StoreGrid();
   m_group = group;
-  for (int k = 0; k < kGroupFloors; ++k) m_floors[size_t(k)]->SetLabel(wxString::Format("%02d", group * kGroupFloors + k + 1));
+  for (int k = 0; k < kGroupFloors; ++k)
+    m_floors[size_t(k)]->SetLabel(wxString::Format("%02d", group * kGroupFloors + k + 1));
   ShowFloorNames();
   ShowUser();
 }

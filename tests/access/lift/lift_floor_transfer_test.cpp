@@ -181,7 +181,8 @@ TEST_F(LiftFloorTransferTest, RefusedFrameOffersRetryThenCancelEndsTheTransfer) 
   ASSERT_EQ("OK", sim->Control("MISBEHAVE status 2").substr(0, 2));
   const LiftAccessParams forwarded = ForwardedLiftParams(LiftCapacityChoice::k630, 20000, 13, kUserFloorTableUsers);
   EXPECT_EQ(LiftTransferResult::kCancelled,
-            LiftFloorTransfer(*link, Forwarded(kForwarder13, 9), forwarded).Write(Pattern(kUserFloorTableUsers), 0, 20));
+            LiftFloorTransfer(*link, Forwarded(kForwarder13, 9), forwarded)
+                .Write(Pattern(kUserFloorTableUsers), 0, 20));
   ASSERT_EQ(2u, prompts.texts.size());
   EXPECT_NE(std::string::npos, prompts.texts[1].find("Via(023) to 09\n"));
   EXPECT_EQ(1u, Bodies(kForwarder13, 0x23).size());

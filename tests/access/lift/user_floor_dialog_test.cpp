@@ -104,7 +104,9 @@ class UserFloorDialogTest : public ::testing::Test {
     event.SetEventObject(&spin);
     spin.GetEventHandler()->ProcessEvent(event);
   }
-  static wxCheckBox& Box(wxWindow& dialog, int k) { return Get<wxCheckBox>(dialog, CDlgUserFloor::IDC_FIRST_FLOOR + k); }
+  static wxCheckBox& Box(wxWindow& dialog, int k) {
+    return Get<wxCheckBox>(dialog, CDlgUserFloor::IDC_FIRST_FLOOR + k);
+  }
 
   TempDir dir;
   std::string data;
