@@ -2,6 +2,7 @@
 
 #include "access/antipassback/ui/card_anti_dialog.h"
 #include "access/common/access_tool_windows.h"
+#include "access/lift/ui/user_floor_area_dialog.h"
 #include "access/user/editor/ui/card_edit_command.h"
 #include "app/access_tool_context.h"
 #include "app/attendance_tool_context.h"
@@ -12,8 +13,8 @@
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "attendance/worktime/ui/work_time_windows.h"
-#include "eventlog/ui/msg_doc.h"
 #include "eventlog/report/ui/report_commands.h"
+#include "eventlog/ui/msg_doc.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
 #include "link/floorplan/points/io_point_names.h"
@@ -22,6 +23,7 @@
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/frame/ui/maker_links.h"
 #include "shell/settings/language_id.h"
 #include "shell/settings/ui/card_text_dialog.h"
 #include "shell/settings/ui/system_para_dialog.h"
@@ -99,6 +101,20 @@ void BindToolCommands(CMainFrame& frame) {
   }, ID_SET_ACCESS_STATUS);
   // The punch export: its semaphore and the manual time-clock conversion.
   BindPunchExportCommands(frame);
+  // Lift floors per lift, with user 1 shown first.
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    CClientApp& app = theApp();
+    UserFloorAreaContext context;
+    context.store = &app;
+    context.link = &app.m_jsonClient;
+    context.table = g_pAreaNodeTable;
+    context.userCount = uint32_t(app.m_nMaxUsers);
+    context.chooseFile = &ChooseFileInDataFolder;
+    context.help.manual = MakerManualUrl("VigilClientSQL_Lift Floor Setting", IsChineseSystemLanguage());
+    context.help.faq = MakerFaqUrl(71, IsChineseSystemLanguage());
+    context.loadNetwork = [&app] { app.m_jsonClient.ConnectAndLoadNetwork(false); };
+    RunLiftFloorsPerLift(&frame, std::move(context));
+  }, ID_SET_LIFT_FLOORS);
 }
 
 }  // namespace vigil

@@ -43,21 +43,48 @@ bool EndsWithLineEnd(const std::string& bytes, bool utf16) {
   return !bytes.empty() && bytes.back() == '\n';
 }
 
+bool HasUtf8Mark(const std::string& bytes) {
+  return bytes.size() >= 3 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB && uint8_t(bytes[2]) == 0xBF;
+}
+
+// Reads the lines of `path`, whose bytes are `bytes`, with narrow text in `codePage`.
+bool ReadLines(const wxString& path, const std::string& bytes, int codePage, std::vector<wxString>& lines,
+               TextFormError& error);
+
+// The whole file, or false with `error` set.
+bool ReadFileBytes(const wxString& path, std::string& bytes, TextFormError& error) {
+  int err = 0;
+  if (ReadAllBytes(path, bytes, err)) return true;
+  error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(err)));
+  return false;
+}
+
 }  // namespace
 
 bool ReadTextFormLines(const wxString& path, std::vector<wxString>& lines, TextFormError& error) {
   lines.clear();
   std::string bytes;
-  int err = 0;
-  if (!ReadAllBytes(path, bytes, err)) {
-    error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(err)));
-    return false;
-  }
-  const bool utf16 = IsUtf16(bytes);
+  if (!ReadFileBytes(path, bytes, error)) return false;
+  const bool utf8 = !IsUtf16(bytes) && !bytes.empty() && !wxString::FromUTF8(bytes.data(), bytes.size()).empty();
+  return ReadLines(path, bytes, utf8 ? kUtf8CodePage : -1, lines, error);
+}
 
+bool ReadTextFormLinesInCodePage(const wxString& path, int codePage, std::vector<wxString>& lines,
+                                 TextFormError& error) {
+  lines.clear();
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, error)) return false;
+  return ReadLines(path, bytes, HasUtf8Mark(bytes) ? kUtf8CodePage : codePage, lines, error);
+}
+
+namespace {
+
+bool ReadLines(const wxString& path, const std::string& bytes, int codePage, std::vector<wxString>& lines,
+               TextFormError& error) {
+  const bool utf16 = IsUtf16(bytes);
+  int err = 0;
   CStdioFileEx file;
-  if (!utf16 && !bytes.empty() && !wxString::FromUTF8(bytes.data(), bytes.size()).empty())
-    file.SetCodePage(kUtf8CodePage);
+  file.SetCodePage(codePage);
   if (!file.Open(path, CStdioFileEx::modeRead | CStdioFileEx::typeText, &err)) {
     error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(err)));
     return false;
@@ -82,5 +109,7 @@ bool ReadTextFormLines(const wxString& path, std::vector<wxString>& lines, TextF
   }
   return true;
 }
+
+}  // namespace
 
 }  // namespace vigil

@@ -18,4 +18,10 @@ constexpr size_t kTextFormMaxLineChars = 1023;
 // cannot be read, is cut in the middle of a line or holds an over-long line.
 bool ReadTextFormLines(const wxString& path, std::vector<wxString>& lines, TextFormError& error);
 
+// The same for a form whose writer chose the encoding: narrow text is read in
+// `codePage` (as CStdioFileEx::SetCodePage takes it), unless the file begins with a
+// UTF-8 mark (read as UTF-8) or FF FE (read as UTF-16LE).
+bool ReadTextFormLinesInCodePage(const wxString& path, int codePage, std::vector<wxString>& lines,
+                                 TextFormError& error);
+
 }  // namespace vigil

@@ -6,12 +6,8 @@
 
 namespace vigil {
 
-namespace {
-constexpr int kUtf8CodePage = 65001;
-}  // namespace
-
-TextFormWriter::TextFormWriter(const wxString& path) : m_path(path) {
-  m_file.SetCodePage(kUtf8CodePage);
+TextFormWriter::TextFormWriter(const wxString& path, int codePage) : m_path(path) {
+  m_file.SetCodePage(codePage);
   m_file.SetWriteBom(false);
 }
 

@@ -126,7 +126,14 @@ family's layout and capacity, 0x57 door maps, 0x89 per-door zones, 0x26 site cod
 a begin date and times of day and the read-back 0x87 (families 18, 22),
 0x23/0x28 clock, 0x2A time zones, 0x32/0x2B door groups, 0x2C holidays, 0x4D aliases and
 start dates, 0x88 validity dates, and on family 22 the extended 0x2E/0x2B aliases and
-dates. The anti-passback map (15000 users, "inside" and "initial" bitmaps; "initial" is
+dates. Lift controllers keep floor tables: 0x47/0x48 by user address
+(families 5, 15, 17, 19: 4 bytes a user; 6, 7, 12: 8 bytes; status 1 written, 3 read),
+0x20/0x12 in 16-bit memory, and on families 18 and 22 0xA5 writes and 8-byte 0xA4 reads
+from 0x50000 on (status 4 written, 3 read; a read answers the count, then the bytes).
+Lift controllers behind a forwarder: 0x23 <length> <frame> on families 0-4 and 13,
+0x30 <port> 00 64 <length, 2 bytes> <frame> on 18 and 22 (port 2 for sub-addresses above
+8, else 1; the wrong port is refused); 0x24 to a sub-address answers its model code in
+reply byte 15, set by the node key "lift_models" ({"<sub-address>": <model>}). The anti-passback map (15000 users, "inside" and "initial" bitmaps; "initial" is
 the bits the resets set): family 13 0x1A reads, 0x2E sets one user, 0x27 resets all,
 0x14 the parking counts (cards inside from the map); family 22 0x8A 0x00 reads, 0x8A
 0x01 sets one user, 0x86 0x01 <first> <last> 0x01 resets a range (a refused command

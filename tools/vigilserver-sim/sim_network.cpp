@@ -139,6 +139,7 @@ bool Network::Load(const std::string& path, std::string& error) {
         AddMailboxes(info.IOSta[node], static_cast<int>(n["mailboxes"].asUInt()));
       }
       SeedControllerModel(n, ctl);
+      LoadLiftModels(n, ctl.lifts);
     }
   }
   return true;
@@ -366,6 +367,7 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
       RunDioCommand(id, body, info.IOSta[node], data, status)) {
     return data;
   }
+  if (RunLiftCommand(ctl.lifts, family, body, status, data)) return data;
   const uint8_t outputsBefore = ctl.direct.outputs;
   if ((extended && RunParkingCommand(ctl.direct.parking, body, data, status)) ||
       RunReaderCommand(ctl.direct, id, body, data, status) ||

@@ -1,0 +1,64 @@
+#include "access/lift/lift_floor_transfer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vigil {
+
+namespace {
+// Status of the reply to a read that carries the data.
+const std::vector<uint8_t> kReadAccepted{2, 3};
+// Read data begins at this byte of the reply.
+constexpr size_t kReplyDataAt = 4;
+}  // namespace
+
+LiftFloorTransfer::LiftFloorTransfer(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
+                                     ControllerCommandSender::Pause pause)
+    : m_sender(link, std::move(pause)), m_route(route), m_params(params) {}
+
+wxString LiftFloorTransfer::PromptSuffix() const {
+  return m_route.forwarded ? wxString::Format("Via(%03d) to %02d\n", int(m_route.forwarder), int(m_route.target))
+                           : wxString::Format(" Direct to %02d\n", int(m_route.target));
+}
+
+bool LiftFloorTransfer::Clamp(const FloorTable& table, uint32_t& first, uint32_t& last) const {
+  LiftAccessParams bounded = m_params;
+  bounded.capacity = std::min<uint32_t>(bounded.capacity, uint32_t(table.Users()));
+  if (bounded.capacity == 0) return false;
+  ClampLiftRange(bounded, first, last);
+  return true;
+}
+
+LiftTransferResult LiftFloorTransfer::Write(const FloorTable& table, uint32_t first, uint32_t last,
+                                            const Step& step) {
+  if (m_params.write == LiftFrameKind::kNone || !Clamp(table, first, last)) return LiftTransferResult::kNoFrame;
+  CommandRule rule(m_route.forwarded ? std::vector<uint8_t>{1, 3, 4} : std::vector<uint8_t>{1, 4}, 1, 0,
+                   PromptSuffix());
+  for (uint32_t user = first; user <= last;) {
+    const uint32_t n = UsersInLiftFrame(m_params, m_params.write, user, last);
+    if (!m_sender.Send(m_route.area, LiftWriteBody(m_route, m_params, user, n, table), rule))
+      return LiftTransferResult::kCancelled;
+    if (step) step(user, n);
+    user += n;
+  }
+  return LiftTransferResult::kDone;
+}
+
+LiftTransferResult LiftFloorTransfer::Read(FloorTable& table, uint32_t first, uint32_t last, const Step& step) {
+  if (m_params.read == LiftFrameKind::kNone || !Clamp(table, first, last)) return LiftTransferResult::kNoFrame;
+  const size_t entryBytes = m_params.EntryBytes();
+  CommandRule rule(kReadAccepted, 1, 0, PromptSuffix());
+  for (uint32_t user = first; user <= last;) {
+    const uint32_t n = UsersInLiftFrame(m_params, m_params.read, user, last);
+    rule.replyBytes = kReplyDataAt + n * entryBytes;
+    if (!m_sender.Send(m_route.area, LiftReadBody(m_route, m_params, user, n), rule))
+      return LiftTransferResult::kCancelled;
+    for (uint32_t k = 0; k < n; ++k)
+      std::copy_n(m_sender.Reply() + kReplyDataAt + k * entryBytes, entryBytes, table.Entry(user + k));
+    if (step) step(user, n);
+    user += n;
+  }
+  return LiftTransferResult::kDone;
+}
+
+}  // namespace vigil

@@ -1,0 +1,47 @@
+#pragma once
+// Writes a range of users' floor rights to one lift controller, or reads them back,
+// frame by frame through the server link. A frame that is not accepted offers Retry
+// (the same frame again) and Cancel (the transfer ends; what went before stays).
+#include "access/lift/floor_table.h"
+#include "access/lift/lift_frames.h"
+#include "access/lift/lift_params.h"
+#include "link/download/controller_command.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace vigil {
+
+class CJsonClient;
+
+enum class LiftTransferResult {
+  kDone,
+  kCancelled,    // a frame failed and the operator cancelled
+  kNoFrame,      // the controller has no frame for this transfer; nothing was sent
+};
+
+class LiftFloorTransfer {
+ public:
+  // Called after each accepted frame with its first user and its number of users.
+  using Step = std::function<void(uint32_t first, uint32_t users)>;
+
+  LiftFloorTransfer(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
+                    ControllerCommandSender::Pause pause = {});
+
+  // Users `first`..`last`, the range first brought into the controller's capacity and
+  // the table. A read fills bytes 0 .. EntryBytes() - 1 of each user's entry.
+  LiftTransferResult Write(const FloorTable& table, uint32_t first, uint32_t last, const Step& step = {});
+  LiftTransferResult Read(FloorTable& table, uint32_t first, uint32_t last, const Step& step = {});
+
+ private:
+  // " Direct to %02d\n" or "Via(%03d) to %02d\n" after the download error text.
+  wxString PromptSuffix() const;
+  // False when the range is empty after clamping.
+  bool Clamp(const FloorTable& table, uint32_t& first, uint32_t& last) const;
+
+  ControllerCommandSender m_sender;
+  LiftRoute m_route;
+  LiftAccessParams m_params;
+};
+
+}  // namespace vigil

@@ -1,0 +1,65 @@
+#include "access/lift/lift_write.h"
+
+#include "access/lift/lift_floor_transfer.h"
+#include "access/lift/lift_floor_text.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr uint8_t kLiftEnabled = 0x01;
+
+wxString FrameLine(const LiftControllerAddress& a, uint32_t first, uint32_t last) {
+  return a.subNode == 0 ? wxString::Format("--  Area:%d: Node:%d   User:%u~%u", a.area, a.node, first, last)
+                        : wxString::Format("--  Area:%d  Node:%d  SubNode:%d   User:%u~%u", a.area, a.node,
+                                           a.subNode, first, last);
+}
+
+}  // namespace
+
+bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
+               uint32_t userCount, const FloorTable& floors, uint32_t first, uint32_t last,
+               const std::function<void(const wxString&)>& status, ControllerCommandSender::Pause pause) {
+  LiftRoute route;
+  const auto params = QueryLiftParams(link, table, address, userCount, route, pause);
+  if (!params) return false;
+  ClampPerLiftRange(*params, first, last);
+  const auto step = [&](uint32_t from, uint32_t users) {
+    if (status) status(FrameLine(address, from, from + users - 1));
+  };
+  // A lift without a write frame or a cancelled frame still counts as done.
+  LiftFloorTransfer(link, route, *params, std::move(pause)).Write(floors, first, last, step);
+  return true;
+}
+
+LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, const AreaNodeTable& table,
+                                  uint32_t userCount, uint32_t first, uint32_t last,
+                                  const std::function<void(const wxString&)>& status,
+                                  ControllerCommandSender::Pause pause) {
+  LiftWriteResult result;
+  FloorTable floors(kLiftFloorArrayUsers);
+  for (int lift = 0; lift < kLifts; ++lift) {
+    LiftRecord rec{};
+    // A lift never saved has no record yet and reads as the default, which is disabled;
+    // a failed database read is told by the record store and leaves the default too.
+    store.ReadLiftRecord(store.m_odbc, lift, rec);
+    if ((rec.flags & kLiftEnabled) == 0) {
+      if (status) status(wxString::Format("Lift:%02d disabled and skiped download !", lift + 1));
+      continue;
+    }
+    if (!store.ReadLiftFloorArray(store.m_odbc, lift, floors.Bytes().data())) {
+      if (status) status(wxString::Format("Lift:%02d floor data cannot be read !", lift + 1));
+      result.stopped = true;
+      break;
+    }
+    if (!WriteLift(link, table, {rec.area, rec.node, rec.subNode}, userCount, floors, first, last, status, pause)) {
+      result.stopped = true;
+      break;
+    }
+    ++result.written;
+  }
+  if (status) status(wxString::Format("Total %d Lifts Downloaded !", result.written));
+  return result;
+}
+
+}  // namespace vigil

@@ -1,0 +1,32 @@
+#pragma once
+// The per-lift editor's write: every enabled lift of the record store gets its floor
+// array, users first..last (each lift's range cut to its controller), one lift after
+// the other. A lift whose controller cannot be used ends the write; a lift whose frames
+// the operator cancelled counts as written and the next lift follows.
+#include "access/lift/lift_params_query.h"
+#include "datastore/client_record_store.h"
+
+#include <functional>
+
+namespace vigil {
+
+struct LiftWriteResult {
+  int written = 0;
+  bool stopped = false;  // a lift's controller could not be used
+};
+
+// `status` receives the progress line: "--  Area:...  User:a~b" per frame, "Lift:%02d
+// disabled and skiped download !" per disabled lift and "Total %d Lifts Downloaded !"
+// at the end.
+LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, const AreaNodeTable& table,
+                                  uint32_t userCount, uint32_t first, uint32_t last,
+                                  const std::function<void(const wxString&)>& status,
+                                  ControllerCommandSender::Pause pause = {});
+
+// One lift: its parameters, then users first..last of `floors`. False only when the
+// controller could not be used (after its message).
+bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
+               uint32_t userCount, const FloorTable& floors, uint32_t first, uint32_t last,
+               const std::function<void(const wxString&)>& status, ControllerCommandSender::Pause pause = {});
+
+}  // namespace vigil

@@ -1,0 +1,374 @@
+#include "access/lift/ui/user_floor_dialog.h"
+
+#include "access/lift/floor_access_text.h"
+#include "platform/message_box.h"
+#include "platform/utf16_field.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kGroupFloors = 16;
+constexpr int kGroups = kLiftFloors / kGroupFloors;
+const char kSettings[] = "Settings";
+const char kFloorWildcard[] = "User Floor Data(*.floor)|*.floor";
+const char kTextWildcard[] = "Private Floor Access(*.txt)|*.txt|Excel File(*.csv)|*.csv";
+
+wxString GroupText(int group) {
+  return wxString::Format("%02d ~ %02d", group * kGroupFloors + 1, (group + 1) * kGroupFloors);
+}
+
+}  // namespace
+
+CDlgUserFloor::CDlgUserFloor(wxWindow* parent, UserFloorContext context)
+    : wxDialog(parent, IDD, "Floor Access Editing", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_context(std::move(context)) {
+  Profile& profile = *m_context.profile;
+  for (int slot = 0; slot < kLiftSlots; ++slot) {
+    const int value = profile.GetProfileInt(kSettings, wxString::Format("LIFT_SEL_%d", slot + 1), 0);
+    m_selection[size_t(slot)] = value >= 0 && value <= kLiftSlots ? value : 0;
+  }
+  BuildControls();
+  LoadNames();
+  LoadControllerTable();
+  ShowFloorNames();
+  ShowUser();
+  CentreOnParent();
+}
+
+void CDlgUserFloor::BuildControls() {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  const auto label = [this](wxSizer* row, const wxString& text) {
+    row->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+  };
+
+  auto* where = new wxBoxSizer(wxHORIZONTAL);
+  label(where, "User");
+  // Users beyond the 20,000 of the floor table cannot be edited here.
+  const int users = int(std::min<uint32_t>(std::max<uint32_t>(m_context.maxUsers, 1), kUserFloorTableUsers));
+  m_userSpin = new wxSpinCtrl(this, IDC_USER, wxString(), wxDefaultPosition, wxSize(160, -1), wxSP_ARROW_KEYS, 0,
+                              users - 1, 0);
+  where->Add(m_userSpin);
+  m_userName = new wxStaticText(this, IDC_USER_NAME, wxString(), wxDefaultPosition, wxSize(160, -1));
+  where->Add(m_userName, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+  m_card = new wxStaticText(this, IDC_CARD, wxString(), wxDefaultPosition, wxSize(120, -1));
+  where->Add(m_card, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+  label(where, "Area");
+  m_area = new wxChoice(this, IDC_AREA);
+  for (size_t a = 0; a < m_context.areaNames.size(); ++a)
+    m_area->Append(wxString::Format("%02d:%s", int(a), m_context.areaNames[a]));
+  m_area->SetSelection(0);
+  where->Add(m_area);
+  label(where, "First controller");
+  m_node = new wxChoice(this, IDC_NODE);
+  for (int n = 1; n <= 254; ++n) m_node->Append(wxString::Format("%03d", n));
+  m_node->SetSelection(0);
+  where->Add(m_node);
+  top->Add(where, 0, wxALL, 6);
+
+  auto* mode = new wxBoxSizer(wxHORIZONTAL);
+  m_direct = new wxRadioButton(this, IDC_DIRECT, "Direct", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_forwarded = new wxRadioButton(this, IDC_FORWARDED, "Forwarded");
+  (m_context.profile->GetProfileInt(kSettings, "LIFT_DIRECT_BYPASS", 0) ? m_forwarded : m_direct)->SetValue(true);
+  mode->Add(m_direct, 0, wxALIGN_CENTER_VERTICAL);
+  mode->Add(m_forwarded, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+  label(mode, "Capacity");
+  m_capacity = new wxChoice(this, IDC_CAPACITY);
+  for (const wxString& item : {wxString("  630 (MX408H)"), wxString(" 1024 (MX447Hv3)"), wxString(" 3072 (MX451H3K)"),
+                               wxString::Format("%05u (EV5)", m_context.maxUsers)})
+    m_capacity->Append(item);
+  m_capacity->SetSelection(1);
+  mode->Add(m_capacity);
+  label(mode, "Users");
+  m_first = new wxTextCtrl(this, IDC_RANGE_FIRST,
+                           wxString::Format("%d", m_context.profile->GetProfileInt(kSettings, "CARD_LOOP_START", 100)),
+                           wxDefaultPosition, wxSize(70, -1));
+  m_last = new wxTextCtrl(this, IDC_RANGE_LAST,
+                          wxString::Format("%d", m_context.profile->GetProfileInt(kSettings, "CARD_LOOP_END", 200)),
+                          wxDefaultPosition, wxSize(70, -1));
+  mode->Add(m_first);
+  label(mode, "~");
+  mode->Add(m_last);
+  top->Add(mode, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
+
+  auto* lifts = new wxFlexGridSizer(6, wxSize(4, 4));
+  for (int slot = 0; slot < kLiftSlots; ++slot) {
+    m_lifts[size_t(slot)] = new wxChoice(this, LiftSlotId(slot), wxDefaultPosition, wxSize(130, -1));
+    lifts->Add(m_lifts[size_t(slot)]);
+  }
+  top->Add(lifts, 0, wxALL, 6);
+
+  auto* groups = new wxBoxSizer(wxHORIZONTAL);
+  for (int g = 0; g < kGroups; ++g) groups->Add(new wxButton(this, IDC_FIRST_GROUP + g, GroupText(g)), 0, wxRIGHT, 4);
+  top->Add(groups, 0, wxLEFT | wxRIGHT, 6);
+
+  auto* floors = new wxFlexGridSizer(4, wxSize(6, 2));
+  for (int row = 0; row < kGroupFloors / 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      const int k = column * (kGroupFloors / 2) + row;
+      m_floors[size_t(k)] = new wxCheckBox(this, IDC_FIRST_FLOOR + k, wxString::Format("%02d", k + 1));
+      m_floorNames[size_t(k)] = new wxStaticText(this, IDC_FIRST_FLOOR_NAME + k, wxString(), wxDefaultPosition,
+                                                 wxSize(200, -1));
+      floors->Add(m_floors[size_t(k)], 0, wxALIGN_CENTER_VERTICAL | wxLEFT, column == 0 ? 0 : 16);
+      floors->Add(m_floorNames[size_t(k)], 0, wxALIGN_CENTER_VERTICAL);
+    }
+  }
+  top->Add(floors, 0, wxALL, 6);
+
+  m_progress = new wxGauge(this, IDC_PROGRESS, 1);
+  top->Add(m_progress, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  for (auto [id, text] : {std::pair{IDC_SAVE, "Save"}, {IDC_LOAD, "Load"}, {IDC_EXPORT, "Export"},
+                          {IDC_IMPORT, "Import"}, {IDC_SINGLE_DOWNLOAD, "Download user"},
+                          {IDC_SINGLE_READ_BACK, "Read user"}, {IDC_RANGE_DOWNLOAD, "Download range"},
+                          {IDC_RANGE_READ_BACK, "Read range"}, {IDC_EXIT, "Exit"}})
+    buttons->Add(new wxButton(this, id, text), 0, wxRIGHT, 4);
+  top->Add(buttons, 0, wxALL, 6);
+  SetSizerAndFit(top);
+
+  m_userSpin->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) {
+    StoreGrid();
+    m_user = m_userSpin->GetValue();
+    ShowUser();
+  });
+  m_node->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    LoadNames();
+    LoadControllerTable();
+    ShowFloorNames();
+    ShowUser();
+  });
+  for (int slot = 0; slot < kLiftSlots; ++slot) {
+    m_lifts[size_t(slot)]->Bind(wxEVT_CHOICE, [this, slot](wxCommandEvent&) {
+      m_selection[size_t(slot)] = m_lifts[size_t(slot)]->GetSelection();
+      m_context.profile->WriteProfileInt(kSettings, wxString::Format("LIFT_SEL_%d", slot + 1),
+                                         m_selection[size_t(slot)]);
+    });
+  }
+  for (int g = 0; g < kGroups; ++g)
+    Bind(wxEVT_BUTTON, [this, g](wxCommandEvent&) { SelectGroup(g); }, IDC_FIRST_GROUP + g);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSave(); }, IDC_SAVE);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLoad(); }, IDC_LOAD);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport(); }, IDC_EXPORT);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport(); }, IDC_IMPORT);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSingleDownload(); }, IDC_SINGLE_DOWNLOAD);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSingleReadBack(); }, IDC_SINGLE_READ_BACK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRangeDownload(); }, IDC_RANGE_DOWNLOAD);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRangeReadBack(); }, IDC_RANGE_READ_BACK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExit(); }, IDC_EXIT);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnExit(); });
+}
+
+wxString CDlgUserFloor::FilesStem() const {
+  return FloorFilesStem(m_context.dataFolder, m_forwarded->GetValue(), m_node->GetSelection() + 1, m_selection[0]);
+}
+
+void CDlgUserFloor::LoadNames() {
+  TextFormError error;
+  if (!LoadFloorNameList(FilesStem() + ".txt", m_names, error))
+    AfxMessageBox(error.Describe(), MB_OK | MB_ICONWARNING);
+  FillLiftCombos();
+}
+
+void CDlgUserFloor::FillLiftCombos() {
+  for (int slot = 0; slot < kLiftSlots; ++slot) {
+    wxChoice* combo = m_lifts[size_t(slot)];
+    combo->Clear();
+    combo->Append("None");
+    for (int lift = 1; lift <= kLiftSlots; ++lift)
+      combo->Append(wxString::Format("%03d:%s", lift, m_names.lifts[size_t(lift - 1)]));
+    combo->SetSelection(m_selection[size_t(slot)]);
+  }
+}
+
+void CDlgUserFloor::LoadControllerTable() {
+  TextFormError error;
+  if (!LoadControllerFloorFile(FilesStem() + ".Floor", m_table, error))
+    AfxMessageBox(error.Describe(), MB_OK | MB_ICONWARNING);
+}
+
+void CDlgUserFloor::ShowFloorNames() {
+  for (int k = 0; k < kGroupFloors; ++k)
+    m_floorNames[size_t(k)]->SetLabel(m_names.floors[size_t(m_group * kGroupFloors + k)]);
+}
+
+void CDlgUserFloor::ShowUser() {
+  UserRecord rec;
+  CClientRecordStore& store = *m_context.store;
+  if (store.ReadUserRecord(store.m_odbc, m_user, rec)) {
+    m_userName->SetLabel(LoadU16Field(rec.name));
+    m_card->SetLabel(m_context.abaNumber ? wxString::Format("%lu", (unsigned long)(uint32_t(rec.tag1) << 16 | rec.tag0))
+                                         : wxString::Format("%5d:%5d", int(rec.tag1), int(rec.tag0)));
+  } else {
+    m_userName->SetLabel(wxString());
+    m_card->SetLabel(wxString());
+  }
+  for (int k = 0; k < kGroupFloors; ++k)
+    m_floors[size_t(k)]->SetValue(m_table.Allowed(size_t(m_user), m_group * kGroupFloors + k + 1));
+}
+
+void CDlgUserFloor::StoreGrid() {
+  for (int k = 0; k < kGroupFloors; ++k)
+    m_table.Set(size_t(m_user), m_group * kGroupFloors + k + 1, m_floors[size_t(k)]->GetValue());
+}
+
+void CDlgUserFloor::SelectGroup(int group) {
+  StoreGrid();
+  m_group = group;
+  for (int k = 0; k < kGroupFloors; ++k)
+    m_floors[size_t(k)]->SetLabel(wxString::Format("%02d", group * kGroupFloors + k + 1));
+  ShowFloorNames();
+  ShowUser();
+}
+
+UserFloorLiftSetup CDlgUserFloor::Setup() const {
+  UserFloorLiftSetup setup;
+  setup.area = uint8_t(m_area->GetSelection());
+  setup.forwarder = uint8_t(m_node->GetSelection() + 1);
+  setup.forwarded = m_forwarded->GetValue();
+  setup.capacityChoice = LiftCapacityChoice(m_capacity->GetSelection());
+  setup.selection = m_selection;
+  setup.maxUsers = m_context.maxUsers;
+  return setup;
+}
+
+bool CDlgUserFloor::ReadRange(uint32_t& first, uint32_t& last) const {
+  unsigned long a = 0, b = 0;
+  if (!m_first->GetValue().ToULong(&a) || !m_last->GetValue().ToULong(&b)) {
+    AfxMessageBox("The user range must be two numbers.", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  first = uint32_t(std::min(a, 0xFFFFFFFFul));
+  last = uint32_t(std::min(b, 0xFFFFFFFFul));
+  return true;
+}
+
+void CDlgUserFloor::ShowRange(uint32_t first, uint32_t last) {
+  m_first->ChangeValue(wxString::Format("%u", first));
+  m_last->ChangeValue(wxString::Format("%u", last));
+  m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_START", int(first));
+  m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_END", int(last));
+}
+
+LiftFloorTransfer::Step CDlgUserFloor::ProgressStep(uint32_t first, uint32_t last) {
+  m_progress->SetRange(int(std::max<uint32_t>(last - std::min(first, last) + 1, 1)));
+  m_progress->SetValue(0);
+  return [this](uint32_t, uint32_t users) {
+    m_progress->SetValue(std::min(m_progress->GetRange(), m_progress->GetValue() + int(users)));
+    m_progress->Update();
+  };
+}
+
+void CDlgUserFloor::OnRangeDownload() {
+  StoreGrid();
+  uint32_t first = 0, last = 0;
+  if (!ReadRange(first, last)) return;
+  wxBusyCursor busy;
+  UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last,
+                                                                           ProgressStep(first, last));
+  m_progress->SetValue(0);
+  ShowRange(first, last);
+  wxBell();
+}
+
+void CDlgUserFloor::OnRangeReadBack() {
+  uint32_t first = 0, last = 0;
+  if (!ReadRange(first, last)) return;
+  {
+    wxBusyCursor busy;
+    UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last,
+                                                                             ProgressStep(first, last));
+  }
+  m_progress->SetValue(0);
+  ShowRange(first, last);
+  ShowUser();
+  wxBell();
+}
+
+void CDlgUserFloor::OnSingleDownload() {
+  StoreGrid();
+  wxBusyCursor busy;
+  if (UserFloorLifts(*m_context.link, *m_context.table, Setup()).SingleDownload(m_table, uint32_t(m_user)))
+    wxBell();
+}
+
+void CDlgUserFloor::OnSingleReadBack() {
+  {
+    wxBusyCursor busy;
+    if (!UserFloorLifts(*m_context.link, *m_context.table, Setup()).SingleReadBack(m_table, uint32_t(m_user)))
+      return;
+  }
+  ShowUser();
+  wxBell();
+}
+
+void CDlgUserFloor::OnSave() {
+  StoreGrid();
+  const wxString path = m_context.chooseFile(this, FileChoice{true, "*.floor", "floor", kFloorWildcard});
+  if (path.empty()) return;
+  TextFormError error;
+  if (!SaveUserFloorFile(path, m_table, m_selection, error)) AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
+}
+
+void CDlgUserFloor::OnLoad() {
+  const wxString path = m_context.chooseFile(this, FileChoice{false, "*.floor", "floor", kFloorWildcard});
+  if (path.empty()) return;
+  TextFormError error;
+  if (!LoadUserFloorFile(path, m_table, m_selection, error)) {
+    AfxMessageBox(error.Describe(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  LoadNames();
+  ShowFloorNames();
+  ShowUser();
+}
+
+void CDlgUserFloor::OnExport() {
+  StoreGrid();
+  const auto params = UserFloorLifts(*m_context.link, *m_context.table, Setup()).SlotParams(0);
+  const uint32_t capacity = params ? params->capacity : uint32_t(kUserFloorTableUsers);
+  const wxString path = m_context.chooseFile(this, FileChoice{true, "FloorAccess", "txt", kTextWildcard});
+  if (path.empty()) return;
+  TextFormError error;
+  if (!WriteFloorAccessText(path, m_table, capacity, error)) {
+    AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  wxBell();
+}
+
+void CDlgUserFloor::OnImport() {
+  const wxString path = m_context.chooseFile(this, FileChoice{false, "FloorAccess", "txt", kTextWildcard});
+  if (path.empty()) return;
+  FloorAccessSkipped skipped;
+  TextFormError error;
+  if (!ReadFloorAccessText(path, m_table, skipped, error)) {
+    AfxMessageBox(error.Describe(), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  if (skipped.lines > 0)
+    AfxMessageBox(wxString::Format("%zu lines name users beyond the floor table and were left out (the first on "
+                                   "line %d).",
+                                   skipped.lines, skipped.firstLine),
+                  MB_OK | MB_ICONWARNING);
+  ShowUser();
+}
+
+void CDlgUserFloor::OnExit() {
+  m_context.profile->WriteProfileInt(kSettings, "LIFT_DIRECT_BYPASS", m_forwarded->GetValue() ? 1 : 0);
+  EndModal(wxID_CANCEL);
+}
+
+}  // namespace vigil

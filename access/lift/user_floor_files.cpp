@@ -1,0 +1,153 @@
+#include "access/lift/user_floor_files.h"
+
+#include "access/common/text_form_reader.h"
+#include "access/common/text_form_writer.h"
+#include "datastore/files/record_file.h"
+#include "platform/system_error.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace vigil {
+
+namespace {
+
+constexpr size_t kTableBytes = kUserFloorTableUsers * kFloorEntryBytes;
+constexpr size_t kSelectionBytes = kLiftSlots * 4;
+// The ".floor" form of 5000 users with four bytes each.
+constexpr size_t kFourByteForm = 80000;
+constexpr size_t kFourByteUsers = 5000;
+constexpr size_t kNameChars = 31;
+
+bool Fail(TextFormError& error, const wxString& path, int err) {
+  error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(err)));
+  return false;
+}
+
+bool ReadWholeFile(const wxString& path, std::vector<uint8_t>& bytes, TextFormError& error) {
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kRead)) return Fail(error, path, file.Error());
+  const int64_t length = file.Length();
+  if (length < 0) return Fail(error, path, file.Error());
+  bytes.assign(size_t(length), 0);
+  if (length > 0 && !file.ReadAt(0, bytes.data(), bytes.size())) return Fail(error, path, file.Error());
+  return true;
+}
+
+bool ReadSelection(const wxString& path, LiftSelection& selection) {
+  std::vector<uint8_t> bytes;
+  TextFormError ignored;
+  if (!FileExists(path) || !ReadWholeFile(path, bytes, ignored) || bytes.size() < kSelectionBytes) return false;
+  for (int slot = 0; slot < kLiftSlots; ++slot) {
+    const uint8_t* v = bytes.data() + 4 * slot;
+    const int32_t value = int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24);
+    selection[size_t(slot)] = (value < 0 || value > kLiftSlots) ? 0 : value;
+  }
+  return true;
+}
+
+wxString DefaultLiftName(int lift) { return wxString::Format("Lift%02d", lift); }
+wxString DefaultFloorName(int floor) { return wxString::Format("Floor%02d", floor); }
+
+bool WriteDefaultNameList(const wxString& path, LiftFloorNames& names, TextFormError& error) {
+  TextFormWriter out(path);
+  if (!out.Open(error)) return false;
+  for (int lift = 1; lift <= kLiftSlots; ++lift) {
+    names.lifts[size_t(lift - 1)] = DefaultLiftName(lift);
+    out.WriteLine(names.lifts[size_t(lift - 1)]);
+  }
+  for (int floor = 1; floor <= kLiftFloors; ++floor) {
+    names.floors[size_t(floor - 1)] = DefaultFloorName(floor);
+    out.WriteLine(names.floors[size_t(floor - 1)]);
+  }
+  return out.Close(error);
+}
+
+}  // namespace
+
+wxString LiftSelectionPath(const wxString& floorPath) {
+  wxFileName name(floorPath);
+  name.SetExt("FlSel");
+  return name.GetFullPath();
+}
+
+bool SaveUserFloorFile(const wxString& path, const FloorTable& table, const LiftSelection& selection,
+                       TextFormError& error) {
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, table.Bytes().data(), kTableBytes) ||
+      !file.Close())
+    return Fail(error, path, file.Error());
+  uint8_t bytes[kSelectionBytes];
+  for (int slot = 0; slot < kLiftSlots; ++slot) {
+    const uint32_t v = uint32_t(selection[size_t(slot)]);
+    for (int b = 0; b < 4; ++b) bytes[4 * slot + b] = uint8_t(v >> (8 * b));
+  }
+  const wxString selPath = LiftSelectionPath(path);
+  RecordFile sel;
+  if (!sel.Open(selPath, RecordFile::kCreateTruncate) || !sel.WriteAt(0, bytes, sizeof bytes) || !sel.Close())
+    return Fail(error, selPath, sel.Error());
+  return true;
+}
+
+bool LoadUserFloorFile(const wxString& path, FloorTable& table, LiftSelection& selection, TextFormError& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, error)) return false;
+  const size_t length = bytes.size();
+  if (length != kFourByteForm && length != 40000 && length != 120000 && length != 131072 && length != kTableBytes) {
+    error.Set(0, wxString::Format("%s: %zu bytes is no length of a user floor file", path, length));
+    return false;
+  }
+  table.Clear();
+  if (length == kFourByteForm) {
+    for (size_t user = 0; user < kFourByteUsers; ++user) std::copy_n(&bytes[4 * user], 4, table.Entry(user));
+  } else {
+    std::copy(bytes.begin(), bytes.end(), table.Bytes().begin());
+  }
+  ReadSelection(LiftSelectionPath(path), selection);
+  return true;
+}
+
+wxString FloorFilesStem(const wxString& dataDir, bool forwarded, int node, int firstSlotSelection) {
+  return dataDir + (forwarded ? wxString::Format("FloorBypass%03d_%03d", node, firstSlotSelection)
+                              : wxString::Format("FloorDir%03d", node));
+}
+
+bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormError& error) {
+  std::vector<wxString> lines;
+  TextFormError readError;
+  const bool read = FileExists(path) && ReadTextFormLinesInCodePage(path, TextFormWriter::kUtf8CodePage, lines,
+                                                                    readError);
+  const size_t wanted = size_t(kLiftSlots + kLiftFloors);
+  const bool whole = read && lines.size() >= wanted &&
+                     std::none_of(lines.begin(), lines.begin() + wanted, [](const wxString& l) { return l.empty(); });
+  if (!whole) return WriteDefaultNameList(path, names, error);
+  for (size_t i = 0; i < size_t(kLiftSlots); ++i) names.lifts[i] = lines[i].Left(kNameChars);
+  for (size_t i = 0; i < size_t(kLiftFloors); ++i) names.floors[i] = lines[kLiftSlots + i].Left(kNameChars);
+  return true;
+}
+
+bool LoadControllerFloorFile(const wxString& path, FloorTable& table, TextFormError& error) {
+  table.Clear();
+  const int64_t length = FileExists(path) ? FileLength(path) : 0;
+  if (length < 0) return Fail(error, path, errno);
+  if (size_t(length) == kTableBytes) return true;
+  const size_t readBytes = length == 40000 ? 40000 : (length == 120000 || length == 131072) ? 120000 : 0;
+  if (readBytes > 0) {
+    RecordFile file;
+    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, table.Bytes().data(), readBytes))
+      return Fail(error, path, file.Error());
+  } else if (length > 0 && !KeepBadCopy(path)) {
+    error.Set(0, wxString::Format("%s: %lld bytes is no length of a controller floor file, and no copy "
+                                  "could be kept aside",
+                                  path, static_cast<long long>(length)));
+    return false;
+  }
+  const int err = ReplaceFileContent(path, table.Bytes().data(), kTableBytes);
+  if (err != 0) return Fail(error, path, err);
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,64 @@
+#pragma once
+// The lifts of the per-user floor editor: up to 36 lift slots, each 0 (none) or a lift
+// controller, reached either directly as a node of one area (its family decides the
+// frames) or as a sub-address of one forwarding controller (the capacity choice decides
+// them). Range and single downloads go to every selected slot; read-backs come from
+// slot 1. Failures are told to the operator with the editor's messages.
+#include "access/lift/floor_table.h"
+#include "access/lift/lift_floor_transfer.h"
+#include "access/lift/lift_params.h"
+#include "access/lift/user_floor_files.h"
+#include "link/area_node_table.h"
+
+#include <optional>
+
+namespace vigil {
+
+class CJsonClient;
+
+struct UserFloorLiftSetup {
+  uint8_t area = 0;
+  uint8_t forwarder = 1;  // the forwarding controller's node (forwarded mode)
+  bool forwarded = false;
+  LiftCapacityChoice capacityChoice = LiftCapacityChoice::k1024;
+  LiftSelection selection{};
+  uint32_t maxUsers = 0;  // users of the installation, as the server reports them
+};
+
+extern const char kFirstLiftMissing[];
+extern const char kFirstLiftNotSupported[];
+extern const char kUserOverRange[];
+
+class UserFloorLifts {
+ public:
+  UserFloorLifts(CJsonClient& link, const AreaNodeTable& table, const UserFloorLiftSetup& setup,
+                 ControllerCommandSender::Pause pause = {});
+
+  // Where slot `slot` (0..35) keeps its floors; empty for no lift or a lift without
+  // floor function (family 21, after its message).
+  std::optional<LiftAccessParams> SlotParams(int slot) const;
+
+  // Users first..last to every selected slot, the range cut to each lift's capacity
+  // (`first` and `last` come back as the last lift cut them). False when a frame was
+  // cancelled.
+  bool RangeDownload(const FloorTable& floors, uint32_t& first, uint32_t& last,
+                     const LiftFloorTransfer::Step& step = {});
+  // Users first..last from slot 1 into `floors`.
+  bool RangeReadBack(FloorTable& floors, uint32_t& first, uint32_t& last, const LiftFloorTransfer::Step& step = {});
+  // `user`'s entry to every selected slot.
+  bool SingleDownload(const FloorTable& floors, uint32_t user);
+  // `user`'s entry from slot 1 (the entry is cleared first).
+  bool SingleReadBack(FloorTable& floors, uint32_t user);
+
+ private:
+  LiftRoute Route(int slot) const;
+  // Slot 1's parameters, or empty after the editor's message.
+  std::optional<LiftAccessParams> FirstSlotParams() const;
+
+  CJsonClient& m_link;
+  const AreaNodeTable& m_table;
+  UserFloorLiftSetup m_setup;
+  ControllerCommandSender::Pause m_pause;
+};
+
+}  // namespace vigil

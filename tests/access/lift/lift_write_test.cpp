@@ -1,0 +1,166 @@
+// The per-lift editor's look-up of lift controllers and its write of every enabled lift
+// on the stand-in: controllers with sub-nodes (their model deciding the floor table),
+// off-line nodes and sub-nodes, and the lifts of the record store one after the other.
+#include "access/lift/lift_floor_transfer.h"
+#include "access/lift/lift_write.h"
+#include "download_fixture.h"
+
+#include <sys/stat.h>
+
+namespace vigil::test {
+namespace {
+
+constexpr uint8_t kPlain = 5;        // family 5
+constexpr uint8_t kPanel = 13;       // family 13, sub-nodes 3 (model 192) and 4 (off line)
+constexpr uint8_t kBus = 22;         // family 22, code 0xC5, sub-node 9 (model 51)
+constexpr uint8_t kNoLift = 21;      // family 21
+constexpr uint8_t kOffline = 7;      // family 7, reported off line
+
+std::string Config() {
+  return R"({"name": "Site", "users": 20000, "areas": [{"area": 1, "name": "Tower", "nodes": [
+    {"node": 5, "family": 5},
+    {"node": 13, "family": 13, "readers": 12, "offline_readers": 8, "lift_models": {"3": 192, "4": 21}},
+    {"node": 22, "family": 22, "ctl_code": 197, "readers": 256, "lift_models": {"9": 51}},
+    {"node": 21, "family": 21},
+    {"node": 7, "family": 7, "online": false}]}]})";
+}
+
+class LiftWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = dir.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+    OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+    sim = std::make_unique<SimProcess>(dir.Path(), Config());
+    ASSERT_TRUE(sim->Running());
+    state.m_strServerPort = sim->PortText();
+    CJsonClient::Timings timings;
+    timings.linkWaitMs = 2000;
+    timings.receiveTimeoutMs = 1500;
+    timings.connectTimeoutMs = 2000;
+    link = std::make_unique<CJsonClient>(state, timings);
+    link->SetNetworkTable(table.get());
+    AreaInfo& area = table->area[1];
+    area.AreaFlag = kAreaActive;
+    for (auto [node, family] : {std::pair{kPlain, 5}, {kPanel, 13}, {kBus, 22}, {kNoLift, 21}, {kOffline, 7}}) {
+      area.NetFamily[node] = uint8_t(family);
+      area.PollNode[node] = 1;
+    }
+    area.CtlCode[kBus] = 0xC5;
+    area.NodeStatus[kOffline] = 131;
+  }
+  void TearDown() override {
+    if (link) link->Disconnect();
+    if (sim) sim->Stop();
+  }
+  std::optional<LiftAccessParams> Query(uint8_t node, uint8_t sub, LiftRoute& route) {
+    return QueryLiftParams(*link, *table, {1, node, sub}, 20000, route);
+  }
+  void StoreLift(int lift, uint8_t node, uint8_t sub, bool enabled, const FloorTable& floors) {
+    LiftRecord rec;
+    FillDefaultLiftRecord(rec, lift);
+    rec.area = 1;
+    rec.node = node;
+    rec.subNode = sub;
+    rec.flags = enabled ? 1 : 0;
+    ASSERT_TRUE(store.WriteLiftRecord(store.m_odbc, lift, rec));
+    ASSERT_TRUE(store.WriteLiftFloorArray(store.m_odbc, lift, floors.Bytes().data()));
+  }
+
+  TempDir dir;
+  std::string data;
+  DownloadStore store;
+  std::unique_ptr<SimProcess> sim;
+  ServerLinkState state;
+  std::unique_ptr<CJsonClient> link;
+  std::unique_ptr<AreaNodeTable> table = std::make_unique<AreaNodeTable>();
+  PromptRecorder prompts;
+};
+
+TEST_F(LiftWriteTest, SubNodeModelsDecideTheFloorTableAndTheWrapping) {
+  LiftRoute route;
+  auto params = Query(kPanel, 3, route);
+  ASSERT_TRUE(params) << (prompts.texts.empty() ? "" : prompts.texts[0]);
+  EXPECT_EQ(0x50000u, params->base);
+  EXPECT_EQ(64u, params->width);
+  EXPECT_EQ(LiftFrameKind::kExtended, params->write);
+  EXPECT_TRUE(route.forwarded && route.forwarder == kPanel && route.target == 3);
+
+  params = Query(kBus, 9, route);
+  ASSERT_TRUE(params) << (prompts.texts.empty() ? "" : prompts.texts[0]);
+  EXPECT_EQ(0x6800u, params->base);
+  EXPECT_EQ(LiftFrameKind::kMemory, params->write);
+  EXPECT_EQ(22, route.forwarderFamily);
+  const auto wrapped = sim->LogLines("FRAME ");
+  ASSERT_FALSE(wrapped.empty());
+  EXPECT_EQ("16300200640002092" "4", wrapped.back().substr(4));
+
+  params = Query(kPlain, 0, route);
+  ASSERT_TRUE(params);
+  EXPECT_FALSE(route.forwarded);
+  EXPECT_EQ(5000u, params->capacity);
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
+TEST_F(LiftWriteTest, UnusableControllersAreNamed) {
+  LiftRoute route;
+  EXPECT_FALSE(Query(kOffline, 0, route));
+  EXPECT_FALSE(Query(kPanel, 0, route));
+  EXPECT_FALSE(Query(kPanel, 4, route));
+  EXPECT_FALSE(Query(kPanel, 5, route));
+  EXPECT_FALSE(Query(kBus, 3, route));
+  EXPECT_FALSE(Query(kNoLift, 0, route));
+  EXPECT_EQ((std::vector<std::string>{"Controller on Area:01, Node:007 is offline !", "Assign sub Node first ! ",
+                                      "Sub Node not Online now ! ", "Sub Node not Online now ! ",
+                                      "Skip node:01-003 because the station is offline !",
+                                      "Lift function on this controller is no supported !"}),
+            prompts.texts);
+}
+
+TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {
+  FloorTable first(kLiftFloorArrayUsers), second(kLiftFloorArrayUsers);
+  for (uint32_t u = 1; u <= 40; ++u) {
+    first.Set(u, 1 + u % 32, true);
+    second.Set(u, 64 - u % 64, true);
+  }
+  StoreLift(0, kPlain, 0, true, first);
+  StoreLift(1, kPanel, 3, false, second);
+  StoreLift(4, kPanel, 3, true, second);
+  std::vector<std::string> lines;
+  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, 20000, 1, 40,
+                                                   [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
+  EXPECT_EQ(2, result.written);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ("Total 2 Lifts Downloaded !", lines.back());
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Lift:02 disabled and skiped download !"));
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "--  Area:1: Node:5   User:1~16"));
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "--  Area:1  Node:13  SubNode:3   User:1~8"));
+
+  // Read back from both controllers what each was sent.
+  for (auto [node, sub, sent] : {std::tuple{kPlain, uint8_t(0), &first}, {kPanel, uint8_t(3), &second}}) {
+    LiftRoute route;
+    const auto params = Query(node, sub, route);
+    ASSERT_TRUE(params);
+    FloorTable back(kLiftFloorArrayUsers);
+    ASSERT_EQ(LiftTransferResult::kDone, LiftFloorTransfer(*link, route, *params).Read(back, 0, 41));
+    for (uint32_t u = 0; u <= 41; ++u)
+      ASSERT_EQ(0, std::memcmp(sent->Entry(u), back.Entry(u), params->EntryBytes())) << int(node) << " user " << u;
+  }
+}
+
+TEST_F(LiftWriteTest, PerLiftRangeRule) {
+  const auto params = DirectLiftParams(5, 20000, kLiftFloorArrayUsers);
+  ASSERT_TRUE(params);
+  uint32_t first = 0, last = 99999;
+  ClampPerLiftRange(*params, first, last);
+  EXPECT_EQ(0u, first);
+  EXPECT_EQ(4999u, last);
+  first = 6000, last = 0;
+  ClampPerLiftRange(*params, first, last);
+  EXPECT_EQ(1u, first);
+  EXPECT_EQ(1u, last);
+}
+
+}  // namespace
+}  // namespace vigil::test

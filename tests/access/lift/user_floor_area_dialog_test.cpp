@@ -1,0 +1,207 @@
+// The per-lift floor editor on a private X display, over a file-mode record store and
+// the stand-in: what it shows and stores, its write to the lift controller and read
+// back, the "LiftFloor" export and import, and user addresses beyond the installation.
+#include "access/lift/ui/user_floor_area_dialog.h"
+#include "download_fixture.h"
+#include "gui_test_support.h"
+#include "resources/string_table.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
+#include <deque>
+#include <functional>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::CountColours;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+class UserFloorAreaDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = dir.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+    OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+    AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(data + "Default.usr"));
+    store.m_nMaxUsers = 20000;
+    ASSERT_TRUE(store.InitUserFile());
+    UserRecord rec;
+    FillBlankUserRecord(rec);
+    StoreU16Field(rec.name, wxString::FromUTF8("王小明"));
+    ASSERT_TRUE(store.WriteUserRecord(store.m_odbc, 1, rec));
+    sim = std::make_unique<SimProcess>(dir.Path(), R"({"name": "Site", "users": 20000, "areas": [{"area": 2,
+        "name": "Tower", "nodes": [{"node": 5, "family": 5}, {"node": 13, "family": 13}]}]})");
+    ASSERT_TRUE(sim->Running());
+    state.m_strServerPort = sim->PortText();
+    link = std::make_unique<CJsonClient>(state);
+    link->SetNetworkTable(table.get());
+    table->area[2].AreaFlag = kAreaActive;
+    for (auto [node, family] : {std::pair{5, 5}, {13, 13}}) {
+      table->area[2].NetFamily[node] = uint8_t(family);
+      table->area[2].PollNode[node] = 1;
+    }
+  }
+  void TearDown() override {
+    if (link) link->Disconnect();
+    if (sim) sim->Stop();
+  }
+  UserFloorAreaContext Context() {
+    UserFloorAreaContext context;
+    context.store = &store;
+    context.link = link.get();
+    context.table = table.get();
+    context.userCount = 20000;
+    context.user = 1;
+    context.chooseFile = [this](wxWindow*, const FileChoice& choice) {
+      choices.push_back(choice);
+      const wxString path = paths.empty() ? wxString() : paths.front();
+      if (!paths.empty()) paths.pop_front();
+      return path;
+    };
+    context.loadNetwork = [this] { ++networkLoads; };
+    return context;
+  }
+  // Shows the dialog modally and runs `steps` inside its loop, then closes it.
+  void Run(std::function<void(CDlgUserFloorArea&)> steps) {
+    CDlgUserFloorArea dialog(nullptr, Context());
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      dialog.EndModal(wxID_CANCEL);
+    });
+    dialog.ShowModal();
+  }
+  template <typename T>
+  static T& Get(wxWindow& dialog, int id) {
+    return *wxDynamicCast(dialog.FindWindow(id), T);
+  }
+  static void Click(wxWindow& dialog, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog.FindWindow(id));
+    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+  }
+  static void Choose(wxWindow& dialog, int id, int selection) {
+    auto& choice = Get<wxChoice>(dialog, id);
+    choice.SetSelection(selection);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetInt(selection);
+    event.SetEventObject(&choice);
+    choice.GetEventHandler()->ProcessEvent(event);
+  }
+  static wxCheckBox& Floor(wxWindow& dialog, int floor) {
+    return Get<wxCheckBox>(dialog, CDlgUserFloorArea::IDC_FIRST_FLOOR + floor - 1);
+  }
+  // Lift 1 at node 5 of area 2, enabled, named and labelled; user 1 with floors 1, 2, 64.
+  static void SetUpLift(CDlgUserFloorArea& dialog) {
+    Choose(dialog, CDlgUserFloorArea::IDC_AREA, 2);
+    Choose(dialog, CDlgUserFloorArea::IDC_NODE, 4);
+    Get<wxCheckBox>(dialog, CDlgUserFloorArea::IDC_ENABLED).SetValue(true);
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).SetValue(wxString::FromUTF8("東棟電梯"));
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL).SetValue(wxString::FromUTF8("大廳"));
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 11).SetValue("");
+    for (int f : {1, 2, 64}) Floor(dialog, f).SetValue(true);
+  }
+
+  TempDir dir;
+  std::string data;
+  DownloadStore store;
+  std::unique_ptr<SimProcess> sim;
+  ServerLinkState state;
+  std::unique_ptr<CJsonClient> link;
+  std::unique_ptr<AreaNodeTable> table = std::make_unique<AreaNodeTable>();
+  PromptRecorder prompts;
+  std::deque<wxString> paths;
+  std::vector<FileChoice> choices;
+  int networkLoads = 0;
+};
+
+TEST_F(UserFloorAreaDialogTest, SavesTheLiftAndItsFloorsAndShowsThemWithScreenshot) {
+  Run([this](CDlgUserFloorArea& dialog) {
+    EXPECT_EQ(LoadResString(CDlgUserFloorArea::kTitle), dialog.GetTitle());
+    EXPECT_EQ("LIFT1", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue());
+    EXPECT_EQ("FL64", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 63).GetValue());
+    EXPECT_EQ(1, networkLoads) << "loaded once, at the first sub-node check";
+    SetUpLift(dialog);
+    Click(dialog, CDlgUserFloorArea::IDC_SAVE);
+    EXPECT_EQ("12F", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 11).GetValue());
+    EXPECT_FALSE(Get<wxChoice>(dialog, CDlgUserFloorArea::IDC_SUBNODE).IsEnabled()) << "family 5 has no sub-nodes";
+    EXPECT_TRUE(WaitForPaint({&dialog}));
+    const wxBitmap picture = CaptureWindow(&dialog);
+    SaveScreenshot(picture, "access-lift-floors-per-lift");
+    EXPECT_GT(CountColours(picture), 4u);
+  });
+  LiftRecord rec;
+  ASSERT_TRUE(store.ReadLiftRecord(store.m_odbc, 0, rec));
+  EXPECT_EQ("東棟電梯", LoadU16Field(rec.name).ToStdString(wxConvUTF8));
+  EXPECT_EQ(2, rec.area);
+  EXPECT_EQ(5, rec.node);
+  EXPECT_EQ(1, rec.flags & 1);
+  FloorTable floors(kLiftFloorArrayUsers);
+  ASSERT_TRUE(store.ReadLiftFloorArray(store.m_odbc, 0, floors.Bytes().data()));
+  EXPECT_TRUE(floors.Allowed(1, 1) && floors.Allowed(1, 2) && floors.Allowed(1, 64));
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+TEST_F(UserFloorAreaDialogTest, WritesEnabledLiftsAndReadsTheControllerBack) {
+  Run([this](CDlgUserFloorArea& dialog) {
+    SetUpLift(dialog);
+    Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+    EXPECT_EQ("Total 1 Lifts Downloaded !", Get<wxButton>(dialog, CDlgUserFloorArea::IDC_STATUS).GetLabel());
+    for (int f : {1, 2, 64}) Floor(dialog, f).SetValue(false);
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_RANGE_LAST).SetValue("99999");
+    Click(dialog, CDlgUserFloorArea::IDC_READ_BACK);
+    EXPECT_EQ("4999", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_RANGE_LAST).GetValue());
+    EXPECT_TRUE(Floor(dialog, 1).GetValue());
+    EXPECT_TRUE(Floor(dialog, 2).GetValue());
+    // Family 5 keeps 32 floors: floor 64 stays as the saved array has it.
+    EXPECT_TRUE(Floor(dialog, 64).GetValue());
+  });
+  EXPECT_FALSE(sim->LogLines("FRAME ").empty());
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+TEST_F(UserFloorAreaDialogTest, ExportsAndImportsTheLiftFloorForm) {
+  const wxString path = wxString::FromUTF8(dir.File("LiftFloor01.txt"));
+  paths = {path, path};
+  Run([this](CDlgUserFloorArea& dialog) {
+    SetUpLift(dialog);
+    Click(dialog, CDlgUserFloorArea::IDC_SAVE);
+    Click(dialog, CDlgUserFloorArea::IDC_EXPORT);
+    Choose(dialog, CDlgUserFloorArea::IDC_LIFT, 5);
+    EXPECT_EQ("LIFT6", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue());
+    EXPECT_FALSE(Floor(dialog, 1).GetValue());
+    Click(dialog, CDlgUserFloorArea::IDC_IMPORT);
+    EXPECT_EQ(0, dialog.CurrentLift()) << "the file names lift 1";
+    EXPECT_EQ("東棟電梯", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue().ToStdString(wxConvUTF8));
+    EXPECT_EQ("大廳", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL).GetValue().ToStdString(wxConvUTF8));
+    EXPECT_TRUE(Floor(dialog, 64).GetValue());
+  });
+  ASSERT_EQ(2u, choices.size());
+  EXPECT_EQ("LiftFloor01", choices[0].defaultName);
+  EXPECT_TRUE(choices[0].save);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+TEST_F(UserFloorAreaDialogTest, AddressBeyondTheInstallationKeepsTheUserShown) {
+  Run([](CDlgUserFloorArea& dialog) {
+    Floor(dialog, 5).SetValue(true);
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_USER).SetValue("70000");
+    EXPECT_EQ(1, dialog.CurrentUser());
+    EXPECT_TRUE(Floor(dialog, 5).GetValue());
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_USER).SetValue("2");
+    EXPECT_EQ(2, dialog.CurrentUser());
+    EXPECT_FALSE(Floor(dialog, 5).GetValue());
+    EXPECT_TRUE(dialog.Lift().floors.Allowed(1, 5)) << "user 1's boxes were kept when the user changed";
+  });
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,203 @@
+// The per-user floor editor on a private X display, over a file-mode record store and
+// the stand-in: floors by group, the lift slots in the profile, downloads and
+// read-backs, the ".floor" file and the "FloorAccess" form.
+#include "access/lift/ui/user_floor_dialog.h"
+#include "download_fixture.h"
+#include "gui_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::CountColours;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+class UserFloorDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = dir.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+    OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+    AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(data + "Default.usr"));
+    store.m_nMaxUsers = 50000;
+    ASSERT_TRUE(store.InitUserFile());
+    UserRecord rec;
+    FillBlankUserRecord(rec);
+    StoreU16Field(rec.name, wxString::FromUTF8("林美華"));
+    rec.tag1 = 12;
+    rec.tag0 = 3456;
+    ASSERT_TRUE(store.WriteUserRecord(store.m_odbc, 3, rec));
+    sim = std::make_unique<SimProcess>(dir.Path(), R"({"name": "Site", "users": 50000, "areas": [{"area": 0,
+        "name": "Tower", "nodes": [{"node": 5, "family": 5}, {"node": 6, "family": 6}, {"node": 9, "family": 9}]}]})");
+    ASSERT_TRUE(sim->Running());
+    state.m_strServerPort = sim->PortText();
+    link = std::make_unique<CJsonClient>(state);
+    link->SetNetworkTable(table.get());
+    table->area[0].AreaFlag = kAreaActive;
+    for (int node : {5, 6, 9}) {
+      table->area[0].NetFamily[node] = uint8_t(node);
+      table->area[0].PollNode[node] = 1;
+    }
+    // Lift slots 1 to 3: the controllers at nodes 6, 5 and 9.
+    AppProfile().WriteProfileInt("Settings", "LIFT_SEL_1", 6);
+    AppProfile().WriteProfileInt("Settings", "LIFT_SEL_2", 5);
+    AppProfile().WriteProfileInt("Settings", "LIFT_SEL_3", 9);
+  }
+  void TearDown() override {
+    if (link) link->Disconnect();
+    if (sim) sim->Stop();
+  }
+  UserFloorContext Context() {
+    UserFloorContext context;
+    context.store = &store;
+    context.link = link.get();
+    context.table = table.get();
+    context.profile = &AppProfile();
+    context.maxUsers = 50000;
+    context.dataFolder = wxString::FromUTF8(data);
+    for (size_t a = 0; a < context.areaNames.size(); ++a) context.areaNames[a] = wxString::Format("Area%zu", a);
+    context.chooseFile = [this](wxWindow*, const FileChoice&) {
+      const wxString path = paths.empty() ? wxString() : paths.front();
+      if (!paths.empty()) paths.pop_front();
+      return path;
+    };
+    return context;
+  }
+  void Run(std::function<void(CDlgUserFloor&)> steps) {
+    CDlgUserFloor dialog(nullptr, Context());
+    dialog.CallAfter([&dialog, steps] {
+      steps(dialog);
+      Click(dialog, CDlgUserFloor::IDC_EXIT);
+    });
+    dialog.ShowModal();
+  }
+  template <typename T>
+  static T& Get(wxWindow& dialog, int id) {
+    return *wxDynamicCast(dialog.FindWindow(id), T);
+  }
+  static void Click(wxWindow& dialog, int id) {
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog.FindWindow(id));
+    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+  }
+  static void SelectUser(wxWindow& dialog, int user) {
+    auto& spin = Get<wxSpinCtrl>(dialog, CDlgUserFloor::IDC_USER);
+    spin.SetValue(user);
+    wxSpinEvent event(wxEVT_SPINCTRL, CDlgUserFloor::IDC_USER);
+    event.SetPosition(user);
+    event.SetEventObject(&spin);
+    spin.GetEventHandler()->ProcessEvent(event);
+  }
+  static wxCheckBox& Box(wxWindow& dialog, int k) {
+    return Get<wxCheckBox>(dialog, CDlgUserFloor::IDC_FIRST_FLOOR + k);
+  }
+
+  TempDir dir;
+  std::string data;
+  DownloadStore store;
+  std::unique_ptr<SimProcess> sim;
+  ServerLinkState state;
+  std::unique_ptr<CJsonClient> link;
+  std::unique_ptr<AreaNodeTable> table = std::make_unique<AreaNodeTable>();
+  PromptRecorder prompts;
+  std::deque<wxString> paths;
+};
+
+TEST_F(UserFloorDialogTest, FloorsByGroupNamesAndUserWithScreenshot) {
+  Run([](CDlgUserFloor& dialog) {
+    SelectUser(dialog, 3);
+    EXPECT_EQ("林美華", Get<wxStaticText>(dialog, CDlgUserFloor::IDC_USER_NAME).GetLabel().ToStdString(wxConvUTF8));
+    EXPECT_EQ("   12: 3456", Get<wxStaticText>(dialog, CDlgUserFloor::IDC_CARD).GetLabel());
+    EXPECT_EQ("006:Lift06", Get<wxChoice>(dialog, CDlgUserFloor::LiftSlotId(0)).GetStringSelection());
+    EXPECT_EQ(20000 - 1, Get<wxSpinCtrl>(dialog, CDlgUserFloor::IDC_USER).GetMax()) << "the floor table's users";
+    Click(dialog, CDlgUserFloor::IDC_FIRST_GROUP + 1);
+    EXPECT_EQ("17", Box(dialog, 0).GetLabel());
+    EXPECT_EQ("Floor17", Get<wxStaticText>(dialog, CDlgUserFloor::IDC_FIRST_FLOOR_NAME).GetLabel());
+    Box(dialog, 0).SetValue(true);
+    SelectUser(dialog, 4);
+    EXPECT_EQ(0x01, dialog.Table().Bytes()[26]) << "floor 17 of user 3";
+    SelectUser(dialog, 3);
+    Box(dialog, 15).SetValue(true);  // floor 32
+    EXPECT_TRUE(WaitForPaint({&dialog}));
+    const wxBitmap picture = CaptureWindow(&dialog);
+    SaveScreenshot(picture, "access-lift-floors-per-user");
+    EXPECT_GT(CountColours(picture), 4u);
+  });
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  // The default name list of the first controller: "Lift01".."Lift36", "Floor01".."Floor64".
+  EXPECT_EQ(36u * 8 + 64u * 9, ReadFileBytes(data + "FloorDir001.txt").size());
+}
+
+TEST_F(UserFloorDialogTest, DownloadsToEverySlotAndReadsBackFromTheFirst) {
+  Run([](CDlgUserFloor& dialog) {
+    SelectUser(dialog, 3);
+    Box(dialog, 0).SetValue(true);
+    Box(dialog, 9).SetValue(true);
+    Click(dialog, CDlgUserFloor::IDC_SINGLE_DOWNLOAD);
+    Box(dialog, 0).SetValue(false);
+    Box(dialog, 9).SetValue(false);
+    Click(dialog, CDlgUserFloor::IDC_SINGLE_READ_BACK);
+    EXPECT_TRUE(Box(dialog, 0).GetValue());
+    EXPECT_TRUE(Box(dialog, 9).GetValue());
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_FIRST).SetValue("0");
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).SetValue("9999");
+    Click(dialog, CDlgUserFloor::IDC_RANGE_DOWNLOAD);
+    EXPECT_EQ("629", Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).GetValue()) << "family 9 keeps 630";
+  });
+  // User 3 went to each slot in its own frame: by user address to nodes 6 and 5, into
+  // family 9's memory at 0x1600 + 4 x 3.
+  size_t single = 0;
+  for (const std::string& frame : sim->LogLines("FRAME "))
+    for (const char* body : {"064700030801020000", "0547000304010200", "0920160C0401020000"})
+      if (frame.find(body) == 4) ++single;
+  EXPECT_EQ(3u, single);
+  EXPECT_EQ(629, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 0));
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+TEST_F(UserFloorDialogTest, FloorFileAndFloorAccessFormKeepTheTable) {
+  const wxString floorPath = wxString::FromUTF8(dir.File("site.floor"));
+  const wxString textPath = wxString::FromUTF8(dir.File("FloorAccess.txt"));
+  paths = {floorPath, textPath, floorPath, textPath};
+  Run([](CDlgUserFloor& dialog) {
+    SelectUser(dialog, 3);
+    Box(dialog, 2).SetValue(true);
+    Click(dialog, CDlgUserFloor::IDC_SAVE);
+    Click(dialog, CDlgUserFloor::IDC_EXPORT);
+    Box(dialog, 2).SetValue(false);
+    SelectUser(dialog, 4);
+    Click(dialog, CDlgUserFloor::IDC_LOAD);
+    SelectUser(dialog, 3);
+    EXPECT_TRUE(Box(dialog, 2).GetValue());
+    Box(dialog, 2).SetValue(false);
+    SelectUser(dialog, 4);
+    Click(dialog, CDlgUserFloor::IDC_IMPORT);
+    SelectUser(dialog, 3);
+    EXPECT_TRUE(Box(dialog, 2).GetValue());
+  });
+  EXPECT_EQ(144u, ReadFileBytes(dir.File("site.FlSel")).size());
+  // The first lift (family 6) keeps 5000 users: one line each after the header.
+  const std::string text = ReadFileBytes(dir.File("FloorAccess.txt"));
+  EXPECT_EQ(5001, std::count(text.begin(), text.end(), '\n'));
+  EXPECT_NE(std::string::npos, text.find("\r\n0003:..Y. ...."));
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,125 @@
+// The files of the per-user floor table: ".floor" with ".FlSel", the name lists and the
+// controller table files, with the older lengths and damaged files.
+#include "access/lift/user_floor_files.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vigil::test {
+namespace {
+
+class UserFloorFiles : public ::testing::Test {
+ protected:
+  wxString Path(const std::string& name) { return wxString::FromUTF8(m_tmp.File(name)); }
+  TempDir m_tmp;
+};
+
+TEST_F(UserFloorFiles, FloorFileAndSelectionsRoundTrip) {
+  FloorTable table(kUserFloorTableUsers);
+  table.Set(0, 1, true);
+  table.Set(19999, 64, true);
+  LiftSelection selection{};
+  selection[0] = 3;
+  selection[35] = 36;
+  TextFormError error;
+  ASSERT_TRUE(SaveUserFloorFile(Path("site.floor"), table, selection, error)) << error.Describe();
+  EXPECT_EQ(160000u, ReadFileBytes(m_tmp.File("site.floor")).size());
+  const std::string sel = ReadFileBytes(m_tmp.File("site.FlSel"));
+  ASSERT_EQ(144u, sel.size());
+  EXPECT_EQ(std::string("\x03\0\0\0", 4), sel.substr(0, 4));
+
+  FloorTable back(kUserFloorTableUsers);
+  back.Set(5, 5, true);
+  LiftSelection backSel{};
+  ASSERT_TRUE(LoadUserFloorFile(Path("site.floor"), back, backSel, error)) << error.Describe();
+  EXPECT_TRUE(table.Bytes() == back.Bytes());
+  EXPECT_EQ(selection, backSel);
+}
+
+TEST_F(UserFloorFiles, OlderFourByteFormFillsFloors1To32OfUsers0To4999) {
+  std::string bytes(80000, '\0');
+  bytes[0] = '\x01';               // user 0, floor 1
+  bytes[4 * 4999 + 3] = '\x80';    // user 4999, floor 32
+  WriteFileBytes(m_tmp.File("old.floor"), bytes);
+  FloorTable table(kUserFloorTableUsers);
+  LiftSelection selection{};
+  selection[2] = 7;  // no ".FlSel": kept
+  TextFormError error;
+  ASSERT_TRUE(LoadUserFloorFile(Path("old.floor"), table, selection, error)) << error.Describe();
+  EXPECT_TRUE(table.Allowed(0, 1));
+  EXPECT_TRUE(table.Allowed(4999, 32));
+  EXPECT_EQ(0x80, table.Entry(4999)[3]);
+  EXPECT_EQ(0, table.Entry(4999)[4]);
+  EXPECT_EQ(7, selection[2]);
+}
+
+TEST_F(UserFloorFiles, FloorFileOfUnknownLengthChangesNothing) {
+  WriteFileBytes(m_tmp.File("odd.floor"), std::string(1000, '\xFF'));
+  FloorTable table(kUserFloorTableUsers);
+  table.Set(9, 9, true);
+  LiftSelection selection{};
+  TextFormError error;
+  EXPECT_FALSE(LoadUserFloorFile(Path("odd.floor"), table, selection, error));
+  EXPECT_NE(std::string::npos, error.Describe().find("1000 bytes"));
+  EXPECT_TRUE(table.Allowed(9, 9));
+}
+
+TEST_F(UserFloorFiles, ShortNameListIsReplacedByTheDefaults) {
+  std::string shortList;
+  for (int i = 0; i < 20; ++i) shortList += "Name\r\n";
+  WriteFileBytes(m_tmp.File("FloorDir001.txt"), shortList);
+  LiftFloorNames names;
+  names.lifts[4] = "kept?";
+  TextFormError error;
+  ASSERT_TRUE(LoadFloorNameList(Path("FloorDir001.txt"), names, error)) << error.Describe();
+  EXPECT_EQ("Lift05", names.lifts[4]);
+  EXPECT_EQ("Floor64", names.floors[63]);
+  const std::string file = ReadFileBytes(m_tmp.File("FloorDir001.txt"));
+  EXPECT_EQ(0u, file.find("Lift01\r\nLift02\r\n"));
+  EXPECT_NE(std::string::npos, file.find("Lift36\r\nFloor01\r\n"));
+  EXPECT_EQ(file.size() - 9, file.find("Floor64\r\n"));
+}
+
+TEST_F(UserFloorFiles, WholeNameListIsReadInUtf8) {
+  std::string list;
+  for (int i = 1; i <= 36; ++i) list += "電梯" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 64; ++i) list += (i == 2 ? std::string(40, 'x') : "樓" + std::to_string(i)) + "\r\n";
+  WriteFileBytes(m_tmp.File("FloorBypass002_003.txt"), list);
+  EXPECT_EQ(Path("FloorBypass002_003"), FloorFilesStem(Path(""), true, 2, 3));
+  LiftFloorNames names;
+  TextFormError error;
+  ASSERT_TRUE(LoadFloorNameList(Path("FloorBypass002_003.txt"), names, error)) << error.Describe();
+  EXPECT_EQ("電梯36", names.lifts[35].ToStdString(wxConvUTF8));
+  EXPECT_EQ("樓64", names.floors[63].ToStdString(wxConvUTF8));
+  EXPECT_EQ(31u, names.floors[1].length());
+  EXPECT_EQ(list, ReadFileBytes(m_tmp.File("FloorBypass002_003.txt")));
+}
+
+TEST_F(UserFloorFiles, ControllerTableOf40000BytesIsReadOnceAndRewrittenWhole) {
+  std::string bytes(40000, '\0');
+  bytes[8 * 4999] = '\x01';
+  WriteFileBytes(m_tmp.File("FloorDir004.Floor"), bytes);
+  FloorTable table(kUserFloorTableUsers);
+  TextFormError error;
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, error)) << error.Describe();
+  EXPECT_TRUE(table.Allowed(4999, 1));
+  EXPECT_EQ(160000u, ReadFileBytes(m_tmp.File("FloorDir004.Floor")).size());
+  table.Set(3, 3, true);
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, error)) << error.Describe();
+  EXPECT_FALSE(table.HasAnyFloor(4999)) << "a table file of the full length is not read";
+  EXPECT_FALSE(table.HasAnyFloor(3));
+}
+
+TEST_F(UserFloorFiles, ControllerTableOfUnknownLengthIsKeptAside) {
+  WriteFileBytes(m_tmp.File("FloorDir005.Floor"), "seven b");
+  FloorTable table(kUserFloorTableUsers);
+  TextFormError error;
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir005.Floor"), table, error)) << error.Describe();
+  EXPECT_EQ("seven b", ReadFileBytes(m_tmp.File("FloorDir005.Floor.bad")));
+  EXPECT_EQ(160000u, ReadFileBytes(m_tmp.File("FloorDir005.Floor")).size());
+}
+
+}  // namespace
+}  // namespace vigil::test
