@@ -2,6 +2,7 @@
 
 #include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_write.h"
+#include "access/lift/ui/user_range_fields.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -218,19 +219,11 @@ bool CDlgUserFloorArea::Save() {
 }
 
 bool CDlgUserFloorArea::ReadRange(uint32_t& first, uint32_t& last) const {
-  unsigned long a = 0, b = 0;
-  if (!m_first->GetValue().ToULong(&a) || !m_last->GetValue().ToULong(&b)) {
-    AfxMessageBox("The user range must be two numbers.", MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  first = uint32_t(std::min(a, 0xFFFFFFFFul));
-  last = uint32_t(std::min(b, 0xFFFFFFFFul));
-  return true;
+  return ReadUserRange(*m_first, *m_last, first, last);
 }
 
 void CDlgUserFloorArea::ShowRange(uint32_t first, uint32_t last) {
-  m_first->ChangeValue(wxString::Format("%u", first));
-  m_last->ChangeValue(wxString::Format("%u", last));
+  ShowUserRange(*m_first, *m_last, first, last);
 }
 
 void CDlgUserFloorArea::OnWrite() {

@@ -1,6 +1,7 @@
 #include "access/lift/ui/user_floor_dialog.h"
 
 #include "access/lift/floor_access_text.h"
+#include "access/lift/ui/user_range_fields.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 
@@ -245,19 +246,11 @@ UserFloorLiftSetup CDlgUserFloor::Setup() const {
 }
 
 bool CDlgUserFloor::ReadRange(uint32_t& first, uint32_t& last) const {
-  unsigned long a = 0, b = 0;
-  if (!m_first->GetValue().ToULong(&a) || !m_last->GetValue().ToULong(&b)) {
-    AfxMessageBox("The user range must be two numbers.", MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  first = uint32_t(std::min(a, 0xFFFFFFFFul));
-  last = uint32_t(std::min(b, 0xFFFFFFFFul));
-  return true;
+  return ReadUserRange(*m_first, *m_last, first, last);
 }
 
 void CDlgUserFloor::ShowRange(uint32_t first, uint32_t last) {
-  m_first->ChangeValue(wxString::Format("%u", first));
-  m_last->ChangeValue(wxString::Format("%u", last));
+  ShowUserRange(*m_first, *m_last, first, last);
   m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_START", int(first));
   m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_END", int(last));
 }
