@@ -1,6 +1,7 @@
 #pragma once
 // A picture in memory as RGB triples, top row first: the drawing surface of a plan
 // (its background as drawn) and the composed symbol pictures.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
