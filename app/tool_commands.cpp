@@ -3,6 +3,7 @@
 #include "access/common/access_tool_windows.h"
 #include "app/access_tool_context.h"
 #include "app/control_commands.h"
+#include "app/floor_plan_registration.h"
 #include "eventlog/msg_doc.h"
 #include "link/area_node_table.h"
 #include "link/download/ui/download_command.h"
@@ -53,6 +54,8 @@ void BindToolCommands(CMainFrame& frame) {
     DlgCardTextFormat dialog(nullptr, AppProfile(), IsChineseSystemLanguage(), {});
     dialog.ShowModal();
   }, ID_SET_CARD_TEXT_FORMAT);
+  // The floor plans' File-menu commands: a new plan, open a plan.
+  BindFloorPlanCommands(frame);
 }
 
 }  // namespace vigil

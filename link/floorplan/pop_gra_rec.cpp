@@ -4,6 +4,9 @@
 #include "link/floorplan/le_bytes.h"
 #include "platform/system_error.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -126,6 +129,11 @@ bool CPopGraRec::Load(const wxString& pictureFolder) {
 }
 
 bool CPopGraRec::Save() {
+  // The picture folder of a new installation is made with its first table.
+  if (!m_strFolder.empty() && !wxDirExists(m_strFolder) && !wxFileName::Mkdir(m_strFolder, 0755, wxPATH_MKDIR_FULL)) {
+    ShowSystemErrorMessage(errno, m_strFolder);
+    return false;
+  }
   std::vector<uint8_t> bytes(kPopGraFileSize, 0);
   Put32(bytes.data(), static_cast<uint32_t>(m_nCount));
   for (int i = 0; i < kPopGraEntries; ++i) {

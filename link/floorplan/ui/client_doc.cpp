@@ -12,6 +12,11 @@ namespace vigil {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CClientDoc, wxDocument);
 
+bool CClientDoc::OnCreate(const wxString& path, long flags) {
+  if (!wxDocument::OnCreate(path, flags)) return false;
+  return (flags & wxDOC_NEW) ? OnNewDocument() : OnOpenDocument(path);
+}
+
 bool CClientDoc::OnNewDocument() {
   if (!wxDocument::OnNewDocument()) return false;
   m_content.picture = "Vigilclient.jpg";
@@ -42,6 +47,7 @@ bool CClientDoc::LoadBackground() {
 }
 
 bool CClientDoc::OnOpenDocument(const wxString& path) {
+  if (m_bOpened) return true;
   DeleteContents();
   const wxString full = ResolvePlanPath(path);
   const PlanReadResult result = ReadPlanFile(full, m_content);
@@ -72,6 +78,7 @@ bool CClientDoc::OnOpenDocument(const wxString& path) {
   }
   if (loaded) {
     if (profile) profile->WriteProfileInt("Settings", "SKIP_JPG_FILE", 0);
+    m_bOpened = true;
     UpdateAllViews();
     return true;
   }

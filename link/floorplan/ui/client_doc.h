@@ -13,6 +13,9 @@ class CClientDoc : public wxDocument {
   wxDECLARE_DYNAMIC_CLASS(CClientDoc);
 
  public:
+  // Opened through the template (as the program opens plans): reads the plan, or makes
+  // a new one for wxDOC_NEW. False when the plan does not open.
+  bool OnCreate(const wxString& path, long flags) override;
   // A new plan: the picture "Vigilclient.jpg" (not loaded) and no objects.
   bool OnNewDocument() override;
   // Reads the plan; a plan whose background picture does not load is not opened.
@@ -32,6 +35,11 @@ class CClientDoc : public wxDocument {
   wxImage m_background;
   // The object the view is dragging, drawn without its label meanwhile.
   CPopIORec* m_pDragObject = nullptr;
+
+ private:
+  // Set once the plan has been read, so that a second open of the same document (the
+  // document manager's, after the template's) does not read it again.
+  bool m_bOpened = false;
 };
 
 }  // namespace vigil

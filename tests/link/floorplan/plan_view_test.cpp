@@ -9,6 +9,7 @@
 #include "link/floorplan/plan_point_commands.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/plan_commands.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "link_fixture.h"
 
@@ -64,7 +65,7 @@ class PlanView : public LinkFixture {
     manager = new wxDocManager;
     frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Plans", wxPoint(0, 0), wxSize(700, 560));
     frame->Show();
-    new wxDocTemplate(manager, "Floor plane layout", "*.pic", "", "pic", "CClientDoc", "CClientView",
+    planTemplate = new wxDocTemplate(manager, "Floor plane layout", "*.pic", "", "pic", "CClientDoc", "CClientView",
                       CLASSINFO(CClientDoc), CLASSINFO(CClientView));
     PlanViewContext context;
     context.link = &link;
@@ -119,7 +120,7 @@ class PlanView : public LinkFixture {
   CClientView* Open(PlanContent& plan, const std::string& name) {
     const wxString path = wxString::FromUTF8(dir.File(name));
     EXPECT_EQ(WritePlanFile(path, plan), 0);
-    wxDocument* doc = manager->CreateDocument(path, wxDOC_SILENT);
+    wxDocument* doc = OpenFloorPlan(*planTemplate, path);
     if (!doc) return nullptr;
     auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
     if (view) view->Activate(true);
@@ -153,8 +154,54 @@ class PlanView : public LinkFixture {
   RecordingCommands commands;
   int asks = 0;
   wxDocManager* manager = nullptr;
+  wxDocTemplate* planTemplate = nullptr;
   wxDocMDIParentFrame* frame = nullptr;
 };
+
+TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  plan.objects.push_back(Door(80, 30, 2));
+  CClientView* view = Open(plan, "Two.pic");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, wxString::FromUTF8(dir.File("Two.pic"))), view->Document())
+      << "an open plan is brought forward, not opened twice";
+  EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+
+  // A plan cut inside its second object opens with the first, says so, and the file
+  // stays as it was.
+  const std::string whole = ReadFileBytes(dir.File("Two.pic"));
+  const std::string cut = whole.substr(0, 128 + 348 + 100);
+  WriteFileBytes(dir.File("Cut.pic"), cut);
+  messages.Clear();
+  wxDocument* doc = OpenFloorPlan(*planTemplate, "Cut.pic");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(wxDynamicCast(doc, CClientDoc)->Objects().size(), 1u);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("1 of its 2 objects"), std::string::npos) << messages.Texts()[0];
+  EXPECT_EQ(ReadFileBytes(dir.File("Cut.pic")), cut);
+
+  // A file that is no plan is refused by name.
+  WriteFileBytes(dir.File("Other.pic"), "not a plan");
+  messages.Clear();
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, "Other.pic"), nullptr);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("is not a floor plan file"), std::string::npos);
+
+  // A plan whose picture is missing does not open; Yes means the question is not asked
+  // again until a picture loads.
+  plan.picture = "gone.jpg";
+  ASSERT_EQ(WritePlanFile(wxString::FromUTF8(dir.File("NoPicture.pic")), plan), 0);
+  messages.Clear();
+  messages.QueueAnswer(IDYES);
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, "NoPicture.pic"), nullptr);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cann't open File: gone.jpg !, Skip this Next Time ?"});
+  EXPECT_EQ(profile.GetProfileInt("Settings", "SKIP_JPG_FILE", 0), 1);
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, "NoPicture.pic"), nullptr);
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(manager->GetDocumentsVector().size(), 2u) << "the refused plans left no document behind";
+}
 
 TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
   PlanContent plan;

@@ -95,6 +95,11 @@ TEST(PopGraphicsTable, MissingFileIsCreatedAndUnknownOneKeptAside) {
   const std::string created = test::ReadFileBytes(dir.File("PopGraphics.tbl"));
   EXPECT_EQ(created, std::string(350004, '\0'));
 
+  // A picture folder that does not exist yet is made with the table.
+  const std::string fresh = dir.File("new/PopGra/");
+  ASSERT_TRUE(table.Load(wxString::FromUTF8(fresh)));
+  EXPECT_EQ(std::filesystem::file_size(fresh + "PopGraphics.tbl"), 350004u);
+
   const std::string odd = "not a table";
   test::WriteFileBytes(dir.File("PopGraphics.tbl"), odd);
   ASSERT_TRUE(table.Load(folder));
