@@ -110,8 +110,12 @@ int CPopIORec::LoadImages(const wxString& pictureFolder, PlanLink& link) {
     default: break;
   }
   if (!loads) return 0;
+  // Stored names separate their folder with a backslash, as the plan files were first
+  // written on Windows; here the separator is a slash.
+  wxString base = m_strName;
+  base.Replace("\\", "/");
   for (int i = 0; i < kPlanImages; ++i) {
-    const wxString path = pictureFolder + m_strName + wxString::Format("%d.bmp", i);
+    const wxString path = pictureFolder + base + wxString::Format("%d.bmp", i);
     // A missing picture ends the set quietly; a damaged one is reported by the reader.
     if (!wxFileExists(path) || !m_images[size_t(i)].ReadSection(path)) break;
     m_nImages = i + 1;

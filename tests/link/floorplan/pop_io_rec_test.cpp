@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 namespace vigil {
@@ -216,6 +218,20 @@ TEST_F(ObjectFixture, ActiveStatesBlinkThroughTheirPictures) {
 
   CPopIORec unloaded = Object(kPlanReader, 2);
   EXPECT_FALSE(unloaded.NextSymbolImage());
+}
+
+TEST_F(ObjectFixture, StoredNamesWithABackslashFindTheirPicturesInTheSymbolFolder) {
+  ASSERT_EQ(::mkdir(m_dir.File("Door").c_str(), 0755), 0);
+  test::TempDir other;
+  WriteSymbols(other, 2);
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = "Door_A_M" + std::to_string(i) + ".bmp";
+    test::WriteFileBytes(m_dir.File("Door/" + name), test::ReadFileBytes(other.File(name)));
+  }
+  CPopIORec door = Object(kPlanReader, 2);
+  door.m_strName = "Door\\Door_A_M";
+  EXPECT_EQ(door.LoadImages(m_link.serverFolder, m_link), 2);
+  EXPECT_EQ(door.m_strName, "Door\\Door_A_M") << "the stored name stays as it was";
 }
 
 TEST_F(ObjectFixture, LayoutScalesAndDragsMoveThePositionsInPicturePixels) {
