@@ -9,6 +9,8 @@
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/command_ids.h"
+#include "shell/language_id.h"
+#include "shell/login_accounts.h"
 #include "shell/main_frame.h"
 
 #include <wx/docview.h>
@@ -17,6 +19,10 @@
 namespace vigil {
 
 namespace {
+
+// The byte of the access levels that the plan editor's level must reach (the further
+// functions of operation group 0).
+constexpr int kPlanEditAccessByte = 2;
 
 // The user name the program gives the server on its own requests.
 const wxString kPlanLinkUser = "tarvo";
@@ -42,6 +48,10 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.dataFolder = [] { return ProfileFolder("Path"); };
   context.pictureFolder = [] { return ProfileFolder("PopGra"); };
   context.parentFrame = []() -> wxMDIParentFrame* { return theApp().MainFrame(); };
+  context.mayEditPlans = [] {
+    return g_login.Level(g_login.m_nCurUser) >= theApp().m_accessLevels[kPlanEditAccessByte];
+  };
+  context.chineseSystem = IsChineseSystemLanguage();
   SetPlanViewContext(std::move(context));
   g_popGraRec.Load(ProfileFolder("PopGra"));
   return new wxDocTemplate(&manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",

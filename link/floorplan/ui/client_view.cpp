@@ -2,6 +2,7 @@
 
 #include "link/floorplan/plan_point_commands.h"
 #include "link/floorplan/ui/client_doc.h"
+#include "link/floorplan/ui/dlg_edit_pic.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "shell/child_frame.h"
 
@@ -18,6 +19,7 @@ namespace vigil {
 namespace {
 
 constexpr int kStartAnimationCommand = 33104;
+constexpr int kEditPlanCommand = 33003;
 constexpr int kClearAllCommand = 33046;
 
 // The commands of a reader object's context menu.
@@ -92,6 +94,8 @@ CClientView::CClientView() : m_timer(this, kTimerId) {
   Bind(wxEVT_MENU, &CClientView::OnStartAnimation, this, kStartAnimationCommand);
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateStartAnimation, this, kStartAnimationCommand);
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateClearAll, this, kClearAllCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditPlan(); }, kEditPlanCommand);
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kEditPlanCommand);
 }
 
 CClientView::~CClientView() { m_timer.Stop(); }
@@ -114,9 +118,7 @@ bool CClientView::OnCreate(wxDocument* doc, long flags) {
 void CClientView::InitialUpdate() {
   m_bInitialised = true;
   m_bRedrawBackground = true;
-  const PlanViewContext& context = GetPlanViewContext();
-  const wxString pictures = context.pictureFolder ? context.pictureFolder() : wxString();
-  for (auto& object : Document()->Objects()) object->LoadImages(pictures, Link());
+  LoadObjectImages();
   m_timer.Start(kElapseMs);
   if (m_frame) m_frame->ActivateFrame(-1);
 }
@@ -155,12 +157,8 @@ void CClientView::OnTick() {
   if (!m_bAnimate || !IsActivePlanView()) return;
   m_timer.Stop();
   auto& objects = Document()->Objects();
-  if (objects.empty()) {
-    m_bInTick = false;
-    return;
-  }
+  if (objects.empty()) return;
   m_bLiveMode = true;
-  m_bInTick = true;
   ++m_nRefreshTicks;
   for (auto& object : objects) {
     const uint32_t before = object->m_nState;
@@ -173,13 +171,44 @@ void CClientView::OnTick() {
     if (object->m_nState != before || object->IsAnimated())
       m_canvas->RefreshRect(ToWx(object->DrawnSymbolRect()), false);
   }
-  m_bInTick = false;
   m_timer.Start(kElapseMs);
 }
 
 void CClientView::StartAnimation() {
   m_bAnimate = true;
   m_timer.Start(kElapseMs);
+}
+
+void CClientView::LoadObjectImages() {
+  const PlanViewContext& context = GetPlanViewContext();
+  const wxString pictures = context.pictureFolder ? context.pictureFolder() : wxString();
+  for (auto& object : Document()->Objects()) object->LoadImages(pictures, Link());
+}
+
+void CClientView::EditPlan() {
+  m_bAnimate = false;
+  m_bLiveMode = false;
+  m_timer.Stop();
+  CClientDoc* doc = Document();
+  for (auto& object : doc->Objects()) object->ReleaseImages();
+  const PlanViewContext& context = GetPlanViewContext();
+  CDlgEditPic dialog(m_frame, *doc, context.pictureFolder ? context.pictureFolder() : wxString(),
+                     context.chineseSystem);
+  dialog.ShowModal();
+  if (dialog.Picture() != doc->m_content.picture) {
+    doc->m_content.picture = dialog.Picture();
+    doc->LoadBackground();  // a picture that does not load leaves the plan without one
+  }
+  LoadObjectImages();
+  doc->Modify(true);
+  doc->UpdateAllViews();
+  RedrawBackground();
+  m_bAnimate = true;
+}
+
+void CClientView::OnUpdateEditPlan(wxUpdateUIEvent& event) {
+  const PlanViewContext& context = GetPlanViewContext();
+  event.Enable(context.mayEditPlans && context.mayEditPlans());
 }
 
 void CClientView::OnStartAnimation(wxCommandEvent&) { StartAnimation(); }

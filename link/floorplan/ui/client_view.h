@@ -48,6 +48,10 @@ class CClientView : public wxView {
   void OnTick();
   // Starts the animation again after it stopped (command 33104).
   void StartAnimation();
+  // The edit command (33003): stops the animation, runs the object editor on the plan,
+  // then takes its picture and loads the objects' pictures again. The animation stays
+  // stopped until StartAnimation.
+  void EditPlan();
 
   bool IsLiveMode() const { return m_bLiveMode; }
   bool IsTimerRunning() const { return m_timer.IsRunning(); }
@@ -65,7 +69,9 @@ class CClientView : public wxView {
   void OnStartAnimation(wxCommandEvent& event);
   void OnUpdateStartAnimation(wxUpdateUIEvent& event);
   void OnUpdateClearAll(wxUpdateUIEvent& event);
-  void OnUpdateClock(wxUpdateUIEvent& event);
+  void OnUpdateEditPlan(wxUpdateUIEvent& event);
+  // Loads every object's pictures (after opening and after the editor).
+  void LoadObjectImages();
 
   bool IsActivePlanView();
   void DrawBackground(wxDC& dc);
@@ -80,7 +86,6 @@ class CClientView : public wxView {
   wxWindow* m_canvas = nullptr;
   wxTimer m_timer;
   bool m_bInitialised = false;
-  bool m_bInTick = false;
   bool m_bAnimate = true;
   bool m_bRedrawBackground = true;
   bool m_bLiveMode = false;

@@ -24,6 +24,10 @@ struct PlanViewContext {
   std::function<wxString()> dataFolder;
   std::function<wxString()> pictureFolder;
   std::function<wxMDIParentFrame*()> parentFrame;
+  // Whether the current operator may edit plans (the edit command's rule); none: no one.
+  std::function<bool()> mayEditPlans;
+  // Whether the help links of the editor point to the Chinese pages.
+  bool chineseSystem = false;
 };
 
 void SetPlanViewContext(PlanViewContext context);

@@ -9,13 +9,16 @@
 #include "link/floorplan/plan_point_commands.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/dlg_edit_pic.h"
 #include "link/floorplan/ui/plan_commands.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "link_fixture.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/docmdi.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
 
 #include <cmath>
 
@@ -310,6 +313,83 @@ TEST_F(PlanView, FiveHundredObjectsRefreshOnTheirTicks) {
   // Every fifth refresh over all objects asks the server; the rest read the cache.
   EXPECT_EQ(asks - asksAtOpen, int(ticks * 500 / 5));
   SaveScreenshot(CaptureWindow(view->Canvas()), "floorplan_500_objects");
+}
+
+TEST_F(PlanView, EditorChangesThePlanAndTheSavedPlanReadsBackEqual) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  CClientView* view = Open(plan, "Edit.pic");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return view->IsLiveMode(); }));
+  bool edited = false;
+  wxTheApp->CallAfter([&] {
+    CDlgEditPic* dialog = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<CDlgEditPic*>(w)) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    // The form shows the first object.
+    EXPECT_EQ(dialog->ReadForm().label, "Door 1");
+    PlanObjectForm box = dialog->ReadForm();
+    box.kind = kPlanMailbox;
+    box.node = "7";
+    box.point = "3";
+    box.symbol = 7;  // "Door" of the built-in list
+    box.letter = 1;
+    box.size = 3;
+    box.label = "Box";
+    dialog->ShowForm(box);
+    EXPECT_TRUE(dialog->AddObject());
+    box.node = "300";
+    dialog->ShowForm(box);
+    messages.Clear();
+    EXPECT_FALSE(dialog->AddObject()) << "node 300 is refused";
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    box.node = "8";
+    box.label = "Gone";
+    dialog->ShowForm(box);
+    EXPECT_TRUE(dialog->AddObject());
+    dialog->SelectObject(2);
+    dialog->DeleteObject();
+    dialog->SelectObject(0);
+    PlanObjectForm door = dialog->ReadForm();
+    door.label = "Front door";
+    dialog->ShowForm(door);
+    EXPECT_TRUE(dialog->UpdateObject());
+    EXPECT_TRUE(WaitForPaint({dialog}));
+    SaveScreenshot(CaptureWindow(dialog), "floorplan_object_editor");
+    edited = true;
+    dialog->EndModal(wxID_OK);
+  });
+  view->EditPlan();
+  ASSERT_TRUE(edited);
+  CClientDoc* doc = view->Document();
+  ASSERT_EQ(doc->Objects().size(), 2u);
+  EXPECT_EQ(doc->Objects()[0]->m_strLabel, "Front door");
+  EXPECT_EQ(doc->Objects()[1]->m_strName, "Door\\Door_B_L");
+  EXPECT_EQ(doc->Objects()[1]->m_nKind, kPlanMailbox);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_FALSE(view->IsTimerRunning()) << "the animation waits for its start command";
+  EXPECT_FALSE(view->IsLiveMode());
+
+  ASSERT_TRUE(doc->OnSaveDocument(doc->GetFilename()));
+  PlanContent read;
+  ASSERT_EQ(ReadPlanFile(doc->GetFilename(), read).status, PlanReadStatus::Read);
+  ASSERT_EQ(read.objects.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const CPopIORec& a = *read.objects[i];
+    const CPopIORec& b = *doc->Objects()[i];
+    EXPECT_EQ(a.m_strName, b.m_strName);
+    EXPECT_EQ(a.m_strLabel, b.m_strLabel);
+    EXPECT_EQ(a.m_nKind, b.m_nKind);
+    EXPECT_EQ(a.m_nNode, b.m_nNode);
+    EXPECT_EQ(a.m_nPoint, b.m_nPoint);
+    EXPECT_EQ(a.m_pos, b.m_pos);
+    EXPECT_EQ(a.m_wFlags, b.m_wFlags);
+    EXPECT_EQ(a.m_color, b.m_color);
+  }
+  view->StartAnimation();
+  EXPECT_TRUE(view->IsTimerRunning());
 }
 
 }  // namespace
