@@ -5,6 +5,7 @@
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
 #include "link/floorplan/ui/plan_commands.h"
+#include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
@@ -52,6 +53,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
     return g_login.Level(g_login.m_nCurUser) >= theApp().m_accessLevels[kPlanEditAccessByte];
   };
   context.chineseSystem = IsChineseSystemLanguage();
+  context.menuBar = &BuildPlanMenuBar;
   SetPlanViewContext(std::move(context));
   g_popGraRec.Load(ProfileFolder("PopGra"));
   return new wxDocTemplate(&manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",

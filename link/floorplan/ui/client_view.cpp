@@ -3,6 +3,7 @@
 #include "link/floorplan/plan_point_commands.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/dlg_edit_pic.h"
+#include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "shell/child_frame.h"
 
@@ -19,8 +20,6 @@ namespace vigil {
 namespace {
 
 constexpr int kStartAnimationCommand = 33104;
-constexpr int kEditPlanCommand = 33003;
-constexpr int kClearAllCommand = 33046;
 
 // The commands of a reader object's context menu.
 struct ContextCommand {
@@ -93,9 +92,9 @@ CClientView::CClientView() : m_timer(this, kTimerId) {
   Bind(wxEVT_TIMER, &CClientView::OnTimer, this, kTimerId);
   Bind(wxEVT_MENU, &CClientView::OnStartAnimation, this, kStartAnimationCommand);
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateStartAnimation, this, kStartAnimationCommand);
-  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateClearAll, this, kClearAllCommand);
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditPlan(); }, kEditPlanCommand);
-  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kEditPlanCommand);
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateClearAll, this, kPlanClearAllCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditPlan(); }, kPlanPropertiesCommand);
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPlanPropertiesCommand);
 }
 
 CClientView::~CClientView() { m_timer.Stop(); }
@@ -107,6 +106,7 @@ bool CClientView::OnCreate(wxDocument* doc, long flags) {
   wxMDIParentFrame* parent = ParentFrame();
   if (!parent) return false;
   m_frame = new CChildFrame(doc, this, parent);
+  if (const PlanViewContext& context = GetPlanViewContext(); context.menuBar) m_frame->SetMenuBar(context.menuBar());
   m_canvas = new PlanCanvas(m_frame, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_canvas, 1, wxEXPAND);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class wxMDIParentFrame;
+class wxMenuBar;
 
 namespace vigil {
 
@@ -26,6 +27,8 @@ struct PlanViewContext {
   std::function<wxMDIParentFrame*()> parentFrame;
   // Whether the current operator may edit plans (the edit command's rule); none: no one.
   std::function<bool()> mayEditPlans;
+  // The menu bar of a plan window; none: the window shows the main window's menus.
+  std::function<wxMenuBar*()> menuBar;
   // Whether the help links of the editor point to the Chinese pages.
   bool chineseSystem = false;
 };

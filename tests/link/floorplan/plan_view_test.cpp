@@ -11,6 +11,7 @@
 #include "link/floorplan/ui/client_view.h"
 #include "link/floorplan/ui/dlg_edit_pic.h"
 #include "link/floorplan/ui/plan_commands.h"
+#include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "link_fixture.h"
 
@@ -19,6 +20,7 @@
 #include <wx/docmdi.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 
 #include <cmath>
 
@@ -78,6 +80,14 @@ class PlanView : public LinkFixture {
     context.dataFolder = [data] { return data; };
     context.pictureFolder = [data] { return data + "PopGra/"; };
     context.parentFrame = [this] { return frame; };
+    context.menuBar = [] {
+      // The program's command ids lie above the range that the toolkit's checks accept
+      // (release builds, as the program is, do not check them).
+      const wxAssertHandler_t checks = wxSetAssertHandler(nullptr);
+      wxMenuBar* bar = BuildPlanMenuBar();
+      wxSetAssertHandler(checks);
+      return bar;
+    };
     SetPlanViewContext(std::move(context));
   }
 
@@ -171,6 +181,12 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   EXPECT_EQ(OpenFloorPlan(*planTemplate, wxString::FromUTF8(dir.File("Two.pic"))), view->Document())
       << "an open plan is brought forward, not opened twice";
   EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+  // The plan window's menus carry the plan's own commands.
+  auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
+  ASSERT_NE(planFrame, nullptr);
+  ASSERT_NE(planFrame->GetMenuBar(), nullptr);
+  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014})
+    EXPECT_NE(planFrame->GetMenuBar()->FindItem(id), nullptr) << id;
 
   // A plan cut inside its second object opens with the first, says so, and the file
   // stays as it was.
