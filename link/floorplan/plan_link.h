@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace vigil {
@@ -20,6 +21,16 @@ struct PlanLink {
   wxString serverFolder;
   // Refreshes counted over all objects; every fifth asks the server anew.
   int refreshCount = 0;
+  // After a failed ask the server is left alone for a while (1 s, doubling up to 30 s
+  // while it keeps failing), so that a server that went away does not hold up every
+  // refresh of every object. Milliseconds of `clock` (default: a monotonic clock).
+  std::function<uint64_t()> clock;
+  uint64_t quietUntilMs = 0;
+  uint64_t quietMs = 0;
 };
+
+// Asks the server through `link` unless it is in its quiet time after a failure; true
+// when the words arrived.
+bool AskServer(PlanLink& link, int area, int node, int first, int last);
 
 }  // namespace vigil

@@ -35,8 +35,7 @@ class PointWords {
   std::optional<uint32_t> Read(const WordRequest& request) {
     if (request.word < 0 || request.word >= kPointsPerNode) return std::nullopt;
     uint32_t word = Cached(request.word);
-    if ((word == kUnsetWord || m_force) && m_link.askServer &&
-        m_link.askServer(m_area, m_node, request.first, request.last)) {
+    if ((word == kUnsetWord || m_force) && AskServer(m_link, m_area, m_node, request.first, request.last)) {
       word = Cached(request.word);
     }
     return word;

@@ -137,6 +137,42 @@ TEST_F(ObjectFixture, UnsetWordsAndEveryFifthRefreshAskTheServer) {
   EXPECT_EQ(box.m_nPoint, 1u);
 }
 
+TEST_F(ObjectFixture, AServerThatFailsIsLeftAloneForAWhile) {
+  SetFamily(0);
+  uint64_t now = 1000000;
+  m_link.clock = [&now] { return now; };
+  int calls = 0;
+  bool answers = false;
+  m_link.askServer = [&](int, int, int, int) {
+    ++calls;
+    return answers;
+  };
+  std::vector<CPopIORec> doors;
+  for (int i = 0; i < 3; ++i) doors.push_back(Object(kPlanReader, 1 + i));
+  auto refreshAllForced = [&] {
+    for (CPopIORec& door : doors) {
+      door.m_bForceRefresh = true;
+      m_link.refreshCount = 0;
+      door.RefreshState(m_link);
+    }
+  };
+  refreshAllForced();
+  EXPECT_EQ(calls, 1) << "after the first failure the others read the cache";
+  now += 999;
+  refreshAllForced();
+  EXPECT_EQ(calls, 1);
+  now += 1;
+  refreshAllForced();
+  EXPECT_EQ(calls, 2) << "asked again after 1 s";
+  now += 1999;
+  refreshAllForced();
+  EXPECT_EQ(calls, 2) << "then after 2 s";
+  answers = true;
+  now += 1;
+  refreshAllForced();
+  EXPECT_EQ(calls, 5) << "a server that answers again is asked for every object";
+}
+
 TEST_F(ObjectFixture, IntercomStateIsTheFlagFilesWord) {
   CPopIORec o = Object(kPlanInterphone, 12, 4);
   o.m_nNode = 3;
