@@ -273,6 +273,14 @@ TEST_F(PlanView, DragInEditModeMovesThePositionsInPicturePixels) {
   PlanContent plan;
   plan.picture = "back.png";
   plan.objects.push_back(Door(40, 30));
+  auto lift = Door(120, 30);
+  lift->m_nKind = kPlanElevator;
+  lift->m_nNode = 2;
+  plan.objects.push_back(std::move(lift));
+  auto intercom = Door(160, 30);
+  intercom->m_nKind = kPlanInterphone;
+  intercom->m_nNode = 3;
+  plan.objects.push_back(std::move(intercom));
   CClientView* view = Open(plan, "Drag.pic");
   ASSERT_NE(view, nullptr);
   view->Activate(false);  // not the active plan: no ticks, so the view stays in edit mode
@@ -315,6 +323,16 @@ TEST_F(PlanView, DragInEditModeMovesThePositionsInPicturePixels) {
   EXPECT_EQ(door.m_nState, state);
   mouse(wxEVT_LEFT_DOWN, moved.left + 2, moved.top + 2, true);
   EXPECT_EQ(view->Document()->m_pDragObject, nullptr) << "no drag in live mode";
+  mouse(wxEVT_LEFT_UP, moved.left + 2, moved.top + 2, false);
+
+  // The right button sends a lift's command at once; an intercom takes it by the double
+  // click only.
+  const widgets::Rect liftRect = view->Document()->Objects().at(1)->GetSymbolRect();
+  const widgets::Rect intercomRect = view->Document()->Objects().at(2)->GetSymbolRect();
+  commands.sent.clear();
+  mouse(wxEVT_RIGHT_DOWN, liftRect.left + 2, liftRect.top + 2, false);
+  mouse(wxEVT_RIGHT_DOWN, intercomRect.left + 2, intercomRect.top + 2, false);
+  EXPECT_EQ(commands.sent, (std::vector<std::pair<int, int>>{{2, kPlanMomentaryOpen}}));
 }
 
 TEST_F(PlanView, FiveHundredObjectsRefreshOnTheirTicks) {
