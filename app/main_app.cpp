@@ -1,6 +1,7 @@
 // The client program's entry point: the subsystems' windows and commands are put into
 // the application object before it starts; the application object does the rest.
 #include "app/event_log_registration.h"
+#include "app/floor_plan_registration.h"
 #include "app/tool_commands.h"
 #include "shell/client_app.h"
 
@@ -8,6 +9,7 @@ namespace {
 // The event-log windows register their template and day roll-over, and the tools their
 // main-window commands, before the start.
 const bool g_subsystemsRegistered = (vigil::RegisterEventLogWindows(),
+                                     vigil::RegisterFloorPlanWindows(),
                                      vigil::CClientApp::SetMainFrameCommandBinder(&vigil::BindToolCommands),
                                      true);
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/attendance_tool_context.h"
 #include "app/card_edit_context.h"
 #include "app/control_commands.h"
+#include "app/floor_plan_registration.h"
 #include "app/picture_command.h"
 #include "app/punch_export_commands.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
@@ -115,6 +116,8 @@ void BindToolCommands(CMainFrame& frame) {
     context.loadNetwork = [&app] { app.m_jsonClient.ConnectAndLoadNetwork(false); };
     RunLiftFloorsPerLift(&frame, std::move(context));
   }, ID_SET_LIFT_FLOORS);
+  // The floor plans' File-menu commands: a new plan, open a plan.
+  BindFloorPlanCommands(frame);
 }
 
 }  // namespace vigil

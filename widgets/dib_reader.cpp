@@ -112,7 +112,7 @@ DibError Validate(const BitmapInfoHeader& header, bool core) {
 
 }  // namespace
 
-DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed) {
+DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFileLayout* layout) {
   packed.clear();
   BitmapInfoHeader header{};
   uint32_t fileHeaderSize = 0;
@@ -121,6 +121,7 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed) {
   if (DibError e = ReadHeaders(source, header, fileHeaderSize, offBits, masks); e != DibError::None) {
     return e;
   }
+  if (layout) *layout = {fileHeaderSize, offBits, header.biHeight};
   const bool core = fileHeaderSize == kCoreHeaderSize;
   if (DibError e = Validate(header, core); e != DibError::None) return e;
 

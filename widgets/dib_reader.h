@@ -58,13 +58,24 @@ class FileByteSource final : public ByteSource {
   std::optional<uint64_t> m_end;
 };
 
+// What the file itself says about its layout, before the reader normalises the header:
+// callers with stricter rules than the reader's (one header form only, the pixel offset
+// covering the colour table) check these.
+struct BmpFileLayout {
+  uint32_t headerSize = 0;  // size field of the information header as stored
+  uint32_t offBits = 0;     // offset of the pixels from the file start, as stored
+  int32_t height = 0;       // as stored: negative for top-down rows
+};
+
 // Reads a whole BMP file from `source` into `packed`. On failure `packed` is empty.
 // Core (12-byte) headers are widened to a 40-byte header with 4-byte colour entries;
 // larger headers are cut to their first 40 bytes (their colour masks are kept). A
 // biClrUsed of 0 becomes the full table size for up to 8 bits per pixel, and a
 // biSizeImage of 0 the size of the rows. The pixel data starts at the file header's
 // offset when that lies past the colour table, else right after the colour table.
-DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed);
+// `layout`, when given, receives the stored values of a file whose headers could be read.
+DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed,
+                       BmpFileLayout* layout = nullptr);
 
 // Text of an error, for logs.
 const char* DibErrorText(DibError error);

@@ -12,7 +12,7 @@ namespace vigil::widgets {
 
 void COXDIB::Empty() { m_hDIB.clear(); }
 
-bool COXDIB::Read(const wxString& fileName) {
+bool COXDIB::Read(const wxString& fileName, BmpFileLayout* layout) {
   Empty();
   m_lastError = DibError::ShortRead;
   // Only a regular file can be a picture. Opened without waiting, so that a named pipe
@@ -31,12 +31,12 @@ bool COXDIB::Read(const wxString& fileName) {
     return false;
   }
   FileByteSource source(file.get());
-  return Read(source);
+  return Read(source, layout);
 }
 
-bool COXDIB::Read(ByteSource& source) {
+bool COXDIB::Read(ByteSource& source, BmpFileLayout* layout) {
   Empty();
-  m_lastError = ReadPackedDib(source, m_hDIB);
+  m_lastError = ReadPackedDib(source, m_hDIB, layout);
   return m_lastError == DibError::None;
 }
 

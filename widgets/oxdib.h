@@ -22,9 +22,10 @@ class COXDIB {
 
   // Reads a BMP file (a regular file; pipes, devices and folders fail at once). Always
   // empties first; a failed read leaves the object empty.
-  bool Read(const wxString& fileName);
+  // `layout`, when given, receives the values the file stores (ReadPackedDib).
+  bool Read(const wxString& fileName, BmpFileLayout* layout = nullptr);
   // Reads a BMP file from a byte source, with the same rules.
-  bool Read(ByteSource& source);
+  bool Read(ByteSource& source, BmpFileLayout* layout = nullptr);
   // The reason of the last failed Read (DibError::None after a success).
   DibError LastError() const { return m_lastError; }
 

@@ -44,6 +44,23 @@ class ProgramStart : public ::testing::Test {
         << "[VigilServer]\nIP=127.0.0.1\nPort=" << port << "\n"
         << extra;
   }
+  // The plan the program opens at start-up ("Default.pic", no objects) with its picture
+  // (a 1 x 1 BMP), so that no box about a missing plan stands before the login.
+  void WriteStartupPlan() {
+    std::string plan("\x05\x21\x00\x00", 4);
+    for (char c : std::string("plan.bmp")) plan += {c, '\0'};
+    plan.resize(128, '\0');
+    test::WriteFileBytes(m_data + "Default.pic", plan);
+    auto le = [](uint32_t v, int bytes) {
+      std::string out;
+      for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+      return out;
+    };
+    const std::string bmp = "BM" + le(58, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(1, 4) + le(1, 4) +
+                            le(1, 2) + le(24, 2) + le(0, 4) + le(4, 4) + le(2835, 4) + le(2835, 4) +
+                            le(0, 4) + le(0, 4) + le(0x00FF8040, 4);
+    test::WriteFileBytes(m_data + "plan.bmp", bmp);
+  }
   std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
   std::string Stderr() const { return m_tmp.File("client.err"); }
 
@@ -193,6 +210,7 @@ TEST_F(ProgramStart, SignalWhileAMessageBoxIsShownEndsTheBoxAndClosesCleanly) {
   const std::string log = m_data + "LogVigilClient.xlsx";
   const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
   const std::string unreadable = "not a workbook";
+  WriteStartupPlan();
   const struct {
     const char* what;
     bool putRight;  // the log is put right while the box waits

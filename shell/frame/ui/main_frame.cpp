@@ -265,7 +265,8 @@ void CMainFrame::RedrawFloorPlans() {
   if (!app.m_pPicDocTemplate) return;
   for (wxDocument* doc : app.DocManager()->GetDocumentsVector()) {
     if (doc->GetDocumentTemplate() != app.m_pPicDocTemplate) continue;
-    if (wxView* view = doc->GetFirstView(); view && view->GetFrame()) view->GetFrame()->Refresh(true);
+    // Each plan view takes an update as the request to draw its background anew.
+    doc->UpdateAllViews();
   }
 }
 

@@ -1,0 +1,77 @@
+#include "app/floor_plan_registration.h"
+
+#include "link/area_node_table.h"
+#include "link/floorplan/pop_gra_rec.h"
+#include "link/floorplan/ui/client_doc.h"
+#include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/plan_commands.h"
+#include "link/floorplan/ui/plan_menu.h"
+#include "link/floorplan/ui/plan_view_context.h"
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/frame/command_ids.h"
+#include "shell/settings/language_id.h"
+#include "shell/login/login_accounts.h"
+#include "shell/frame/ui/main_frame.h"
+
+#include <wx/docview.h>
+#include <wx/image.h>
+
+namespace vigil {
+
+namespace {
+
+// The byte of the access levels that the plan editor's level must reach (the further
+// functions of operation group 0).
+constexpr int kPlanEditAccessByte = 2;
+
+// The user name the program gives the server on its own requests.
+const wxString kPlanLinkUser = "tarvo";
+
+wxString ProfileFolder(const char* key) { return AppProfile().GetProfileString("Files", key); }
+
+wxDocTemplate* MakeTemplate(wxDocManager& manager) {
+  // Background pictures come in every format the toolkit reads.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxInitAllImageHandlers();
+  // Lives as long as the program: every plan object reads its states through it.
+  static PlanLink link;
+  link.table = g_pAreaNodeTable;
+  link.serverFolder = ProfileFolder("Server");
+  link.askServer = [](int area, int node, int first, int last) {
+    CJsonClient& client = theApp().m_jsonClient;
+    return client.RequestIoStates(kPlanLinkUser, area, static_cast<uint8_t>(node), static_cast<uint16_t>(first),
+                                  static_cast<uint16_t>(last)) == 1 &&
+           client.ApplyReply() > 0;
+  };
+  PlanViewContext context;
+  context.link = &link;
+  context.profile = &AppProfile();
+  context.dataFolder = [] { return ProfileFolder("Path"); };
+  context.pictureFolder = [] { return ProfileFolder("PopGra"); };
+  context.parentFrame = []() -> wxMDIParentFrame* { return theApp().MainFrame(); };
+  context.mayEditPlans = [] {
+    return g_login.Level(g_login.m_nCurUser) >= theApp().m_accessLevels[kPlanEditAccessByte];
+  };
+  context.chineseSystem = IsChineseSystemLanguage();
+  context.menuBar = &BuildPlanMenuBar;
+  SetPlanViewContext(std::move(context));
+  g_popGraRec.Load(ProfileFolder("PopGra"));
+  return new wxDocTemplate(&manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
+                           "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+}
+
+}  // namespace
+
+void RegisterFloorPlanWindows() { CClientApp::SetPlanTemplateFactory(&MakeTemplate); }
+
+void BindFloorPlanCommands(CMainFrame& frame) {
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    if (wxDocTemplate* plans = theApp().m_pPicDocTemplate)
+      ChooseAndOpenFloorPlan(&frame, *plans, ProfileFolder("Path"));
+  }, ID_FILE_OPEN_PLAN);
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    if (wxDocTemplate* plans = theApp().m_pPicDocTemplate) NewFloorPlan(*plans);
+  }, ID_FILE_NEW_PLAN);
+}
+
+}  // namespace vigil

@@ -1,0 +1,381 @@
+#include "link/floorplan/ui/client_view.h"
+
+#include "link/floorplan/plan_point_commands.h"
+#include "link/floorplan/ui/client_doc.h"
+#include "link/floorplan/ui/dlg_edit_pic.h"
+#include "link/floorplan/ui/plan_menu.h"
+#include "link/floorplan/ui/plan_view_context.h"
+#include "shell/frame/ui/child_frame.h"
+
+#include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/window.h>
+
+#include <cstring>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kStartAnimationCommand = 33104;
+
+// The commands of a reader object's context menu.
+struct ContextCommand {
+  int id;
+  const char* text;
+};
+constexpr ContextCommand kReaderCommands[] = {
+    {kPlanStopOutput, "停止 開門輸出"},
+    {kPlanMomentaryOpen, "短暫 開門輸出"},
+    {kPlanContinuousOpen, "持續 開門輸出"},
+    {kPlanArm, "警戒 啟用"},
+    {kPlanDisarm, "警戒 停止"},
+};
+
+// The window of the view: paints through the view and hands it the mouse.
+class PlanCanvas : public wxWindow {
+ public:
+  PlanCanvas(wxWindow* parent, CClientView* view)
+      : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
+        m_view(view) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxAutoBufferedPaintDC dc(this);
+      m_view->OnDraw(&dc);
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      m_view->RedrawBackground();
+      event.Skip();
+    });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+      m_view->RedrawBackground();
+      event.Skip();
+    });
+    const auto mouse = [this](wxMouseEvent& event) { m_view->OnMouse(event); };
+    Bind(wxEVT_LEFT_DOWN, mouse);
+    Bind(wxEVT_LEFT_UP, mouse);
+    Bind(wxEVT_MOTION, mouse);
+    Bind(wxEVT_LEFT_DCLICK, mouse);
+    Bind(wxEVT_RIGHT_DOWN, mouse);
+  }
+
+ private:
+  CClientView* m_view;
+};
+
+wxRect ToWx(const widgets::Rect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
+
+wxMDIParentFrame* ParentFrame() {
+  const PlanViewContext& context = GetPlanViewContext();
+  if (context.parentFrame) return context.parentFrame();
+  return wxDynamicCast(wxTheApp->GetTopWindow(), wxMDIParentFrame);
+}
+
+// The link of plans opened without one: no table, so states stay as they are.
+PlanLink& NoLink() {
+  static PlanLink none;
+  return none;
+}
+
+PlanLink& Link() {
+  PlanLink* link = GetPlanViewContext().link;
+  return link ? *link : NoLink();
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CClientView, wxView);
+
+CClientView::CClientView() : m_timer(this, kTimerId) {
+  Bind(wxEVT_TIMER, &CClientView::OnTimer, this, kTimerId);
+  Bind(wxEVT_MENU, &CClientView::OnStartAnimation, this, kStartAnimationCommand);
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateStartAnimation, this, kStartAnimationCommand);
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateClearAll, this, kPlanClearAllCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditPlan(); }, kPlanPropertiesCommand);
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPlanPropertiesCommand);
+}
+
+CClientView::~CClientView() { m_timer.Stop(); }
+
+CClientDoc* CClientView::Document() const { return wxDynamicCast(GetDocument(), CClientDoc); }
+
+bool CClientView::OnCreate(wxDocument* doc, long flags) {
+  if (!wxView::OnCreate(doc, flags)) return false;
+  wxMDIParentFrame* parent = ParentFrame();
+  if (!parent) return false;
+  m_frame = new CChildFrame(doc, this, parent);
+  if (const PlanViewContext& context = GetPlanViewContext(); context.menuBar) m_frame->SetMenuBar(context.menuBar());
+  m_canvas = new PlanCanvas(m_frame, this);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_canvas, 1, wxEXPAND);
+  m_frame->SetSizer(sizer);
+  SetFrame(m_frame);
+  return true;
+}
+
+void CClientView::InitialUpdate() {
+  m_bInitialised = true;
+  m_bRedrawBackground = true;
+  LoadObjectImages();
+  m_timer.Start(kElapseMs);
+  if (m_frame) m_frame->ActivateFrame(-1);
+}
+
+void CClientView::OnUpdate(wxView*, wxObject*) {
+  if (m_bInitialised) RedrawBackground();
+  else InitialUpdate();
+}
+
+bool CClientView::OnClose(bool deleteWindow) {
+  if (!wxView::OnClose(deleteWindow)) return false;
+  m_timer.Stop();
+  Activate(false);
+  if (deleteWindow && m_frame) {
+    m_frame->Destroy();
+    SetFrame(nullptr);
+    m_frame = nullptr;
+    m_canvas = nullptr;
+  }
+  return true;
+}
+
+void CClientView::RedrawBackground() {
+  m_bRedrawBackground = true;
+  if (m_canvas) m_canvas->Refresh(false);
+}
+
+bool CClientView::IsActivePlanView() {
+  wxDocManager* manager = GetDocumentManager();
+  return manager && manager->GetCurrentView() == this && m_canvas && m_canvas->IsShownOnScreen();
+}
+
+void CClientView::OnTimer(wxTimerEvent&) { OnTick(); }
+
+void CClientView::OnTick() {
+  if (!m_bAnimate || !IsActivePlanView()) return;
+  m_timer.Stop();
+  auto& objects = Document()->Objects();
+  if (objects.empty()) return;
+  m_bLiveMode = true;
+  ++m_nRefreshTicks;
+  for (auto& object : objects) {
+    const uint32_t before = object->m_nState;
+    object->RefreshState(Link());
+    if (object->m_nKind == kPlanAnalogIo) {
+      m_bRedrawBackground = true;
+      m_canvas->RefreshRect(ToWx(object->GetTextRect()), true);
+    }
+    // Only symbols whose picture can change are drawn again: a new state, or blinking.
+    if (object->m_nState != before || object->IsAnimated())
+      m_canvas->RefreshRect(ToWx(object->DrawnSymbolRect()), false);
+  }
+  m_timer.Start(kElapseMs);
+}
+
+void CClientView::StartAnimation() {
+  m_bAnimate = true;
+  m_timer.Start(kElapseMs);
+}
+
+void CClientView::LoadObjectImages() {
+  const PlanViewContext& context = GetPlanViewContext();
+  const wxString pictures = context.pictureFolder ? context.pictureFolder() : wxString();
+  for (auto& object : Document()->Objects()) object->LoadImages(pictures, Link());
+}
+
+void CClientView::EditPlan() {
+  m_bAnimate = false;
+  m_bLiveMode = false;
+  m_timer.Stop();
+  CClientDoc* doc = Document();
+  for (auto& object : doc->Objects()) object->ReleaseImages();
+  const PlanViewContext& context = GetPlanViewContext();
+  CDlgEditPic dialog(m_frame, *doc, context.pictureFolder ? context.pictureFolder() : wxString(),
+                     context.chineseSystem);
+  dialog.ShowModal();
+  if (dialog.Picture() != doc->m_content.picture) {
+    doc->m_content.picture = dialog.Picture();
+    doc->LoadBackground();  // a picture that does not load leaves the plan without one
+  }
+  LoadObjectImages();
+  doc->Modify(true);
+  doc->UpdateAllViews();
+  RedrawBackground();
+  m_bAnimate = true;
+}
+
+void CClientView::OnUpdateEditPlan(wxUpdateUIEvent& event) {
+  const PlanViewContext& context = GetPlanViewContext();
+  event.Enable(context.mayEditPlans && context.mayEditPlans());
+}
+
+void CClientView::OnStartAnimation(wxCommandEvent&) { StartAnimation(); }
+
+void CClientView::OnUpdateStartAnimation(wxUpdateUIEvent& event) {
+  event.Enable(!m_timer.IsRunning() && m_bAnimate);
+}
+
+void CClientView::OnUpdateClearAll(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void CClientView::DrawBackground(wxDC& dc) {
+  m_bRedrawBackground = false;
+  const wxSize client = m_canvas->GetClientSize();
+  const int w = std::max(client.x, 1);
+  const int h = std::max(client.y, 1);
+  CClientDoc* doc = Document();
+  wxImage drawn;
+  if (doc->HasBackground()) {
+    const wxImage& picture = doc->m_background;
+    drawn = picture.Scale(w, h, wxIMAGE_QUALITY_NORMAL);
+    m_fScaleX = float(w) / float(picture.GetWidth());
+    m_fScaleY = float(h) / float(picture.GetHeight());
+  } else {
+    // No picture: nothing to stretch, so the plan is shown at its own size.
+    drawn = wxImage(w, h);
+    const wxColour colour = m_canvas->GetBackgroundColour();
+    drawn.SetRGB(wxRect(0, 0, w, h), colour.Red(), colour.Green(), colour.Blue());
+    m_fScaleX = 1.0f;
+    m_fScaleY = 1.0f;
+  }
+  m_drawnBackground = RgbImage(w, h);
+  std::memcpy(m_drawnBackground.rgb.data(), drawn.GetData(), m_drawnBackground.rgb.size());
+  m_backgroundBitmap = wxBitmap(drawn);
+  m_nCharWidth = dc.GetCharWidth();
+  m_nCharHeight = dc.GetCharHeight();
+}
+
+void CClientView::Prepare(CPopIORec& object) {
+  object.Layout({m_fScaleX, m_fScaleY, m_nCharWidth, m_nCharHeight});
+  object.PrepareImages(m_drawnBackground);
+  auto& bitmaps = m_symbols[&object];
+  for (int i = 0; i < kPlanImages; ++i) {
+    const RgbImage& composite = object.Image(i).Composite();
+    if (i >= object.m_nImages || composite.IsEmpty()) {
+      bitmaps[size_t(i)] = wxBitmap();
+      continue;
+    }
+    wxImage image(composite.width, composite.height, false);
+    std::memcpy(image.GetData(), composite.rgb.data(), composite.rgb.size());
+    bitmaps[size_t(i)] = wxBitmap(image);
+  }
+  object.m_bMoved = false;
+}
+
+void CClientView::OnDraw(wxDC* dcPointer) {
+  CClientDoc* doc = Document();
+  if (!doc || !m_canvas) return;
+  wxDC& dc = *dcPointer;
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  auto& objects = doc->Objects();
+  if (m_bRedrawBackground) {
+    DrawBackground(dc);
+    m_symbols.clear();
+    for (auto& object : objects) Prepare(*object);
+  } else {
+    for (auto& object : objects) {
+      if (object->m_bMoved) Prepare(*object);
+    }
+  }
+  dc.DrawBitmap(m_backgroundBitmap, 0, 0);
+  for (auto& object : objects) DrawObject(dc, *object, object.get() != doc->m_pDragObject);
+}
+
+void CClientView::DrawObject(wxDC& dc, CPopIORec& object, bool withLabel) {
+  const std::optional<int> image = object.NextSymbolImage();
+  if (!image) return;
+  const auto found = m_symbols.find(&object);
+  const wxBitmap* bitmap =
+      found != m_symbols.end() && *image < kPlanImages ? &found->second[size_t(*image)] : nullptr;
+  const wxColour colour(object.m_color[0], object.m_color[1], object.m_color[2]);
+  if (object.m_nKind == kPlanAnalogIo) {
+    const widgets::Rect bar = object.AnalogBarRect();
+    if (bitmap && bitmap->IsOk() && !bar.IsEmpty())
+      dc.DrawBitmap(bitmap->GetSubBitmap(wxRect(0, 0, bar.Width(), bar.Height())), bar.left, bar.top);
+    dc.SetTextForeground(colour);
+    dc.DrawText(wxString::Format("%6.4f", double(object.m_fValue * object.m_fScale + object.m_fOffset)),
+                object.GetTextRect().left, object.GetTextRect().top);
+  } else if (bitmap && bitmap->IsOk()) {
+    const widgets::Rect at = object.DrawnSymbolRect();
+    dc.DrawBitmap(*bitmap, at.left, at.top);
+  }
+  if (!withLabel) return;
+  const int pixels = static_cast<int>(float(object.LabelFontPixels()) * m_fScaleY);
+  if (pixels < 1) return;
+  dc.SetFont(wxFont(wxFontInfo(wxSize(0, pixels)).FaceName("Times New Roman")));
+  dc.SetTextForeground(colour);
+  wxDCClipper clip(dc, ToWx(object.GetTextRect()));
+  dc.DrawText(object.m_strLabel, object.GetTextRect().left, object.GetTextRect().top);
+}
+
+std::vector<CPopIORec*> CClientView::ObjectsAt(int x, int y) const {
+  std::vector<CPopIORec*> hits;
+  for (auto& object : Document()->Objects()) {
+    if (object->GetSymbolRect().Contains(x, y)) hits.push_back(object.get());
+  }
+  return hits;
+}
+
+void CClientView::Command(CPopIORec& object, int commandId) {
+  PlanPointCommands* commands = GetPlanViewContext().commands;
+  if (!commands) return;
+  object.ExecuteCommand(commandId, *commands);
+  m_canvas->RefreshRect(ToWx(object.DrawnSymbolRect()), false);
+}
+
+void CClientView::ShowContextCommands(CPopIORec& object, const wxPoint& at) {
+  wxMenu menu;
+  for (const ContextCommand& c : kReaderCommands) menu.Append(c.id, wxString::FromUTF8(c.text));
+  const int chosen = m_canvas->GetPopupMenuSelectionFromUser(menu, at);
+  if (chosen != wxID_NONE) Command(object, chosen);
+}
+
+void CClientView::OnMouse(wxMouseEvent& event) {
+  event.Skip();
+  CClientDoc* doc = Document();
+  if (!doc || !m_canvas) return;
+  const int x = event.GetX();
+  const int y = event.GetY();
+  CPopIORec* drag = doc->m_pDragObject;
+  if (event.LeftDown() && !m_bLiveMode) {
+    const std::vector<CPopIORec*> hits = ObjectsAt(x, y);
+    if (hits.empty()) return;
+    drag = hits.back();
+    doc->m_pDragObject = drag;
+    drag->BeginDrag(x, y);
+    if (!m_canvas->HasCapture()) m_canvas->CaptureMouse();
+    m_canvas->SetCursor(wxCursor(wxCURSOR_MAGNIFIER));
+  } else if (event.Dragging() && drag) {
+    m_canvas->RefreshRect(ToWx(drag->DrawnSymbolRect()), false);
+    widgets::Rect label = drag->GetTextRect();
+    label.Offset(drag->m_ptDragOffset.x, drag->m_ptDragOffset.y);
+    m_canvas->RefreshRect(ToWx(label), false);
+    drag->m_ptDragOffset = {x - drag->m_ptDragStart.x, y - drag->m_ptDragStart.y};
+    drag->m_bMoved = true;
+    m_canvas->RefreshRect(ToWx(drag->DrawnSymbolRect()), false);
+  } else if (event.LeftUp() && drag) {
+    m_canvas->RefreshRect(ToWx(drag->DrawnSymbolRect()), false);
+    drag->EndDrag(x, y, m_fScaleX, m_fScaleY);
+    drag->Layout({m_fScaleX, m_fScaleY, m_nCharWidth, m_nCharHeight});
+    m_canvas->RefreshRect(ToWx(drag->DrawnSymbolRect()), false);
+    m_canvas->RefreshRect(ToWx(drag->GetTextRect()), false);
+    doc->m_pDragObject = nullptr;
+    doc->Modify(true);
+    if (m_canvas->HasCapture()) m_canvas->ReleaseMouse();
+    m_canvas->SetCursor(wxNullCursor);
+  } else if (event.LeftDClick() && m_bLiveMode) {
+    for (CPopIORec* object : ObjectsAt(x, y)) Command(*object, kPlanMomentaryOpen);
+  } else if (event.RightDown() && m_bLiveMode) {
+    for (CPopIORec* object : ObjectsAt(x, y)) {
+      switch (object->m_nKind) {
+        case kPlanReader: ShowContextCommands(*object, event.GetPosition()); break;
+        case kPlanAnalogIo:
+        case kPlanInterphone: break;
+        default: Command(*object, kPlanMomentaryOpen); break;
+      }
+    }
+  }
+}
+
+}  // namespace vigil

@@ -1,0 +1,430 @@
+// The floor-plan window under Xvfb: a plan opened through its template in a child frame
+// of an MDI frame, its door symbol bound to a point of the stand-in server. The point
+// changes in the stand-in and the symbol follows and blinks (screenshots); a plan
+// without a picture is shown at scale 1; dragging in edit mode moves the stored
+// positions in picture pixels; a double click in live mode commands the object; a plan
+// of 500 objects refreshes on its ticks.
+#include "bmp_builder.h"
+#include "gui_test_support.h"
+#include "link/floorplan/plan_point_commands.h"
+#include "link/floorplan/ui/client_doc.h"
+#include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/dlg_edit_pic.h"
+#include "link/floorplan/ui/plan_commands.h"
+#include "link/floorplan/ui/plan_menu.h"
+#include "link/floorplan/ui/plan_view_context.h"
+#include "link_fixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+
+#include <cmath>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
+
+// Area 0: node 1, an I/O and door controller of family 0 whose door 1 is closed.
+const char* kPlanNetwork = R"({"areas": [
+  {"area": 0, "name": "Lobby", "nodes": [{"node": 1, "family": 0, "name": "Panel", "points": {"0": 0}}]}]})";
+
+constexpr uint32_t kDoorOpen = 0x04;
+
+// Symbol colours by picture: 0 closed (grey), 1 to 3 the blinking open door.
+const uint32_t kSymbolColours[] = {0x808080, 0xE02020, 0xF0D000, 0x20C040};
+
+class RecordingCommands : public PlanPointCommands {
+ public:
+  std::optional<uint32_t> Execute(CPopIORec& object, int commandId) override {
+    sent.push_back({object.m_nNode, commandId});
+    return std::nullopt;
+  }
+  std::vector<std::pair<int, int>> sent;
+};
+
+class PlanView : public LinkFixture {
+ protected:
+  void SetUp() override {
+    StartSim(kPlanNetwork);
+    ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
+    ASSERT_EQ(::mkdir(dir.File("PopGra").c_str(), 0755), 0);
+    for (int i = 0; i < 4; ++i) WriteSymbol(i);
+    wxImage back(200, 150);
+    back.SetRGB(wxRect(0, 0, 200, 150), 30, 60, 120);
+    ASSERT_TRUE(back.SaveFile(wxString::FromUTF8(dir.File("back.png")), wxBITMAP_TYPE_PNG));
+
+    link.table = &guarded->table;
+    link.askServer = [this](int area, int node, int first, int last) {
+      ++asks;
+      return client->RequestIoStates("tarvo", area, uint8_t(node), uint16_t(first), uint16_t(last)) == 1 &&
+             client->ApplyReply() > 0;
+    };
+    manager = new wxDocManager;
+    frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Plans", wxPoint(0, 0), wxSize(700, 560));
+    frame->Show();
+    planTemplate = new wxDocTemplate(manager, "Floor plane layout", "*.pic", "", "pic", "CClientDoc", "CClientView",
+                      CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+    PlanViewContext context;
+    context.link = &link;
+    context.commands = &commands;
+    context.profile = &profile;
+    const wxString data = wxString::FromUTF8(dir.Path() + "/");
+    context.dataFolder = [data] { return data; };
+    context.pictureFolder = [data] { return data + "PopGra/"; };
+    context.parentFrame = [this] { return frame; };
+    context.menuBar = [] {
+      // The program's command ids lie above the range that the toolkit's checks accept
+      // (release builds, as the program is, do not check them).
+      const wxAssertHandler_t checks = wxSetAssertHandler(nullptr);
+      wxMenuBar* bar = BuildPlanMenuBar();
+      wxSetAssertHandler(checks);
+      return bar;
+    };
+    SetPlanViewContext(std::move(context));
+  }
+
+  void TearDown() override {
+    // Changes of a test are dropped, not offered for saving.
+    for (wxDocument* doc : manager->GetDocumentsVector()) doc->Modify(false);
+    manager->CloseDocuments(true);
+    if (frame) frame->Destroy();
+    widgets::test::DispatchPending();
+    delete manager;
+    SetPlanViewContext({});
+  }
+
+  // A 16 x 12 picture in its colour with a black frame of 2 pixels (transparent).
+  void WriteSymbol(int index) {
+    widgets::test::BmpSpec spec;
+    spec.width = 16;
+    spec.height = 12;
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const bool frameArea = x < 2 || y < 2 || x >= 14 || y >= 10;
+        const uint32_t c = frameArea ? 0 : kSymbolColours[index];
+        spec.pixels += char(c & 0xFF);
+        spec.pixels += char((c >> 8) & 0xFF);
+        spec.pixels += char((c >> 16) & 0xFF);
+      }
+    }
+    WriteFileBytes(dir.File("PopGra/Door_A_M" + std::to_string(index) + ".bmp"), widgets::test::BuildBmp(spec));
+  }
+
+  std::unique_ptr<CPopIORec> Door(uint16_t x, uint16_t y, int point = 1) {
+    auto door = std::make_unique<CPopIORec>();
+    door->m_nNode = 1;
+    door->m_nKind = kPlanReader;
+    door->m_nPoint = uint32_t(point);
+    door->m_strName = "Door_A_M";
+    door->m_strLabel = "Door 1";
+    door->m_color = {255, 255, 255, 0};
+    door->m_pos = {x, y, x, uint16_t(y + 14), x, y};
+    return door;
+  }
+
+  CClientView* Open(PlanContent& plan, const std::string& name) {
+    const wxString path = wxString::FromUTF8(dir.File(name));
+    EXPECT_EQ(WritePlanFile(path, plan), 0);
+    wxDocument* doc = OpenFloorPlan(*planTemplate, path);
+    if (!doc) return nullptr;
+    auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
+    if (view) view->Activate(true);
+    return view;
+  }
+
+  // The colour at the middle of an object's symbol on the screen, after the next paint
+  // (asked for with `refresh`, else one that the view's ticks ask for).
+  uint32_t SymbolColour(CClientView* view, const CPopIORec& object, const std::string& screenshot,
+                        bool refresh) {
+    EXPECT_TRUE(WaitForPaint({view->Canvas()}, refresh));
+    const wxBitmap shot = CaptureWindow(view->Canvas());
+    SaveScreenshot(shot, screenshot);
+    const wxImage image = shot.ConvertToImage();
+    const widgets::Rect r = object.GetSymbolRect();
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    return uint32_t(image.GetRed(x, y)) << 16 | uint32_t(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y);
+  }
+
+  // Sets door 1's word in the stand-in through a link of its own, as a controller would.
+  void SetDoorInStandIn(uint32_t word) {
+    auto other = std::make_unique<GuardedTable>();
+    other->table.area[0].IOSta[1][0] = word;
+    CJsonClient writer(state, FastTimings());
+    writer.SetNetworkTable(&other->table);
+    writer.SetProfile(&profile);
+    ASSERT_EQ(writer.SendIoStates("tarvo", 0, 1, 0, 0), 1);
+  }
+
+  PlanLink link;
+  RecordingCommands commands;
+  int asks = 0;
+  wxDocManager* manager = nullptr;
+  wxDocTemplate* planTemplate = nullptr;
+  wxDocMDIParentFrame* frame = nullptr;
+};
+
+TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  plan.objects.push_back(Door(80, 30, 2));
+  CClientView* view = Open(plan, "Two.pic");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, wxString::FromUTF8(dir.File("Two.pic"))), view->Document())
+      << "an open plan is brought forward, not opened twice";
+  EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+  // The plan window's menus carry the plan's own commands.
+  auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
+  ASSERT_NE(planFrame, nullptr);
+  ASSERT_NE(planFrame->GetMenuBar(), nullptr);
+  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014})
+    EXPECT_NE(planFrame->GetMenuBar()->FindItem(id), nullptr) << id;
+
+  // A plan cut inside its second object opens with the first, says so, and the file
+  // stays as it was.
+  const std::string whole = ReadFileBytes(dir.File("Two.pic"));
+  const std::string cut = whole.substr(0, 128 + 348 + 100);
+  WriteFileBytes(dir.File("Cut.pic"), cut);
+  messages.Clear();
+  wxDocument* doc = OpenFloorPlan(*planTemplate, "Cut.pic");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(wxDynamicCast(doc, CClientDoc)->Objects().size(), 1u);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("1 of its 2 objects"), std::string::npos) << messages.Texts()[0];
+  EXPECT_EQ(ReadFileBytes(dir.File("Cut.pic")), cut);
+
+  // A file that is no plan is refused by name.
+  WriteFileBytes(dir.File("Other.pic"), "not a plan");
+  messages.Clear();
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, "Other.pic"), nullptr);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("is not a floor plan file"), std::string::npos);
+
+  // A plan whose picture is missing does not open; Yes means the question is not asked
+  // again until a picture loads.
+  plan.picture = "gone.jpg";
+  ASSERT_EQ(WritePlanFile(wxString::FromUTF8(dir.File("NoPicture.pic")), plan), 0);
+  messages.Clear();
+  messages.QueueAnswer(IDYES);
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, "NoPicture.pic"), nullptr);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Cann't open File: gone.jpg !, Skip this Next Time ?"});
+  EXPECT_EQ(profile.GetProfileInt("Settings", "SKIP_JPG_FILE", 0), 1);
+  EXPECT_EQ(OpenFloorPlan(*planTemplate, "NoPicture.pic"), nullptr);
+  EXPECT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(manager->GetDocumentsVector().size(), 2u) << "the refused plans left no document behind";
+}
+
+TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  CClientView* view = Open(plan, "Default.pic");
+  ASSERT_NE(view, nullptr);
+  CPopIORec& door = *view->Document()->Objects().at(0);
+  ASSERT_TRUE(WaitUntil([&] { return view->RefreshTicks() >= 1; }));
+  EXPECT_TRUE(view->IsLiveMode());
+  EXPECT_EQ(door.m_nImages, 4);
+  EXPECT_GT(view->ScaleX(), 1.0f);
+  EXPECT_EQ(SymbolColour(view, door, "floorplan_door_closed", true), kSymbolColours[0]);
+
+  SetDoorInStandIn(kDoorOpen);
+  // The cached word is known, so the change arrives with the next forced refresh.
+  ASSERT_TRUE(WaitUntil([&] { return door.m_nState == kDoorOpen; }));
+  const uint32_t first = SymbolColour(view, door, "floorplan_door_open_1", false);
+  const long ticks = view->RefreshTicks();
+  ASSERT_TRUE(WaitUntil([&] { return view->RefreshTicks() > ticks; }));
+  const uint32_t second = SymbolColour(view, door, "floorplan_door_open_2", false);
+  const std::vector<uint32_t> blinking(std::begin(kSymbolColours) + 1, std::end(kSymbolColours));
+  EXPECT_NE(std::find(blinking.begin(), blinking.end(), first), blinking.end()) << std::hex << first;
+  EXPECT_NE(std::find(blinking.begin(), blinking.end(), second), blinking.end()) << std::hex << second;
+  EXPECT_NE(first, second) << "the open door blinks";
+  EXPECT_GE(asks, 1);
+}
+
+TEST_F(PlanView, PlanWithoutPictureIsShownAtScaleOne) {
+  wxDocument* doc = manager->CreateDocument(wxString(), wxDOC_NEW);
+  ASSERT_NE(doc, nullptr);
+  auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
+  ASSERT_NE(view, nullptr);
+  view->Activate(true);
+  auto* plan = wxDynamicCast(doc, CClientDoc);
+  EXPECT_EQ(plan->m_content.picture, "Vigilclient.jpg");
+  EXPECT_FALSE(plan->HasBackground());
+  ASSERT_TRUE(WaitForPaint({view->Canvas()}));
+  EXPECT_EQ(view->ScaleX(), 1.0f);
+  EXPECT_EQ(view->ScaleY(), 1.0f);
+  // No objects: the first tick stops the timer, and the animation command restarts it.
+  ASSERT_TRUE(WaitUntil([&] { return !view->IsTimerRunning(); }));
+  EXPECT_FALSE(view->IsLiveMode());
+  view->StartAnimation();
+  EXPECT_TRUE(view->IsTimerRunning());
+  SaveScreenshot(CaptureWindow(view->Canvas()), "floorplan_new_plan");
+}
+
+TEST_F(PlanView, DragInEditModeMovesThePositionsInPicturePixels) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  auto lift = Door(120, 30);
+  lift->m_nKind = kPlanElevator;
+  lift->m_nNode = 2;
+  plan.objects.push_back(std::move(lift));
+  auto intercom = Door(160, 30);
+  intercom->m_nKind = kPlanInterphone;
+  intercom->m_nNode = 3;
+  plan.objects.push_back(std::move(intercom));
+  CClientView* view = Open(plan, "Drag.pic");
+  ASSERT_NE(view, nullptr);
+  view->Activate(false);  // not the active plan: no ticks, so the view stays in edit mode
+  ASSERT_TRUE(WaitForPaint({view->Canvas()}));
+  ASSERT_FALSE(view->IsLiveMode());
+  CPopIORec& door = *view->Document()->Objects().at(0);
+  const widgets::Rect r = door.GetSymbolRect();
+  const int x = r.left + 3, y = r.top + 3;
+  auto mouse = [&](wxEventType type, int mx, int my, bool down) {
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(mx, my));
+    event.m_leftDown = down;
+    event.SetEventObject(view->Canvas());
+    view->Canvas()->GetEventHandler()->ProcessEvent(event);
+  };
+  // A double click in edit mode commands nothing.
+  mouse(wxEVT_LEFT_DCLICK, x, y, true);
+  EXPECT_TRUE(commands.sent.empty());
+  mouse(wxEVT_LEFT_DOWN, x, y, true);
+  EXPECT_EQ(view->Document()->m_pDragObject, &door);
+  mouse(wxEVT_MOTION, x + 60, y + 30, true);
+  mouse(wxEVT_MOTION, x + 100, y + 50, true);
+  ASSERT_TRUE(WaitForPaint({view->Canvas()}, false));
+  SaveScreenshot(CaptureWindow(view->Canvas()), "floorplan_dragging");
+  mouse(wxEVT_LEFT_UP, x + 100, y + 50, false);
+  EXPECT_EQ(view->Document()->m_pDragObject, nullptr);
+  EXPECT_TRUE(view->Document()->IsModified());
+  const int dx = int(100 / view->ScaleX()), dy = int(50 / view->ScaleY());
+  EXPECT_EQ(door.m_pos, (std::array<uint16_t, 6>{uint16_t(40 + dx), uint16_t(30 + dy), uint16_t(40 + dx),
+                                                  uint16_t(44 + dy), uint16_t(40 + dx), uint16_t(30 + dy)}));
+
+  // Live mode: a double click on the symbol sends the momentary opening; the state
+  // stays as it was because the command failed.
+  view->Activate(true);
+  ASSERT_TRUE(WaitUntil([&] { return view->IsLiveMode(); }));
+  const uint32_t state = door.m_nState;
+  const widgets::Rect moved = door.GetSymbolRect();
+  mouse(wxEVT_LEFT_DCLICK, moved.left + 2, moved.top + 2, true);
+  EXPECT_EQ(commands.sent, (std::vector<std::pair<int, int>>{{1, kPlanMomentaryOpen}}));
+  EXPECT_EQ(door.m_nState, state);
+  mouse(wxEVT_LEFT_DOWN, moved.left + 2, moved.top + 2, true);
+  EXPECT_EQ(view->Document()->m_pDragObject, nullptr) << "no drag in live mode";
+  mouse(wxEVT_LEFT_UP, moved.left + 2, moved.top + 2, false);
+
+  // The right button sends a lift's command at once; an intercom takes it by the double
+  // click only.
+  const widgets::Rect liftRect = view->Document()->Objects().at(1)->GetSymbolRect();
+  const widgets::Rect intercomRect = view->Document()->Objects().at(2)->GetSymbolRect();
+  commands.sent.clear();
+  mouse(wxEVT_RIGHT_DOWN, liftRect.left + 2, liftRect.top + 2, false);
+  mouse(wxEVT_RIGHT_DOWN, intercomRect.left + 2, intercomRect.top + 2, false);
+  EXPECT_EQ(commands.sent, (std::vector<std::pair<int, int>>{{2, kPlanMomentaryOpen}}));
+}
+
+TEST_F(PlanView, FiveHundredObjectsRefreshOnTheirTicks) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  for (int i = 0; i < 500; ++i) plan.objects.push_back(Door(uint16_t(i % 25 * 8), uint16_t(i / 25 * 7), 1 + i % 16));
+  CClientView* view = Open(plan, "Big.pic");
+  ASSERT_NE(view, nullptr);
+  const int asksAtOpen = asks;
+  ASSERT_TRUE(WaitUntil([&] { return view->RefreshTicks() >= 4; }));
+  const long ticks = view->RefreshTicks();
+  // Every fifth refresh over all objects asks the server; the rest read the cache.
+  EXPECT_EQ(asks - asksAtOpen, int(ticks * 500 / 5));
+  SaveScreenshot(CaptureWindow(view->Canvas()), "floorplan_500_objects");
+}
+
+TEST_F(PlanView, EditorChangesThePlanAndTheSavedPlanReadsBackEqual) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  CClientView* view = Open(plan, "Edit.pic");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return view->IsLiveMode(); }));
+  bool edited = false;
+  wxTheApp->CallAfter([&] {
+    CDlgEditPic* dialog = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<CDlgEditPic*>(w)) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    // The form shows the first object.
+    EXPECT_EQ(dialog->ReadForm().label, "Door 1");
+    PlanObjectForm box = dialog->ReadForm();
+    box.kind = kPlanMailbox;
+    box.node = "7";
+    box.point = "3";
+    box.symbol = 7;  // "Door" of the built-in list
+    box.letter = 1;
+    box.size = 3;
+    box.label = "Box";
+    dialog->ShowForm(box);
+    EXPECT_TRUE(dialog->AddObject());
+    box.node = "300";
+    dialog->ShowForm(box);
+    messages.Clear();
+    EXPECT_FALSE(dialog->AddObject()) << "node 300 is refused";
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    box.node = "8";
+    box.label = "Gone";
+    dialog->ShowForm(box);
+    EXPECT_TRUE(dialog->AddObject());
+    dialog->SelectObject(2);
+    dialog->DeleteObject();
+    dialog->SelectObject(0);
+    PlanObjectForm door = dialog->ReadForm();
+    door.label = "Front door";
+    dialog->ShowForm(door);
+    EXPECT_TRUE(dialog->UpdateObject());
+    EXPECT_TRUE(WaitForPaint({dialog}));
+    SaveScreenshot(CaptureWindow(dialog), "floorplan_object_editor");
+    edited = true;
+    dialog->EndModal(wxID_OK);
+  });
+  view->EditPlan();
+  ASSERT_TRUE(edited);
+  CClientDoc* doc = view->Document();
+  ASSERT_EQ(doc->Objects().size(), 2u);
+  EXPECT_EQ(doc->Objects()[0]->m_strLabel, "Front door");
+  EXPECT_EQ(doc->Objects()[1]->m_strName, "Door\\Door_B_L");
+  EXPECT_EQ(doc->Objects()[1]->m_nKind, kPlanMailbox);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_FALSE(view->IsTimerRunning()) << "the animation waits for its start command";
+  EXPECT_FALSE(view->IsLiveMode());
+
+  ASSERT_TRUE(doc->OnSaveDocument(doc->GetFilename()));
+  PlanContent read;
+  ASSERT_EQ(ReadPlanFile(doc->GetFilename(), read).status, PlanReadStatus::Read);
+  ASSERT_EQ(read.objects.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const CPopIORec& a = *read.objects[i];
+    const CPopIORec& b = *doc->Objects()[i];
+    EXPECT_EQ(a.m_strName, b.m_strName);
+    EXPECT_EQ(a.m_strLabel, b.m_strLabel);
+    EXPECT_EQ(a.m_nKind, b.m_nKind);
+    EXPECT_EQ(a.m_nNode, b.m_nNode);
+    EXPECT_EQ(a.m_nPoint, b.m_nPoint);
+    EXPECT_EQ(a.m_pos, b.m_pos);
+    EXPECT_EQ(a.m_wFlags, b.m_wFlags);
+    EXPECT_EQ(a.m_color, b.m_color);
+  }
+  view->StartAnimation();
+  EXPECT_TRUE(view->IsTimerRunning());
+}
+
+}  // namespace
+}  // namespace vigil::test
