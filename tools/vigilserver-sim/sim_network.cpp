@@ -139,6 +139,8 @@ bool Network::Load(const std::string& path, std::string& error) {
         AddMailboxes(info.IOSta[node], static_cast<int>(n["mailboxes"].asUInt()));
       }
       SeedControllerModel(n, ctl);
+      ctl.readers.model = static_cast<uint8_t>(IntOf(n, "reader_model", 0));
+      ctl.readers.node = n.get("reader_node", false).asBool();
     }
   }
   return true;
@@ -362,7 +364,8 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
   if (ModelAnswersFirst(ctl.model, family, info.CtlCode[node], body)) {
     return ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status, handled);
   }
-  if (RunMailboxLiftCommand(body, info.IOSta[node], data, status) ||
+  if (RunReaderMemoryCommand(ctl.readers, family, body, data, status) ||
+      RunMailboxLiftCommand(body, info.IOSta[node], data, status) ||
       RunDioCommand(id, body, info.IOSta[node], data, status)) {
     return data;
   }

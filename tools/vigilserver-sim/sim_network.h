@@ -13,6 +13,7 @@
 #include "direct_control.h"
 #include "link/area_node_table.h"
 #include "sim_controller.h"
+#include "sim_reader_memory.h"
 
 namespace vigil::sim {
 
@@ -36,6 +37,7 @@ struct Controller {
   uint32_t commandCount = 0;
   std::map<uint8_t, std::vector<uint8_t>> lastParams;   // per command code
   ControllerModel model;                                // what the downloads write
+  ReaderBank readers;                                   // readers keeping their own users
 };
 
 class Network {
