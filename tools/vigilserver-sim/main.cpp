@@ -141,7 +141,7 @@ Readers keeping their own users (node keys "reader_model": the model code their 
 reports, "reader_node": true for a node that is such a reader itself): 0x23 n r <cmd>
 (families other than 22) and 0x30 <port> 00 <30|20> 00 n r <cmd> (family 22) forward
 <cmd> to reader r (1-16): 0x24 status (model in data byte 12), 0x12 <addr> <n> memory
-read, 0x20 <addr> <n> <data> memory write, 0x83 one user (long layout 01 <index> 23
+read, 0x20 <addr> <n> <data> memory write, 0x83 one user (long layout 01 <index> 23-24
 bytes for models 192-198 and 208, else <index> 9 bytes), 0x87 <index> 01 its read-back;
 a reader node takes 0x83 and 0x87 itself.
 

@@ -141,6 +141,7 @@ bool Network::Load(const std::string& path, std::string& error) {
       SeedControllerModel(n, ctl);
       ctl.readers.model = static_cast<uint8_t>(IntOf(n, "reader_model", 0));
       ctl.readers.node = n.get("reader_node", false).asBool();
+      ctl.readers.own = ReaderMemory(info.CtlCode[node]);  // a reader node's model is its code
     }
   }
   return true;

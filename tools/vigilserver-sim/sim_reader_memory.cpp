@@ -6,9 +6,11 @@ namespace vigil::sim {
 
 namespace {
 
-constexpr size_t kLongRecord = 26;   // 0x83 long layout after the index, padded
-constexpr size_t kLongParams = 26;   // 0x01, index (2), 23 bytes of user
-constexpr size_t kShortParams = 11;  // index (2), 9 bytes of user
+// 0x83 after its index: the long layout (23 bytes to a node, 24 through a forwarder)
+// is kept padded to 26 bytes, the short one (8 bytes to a node, 9 with the door mask
+// through a forwarder) padded to 9.
+constexpr size_t kLongRecord = 26;
+constexpr size_t kShortRecord = 9;
 
 bool IsReaderCommand(uint8_t code) {
   return code == 0x24 || code == 0x12 || code == 0x20 || code == 0x83 || code == 0x87;
@@ -57,13 +59,15 @@ std::vector<uint8_t> ReaderMemory::Run(uint8_t code, const std::vector<uint8_t>&
     }
     case 0x83: {
       if (LongLayout()) {
-        if (params.size() != kLongParams || params[0] != 0x01) return {};
+        if ((params.size() != 26 && params.size() != 27) || params[0] != 0x01) return {};
         std::vector<uint8_t> record(at(3), params.end());
         record.resize(kLongRecord, 0);
         m_users[Word(params, 1)] = record;
       } else {
-        if (params.size() != kShortParams) return {};
-        m_users[Word(params, 0)] = std::vector<uint8_t>(at(2), params.end());
+        if (params.size() != 10 && params.size() != 11) return {};
+        std::vector<uint8_t> record(at(2), params.end());
+        record.resize(kShortRecord, 0);
+        m_users[Word(params, 0)] = record;
       }
       status = 4;
       return {};
@@ -73,7 +77,7 @@ std::vector<uint8_t> ReaderMemory::Run(uint8_t code, const std::vector<uint8_t>&
       // Reply byte 3 echoes the 0x01, the record follows; an empty place reads as zeros.
       std::vector<uint8_t> data{0x01};
       const auto it = m_users.find(Word(params, 0));
-      const size_t size = LongLayout() ? kLongRecord : kShortParams - 2;
+      const size_t size = LongLayout() ? kLongRecord : kShortRecord;
       if (it == m_users.end()) data.resize(1 + size, 0);
       else data.insert(data.end(), it->second.begin(), it->second.end());
       status = 3;

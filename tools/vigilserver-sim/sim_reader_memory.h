@@ -37,7 +37,7 @@ struct ReaderBank {
   uint8_t model = 0;         // the model code the readers report
   bool node = false;         // the node itself is a reader: 0x83 and 0x87 go to `own`
   std::map<int, ReaderMemory> behind;
-  ReaderMemory own;
+  ReaderMemory own;          // model: the node's controller code, as its 0x24 reports
 };
 
 // Runs `body` (node, code, parameters) when it is a reader-memory command: a forwarded
