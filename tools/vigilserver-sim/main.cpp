@@ -144,6 +144,9 @@ reports, "reader_node": true for a node that is such a reader itself): 0x23 n r 
 read, 0x20 <addr> <n> <data> memory write, 0x83 one user (long layout 01 <index> 23-24
 bytes for models 192-198 and 208, else <index> 9 bytes), 0x87 <index> 01 its read-back;
 a reader node takes 0x83 and 0x87 itself.
+Reads of a controller's own user table: 0x5D <index> 04 four site codes (10 bytes each),
+0x1D <address> 01 the user's 12- or 13-byte record, on family 22 0x2B <address> 00 01
+the user's begin date (status 3).
 
 Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   PING

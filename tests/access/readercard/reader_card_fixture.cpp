@@ -14,7 +14,8 @@ struct NodeSpec {
 constexpr NodeSpec kNodes[] = {
     {0, 1, 3, 0, 0, false},    {0, 2, 13, 0, 192, false}, {0, 3, 22, 0xC5, 0x20, false},
     {0, 4, 22, 0x00, 0, false}, {0, 5, 10, 192, 0, true},  {0, 6, 10, 0x20, 0, true},
-    {3, 1, 3, 0, 0, false},    {3, 7, 22, 0xC5, 0, false},
+    {3, 1, 3, 0, 0, false},    {3, 7, 22, 0xC5, 0, false}, {0, 7, 22, 0xC5, 0, false},
+    {0, 8, 5, 0, 0, false},    {0, 9, 15, 0, 0, false},
 };
 
 }  // namespace

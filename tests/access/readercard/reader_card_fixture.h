@@ -2,9 +2,10 @@
 // Readers that keep their own users, on the stand-in over loopback: area 0 holds a
 // controller with older readers (node 1, family 3), controllers with readers taking
 // single users (node 2, family 13, long layout; node 3, family 22 with 16 sub-nodes,
-// short layout; node 4, family 22 without them) and reader nodes (node 5 long, node 6
-// short); area 3 holds another node 1 and a family 22 node 7. The installation's users
-// are those of the download fixture.
+// short layout; node 4, family 22 without them), reader nodes (node 5 long, node 6
+// short), stand-alone controllers keeping their own table (node 7, family 22; node 8,
+// family 5; node 9, family 15); area 3 holds another node 1 and node 7. The
+// installation's users are those of the download fixture.
 #include <string>
 #include <vector>
 
