@@ -63,7 +63,9 @@ std::vector<uint8_t> ControllerModel::Run(uint8_t family, uint8_t ctlCode, uint3
   status = 2;  // refused: a malformed body or an address the controller does not have
   if (body.size() < 2) return {};
   if (std::vector<uint8_t> data; AntiPassbackCommand(family, body, status, data)) return data;
-  if (body[1] == 0x1D || body[1] == 0x5D || (body[1] == 0x2B && body.size() == 6)) {
+  // 0x2B 00 01 after the address reads a begin date; 0x2B with four zero bytes resets them.
+  const bool beginDateRead = body[1] == 0x2B && body.size() == 6 && body[4] == 0 && body[5] == 1;
+  if (body[1] == 0x1D || body[1] == 0x5D || beginDateRead) {
     return UserReadCommand(family, body, status);
   }
   switch (body[1]) {
