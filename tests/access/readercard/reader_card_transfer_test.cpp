@@ -147,6 +147,29 @@ TEST_F(ReaderCardMemory, OlderReadersStopAtTheirUserLimit) {
   }
 }
 
+TEST_F(ReaderCardMemory, Kind7GivesTheReaderConsecutiveIndexesKind8TheAddresses) {
+  WriteUsers(6);
+  for (int kind : {7, 8}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    ReaderCardJob job = Job(kind, 3, 5);
+    job.node = 2;
+    job.reader = static_cast<uint8_t>(kind);
+    ASSERT_TRUE(Transfer().Write(job));
+    const ReaderRoute route{2, 13, job.reader, false};
+    for (uint32_t u = 3; u <= 5; ++u) {
+      const uint16_t index = static_cast<uint16_t>(kind == 7 ? u - 3 : u);
+      const auto body = RouteToReader(route, ReaderPayload::CardData, ReaderUserRead(index));
+      uint8_t reply[256] = {};
+      size_t length = 0;
+      ASSERT_EQ(1, link->SendControllerCommand(0, static_cast<uint8_t>(body.size()), body.data(), reply,
+                                               sizeof reply, &length));
+      UserRecord got{};
+      DecodeReaderUser(reply, length, got);
+      EXPECT_EQ(User(u).tag0, got.tag0) << "index " << index;
+    }
+  }
+}
+
 TEST_F(ReaderCardMemory, ReadsFromAnotherAreaAddressThatAreaOnly) {
   WriteUsers(5);
   ASSERT_TRUE(Transfer().Write(Job(1, 0, 4, kAreaB)));
