@@ -58,7 +58,7 @@ void DownloadFixture::SetUp() {
   ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 7, group));
   store.ForgetAreaDoorGroup();
 
-  sim = std::make_unique<SimProcess>(dir.Path(), DownloadNetworkConfig());
+  sim = std::make_unique<SimProcess>(dir.Path(), NetworkConfig());
   ASSERT_TRUE(sim->Running());
   state.m_strServerPort = sim->PortText();
   CJsonClient::Timings timings;

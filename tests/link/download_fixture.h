@@ -105,6 +105,8 @@ class DownloadFixture : public ::testing::Test {
   void TearDown() override;
   // Puts the record store in its mode before its entities are initialised (files here).
   virtual void ConnectStore() {}
+  // The stand-in's network (DownloadNetworkConfig unless a test needs another).
+  virtual std::string NetworkConfig() const { return DownloadNetworkConfig(); }
 
   // The users 0 to `count` - 1 of a varied installation: card numbers over three site
   // codes, door groups 0, 3 (linked to 7) and 0xFF (own set), zones, levels, dates.

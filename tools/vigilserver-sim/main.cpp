@@ -144,6 +144,16 @@ Node keys for these: "inputs" (DI bits), "readers" (present-reader mask),
 "offline_readers", "reader_doors" (16 door numbers), "wiegand_doors" (two), "version",
 "door", "parking" ({"allow": 15, "stay_control": false, "slots": {"<slot>": [<station>,
 <minutes>]}}).
+Readers keeping their own users (node keys "reader_model": the model code their 0x24
+reports, "reader_node": true for a node that is such a reader itself): 0x23 n r <cmd>
+(families other than 22) and 0x30 <port> 00 <30|20> 00 n r <cmd> (family 22) forward
+<cmd> to reader r (1-16): 0x24 status (model in data byte 12), 0x12 <addr> <n> memory
+read, 0x20 <addr> <n> <data> memory write, 0x83 one user (long layout 01 <index> 23-24
+bytes for models 192-198 and 208, else <index> 8-9 bytes), 0x87 <index> 01 its read-back;
+a reader node takes 0x83 and 0x87 itself.
+Reads of a controller's own user table: 0x5D <index> 04 four site codes (10 bytes each),
+0x1D <address> 01 the user's 12- or 13-byte record, on family 22 0x2B <address> 00 01
+the user's begin date (status 3).
 
 Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   PING

@@ -40,6 +40,7 @@ bool ControllerModel::Handles(uint8_t code) {
     case 0x57: case 0x83: case 0x86: case 0x89: case 0xA4:
     case 0x23: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x2E: case 0x32: case 0x4D: case 0x88:
     case 0x33: case 0x87: case 0x8B:
+    case 0x1D: case 0x5D:
       return true;
     default:
       return false;
@@ -62,6 +63,11 @@ std::vector<uint8_t> ControllerModel::Run(uint8_t family, uint8_t ctlCode, uint3
   status = 2;  // refused: a malformed body or an address the controller does not have
   if (body.size() < 2) return {};
   if (std::vector<uint8_t> data; AntiPassbackCommand(family, body, status, data)) return data;
+  // 0x2B 00 01 after the address reads a begin date; 0x2B with four zero bytes resets them.
+  const bool beginDateRead = body[1] == 0x2B && body.size() == 6 && body[4] == 0 && body[5] == 1;
+  if (body[1] == 0x1D || body[1] == 0x5D || beginDateRead) {
+    return UserReadCommand(family, body, status);
+  }
   switch (body[1]) {
     case 0x24:
       return Query(family, ctlCode, body[0], body, status);

@@ -74,6 +74,10 @@ class ControllerModel {
   // One user at a time: 0x33, the time-window form 0x8B and the read-back 0x87.
   std::vector<uint8_t> UserCommand(uint8_t family, uint32_t serverUsers,
                                    const std::vector<uint8_t>& body, int& status);
+  // The reads of the reader card data command: 0x5D site table, 0x1D one user, 0x2B
+  // (read form) a family 22 user's begin date.
+  std::vector<uint8_t> UserReadCommand(uint8_t family, const std::vector<uint8_t>& body, int& status);
+  uint16_t SiteCodeAt(size_t index) const;
   // Keeps `record` as user `address`; a controller set to misstore flips bit 0 of the
   // card code's low byte at `cardLowAt`.
   void StoreUser(uint32_t address, std::vector<uint8_t> record, size_t cardLowAt);

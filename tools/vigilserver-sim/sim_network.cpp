@@ -140,6 +140,10 @@ bool Network::Load(const std::string& path, std::string& error) {
       }
       SeedControllerModel(n, ctl);
       LoadLiftModels(n, ctl.lifts);
+      ctl.readers.present = n.isMember("reader_model") || n.isMember("reader_node");
+      ctl.readers.model = static_cast<uint8_t>(IntOf(n, "reader_model", 0));
+      ctl.readers.node = n.get("reader_node", false).asBool();
+      ctl.readers.own = ReaderMemory(info.CtlCode[node]);  // a reader node's model is its code
     }
   }
   return true;
@@ -363,7 +367,8 @@ std::vector<uint8_t> Network::RunCommand(int area, const std::vector<uint8_t>& b
   if (ModelAnswersFirst(ctl.model, family, info.CtlCode[node], body)) {
     return ctl.model.Run(family, info.CtlCode[node], m_info.users, body, status, handled);
   }
-  if (RunMailboxLiftCommand(body, info.IOSta[node], data, status) ||
+  if (RunReaderMemoryCommand(ctl.readers, family, body, data, status) ||
+      RunMailboxLiftCommand(body, info.IOSta[node], data, status) ||
       RunDioCommand(id, body, info.IOSta[node], data, status)) {
     return data;
   }

@@ -14,6 +14,7 @@
 #include "link/area_node_table.h"
 #include "sim_controller.h"
 #include "sim_controller_lifts.h"
+#include "sim_reader_memory.h"
 
 namespace vigil::sim {
 
@@ -38,6 +39,7 @@ struct Controller {
   std::map<uint8_t, std::vector<uint8_t>> lastParams;   // per command code
   ControllerModel model;                                // what the downloads write
   LiftControllers lifts;                                // lift floor tables, own and behind it
+  ReaderBank readers;                                   // readers keeping their own users
 };
 
 class Network {

@@ -1,0 +1,128 @@
+#include "access/readercard/card_data_command.h"
+
+#include "datastore/client_record_store.h"
+#include "link/area_node_table.h"
+#include "link/download/user/user_download.h"
+#include "link/download/user/user_frames.h"
+#include "platform/message_box.h"
+
+namespace vigil {
+
+CardDataCommand::CardDataCommand(const DownloadContext& context, uint32_t userCount,
+                                 ReaderCardTransfer::UserListener onUser)
+    : m_ctx(context), m_userCount(userCount), m_onUser(std::move(onUser)), m_sender(context.link, context.pause) {}
+
+bool CardDataCommand::Run(const CardDataRequest& request) {
+  if (request.last < request.first || request.area < 0 || request.area >= kAreaCount) return false;
+  m_request = request;
+  if (ReaderCardTransfer::Serves(request.kind)) {
+    ReaderCardJob job;
+    job.area = request.area;
+    job.node = request.node;
+    job.reader = request.reader;
+    job.kind = request.kind;
+    // The door-group filter tests the reader's own door and the next.
+    job.doorA = request.reader;
+    job.doorB = static_cast<uint8_t>(request.reader + 1);
+    job.first = request.first;
+    job.last = request.last;
+    ReaderCardTransfer transfer(m_ctx, m_userCount, m_onUser);
+    return request.read ? transfer.Read(job) : transfer.Write(job);
+  }
+  const AreaInfo& info = m_ctx.table.area[request.area];
+  switch (request.kind) {
+    case 4:
+    case 5:
+      if (!request.read) return WriteRange(true);
+      if (request.kind == 5 && request.version > 144) return ReadRange(UserReadLayout::WithSiteCode);
+      return ReadSiteTable() && ReadRange(UserReadLayout::WithSiteIndex);
+    case 6:
+      if (!request.read) return WriteRange(false);
+      if (!info.PollNode[request.node] || info.NodeStatus[request.node] != kNodeOnline) {
+        AfxMessageBox(wxString::Format("Controller (%02d:%03d) is not polled or not on line.", request.area,
+                                       request.node),
+                      MB_OK | MB_ICONERROR);
+        return false;
+      }
+      if (info.NetFamily[request.node] == 22) return ReadFamily22Range();
+      return ReadRange(UserReadLayout::WithSiteCode);
+    default:
+      return false;
+  }
+}
+
+bool CardDataCommand::SendRead(const std::vector<uint8_t>& body, size_t replyBytes) {
+  CommandRule rule({3}, 1, 0);
+  rule.replyBytes = replyBytes;
+  return m_sender.Send(static_cast<uint8_t>(m_request.area), body, rule);
+}
+
+bool CardDataCommand::ReadSiteTable() {
+  for (int first = 0; first < kCardDataSites; first += 4) {
+    if (!SendRead(SiteTableReadFrame(m_request.node, static_cast<uint8_t>(first)), 36)) return false;
+    for (int k = 0; k < 4; ++k) m_sites[first + k] = SiteCodeOfReply(m_sender.Reply(), k);
+    m_sender.PauseFor(20);
+  }
+  return true;
+}
+
+bool CardDataCommand::LoadUser(uint32_t address, UserRecord& rec) {
+  if (m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(address), rec)) return true;
+  AfxMessageBox(wxString::Format("User %u could not be read from the user file.", address), MB_OK | MB_ICONERROR);
+  return false;
+}
+
+bool CardDataCommand::StoreUser(uint32_t address, UserRecord& rec) {
+  if (!m_ctx.store.WriteUserRecord(m_ctx.store.m_odbc, static_cast<int>(address), rec)) {
+    AfxMessageBox(wxString::Format("User %u could not be stored.", address), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (m_onUser) m_onUser(address, rec, static_cast<int>(address - m_request.first));
+  return true;
+}
+
+bool CardDataCommand::ReadRange(UserReadLayout layout) {
+  for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
+    UserRecord rec{};
+    if (!LoadUser(i, rec) || !SendRead(UserReadFrame(m_request.node, i), UserReadReplyBytes(layout))) return false;
+    DecodeUserRead(layout, m_sender.Reply(), m_sites, rec);
+    if (!StoreUser(i, rec)) return false;
+  }
+  return true;
+}
+
+bool CardDataCommand::ReadFamily22Range() {
+  for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
+    UserRecord rec{};
+    if (!LoadUser(i, rec) || !SendRead(ReadBackFrame(m_request.node, i), UserReadReplyBytes(UserReadLayout::Family22))) {
+      return false;
+    }
+    DecodeUserRead(UserReadLayout::Family22, m_sender.Reply(), m_sites, rec);
+    if (!SendRead(BeginDateReadFrame(m_request.node, i), 6)) return false;
+    DecodeBeginDate(m_sender.Reply(), rec);
+    if (!StoreUser(i, rec)) return false;
+  }
+  return true;
+}
+
+bool CardDataCommand::WriteRange(bool everyArea) {
+  UserDownload download(m_ctx, m_userCount);
+  for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
+    for (int area = 0; area < kAreaCount; ++area) {
+      // Kinds 4 and 5 reach that node number in every area that polls it; kind 6 the
+      // chosen area.
+      const bool chosen = everyArea ? m_ctx.table.area[area].PollNode[m_request.node] != 0 : area == m_request.area;
+      if (!chosen) continue;
+      UserRecord rec{};
+      if (!LoadUser(i, rec)) return false;
+      if (download.ToNode(area, m_request.node, i, false, rec) != UserDownload::kInController) return false;
+    }
+    if (m_onUser) {
+      UserRecord rec{};
+      if (LoadUser(i, rec)) m_onUser(i, rec, static_cast<int>(i - m_request.first));
+    }
+  }
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,181 @@
+#include "access/readercard/reader_card_transfer.h"
+
+#include <algorithm>
+
+#include "datastore/client_record_store.h"
+#include "link/area_node_table.h"
+#include "link/download/door_rights.h"
+#include "link/download/user/user_capacity.h"
+#include "platform/message_box.h"
+#include "resources/string_table.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr uint32_t kCommErrorText = 10027, kMasterControllerText = 10029;
+constexpr uint8_t kSixteenSubNodes = 0xC5;
+constexpr int kSiteReads = kReaderSiteSlots / 4;
+
+// Kinds 0 and 1 hold 376 users, kinds 2 and 3 1001.
+int CardMemoryLimit(int kind) { return kind <= 1 ? 376 : 1001; }
+
+wxString ErrorText(const wxString& controllerLine) {
+  return LoadResString(kCommErrorText) + controllerLine + LoadResString(kMasterControllerText);
+}
+
+}  // namespace
+
+ReaderCardTransfer::ReaderCardTransfer(const DownloadContext& context, uint32_t userCount, UserListener onUser)
+    : m_ctx(context), m_userCount(userCount), m_onUser(std::move(onUser)), m_sender(context.link, context.pause) {}
+
+bool ReaderCardTransfer::Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, size_t replyBytes) {
+  CommandRule rule(std::move(accepted), 1, 0);
+  rule.promptText = m_failureText;
+  rule.replyBytes = replyBytes;
+  return m_sender.Send(static_cast<uint8_t>(m_job.area), body, rule);
+}
+
+bool ReaderCardTransfer::ReadSiteTable() {
+  for (int r = 0; r < kSiteReads; ++r) {
+    const auto at = static_cast<uint16_t>(kReaderSiteTableAt + 8 * r);
+    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, ReaderMemoryRead(at, 8)), {2, 3}, 12)) return false;
+    for (int k = 0; k < 4; ++k) {
+      m_sites.codes[4 * r + k] = static_cast<uint16_t>(m_sender.ReplyByte(4 + 2 * k) << 8 |
+                                                       m_sender.ReplyByte(5 + 2 * k));
+    }
+  }
+  return true;
+}
+
+bool ReaderCardTransfer::WriteSiteTable() {
+  m_failureText = ErrorText(wxString::Format(" Controller(%02d):(%03d)\n", m_job.node, m_job.reader));
+  for (int r = 0; r < kSiteReads; ++r) {
+    const auto at = static_cast<uint16_t>(kReaderSiteTableAt + 8 * r);
+    const auto command = ReaderMemoryWrite(at, m_sites.Bytes(4 * r));
+    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+  }
+  return true;
+}
+
+bool ReaderCardTransfer::AskCapacity(bool writing) {
+  if (m_job.kind == 9) {
+    if (!Send({m_job.node, 0x24}, {3}, 3)) return false;
+  } else {
+    if (m_route.family == 22) {
+      if (!Send({m_job.node, 0x24}, {3}, 3)) return false;
+      if (m_sender.ReplyByte(15) != kSixteenSubNodes) {
+        AfxMessageBox("Controller Type Error", MB_RETRYCANCEL | MB_ICONERROR);
+        return false;
+      }
+      m_sender.PauseFor(writing ? 100 : 50);
+    }
+    if (!Send(RouteToReader(m_route, ReaderPayload::Status, ReaderStatusCommand()), {3}, 3)) return false;
+  }
+  m_sender.PauseFor(100);
+  const bool modelKnown = m_sender.ReplyByte(0) >= 17;
+  m_model = modelKnown ? m_sender.ReplyByte(15) : 0;
+  m_capacity = modelKnown ? UserCapacityOfModel(m_model, m_userCount) : 1024;
+  if (!writing && m_job.kind != 9) m_sender.PauseFor(20);
+  return true;
+}
+
+bool ReaderCardTransfer::LoadUser(uint32_t address, UserRecord& rec) {
+  if (m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(address), rec)) return true;
+  AfxMessageBox(wxString::Format("User %u could not be read from the user file.", address), MB_OK | MB_ICONERROR);
+  return false;
+}
+
+bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
+  m_job = job;
+  m_route = {job.node, m_ctx.table.area[job.area & 0x0F].NetFamily[job.node], job.reader, job.kind == 9};
+  m_failureText = ErrorText(wxString::Format(" Controller(%02d:%03d):(%03d)\n", job.area, job.node, job.reader));
+  m_sites = {};
+  m_model = 0;
+  m_capacity = 1024;
+  m_count = 0;
+  if (KeepsCardMemory(job.kind)) {
+    if (!ReadSiteTable()) return false;
+  } else if (!AskCapacity(true)) {
+    return false;
+  }
+  const uint32_t first = std::min(job.first, m_capacity), last = std::min(job.last, m_capacity);
+  DoorRights rights(m_ctx.store, m_ctx.store.m_bHugeDoorGroupMode ? job.area : 1);
+  const int limit = KeepsCardMemory(job.kind) ? CardMemoryLimit(job.kind) : 0;
+  for (uint32_t i = first; i <= last && first <= last; ++i) {
+    UserRecord rec{};
+    if (!LoadUser(i, rec)) return false;
+    if (KeepsCardMemory(job.kind)) {
+      if (m_count >= limit) continue;
+      rights.ForUser(rec, static_cast<int>(i));
+      const bool filtered = job.kind == 0 || job.kind == 2;
+      if (filtered && rec.doorGroup != 0 && !rights.Permitted(job.doorA)) continue;
+      const int slot = m_sites.FindOrAddSlot(rec.tag1);
+      const auto command = ReaderMemoryWrite(CardEntryAddress(i), CardEntry(rec, slot));
+      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+    } else if (i >= m_capacity) {
+      continue;
+    } else if (job.kind == 9) {
+      const auto command = ReaderNodeUserWrite(ReaderTakesLongLayout(m_model), static_cast<uint16_t>(i), rec);
+      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+    } else {
+      uint8_t mask = 0xFF;
+      if (job.kind == 7 && rec.doorGroup != 0 && rec.doorGroup != 0xFF) {
+        rights.ForUser(rec, static_cast<int>(i));
+        mask = static_cast<uint8_t>((rights.Permitted(job.doorA) ? 1 : 0) | (rights.Permitted(job.doorB) ? 2 : 0));
+      }
+      const auto index = static_cast<uint16_t>(job.kind == 8 ? i : static_cast<uint32_t>(m_count));
+      const auto command = ReaderUserWrite(ReaderTakesLongLayout(m_model), index, rec, mask);
+      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+      if (m_route.family == 22) m_sender.PauseFor(50);
+    }
+    if (m_onUser) m_onUser(i, rec, m_count);
+    ++m_count;
+  }
+  return !m_sites.Changed() || WriteSiteTable();
+}
+
+bool ReaderCardTransfer::Read(const ReaderCardJob& job) {
+  m_job = job;
+  m_route = {job.node, m_ctx.table.area[job.area & 0x0F].NetFamily[job.node], job.reader, job.kind == 9};
+  m_failureText = ErrorText(wxString::Format(" 435E/447Ev2(%02d:%03d):(%03d)\n", job.area, job.node, job.reader));
+  m_sites = {};
+  m_model = 0;
+  m_capacity = 1024;
+  m_count = 0;
+  if (KeepsCardMemory(job.kind)) {
+    if (!ReadSiteTable()) return false;
+  } else if (!AskCapacity(false)) {
+    return false;
+  }
+  const uint32_t first = std::min(job.first, m_capacity), last = std::min(job.last, m_capacity);
+  for (uint32_t i = first; i <= last && first <= last; ++i) {
+    if (!KeepsCardMemory(job.kind) && i >= m_capacity) continue;
+    UserRecord rec{};
+    if (!LoadUser(i, rec) || !ReadOne(i, rec)) return false;
+    if (!m_ctx.store.WriteUserRecord(m_ctx.store.m_odbc, static_cast<int>(i), rec)) {
+      AfxMessageBox(wxString::Format("User %u could not be stored.", i), MB_OK | MB_ICONERROR);
+      return false;
+    }
+    if (m_onUser) m_onUser(i, rec, m_count);
+    ++m_count;
+  }
+  return true;
+}
+
+bool ReaderCardTransfer::ReadOne(uint32_t address, UserRecord& rec) {
+  if (KeepsCardMemory(m_job.kind)) {
+    const auto command = ReaderMemoryRead(CardEntryAddress(address), 5);
+    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {2, 3}, 9)) return false;
+    DecodeCardEntry(m_sender.Reply() + 4, m_sites.codes, rec);
+    return true;
+  }
+  const bool longLayout = ReaderTakesLongLayout(m_model);
+  const auto command = ReaderUserRead(static_cast<uint16_t>(address));
+  if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {3}, longLayout ? 18 : 12)) return false;
+  DecodeReaderUser(m_sender.Reply(), m_sender.ReplyLength(), rec);
+  if (!m_route.direct && m_route.family == 22) m_sender.PauseFor(20);
+  return true;
+}
+
+}  // namespace vigil

@@ -1,0 +1,70 @@
+#pragma once
+// Writes a range of users into a card reader's own user list and reads a range back
+// into the user records, for the reader kinds that keep their users in card memory
+// (kinds 0 to 3: older readers on a controller), take them one by one through a
+// controller (7, 8) or are nodes themselves (9). Every command that fails asks
+// Retry/Cancel; Cancel ends the transfer at once, the users already transferred stay.
+#include <cstdint>
+#include <functional>
+
+#include "access/readercard/reader_card_frames.h"
+#include "access/readercard/reader_site_table.h"
+#include "link/download/download_context.h"
+
+namespace vigil {
+
+// What the operator chose: the reader, its kind (0 to 3, 7 to 9), the doors the
+// door-group filter of kinds 0, 2 and 7 tests and the range of user addresses.
+struct ReaderCardJob {
+  int area = 0;
+  uint8_t node = 1;
+  uint8_t reader = 1;
+  int kind = 0;
+  uint8_t doorA = 0, doorB = 0;
+  uint32_t first = 0, last = 0;
+};
+
+class ReaderCardTransfer {
+ public:
+  // Called after each user transferred (its address, record and the running count).
+  using UserListener = std::function<void(uint32_t address, const UserRecord& rec, int count)>;
+
+  ReaderCardTransfer(const DownloadContext& context, uint32_t userCount, UserListener onUser);
+
+  // False when a command failed and the operator cancelled, a controller was of the
+  // wrong type or a record could not be read or stored.
+  bool Write(const ReaderCardJob& job);
+  bool Read(const ReaderCardJob& job);
+
+  // Users transferred by the last Write or Read.
+  int Count() const { return m_count; }
+  // The reader's site table as the last Write or Read of kinds 0 to 3 found it (a write
+  // adds the sites it needed).
+  const ReaderSiteTable& SiteTable() const { return m_sites; }
+
+  static bool KeepsCardMemory(int kind) { return kind >= 0 && kind <= 3; }
+  static bool Serves(int kind) { return KeepsCardMemory(kind) || (kind >= 7 && kind <= 9); }
+
+ private:
+  bool Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, size_t replyBytes);
+  bool ReadSiteTable();
+  bool WriteSiteTable();
+  // The reader's model and capacity (kinds 7 to 9); false when it cannot be asked.
+  bool AskCapacity(bool writing);
+  bool LoadUser(uint32_t address, UserRecord& rec);
+  bool ReadOne(uint32_t address, UserRecord& rec);
+
+  DownloadContext m_ctx;
+  uint32_t m_userCount;
+  UserListener m_onUser;
+  ControllerCommandSender m_sender;
+  ReaderCardJob m_job;
+  ReaderRoute m_route;
+  wxString m_failureText;
+  ReaderSiteTable m_sites;
+  uint8_t m_model = 0;
+  uint32_t m_capacity = 1024;
+  int m_count = 0;
+};
+
+}  // namespace vigil
