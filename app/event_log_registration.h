@@ -4,12 +4,15 @@
 // day. Called once, before the application starts.
 namespace vigil {
 
-class ViewLiveActions;
+class EventLiveActions;
+struct LiveActionsContext;
 
 void RegisterEventLogWindows();
 
-// The live actions of the program's event lists; the picture window registers its
-// capture request here when it opens (and clears it when it closes).
-ViewLiveActions& EventLogLiveActions();
+// The live actions of the program's event lists (over ProgramLiveActionsContext).
+EventLiveActions& EventLogLiveActions();
+// The program's pieces the live actions work with: the application's store, mail
+// account, server link and network table, the desktop's sound, the main window's tray.
+LiveActionsContext ProgramLiveActionsContext();
 
 }  // namespace vigil

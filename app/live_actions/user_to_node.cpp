@@ -1,0 +1,38 @@
+#include "app/live_actions/user_to_node.h"
+
+#include "link/area_node_table.h"
+#include "link/download/controller_command.h"
+#include "link/download/user/user_frames.h"
+#include "resources/string_table.h"
+
+namespace vigil {
+
+namespace {
+
+constexpr uint32_t kDownloadErrorText = 10018;
+constexpr uint32_t kOneMasterText = 10029;
+constexpr uint8_t kAcknowledged = 1;
+
+bool TakesNoUserDownload(uint8_t family) {
+  switch (family) {
+    case 9: case 10: case 11: case 16: case 20: case 21:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool DownloadUserToNode(CJsonClient& link, const AreaNodeTable& table, uint8_t area, uint8_t node,
+                        int address, UserRecord& user) {
+  const uint8_t family = table.area[area].NetFamily[node];
+  if (TakesNoUserDownload(family)) return true;
+  user.reserved7 = static_cast<uint8_t>(user.endYear % 100);
+  CommandRule rule({kAcknowledged}, 1, 0);
+  rule.promptText = LoadResString(kDownloadErrorText) + LoadResString(kOneMasterText);
+  ControllerCommandSender sender(link, nullptr);
+  return sender.Send(area, PlainUserFrame(node, family, static_cast<uint32_t>(address), user), rule);
+}
+
+}  // namespace vigil
