@@ -23,12 +23,14 @@
 #include "shell/frame/ui/tray_icon.h"
 #include "shell/mail/mail_account.h"
 #include "shell/mail/mail_sender.h"
+#include "python_peer.h"
 #include "sim_control.h"
 #include "smtp_peer.h"
 #include "test_ca.h"
 #include "test_support.h"
 
 #include <json/json.h>
+#include <opencv2/imgcodecs.hpp>
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/docmdi.h>
@@ -247,11 +249,11 @@ class LiveActions : public ::testing::Test {
     if (view) EXPECT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
     return view;
   }
-  CDlgPictureFrame* OpenCamera() {
-    EXPECT_TRUE(WriteTestVideo(dir.File("gate.avi"), 320, 240, cv::Scalar(30, 90, 160), 200));
+  // The picture window with one camera filming door 3 of node 5 from `access`.
+  CDlgPictureFrame* OpenCamera(const std::string& access) {
     CameraTable cameras;
     cameras.count = 1;
-    cameras.cameras[0] = {dir.File("gate.avi"), 5, 3};
+    cameras.cameras[0] = {access, 5, 3};
     PictureFrameContext context;
     context.pictureFolder = wxString::FromUTF8(dir.Path() + "/");
     context.makeWorker = [cameras] { return std::make_unique<CameraWorker>(cameras, nullptr); };
@@ -283,7 +285,8 @@ TEST_F(LiveActions, AnInjectedAlarmSoundsConfirmsMailsNotifiesAndTakesItsSnapsho
   HttpsPeer https({"--cert", ca->serverCert, "--key", ca->serverKey});
   ::setenv("VIGIL_NOTIFY_SERVICE", https.Service().c_str(), 1);
   WriteFileBytes(Sound("CtlPp010091797Open.wav"), "RIFF");
-  CDlgPictureFrame* pictures = OpenCamera();
+  ASSERT_TRUE(WriteTestVideo(dir.File("gate.avi"), 320, 240, cv::Scalar(30, 90, 160), 200));
+  CDlgPictureFrame* pictures = OpenCamera(dir.File("gate.avi"));
 
   SimEvents sim(dir.Path() + "/events/", dir.File("sim.err"));
   ASSERT_TRUE(sim.Connected());
@@ -371,6 +374,33 @@ TEST_F(LiveActions, RefusedMailAndUntrustedNoticeAreReportedAndTheListGoesOn) {
   ASSERT_EQ(sim.Event(Today(RecordBuilder().Code(16), 3)).rfind("OK", 0), 0u);
   EXPECT_TRUE(WaitUntil([&] { return view->Rows().Count() == 2; }));
   EXPECT_EQ(view->m_nLiveTimer, 1);
+}
+
+TEST_F(LiveActions, ACameraStreamThatStopsIsShownInThePictureWindowAndTheListGoesOn) {
+  ASSERT_TRUE(cv::imwrite(dir.File("frame.jpg"), TestFrame(240, 180, cv::Scalar(0, 160, 0))));
+  PythonPeer camera("tests/link/camera/mjpeg_peer.py",
+                    {"--frame", dir.File("frame.jpg"), "--frames", "10"});
+  CDlgPictureFrame* pictures =
+      OpenCamera("http://127.0.0.1:" + std::to_string(camera.Port()) + "/video.mjpg");
+  SimEvents sim(dir.Path() + "/events/", dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  CMsgView* view = OpenToday();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([&] {
+    pictures->PollCameraThread();
+    return pictures->StatusText().Contains("Camera 1");
+  })) << pictures->StatusText();
+
+  // An alarm after the stream stopped is listed without a picture mark: no picture
+  // would ever be taken for it.
+  ASSERT_EQ(sim.Event(Today(RecordBuilder().Code(2), 5)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 1; }));
+  EXPECT_EQ(static_cast<uint8_t>(ReadFileBytes(DayFile())[93]), 0xFF);
+  EXPECT_EQ(view->Rows().Text(0, 10), "");
+  ASSERT_EQ(sim.Event(Today(RecordBuilder().Code(16), 6)).rfind("OK", 0), 0u);
+  EXPECT_TRUE(WaitUntil([&] { return view->Rows().Count() == 2; }));
+  ASSERT_TRUE(WaitForPaint({view->List(), pictures}));
+  SaveScreenshot(CaptureWindow(parent), "live-actions-camera-stopped");
 }
 
 }  // namespace
