@@ -56,7 +56,7 @@ void SwitchGuestCardOff(const LiveActionsContext& context, int address) {
   for (int area = 0; area < kAreaCount; ++area)
     for (int node = 1; node <= kLastNode; ++node)
       if (table->area[area].PollNode[node])
-        DownloadUserToNode(context.link(), *table, static_cast<uint8_t>(area),
+        DownloadUserToNode(context.link(), store, *table, static_cast<uint8_t>(area),
                            static_cast<uint8_t>(node), address, user);
 }
 
