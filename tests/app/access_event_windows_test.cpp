@@ -1,8 +1,9 @@
-// The access events of the live list at the doors of a guest installation, with the
-// guest monitor open and the stand-in's controllers: '@' doors count the day's events
-// and let guests in, '#' doors let them out and switch a guest's card off in his record
-// and on every controller the server polls.
+// The access events of the live list and the windows they move, over the stand-in's
+// controllers: with the guest monitor open, '@' doors count the day's events and let
+// guests in, '#' doors let them out and switch a guest's card off in his record and on
+// every controller the server polls; an open, unlocked card editor goes to the user.
 #include "../widgets/gui_test_support.h"
+#include "access/user/editor/ui/card_edit.h"
 #include "app/live_actions/program_live_actions.h"
 #include "app/live_actions/user_to_node.h"
 #include "download_fixture.h"
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/checkbox.h>
+
 #include <algorithm>
 
 namespace vigil::test {
@@ -20,7 +24,7 @@ namespace {
 constexpr uint8_t kEntryDoor = 7;
 constexpr uint8_t kExitDoor = 8;
 
-class GuestDoors : public DownloadFixture {
+class AccessEventWindows : public DownloadFixture {
  protected:
   void SetUp() override {
     DownloadFixture::SetUp();
@@ -56,7 +60,8 @@ class GuestDoors : public DownloadFixture {
   }
 
   // An access event (code 10, group V) of `user` at `door` of node 12 in area 0.
-  void Pass(int user, uint8_t door) {
+  void Pass(int user, uint8_t door) { Decoded(user, door, 'V', true); }
+  void Decoded(int user, uint8_t door, char group, bool userRead) {
     EventRecord record{};
     record.LOG_CODE = 10;
     record.LOG_TYPE = 1;
@@ -68,10 +73,10 @@ class GuestDoors : public DownloadFixture {
     LiveEvent event;
     event.record = &record;
     event.row = &row;
-    event.group = 'V';
+    event.group = group;
     event.code = 10;
     event.userAddress = user;
-    event.userRead = true;
+    event.userRead = userRead;
     live->OnEventDecoded(event);
   }
   std::vector<wxString> Slots() const { return guests->RowSlots(); }
@@ -92,7 +97,7 @@ std::string Utf16(const std::string& text) {
   return wide;
 }
 
-TEST_F(GuestDoors, EntriesAreCountedAndAGuestLeavingLosesHisCardEverywhere) {
+TEST_F(AccessEventWindows, EntriesAreCountedAndAGuestLeavingLosesHisCardEverywhere) {
   Pass(12, kEntryDoor);
   EXPECT_EQ(ReadFileBytes(data + "20260307cnt.txt"), Utf16("00001 00001 00000"));
   Pass(150, kEntryDoor);
@@ -136,7 +141,7 @@ TEST_F(GuestDoors, EntriesAreCountedAndAGuestLeavingLosesHisCardEverywhere) {
   widgets::test::SaveScreenshot(widgets::test::CaptureWindow(guests), "live-actions-guest-exit");
 }
 
-TEST_F(GuestDoors, AControllerThatCannotBeReachedIsNotTakenForAnAcknowledgement) {
+TEST_F(AccessEventWindows, AControllerThatCannotBeReachedIsNotTakenForAnAcknowledgement) {
   UserRecord guest = User(150);
   sim->Stop();
   prompts.answers = {IDRETRY, IDCANCEL};
@@ -144,6 +149,37 @@ TEST_F(GuestDoors, AControllerThatCannotBeReachedIsNotTakenForAnAcknowledgement)
   ASSERT_EQ(prompts.texts.size(), 2u) << "Retry asks again; Cancel gives up";
   EXPECT_EQ(wxString::FromUTF8(prompts.texts[0]), LoadResString(10018) + LoadResString(10029));
   EXPECT_EQ(guest.reserved7, guest.endYear % 100);
+}
+
+TEST_F(AccessEventWindows, AnOpenUnlockedCardEditorGoesToTheEventsUser) {
+  ASSERT_TRUE(store.InitDepartments());
+  ASSERT_TRUE(store.InitDutyNames());
+  CardEditContext context;
+  context.editor.store = &store;
+  context.editor.conn = &store.m_odbc;
+  auto* editor = new CCardEdit(context);
+  editor->Show();
+  ASSERT_EQ(editor->Editor().Address(), 0);
+  ASSERT_TRUE(editor->Locked());
+  Pass(150, kEntryDoor);
+  EXPECT_EQ(editor->Editor().Address(), 0) << "a locked editor stays";
+
+  auto* lock = dynamic_cast<wxCheckBox*>(editor->FindWindow(CCardEdit::IDC_LOCK));
+  ASSERT_NE(lock, nullptr);
+  lock->SetValue(false);
+  wxCommandEvent toggled(wxEVT_CHECKBOX, CCardEdit::IDC_LOCK);
+  toggled.SetEventObject(lock);
+  lock->GetEventHandler()->ProcessEvent(toggled);
+  ASSERT_FALSE(editor->Locked());
+  Pass(150, kEntryDoor);
+  EXPECT_EQ(editor->Editor().Address(), 150);
+  // A user event whose user could not be read leaves the editor where it is.
+  Decoded(230, kEntryDoor, 'Y', false);
+  EXPECT_EQ(editor->Editor().Address(), 150);
+  Decoded(230, kEntryDoor, 'Y', true);
+  EXPECT_EQ(editor->Editor().Address(), 230);
+  editor->Destroy();
+  wxTheApp->ProcessIdle();
 }
 
 }  // namespace
