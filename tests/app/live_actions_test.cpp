@@ -110,8 +110,9 @@ TEST(EventSounds, EachCategoryPlaysItsFileOrRaisesTheTrayPopup) {
         *c.played ? std::vector<wxString>{folder + c.played} : std::vector<wxString>{};
     EXPECT_EQ(sound.played, expected) << "category " << c.category << " " << c.pointFile;
     EXPECT_EQ(popups.size(), c.popup ? 1u : 0u) << "category " << c.category;
-    if (c.popup && !popups.empty())
+    if (c.popup && !popups.empty()) {
       EXPECT_EQ(popups[0], "Pump|08:00:00 Open|" + folder + c.pointFile);
+    }
   }
 }
 
@@ -246,7 +247,9 @@ class LiveActions : public ::testing::Test {
   CMsgView* OpenToday() {
     wxDocument* doc = eventLog->CreateDocument(wxString::FromUTF8(DayFile()), wxDOC_SILENT);
     auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMsgView) : nullptr;
-    if (view) EXPECT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+    if (view) {
+      EXPECT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+    }
     return view;
   }
   // The picture window with one camera filming door 3 of node 5 from `access`.
