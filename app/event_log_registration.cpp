@@ -42,8 +42,6 @@ void RollOver(CClientApp& app, const wxString& dayPath) {
   RollEventLogsOver(*app.m_pMsgDocTemplate, dayPath, [&app] { app.m_nReportMode = 0; });
 }
 
-}  // namespace
-
 LiveActionsContext ProgramLiveActionsContext() {
   static DesktopEventSound sound;
   LiveActionsContext context;
@@ -67,6 +65,8 @@ LiveActionsContext ProgramLiveActionsContext() {
   context.reportError = [](const wxString& text) { wxLogError("%s", text); };
   return context;
 }
+
+}  // namespace
 
 EventLiveActions& EventLogLiveActions() {
   static ProgramLiveActions live(ProgramLiveActionsContext());

@@ -5,14 +5,12 @@
 namespace vigil {
 
 class EventLiveActions;
-struct LiveActionsContext;
 
 void RegisterEventLogWindows();
 
-// The live actions of the program's event lists (over ProgramLiveActionsContext).
+// The live actions of the program's event lists, over the application's store, mail
+// account, server link and network table, the desktop's sound and the main window's
+// tray.
 EventLiveActions& EventLogLiveActions();
-// The program's pieces the live actions work with: the application's store, mail
-// account, server link and network table, the desktop's sound, the main window's tray.
-LiveActionsContext ProgramLiveActionsContext();
 
 }  // namespace vigil
