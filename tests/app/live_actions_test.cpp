@@ -181,7 +181,8 @@ class LiveActions : public ::testing::Test {
     StoreU16Field(account.Mailto, "guard@site.test");
     account.dwOptions = kMailOptionStartTls;
     WriteFileBytes(dir.File("AppLine/Notify Token.txt"),
-                   "(M17) forced door \"Tk0123456789abcdefghijklmnopqrstuvwxyzAB\"\n");
+                   "(M17) forced door \"Tk0123456789abcdefghijklmnopqrstuvwxyzAB\"\n"
+                   "(M31) alarm input \"Tk0123456789abcdefghijklmnopqrstuvwxyzAB\"\n");
 
     LiveActionsContext context;
     context.profile = []() -> Profile& { return AppProfile(); };
@@ -305,29 +306,39 @@ TEST_F(LiveActions, AnInjectedAlarmSoundsConfirmsMailsNotifiesAndTakesItsSnapsho
   EXPECT_TRUE(dialogs.opened.empty());
   EXPECT_TRUE(smtp.Message(1).empty());
 
-  // Live: the forced door, then an alarm input (group A, code 2: a snapshot) and an I/O
-  // point whose own sound file exists (the tray pop-up).
+  // Live: the forced door, then a controller alarm (group A, code 2: a snapshot), an I/O
+  // point whose own sound file exists (the tray pop-up) and an alarm of the alarm
+  // group (code 31: mailed and notified, not confirmed).
   ASSERT_EQ(sim.Event(ForcedDoor(2)).rfind("OK", 0), 0u);
   ASSERT_EQ(sim.Event(Today(RecordBuilder().Code(2), 3)).rfind("OK", 0), 0u);
   ASSERT_EQ(sim.Event(Today(RecordBuilder().Code(54).Node(9).Byte(11, 0xE0).Byte(12, 5).Byte(13, 0), 4))
                 .rfind("OK", 0),
             0u);
-  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 4; })) << view->Rows().Count();
+  ASSERT_EQ(sim.Event(Today(RecordBuilder().Code(31), 5)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 5; })) << view->Rows().Count();
 
   EXPECT_EQ(sound.played, (std::vector<wxString>{wxString::FromUTF8(Sound("Signal Alert.wav")),
-                                                 wxString::FromUTF8(Sound("MAlarm.wav"))}));
+                                                 wxString::FromUTF8(Sound("MAlarm.wav")),
+                                                 wxString::FromUTF8(Sound("MEmergency.wav"))}));
   EXPECT_EQ(dialogs.opened, std::vector<std::string>{"alarm"});
   ASSERT_EQ(tray->Popups().size(), 1u) << "the I/O point's own sound comes with the tray pop-up";
 
   const std::string mail = smtp.Message(1);
   EXPECT_NE(mail.find("Subject: Archives access control system alarm\r\n"), std::string::npos) << mail;
   EXPECT_EQ(smtp.Envelope(1), "alarm@site.test\nguard@site.test\n");
-  EXPECT_TRUE(smtp.Message(2).empty()) << "only the alarm is mailed";
+  const std::string second = smtp.Message(2);
+  EXPECT_NE(second.find("Subject: Archives access control system alarm\r\n"), std::string::npos)
+      << second;
+  EXPECT_TRUE(smtp.Message(3).empty()) << "only the two alarms are mailed";
 
-  const std::vector<std::string> form = FormValues(https.Form(1));
-  ASSERT_EQ(form.size(), 1u) << https.Body(1);
-  EXPECT_NE(form[0].find("Gate A&B=1+2%"), std::string::npos) << form[0];
-  EXPECT_EQ(form[0].rfind("message=", 0), 0u) << form[0];
+  for (int post : {1, 2}) {
+    const std::vector<std::string> form = FormValues(https.Form(post));
+    ASSERT_EQ(form.size(), 1u) << https.Body(post);
+    EXPECT_EQ(form[0].rfind("message=", 0), 0u) << form[0];
+    EXPECT_NE(form[0].find("Gate A&B=1+2%"), std::string::npos) << form[0];
+  }
+  EXPECT_NE(FormValues(https.Form(2))[0].find("08:00:05"), std::string::npos);
+  EXPECT_TRUE(https.Body(3).empty()) << "only the codes of the token file are notified";
 
   // The snapshot: its mark went into the day file and the camera wrote the JPEG of
   // that name.
