@@ -1,17 +1,20 @@
 #include "app/event_log_registration.h"
 
+#include "app/live_actions/desktop_event_sound.h"
+#include "app/live_actions/program_live_actions.h"
 #include "app/punch_export_commands.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_frame.h"
 #include "eventlog/view/store_event_lookup.h"
-#include "eventlog/ui/view_live_actions.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
+#include "shell/frame/ui/main_frame.h"
 #include "shell/login/login_accounts.h"
 
 #include <wx/docview.h>
+#include <wx/log.h>
 
 #include <memory>
 
@@ -41,10 +44,34 @@ void RollOver(CClientApp& app, const wxString& dayPath) {
   RollEventLogsOver(*app.m_pMsgDocTemplate, dayPath, [&app] { app.m_nReportMode = 0; });
 }
 
+LiveActionsContext ProgramLiveActionsContext() {
+  static DesktopEventSound sound;
+  LiveActionsContext context;
+  context.profile = []() -> Profile& { return AppProfile(); };
+  context.store = []() -> CClientRecordStore& { return theApp(); };
+  context.connection = []() -> ZOdbcConnection& { return theApp().m_odbc; };
+  context.mailAccount = []() -> const MailAccountRecord& { return theApp().m_mailAccount; };
+  context.notifyOn = [] { return theApp().m_bLineNotify != 0; };
+  context.link = []() -> CJsonClient& { return theApp().m_jsonClient; };
+  context.table = []() -> const AreaNodeTable* { return g_pAreaNodeTable; };
+  context.dialogParent = [] { return theApp().GetTopWindow(); };
+  context.sound = &sound;
+  context.popup = [](const wxString& title, const wxString& text, const wxString& soundPath) {
+    if (auto* frame = dynamic_cast<CMainFrame*>(theApp().GetTopWindow())) {
+      frame->SetPopupText(title, text, soundPath);
+      frame->OnPopupNotify();
+    }
+  };
+  // The pop-up floor plan of an event joins here once the floor-plan windows exist.
+  context.showEventPlan = nullptr;
+  context.reportError = [](const wxString& text) { wxLogError("%s", text); };
+  return context;
+}
+
 }  // namespace
 
-ViewLiveActions& EventLogLiveActions() {
-  static ViewLiveActions live;
+EventLiveActions& EventLogLiveActions() {
+  static ProgramLiveActions live(ProgramLiveActionsContext());
   return live;
 }
 

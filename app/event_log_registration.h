@@ -4,12 +4,13 @@
 // day. Called once, before the application starts.
 namespace vigil {
 
-class ViewLiveActions;
+class EventLiveActions;
 
 void RegisterEventLogWindows();
 
-// The live actions of the program's event lists; the picture window registers its
-// capture request here when it opens (and clears it when it closes).
-ViewLiveActions& EventLogLiveActions();
+// The live actions of the program's event lists, over the application's store, mail
+// account, server link and network table, the desktop's sound and the main window's
+// tray.
+EventLiveActions& EventLogLiveActions();
 
 }  // namespace vigil

@@ -5,6 +5,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -30,7 +31,9 @@ struct CameraWorker::Camera {
 };
 
 CameraWorker::CameraWorker(CameraTable table, std::unique_ptr<EventPictureStore> store)
-    : m_table(std::move(table)), m_store(std::move(store)), m_second(WallClockSecond) {}
+    : m_table(std::move(table)), m_store(std::move(store)), m_second(WallClockSecond) {
+  for (std::atomic<bool>& streaming : m_streaming) streaming.store(true);
+}
 
 CameraWorker::~CameraWorker() { Stop(); }
 
@@ -55,7 +58,8 @@ bool CameraWorker::Serves(size_t c, const CaptureRequest& request) const {
 bool CameraWorker::Submit(CaptureRequest request) {
   bool servable = false;
   for (size_t c = 0; c < static_cast<size_t>(m_table.count); ++c)
-    if (!m_table.cameras[c].access.empty() && Serves(c, request)) servable = true;
+    if (!m_table.cameras[c].access.empty() && m_streaming[c].load() && Serves(c, request))
+      servable = true;
   if (!servable) return false;
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_requests.size() >= kMaxWaitingRequests) return false;
@@ -112,6 +116,7 @@ void CameraWorker::PollCamera(size_t c, Camera& camera) {
     const std::vector<int> timeouts = {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, kStreamTimeoutMs,
                                        cv::CAP_PROP_READ_TIMEOUT_MSEC, kStreamTimeoutMs};
     if (!camera.capture.open(setting.access, cv::CAP_ANY, timeouts)) {
+      StreamLost(c, camera);
       Problem(camera, wxString::Format("Camera %d: the stream %s cannot be opened.", int(c) + 1,
                                        wxString::FromUTF8(setting.access)));
       return;
@@ -120,11 +125,13 @@ void CameraWorker::PollCamera(size_t c, Camera& camera) {
   cv::Mat frame;
   if (!camera.capture.read(frame) || frame.empty()) {
     camera.capture.release();  // reopened on the next pass
+    StreamLost(c, camera);
     Problem(camera, wxString::Format("Camera %d: the stream %s stopped sending pictures.",
                                      int(c) + 1, wxString::FromUTF8(setting.access)));
     return;
   }
   camera.failing = false;
+  m_streaming[c].store(true);
   const int now = m_second() % kRingSeconds;
   frame.copyTo(camera.ring[static_cast<size_t>(now)]);
   if (m_live.load() && static_cast<int>(c) == m_selected.load()) {
@@ -133,6 +140,14 @@ void CameraWorker::PollCamera(size_t c, Camera& camera) {
     m_liveFresh = true;
   }
   ServeRequests(c, camera, now);
+}
+
+void CameraWorker::StreamLost(size_t c, Camera& camera) {
+  m_streaming[c].store(false);
+  // The requests accepted before the loss are served from the frames kept.
+  const bool kept = std::any_of(camera.ring.begin(), camera.ring.end(),
+                                [](const cv::Mat& frame) { return !frame.empty(); });
+  if (kept) ServeRequests(c, camera, m_second() % kRingSeconds);
 }
 
 void CameraWorker::ServeRequests(size_t c, Camera& camera, int now) {

@@ -71,8 +71,8 @@ class CameraWorker {
   // While not live the selected camera's frames are not handed out.
   void SetLive(bool live) { m_live.store(live); }
 
-  // Queues a request; false when no polled camera with a stream can serve it or too
-  // many wait already.
+  // Queues a request; false when no polled camera with a stream can serve it (one whose
+  // stream failed counts again once it delivers a frame) or too many wait already.
   bool Submit(CaptureRequest request);
   bool CapturePending() const;
 
@@ -89,6 +89,7 @@ class CameraWorker {
   void Run();
   void PollCamera(size_t c, Camera& camera);
   void ServeRequests(size_t c, Camera& camera, int now);
+  void StreamLost(size_t c, Camera& camera);
   bool Serves(size_t c, const CaptureRequest& request) const;
   void Problem(Camera& camera, const wxString& text);
 
@@ -99,6 +100,9 @@ class CameraWorker {
   std::atomic<bool> m_run{false};
   std::atomic<int> m_selected{0};
   std::atomic<bool> m_live{true};
+  // Cleared while a camera's stream cannot be opened or has stopped, so that no event
+  // is promised a picture that would never be taken.
+  std::array<std::atomic<bool>, kCameraCount> m_streaming;
 
   mutable std::mutex m_mutex;  // guards what follows
   std::deque<CaptureRequest> m_requests;

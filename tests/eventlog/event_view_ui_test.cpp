@@ -12,7 +12,7 @@
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_frame.h"
 #include "eventlog/ui/msg_view.h"
-#include "eventlog/ui/view_live_actions.h"
+#include "capture_live_actions.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/operator_event.h"
@@ -154,7 +154,7 @@ class EventWindows : public ::testing::Test {
   TableLookup lookup;
   EventDocumentState unusedState;
   PlainStore store;
-  ViewLiveActions live;
+  CaptureOnlyLiveActions live;
   int captures = 0;
   int reportMode = 0;
   std::unique_ptr<wxDocManager> manager;

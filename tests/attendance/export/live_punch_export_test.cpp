@@ -9,7 +9,7 @@
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_view.h"
-#include "eventlog/ui/view_live_actions.h"
+#include "capture_live_actions.h"
 #include "platform/named_semaphore.h"
 #include "platform/profile.h"
 #include "punch_test_support.h"
@@ -73,7 +73,7 @@ TEST(LivePunchExport, InjectedPunchesAreExportedAtOnceAndMatchTheManualConversio
   FillInstallation(lookup, unusedState);
   PlainStore store;
   store.m_nMaxUsers = lookup.maxUsers;
-  ViewLiveActions live;
+  CaptureOnlyLiveActions live;
   std::vector<LiveExportResult> exported;
   EventViewContext context;
   context.store = &store;

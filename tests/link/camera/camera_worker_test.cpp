@@ -197,6 +197,8 @@ TEST_F(CameraWorkerTest, AnMjpegCameraThatStopsIsReportedAndTheThreadStillStops)
     return !problems.empty();
   }));
   EXPECT_TRUE(problems.front().Contains("Camera 1")) << problems.front();
+  // No picture is promised while the stream is gone.
+  EXPECT_FALSE(worker.Submit(Request(m_table.cameras[0].door, m_table.cameras[0].node, "lost.jpg")));
   worker.Stop();
   EXPECT_FALSE(worker.Running());
 }

@@ -1,18 +1,17 @@
 #pragma once
-// The live actions of the event windows as far as they exist: a snapshot request goes
-// to the picture window when one has registered its capture; the sounds, pop-ups,
-// mails and confirmations of a live event are not raised here.
+// Live actions for tests of the event windows: a snapshot request goes to the capture
+// the test registers; nothing else of a live event is raised.
 #include "eventlog/decode/event_live_actions.h"
 
 #include <functional>
 
-namespace vigil {
+namespace vigil::test {
 
 // The picture window's capture request: the mark byte, or kNoSnapshot.
 using CaptureRequestFn =
     std::function<uint8_t(const EventRecord& record, uint64_t recIndex, const wxString& caption)>;
 
-class ViewLiveActions : public EventLiveActions {
+class CaptureOnlyLiveActions : public EventLiveActions {
  public:
   // An empty function: no picture window is open.
   void SetCaptureRequest(CaptureRequestFn capture) { m_capture = std::move(capture); }
@@ -26,4 +25,4 @@ class ViewLiveActions : public EventLiveActions {
   CaptureRequestFn m_capture;
 };
 
-}  // namespace vigil
+}  // namespace vigil::test
