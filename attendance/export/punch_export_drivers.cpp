@@ -1,5 +1,6 @@
 #include "attendance/export/punch_export_drivers.h"
 
+#include "attendance/export/punch_sorting.h"
 #include "datastore/records/record_event.h"
 #include "eventlog/reader/event_reader.h"
 #include "platform/named_semaphore.h"
@@ -27,6 +28,23 @@ void Note(PunchConversionResult& result, PunchLineResult line, const CTimeClockE
 
 void NoteFailure(PunchConversionResult& result, bool ok, const CTimeClockExporter& exporter) {
   if (!ok && result.error.empty()) result.error = exporter.LastError();
+}
+
+// Exports the day the reader is set to: every punch as read, or, for a sorted export,
+// the punches picked per user by the sorting list.
+void ExportDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer, CTimeClockExporter& exporter,
+               const AttendanceSettings& settings, PunchConversionResult& result) {
+  const auto note = [&](PunchLineResult line) { Note(result, line, exporter); };
+  if (!IsSortedPunchExport(settings)) {
+    while (reader.ReadNext(conn) == 1) note(exporter.WriteRecordLine(buffer));
+    return;
+  }
+  CMessageSorting sorting;
+  const bool perClass = settings.checkZoneRange == 1;
+  while (reader.ReadNext(conn) == 1)
+    if (exporter.Accepts(buffer) && HasPunchDateTime(buffer))
+      sorting.Insert(MakePunchSortNode(settings, buffer, reader.GetCursor()), perClass);
+  WriteSortedPunches(sorting, exporter, note);
 }
 
 }  // namespace
@@ -67,15 +85,11 @@ PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const Att
   do {
     const int y = day.GetYear(), m = day.GetMonth() + 1, d = day.GetDay();
     reader.SetDateRange(y, m, d, y, m, d);
-    if (exporter.PrepareOutputFile(y, m, d, true, false)) {
-      while (reader.ReadNext(conn) == 1) Note(result, exporter.WriteRecordLine(buffer), exporter);
-      NoteFailure(result, exporter.FinishOutputFile(), exporter);
-    } else {
-      NoteFailure(result, false, exporter);
-      // The day's punches cannot go anywhere: each counts as a line not written.
-      while (reader.ReadNext(conn) == 1)
-        if (exporter.FormatLine(buffer)) ++result.failed;
-    }
+    // When the file cannot be prepared, each line of the day fails and is counted so.
+    const bool prepared = exporter.PrepareOutputFile(y, m, d, true, false);
+    NoteFailure(result, prepared, exporter);
+    ExportDay(reader, conn, buffer, exporter, settings, result);
+    if (prepared) NoteFailure(result, exporter.FinishOutputFile(), exporter);
     day += wxDateSpan::Day();
   } while (day.IsEarlierThan(last) || day.IsSameDate(last));
   return result;

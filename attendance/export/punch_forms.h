@@ -14,6 +14,7 @@ constexpr int kTimeFormCount = 5;      // "HHMM" 0..4
 constexpr int kCardFormCount = 5;      // "ATT_WG_FORMAT" 0..4
 constexpr int kSeparatorCount = 13;    // "ATT_ITEM_SPACE" 0..12
 constexpr int kFieldKindCount = 29;    // "ATT_REC_ORDER1".."ATT_REC_ORDER10": 0..28
+constexpr int kTimeFieldKind = 1;     // the punch time, or an in/out pair
 constexpr int kSkipFieldKind = 6;
 
 struct PunchDate {

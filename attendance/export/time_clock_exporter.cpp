@@ -1,6 +1,5 @@
 #include "attendance/export/time_clock_exporter.h"
 
-#include "attendance/export/punch_forms.h"
 #include "datastore/records/record_duty.h"
 #include "datastore/records/record_event.h"
 #include "datastore/records/record_payroll.h"
@@ -139,7 +138,8 @@ void CTimeClockExporter::LoadUser(const EventRecord& r) {
   if (!m_lookup.ReadUser(m_userAddress, m_user)) std::memset(&m_user, 0, sizeof m_user);
 }
 
-std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r) {
+std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r,
+                                                       const std::optional<PunchTime>& outTime) {
   if (!Accepts(r)) return std::nullopt;
   LoadUser(r);
   const AttendanceSettings& s = m_settings;
@@ -156,14 +156,23 @@ std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r) {
     const int kind = s.recordOrder[slot];
     if (kind == kSkipFieldKind) continue;
     if (slot > 0 && s.recordOrder[slot - 1] == kSkipFieldKind) line += separator;
-    line += symbol + FormatField(kind, r) + symbol;
-    if (slot < 9 && s.recordOrder[slot + 1] != kSkipFieldKind) line += separator;
+    const bool nextSkipped = slot < 9 && s.recordOrder[slot + 1] == kSkipFieldKind;
+    line += symbol + FormatField(kind, r, nextSkipped ? outTime : std::nullopt) + symbol;
+    if (slot < 9 && !nextSkipped) line += separator;
   }
   return line;
 }
 
-PunchLineResult CTimeClockExporter::WriteRecordLine(const EventRecord& record) {
-  const std::optional<wxString> line = FormatLine(record);
+bool CTimeClockExporter::PairsTimes() const {
+  for (int slot = 0; slot < 9; ++slot)
+    if (m_settings.recordOrder[slot] == kTimeFieldKind && m_settings.recordOrder[slot + 1] == kSkipFieldKind)
+      return true;
+  return false;
+}
+
+PunchLineResult CTimeClockExporter::WriteRecordLine(const EventRecord& record,
+                                                    const std::optional<PunchTime>& outTime) {
+  const std::optional<wxString> line = FormatLine(record, outTime);
   if (!line) return PunchLineResult::Filtered;
   return AppendLine(*line) ? PunchLineResult::Written : PunchLineResult::Failed;
 }
@@ -213,7 +222,8 @@ uint32_t CTimeClockExporter::CardValue(const EventRecord& r) {
   return high | (uint32_t(b[56]) << 8) | b[57];
 }
 
-wxString CTimeClockExporter::FormatField(int kind, const EventRecord& r) {
+wxString CTimeClockExporter::FormatField(int kind, const EventRecord& r,
+                                         const std::optional<PunchTime>& outTime) {
   const AttendanceSettings& s = m_settings;
   const uint8_t* b = Bytes(r);
   switch (kind) {
@@ -222,7 +232,7 @@ wxString CTimeClockExporter::FormatField(int kind, const EventRecord& r) {
                      r.minute};
       return FormatPunchDate(s.yymmdd, date, s.gregorian == 1, s.checkNoYear == 1);
     }
-    case 1: return FormatPunchTime(s.hhmm, PunchTime{r.hour, r.minute, r.second});
+    case kTimeFieldKind: return FormatPunchTime(s.hhmm, PunchTime{r.hour, r.minute, r.second}, outTime);
     case 2: return FunctionCode(r);
     case 3: return DoorNumber(r);
     case 4: return FormatPunchCard(s.wgFormat, CardValue(r));

@@ -11,6 +11,7 @@
 // Failures are never silent: a line that could not be written is reported as Failed
 // (and LastError says why), never counted as written; a write that fails part way is
 // taken back, so the file never ends in half a line.
+#include "attendance/export/punch_forms.h"
 #include "attendance/export/punch_lookup.h"
 #include "link/event_record.h"
 #include "shell/settings/attendance_settings.h"
@@ -39,8 +40,11 @@ class CTimeClockExporter {
   // when `append` (forced for a monthly file unless `allowTruncate`), else emptied.
   // False when the working copy cannot be opened (LastError says why).
   bool PrepareOutputFile(int year, int month, int day, bool append, bool allowTruncate);
-  // Filters the record and, when it passes, appends its line.
-  PunchLineResult WriteRecordLine(const EventRecord& record);
+  // Filters the record and, when it passes, appends its line. `outTime`, when set, is
+  // the out time of an in/out pair: a time field followed by a skipped slot prints the
+  // record's time and `outTime` together (see PairsTimes).
+  PunchLineResult WriteRecordLine(const EventRecord& record,
+                                  const std::optional<PunchTime>& outTime = std::nullopt);
   // Copies the working copy to the output folder (through a temporary name, so the
   // reader of the output file never sees half a file); an empty working copy is
   // removed and the output folder left alone. False when publishing failed.
@@ -48,7 +52,16 @@ class CTimeClockExporter {
 
   // The line of a record as WriteRecordLine would write it (without leading and ending
   // texts and line end); nullopt when the record is filtered out.
-  std::optional<wxString> FormatLine(const EventRecord& record);
+  std::optional<wxString> FormatLine(const EventRecord& record,
+                                     const std::optional<PunchTime>& outTime = std::nullopt);
+
+  // True when the layout prints an out time: a time field in slots 1 to 9 followed by a
+  // skipped slot. A sorted export then writes a user's in/out pair as one line.
+  bool PairsTimes() const;
+
+  // The record is a punch of a selected reader, complete and of type 1: the records
+  // that WriteRecordLine may export.
+  bool Accepts(const EventRecord& record);
 
   // Printed by field kind 21; '?' until set.
   void SetClassLetter(wchar_t letter) { m_classLetter = letter; }
@@ -61,9 +74,8 @@ class CTimeClockExporter {
   const wxString& LastError() const { return m_error; }
 
  private:
-  bool Accepts(const EventRecord& record);
   void LoadUser(const EventRecord& record);
-  wxString FormatField(int kind, const EventRecord& record);
+  wxString FormatField(int kind, const EventRecord& record, const std::optional<PunchTime>& outTime);
   wxString FunctionCode(const EventRecord& record) const;
   wxString DoorNumber(const EventRecord& record) const;
   uint32_t CardValue(const EventRecord& record);

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace vigil::test {
 namespace {
 
@@ -56,6 +58,62 @@ TEST(PunchExportSql, EventlogRowsGiveTheLinesOfTheDayFile) {
   ASSERT_EQ(fromSql.status, PunchConversionResult::Done);
   EXPECT_EQ(fromSql.written, 5u);
   EXPECT_EQ(FileLines(dir.File("data/20240510.txt")), fileLines);
+  NamedSemaphore::Remove(semaphoreName);
+}
+
+// The sorted export over "Eventlog" rows picks the same punches as over the day file:
+// first and last per user as in/out lines, and the earliest punch of each window. Rows
+// come in time order and a datetime column holds no hour 24, so the day file here holds
+// the day's punches of real moments in time order too.
+TEST(PunchExportSql, SortedExportOfEventlogRowsGivesTheLinesOfTheDayFile) {
+  TempDir dir;
+  UseTestProfile(dir);
+  const wxString semaphoreName = wxString::Format("VigilSortedPunchSqlTest.%d", int(::getpid()));
+  NamedSemaphore semaphore;
+  ASSERT_TRUE(semaphore.Create(semaphoreName, 1)) << semaphore.LastError();
+  AttendanceSettings settings;
+  LoadAttendanceSettings(AppProfile(), settings);
+  settings.itemSpace = 1;
+  settings.hhmm = 2;
+  FakePunchLookup lookup;
+  lookup.users[25] = MakeUser("A0025");
+  lookup.users[26] = MakeUser("A0026");
+  std::vector<EventRecord> records = SortingDay();
+  std::erase_if(records, [](const EventRecord& r) { return r.hour > 23; });
+  std::stable_sort(records.begin(), records.end(), [](const EventRecord& a, const EventRecord& b) {
+    return a.hour * 60 + a.minute < b.hour * 60 + b.minute;
+  });
+  WriteFileBytes(dir.File("events/20240510.msg"),
+                 std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(EventRecord)));
+  ScratchDatabase db;
+  CreateEventlogTable(db, ByteColumns::Binary);
+  for (size_t i = 0; i < records.size(); ++i) InsertEventlogRow(db, ByteColumns::Binary, records[i], i + 1);
+
+  const struct {
+    int sortUser, zoneRange;
+    int orderOfSlot2, orderOfSlot3;  // slots 1..3 hold employee number and these two
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1, 0, 21, 1, {"A0025,A,07:00,18:30", "A0026,A,06:30,21:00"}},
+      {0, 1, 1, 21,
+       {"A0025,07:00,A", "A0025,08:10,?", "A0025,11:30,B", "A0025,17:45,C", "A0026,06:30,A", "A0026,21:00,D"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    settings.checkSortUser = c.sortUser;
+    settings.checkZoneRange = c.zoneRange;
+    const int layout[10] = {5, c.orderOfSlot2, c.orderOfSlot3, 6, 6, 6, 6, 6, 6, 6};
+    std::copy(std::begin(layout), std::end(layout), settings.recordOrder);
+    const PunchConversionResult fromFile =
+        ConvertPunchRange(semaphoreName, settings, lookup, PunchEventSource{}, {2024, 5, 10}, {2024, 5, 10});
+    ASSERT_EQ(fromFile.status, PunchConversionResult::Done);
+    EXPECT_EQ(FileLines(dir.File("data/20240510.txt")), c.lines);
+    const PunchConversionResult fromSql = ConvertPunchRange(
+        semaphoreName, settings, lookup, PunchEventSource{1, &db.Conn()}, {2024, 5, 10}, {2024, 5, 10});
+    ASSERT_EQ(fromSql.status, PunchConversionResult::Done);
+    EXPECT_EQ(fromSql.written, c.lines.size());
+    EXPECT_EQ(FileLines(dir.File("data/20240510.txt")), c.lines);
+  }
   NamedSemaphore::Remove(semaphoreName);
 }
 

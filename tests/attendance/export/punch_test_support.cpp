@@ -66,6 +66,25 @@ EventRecord ExamplePunch() {
   return r;
 }
 
+EventRecord PunchAt(int user, int hour, int minute) {
+  EventRecord r = ExamplePunch();
+  auto* b = reinterpret_cast<uint8_t*>(&r);
+  b[11] = static_cast<uint8_t>(user >> 8);
+  b[12] = static_cast<uint8_t>(user);
+  r.hour = static_cast<uint8_t>(hour);
+  r.minute = static_cast<uint8_t>(minute);
+  r.second = 0;
+  return r;
+}
+
+std::vector<EventRecord> SortingDay() {
+  EventRecord alarm = PunchAt(25, 5, 0);
+  alarm.LOG_CODE = 17;
+  return {PunchAt(26, 6, 30), PunchAt(25, 8, 10), alarm,           PunchAt(25, 7, 0),
+          PunchAt(25, 12, 0), PunchAt(25, 11, 30), PunchAt(25, 24, 5), PunchAt(25, 17, 45),
+          PunchAt(26, 21, 0), PunchAt(25, 18, 30)};
+}
+
 void UseTestProfile(const TempDir& dir) {
   OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
   ::mkdir(dir.File("data").c_str(), 0755);

@@ -36,6 +36,16 @@ UserRecord MakeUser(const std::string& employId);
 // words 0001 and 0002, area 0.
 EventRecord ExamplePunch();
 
+// The example punch moved to user `user` at `hour`:`minute`.
+EventRecord PunchAt(int user, int hour, int minute);
+
+// A day of punches for the sorted export, 2024-05-10, with the default attendance
+// windows (A 06:00-07:00, B 11:00-13:00, C 17:00-18:00, D 21:00-22:00, E and F
+// 20:50-23:30). User 25: 08:10 (none), 07:00 (A, its end minute), 12:00 and 11:30 (B),
+// 17:45 (C), 18:30 (none). User 26: 06:30 (A), 21:00 (D, also in E). Besides: an alarm
+// of user 25 at 05:00 and a punch of user 25 whose hour byte is 24 (24:05).
+std::vector<EventRecord> SortingDay();
+
 // Opens a profile in `dir` whose data folder is dir/data/ and event folder dir/events/.
 void UseTestProfile(const TempDir& dir);
 

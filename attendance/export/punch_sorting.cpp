@@ -1,0 +1,59 @@
+#include "attendance/export/punch_sorting.h"
+
+namespace vigil {
+
+bool IsSortedPunchExport(const AttendanceSettings& settings) {
+  return settings.checkSortUser == 1 || settings.checkZoneRange == 1;
+}
+
+uint8_t PunchTimeClass(const AttendanceSettings& settings, int hour, int minute) {
+  const unsigned m = static_cast<unsigned>(hour * 60 + minute);
+  for (uint8_t window = 1; window <= 6; ++window) {
+    const unsigned start = static_cast<unsigned>(settings.lunchStart[window - 1]);
+    const unsigned stop = static_cast<unsigned>(settings.lunchStop[window - 1]);
+    if (start <= m && m <= stop) return window;
+  }
+  return 0;
+}
+
+wchar_t PunchClassLetter(uint8_t timeClass) {
+  return timeClass >= 1 && timeClass <= 6 ? static_cast<wchar_t>(L'A' + timeClass - 1) : L'?';
+}
+
+bool HasPunchDateTime(const EventRecord& r) {
+  return r.year >= 1 && r.year <= 98 && r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31 &&
+         r.hour <= 23;
+}
+
+MessageSortNode MakePunchSortNode(const AttendanceSettings& settings, const EventRecord& r, uint64_t cursor) {
+  const auto* b = reinterpret_cast<const uint8_t*>(&r);
+  MessageSortNode node;
+  node.key = b[event_offset::USER_ADDR] * 256u + b[event_offset::USER_ADDR + 1];
+  node.time = r.second + 60u * (r.minute + 60u * r.hour);
+  node.recordNumber = cursor;
+  node.timeClass = PunchTimeClass(settings, r.hour, r.minute);
+  node.record = r;
+  return node;
+}
+
+void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& exporter,
+                        const std::function<void(PunchLineResult)>& note) {
+  const bool pairs = exporter.PairsTimes();
+  bool partnerWritten = false;
+  sorting.Walk([&](const MessageSortNode& node, const MessageSortNode* next) {
+    if (partnerWritten) {  // the out time of the line before
+      partnerWritten = false;
+      return;
+    }
+    exporter.SetClassLetter(PunchClassLetter(node.timeClass));
+    std::optional<PunchTime> outTime;
+    if (pairs && next && next->key == node.key) {
+      outTime = PunchTime{static_cast<int>(next->time / 3600), static_cast<int>(next->time / 60 % 60),
+                          static_cast<int>(next->time % 60)};
+      partnerWritten = true;
+    }
+    note(exporter.WriteRecordLine(node.record, outTime));
+  });
+}
+
+}  // namespace vigil
