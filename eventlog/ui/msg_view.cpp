@@ -13,6 +13,7 @@
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
+#include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -20,6 +21,7 @@
 #include "shell/shell_globals.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -32,6 +34,9 @@ namespace {
 
 constexpr int kFontCommand = 33016;
 constexpr int kUserEventCommand = 33096;
+constexpr int kSaveListCommand = 33030;
+// The byte of the operation access table that the saving and converting commands need.
+constexpr int kSaveListAccessByte = 28;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
@@ -55,6 +60,11 @@ int ListFormat(ColumnAlign align) {
   }
 }
 
+bool OperatorHasLevel(int accessByte) {
+  const EventViewContext& context = GetEventViewContext();
+  return !context.operatorHasLevel || context.operatorHasLevel(accessByte);
+}
+
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
@@ -62,6 +72,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
 wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kFontCommand, CMsgView::OnFont)
   EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
+  EVT_MENU(kSaveListCommand, CMsgView::OnSaveList)
+  EVT_UPDATE_UI(kSaveListCommand, CMsgView::OnUpdateSaveList)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -315,6 +327,20 @@ void CMsgView::OnUserEvent(wxCommandEvent&) {
   sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
   DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));
   dialog.ShowModal();
+}
+
+void CMsgView::OnSaveList(wxCommandEvent&) {
+  CMsgDoc* doc = Document();
+  const auto layout = ListSaveLayoutFor(doc->m_nViewType, wxFileName(doc->GetFilename()).GetName(),
+                                        doc->m_range.start, doc->m_range.end);
+  if (!layout) return;
+  const wxString path =
+      ChooseListSavePath(nullptr, layout->fileName, AppProfile().GetProfileString("Files", "Path"));
+  if (!path.empty()) SaveShownList(path, *layout, *m_list);
+}
+
+void CMsgView::OnUpdateSaveList(wxUpdateUIEvent& event) {
+  event.Enable(OperatorHasLevel(kSaveListAccessByte) && Document()->m_nViewType != 2);
 }
 
 }  // namespace vigil

@@ -70,6 +70,9 @@ class CMsgView : public wxView {
   void OnFont(wxCommandEvent& event);
   // The swipe check of a day (DlgUserEvent), modal.
   void OnUserEvent(wxCommandEvent& event);
+  // Saves the list as a workbook or a text file the operator names.
+  void OnSaveList(wxCommandEvent& event);
+  void OnUpdateSaveList(wxUpdateUIEvent& event);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;

@@ -1,17 +1,15 @@
 #include "eventlog/report/save/list_save.h"
 #include "test_support.h"
+#include "xlsx_peer.h"
 
 #include <gtest/gtest.h>
 
-#include <json/json.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
 
 namespace vigil {
 namespace {
@@ -19,25 +17,6 @@ namespace {
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
-
-// Dumps a workbook with openpyxl, an independent reader.
-Json::Value ReadWithPeer(const std::string& path) {
-  const std::string script = test::RequireEnv("VIGIL_SOURCE_DIR") + "/tests/shell/xlsx_dump.py";
-  const std::string line = "/usr/bin/python3 '" + script + "' '" + path + "'";
-  FILE* pipe = popen(line.c_str(), "r");
-  std::string out;
-  if (pipe) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << line;
-  }
-  Json::Value value;
-  std::string errors;
-  std::istringstream in(out);
-  EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors)) << out;
-  return value;
-}
 
 // Takes the rights to write past a folder's permissions out of this thread's effective
 // set while it lives, so that a read-only folder is read-only for root too.
@@ -191,7 +170,7 @@ TEST(ListSave, LongTitlesAreCutAndAnEmptyListKeepsItsHeader) {
   EXPECT_EQ(lines[0].substr(0, 50), std::string(49, 'x') + ",");
 
   ASSERT_TRUE(SaveListAsWorkbook(dir.File("e.xlsx"), *layout, list, error)) << error;
-  const Json::Value book = ReadWithPeer(dir.File("e.xlsx"));
+  const Json::Value book = test::ReadWorkbookWithPeer(dir.File("e.xlsx"));
   ASSERT_EQ(book.size(), 1u);
   ASSERT_EQ(book[0]["rows"].size(), 1u);
   EXPECT_EQ(book[0]["rows"][0][0].asString(), std::string(49, 'x'));
@@ -207,7 +186,7 @@ TEST(ListSave, WorkbookOfEveryViewTypeReadsBackWithTheSameCells) {
     const std::string path = dir.File(std::string(c.fileName) + ".xlsx");
     wxString error;
     ASSERT_TRUE(SaveList(path, *layout, list, error)) << error;
-    const Json::Value book = ReadWithPeer(path);
+    const Json::Value book = test::ReadWorkbookWithPeer(path);
     ASSERT_EQ(book.size(), 1u) << c.viewType;
     EXPECT_EQ(book[0]["name"].asString(), c.sheetName);
     const Json::Value& sheet = book[0]["rows"];
