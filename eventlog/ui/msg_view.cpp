@@ -13,6 +13,8 @@
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
+#include "eventlog/report/convert/day_text_convert.h"
+#include "eventlog/report/convert/ui/text_convert_dialog.h"
 #include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "platform/message_box.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr int kFontCommand = 33016;
 constexpr int kUserEventCommand = 33096;
 constexpr int kSaveListCommand = 33030;
+constexpr int kConvertToTextCommand = 33034;
 // The byte of the operation access table that the saving and converting commands need.
 constexpr int kSaveListAccessByte = 28;
 constexpr int kLiveTimerId = 1;
@@ -74,6 +77,8 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
   EVT_MENU(kSaveListCommand, CMsgView::OnSaveList)
   EVT_UPDATE_UI(kSaveListCommand, CMsgView::OnUpdateSaveList)
+  EVT_MENU(kConvertToTextCommand, CMsgView::OnConvertToText)
+  EVT_UPDATE_UI(kConvertToTextCommand, CMsgView::OnUpdateConvertToText)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -229,6 +234,10 @@ void CMsgView::FillSome() {
     CallAfter(&CMsgView::FillSome);
     return;
   }
+  FinishFill();
+}
+
+void CMsgView::FinishFill() {
   m_eventCursor = m_fill->Cursor();
   m_fill.reset();
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
@@ -341,6 +350,48 @@ void CMsgView::OnSaveList(wxCommandEvent&) {
 
 void CMsgView::OnUpdateSaveList(wxUpdateUIEvent& event) {
   event.Enable(OperatorHasLevel(kSaveListAccessByte) && Document()->m_nViewType != 2);
+}
+
+void CMsgView::ShowDayFileNow(const wxString& path) {
+  CMsgDoc* doc = Document();
+  doc->SetFilename(path, true);
+  doc->SetTitle(wxFileName(path).GetName());
+  ParseDayFileTitle(wxFileName(path).GetName(), doc->m_nYear, doc->m_nMonth, doc->m_nDay);
+  FillReport();
+  if (!m_fill) return;
+  m_fill->Run();
+  m_list->SyncRowCount();
+  FinishFill();
+}
+
+bool CMsgView::ConvertDaysToText(const ReportDate& start, const ReportDate& end) {
+  CMsgDoc* doc = Document();
+  const int viewType = doc->m_nViewType;
+  if (!IsConvertibleView(viewType)) return false;
+  const wxString dayFolder = wxFileName(doc->GetFilename()).GetPath();
+  const wxString dataFolder = AppProfile().GetProfileString("Files", "Path");
+  for (const ReportDate& date : ConvertedDates(start, end)) {
+    const wxString day = DayFileOfDate(viewType, dayFolder, date);
+    if (!wxFileName::IsFileReadable(day)) continue;
+    ShowDayFileNow(day);
+    wxString error;
+    if (!WriteConvertedDay(wxFileName(dataFolder, ConvertedFileName(viewType, date)).GetFullPath(), viewType,
+                           ShownListContents(*m_list), error)) {
+      AfxMessageBox(error, MB_ICONERROR);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CMsgView::OnConvertToText(wxCommandEvent&) {
+  CTextConvert dialog(nullptr, AppProfile());
+  if (dialog.ShowModal() != wxID_OK) return;
+  ConvertDaysToText(dialog.Start(), dialog.End());
+}
+
+void CMsgView::OnUpdateConvertToText(wxUpdateUIEvent& event) {
+  event.Enable(OperatorHasLevel(kSaveListAccessByte) && IsConvertibleView(Document()->m_nViewType));
 }
 
 }  // namespace vigil
