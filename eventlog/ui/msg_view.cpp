@@ -15,6 +15,7 @@
 #include "eventlog/report/report_fill.h"
 #include "eventlog/report/convert/day_text_convert.h"
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
+#include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
 #include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "platform/message_box.h"
@@ -38,6 +39,7 @@ constexpr int kFontCommand = 33016;
 constexpr int kUserEventCommand = 33096;
 constexpr int kSaveListCommand = 33030;
 constexpr int kConvertToTextCommand = 33034;
+constexpr int kDoorMonitorCommand = 33061;
 // The byte of the operation access table that the saving and converting commands need.
 constexpr int kSaveListAccessByte = 28;
 constexpr int kLiveTimerId = 1;
@@ -79,6 +81,7 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_UPDATE_UI(kSaveListCommand, CMsgView::OnUpdateSaveList)
   EVT_MENU(kConvertToTextCommand, CMsgView::OnConvertToText)
   EVT_UPDATE_UI(kConvertToTextCommand, CMsgView::OnUpdateConvertToText)
+  EVT_MENU(kDoorMonitorCommand, CMsgView::OnDoorMonitor)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -392,6 +395,16 @@ void CMsgView::OnConvertToText(wxCommandEvent&) {
 
 void CMsgView::OnUpdateConvertToText(wxUpdateUIEvent& event) {
   event.Enable(OperatorHasLevel(kSaveListAccessByte) && IsConvertibleView(Document()->m_nViewType));
+}
+
+void CMsgView::OnDoorMonitor(wxCommandEvent&) {
+  const EventViewContext& context = GetEventViewContext();
+  if (!context.store || !context.lookup) return;
+  EventLookup* lookup = context.lookup;
+  CDlgDoorMonitor dialog(
+      m_frame, AppProfile(), [lookup](uint8_t area, uint8_t door) { return lookup->GetDoorName(area, door); },
+      context.store->m_bHugeDoorGroupMode != 0);
+  dialog.ShowModal();
 }
 
 }  // namespace vigil

@@ -87,6 +87,8 @@ class CMsgView : public wxView {
   // Asks for a range of days and converts each day's file to text.
   void OnConvertToText(wxCommandEvent& event);
   void OnUpdateConvertToText(wxUpdateUIEvent& event);
+  // The in/out door report's set-up (CDlgDoorMonitor), modal.
+  void OnDoorMonitor(wxCommandEvent& event);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;
