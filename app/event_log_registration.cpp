@@ -34,6 +34,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.reportMode = [] { return theApp().m_nReportMode; };
   context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
   context.liveRecord = MakeLivePunchExport();
+  context.operatorHasLevel = [](int accessByte) { return g_login.HasLevelFor(accessByte, theApp().m_accessLevels); };
   SetEventViewContext(std::move(context));
   CMsgFrame::LoadShowState(AppProfile());
   return CreateEventLogTemplate(manager);

@@ -14,6 +14,7 @@
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "attendance/worktime/ui/work_time_windows.h"
+#include "eventlog/report/dialogs/ui/report_title_dialog.h"
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/ui/msg_doc.h"
 #include "link/area_node_table.h"
@@ -77,6 +78,11 @@ void BindToolCommands(CMainFrame& frame) {
     DlgCardTextFormat dialog(nullptr, AppProfile(), IsChineseSystemLanguage(), {});
     dialog.ShowModal();
   }, ID_SET_CARD_TEXT_FORMAT);
+  // The report header: title lines, print time, date, time and calendar forms.
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    CDlgTitle dialog(&frame, AppProfile());
+    dialog.ShowModal();
+  }, ID_SET_REPORT_TITLES);
   // Salary data: one window, brought to the front when open.
   BindSalaryCommand(frame, ID_SET_SALARY, theApp(), theApp().m_odbc);
   // The camera window.

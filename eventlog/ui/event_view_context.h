@@ -28,6 +28,9 @@ struct EventViewContext {
   // Called by the live tail with every record it decoded and the day it follows (the
   // punch export at once); empty: nothing more is done with a live record.
   std::function<void(const EventRecord& record, int year, int month, int day)> liveRecord;
+  // Whether the current operator's level reaches byte `accessByte` of the operation
+  // access table; empty: every command of the views is allowed.
+  std::function<bool(int accessByte)> operatorHasLevel;
 };
 
 void SetEventViewContext(EventViewContext context);

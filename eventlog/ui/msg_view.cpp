@@ -13,6 +13,10 @@
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
+#include "eventlog/report/convert/day_text_convert.h"
+#include "eventlog/report/convert/ui/text_convert_dialog.h"
+#include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
+#include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -20,6 +24,7 @@
 #include "shell/shell_globals.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -32,6 +37,11 @@ namespace {
 
 constexpr int kFontCommand = 33016;
 constexpr int kUserEventCommand = 33096;
+constexpr int kSaveListCommand = 33030;
+constexpr int kConvertToTextCommand = 33034;
+constexpr int kDoorMonitorCommand = 33061;
+// The byte of the operation access table that the saving and converting commands need.
+constexpr int kSaveListAccessByte = 28;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
@@ -55,6 +65,11 @@ int ListFormat(ColumnAlign align) {
   }
 }
 
+bool OperatorHasLevel(int accessByte) {
+  const EventViewContext& context = GetEventViewContext();
+  return !context.operatorHasLevel || context.operatorHasLevel(accessByte);
+}
+
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
@@ -62,6 +77,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
 wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kFontCommand, CMsgView::OnFont)
   EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
+  EVT_MENU(kSaveListCommand, CMsgView::OnSaveList)
+  EVT_UPDATE_UI(kSaveListCommand, CMsgView::OnUpdateSaveList)
+  EVT_MENU(kConvertToTextCommand, CMsgView::OnConvertToText)
+  EVT_UPDATE_UI(kConvertToTextCommand, CMsgView::OnUpdateConvertToText)
+  EVT_MENU(kDoorMonitorCommand, CMsgView::OnDoorMonitor)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -217,6 +237,10 @@ void CMsgView::FillSome() {
     CallAfter(&CMsgView::FillSome);
     return;
   }
+  FinishFill();
+}
+
+void CMsgView::FinishFill() {
   m_eventCursor = m_fill->Cursor();
   m_fill.reset();
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
@@ -314,6 +338,72 @@ void CMsgView::OnUserEvent(wxCommandEvent&) {
   sources.eventFolder = AppProfile().GetProfileString("Files", "Server");
   sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
   DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));
+  dialog.ShowModal();
+}
+
+void CMsgView::OnSaveList(wxCommandEvent&) {
+  CMsgDoc* doc = Document();
+  const auto layout = ListSaveLayoutFor(doc->m_nViewType, wxFileName(doc->GetFilename()).GetName(),
+                                        doc->m_range.start, doc->m_range.end);
+  if (!layout) return;
+  const wxString path =
+      ChooseListSavePath(nullptr, layout->fileName, AppProfile().GetProfileString("Files", "Path"));
+  if (!path.empty()) SaveShownList(path, *layout, *m_list);
+}
+
+void CMsgView::OnUpdateSaveList(wxUpdateUIEvent& event) {
+  event.Enable(OperatorHasLevel(kSaveListAccessByte) && Document()->m_nViewType != 2);
+}
+
+void CMsgView::ShowDayFileNow(const wxString& path) {
+  CMsgDoc* doc = Document();
+  doc->SetFilename(path, true);
+  doc->SetTitle(wxFileName(path).GetName());
+  ParseDayFileTitle(wxFileName(path).GetName(), doc->m_nYear, doc->m_nMonth, doc->m_nDay);
+  FillReport();
+  if (!m_fill) return;
+  m_fill->Run();
+  m_list->SyncRowCount();
+  FinishFill();
+}
+
+bool CMsgView::ConvertDaysToText(const ReportDate& start, const ReportDate& end) {
+  CMsgDoc* doc = Document();
+  const int viewType = doc->m_nViewType;
+  if (!IsConvertibleView(viewType)) return false;
+  const wxString dayFolder = wxFileName(doc->GetFilename()).GetPath();
+  const wxString dataFolder = AppProfile().GetProfileString("Files", "Path");
+  for (const ReportDate& date : ConvertedDates(start, end)) {
+    const wxString day = DayFileOfDate(viewType, dayFolder, date);
+    if (!wxFileName::IsFileReadable(day)) continue;
+    ShowDayFileNow(day);
+    wxString error;
+    if (!WriteConvertedDay(wxFileName(dataFolder, ConvertedFileName(viewType, date)).GetFullPath(), viewType,
+                           ShownListContents(*m_list), error)) {
+      AfxMessageBox(error, MB_ICONERROR);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CMsgView::OnConvertToText(wxCommandEvent&) {
+  CTextConvert dialog(nullptr, AppProfile());
+  if (dialog.ShowModal() != wxID_OK) return;
+  ConvertDaysToText(dialog.Start(), dialog.End());
+}
+
+void CMsgView::OnUpdateConvertToText(wxUpdateUIEvent& event) {
+  event.Enable(OperatorHasLevel(kSaveListAccessByte) && IsConvertibleView(Document()->m_nViewType));
+}
+
+void CMsgView::OnDoorMonitor(wxCommandEvent&) {
+  const EventViewContext& context = GetEventViewContext();
+  if (!context.store || !context.lookup) return;
+  EventLookup* lookup = context.lookup;
+  CDlgDoorMonitor dialog(
+      m_frame, AppProfile(), [lookup](uint8_t area, uint8_t door) { return lookup->GetDoorName(area, door); },
+      context.store->m_bHugeDoorGroupMode != 0);
   dialog.ShowModal();
 }
 

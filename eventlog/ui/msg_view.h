@@ -7,6 +7,7 @@
 // Closing the view stores the widths.
 #include "eventlog/decode/event_decoder.h"
 #include "eventlog/decode/event_row_table.h"
+#include "eventlog/report/report_range.h"
 #include "link/event_record.h"
 
 #include <wx/docview.h>
@@ -47,6 +48,12 @@ class CMsgView : public wxView {
   EventListCtrl* List() const { return m_list; }
   const EventRowTable& Rows() const { return m_rows; }
   int GetColumnCount() const;
+  // Shows each day from `start` to `end` that has a file beside the document's (a day
+  // event file in the one-day view, an attendance file in the daily view) and writes its
+  // rows to "MSG%04d%02d%02d.TXT" or "DUT%04d%02d%02d.TXT" in the data folder; the view
+  // then shows the last day converted. False when the view type has no converted form or
+  // a file could not be written (reported).
+  bool ConvertDaysToText(const ReportDate& start, const ReportDate& end);
 
   uint64_t m_eventCursor = 0;
   int m_bFilled = 0;
@@ -65,11 +72,23 @@ class CMsgView : public wxView {
   void FillReport();
   // One batch of the fill; queues the next until the report is complete.
   void FillSome();
+  // Ends the fill: the live tail's cursor, the last row in sight.
+  void FinishFill();
+  // Makes `path` the document's day file and fills the list with its day at once.
+  void ShowDayFileNow(const wxString& path);
   void SaveColumnWidths();
   void OnLiveTimer(wxTimerEvent& event);
   void OnFont(wxCommandEvent& event);
   // The swipe check of a day (DlgUserEvent), modal.
   void OnUserEvent(wxCommandEvent& event);
+  // Saves the list as a workbook or a text file the operator names.
+  void OnSaveList(wxCommandEvent& event);
+  void OnUpdateSaveList(wxUpdateUIEvent& event);
+  // Asks for a range of days and converts each day's file to text.
+  void OnConvertToText(wxCommandEvent& event);
+  void OnUpdateConvertToText(wxUpdateUIEvent& event);
+  // The in/out door report's set-up (CDlgDoorMonitor), modal.
+  void OnDoorMonitor(wxCommandEvent& event);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;

@@ -22,6 +22,7 @@
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/monthduty/ui/month_duty_editor.h"
 #include "attendance/worktime/ui/work_time_editor.h"
+#include "eventlog/report/dialogs/ui/report_title_dialog.h"
 #include "link/area_node_table.h"
 #include "link/camera/ui/picture_frame.h"
 #include "link/control/ui/io_control_dialog.h"
@@ -53,6 +54,7 @@ std::string Kind(wxDialog* dialog) {
   if (dynamic_cast<DlgEditIOName*>(dialog)) return "io point names";
   if (dynamic_cast<CCardAnti*>(dialog)) return "anti-passback";
   if (dynamic_cast<CDlgInsuranceRate*>(dialog)) return "insurance grades";
+  if (dynamic_cast<CDlgTitle*>(dialog)) return "report header";
   return "other: " + dialog->GetTitle().utf8_string();
 }
 
@@ -106,6 +108,11 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
     EXPECT_EQ(hook.opened, (std::vector<std::string>{"reader", "io", "download",
                                                      "system parameters", "card text format",
                                                      "io point names", "anti-passback"}));
+  }
+  {
+    test::EndEveryDialog hook(Kind);
+    EXPECT_TRUE(run(ID_SET_REPORT_TITLES));
+    EXPECT_EQ(hook.opened, std::vector<std::string>{"report header"});
   }
   // The reader dialog loaded the network through the program's server link.
   EXPECT_EQ(table->area[0].NetFamily[2], 9);

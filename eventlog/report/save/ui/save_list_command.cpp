@@ -1,0 +1,51 @@
+#include "eventlog/report/save/ui/save_list_command.h"
+
+#include "platform/message_box.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+
+#include <algorithm>
+
+namespace vigil {
+
+namespace {
+
+constexpr int kMostSavedColumns = 40;
+
+}  // namespace
+
+ListContents ShownListContents(const wxListCtrl& list) {
+  ListContents contents;
+  const int columns = std::min(list.GetColumnCount(), kMostSavedColumns);
+  for (int column = 0; column < columns; ++column) {
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    contents.titles.push_back(list.GetColumn(column, item) ? item.GetText() : wxString());
+  }
+  contents.rowCount = size_t(std::max(list.GetItemCount(), 0));
+  contents.cell = [&list, columns](size_t row, int column) {
+    return column < columns ? list.GetItemText(long(row), column) : wxString();
+  };
+  return contents;
+}
+
+wxString ChooseListSavePath(wxWindow* parent, const wxString& proposedName, const wxString& dataFolder) {
+  wxFileDialog dialog(parent, wxFileSelectorPromptStr, dataFolder, proposedName,
+                      "Excel File(xlsx)|*.xlsx|Output text file(*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dialog.ShowModal() != wxID_OK) return wxString();
+  wxFileName chosen(dialog.GetPath());
+  // A name typed without an extension takes the one of the chosen file type.
+  if (!chosen.HasExt()) chosen.SetExt(dialog.GetFilterIndex() == 0 ? "xlsx" : "txt");
+  return chosen.GetFullPath();
+}
+
+bool SaveShownList(const wxString& path, const ListSaveLayout& layout, const wxListCtrl& list) {
+  wxString error;
+  if (SaveList(path, layout, ShownListContents(list), error)) return true;
+  AfxMessageBox(error, MB_ICONERROR);
+  return false;
+}
+
+}  // namespace vigil
