@@ -45,6 +45,13 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.help.manual = MakerManualUrl("VigilClientSQL_User Card Edit", chinese);
   context.help.faq = MakerFaqUrl(kUserEditorFaq, chinese);
   context.mainWindow = mainWindow;
+  context.link = &app.m_jsonClient;
+  context.table = g_pAreaNodeTable;
+  context.deskReaderLibrary = app.m_hidApi.handle;
+  context.sendMail = [](const wxString& subject, const wxString& text, const wxString& recipient,
+                        const wxString& copyTo, const wxString& attachment) {
+    return theApp().SendMail(subject, text, recipient, copyTo, attachment);
+  };
   return context;
 }
 

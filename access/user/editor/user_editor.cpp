@@ -2,6 +2,9 @@
 
 #include "datastore/files/record_file.h"
 #include "datastore/user_record_reader.h"
+#include "link/download/user/user_capacity.h"
+#include "link/download/user/user_download.h"
+#include "link/download/user/user_name_download.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
@@ -350,17 +353,37 @@ bool UserEditor::SaveEditorTables() {
   return written;
 }
 
-int UserCapacityOfModel(int code, int userCount) {
-  switch (code & 0xFF) {
-    case 32: case 51: case 52: case 57: case 58: case 59: case 60:
-      return 3072;
-    case 44: case 45: case 46: case 47: case 49: case 50: case 83: case 84:
-      return 2048;
-    case 192: case 193: case 194: case 195: case 196: case 197: case 198: case 208:
-      return userCount;
-    default:
-      return 1024;
-  }
+int UserEditor::UserCapacityOfModel(int code) const {
+  return int(vigil::UserCapacityOfModel(uint8_t(code & 0xFF), uint32_t(std::max(m_nUserCount, 0))));
+}
+
+bool UserEditor::DownloadCurrentUser(const DownloadContext& context) {
+  if (m_nAddress < 0 || m_nAddress >= m_nUserCount) return false;
+  SaveDepartmentNames();
+  SaveSecondDepartmentNames();
+  UserDownload download(context, uint32_t(m_nUserCount));
+  return download.ToSelectedNodes(m_nodeSelection, true, uint32_t(m_nAddress), m_user);
+}
+
+bool UserEditor::LimitValidityToToday() {
+  if (!m_context.limitedCards || m_nAddress >= kLimitedAddresses) return false;
+  const wxDateTime today = m_context.clock();
+  m_user.accMode |= 0x04;
+  m_user.endYear = m_user.beginYear = uint16_t(today.GetYear());
+  m_user.endMonth = m_user.beginMonth = uint8_t(int(today.GetMonth()) + 1);
+  m_user.endDay = m_user.beginDay = uint8_t(today.GetDay());
+  return true;
+}
+
+bool UserEditor::DownloadNamesAndDates(const DownloadContext& context) {
+  UserDownload download(context, uint32_t(m_nUserCount));
+  return download.NamesAndDatesToSelectedNodes(m_nodeSelection, uint32_t(m_nAddress), m_user);
+}
+
+bool UserEditor::DownloadUserNameAndDates(const DownloadContext& context, int area, int node, bool bulk,
+                                          bool logFailures) {
+  return vigil::DownloadUserNameAndDates(context, area, uint8_t(node), bulk, logFailures, uint32_t(m_nAddress),
+                                         m_user);
 }
 
 }  // namespace vigil

@@ -7,6 +7,7 @@
 #include "access/user/editor/user_form.h"
 #include "access/user/editor/user_list_row.h"
 #include "datastore/client_record_store.h"
+#include "link/download/download_context.h"
 #include "link/download/node_selection_map.h"
 
 #include <wx/datetime.h>
@@ -100,6 +101,26 @@ class UserEditor {
   // The after-store steps: the name tables changed since they were last written.
   bool SaveEditorTables();
 
+  // The number of users a controller of model `code` (its low 8 bits) holds; the
+  // installation's capacity for the models that hold every user.
+  int UserCapacityOfModel(int code) const;
+  // Downloads the current user as he stands to the controllers ticked for download (to
+  // every polled one when none is, which then stay ticked), a line per controller in the
+  // download log; the changed department names are written first. False when no
+  // controller can be chosen (shown) or the current address is past the capacity.
+  bool DownloadCurrentUser(const DownloadContext& context);
+  // Before the immediate download of an operator limited to the first 200 addresses:
+  // the current user (not stored) becomes valid from today to today. False for other
+  // operators and addresses, with the user unchanged.
+  bool LimitValidityToToday();
+  // Stores the current user, then sends his alias and begin date to the ticked
+  // controllers that keep them. False when he could not be stored (shown).
+  bool DownloadNamesAndDates(const DownloadContext& context);
+  // The current user's alias and dates to one controller; `bulk` marks a download of
+  // aliases and dates on their own, `logFailures` writes a refused name frame to the
+  // download log instead of asking. True when the controller took all of it.
+  bool DownloadUserNameAndDates(const DownloadContext& context, int area, int node, bool bulk, bool logFailures);
+
   NodeSelectionMap& NodeSelection() { return m_nodeSelection; }
   std::array<uint8_t, kSiteTableBytes>& SiteTable() { return m_siteTable; }
   // The site file: "Files"/"UserCards" followed directly by "Site".
@@ -128,9 +149,5 @@ class UserEditor {
   NodeSelectionMap m_nodeSelection;
   std::array<uint8_t, kSiteTableBytes> m_siteTable{};
 };
-
-// The number of users of a controller of model `code` (its low 8 bits); `userCount`
-// for the models that hold every user.
-int UserCapacityOfModel(int code, int userCount);
 
 }  // namespace vigil

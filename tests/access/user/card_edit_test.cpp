@@ -4,8 +4,10 @@
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
 #include "access/user/editor/ui/card_edit.h"
 #include "access/user/editor/ui/place_within.h"
+#include "access/user/photo/ui/user_photo_frame.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
+#include "platform/profile.h"
 #include "platform/utf16_field.h"
 
 #include <wx/app.h>
@@ -16,6 +18,8 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <sys/stat.h>
 
 namespace vigil::test {
 namespace {
@@ -227,6 +231,27 @@ TEST(PlaceWithin, KeepsTheWindowInsideTheWorkArea) {
   EXPECT_EQ(PlaceWithin(wxPoint(1000, 700) + wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(724, 568));
   EXPECT_EQ(PlaceWithin(wxPoint(-50, -10), wxSize(300, 200), workArea), wxPoint(0, 0));
   EXPECT_EQ(PlaceWithin(wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(6, 94));
+}
+
+TEST_F(CardEditWindow, PhotoFrameShowsTheCardsQrCodeAndTheQrButtonWritesItsFileAndSavesScreenshot) {
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_data));
+  CCardEdit* editor = Open();
+  CUserPhotoFrame* photo = editor->PhotoFrame();
+  ASSERT_NE(photo, nullptr);
+  EXPECT_FALSE(photo->ShowsStoredPicture());
+  ASSERT_TRUE(photo->Picture().IsOk());  // user 0 has no picture: the QR code of 1:100
+  EXPECT_EQ(photo->Picture().GetWidth(), photo->Picture().GetHeight());
+  editor->SelectNextUser();
+  EXPECT_EQ(photo->Address(), 1);
+
+  Click(*editor, CCardEdit::IDC_QR_CODE);
+  struct stat file {};
+  EXPECT_EQ(::stat((m_data + "QRCode0001.jpg").c_str(), &file), 0);
+  EXPECT_GT(file.st_size, 0);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-photo");
+  Dispose(editor);
 }
 
 }  // namespace

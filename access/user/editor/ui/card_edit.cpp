@@ -2,6 +2,10 @@
 
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
 #include "access/user/editor/ui/place_within.h"
+#include "access/user/photo/ui/qr_code_printing.h"
+#include "access/user/photo/ui/user_photo_frame.h"
+#include "attendance/salary/ui/salary_dialog.h"
+#include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 
@@ -61,15 +65,25 @@ CCardEdit::CCardEdit(CardEditContext context)
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_bAutoLoadCard = m_autoLoadCard->GetValue(); },
        IDC_AUTO_LOAD_CARD);
   Bind(wxEVT_CLOSE_WINDOW, &CCardEdit::OnCloseWindow, this);
+  Bind(wxEVT_BUTTON, &CCardEdit::OnDownloadCard, this, IDC_DOWNLOAD);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { WriteQrCodeFile(); }, IDC_QR_CODE);
+  // A double click first clicks (the file is written), then prints.
+  m_qrCode->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+    PrintQrCode();
+    event.Skip();
+  });
 
   ShowActiveUserCount();
   SelectUser(0);
   // The editor has no owner: near the top left of the primary monitor's work area.
   const wxRect workArea = WorkAreaOf(nullptr);
   Move(PlaceWithin(workArea.GetTopLeft() + wxPoint(6, 94), GetSize(), workArea));
+  StartDeskReader();
 }
 
 CCardEdit::~CCardEdit() {
+  // The reader thread ends before the window its cards go to.
+  m_deskReader.reset();
   CloseDoorGroupSetWindow();
   // Destroyed without its own close (the main window went first): the changed
   // department names and the site file are still written.
@@ -199,7 +213,17 @@ void CCardEdit::BuildForm() {
   form->Add(new wxStaticText(this, wxID_ANY, "Package / Sticker"), 0, wxALIGN_CENTER_VERTICAL);
   form->Add(stickerRow, 1, wxEXPAND);
 
+  UserPhotoContext photo;
+  photo.store = &store;
+  photo.conn = m_context.editor.conn;
+  photo.abaNumber = [this] { return m_context.editor.abaNumber; };
+  photo.chooseFile = m_context.chooseFile;
+  m_photo = new CUserPhotoFrame(this, photo);
+  m_qrCode = new wxButton(this, IDC_QR_CODE, "QR Code");
+
   auto* options = new wxBoxSizer(wxVERTICAL);
+  options->Add(m_photo, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
+  options->Add(m_qrCode, 0, wxEXPAND | wxBOTTOM, 8);
   for (wxCheckBox* box : {m_patrol, m_fingerOnly, m_cardOnly, m_validity, m_ownPin, m_oneInOneOut})
     options->Add(box, 0, wxBOTTOM, 3);
   options->AddSpacer(8);
@@ -213,6 +237,10 @@ void CCardEdit::BuildForm() {
   options->Add(m_activeUsers, 0, wxBOTTOM, 8);
   options->AddStretchSpacer();
   options->Add(new wxButton(this, IDC_SAVE, U("存檔")), 0, wxEXPAND | wxBOTTOM, 4);
+  auto* download = new wxButton(this, IDC_DOWNLOAD, U("下載"));
+  download->SetToolTip(U("立即下載本張卡片"));
+  download->Enable(m_context.editor.canEdit);
+  options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
   options->Add(new wxButton(this, wxID_CANCEL, U("離開")), 0, wxEXPAND);
 
   auto* upper = new wxBoxSizer(wxHORIZONTAL);
@@ -224,7 +252,8 @@ void CCardEdit::BuildForm() {
   const std::pair<const char*, int> columns[] = {{"No.", 60}, {"姓名", 130}, {"通行模式", 90},
                                                  {"部門", 110}, {"工號", 90}, {"卡號", 110}};
   for (const auto& [title, width] : columns) m_userList->AppendColumn(U(title), wxLIST_FORMAT_LEFT, width);
-  m_progress = new wxGauge(this, IDC_PROGRESS, 100, wxDefaultPosition, wxSize(-1, 8));
+  m_progress = new wxGauge(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
+  m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_progress);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(upper, 0, wxEXPAND);
@@ -326,6 +355,8 @@ UserForm CCardEdit::ReadForm() const {
 void CCardEdit::ShowCurrentUser() {
   m_spin->SetValue(m_editor.Address());
   WriteForm(m_editor.ShowCurrentUser());
+  if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ShowUser(m_editor.Address());
+  m_photo->ShowUser(m_editor.Address(), m_editor.User());
   if (m_pDoorGroupSetWnd && m_pDoorGroupSetWnd->User() != m_editor.Address())
     m_pDoorGroupSetWnd->SetUser(m_editor.Address());
   UpdateDoorGroupSetWindow();
@@ -349,8 +380,10 @@ void CCardEdit::CloseDoorGroupSetWindow() {
 
 bool CCardEdit::StoreCurrentUser() {
   StoreFocus focus = StoreFocus::kNone;
-  // The forms of the user's other open windows (the salary window's form joins here).
+  // The forms of the user's other open windows: the salary window (which shows and
+  // reports a field it refuses) and the own door set.
   const auto storeOpenForms = [this] {
+    if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ReadSalaryForm();
     if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
   };
   if (!m_editor.StoreCurrentUser(ReadForm(), focus, storeOpenForms)) {
@@ -362,9 +395,71 @@ bool CCardEdit::StoreCurrentUser() {
     }
     return false;
   }
-  // The user's download to the controllers belongs here once it exists.
   ShowActiveUserCount();
+  DownloadCurrentUser();
   return true;
+}
+
+DownloadContext CCardEdit::MakeDownloadContext() {
+  return DownloadContext{*m_context.link, *m_context.editor.store, *m_context.table, *m_downloadProgress, {}, {}};
+}
+
+void CCardEdit::DownloadCurrentUser() {
+  if (!m_context.link || !m_context.table) return;
+  wxBusyCursor wait;
+  m_progress->SetValue(5);
+  m_editor.DownloadCurrentUser(MakeDownloadContext());
+  m_progress->SetValue(0);
+}
+
+bool CCardEdit::DownloadUserNameAndDates(int area, int node, bool bulk, bool logFailures) {
+  if (!m_context.link || !m_context.table) return false;
+  return m_editor.DownloadUserNameAndDates(MakeDownloadContext(), area, node, bulk, logFailures);
+}
+
+void CCardEdit::OnDownloadCard(wxCommandEvent&) {
+  if (m_editor.LimitValidityToToday()) {
+    const UserRecord& user = m_editor.User();
+    const wxDateTime today = DateOf({user.endYear, user.endMonth, user.endDay});
+    m_endDate->SetValue(today);
+    m_beginDate->SetValue(today);
+    m_validity->SetValue(true);
+  }
+  ShowActiveUserCount();
+  DownloadCurrentUser();
+}
+
+void CCardEdit::WriteQrCodeFile() {
+  wxString path;
+  const UserQrCodeSettings settings = QrCodeSettingsFromProfile(m_context.editor.abaNumber, m_context.sendMail);
+  if (WriteUserQrCodeFile(m_editor.Address(), m_editor.User(), settings, path) == QrCodeFileResult::kNotEncodable)
+    AfxMessageBox(wxString::Format("The card number of user %04d cannot be written as a QR code.",
+                                   m_editor.Address()),
+                  MB_OK | MB_ICONERROR);
+}
+
+void CCardEdit::PrintQrCode() {
+  PrintUserQrCodeOnDefaultPrinter(this, m_editor.Address(), m_editor.User(), m_context.editor.abaNumber);
+}
+
+void CCardEdit::StartDeskReader() {
+  DeskReaderHandlers handlers;
+  handlers.card = [this](const DeskCard& card) { OnDeskCard(card); };
+  handlers.lost = [](const wxString& reason) {
+    AfxMessageBox("The desk card reader stopped: " + reason, MB_OK | MB_ICONWARNING);
+  };
+  m_deskReader = DeskReader::Start(BindDeskReaderFunctions(m_context.deskReaderLibrary),
+                                   QueueOnMainThread(*this, std::move(handlers)));
+}
+
+void CCardEdit::OnDeskCard(const DeskCard& card) {
+  wxString site, code;
+  DeskCardFieldTexts(card, m_context.editor.abaNumber, site, code);
+  m_site->ChangeValue(site);
+  m_code->ChangeValue(code);
+  // A card that could not be stored (the store said why) stays with this user.
+  if (!SetCurrentUserCard(0, 0, card.site, card.code, *m_context.editor.conn)) return;
+  SelectNextUser();
 }
 
 void CCardEdit::RefreshUserList(int count) {

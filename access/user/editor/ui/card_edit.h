@@ -1,16 +1,26 @@
 #pragma once
 // The user and card editor window: one user on a form (card, access mode and options,
 // time zone, door group, level, departments, duty, PIN, texts, dates and, in SQL mode,
-// the notification token), the address with its spin, the list of ten users around the
-// current one, the save button, the lock and auto-load boxes. Enter does nothing; Esc
-// and the close button write the changed department names and the site file and send
-// EVT_CARDEDIT_CLOSED to the main window, which destroys the editor.
+// the notification token) with his photo, the address with its spin, the list of ten
+// users around the current one, the save, download and QR-code buttons, the lock and
+// auto-load boxes. A stored user is downloaded to the controllers ticked for download;
+// an open salary window follows the current user and its form is stored with him; the
+// desk card reader, when there is one, gives each card it reads to the current user
+// and moves on to the next address. Enter does nothing; Esc and the close button write
+// the changed department names and the site file and send EVT_CARDEDIT_CLOSED to the
+// main window, which destroys the editor.
 #include "access/common/access_tool_window.h"
+#include "access/user/desk_reader/desk_reader.h"
+#include "access/user/editor/ui/gauge_download_progress.h"
 #include "access/user/editor/user_editor.h"
+#include "access/user/photo/user_qr_code.h"
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include <memory>
+
+class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -35,7 +45,19 @@ struct CardEditContext {
   ToolHelpLinks help;
   // Receives EVT_CARDEDIT_CLOSED; without one the editor destroys itself.
   wxWindow* mainWindow = nullptr;
+  // The server link and the network table of the user download; without them a stored
+  // user is not downloaded.
+  CJsonClient* link = nullptr;
+  const AreaNodeTable* table = nullptr;
+  // The desk card reader library (a dlopen handle); null: no desk reader.
+  void* deskReaderLibrary = nullptr;
+  // The QR code's mail (the application's SendMail) and the choice of a photo file
+  // (empty: a file dialog in the data folder).
+  SendMailFn sendMail;
+  ChooseFileFn chooseFile;
 };
+
+class CUserPhotoFrame;
 
 class CCardEdit : public wxDialog {
  public:
@@ -50,7 +72,7 @@ class CCardEdit : public wxDialog {
     IDC_TEL1 = 1887, IDC_TEL2 = 1888, IDC_EMAIL = 1886, IDC_POST_ADDRESS = 1885, IDC_END_DATE = 1840,
     IDC_BEGIN_DATE = 1839, IDC_BIRTHDAY = 1841, IDC_TOKEN = 1889, IDC_PACKAGE = 1333, IDC_STICKER = 1334,
     IDC_USER_LIST = 1351, IDC_PROGRESS = 1352, IDC_ACTIVE_USERS = 2042, IDC_SAVE = 1304, IDC_LOCK = 2041,
-    IDC_AUTO_LOAD_CARD = 2091,
+    IDC_AUTO_LOAD_CARD = 2091, IDC_DOWNLOAD = 1084, IDC_QR_CODE = 1902,
   };
   static constexpr int kOwnDoorSet = 255;
 
@@ -71,6 +93,20 @@ class CCardEdit : public wxDialog {
   void SelectNextUser();
   int FindUserByCard(uint16_t site, uint16_t code);
   bool SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code, ZOdbcConnection& conn);
+  // The number of users a controller of model `code` holds.
+  int UserCapacityOfModel(int code) const { return m_editor.UserCapacityOfModel(code); }
+  // Downloads the current user as he stands to the ticked controllers (the download
+  // button; also after every store), failures to the download log.
+  void DownloadCurrentUser();
+  // The current user's alias and dates to one controller (see UserEditor).
+  bool DownloadUserNameAndDates(int area, int node, bool bulk, bool logFailures);
+  // Writes the current user's QR code file and mails it when the settings ask (button
+  // 1902); prints it on a double click of that button.
+  void WriteQrCodeFile();
+  void PrintQrCode();
+  CUserPhotoFrame* PhotoFrame() const { return m_photo; }
+  // Whether a desk card reader is read.
+  bool HasDeskReader() const { return m_deskReader && m_deskReader->Running(); }
   bool Locked() const { return m_bLocked; }
   bool AutoLoadCard() const { return m_bAutoLoadCard; }
 
@@ -93,6 +129,10 @@ class CCardEdit : public wxDialog {
   void OnSave(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
+  void OnDownloadCard(wxCommandEvent& event);
+  void StartDeskReader();
+  void OnDeskCard(const DeskCard& card);
+  DownloadContext MakeDownloadContext();
 
   CardEditContext m_context;
   UserEditor m_editor;
@@ -119,6 +159,10 @@ class CCardEdit : public wxDialog {
   wxListCtrl* m_userList = nullptr;
   wxGauge* m_progress = nullptr;
   wxStaticText* m_activeUsers = nullptr;
+  CUserPhotoFrame* m_photo = nullptr;
+  wxButton* m_qrCode = nullptr;
+  std::unique_ptr<GaugeDownloadProgress> m_downloadProgress;
+  std::unique_ptr<DeskReader> m_deskReader;
 };
 
 }  // namespace vigil
