@@ -1,5 +1,7 @@
 #include "access/user/editor/user_editor.h"
 
+#include "access/user/editor/user_editor_commands.h"
+
 #include "datastore/files/record_file.h"
 #include "datastore/user_record_reader.h"
 #include "link/download/user/user_capacity.h"
@@ -235,6 +237,24 @@ void UserEditor::LogPinChange(uint32_t oldPin, uint32_t newPin) {
   if (!m_context.logPinChange) return;
   m_context.logPinChange(
       wxString::Format("Change PIN Code of user:%04d form %04u to %04u.", m_nAddress, oldPin, newPin));
+}
+
+bool UserEditor::ClearCurrentUser() {
+  m_user = UserRecord{};
+  m_user.endYear = 2099, m_user.endMonth = 1, m_user.endDay = 1;
+  m_user.beginYear = 2000, m_user.beginMonth = 1, m_user.beginDay = 1;
+  m_user.birthYear = 2000, m_user.birthMonth = 1, m_user.birthDay = 1;
+  m_lineToken = {};
+  CClientRecordStore& store = *m_context.store;
+  if (!store.WriteUserRecord(*m_context.conn, m_nAddress, m_user)) return false;
+  return !store.m_bDbMode || store.WriteUserLineToken(*m_context.conn, m_nAddress, m_lineToken);
+}
+
+bool UserEditor::SaveUserFileAs(const wxString& path) {
+  if (!vigil::SaveUserFileAs(*m_context.store, *m_context.conn, path, m_depNames, m_dep2Names)) return false;
+  // The department names renamed in the editor stay due for the running tables, which
+  // the copy does not write.
+  return SaveDutyNames();
 }
 
 int UserEditor::TypedAddressTarget(long typed) const {

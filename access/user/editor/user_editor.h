@@ -63,6 +63,13 @@ class UserEditor {
   bool StoreCurrentUser(const UserForm& form, StoreFocus& focus,
                         const std::function<void()>& storeOpenForms = {});
 
+  // The clear command: the current user becomes the empty record (end date 2099-01-01,
+  // begin date and birthday 2000-01-01) and is written with an empty token. False when
+  // it could not be written (reported).
+  bool ClearCurrentUser();
+  // Saves the user file and the department tables under `path`, then the duty names.
+  bool SaveUserFileAs(const wxString& path);
+
   // The address a typed address text `typed` leads to: user 1 when it is negative or
   // not below the limit (200 for an operator limited to those, else the capacity).
   int TypedAddressTarget(long typed) const;
