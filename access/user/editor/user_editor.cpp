@@ -303,6 +303,15 @@ std::vector<UserListRow> UserEditor::UserListAround(int count) {
   return rows;
 }
 
+std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresses) {
+  std::vector<UserListRow> rows;
+  for (const int address : addresses) {
+    UserRecord user;
+    if (m_context.store->ReadUserRecord(*m_context.conn, address, user)) rows.push_back(ListRowOf(address, user));
+  }
+  return rows;
+}
+
 int UserEditor::FindUserByCard(uint16_t site, uint16_t code) {
   int found = -1;
   {

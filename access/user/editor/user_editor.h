@@ -83,6 +83,8 @@ class UserEditor {
   // The ten users from the address before the current one (the last address before 0),
   // wrapping past the last address to 0; only they are read.
   std::vector<UserListRow> UserListAround(int count = kListRows);
+  // The list rows of the users at `addresses` (search results).
+  std::vector<UserListRow> UserListOf(const std::vector<int>& addresses);
 
   // The first user from address 0 up whose card site and code are these, made current;
   // -1 when none (the current user stays).

@@ -111,7 +111,7 @@ TEST_F(CardEditPeersTest, AStoredUserGoesIntoEveryTickedControllerWithALogLineEa
   EXPECT_EQ(LogLines(), expected);
 }
 
-TEST_F(CardEditPeersTest, TheDownloadButtonSendsTheCurrentUserAndANameFrameToFamilyTwelve) {
+TEST_F(CardEditPeersTest, TheDownloadButtonAndTheAliasCommandSendTheCurrentUserToFamilyTwelve) {
   UserRecord user = User(3);
   StoreU16Field(user.alias, "Alias");
   user.beginYear = 2023, user.beginMonth = 9, user.beginDay = 15;
@@ -124,10 +124,15 @@ TEST_F(CardEditPeersTest, TheDownloadButtonSendsTheCurrentUserAndANameFrameToFam
   const std::vector<std::string> names = Bodies(22, 0x4D);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].substr(names[0].size() - 4), "5E79");  // begin 2023-09-15, not bulk
-  // The same frames alone, marked as a bulk download.
-  EXPECT_TRUE(editor->DownloadUserNameAndDates(0, 22, true, false));
+  // The tool menu's download of aliases and begin dates alone: marked as bulk.
+  editor->RunToolCommand(CCardEdit::ID_DOWNLOAD_NAMES_AND_DATES);
   ASSERT_EQ(Bodies(22, 0x4D).size(), 2u);
   EXPECT_EQ(Bodies(22, 0x4D)[1].substr(names[0].size() - 4), "5F79");
+  // One controller's frames, as the user download sends them.
+  EXPECT_TRUE(editor->DownloadUserNameAndDates(0, 22, false, true));
+  ASSERT_EQ(Bodies(22, 0x4D).size(), 3u);
+  EXPECT_EQ(Bodies(22, 0x4D)[2].substr(names[0].size() - 4), "5E79");
+  EXPECT_TRUE(prompts.texts.empty());
 }
 
 TEST_F(CardEditPeersTest, ADeskReaderEnrolsTwoCardsIntoConsecutiveUsers) {

@@ -1,13 +1,18 @@
 #include "access/user/editor/ui/card_edit.h"
 
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
+#include "access/user/editor/controller_comparison.h"
+#include "access/user/editor/duplicate_report.h"
 #include "access/user/editor/ui/place_within.h"
+#include "access/user/editor/user_editor_commands.h"
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "attendance/salary/ui/salary_dialog.h"
 #include "platform/message_box.h"
+#include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "widgets/shell_open.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,6 +21,7 @@
 #include <wx/datectrl.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -67,6 +73,9 @@ CCardEdit::CCardEdit(CardEditContext context)
   Bind(wxEVT_CLOSE_WINDOW, &CCardEdit::OnCloseWindow, this);
   Bind(wxEVT_BUTTON, &CCardEdit::OnDownloadCard, this, IDC_DOWNLOAD);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { WriteQrCodeFile(); }, IDC_QR_CODE);
+  Bind(wxEVT_BUTTON, &CCardEdit::OnToolMenu, this, IDC_TOOLS);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SearchUsers(); }, IDC_SEARCH);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearUser(); }, IDC_CLEAR);
   // A double click first clicks (the file is written), then prints.
   m_qrCode->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
     PrintQrCode();
@@ -236,6 +245,20 @@ void CCardEdit::BuildForm() {
   m_activeUsers->SetForegroundColour(*wxBLUE);
   options->Add(m_activeUsers, 0, wxBOTTOM, 8);
   options->AddStretchSpacer();
+  m_searchText = new wxTextCtrl(this, IDC_SEARCH_TEXT, "");
+  m_searchText->SetMaxLength(79);
+  options->Add(m_searchText, 0, wxEXPAND | wxBOTTOM, 4);
+  auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
+  searchRow->Add(new wxButton(this, IDC_SEARCH, U("搜尋"), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT), 1,
+                 wxRIGHT, 4);
+  auto* clear = new wxButton(this, IDC_CLEAR, U("清空"), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT);
+  clear->SetToolTip(U("清空資料欄位"));
+  clear->Enable(m_context.editor.canEdit);
+  searchRow->Add(clear, 1);
+  options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
+  m_tools = new wxButton(this, IDC_TOOLS, U("工具箱"));
+  m_tools->Enable(m_context.editor.canEdit);
+  options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
   options->Add(new wxButton(this, IDC_SAVE, U("存檔")), 0, wxEXPAND | wxBOTTOM, 4);
   auto* download = new wxButton(this, IDC_DOWNLOAD, U("下載"));
   download->SetToolTip(U("立即下載本張卡片"));
@@ -462,10 +485,12 @@ void CCardEdit::OnDeskCard(const DeskCard& card) {
   SelectNextUser();
 }
 
-void CCardEdit::RefreshUserList(int count) {
+void CCardEdit::RefreshUserList(int count) { FillUserList(m_editor.UserListAround(count)); }
+
+void CCardEdit::FillUserList(const std::vector<UserListRow>& rows) {
   m_userList->DeleteAllItems();
   long row = 0;
-  for (const UserListRow& user : m_editor.UserListAround(count)) {
+  for (const UserListRow& user : rows) {
     m_userList->InsertItem(row, user.addressText);
     m_userList->SetItem(row, 1, user.name);
     m_userList->SetItem(row, 2, user.accessMode);
@@ -585,6 +610,107 @@ void CCardEdit::OnCancel(wxCommandEvent&) {
 void CCardEdit::OnCloseWindow(wxCloseEvent&) {
   wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
   OnCancel(cancel);
+}
+
+void CCardEdit::ClearUser() {
+  if (AfxMessageBox("Erase current user data !", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (m_editor.ClearCurrentUser()) ShowCurrentUser();
+}
+
+void CCardEdit::SearchUsers() {
+  const wxString text = m_searchText->GetValue();
+  if (text.empty()) return;
+  wxBusyCursor wait;
+  bool failed = false;
+  const std::vector<int> found = vigil::SearchUsers(*m_context.editor.store, *m_context.editor.conn,
+                                                    m_editor.UserCount(), m_editor.DepartmentList(), text, failed);
+  FillUserList(m_editor.UserListOf(found));
+}
+
+void CCardEdit::OnToolMenu(wxCommandEvent&) {
+  wxMenu menu;
+  menu.Append(ID_SAVE_USER_FILE_AS, U("另存新檔"));
+  menu.Append(ID_DOWNLOAD_NAMES_AND_DATES, U("別名及起始日下載"))->Enable(m_context.link && m_context.table);
+  menu.Append(ID_ACCESS_DOOR_REPORT, U("檢視可進出門"))->Enable(bool(m_context.chooseAccessDoorReport));
+  menu.Append(ID_DUPLICATE_REPORT, U("卡片資料比對"));
+  const wxRect button = m_tools->GetRect();
+  const int command = GetPopupMenuSelectionFromUser(menu, button.GetBottomLeft());
+  if (command != wxID_NONE) RunToolCommand(command);
+}
+
+void CCardEdit::RunToolCommand(int command) {
+  switch (command) {
+    case ID_SAVE_USER_FILE_AS: SaveUserFileAs(); break;
+    case ID_DOWNLOAD_NAMES_AND_DATES: DownloadNamesAndDates(); break;
+    case ID_ACCESS_DOOR_REPORT: WriteAccessDoorReport(); break;
+    case ID_DUPLICATE_REPORT: WriteDuplicateReport(); break;
+    default: break;
+  }
+}
+
+void CCardEdit::SaveUserFileAs() {
+  if (!StoreCurrentUser()) return;
+  FileChoice choice;
+  choice.save = true;
+  choice.defaultName = "*.usr";
+  choice.defaultExtension = "usr";
+  choice.wildcard = "User Cards Database(*.usr)|*.usr";
+  const wxString path = (m_context.chooseFile ? m_context.chooseFile : ChooseFileFn(&ChooseFileInDataFolder))(this, choice);
+  if (path.empty()) return;
+  wxBusyCursor wait;
+  m_editor.SaveUserFileAs(path);
+}
+
+void CCardEdit::DownloadNamesAndDates() {
+  if (!m_context.link || !m_context.table) return;
+  ShowActiveUserCount();
+  wxBusyCursor wait;
+  m_editor.DownloadNamesAndDates(MakeDownloadContext());
+}
+
+void CCardEdit::WriteAccessDoorReport() {
+  if (!m_context.chooseAccessDoorReport) return;
+  m_editor.SaveDepartmentNames();
+  m_editor.SaveSecondDepartmentNames();
+  AccessDoorReportRequest request;
+  if (!m_context.chooseAccessDoorReport(this, request)) return;
+  if (request.kind == AccessDoorReportRequest::kArea) {
+    request.compareWithController = [this, &request](int address) {
+      if (!m_context.link || !m_context.table) return wxString(" Unknow / Failed");
+      const uint8_t family = m_context.table->area[request.area].NetFamily[request.door];
+      return CompareUserWithController(*m_context.editor.store, *m_context.editor.conn, *m_context.link, family,
+                                       request.area, request.door, address);
+    };
+  }
+  const wxString path = AccessDoorReportPath();
+  {
+    wxBusyCursor wait;
+    if (!vigil::WriteAccessDoorReport(*m_context.editor.store, *m_context.editor.conn, m_editor.DepartmentList(),
+                                      request, path))
+      return;
+  }
+  OpenReport(path);
+  CloseDoorGroupSetWindow();
+}
+
+void CCardEdit::WriteDuplicateReport() {
+  std::vector<ListedUser> listed;
+  const wxString path = DuplicateReportPath();
+  int count = 0;
+  {
+    wxBusyCursor wait;
+    count = ReportDuplicateUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(), path,
+                                 m_context.editor.abaNumber, listed);
+  }
+  if (count < 0) return;  // reported
+  AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
+                MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
+  OpenReport(path);
+}
+
+void CCardEdit::OpenReport(const wxString& path) {
+  const bool opened = m_context.openTextFile ? m_context.openTextFile(path) : widgets::OpenInTextEditor(path);
+  if (!opened) AfxMessageBox("No program could show the report " + path, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace vigil

@@ -10,6 +10,7 @@
 // the changed department names and the site file and send EVT_CARDEDIT_CLOSED to the
 // main window, which destroys the editor.
 #include "access/common/access_tool_window.h"
+#include "access/user/editor/access_door_report.h"
 #include "access/user/desk_reader/desk_reader.h"
 #include "access/user/editor/ui/gauge_download_progress.h"
 #include "access/user/editor/user_editor.h"
@@ -55,6 +56,11 @@ struct CardEditContext {
   // (empty: a file dialog in the data folder).
   SendMailFn sendMail;
   ChooseFileFn chooseFile;
+  // The choice of the users' access-door report (its options dialog); false: cancelled.
+  // Empty: the tool menu has no such report.
+  std::function<bool(wxWindow* parent, AccessDoorReportRequest& request)> chooseAccessDoorReport;
+  // Shows a text report; empty: the operator's text editor. False when it could not.
+  std::function<bool(const wxString& path)> openTextFile;
 };
 
 class CUserPhotoFrame;
@@ -72,7 +78,13 @@ class CCardEdit : public wxDialog {
     IDC_TEL1 = 1887, IDC_TEL2 = 1888, IDC_EMAIL = 1886, IDC_POST_ADDRESS = 1885, IDC_END_DATE = 1840,
     IDC_BEGIN_DATE = 1839, IDC_BIRTHDAY = 1841, IDC_TOKEN = 1889, IDC_PACKAGE = 1333, IDC_STICKER = 1334,
     IDC_USER_LIST = 1351, IDC_PROGRESS = 1352, IDC_ACTIVE_USERS = 2042, IDC_SAVE = 1304, IDC_LOCK = 2041,
-    IDC_AUTO_LOAD_CARD = 2091, IDC_DOWNLOAD = 1084, IDC_QR_CODE = 1902,
+    IDC_AUTO_LOAD_CARD = 2091, IDC_DOWNLOAD = 1084, IDC_QR_CODE = 1902, IDC_TOOLS = 1083, IDC_SEARCH = 1900,
+    IDC_CLEAR = 1901, IDC_SEARCH_TEXT = 1899,
+  };
+  // The commands of the tool menu.
+  enum ToolCommand {
+    ID_SAVE_USER_FILE_AS = 33041, ID_DOWNLOAD_NAMES_AND_DATES = 33088, ID_ACCESS_DOOR_REPORT = 33094,
+    ID_DUPLICATE_REPORT = 33095,
   };
   static constexpr int kOwnDoorSet = 255;
 
@@ -105,6 +117,12 @@ class CCardEdit : public wxDialog {
   void WriteQrCodeFile();
   void PrintQrCode();
   CUserPhotoFrame* PhotoFrame() const { return m_photo; }
+  // Clears the current user after asking (button 1901).
+  void ClearUser();
+  // Lists the users that match the search text (button 1900); the current user stays.
+  void SearchUsers();
+  // Runs a command of the tool menu (button 1083).
+  void RunToolCommand(int command);
   // Whether a desk card reader is read.
   bool HasDeskReader() const { return m_deskReader && m_deskReader->Running(); }
   bool Locked() const { return m_bLocked; }
@@ -130,6 +148,13 @@ class CCardEdit : public wxDialog {
   void OnCancel(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
   void OnDownloadCard(wxCommandEvent& event);
+  void OnToolMenu(wxCommandEvent& event);
+  void FillUserList(const std::vector<UserListRow>& rows);
+  void SaveUserFileAs();
+  void DownloadNamesAndDates();
+  void WriteAccessDoorReport();
+  void WriteDuplicateReport();
+  void OpenReport(const wxString& path);
   void StartDeskReader();
   void OnDeskCard(const DeskCard& card);
   DownloadContext MakeDownloadContext();
@@ -161,6 +186,8 @@ class CCardEdit : public wxDialog {
   wxStaticText* m_activeUsers = nullptr;
   CUserPhotoFrame* m_photo = nullptr;
   wxButton* m_qrCode = nullptr;
+  wxButton* m_tools = nullptr;
+  wxTextCtrl* m_searchText = nullptr;
   std::unique_ptr<GaugeDownloadProgress> m_downloadProgress;
   std::unique_ptr<DeskReader> m_deskReader;
 };
