@@ -1,5 +1,7 @@
 #include "app/card_edit_context.h"
 
+#include "eventlog/report/ui/user_access_door_dialog.h"
+#include "eventlog/view/store_event_lookup.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "shell/client_app.h"
@@ -27,6 +29,29 @@ AreaNames CurrentAreaNames() {
   return names;
 }
 
+// The options dialog of the users' access-door report, over the record store.
+bool ChooseAccessDoorReport(wxWindow* parent, AccessDoorReportRequest& request) {
+  CClientApp& app = theApp();
+  DepartmentNames departments{};
+  app.ReadDepartments(departments);  // reports its own failure; the list then has empty names
+  std::vector<wxString> names;
+  for (const auto& name : departments) names.push_back(LoadU16Field(name));
+  StoreEventLookup lookup(app, app.m_odbc, g_pAreaNodeTable, g_login);
+  CDlgUserAccessDoor dialog(parent, lookup, app.m_bHugeDoorGroupMode != 0, names);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  const UserAccessDoorChoice& choice = dialog.Choice();
+  request.kind = choice.condition;
+  request.firstAddress = choice.addressFrom;
+  request.lastAddress = choice.addressTo;
+  request.firstDoor = choice.firstDoor;
+  request.lastDoor = choice.lastDoor;
+  request.department = choice.department;
+  request.area = choice.area;
+  request.door = choice.door;
+  request.doorName = choice.doorName;
+  return true;
+}
+
 }  // namespace
 
 CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
@@ -45,6 +70,14 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.help.manual = MakerManualUrl("VigilClientSQL_User Card Edit", chinese);
   context.help.faq = MakerFaqUrl(kUserEditorFaq, chinese);
   context.mainWindow = mainWindow;
+  context.link = &app.m_jsonClient;
+  context.table = g_pAreaNodeTable;
+  context.deskReaderLibrary = app.m_hidApi.handle;
+  context.sendMail = [](const wxString& subject, const wxString& text, const wxString& recipient,
+                        const wxString& copyTo, const wxString& attachment) {
+    return theApp().SendMail(subject, text, recipient, copyTo, attachment);
+  };
+  context.chooseAccessDoorReport = &ChooseAccessDoorReport;
   return context;
 }
 

@@ -1,7 +1,12 @@
 #include "access/user/editor/user_editor.h"
 
+#include "access/user/editor/user_editor_commands.h"
+
 #include "datastore/files/record_file.h"
 #include "datastore/user_record_reader.h"
+#include "link/download/user/user_capacity.h"
+#include "link/download/user/user_download.h"
+#include "link/download/user/user_name_download.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
@@ -234,6 +239,24 @@ void UserEditor::LogPinChange(uint32_t oldPin, uint32_t newPin) {
       wxString::Format("Change PIN Code of user:%04d form %04u to %04u.", m_nAddress, oldPin, newPin));
 }
 
+bool UserEditor::ClearCurrentUser() {
+  m_user = UserRecord{};
+  m_user.endYear = 2099, m_user.endMonth = 1, m_user.endDay = 1;
+  m_user.beginYear = 2000, m_user.beginMonth = 1, m_user.beginDay = 1;
+  m_user.birthYear = 2000, m_user.birthMonth = 1, m_user.birthDay = 1;
+  m_lineToken = {};
+  CClientRecordStore& store = *m_context.store;
+  if (!store.WriteUserRecord(*m_context.conn, m_nAddress, m_user)) return false;
+  return !store.m_bDbMode || store.WriteUserLineToken(*m_context.conn, m_nAddress, m_lineToken);
+}
+
+bool UserEditor::SaveUserFileAs(const wxString& path) {
+  if (!vigil::SaveUserFileAs(*m_context.store, *m_context.conn, path, m_depNames, m_dep2Names)) return false;
+  // The department names renamed in the editor stay due for the running tables, which
+  // the copy does not write.
+  return SaveDutyNames();
+}
+
 int UserEditor::TypedAddressTarget(long typed) const {
   const long limit = m_context.limitedCards ? std::min(kLimitedAddresses, m_nUserCount) : m_nUserCount;
   return typed < 0 || typed >= limit ? 1 : int(typed);
@@ -276,6 +299,15 @@ std::vector<UserListRow> UserEditor::UserListAround(int count) {
       break;
     }
     first = 0;
+  }
+  return rows;
+}
+
+std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresses) {
+  std::vector<UserListRow> rows;
+  for (const int address : addresses) {
+    UserRecord user;
+    if (m_context.store->ReadUserRecord(*m_context.conn, address, user)) rows.push_back(ListRowOf(address, user));
   }
   return rows;
 }
@@ -350,17 +382,37 @@ bool UserEditor::SaveEditorTables() {
   return written;
 }
 
-int UserCapacityOfModel(int code, int userCount) {
-  switch (code & 0xFF) {
-    case 32: case 51: case 52: case 57: case 58: case 59: case 60:
-      return 3072;
-    case 44: case 45: case 46: case 47: case 49: case 50: case 83: case 84:
-      return 2048;
-    case 192: case 193: case 194: case 195: case 196: case 197: case 198: case 208:
-      return userCount;
-    default:
-      return 1024;
-  }
+int UserEditor::UserCapacityOfModel(int code) const {
+  return int(vigil::UserCapacityOfModel(uint8_t(code & 0xFF), uint32_t(std::max(m_nUserCount, 0))));
+}
+
+bool UserEditor::DownloadCurrentUser(const DownloadContext& context) {
+  if (m_nAddress < 0 || m_nAddress >= m_nUserCount) return false;
+  SaveDepartmentNames();
+  SaveSecondDepartmentNames();
+  UserDownload download(context, uint32_t(m_nUserCount));
+  return download.ToSelectedNodes(m_nodeSelection, true, uint32_t(m_nAddress), m_user);
+}
+
+bool UserEditor::LimitValidityToToday() {
+  if (!m_context.limitedCards || m_nAddress >= kLimitedAddresses) return false;
+  const wxDateTime today = m_context.clock();
+  m_user.accMode |= 0x04;
+  m_user.endYear = m_user.beginYear = uint16_t(today.GetYear());
+  m_user.endMonth = m_user.beginMonth = uint8_t(int(today.GetMonth()) + 1);
+  m_user.endDay = m_user.beginDay = uint8_t(today.GetDay());
+  return true;
+}
+
+bool UserEditor::DownloadNamesAndDates(const DownloadContext& context) {
+  UserDownload download(context, uint32_t(m_nUserCount));
+  return download.NamesAndDatesToSelectedNodes(m_nodeSelection, uint32_t(m_nAddress), m_user);
+}
+
+bool UserEditor::DownloadUserNameAndDates(const DownloadContext& context, int area, int node, bool bulk,
+                                          bool logFailures) {
+  return vigil::DownloadUserNameAndDates(context, area, uint8_t(node), bulk, logFailures, uint32_t(m_nAddress),
+                                         m_user);
 }
 
 }  // namespace vigil

@@ -7,6 +7,7 @@
 #include "access/user/editor/user_form.h"
 #include "access/user/editor/user_list_row.h"
 #include "datastore/client_record_store.h"
+#include "link/download/download_context.h"
 #include "link/download/node_selection_map.h"
 
 #include <wx/datetime.h>
@@ -62,6 +63,13 @@ class UserEditor {
   bool StoreCurrentUser(const UserForm& form, StoreFocus& focus,
                         const std::function<void()>& storeOpenForms = {});
 
+  // The clear command: the current user becomes the empty record (end date 2099-01-01,
+  // begin date and birthday 2000-01-01) and is written with an empty token. False when
+  // it could not be written (reported).
+  bool ClearCurrentUser();
+  // Saves the user file and the department tables under `path`, then the duty names.
+  bool SaveUserFileAs(const wxString& path);
+
   // The address a typed address text `typed` leads to: user 1 when it is negative or
   // not below the limit (200 for an operator limited to those, else the capacity).
   int TypedAddressTarget(long typed) const;
@@ -75,6 +83,8 @@ class UserEditor {
   // The ten users from the address before the current one (the last address before 0),
   // wrapping past the last address to 0; only they are read.
   std::vector<UserListRow> UserListAround(int count = kListRows);
+  // The list rows of the users at `addresses` (search results).
+  std::vector<UserListRow> UserListOf(const std::vector<int>& addresses);
 
   // The first user from address 0 up whose card site and code are these, made current;
   // -1 when none (the current user stays).
@@ -99,6 +109,26 @@ class UserEditor {
   bool SaveDutyNames();
   // The after-store steps: the name tables changed since they were last written.
   bool SaveEditorTables();
+
+  // The number of users a controller of model `code` (its low 8 bits) holds; the
+  // installation's capacity for the models that hold every user.
+  int UserCapacityOfModel(int code) const;
+  // Downloads the current user as he stands to the controllers ticked for download (to
+  // every polled one when none is, which then stay ticked), a line per controller in the
+  // download log; the changed department names are written first. False when no
+  // controller can be chosen (shown) or the current address is past the capacity.
+  bool DownloadCurrentUser(const DownloadContext& context);
+  // Before the immediate download of an operator limited to the first 200 addresses:
+  // the current user (not stored) becomes valid from today to today. False for other
+  // operators and addresses, with the user unchanged.
+  bool LimitValidityToToday();
+  // Stores the current user, then sends his alias and begin date to the ticked
+  // controllers that keep them. False when he could not be stored (shown).
+  bool DownloadNamesAndDates(const DownloadContext& context);
+  // The current user's alias and dates to one controller; `bulk` marks a download of
+  // aliases and dates on their own, `logFailures` writes a refused name frame to the
+  // download log instead of asking. True when the controller took all of it.
+  bool DownloadUserNameAndDates(const DownloadContext& context, int area, int node, bool bulk, bool logFailures);
 
   NodeSelectionMap& NodeSelection() { return m_nodeSelection; }
   std::array<uint8_t, kSiteTableBytes>& SiteTable() { return m_siteTable; }
@@ -128,9 +158,5 @@ class UserEditor {
   NodeSelectionMap m_nodeSelection;
   std::array<uint8_t, kSiteTableBytes> m_siteTable{};
 };
-
-// The number of users of a controller of model `code` (its low 8 bits); `userCount`
-// for the models that hold every user.
-int UserCapacityOfModel(int code, int userCount);
 
 }  // namespace vigil

@@ -4,8 +4,10 @@
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
 #include "access/user/editor/ui/card_edit.h"
 #include "access/user/editor/ui/place_within.h"
+#include "access/user/photo/ui/user_photo_frame.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
+#include "platform/profile.h"
 #include "platform/utf16_field.h"
 
 #include <wx/app.h>
@@ -16,6 +18,12 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace vigil::test {
 namespace {
@@ -65,6 +73,19 @@ class CardEditWindow : public EditorTest {
     context.editor.conn = &m_store.m_odbc;
     context.help = {"https://manual.example.test/user.pdf", "https://faq.example.test/?cid=82"};
     context.mainWindow = m_main;
+    context.chooseFile = [this](wxWindow*, const FileChoice&) {
+      const wxString path = m_chosenPaths.empty() ? wxString() : m_chosenPaths.front();
+      if (!m_chosenPaths.empty()) m_chosenPaths.pop_front();
+      return path;
+    };
+    context.chooseAccessDoorReport = [this](wxWindow*, AccessDoorReportRequest& request) {
+      request = m_reportRequest;
+      return m_reportChosen;
+    };
+    context.openTextFile = [this](const wxString& path) {
+      m_opened.push_back(path);
+      return true;
+    };
     auto* editor = new CCardEdit(context);
     editor->Show();
     return editor;
@@ -81,6 +102,13 @@ class CardEditWindow : public EditorTest {
     for (long row = 0; row < list->GetItemCount(); ++row) rows.push_back(list->GetItemText(row, 0));
     return rows;
   }
+  std::string ReadData(const std::string& name) const {
+    std::ifstream file(m_data + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+  AccessDoorReportRequest m_reportRequest;
+  bool m_reportChosen = true;
+  std::vector<wxString> m_opened;
   static void Spin(CCardEdit& editor, int position) {
     auto* spin = Control<wxSpinButton>(editor, CCardEdit::IDC_ADDRESS_SPIN);
     spin->SetValue(position);
@@ -227,6 +255,104 @@ TEST(PlaceWithin, KeepsTheWindowInsideTheWorkArea) {
   EXPECT_EQ(PlaceWithin(wxPoint(1000, 700) + wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(724, 568));
   EXPECT_EQ(PlaceWithin(wxPoint(-50, -10), wxSize(300, 200), workArea), wxPoint(0, 0));
   EXPECT_EQ(PlaceWithin(wxPoint(6, 94), wxSize(300, 200), workArea), wxPoint(6, 94));
+}
+
+TEST_F(CardEditWindow, PhotoFrameShowsTheCardsQrCodeAndTheQrButtonWritesItsFileAndSavesScreenshot) {
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_data));
+  CCardEdit* editor = Open();
+  CUserPhotoFrame* photo = editor->PhotoFrame();
+  ASSERT_NE(photo, nullptr);
+  EXPECT_FALSE(photo->ShowsStoredPicture());
+  ASSERT_TRUE(photo->Picture().IsOk());  // user 0 has no picture: the QR code of 1:100
+  EXPECT_EQ(photo->Picture().GetWidth(), photo->Picture().GetHeight());
+  editor->SelectNextUser();
+  EXPECT_EQ(photo->Address(), 1);
+
+  Click(*editor, CCardEdit::IDC_QR_CODE);
+  struct stat file {};
+  EXPECT_EQ(::stat((m_data + "QRCode0001.jpg").c_str(), &file), 0);
+  EXPECT_GT(file.st_size, 0);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-photo");
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, ClearAsksFirstAndNoLeavesTheUser) {
+  CCardEdit* editor = Open();
+  m_messages.QueueAnswer(IDNO);
+  Click(*editor, CCardEdit::IDC_CLEAR);
+  ASSERT_EQ(m_messages.Texts(), std::vector<std::string>{"Erase current user data !"});
+  UserRecord user;
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 0, user));
+  EXPECT_EQ(LoadU16Field(user.name), "Ada");
+  m_messages.QueueAnswer(IDYES);
+  Click(*editor, CCardEdit::IDC_CLEAR);
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 0, user));
+  EXPECT_EQ(LoadU16Field(user.name), "");
+  EXPECT_EQ(user.tag0, 0);
+  EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->GetValue(), "");
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, SearchListsTheMatchingUsersAndKeepsTheCurrentOne) {
+  CCardEdit* editor = Open();
+  editor->SelectUser(1);
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_SEARCH_TEXT)->SetValue("fAr");
+  Click(*editor, CCardEdit::IDC_SEARCH);
+  EXPECT_EQ(ListAddresses(*editor), std::vector<wxString>{"40000"});
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_SEARCH_TEXT)->SetValue("300");  // card code of 40000
+  Click(*editor, CCardEdit::IDC_SEARCH);
+  EXPECT_EQ(ListAddresses(*editor), std::vector<wxString>{"40000"});
+  EXPECT_EQ(editor->Editor().Address(), 1);
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, DuplicateReportCommandWritesItsFileTellsTheResultAndOpensIt) {
+  Put(7, "Twin", 1, 100);  // the card of user 0
+  CCardEdit* editor = Open();
+  editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT);
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"卡號或工號重覆"});
+  ASSERT_EQ(m_opened.size(), 1u);
+  EXPECT_EQ(m_opened[0], wxString::FromUTF8(m_data + "DuplicateRecord.txt"));
+  EXPECT_NE(ReadData("DuplicateRecord.txt").find("00007: Name:Twin"), std::string::npos);
+  Put(7, "Twin", 9, 999);
+  m_messages.Clear();
+  editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT);
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"All Records is OK !"});
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, AccessDoorCommandWritesUserDoorAndOpensIt) {
+  CCardEdit* editor = Open();
+  m_reportRequest.kind = AccessDoorReportRequest::kAddressRange;
+  m_reportRequest.firstAddress = 0, m_reportRequest.lastAddress = 1;
+  m_reportRequest.firstDoor = 1, m_reportRequest.lastDoor = 2;
+  editor->RunToolCommand(CCardEdit::ID_ACCESS_DOOR_REPORT);
+  ASSERT_EQ(m_opened.size(), 1u);
+  EXPECT_EQ(m_opened[0], wxString::FromUTF8(m_data + "UserDoor.txt"));
+  const std::string text = ReadData("UserDoor.txt");
+  EXPECT_EQ(text.rfind("Access Door List From: 00000 to 00001\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("00000 Ada"), std::string::npos);
+  EXPECT_NE(text.find("     001 002 \r\n     ... ... \r\n"), std::string::npos);  // door group 0
+  m_reportChosen = false;  // cancelled: nothing written or opened
+  editor->RunToolCommand(CCardEdit::ID_ACCESS_DOOR_REPORT);
+  EXPECT_EQ(m_opened.size(), 1u);
+  Dispose(editor);
+}
+
+TEST_F(CardEditWindow, SaveAsStoresTheFormThenCopiesTheUserFile) {
+  CCardEdit* editor = Open();
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->SetValue("Ada Stored");
+  m_chosenPaths.push_back(wxString::FromUTF8(m_data + "copy.usr"));
+  editor->RunToolCommand(CCardEdit::ID_SAVE_USER_FILE_AS);
+  const std::string copy = ReadData("copy.usr");
+  ASSERT_EQ(copy.size(), 50000 * sizeof(UserRecord));
+  UserRecord first;
+  std::memcpy(&first, copy.data(), sizeof first);
+  EXPECT_EQ(LoadU16Field(first.name), "Ada Stored");
+  EXPECT_TRUE(m_messages.Texts().empty());
+  Dispose(editor);
 }
 
 }  // namespace

@@ -143,11 +143,16 @@ TEST_P(ControllerComparisonTest, FamiliesWithoutReadBackSendNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ControllerComparisonTest, ::testing::Values(StoreMode::kFiles), ModeName);
 
-TEST(ModelCapacity, UsersPerControllerModel) {
+class ModelCapacityTest : public UserEditorTest {};
+
+TEST_P(ModelCapacityTest, UsersPerControllerModelOfTheInstallation) {
+  const auto editor = OpenEditor();
   const std::pair<int, int> cases[] = {{32, 3072}, {57, 3072}, {0x100 | 60, 3072}, {44, 2048}, {84, 2048},
-                                       {192, 50000}, {208, 50000}, {48, 1024}, {0, 1024}};
-  for (const auto& [code, users] : cases) EXPECT_EQ(UserCapacityOfModel(code, 50000), users) << code;
+                                       {192, kUsers}, {208, kUsers}, {48, 1024}, {0, 1024}};
+  for (const auto& [code, users] : cases) EXPECT_EQ(editor->UserCapacityOfModel(code), users) << code;
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModelCapacityTest, ::testing::Values(StoreMode::kFiles), ModeName);
 
 }  // namespace
 }  // namespace vigil::test

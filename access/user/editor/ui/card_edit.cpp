@@ -1,9 +1,18 @@
 #include "access/user/editor/ui/card_edit.h"
 
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
+#include "access/user/editor/controller_comparison.h"
+#include "access/user/editor/duplicate_report.h"
 #include "access/user/editor/ui/place_within.h"
+#include "access/user/editor/user_editor_commands.h"
+#include "access/user/photo/ui/qr_code_printing.h"
+#include "access/user/photo/ui/user_photo_frame.h"
+#include "attendance/salary/ui/salary_dialog.h"
+#include "platform/message_box.h"
+#include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "widgets/shell_open.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,6 +21,7 @@
 #include <wx/datectrl.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -61,15 +71,28 @@ CCardEdit::CCardEdit(CardEditContext context)
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_bAutoLoadCard = m_autoLoadCard->GetValue(); },
        IDC_AUTO_LOAD_CARD);
   Bind(wxEVT_CLOSE_WINDOW, &CCardEdit::OnCloseWindow, this);
+  Bind(wxEVT_BUTTON, &CCardEdit::OnDownloadCard, this, IDC_DOWNLOAD);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { WriteQrCodeFile(); }, IDC_QR_CODE);
+  Bind(wxEVT_BUTTON, &CCardEdit::OnToolMenu, this, IDC_TOOLS);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SearchUsers(); }, IDC_SEARCH);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearUser(); }, IDC_CLEAR);
+  // A double click first clicks (the file is written), then prints.
+  m_qrCode->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+    PrintQrCode();
+    event.Skip();
+  });
 
   ShowActiveUserCount();
   SelectUser(0);
   // The editor has no owner: near the top left of the primary monitor's work area.
   const wxRect workArea = WorkAreaOf(nullptr);
   Move(PlaceWithin(workArea.GetTopLeft() + wxPoint(6, 94), GetSize(), workArea));
+  StartDeskReader();
 }
 
 CCardEdit::~CCardEdit() {
+  // The reader thread ends before the window its cards go to.
+  m_deskReader.reset();
   CloseDoorGroupSetWindow();
   // Destroyed without its own close (the main window went first): the changed
   // department names and the site file are still written.
@@ -199,7 +222,17 @@ void CCardEdit::BuildForm() {
   form->Add(new wxStaticText(this, wxID_ANY, "Package / Sticker"), 0, wxALIGN_CENTER_VERTICAL);
   form->Add(stickerRow, 1, wxEXPAND);
 
+  UserPhotoContext photo;
+  photo.store = &store;
+  photo.conn = m_context.editor.conn;
+  photo.abaNumber = [this] { return m_context.editor.abaNumber; };
+  photo.chooseFile = m_context.chooseFile;
+  m_photo = new CUserPhotoFrame(this, photo);
+  m_qrCode = new wxButton(this, IDC_QR_CODE, "QR Code");
+
   auto* options = new wxBoxSizer(wxVERTICAL);
+  options->Add(m_photo, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
+  options->Add(m_qrCode, 0, wxEXPAND | wxBOTTOM, 8);
   for (wxCheckBox* box : {m_patrol, m_fingerOnly, m_cardOnly, m_validity, m_ownPin, m_oneInOneOut})
     options->Add(box, 0, wxBOTTOM, 3);
   options->AddSpacer(8);
@@ -212,7 +245,25 @@ void CCardEdit::BuildForm() {
   m_activeUsers->SetForegroundColour(*wxBLUE);
   options->Add(m_activeUsers, 0, wxBOTTOM, 8);
   options->AddStretchSpacer();
+  m_searchText = new wxTextCtrl(this, IDC_SEARCH_TEXT, "");
+  m_searchText->SetMaxLength(79);
+  options->Add(m_searchText, 0, wxEXPAND | wxBOTTOM, 4);
+  auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
+  searchRow->Add(new wxButton(this, IDC_SEARCH, U("搜尋"), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT), 1,
+                 wxRIGHT, 4);
+  auto* clear = new wxButton(this, IDC_CLEAR, U("清空"), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT);
+  clear->SetToolTip(U("清空資料欄位"));
+  clear->Enable(m_context.editor.canEdit);
+  searchRow->Add(clear, 1);
+  options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
+  m_tools = new wxButton(this, IDC_TOOLS, U("工具箱"));
+  m_tools->Enable(m_context.editor.canEdit);
+  options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
   options->Add(new wxButton(this, IDC_SAVE, U("存檔")), 0, wxEXPAND | wxBOTTOM, 4);
+  auto* download = new wxButton(this, IDC_DOWNLOAD, U("下載"));
+  download->SetToolTip(U("立即下載本張卡片"));
+  download->Enable(m_context.editor.canEdit);
+  options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
   options->Add(new wxButton(this, wxID_CANCEL, U("離開")), 0, wxEXPAND);
 
   auto* upper = new wxBoxSizer(wxHORIZONTAL);
@@ -224,7 +275,8 @@ void CCardEdit::BuildForm() {
   const std::pair<const char*, int> columns[] = {{"No.", 60}, {"姓名", 130}, {"通行模式", 90},
                                                  {"部門", 110}, {"工號", 90}, {"卡號", 110}};
   for (const auto& [title, width] : columns) m_userList->AppendColumn(U(title), wxLIST_FORMAT_LEFT, width);
-  m_progress = new wxGauge(this, IDC_PROGRESS, 100, wxDefaultPosition, wxSize(-1, 8));
+  m_progress = new wxGauge(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
+  m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_progress);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(upper, 0, wxEXPAND);
@@ -326,6 +378,8 @@ UserForm CCardEdit::ReadForm() const {
 void CCardEdit::ShowCurrentUser() {
   m_spin->SetValue(m_editor.Address());
   WriteForm(m_editor.ShowCurrentUser());
+  if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ShowUser(m_editor.Address());
+  m_photo->ShowUser(m_editor.Address(), m_editor.User());
   if (m_pDoorGroupSetWnd && m_pDoorGroupSetWnd->User() != m_editor.Address())
     m_pDoorGroupSetWnd->SetUser(m_editor.Address());
   UpdateDoorGroupSetWindow();
@@ -349,8 +403,10 @@ void CCardEdit::CloseDoorGroupSetWindow() {
 
 bool CCardEdit::StoreCurrentUser() {
   StoreFocus focus = StoreFocus::kNone;
-  // The forms of the user's other open windows (the salary window's form joins here).
+  // The forms of the user's other open windows: the salary window (which shows and
+  // reports a field it refuses) and the own door set.
   const auto storeOpenForms = [this] {
+    if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ReadSalaryForm();
     if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
   };
   if (!m_editor.StoreCurrentUser(ReadForm(), focus, storeOpenForms)) {
@@ -362,15 +418,79 @@ bool CCardEdit::StoreCurrentUser() {
     }
     return false;
   }
-  // The user's download to the controllers belongs here once it exists.
   ShowActiveUserCount();
+  DownloadCurrentUser();
   return true;
 }
 
-void CCardEdit::RefreshUserList(int count) {
+DownloadContext CCardEdit::MakeDownloadContext() {
+  return DownloadContext{*m_context.link, *m_context.editor.store, *m_context.table, *m_downloadProgress, {}, {}};
+}
+
+void CCardEdit::DownloadCurrentUser() {
+  if (!m_context.link || !m_context.table) return;
+  wxBusyCursor wait;
+  m_progress->SetValue(5);
+  m_editor.DownloadCurrentUser(MakeDownloadContext());
+  m_progress->SetValue(0);
+}
+
+bool CCardEdit::DownloadUserNameAndDates(int area, int node, bool bulk, bool logFailures) {
+  if (!m_context.link || !m_context.table) return false;
+  return m_editor.DownloadUserNameAndDates(MakeDownloadContext(), area, node, bulk, logFailures);
+}
+
+void CCardEdit::OnDownloadCard(wxCommandEvent&) {
+  if (m_editor.LimitValidityToToday()) {
+    const UserRecord& user = m_editor.User();
+    const wxDateTime today = DateOf({user.endYear, user.endMonth, user.endDay});
+    m_endDate->SetValue(today);
+    m_beginDate->SetValue(today);
+    m_validity->SetValue(true);
+  }
+  ShowActiveUserCount();
+  DownloadCurrentUser();
+}
+
+void CCardEdit::WriteQrCodeFile() {
+  wxString path;
+  const UserQrCodeSettings settings = QrCodeSettingsFromProfile(m_context.editor.abaNumber, m_context.sendMail);
+  if (WriteUserQrCodeFile(m_editor.Address(), m_editor.User(), settings, path) == QrCodeFileResult::kNotEncodable)
+    AfxMessageBox(wxString::Format("The card number of user %04d cannot be written as a QR code.",
+                                   m_editor.Address()),
+                  MB_OK | MB_ICONERROR);
+}
+
+void CCardEdit::PrintQrCode() {
+  PrintUserQrCodeOnDefaultPrinter(this, m_editor.Address(), m_editor.User(), m_context.editor.abaNumber);
+}
+
+void CCardEdit::StartDeskReader() {
+  DeskReaderHandlers handlers;
+  handlers.card = [this](const DeskCard& card) { OnDeskCard(card); };
+  handlers.lost = [](const wxString& reason) {
+    AfxMessageBox("The desk card reader stopped: " + reason, MB_OK | MB_ICONWARNING);
+  };
+  m_deskReader = DeskReader::Start(BindDeskReaderFunctions(m_context.deskReaderLibrary),
+                                   QueueOnMainThread(*this, std::move(handlers)));
+}
+
+void CCardEdit::OnDeskCard(const DeskCard& card) {
+  wxString site, code;
+  DeskCardFieldTexts(card, m_context.editor.abaNumber, site, code);
+  m_site->ChangeValue(site);
+  m_code->ChangeValue(code);
+  // A card that could not be stored (the store said why) stays with this user.
+  if (!SetCurrentUserCard(0, 0, card.site, card.code, *m_context.editor.conn)) return;
+  SelectNextUser();
+}
+
+void CCardEdit::RefreshUserList(int count) { FillUserList(m_editor.UserListAround(count)); }
+
+void CCardEdit::FillUserList(const std::vector<UserListRow>& rows) {
   m_userList->DeleteAllItems();
   long row = 0;
-  for (const UserListRow& user : m_editor.UserListAround(count)) {
+  for (const UserListRow& user : rows) {
     m_userList->InsertItem(row, user.addressText);
     m_userList->SetItem(row, 1, user.name);
     m_userList->SetItem(row, 2, user.accessMode);
@@ -490,6 +610,107 @@ void CCardEdit::OnCancel(wxCommandEvent&) {
 void CCardEdit::OnCloseWindow(wxCloseEvent&) {
   wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
   OnCancel(cancel);
+}
+
+void CCardEdit::ClearUser() {
+  if (AfxMessageBox("Erase current user data !", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (m_editor.ClearCurrentUser()) ShowCurrentUser();
+}
+
+void CCardEdit::SearchUsers() {
+  const wxString text = m_searchText->GetValue();
+  if (text.empty()) return;
+  wxBusyCursor wait;
+  bool failed = false;
+  const std::vector<int> found = vigil::SearchUsers(*m_context.editor.store, *m_context.editor.conn,
+                                                    m_editor.UserCount(), m_editor.DepartmentList(), text, failed);
+  FillUserList(m_editor.UserListOf(found));
+}
+
+void CCardEdit::OnToolMenu(wxCommandEvent&) {
+  wxMenu menu;
+  menu.Append(ID_SAVE_USER_FILE_AS, U("另存新檔"));
+  menu.Append(ID_DOWNLOAD_NAMES_AND_DATES, U("別名及起始日下載"))->Enable(m_context.link && m_context.table);
+  menu.Append(ID_ACCESS_DOOR_REPORT, U("檢視可進出門"))->Enable(bool(m_context.chooseAccessDoorReport));
+  menu.Append(ID_DUPLICATE_REPORT, U("卡片資料比對"));
+  const wxRect button = m_tools->GetRect();
+  const int command = GetPopupMenuSelectionFromUser(menu, button.GetBottomLeft());
+  if (command != wxID_NONE) RunToolCommand(command);
+}
+
+void CCardEdit::RunToolCommand(int command) {
+  switch (command) {
+    case ID_SAVE_USER_FILE_AS: SaveUserFileAs(); break;
+    case ID_DOWNLOAD_NAMES_AND_DATES: DownloadNamesAndDates(); break;
+    case ID_ACCESS_DOOR_REPORT: WriteAccessDoorReport(); break;
+    case ID_DUPLICATE_REPORT: WriteDuplicateReport(); break;
+    default: break;
+  }
+}
+
+void CCardEdit::SaveUserFileAs() {
+  if (!StoreCurrentUser()) return;
+  FileChoice choice;
+  choice.save = true;
+  choice.defaultName = "*.usr";
+  choice.defaultExtension = "usr";
+  choice.wildcard = "User Cards Database(*.usr)|*.usr";
+  const wxString path = (m_context.chooseFile ? m_context.chooseFile : ChooseFileFn(&ChooseFileInDataFolder))(this, choice);
+  if (path.empty()) return;
+  wxBusyCursor wait;
+  m_editor.SaveUserFileAs(path);
+}
+
+void CCardEdit::DownloadNamesAndDates() {
+  if (!m_context.link || !m_context.table) return;
+  ShowActiveUserCount();
+  wxBusyCursor wait;
+  m_editor.DownloadNamesAndDates(MakeDownloadContext());
+}
+
+void CCardEdit::WriteAccessDoorReport() {
+  if (!m_context.chooseAccessDoorReport) return;
+  m_editor.SaveDepartmentNames();
+  m_editor.SaveSecondDepartmentNames();
+  AccessDoorReportRequest request;
+  if (!m_context.chooseAccessDoorReport(this, request)) return;
+  if (request.kind == AccessDoorReportRequest::kArea) {
+    request.compareWithController = [this, &request](int address) {
+      if (!m_context.link || !m_context.table) return wxString(" Unknow / Failed");
+      const uint8_t family = m_context.table->area[request.area].NetFamily[request.door];
+      return CompareUserWithController(*m_context.editor.store, *m_context.editor.conn, *m_context.link, family,
+                                       request.area, request.door, address);
+    };
+  }
+  const wxString path = AccessDoorReportPath();
+  {
+    wxBusyCursor wait;
+    if (!vigil::WriteAccessDoorReport(*m_context.editor.store, *m_context.editor.conn, m_editor.DepartmentList(),
+                                      request, path))
+      return;
+  }
+  OpenReport(path);
+  CloseDoorGroupSetWindow();
+}
+
+void CCardEdit::WriteDuplicateReport() {
+  std::vector<ListedUser> listed;
+  const wxString path = DuplicateReportPath();
+  int count = 0;
+  {
+    wxBusyCursor wait;
+    count = ReportDuplicateUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(), path,
+                                 m_context.editor.abaNumber, listed);
+  }
+  if (count < 0) return;  // reported
+  AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
+                MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
+  OpenReport(path);
+}
+
+void CCardEdit::OpenReport(const wxString& path) {
+  const bool opened = m_context.openTextFile ? m_context.openTextFile(path) : widgets::OpenInTextEditor(path);
+  if (!opened) AfxMessageBox("No program could show the report " + path, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace vigil

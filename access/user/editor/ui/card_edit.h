@@ -1,16 +1,27 @@
 #pragma once
 // The user and card editor window: one user on a form (card, access mode and options,
 // time zone, door group, level, departments, duty, PIN, texts, dates and, in SQL mode,
-// the notification token), the address with its spin, the list of ten users around the
-// current one, the save button, the lock and auto-load boxes. Enter does nothing; Esc
-// and the close button write the changed department names and the site file and send
-// EVT_CARDEDIT_CLOSED to the main window, which destroys the editor.
+// the notification token) with his photo, the address with its spin, the list of ten
+// users around the current one, the save, download and QR-code buttons, the lock and
+// auto-load boxes. A stored user is downloaded to the controllers ticked for download;
+// an open salary window follows the current user and its form is stored with him; the
+// desk card reader, when there is one, gives each card it reads to the current user
+// and moves on to the next address. Enter does nothing; Esc and the close button write
+// the changed department names and the site file and send EVT_CARDEDIT_CLOSED to the
+// main window, which destroys the editor.
 #include "access/common/access_tool_window.h"
+#include "access/user/editor/access_door_report.h"
+#include "access/user/desk_reader/desk_reader.h"
+#include "access/user/editor/ui/gauge_download_progress.h"
 #include "access/user/editor/user_editor.h"
+#include "access/user/photo/user_qr_code.h"
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include <memory>
+
+class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -35,7 +46,24 @@ struct CardEditContext {
   ToolHelpLinks help;
   // Receives EVT_CARDEDIT_CLOSED; without one the editor destroys itself.
   wxWindow* mainWindow = nullptr;
+  // The server link and the network table of the user download; without them a stored
+  // user is not downloaded.
+  CJsonClient* link = nullptr;
+  const AreaNodeTable* table = nullptr;
+  // The desk card reader library (a dlopen handle); null: no desk reader.
+  void* deskReaderLibrary = nullptr;
+  // The QR code's mail (the application's SendMail) and the choice of a photo file
+  // (empty: a file dialog in the data folder).
+  SendMailFn sendMail;
+  ChooseFileFn chooseFile;
+  // The choice of the users' access-door report (its options dialog); false: cancelled.
+  // Empty: the tool menu has no such report.
+  std::function<bool(wxWindow* parent, AccessDoorReportRequest& request)> chooseAccessDoorReport;
+  // Shows a text report; empty: the operator's text editor. False when it could not.
+  std::function<bool(const wxString& path)> openTextFile;
 };
+
+class CUserPhotoFrame;
 
 class CCardEdit : public wxDialog {
  public:
@@ -50,7 +78,13 @@ class CCardEdit : public wxDialog {
     IDC_TEL1 = 1887, IDC_TEL2 = 1888, IDC_EMAIL = 1886, IDC_POST_ADDRESS = 1885, IDC_END_DATE = 1840,
     IDC_BEGIN_DATE = 1839, IDC_BIRTHDAY = 1841, IDC_TOKEN = 1889, IDC_PACKAGE = 1333, IDC_STICKER = 1334,
     IDC_USER_LIST = 1351, IDC_PROGRESS = 1352, IDC_ACTIVE_USERS = 2042, IDC_SAVE = 1304, IDC_LOCK = 2041,
-    IDC_AUTO_LOAD_CARD = 2091,
+    IDC_AUTO_LOAD_CARD = 2091, IDC_DOWNLOAD = 1084, IDC_QR_CODE = 1902, IDC_TOOLS = 1083, IDC_SEARCH = 1900,
+    IDC_CLEAR = 1901, IDC_SEARCH_TEXT = 1899,
+  };
+  // The commands of the tool menu.
+  enum ToolCommand {
+    ID_SAVE_USER_FILE_AS = 33041, ID_DOWNLOAD_NAMES_AND_DATES = 33088, ID_ACCESS_DOOR_REPORT = 33094,
+    ID_DUPLICATE_REPORT = 33095,
   };
   static constexpr int kOwnDoorSet = 255;
 
@@ -71,6 +105,26 @@ class CCardEdit : public wxDialog {
   void SelectNextUser();
   int FindUserByCard(uint16_t site, uint16_t code);
   bool SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code, ZOdbcConnection& conn);
+  // The number of users a controller of model `code` holds.
+  int UserCapacityOfModel(int code) const { return m_editor.UserCapacityOfModel(code); }
+  // Downloads the current user as he stands to the ticked controllers (the download
+  // button; also after every store), failures to the download log.
+  void DownloadCurrentUser();
+  // The current user's alias and dates to one controller (see UserEditor).
+  bool DownloadUserNameAndDates(int area, int node, bool bulk, bool logFailures);
+  // Writes the current user's QR code file and mails it when the settings ask (button
+  // 1902); prints it on a double click of that button.
+  void WriteQrCodeFile();
+  void PrintQrCode();
+  CUserPhotoFrame* PhotoFrame() const { return m_photo; }
+  // Clears the current user after asking (button 1901).
+  void ClearUser();
+  // Lists the users that match the search text (button 1900); the current user stays.
+  void SearchUsers();
+  // Runs a command of the tool menu (button 1083).
+  void RunToolCommand(int command);
+  // Whether a desk card reader is read.
+  bool HasDeskReader() const { return m_deskReader && m_deskReader->Running(); }
   bool Locked() const { return m_bLocked; }
   bool AutoLoadCard() const { return m_bAutoLoadCard; }
 
@@ -93,6 +147,17 @@ class CCardEdit : public wxDialog {
   void OnSave(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
   void OnCloseWindow(wxCloseEvent& event);
+  void OnDownloadCard(wxCommandEvent& event);
+  void OnToolMenu(wxCommandEvent& event);
+  void FillUserList(const std::vector<UserListRow>& rows);
+  void SaveUserFileAs();
+  void DownloadNamesAndDates();
+  void WriteAccessDoorReport();
+  void WriteDuplicateReport();
+  void OpenReport(const wxString& path);
+  void StartDeskReader();
+  void OnDeskCard(const DeskCard& card);
+  DownloadContext MakeDownloadContext();
 
   CardEditContext m_context;
   UserEditor m_editor;
@@ -119,6 +184,12 @@ class CCardEdit : public wxDialog {
   wxListCtrl* m_userList = nullptr;
   wxGauge* m_progress = nullptr;
   wxStaticText* m_activeUsers = nullptr;
+  CUserPhotoFrame* m_photo = nullptr;
+  wxButton* m_qrCode = nullptr;
+  wxButton* m_tools = nullptr;
+  wxTextCtrl* m_searchText = nullptr;
+  std::unique_ptr<GaugeDownloadProgress> m_downloadProgress;
+  std::unique_ptr<DeskReader> m_deskReader;
 };
 
 }  // namespace vigil

@@ -1,0 +1,225 @@
+#include "access/user/editor/user_editor_commands.h"
+
+#include "datastore/files/record_file.h"
+#include "datastore/user_record_reader.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/system_error.h"
+#include "platform/utf16_field.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vigil {
+
+namespace {
+
+// The number of records a user file saved under another name holds.
+constexpr int kSavedUserRecords = 50000;
+
+wxString DateText(uint16_t year, uint8_t month, uint8_t day) {
+  return wxString::Format("%04d/%02d/%02d", year, month, day);
+}
+
+// The first-level department index: byte 129 with bits 7-6 of byte 131 as bits 9-8.
+int DepartmentIndex(const UserRecord& user) { return user.dep1 | (user.gender & 0xC0) << 2; }
+
+bool ContainsText(const wxString& field, const wxString& lowerText) {
+  return !field.empty() && field.Lower().Find(lowerText) != wxNOT_FOUND;
+}
+
+bool MatchesSearch(const UserRecord& user, const DepartmentNames& departments, bool numberTest, long number,
+                   const wxString& lowerText) {
+  const uint32_t card = uint32_t(user.tag1) << 16 | user.tag0;
+  if (numberTest && (number == user.tag0 || number == user.tag1 || uint32_t(number) == card)) return true;
+  const int dep = DepartmentIndex(user);
+  const wxString fields[] = {LoadU16Field(user.name),        LoadU16Field(user.alias),
+                             LoadU16Field(user.employId),    LoadU16Field(user.citizenId),
+                             LoadU16Field(user.carPlate),    dep < kDepartmentCount ? LoadU16Field(departments[dep]) : "",
+                             LoadU16Field(user.tel1),        LoadU16Field(user.tel2),
+                             LoadU16Field(user.email),       LoadU16Field(user.postAddress),
+                             DateText(user.endYear, user.endMonth, user.endDay),
+                             DateText(user.beginYear, user.beginMonth, user.beginDay),
+                             DateText(user.birthYear, user.birthMonth, user.birthDay)};
+  for (const wxString& field : fields)
+    if (ContainsText(field, lowerText)) return true;
+  return false;
+}
+
+bool SameNamePrefix(const UserRecord& user, const UserRecord& current) {
+  return LoadU16Field(user.name).StartsWith(LoadU16Field(current.name));
+}
+
+bool Related(const UserRecord& user, const UserRecord& current, const UserFieldGroups& groups) {
+  if (groups.access && (user.accMode != current.accMode || user.accFlags2 != current.accFlags2)) return false;
+  if (groups.departments && DepartmentIndex(user) != DepartmentIndex(current)) return false;
+  if (groups.validity && user.tag1 != current.tag1) return false;
+  if (groups.plate && user.tag0 != current.tag0) return false;
+  if (groups.cardPin && (user.pinLow != current.pinLow || user.pinCode != current.pinCode)) return false;
+  if (groups.names && !SameNamePrefix(user, current)) return false;
+  if (groups.duty && user.dutyGroup != current.dutyGroup) return false;
+  if (groups.timeZone && user.timeZone != current.timeZone) return false;
+  if (groups.doorGroup && user.doorGroup != current.doorGroup) return false;
+  if (groups.genderId && user.reserved120 != current.reserved120) return false;
+  return true;
+}
+
+template <typename Field>
+void Copy(Field& to, const Field& from) {
+  std::memcpy(&to, &from, sizeof to);
+}
+
+void CopyGroups(UserRecord& user, const UserRecord& current, const UserFieldGroups& groups) {
+  if (groups.access) {
+    user.accMode = current.accMode;
+    user.accFlags2 = current.accFlags2;
+    user.accLevel = current.accLevel;
+  }
+  if (groups.departments) {
+    user.dep1 = current.dep1;
+    user.dep2 = current.dep2;
+  }
+  if (groups.validity) {
+    user.endYear = current.endYear, user.endMonth = current.endMonth, user.endDay = current.endDay;
+    user.beginYear = current.beginYear, user.beginMonth = current.beginMonth, user.beginDay = current.beginDay;
+  }
+  if (groups.plate) Copy(user.carPlate, current.carPlate);
+  if (groups.cardPin) {
+    user.pinLow = current.pinLow;
+    user.pinCode = current.pinCode;
+  }
+  if (groups.names) {
+    Copy(user.name, current.name);
+    Copy(user.alias, current.alias);
+    Copy(user.employId, current.employId);
+  }
+  if (groups.duty) user.dutyGroup = current.dutyGroup;
+  if (groups.timeZone) user.timeZone = current.timeZone;
+  if (groups.doorGroup) user.doorGroup = current.doorGroup;
+  if (groups.genderId) {
+    user.reserved120 = current.reserved120;
+    user.gender = uint8_t((current.gender & 0xF0) | (user.gender & 0x0F));
+    Copy(user.citizenId, current.citizenId);
+  }
+  if (groups.contact) {
+    Copy(user.email, current.email);
+    Copy(user.tel1, current.tel1);
+    Copy(user.tel2, current.tel2);
+    Copy(user.postAddress, current.postAddress);
+  }
+}
+
+// Reads the users `first` to `last` and keeps those `keep` accepts.
+template <typename Keep>
+std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
+                              bool& failed, Keep keep) {
+  std::vector<int> found;
+  UserRecordReader reader(store, conn, first, last);
+  int address = 0;
+  UserRecord user;
+  while (reader.Next(address, user))
+    if (keep(user)) found.push_back(address);
+  failed = reader.Failed();
+  if (failed) AfxMessageBox("The users could not be searched.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+  return found;
+}
+
+bool WriteWhole(const wxString& path, const void* data, size_t size) {
+  RecordFile file;
+  if (file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, data, size) && file.Close()) return true;
+  ShowSystemErrorMessage(file.Error(), path);
+  return false;
+}
+
+}  // namespace
+
+std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count,
+                             const DepartmentNames& departments, const wxString& text, bool& failed) {
+  failed = false;
+  const wxString searched = text.Left(79);
+  if (searched.empty()) return {};
+  long number = 0;
+  const bool numberTest = searched.ToLong(&number);
+  const wxString lower = searched.Lower();
+  return CollectUsers(store, conn, 0, count - 1, failed, [&](const UserRecord& user) {
+    return MatchesSearch(user, departments, numberTest, number, lower);
+  });
+}
+
+std::vector<int> FindRelatedUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
+                                  const UserRecord& current, const UserFieldGroups& groups, bool& failed) {
+  return CollectUsers(store, conn, first, last, failed,
+                      [&](const UserRecord& user) { return Related(user, current, groups); });
+}
+
+bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, int& last, int userCount,
+                   const UserRecord& current, const UserFieldGroups& groups) {
+  if (last >= userCount) last = userCount - 1;
+  if (first < 0 || first >= userCount || last < first) {
+    AfxMessageBox(wxString::Format("The User Range must under %d, please !", userCount), MB_OK | MB_ICONERROR);
+    return false;
+  }
+  uint64_t counter = uint64_t(current.tag3) << 48 | uint64_t(current.tag2) << 32 |
+                     uint64_t(current.tag1) << 16 | current.tag0;
+  for (int address = first; address <= last; ++address) {
+    UserRecord user;
+    if (!store.ReadUserRecord(conn, address, user)) return false;
+    CopyGroups(user, current, groups);
+    if (groups.cardPin) {
+      user.tag0 = uint16_t(counter);
+      user.tag1 = uint16_t(counter >> 16);
+      user.tag2 = uint16_t(counter >> 32);
+      user.tag3 = uint16_t(counter >> 48);
+      if (counter != 0) ++counter;
+    }
+    if (!store.WriteUserRecord(conn, address, user)) return false;
+  }
+  return true;
+}
+
+bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxString& path,
+                    const DepartmentNames& departments, const DepartmentNames& secondDepartments) {
+  // The running user file is never replaced by its own copy.
+  const wxString userFile = AppProfile().GetProfileString("Files", "UserCards", wxString());
+  if (!userFile.empty() && wxFileName(path).SameAs(wxFileName(userFile))) {
+    AfxMessageBox("The user file cannot be saved over itself: " + path, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  const wxString part = path + ".part";
+  RecordFile file;
+  if (!file.Open(part, RecordFile::kCreateTruncate)) {
+    ShowSystemErrorMessage(file.Error(), part);
+    return false;
+  }
+  const int users = std::min(store.m_nMaxUsers, kSavedUserRecords);
+  bool written = true;
+  {
+    UserRecordReader reader(store, conn, 0, users - 1);
+    int address = 0;
+    UserRecord user;
+    while (written && reader.Next(address, user))
+      written = file.WriteAt(uint64_t(address) * sizeof user, &user, sizeof user);
+    if (reader.Failed()) {
+      AfxMessageBox("The users could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+      file.Close();
+      ::remove(part.utf8_str());
+      return false;
+    }
+  }
+  const UserRecord zero{};
+  if (written && users < kSavedUserRecords)
+    written = file.WriteRepeated(uint64_t(users) * sizeof zero, &zero, sizeof zero, size_t(kSavedUserRecords - users));
+  if (!written || !file.Close() || !RenameFileReplace(part, path)) {
+    ShowSystemErrorMessage(file.Error() ? file.Error() : errno, path);
+    ::remove(part.utf8_str());
+    return false;
+  }
+  return WriteWhole(path + "dep", departments, sizeof(DepartmentNames)) &&
+         WriteWhole(path + "dep2", secondDepartments, sizeof(DepartmentNames));
+}
+
+}  // namespace vigil

@@ -1,0 +1,153 @@
+// The user editor's commands over many users: clear, the text search, the related
+// users, the fill of a range with counting card numbers, the user file saved under
+// another name; in file mode and in SQL mode.
+#include "access/user/editor/user_editor_commands.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "user_editor_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace vigil::test {
+namespace {
+
+class UserCommandsTest : public UserEditorTest {
+ protected:
+  UserRecord Named(const char* name, uint16_t site, uint16_t code) { return UserWithCard(site, code, name); }
+};
+
+TEST_P(UserCommandsTest, ClearWritesTheEmptyUserAtTheCurrentAddressOnly) {
+  Put(7, Named("Gone", 3, 33));
+  Put(8, Named("Kept", 3, 34));
+  auto editor = OpenEditor();
+  ShowAt(*editor, 7);
+  ASSERT_TRUE(editor->ClearCurrentUser());
+  const UserRecord cleared = Stored(7);
+  EXPECT_EQ(LoadU16Field(cleared.name), "");
+  EXPECT_EQ(cleared.tag0, 0);
+  EXPECT_EQ(cleared.accMode, 0);
+  EXPECT_EQ(cleared.endYear, 2099);
+  EXPECT_EQ(cleared.endMonth, 1);
+  EXPECT_EQ(cleared.beginYear, 2000);
+  EXPECT_EQ(cleared.birthYear, 2000);
+  EXPECT_EQ(LoadU16Field(Stored(8).name), "Kept");
+}
+
+TEST_P(UserCommandsTest, SearchFindsCardNumbersTextsAndDates) {
+  Put(3, Named("Nobody", 1, 77));                 // card code 77
+  Put(4, Named("Nobody", 77, 1));                 // site 77
+  Put(5, Named("Nobody", 0, 77));                 // 32-bit number 77 (and code 77)
+  Put(6, Named("Carol 77th", 9, 9));              // "77" in the name
+  UserRecord plate = Named("Nobody", 9, 10);
+  StoreU16Field(plate.carPlate, "xy-477");
+  Put(7, plate);
+  UserRecord dated = Named("Nobody", 9, 11);
+  dated.endYear = 2077, dated.endMonth = 12, dated.endDay = 1;  // "2077/12/01"
+  Put(8, dated);
+  Put(9, Named("carol", 9, 13));
+  auto editor = OpenEditor();
+  bool failed = true;
+  EXPECT_EQ(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), "77", failed),
+            (std::vector<int>{3, 4, 5, 6, 7, 8}));
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), "CAROL", failed),
+            (std::vector<int>{6, 9}));
+  EXPECT_TRUE(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), "", failed).empty());
+}
+
+TEST_P(UserCommandsTest, RelatedUsersAreThoseEqualInEveryChosenGroup) {
+  UserRecord a = Named("Team A", 100, 1), b = Named("Team A2", 100, 2), c = Named("Team B", 200, 3);
+  a.doorGroup = b.doorGroup = 4;
+  c.doorGroup = 4;
+  Put(20, a);
+  Put(21, b);
+  Put(22, c);
+  UserFieldGroups validity;
+  validity.validity = true;  // compares the card's site
+  bool failed = true;
+  EXPECT_EQ(FindRelatedUsers(m_store, Conn(), 0, 100, a, validity, failed), (std::vector<int>{20, 21}));
+  UserFieldGroups namesAndDoors;
+  namesAndDoors.names = true;
+  namesAndDoors.doorGroup = true;
+  EXPECT_EQ(FindRelatedUsers(m_store, Conn(), 0, 100, Named("Team", 0, 0), namesAndDoors, failed),
+            std::vector<int>{});
+  UserRecord team = Named("Team", 0, 0);
+  team.doorGroup = 4;
+  EXPECT_EQ(FindRelatedUsers(m_store, Conn(), 0, 100, team, namesAndDoors, failed),
+            (std::vector<int>{20, 21, 22}));
+  EXPECT_FALSE(failed);
+}
+
+TEST_P(UserCommandsTest, FillRangeCountsCardNumbersUpWithTheCarryAndCopiesOnlyChosenGroups) {
+  Put(11, Named("Own Name", 0, 0));
+  UserRecord current = Named("Template", 100, 5);
+  current.timeZone = 9;
+  UserFieldGroups groups;
+  groups.cardPin = true;
+  groups.timeZone = true;
+  int last = 12;
+  ASSERT_TRUE(FillUserRange(m_store, Conn(), 10, last, kUsers, current, groups));
+  const std::pair<int, uint16_t> codes[] = {{10, 5}, {11, 6}, {12, 7}};
+  for (const auto& [address, code] : codes) {
+    EXPECT_EQ(Stored(address).tag1, 100) << address;
+    EXPECT_EQ(Stored(address).tag0, code) << address;
+    EXPECT_EQ(Stored(address).timeZone, 9) << address;
+  }
+  EXPECT_EQ(LoadU16Field(Stored(11).name), "Own Name");  // names were not chosen
+  EXPECT_EQ(Stored(13).tag0, 0);
+
+  current.tag0 = 65535;  // the next user gets site 101, code 0
+  last = kUsers + 10;    // cut to the last address
+  ASSERT_TRUE(FillUserRange(m_store, Conn(), kUsers - 2, last, kUsers, current, groups));
+  EXPECT_EQ(last, kUsers - 1);
+  EXPECT_EQ(Stored(kUsers - 1).tag1, 101);
+  EXPECT_EQ(Stored(kUsers - 1).tag0, 0);
+}
+
+TEST_P(UserCommandsTest, SaveUserFileAsWritesFiftyThousandRecordsAndTheDepartmentTables) {
+  m_store.m_nMaxUsers = 3000;
+  Put(2999, Named("Last", 4, 4));
+  auto editor = OpenEditor();
+  ASSERT_TRUE(editor->RenameDepartment(3, "Sales"));
+  const std::string path = Data("copy.usr");
+  ASSERT_TRUE(editor->SaveUserFileAs(wxString::FromUTF8(path)));
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 50000 * sizeof(UserRecord));
+  UserRecord last;
+  std::memcpy(&last, bytes.data() + 2999 * sizeof last, sizeof last);
+  EXPECT_EQ(LoadU16Field(last.name), "Last");
+  EXPECT_EQ(bytes.find_first_not_of('\0', 3000 * sizeof last), std::string::npos);
+  struct stat dep {};
+  ASSERT_EQ(::stat((path + "dep").c_str(), &dep), 0);
+  EXPECT_EQ(size_t(dep.st_size), sizeof(DepartmentNames));
+  ASSERT_EQ(::stat((path + "dep2").c_str(), &dep), 0);
+  EXPECT_NE(::stat((path + ".part").c_str(), &dep), 0);
+  DepartmentNames stored{};
+  ASSERT_TRUE(m_store.ReadDepartments(stored));
+  EXPECT_EQ(LoadU16Field(stored[3]), "Dep_03");  // the running tables are not written by the copy,
+  ASSERT_TRUE(editor->Close());            // but the rename is still due for them
+  ASSERT_TRUE(m_store.ReadDepartments(stored));
+  EXPECT_EQ(LoadU16Field(stored[3]), "Sales");
+}
+
+TEST_P(UserCommandsTest, SaveUserFileAsRefusesAnUnwritableFolderAndTheRunningUserFile) {
+  Put(5, Named("Kept", 5, 5));
+  auto editor = OpenEditor();
+  EXPECT_FALSE(editor->SaveUserFileAs(wxString::FromUTF8(Data("missing/copy.usr"))));
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  const wxString running = AppProfile().GetProfileString("Files", "UserCards", wxString());
+  ASSERT_FALSE(running.empty());
+  EXPECT_FALSE(editor->SaveUserFileAs(running));
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
+  EXPECT_EQ(LoadU16Field(Stored(5).name), "Kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UserCommandsTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
+
+}  // namespace
+}  // namespace vigil::test
