@@ -10,6 +10,7 @@
 #include "app/control_commands.h"
 #include "app/picture_command.h"
 #include "app/punch_export_commands.h"
+#include "app/worker/program_worker.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "attendance/worktime/ui/work_time_windows.h"
@@ -115,6 +116,8 @@ void BindToolCommands(CMainFrame& frame) {
     context.loadNetwork = [&app] { app.m_jsonClient.ConnectAndLoadNetwork(false); };
     RunLiftFloorsPerLift(&frame, std::move(context));
   }, ID_SET_LIFT_FLOORS);
+  // The scheduled punch export and card text jobs, stopped when the window goes.
+  frame.KeepWithWindow(StartProgramWorker());
 }
 
 }  // namespace vigil
