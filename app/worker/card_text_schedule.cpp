@@ -32,6 +32,15 @@ CardTextSchedule LoadCardTextSchedule(const Profile& profile) {
   return schedule;
 }
 
+CardJobResult CardImportJobResult(const CardTextImportResult& imported) {
+  CardJobResult result;
+  result.ok = imported.opened && imported.failure.empty();
+  result.message = imported.failure;
+  for (const TextFormError& passed : imported.passedOver)
+    result.message += (result.message.empty() ? "" : "\n") + passed.Describe();
+  return result;
+}
+
 CardImportOutcome RunScheduledCardImport(const wxString& path, const CardTextJob& import, wxString& message) {
   struct stat info {};
   if (path.empty() || ::stat(path.utf8_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)

@@ -3,6 +3,8 @@
 // the day and its export at up to six, as the profile section "Settings" sets them. The
 // imported file is removed only after an import that succeeded, so a failed import
 // leaves it for the operator (or the next scheduled import).
+#include "access/cardtext/card_text_import.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -32,6 +34,10 @@ struct CardJobResult {
   bool ok = false;
   wxString message;  // why it failed, or what a successful job passed over; may be empty
 };
+
+// An import succeeded when the file was read to its end and every user it gave was
+// stored; the lines it passed over are named in the message.
+CardJobResult CardImportJobResult(const CardTextImportResult& imported);
 
 using CardTextJob = std::function<CardJobResult(const wxString& path)>;
 

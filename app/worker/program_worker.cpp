@@ -50,10 +50,7 @@ CardJobResult ImportCards(const wxString& path) {
   const CardTextLayout layout = LoadCardTextLayout(AppProfile());
   const int userCount = std::min(app.m_nMaxUsers, kUserFileRecords);
   const CardTextImportResult imported = ImportUserText({app, app.m_odbc, layout, names, userCount, {}, 500}, path);
-  CardJobResult result;
-  result.ok = imported.opened && imported.failure.empty();
-  result.message = imported.opened ? imported.failure : "The file cannot be opened.";
-  for (const TextFormError& passed : imported.passedOver) result.message += "\n" + passed.Describe();
+  CardJobResult result = CardImportJobResult(imported);
   const wxString namesError = StoreChangedNames(app, tables, names);
   if (!namesError.empty()) {
     result.ok = false;
