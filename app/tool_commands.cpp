@@ -117,7 +117,7 @@ void BindToolCommands(CMainFrame& frame) {
     RunLiftFloorsPerLift(&frame, std::move(context));
   }, ID_SET_LIFT_FLOORS);
   // The scheduled punch export and card text jobs, stopped when the window goes.
-  frame.KeepWithWindow(StartProgramWorker());
+  frame.KeepWithWindow(StartProgramWorker([] { return wxDateTime::Now(); }));
 }
 
 }  // namespace vigil

@@ -78,7 +78,7 @@ class ProgramWorker {
     if (m_connection.IsConnected()) m_connection.Close();
   }
 
-  void Start() {
+  void Start(std::function<wxDateTime()> clock) {
     CClientApp& app = theApp();
     if (app.m_bDbMode) {
       // A connection that does not open leaves the punch export reading nothing; the
@@ -86,7 +86,7 @@ class ProgramWorker {
       m_connection.CopySettingsFrom(app.m_odbc);
       m_connection.Connect(app.m_odbc.GetUserName(), app.m_odbc.GetPassword());
     }
-    m_worker.Start([] { return wxDateTime::Now(); });
+    m_worker.Start(std::move(clock));
   }
 
  private:
@@ -122,9 +122,9 @@ class ProgramWorker {
 
 }  // namespace
 
-std::shared_ptr<void> StartProgramWorker() {
+std::shared_ptr<void> StartProgramWorker(std::function<wxDateTime()> clock) {
   auto worker = std::make_shared<ProgramWorker>();
-  worker->Start();
+  worker->Start(std::move(clock));
   return worker;
 }
 

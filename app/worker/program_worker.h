@@ -4,10 +4,14 @@
 // the network table run on the UI thread, its failures shown there. The returned object
 // stops and joins the worker when it goes, so the window that keeps it ends the worker
 // before the record store goes.
+#include <wx/datetime.h>
+
+#include <functional>
 #include <memory>
 
 namespace vigil {
 
-std::shared_ptr<void> StartProgramWorker();
+// `clock` gives the local time of each pass.
+std::shared_ptr<void> StartProgramWorker(std::function<wxDateTime()> clock);
 
 }  // namespace vigil
