@@ -34,7 +34,8 @@ bool ReadNameTables(CClientApp& app, NameTables& tables) {
 
 // Stores the tables an import gave new names; the text of what could not be stored.
 wxString StoreChangedNames(CClientApp& app, const NameTables& tables, const CardNameTables& view) {
-  if (view.departmentsChanged && !app.WriteDepartments(tables.departments)) return "The department names were not stored.";
+  if (view.departmentsChanged && !app.WriteDepartments(tables.departments))
+    return "The department names were not stored.";
   if (view.secondDepartmentsChanged && !app.WriteSecondDepartments(tables.secondDepartments))
     return "The second department names were not stored.";
   if (view.dutiesChanged && !app.WriteDutyNames(tables.duties)) return "The duty names were not stored.";
@@ -103,8 +104,10 @@ class ProgramWorker {
     };
     services.importCards = [this](const wxString& path) { return OnUiThread(ImportCards, path); };
     services.exportCards = [this](const wxString& path) { return OnUiThread(ExportCards, path); };
-    services.report = [](const wxString& text) {
-      if (wxTheApp) wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
+    // A job given up because the program closes is not reported to an operator who is
+    // leaving.
+    services.report = [this](const wxString& text) {
+      if (wxTheApp && !m_closing) wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
     };
     return services;
   }
