@@ -2,7 +2,12 @@
 
 #include "app/worker/scheduled_punch_export.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 namespace vigil {
@@ -12,6 +17,8 @@ namespace {
 constexpr int kMinutesPerDay = 1440;
 // From 23:56 the day's scheduled work is over.
 constexpr int kQuietFrom = 1436;
+// The niceness of the worker's thread: the lowest priority.
+constexpr int kIdleNice = 19;
 
 long DayNumber(const wxDateTime& time) { return static_cast<long>(time.GetDateOnly().GetJDN()); }
 
@@ -105,6 +112,9 @@ void ScheduledWorker::Stop() {
 }
 
 void ScheduledWorker::Loop(const std::function<wxDateTime()>& clock) {
+  // The scheduled jobs give way to the operator's work.
+  if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kIdleNice) != 0)
+    Report("The scheduled exports run at normal priority: " + SystemErrorText(errno));
   std::unique_lock<std::mutex> lock(m_mutex);
   while (!m_stop) {
     lock.unlock();

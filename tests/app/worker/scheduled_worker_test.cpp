@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -240,9 +241,11 @@ TEST_F(ScheduledWorkerTest, NewDayStartsAfreshWhenTheLastMinutesWereMissed) {
   std::condition_variable changed;
   wxDateTime now = At(10, 23, 50);
   bool uiBusy = false, uiReleased = false;
+  int workerNice = 0;
   WorkerServices services = Services();
   services.importCards = [&](const wxString&) {
     std::unique_lock<std::mutex> lock(mutex);
+    workerNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
     uiBusy = true;
     changed.notify_all();
     changed.wait(lock, [&] { return uiReleased; });
@@ -270,6 +273,8 @@ TEST_F(ScheduledWorkerTest, NewDayStartsAfreshWhenTheLastMinutesWereMissed) {
   worker.Stop();
   EXPECT_EQ(FileLines(ExportFile(11)), LinesOf(day11));
   EXPECT_TRUE(reports.empty());
+  // The worker's thread runs at the lowest priority.
+  EXPECT_EQ(workerNice, 19);
 }
 
 }  // namespace
