@@ -11,6 +11,7 @@
 #include "app/floor_plan_registration.h"
 #include "app/picture_command.h"
 #include "app/punch_export_commands.h"
+#include "app/worker/program_worker.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "attendance/worktime/ui/work_time_windows.h"
@@ -124,6 +125,8 @@ void BindToolCommands(CMainFrame& frame) {
   }, ID_SET_LIFT_FLOORS);
   // The floor plans' File-menu commands: a new plan, open a plan.
   BindFloorPlanCommands(frame);
+  // The scheduled punch export and card text jobs, stopped when the window goes.
+  frame.KeepWithWindow(StartProgramWorker([] { return wxDateTime::Now(); }));
 }
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 #include <wx/generic/msgdlgg.h>
 
 namespace vigil {
@@ -32,6 +33,12 @@ long DialogStyle(unsigned style) {
 }
 
 int ShowDialog(const MessageRequest& request) {
+  // Windows belong to the UI thread: a box asked for by another thread is shown there
+  // later, and the asking thread goes on as if the box had been closed.
+  if (!wxThread::IsMain()) {
+    if (wxTheApp) wxTheApp->CallAfter([request] { ShowDialog(request); });
+    return ClosedBoxAnswer(request.style);
+  }
   const unsigned buttons = request.style & MB_BUTTON_MASK;
   wxString caption = request.caption.empty() && wxTheApp ? wxTheApp->GetAppDisplayName()
                                                           : request.caption;

@@ -1,0 +1,30 @@
+#pragma once
+// The scheduled punch export's runs: a full run exports yesterday into a fresh file and
+// then today; an incremental run appends today's punches after the last one exported.
+// The caller holds the export semaphore for the whole run.
+#include "app/worker/punch_schedule.h"
+#include "attendance/export/punch_export_drivers.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+namespace vigil {
+
+struct PunchRunResult {
+  size_t written = 0;  // lines written
+  size_t failed = 0;   // lines that could not be written
+  wxString error;      // the first failure, when any
+};
+
+// Runs `run` for the day `today`, reading events from `source`; `state` keeps where
+// today's export stands for the next incremental run.
+PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, const AttendanceSettings& settings,
+                                       PunchLookup& lookup, const PunchEventSource& source,
+                                       PunchRepeatState& state);
+
+// The message that tells the operator a scheduled run did not write every line; empty
+// when it did.
+wxString ScheduledPunchExportMessage(const PunchRunResult& result);
+
+}  // namespace vigil

@@ -1,0 +1,131 @@
+// The program's worker with the program's application object, record store (file mode)
+// and server link to the stand-in, on a clock of the test's own: at its minute the
+// punch export writes the day's export file from the worker thread, and the card import
+// runs on the UI thread (after a reload of the network table), stores the user and
+// removes the file. Releasing the worker ends its thread.
+#include "access/cardtext/card_text_export.h"
+#include "app/punch_export_commands.h"
+#include "app/worker/program_worker.h"
+#include "link/area_node_table.h"
+#include "platform/named_semaphore.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+#include "private_x_server.h"
+#include "punch_test_support.h"
+#include "shell/client_app.h"
+#include "sim_process.h"
+#include "test_deadline.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace vigil {
+namespace {
+
+constexpr int kAddress = 7;
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
+  test::TempDir dir;
+  test::SimProcess sim(dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})");
+  ASSERT_TRUE(sim.Running());
+  test::UseTestProfile(dir);
+  Profile& profile = AppProfile();
+  profile.WriteProfileInt("Settings", "ATT_CHK_AUTOTEXT", 1);
+  profile.WriteProfileInt("Settings", "ATT_AUTOTEXT_TIME", 9 * 60);
+  profile.WriteProfileInt("Settings", "CARD_CHK_AUTOIMPORT", 1);
+  profile.WriteProfileInt("Settings", "CARD_TIME_AUTOIMPORT", 9 * 60);
+  profile.WriteProfileString("Settings", "CARD_TEXT_PathName", wxString::FromUTF8(dir.File("data/")));
+  profile.WriteProfileString("Settings", "CARD_TEXT_FileName", "UserCard.TXT");
+  profile.WriteProfileInt("Settings", "CARD_IMPORT_START", kAddress);
+  profile.WriteProfileInt("Settings", "CARD_IMPORT_END", kAddress);
+
+  CClientApp& app = theApp();
+  auto table = std::make_unique<AreaNodeTable>();
+  g_pAreaNodeTable = table.get();
+  app.m_linkState.m_strServerPort = sim.PortText();
+  app.m_jsonClient.SetNetworkTable(table.get());
+  app.m_jsonClient.SetProfile(&profile);
+  app.m_nMaxUsers = 200;
+  ASSERT_TRUE(app.InitUserFile());
+  ASSERT_TRUE(app.InitDoorMap(app.m_odbc));
+  ASSERT_TRUE(app.InitDepartments());
+  ASSERT_TRUE(app.InitDutyNames());
+
+  // The card text file of user 7, whose record is then emptied.
+  UserRecord rec{};
+  FillBlankUserRecord(rec);
+  rec.tag0 = 4321;
+  rec.accMode = 0x40;
+  StoreU16Field(rec.name, "Scheduled Import");
+  ASSERT_TRUE(app.WriteUserRecord(app.m_odbc, kAddress, rec));
+  DepartmentNames departments = {}, second = {};
+  DutyNames duties = {};
+  wxString error;
+  const std::string cardFile = dir.File("data/UserCard.TXT");
+  ASSERT_TRUE(ExportUserText(app, app.m_odbc, LoadCardTextLayout(profile), {departments, second, duties},
+                             wxString::FromUTF8(cardFile), -1, error))
+      << error;
+  FillBlankUserRecord(rec);
+  ASSERT_TRUE(app.WriteUserRecord(app.m_odbc, kAddress, rec));
+
+  // Today's day file holds one punch (2024-05-10 08:30:15).
+  const EventRecord punch = test::ExamplePunch();
+  test::WriteFileBytes(dir.File("events/20240510.msg"),
+                       std::string(reinterpret_cast<const char*>(&punch), sizeof punch));
+  const std::string exportFile = dir.File("data/20240510.txt");
+
+  NamedSemaphore semaphore;
+  NamedSemaphore::Remove(ProgramPunchExportSemaphore());
+  ASSERT_TRUE(semaphore.Create(ProgramPunchExportSemaphore(), 1)) << semaphore.LastError();
+
+  std::shared_ptr<void> worker = StartProgramWorker([] { return wxDateTime(10, wxDateTime::May, 2024, 9, 0, 0); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((Exists(cardFile) || !Exists(exportFile)) && std::chrono::steady_clock::now() < deadline) {
+    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  worker.reset();
+
+  EXPECT_FALSE(Exists(cardFile)) << "the card text file was not imported";
+  ASSERT_TRUE(Exists(exportFile)) << "the punch export did not run";
+  EXPECT_EQ(test::FileLines(exportFile).size(), 1u);
+  ASSERT_TRUE(app.ReadUserRecord(app.m_odbc, kAddress, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Scheduled Import");
+  // The reload went through the program's link to the stand-in.
+  EXPECT_EQ(table->area[0].NetFamily[1], 5);
+  NamedSemaphore::Remove(ProgramPunchExportSemaphore());
+  g_pAreaNodeTable = nullptr;
+}
+
+}  // namespace
+}  // namespace vigil
+
+vigil::CClientApp& wxGetApp() { return *static_cast<vigil::CClientApp*>(wxTheApp); }
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  vigil::test::InstallTestDeadline(120);
+  vigil::test::PrivateXServer server;
+  if (!server.Start()) std::cerr << "no private Xvfb; using DISPLAY as it is\n";
+  wxApp::SetInstance(new vigil::CClientApp);
+  if (!wxEntryStart(argc, argv)) {
+    std::cerr << "cannot start wxWidgets (no display?)\n";
+    return 1;
+  }
+  delete wxLog::SetActiveTarget(new wxLogStream(&std::cerr));
+  const int rc = RUN_ALL_TESTS();
+  wxEntryCleanup();
+  return rc;
+}
