@@ -1,5 +1,6 @@
 #include "app/worker/scheduled_punch_export.h"
 
+#include "attendance/export/punch_sorting.h"
 #include "datastore/records/record_event.h"
 #include "eventlog/reader/event_reader.h"
 
@@ -41,9 +42,11 @@ PunchDay DayBefore(const PunchDay& day) {
   return {date.GetYear(), date.GetMonth() + 1, date.GetDay()};
 }
 
-// Exports every punch of `day` into a fresh export file.
+// Exports `day` into a fresh export file: every punch, or the punches picked per user
+// when the settings sort.
 void ExportWholeDay(const PunchDay& day, CEventReader& reader, const EventRecord& buffer,
-                    CTimeClockExporter& exporter, ZOdbcConnection& conn, RunRecorder& recorder) {
+                    CTimeClockExporter& exporter, const AttendanceSettings& settings, ZOdbcConnection& conn,
+                    RunRecorder& recorder) {
   reader.SetDateRange(day.year, day.month, day.day, day.year, day.month, day.day);
   if (!exporter.PrepareOutputFile(day.year, day.month, day.day, false, false)) {
     recorder.Failure(false);
@@ -51,7 +54,7 @@ void ExportWholeDay(const PunchDay& day, CEventReader& reader, const EventRecord
       if (exporter.FormatLine(buffer)) recorder.Line(PunchLineResult::Failed);
     return;
   }
-  while (reader.ReadNext(conn) == 1) recorder.Line(exporter.WriteRecordLine(buffer));
+  ExportPunchDay(reader, conn, buffer, exporter, settings, [&](PunchLineResult line) { recorder.Line(line); });
   recorder.Failure(exporter.FinishOutputFile());
 }
 
@@ -69,7 +72,7 @@ PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, cons
   ZOdbcConnection& conn = source.conn ? *source.conn : unused;
 
   if (run == PunchRun::Full) {
-    ExportWholeDay(DayBefore(today), reader, buffer, exporter, conn, recorder);
+    ExportWholeDay(DayBefore(today), reader, buffer, exporter, settings, conn, recorder);
     state.lastSecond = 0;
     state.cursor = 0;
   }

@@ -30,23 +30,6 @@ void NoteFailure(PunchConversionResult& result, bool ok, const CTimeClockExporte
   if (!ok && result.error.empty()) result.error = exporter.LastError();
 }
 
-// Exports the day the reader is set to: every punch as read, or, for a sorted export,
-// the punches picked per user by the sorting list.
-void ExportDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer, CTimeClockExporter& exporter,
-               const AttendanceSettings& settings, PunchConversionResult& result) {
-  const auto note = [&](PunchLineResult line) { Note(result, line, exporter); };
-  if (!IsSortedPunchExport(settings)) {
-    while (reader.ReadNext(conn) == 1) note(exporter.WriteRecordLine(buffer));
-    return;
-  }
-  CMessageSorting sorting;
-  const bool perClass = settings.checkZoneRange == 1;
-  while (reader.ReadNext(conn) == 1)
-    if (exporter.Accepts(buffer) && HasPunchDateTime(buffer))
-      sorting.Insert(MakePunchSortNode(settings, buffer, reader.GetCursor()), perClass);
-  WriteSortedPunches(sorting, exporter, note);
-}
-
 }  // namespace
 
 PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const AttendanceSettings& settings,
@@ -88,7 +71,8 @@ PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const Att
     // When the file cannot be prepared, each line of the day fails and is counted so.
     const bool prepared = exporter.PrepareOutputFile(y, m, d, true, false);
     NoteFailure(result, prepared, exporter);
-    ExportDay(reader, conn, buffer, exporter, settings, result);
+    ExportPunchDay(reader, conn, buffer, exporter, settings,
+                   [&](PunchLineResult line) { Note(result, line, exporter); });
     if (prepared) NoteFailure(result, exporter.FinishOutputFile(), exporter);
     day += wxDateSpan::Day();
   } while (day.IsEarlierThan(last) || day.IsSameDate(last));

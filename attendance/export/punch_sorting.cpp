@@ -1,5 +1,7 @@
 #include "attendance/export/punch_sorting.h"
 
+#include "eventlog/reader/event_reader.h"
+
 namespace vigil {
 
 bool IsSortedPunchExport(const AttendanceSettings& settings) {
@@ -54,6 +56,21 @@ void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& expo
     }
     note(exporter.WriteRecordLine(node.record, outTime));
   });
+}
+
+void ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
+                    CTimeClockExporter& exporter, const AttendanceSettings& settings,
+                    const std::function<void(PunchLineResult)>& note) {
+  if (!IsSortedPunchExport(settings)) {
+    while (reader.ReadNext(conn) == 1) note(exporter.WriteRecordLine(buffer));
+    return;
+  }
+  CMessageSorting sorting;
+  const bool perClass = settings.checkZoneRange == 1;
+  while (reader.ReadNext(conn) == 1)
+    if (exporter.Accepts(buffer) && HasPunchDateTime(buffer))
+      sorting.Insert(MakePunchSortNode(settings, buffer, reader.GetCursor()), perClass);
+  WriteSortedPunches(sorting, exporter, note);
 }
 
 }  // namespace vigil

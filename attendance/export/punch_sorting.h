@@ -12,6 +12,9 @@
 
 namespace vigil {
 
+class CEventReader;
+class ZOdbcConnection;
+
 // True when a day's punches are picked per user before they are written.
 bool IsSortedPunchExport(const AttendanceSettings& settings);
 
@@ -38,5 +41,11 @@ MessageSortNode MakePunchSortNode(const AttendanceSettings& settings, const Even
 // follower). `note` receives the result of every line.
 void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& exporter,
                         const std::function<void(PunchLineResult)>& note);
+
+// Exports the day `reader` is set to through `exporter`: every punch as read or, for a
+// sorted export, the punches picked per user. `note` receives the result of every line.
+void ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
+                    CTimeClockExporter& exporter, const AttendanceSettings& settings,
+                    const std::function<void(PunchLineResult)>& note);
 
 }  // namespace vigil

@@ -158,6 +158,21 @@ TEST_F(ScheduledWorkerTest, FullRunThenIncrements) {
   EXPECT_TRUE(reports.empty());
 }
 
+// With "ATT_CHK_SORTUSER" the full run's export of yesterday keeps each user's first and
+// last punch; today's file goes on taking every punch.
+TEST_F(ScheduledWorkerTest, FullRunSortsYesterdayWhenTheSettingsSort) {
+  AppProfile().WriteProfileInt("Settings", "ATT_CHK_SORTUSER", 1);
+  const std::vector<EventRecord> yesterday = {Punch(9, 8 * 3600), Punch(9, 12 * 3600), Punch(9, 17 * 3600)};
+  AppendDay(9, yesterday);
+  const std::vector<EventRecord> today = {Punch(10, 10), Punch(10, 20 * 60), Punch(10, 40 * 60)};
+  AppendDay(10, today);
+  ScheduledWorker worker(Services());
+  EXPECT_EQ(worker.Pass(At(10, 1, 0)), Outcome::Ran);
+  EXPECT_EQ(FileLines(ExportFile(9)), LinesOf({yesterday[0], yesterday[2]}));
+  EXPECT_EQ(FileLines(ExportFile(10)), LinesOf(today));
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(ScheduledWorkerTest, NothingInTheQuietMinutesBeforeMidnight) {
   Profile& profile = AppProfile();
   profile.WriteProfileInt("Settings", "ATT_CHK_AUTOTEXT_REP", 0);
