@@ -29,6 +29,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.lookup = lookup.get();
   context.live = &EventLogLiveActions();
   context.reportMode = [] { return theApp().m_nReportMode; };
+  context.setReportMode = [](int mode) { theApp().m_nReportMode = mode; };
   context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
   context.liveRecord = MakeLivePunchExport();
   SetEventViewContext(std::move(context));

@@ -14,6 +14,8 @@
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
+#include "eventlog/report/ui/view_navigation.h"
+#include "eventlog/report/ui/view_printing.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -32,6 +34,10 @@ namespace {
 
 constexpr int kFontCommand = 33016;
 constexpr int kUserEventCommand = 33096;
+constexpr int kPrintCommand = 57607;
+constexpr int kPrevCommand = 33027;
+constexpr int kNextCommand = 33028;
+constexpr int kSearchViewType = 5;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
@@ -62,6 +68,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMsgView, wxView);
 wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kFontCommand, CMsgView::OnFont)
   EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
+  EVT_MENU(kPrintCommand, CMsgView::OnPrintList)
+  EVT_MENU(kPrevCommand, CMsgView::OnPrevUser)
+  EVT_MENU(kNextCommand, CMsgView::OnNextUser)
+  EVT_UPDATE_UI(kPrevCommand, CMsgView::OnUpdateNeighbour)
+  EVT_UPDATE_UI(kNextCommand, CMsgView::OnUpdateNeighbour)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -78,6 +89,7 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
   if (!parent) return false;
   m_frame = new CMsgFrame(doc, this, parent);
   m_list = new EventListCtrl(m_frame, m_rows);
+  m_list->Bind(wxEVT_RIGHT_DCLICK, &CMsgView::OnRightDoubleClick, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_list, 1, wxEXPAND);
   m_frame->SetSizer(sizer);
@@ -315,6 +327,36 @@ void CMsgView::OnUserEvent(wxCommandEvent&) {
   sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
   DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));
   dialog.ShowModal();
+}
+
+void CMsgView::OnPrintList(wxCommandEvent&) {
+  CMsgDoc* doc = Document();
+  if (!doc || doc->m_nViewType == kSearchViewType) return;
+  wxPrinter printer;
+  PrintView(*this, printer, true);
+}
+
+void CMsgView::OnPrevUser(wxCommandEvent&) { OpenNeighbour(*this, -1); }
+
+void CMsgView::OnNextUser(wxCommandEvent&) { OpenNeighbour(*this, +1); }
+
+void CMsgView::OnUpdateNeighbour(wxUpdateUIEvent& event) {
+  event.Enable(Document() && CanOpenNeighbour(Document()->m_nViewType));
+}
+
+void CMsgView::OnRightDoubleClick(wxMouseEvent& event) {
+  event.Skip();
+  CMsgDoc* doc = Document();
+  if (!doc || (doc->m_nViewType != 0 && doc->m_nViewType != 4)) return;
+  if (!doc->m_state.options.CardOnly || !doc->m_state.options.CardSort) return;
+  // Any column of a row counts as that row.
+  int flags = 0;
+  const long row = m_list->HitTest(wxPoint(2, event.GetPosition().y), flags);
+  if (row < 0 || size_t(row) >= m_rows.Count()) return;
+  // The table's row count is where the next decoded row goes, so it follows the list.
+  m_rows.DeleteRow(size_t(row));
+  m_list->SyncRowCount();
+  m_list->Refresh();
 }
 
 }  // namespace vigil

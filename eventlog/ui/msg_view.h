@@ -70,6 +70,15 @@ class CMsgView : public wxView {
   void OnFont(wxCommandEvent& event);
   // The swipe check of a day (DlgUserEvent), modal.
   void OnUserEvent(wxCommandEvent& event);
+  // Prints the list with the print dialog; a search list is not printed.
+  void OnPrintList(wxCommandEvent& event);
+  // The neighbouring day or user in another window.
+  void OnPrevUser(wxCommandEvent& event);
+  void OnNextUser(wxCommandEvent& event);
+  void OnUpdateNeighbour(wxUpdateUIEvent& event);
+  // In an event list sorted by user within the user range, takes the row out of the
+  // list (not out of the day's events); rows added later follow the remaining ones.
+  void OnRightDoubleClick(wxMouseEvent& event);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;

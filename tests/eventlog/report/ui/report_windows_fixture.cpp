@@ -26,6 +26,7 @@ void ReportWindows::SetUp() {
   context.store = &store;
   context.lookup = &month.lookup;
   context.reportMode = [this] { return reportMode; };
+  context.setReportMode = [this](int mode) { reportMode = mode; };
   context.parentFrame = [this] { return static_cast<wxMDIParentFrame*>(parent); };
   SetEventViewContext(std::move(context));
   manager = std::make_unique<wxDocManager>();
