@@ -13,6 +13,7 @@
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
+#include "eventlog/report/ui/daily_row_edit.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/view_navigation.h"
 #include "eventlog/report/ui/view_printing.h"
@@ -90,6 +91,7 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
   m_frame = new CMsgFrame(doc, this, parent);
   m_list = new EventListCtrl(m_frame, m_rows);
   m_list->Bind(wxEVT_RIGHT_DCLICK, &CMsgView::OnRightDoubleClick, this);
+  m_list->Bind(wxEVT_LEFT_DCLICK, &CMsgView::OnLeftDoubleClick, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_list, 1, wxEXPAND);
   m_frame->SetSizer(sizer);
@@ -357,6 +359,16 @@ void CMsgView::OnRightDoubleClick(wxMouseEvent& event) {
   m_rows.DeleteRow(size_t(row));
   m_list->SyncRowCount();
   m_list->Refresh();
+}
+
+void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {
+  event.Skip();
+  CMsgDoc* doc = Document();
+  if (!doc || doc->m_nViewType != 1 || !m_bFilled) return;
+  int flags = 0;
+  const long row = m_list->HitTest(event.GetPosition(), flags);
+  if (row < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return;
+  if (EditDailyRow(*this, row)) FillReport();
 }
 
 }  // namespace vigil

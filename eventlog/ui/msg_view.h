@@ -79,6 +79,9 @@ class CMsgView : public wxView {
   // In an event list sorted by user within the user range, takes the row out of the
   // list (not out of the day's events); rows added later follow the remaining ones.
   void OnRightDoubleClick(wxMouseEvent& event);
+  // In the daily attendance list, edits the row's attendance record and shows the list
+  // anew when it was written.
+  void OnLeftDoubleClick(wxMouseEvent& event);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;

@@ -3,6 +3,7 @@
 // monthly report moves to the user chosen in the picker; and a right double click that
 // takes a row out of a user-sorted event list.
 #include "../../../widgets/gui_test_support.h"
+#include "attendance/onduty/ui/edit_onduty_dialog.h"
 #include "eventlog/report/ui/next_user_dialog.h"
 #include "eventlog/ui/event_list_ctrl.h"
 #include "platform/profile.h"
@@ -111,6 +112,27 @@ TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
     manager->CloseDocuments(true);
     DispatchPending();
   }
+}
+
+TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.dut"), ID_FILE_DAILY_REPORT));
+  CMsgView* view = ViewOf(1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  const std::string before = ReadFileBytes(dir.File("20260302.dut"));
+  std::vector<std::string> opened;
+  OnEveryDialog cancel([&opened](wxDialog* shown) {
+    opened.push_back(dynamic_cast<CEditOnduty*>(shown) ? "attendance record" : "other");
+    shown->EndModal(wxID_CANCEL);
+  });
+  wxRect first;
+  ASSERT_TRUE(view->List()->GetItemRect(0, first));
+  wxMouseEvent click(wxEVT_LEFT_DCLICK);
+  click.SetPosition(wxPoint(first.x + 10, first.y + first.height / 2));
+  click.SetEventObject(view->List());
+  view->List()->ProcessWindowEvent(click);
+  EXPECT_EQ(opened, std::vector<std::string>{"attendance record"});
+  EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
 }
 
 }  // namespace
