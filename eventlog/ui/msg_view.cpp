@@ -14,6 +14,9 @@
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog/report/ui/daily_row_edit.h"
+#include "eventlog/report/ui/msg_view_sel.h"
+#include "eventlog/report/report_range.h"
+#include "eventlog/view/report_options_profile.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/view_navigation.h"
 #include "eventlog/report/ui/view_printing.h"
@@ -36,6 +39,7 @@ namespace {
 constexpr int kFontCommand = 33016;
 constexpr int kUserEventCommand = 33096;
 constexpr int kPrintCommand = 57607;
+constexpr int kOptionsCommand = 33026;
 constexpr int kPrevCommand = 33027;
 constexpr int kNextCommand = 33028;
 constexpr int kSearchViewType = 5;
@@ -70,6 +74,7 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kFontCommand, CMsgView::OnFont)
   EVT_MENU(kUserEventCommand, CMsgView::OnUserEvent)
   EVT_MENU(kPrintCommand, CMsgView::OnPrintList)
+  EVT_MENU(kOptionsCommand, CMsgView::OnOptions)
   EVT_MENU(kPrevCommand, CMsgView::OnPrevUser)
   EVT_MENU(kNextCommand, CMsgView::OnNextUser)
   EVT_UPDATE_UI(kPrevCommand, CMsgView::OnUpdateNeighbour)
@@ -369,6 +374,39 @@ void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {
   const long row = m_list->HitTest(event.GetPosition(), flags);
   if (row < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return;
   if (EditDailyRow(*this, row)) FillReport();
+}
+
+void CMsgView::OnOptions(wxCommandEvent&) {
+  CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  if (!doc || !context.store || !RunReportOptionsDialog(AppProfile(), *context.store)) return;
+  wxDocManager* manager = doc->GetDocumentManager();
+  wxDocTemplate* docTemplate = doc->GetDocumentTemplate();
+  bool closedThis = false;
+  for (wxDocument* open : manager->GetDocumentsVector()) {
+    auto* report = wxDynamicCast(open, CMsgDoc);
+    if (!report || open->GetDocumentTemplate() != docTemplate) continue;
+    const int type = report->m_nViewType;
+    if (type != 2 && type != 3 && type != 7) continue;
+    closedThis = closedThis || report == doc;
+    manager->CloseDocument(report, true);
+  }
+  if (closedThis) return;
+  Profile& profile = AppProfile();
+  LoadReportOptions(profile, doc->m_state.options);
+  doc->m_range = LoadReportRange(profile);
+  if (doc->m_nViewType == 0) {
+    // A one-day list follows the start date.
+    doc->m_nYear = profile.GetProfileInt("Settings", "YearStr", doc->m_nYear);
+    doc->m_nMonth = profile.GetProfileInt("Settings", "MonthStr", doc->m_nMonth);
+    doc->m_nDay = profile.GetProfileInt("Settings", "DayStr", doc->m_nDay);
+    const wxString path = profile.GetProfileString("Files", "Server") +
+                          wxString::Format("%04d%02d%02d.msg", doc->m_nYear, doc->m_nMonth, doc->m_nDay);
+    doc->SetFilename(path, false);
+    manager->AddFileToHistory(path);
+  }
+  doc->SetTitle(doc->GetReportTitle());
+  FillReport();
 }
 
 }  // namespace vigil

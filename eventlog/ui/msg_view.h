@@ -72,6 +72,10 @@ class CMsgView : public wxView {
   void OnUserEvent(wxCommandEvent& event);
   // Prints the list with the print dialog; a search list is not printed.
   void OnPrintList(wxCommandEvent& event);
+  // The report options dialog; on OK the monthly, statistics and insurance windows
+  // close (the operator opens them again with the new options) and any other report
+  // is filled anew with them.
+  void OnOptions(wxCommandEvent& event);
   // The neighbouring day or user in another window.
   void OnPrevUser(wxCommandEvent& event);
   void OnNextUser(wxCommandEvent& event);

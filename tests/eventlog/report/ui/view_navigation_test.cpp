@@ -4,6 +4,7 @@
 // takes a row out of a user-sorted event list.
 #include "../../../widgets/gui_test_support.h"
 #include "attendance/onduty/ui/edit_onduty_dialog.h"
+#include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/report/ui/next_user_dialog.h"
 #include "eventlog/ui/event_list_ctrl.h"
 #include "platform/profile.h"
@@ -133,6 +134,32 @@ TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
   view->List()->ProcessWindowEvent(click);
   EXPECT_EQ(opened, std::vector<std::string>{"attendance record"});
   EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
+}
+
+TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_MULTI_DAY));
+  CMsgView* days = ViewOf(4);
+  ASSERT_NE(days, nullptr);
+  ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
+  const size_t before = days->Rows().Count();
+  ASSERT_GT(before, 0u);
+  {
+    // Only user 1 now: Alice's events (user 12) leave the list.
+    OnEveryDialog confirm([](wxDialog* shown) {
+      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_END), wxTextCtrl)->ChangeValue("1");
+      wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
+      shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
+    });
+    AppProfile().WriteProfileInt("Settings", "CardOnly", 1);
+    Command(*days, 33026);
+  }
+  DispatchPending();
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nViewType, 4);
+  ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
+  EXPECT_EQ(days->Document()->m_state.options.CardEnd, 1);
+  EXPECT_LT(days->Rows().Count(), before);
 }
 
 }  // namespace
