@@ -32,6 +32,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.lookup = lookup.get();
   context.live = &EventLogLiveActions();
   context.reportMode = [] { return theApp().m_nReportMode; };
+  context.setReportMode = [](int mode) { theApp().m_nReportMode = mode; };
   context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
   context.liveRecord = MakeLivePunchExport();
   context.operatorHasLevel = [](int accessByte) { return g_login.HasLevelFor(accessByte, theApp().m_accessLevels); };

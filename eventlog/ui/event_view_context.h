@@ -22,6 +22,8 @@ struct EventViewContext {
   EventLiveActions* live = nullptr;
   // The view type a document opens with (CClientApp::m_nReportMode).
   std::function<int()> reportMode;
+  // Sets the report mode, so that a document opened next gets that view type.
+  std::function<void(int mode)> setReportMode;
   int serverDutyType = 0;
   // The parent of the event windows; null gives the application's top window.
   std::function<wxMDIParentFrame*()> parentFrame;

@@ -16,8 +16,14 @@
 #include "eventlog/report/convert/day_text_convert.h"
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
 #include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
+#include "eventlog/report/report_range.h"
 #include "eventlog/report/save/ui/save_list_command.h"
+#include "eventlog/report/ui/daily_row_edit.h"
+#include "eventlog/report/ui/msg_view_sel.h"
+#include "eventlog/view/report_options_profile.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
+#include "eventlog/report/ui/view_navigation.h"
+#include "eventlog/report/ui/view_printing.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -42,6 +48,11 @@ constexpr int kConvertToTextCommand = 33034;
 constexpr int kDoorMonitorCommand = 33061;
 // The byte of the operation access table that the saving and converting commands need.
 constexpr int kSaveListAccessByte = 28;
+constexpr int kPrintCommand = 57607;
+constexpr int kOptionsCommand = 33026;
+constexpr int kPrevCommand = 33027;
+constexpr int kNextCommand = 33028;
+constexpr int kSearchViewType = 5;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
@@ -82,6 +93,12 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kConvertToTextCommand, CMsgView::OnConvertToText)
   EVT_UPDATE_UI(kConvertToTextCommand, CMsgView::OnUpdateConvertToText)
   EVT_MENU(kDoorMonitorCommand, CMsgView::OnDoorMonitor)
+  EVT_MENU(kPrintCommand, CMsgView::OnPrintList)
+  EVT_MENU(kOptionsCommand, CMsgView::OnOptions)
+  EVT_MENU(kPrevCommand, CMsgView::OnPrevUser)
+  EVT_MENU(kNextCommand, CMsgView::OnNextUser)
+  EVT_UPDATE_UI(kPrevCommand, CMsgView::OnUpdateNeighbour)
+  EVT_UPDATE_UI(kNextCommand, CMsgView::OnUpdateNeighbour)
 wxEND_EVENT_TABLE()
 
 CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
@@ -98,6 +115,8 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
   if (!parent) return false;
   m_frame = new CMsgFrame(doc, this, parent);
   m_list = new EventListCtrl(m_frame, m_rows);
+  m_list->Bind(wxEVT_RIGHT_DCLICK, &CMsgView::OnRightDoubleClick, this);
+  m_list->Bind(wxEVT_LEFT_DCLICK, &CMsgView::OnLeftDoubleClick, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_list, 1, wxEXPAND);
   m_frame->SetSizer(sizer);
@@ -405,6 +424,79 @@ void CMsgView::OnDoorMonitor(wxCommandEvent&) {
       m_frame, AppProfile(), [lookup](uint8_t area, uint8_t door) { return lookup->GetDoorName(area, door); },
       context.store->m_bHugeDoorGroupMode != 0);
   dialog.ShowModal();
+}
+
+void CMsgView::OnPrintList(wxCommandEvent&) {
+  CMsgDoc* doc = Document();
+  if (!doc || doc->m_nViewType == kSearchViewType) return;
+  wxPrinter printer;
+  PrintView(*this, printer, true);
+}
+
+void CMsgView::OnPrevUser(wxCommandEvent&) { OpenNeighbour(*this, -1); }
+
+void CMsgView::OnNextUser(wxCommandEvent&) { OpenNeighbour(*this, +1); }
+
+void CMsgView::OnUpdateNeighbour(wxUpdateUIEvent& event) {
+  event.Enable(Document() && CanOpenNeighbour(Document()->m_nViewType));
+}
+
+void CMsgView::OnRightDoubleClick(wxMouseEvent& event) {
+  event.Skip();
+  CMsgDoc* doc = Document();
+  if (!doc || (doc->m_nViewType != 0 && doc->m_nViewType != 4)) return;
+  if (!doc->m_state.options.CardOnly || !doc->m_state.options.CardSort) return;
+  // Any column of a row counts as that row.
+  int flags = 0;
+  const long row = m_list->HitTest(wxPoint(2, event.GetPosition().y), flags);
+  if (row < 0 || size_t(row) >= m_rows.Count()) return;
+  // The table's row count is where the next decoded row goes, so it follows the list.
+  m_rows.DeleteRow(size_t(row));
+  m_list->SyncRowCount();
+  m_list->Refresh();
+}
+
+void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {
+  event.Skip();
+  CMsgDoc* doc = Document();
+  if (!doc || doc->m_nViewType != 1 || !m_bFilled) return;
+  int flags = 0;
+  const long row = m_list->HitTest(event.GetPosition(), flags);
+  if (row < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return;
+  if (EditDailyRow(*this, row)) FillReport();
+}
+
+void CMsgView::OnOptions(wxCommandEvent&) {
+  CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  if (!doc || !context.store || !RunReportOptionsDialog(AppProfile(), *context.store)) return;
+  wxDocManager* manager = doc->GetDocumentManager();
+  wxDocTemplate* docTemplate = doc->GetDocumentTemplate();
+  bool closedThis = false;
+  for (wxDocument* open : manager->GetDocumentsVector()) {
+    auto* report = wxDynamicCast(open, CMsgDoc);
+    if (!report || open->GetDocumentTemplate() != docTemplate) continue;
+    const int type = report->m_nViewType;
+    if (type != 2 && type != 3 && type != 7) continue;
+    closedThis = closedThis || report == doc;
+    manager->CloseDocument(report, true);
+  }
+  if (closedThis) return;
+  Profile& profile = AppProfile();
+  LoadReportOptions(profile, doc->m_state.options);
+  doc->m_range = LoadReportRange(profile);
+  if (doc->m_nViewType == 0) {
+    // A one-day list follows the start date.
+    doc->m_nYear = profile.GetProfileInt("Settings", "YearStr", doc->m_nYear);
+    doc->m_nMonth = profile.GetProfileInt("Settings", "MonthStr", doc->m_nMonth);
+    doc->m_nDay = profile.GetProfileInt("Settings", "DayStr", doc->m_nDay);
+    const wxString path = profile.GetProfileString("Files", "Server") +
+                          wxString::Format("%04d%02d%02d.msg", doc->m_nYear, doc->m_nMonth, doc->m_nDay);
+    doc->SetFilename(path, false);
+    manager->AddFileToHistory(path);
+  }
+  doc->SetTitle(doc->GetReportTitle());
+  FillReport();
 }
 
 }  // namespace vigil

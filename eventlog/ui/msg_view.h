@@ -89,6 +89,22 @@ class CMsgView : public wxView {
   void OnUpdateConvertToText(wxUpdateUIEvent& event);
   // The in/out door report's set-up (CDlgDoorMonitor), modal.
   void OnDoorMonitor(wxCommandEvent& event);
+  // Prints the list with the print dialog; a search list is not printed.
+  void OnPrintList(wxCommandEvent& event);
+  // The report options dialog; on OK the monthly, statistics and insurance windows
+  // close (the operator opens them again with the new options) and any other report
+  // is filled anew with them.
+  void OnOptions(wxCommandEvent& event);
+  // The neighbouring day or user in another window.
+  void OnPrevUser(wxCommandEvent& event);
+  void OnNextUser(wxCommandEvent& event);
+  void OnUpdateNeighbour(wxUpdateUIEvent& event);
+  // In an event list sorted by user within the user range, takes the row out of the
+  // list (not out of the day's events); rows added later follow the remaining ones.
+  void OnRightDoubleClick(wxMouseEvent& event);
+  // In the daily attendance list, edits the row's attendance record and shows the list
+  // anew when it was written.
+  void OnLeftDoubleClick(wxMouseEvent& event);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;

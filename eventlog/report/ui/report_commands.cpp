@@ -6,6 +6,7 @@
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
+#include "eventlog/report/ui/msg_view_sel.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -77,7 +78,15 @@ wxString ChooseDayFile(const ReportCommandContext& c) {
   return ChooseFile(c, {"msg", "Message Records(*.msg)|*.msg", ServerFolder(c), wxString(), false});
 }
 
+bool ChooseOptions(const ReportCommandContext& c) {
+  if (c.chooseOptions) return c.chooseOptions();
+  CClientRecordStore* store = GetEventViewContext().store;
+  return store && RunReportOptionsDialog(*c.profile, *store);
+}
+
+// In SQL mode the day comes from the start date of the report options, confirmed first.
 void OpenDayEvents(const ReportCommandContext& c, int mode) {
+  if (c.dbMode && mode == kViewOneDay && !ChooseOptions(c)) return;
   const wxString path = c.dbMode ? ReportDayFile(c) : ChooseDayFile(c);
   if (!path.empty()) ActivateOrOpen(c, mode, path);
 }

@@ -33,6 +33,9 @@ struct ReportCommandContext {
   // The file the operator chose; empty when cancelled. Null: a file dialog.
   std::function<wxString(wxWindow* parent, const ReportFileChoice& choice)> chooseFile;
   wxWindow* dialogParent = nullptr;
+  // The report options dialog; true when the operator confirmed it. Null: the options
+  // dialog over the event views' record store.
+  std::function<bool()> chooseOptions;
 };
 
 // Runs the report command `commandId` (the File-menu ids of one day, daily, monthly,

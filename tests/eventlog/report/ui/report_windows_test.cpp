@@ -4,6 +4,7 @@
 // front instead of opening a second; the daily report closes the monthly, statistics
 // and insurance windows first. The swipe check dialog of the event view and the
 // choice of the users' access-door report.
+#include "report_windows_fixture.h"
 #include "../../../widgets/gui_test_support.h"
 #include "datastore/client_record_store.h"
 #include "eventlog/ui/event_list_ctrl.h"
@@ -44,86 +45,6 @@ using widgets::test::DispatchPending;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 using widgets::test::WaitUntil;
-
-class PlainStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
-
-class ReportWindows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    BuildReportMonth(dir.Path(), month);
-    Profile& p = AppProfile();
-    const std::pair<const char*, int> settings[] = {
-        {"YearStr", 2026}, {"MonthStr", 3},  {"DayStr", 1},         {"YearEnd", 2026},
-        {"MonthEnd", 3},   {"DayEnd", 10},   {"CardStart", 1},      {"CardEnd", 12},
-        {"SearchAntiErr", 1}, {"LeftDoorMonitor1", 1 * 256 + 3}, {"RightDoorMonitor1", 1 * 256 + 4}};
-    for (const auto& [key, value] : settings) p.WriteProfileInt("Settings", key, value);
-    store.m_nMaxUsers = month.lookup.maxUsers;
-    EventViewContext context;
-    context.store = &store;
-    context.lookup = &month.lookup;
-    context.reportMode = [this] { return reportMode; };
-    context.parentFrame = [this] { return static_cast<wxMDIParentFrame*>(parent); };
-    SetEventViewContext(std::move(context));
-    manager = std::make_unique<wxDocManager>();
-    eventLog = CreateEventLogTemplate(*manager);
-    parent = new wxDocMDIParentFrame(manager.get(), nullptr, wxID_ANY, "Reports", wxPoint(0, 0),
-                                     wxSize(1200, 700));
-    parent->Show();
-  }
-  void TearDown() override {
-    manager->CloseDocuments(true);
-    DispatchPending();
-    wxWeakRef<wxWindow> frame(parent);
-    parent->Destroy();
-    ASSERT_TRUE(WaitUntil([&frame] {
-      wxTheApp->ProcessIdle();
-      return !frame;
-    }));
-    manager.reset();
-    SetEventViewContext(EventViewContext());
-  }
-
-  // The commands, with the file dialog answered by `chosen` (a file of the month's
-  // folder; empty: cancelled).
-  ReportCommandContext Commands(const std::string& chosen) {
-    ReportCommandContext c;
-    c.eventLog = eventLog;
-    c.setReportMode = [this](int mode) { reportMode = mode; };
-    c.profile = &AppProfile();
-    c.dialogParent = parent;
-    c.chooseFile = [this, chosen](wxWindow*, const ReportFileChoice& choice) {
-      offered.push_back(choice.extension.utf8_string());
-      return chosen.empty() ? wxString() : wxString::FromUTF8(dir.File(chosen));
-    };
-    return c;
-  }
-  std::vector<CMsgDoc*> Docs() const {
-    std::vector<CMsgDoc*> docs;
-    for (wxDocument* d : manager->GetDocumentsVector()) docs.push_back(wxDynamicCast(d, CMsgDoc));
-    return docs;
-  }
-  // The view of the last window of `mode` opened, the one in front.
-  CMsgView* ViewOf(int mode) const {
-    CMsgView* last = nullptr;
-    for (CMsgDoc* doc : Docs())
-      if (doc && doc->m_nViewType == mode) last = wxDynamicCast(doc->GetFirstView(), CMsgView);
-    return last;
-  }
-
-  TempDir dir;
-  ReportMonth month;
-  PlainStore store;
-  int reportMode = -1;
-  std::vector<std::string> offered;
-  std::unique_ptr<wxDocManager> manager;
-  wxDocTemplate* eventLog = nullptr;
-  wxDocMDIParentFrame* parent = nullptr;
-};
 
 TEST_F(ReportWindows, EachCommandOpensItsReportFilled) {
   struct Case {
@@ -234,36 +155,6 @@ TEST_F(ReportWindows, AMonthlyWorkbookWithoutUsersIsNotWritten) {
   EXPECT_EQ(offered, std::vector<std::string>{"xlsx"});
   EXPECT_TRUE(Docs().empty());
   EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("MonRep.xlsx"))));
-}
-
-// Runs `action` on each modal dialog once it shows.
-class OnEveryDialog : public wxModalDialogHook {
- public:
-  explicit OnEveryDialog(std::function<void(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
-  ~OnEveryDialog() override { Unregister(); }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    dialog->CallAfter([this, dialog] { m_action(dialog); });
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-
- private:
-  std::function<void(wxDialog*)> m_action;
-};
-
-std::vector<wxTextCtrl*> TextControls(wxWindow* window) {
-  std::vector<wxTextCtrl*> edits;
-  for (wxWindow* child : window->GetChildren())
-    if (auto* edit = wxDynamicCast(child, wxTextCtrl)) edits.push_back(edit);
-  return edits;
-}
-
-void ClickOk(wxDialog* dialog) {
-  wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-  click.SetEventObject(dialog);
-  dialog->ProcessWindowEvent(click);
 }
 
 TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {

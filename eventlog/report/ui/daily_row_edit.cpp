@@ -1,0 +1,40 @@
+#include "eventlog/report/ui/daily_row_edit.h"
+
+#include "attendance/onduty/ui/edit_duty_day.h"
+#include "datastore/client_record_store.h"
+#include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/msg_doc.h"
+#include "eventlog/ui/msg_view.h"
+#include "shell/login/login_accounts.h"
+
+#include <wx/filename.h>
+
+namespace vigil {
+
+namespace {
+
+// The byte of the operation access table that the double click on a list row needs.
+constexpr size_t kRowDoubleClickAccessByte = 37;
+
+}  // namespace
+
+bool EditDailyRow(CMsgView& view, long row) {
+  CMsgDoc* doc = view.Document();
+  const EventViewContext& context = GetEventViewContext();
+  if (!doc || !context.store || row < 0 || size_t(row) >= view.Rows().Count()) return false;
+  if (g_login.Level(g_login.m_nCurUser) < context.store->m_accessLevels[kRowDoubleClickAccessByte]) return false;
+  long address = 0;
+  if (!view.Rows().Text(size_t(row), 0).ToLong(&address)) return false;
+  DutyDayEditContext edit;
+  edit.store = context.store;
+  edit.dayFileFolder = wxFileName(doc->GetFilename()).GetPathWithSep();
+  edit.serverDutyType = context.serverDutyType;
+  edit.recompute = [doc, &context](int user, DutyDayRecord& rec) {
+    doc->m_dutyDay = rec;
+    doc->ComputeAttendance(user, context.serverDutyType);
+    rec = doc->m_dutyDay;
+  };
+  return EditDutyDay(edit, doc->m_nYear, doc->m_nMonth, doc->m_nDay, int(address));
+}
+
+}  // namespace vigil

@@ -1,0 +1,54 @@
+#pragma once
+// The printout of an event or report list: on every page the header (the first title
+// line centred, the date and time, the second title line, the document's title in red,
+// the column titles in blue, dotted rules and "page / pages" at the foot), then as many
+// rows as the page holds, each followed by a dotted rule. Lengths are tenths of a
+// millimetre; the list's row height and column widths are taken over as such units.
+#include "eventlog/decode/event_row_table.h"
+#include "eventlog/report/print_layout.h"
+
+#include <wx/font.h>
+#include <wx/print.h>
+
+#include <vector>
+
+namespace vigil {
+
+struct EventListPrintSource {
+  wxString title;  // the document's title
+  std::vector<wxString> columnTitles;
+  std::vector<int> columnWidths;
+  const EventRowTable* rows = nullptr;
+  wxFont font;          // the list font
+  int lineHeight = 40;  // the list's row height
+  PrintHeaderSettings header;
+  wxDateTime now;
+};
+
+class EventListPrintout : public wxPrintout {
+ public:
+  explicit EventListPrintout(EventListPrintSource source);
+
+  void OnPreparePrinting() override;
+  void GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* toPage) override;
+  bool HasPage(int page) override;
+  bool OnPrintPage(int page) override;
+
+  int LinesPerPage() const { return m_linesPerPage; }
+  int PageCount() const { return m_pageCount; }
+
+ private:
+  // Sets the DC's scale to tenths of a millimetre; the page's size in them.
+  wxSize ScaleToTenthsOfMillimetre(wxDC& dc);
+  void PrintPageHeader(wxDC& dc, const wxSize& page, int pageNumber);
+
+  EventListPrintSource m_src;
+  int m_linesPerPage = 1;
+  int m_pageCount = 0;
+};
+
+// Prints the list on `printer` (with its dialog when `prompt`); false when the list is
+// empty (nothing is printed), the operator cancelled, or printing failed (reported).
+bool PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSource source, bool prompt);
+
+}  // namespace vigil

@@ -1,0 +1,166 @@
+// The report options dialog in a real window (a private Xvfb): it shows the stored
+// options, refuses numbers out of range and the Enter key, saves the normalised options
+// only with its confirm button; and the one-day command in SQL mode, which names the
+// day from the confirmed start date.
+#include "../../../widgets/gui_test_support.h"
+#include "eventlog/report/ui/msg_view_sel.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "report_windows_fixture.h"
+#include "shell/frame/command_ids.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/filename.h>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::CountColours;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+ViewSelLists SampleLists() {
+  ViewSelLists lists;
+  for (int i = 0; i < 500; ++i) {
+    lists.departments.push_back(i < 3 ? wxString::Format("Dept %d", i) : wxString());
+    lists.departments2.push_back(i < 3 ? wxString::Format("Team %d", i) : wxString());
+  }
+  for (int g = 1; g <= 254; ++g) lists.doorGroups.push_back(wxString::Format("Group %d", g));
+  lists.doors.push_back({0, 0, "Lobby"});
+  lists.doors.push_back({1, 3, "Front"});
+  for (int n = 0; n < 30; ++n) lists.leaveTypes.push_back(wxString::Format("Leave %d", n));
+  return lists;
+}
+
+void SetText(wxWindow* dialog, int id, const wxString& text) {
+  auto* edit = wxDynamicCast(dialog->FindWindow(id), wxTextCtrl);
+  ASSERT_NE(edit, nullptr) << id;
+  edit->ChangeValue(text);
+}
+
+void Click(wxWindow* dialog, int id) {
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(dialog->FindWindow(id) ? dialog->FindWindow(id) : dialog);
+  (dialog->FindWindow(id) ? dialog->FindWindow(id) : dialog)->ProcessWindowEvent(click);
+}
+
+bool Checked(wxWindow* dialog, int id) {
+  auto* check = wxDynamicCast(dialog->FindWindow(id), wxCheckBox);
+  return check && check->GetValue();
+}
+
+class ReportOptionsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = SetMessageSink([this](const MessageRequest& request) {
+      messages.push_back(request.text);
+      return IDOK;
+    });
+    Profile& p = AppProfile();
+    for (const char* key : {"CardStart", "CardEnd", "DIRangeStr1", "DIRangeEnd1", "ViewPara", "dwSumRep"})
+      p.DeleteEntry("Settings", key);
+    p.WriteProfileInt("Settings", "CardStart", 5);
+    p.WriteProfileInt("Settings", "DepSel", 2);
+    p.WriteProfileInt("Settings", "DoorGroupSel", 3);
+    p.WriteProfileInt("Settings", "DoorSel0", 1 * 256 + 3);
+    p.WriteProfileInt("Settings", "DoorSel1", 0);
+  }
+  void TearDown() override { SetMessageSink(previous); }
+
+  MessageSink previous;
+  std::vector<wxString> messages;
+};
+
+TEST_F(ReportOptionsDialog, ConfirmSavesTheNormalisedOptionsAndNothingElseCloses) {
+  Profile& p = AppProfile();
+  CMsgViewSel dialog(nullptr, p, SampleLists());
+  OnEveryDialog script([this, &p](wxDialog* shown) {
+    ASSERT_TRUE(WaitForPaint({shown}));
+    const wxBitmap picture = CaptureWindow(shown);
+    SaveScreenshot(picture, "report-options");
+    EXPECT_GT(CountColours(picture), 4u);
+    EXPECT_EQ(wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_DEPARTMENT), wxChoice)->GetSelection(), 2);
+    EXPECT_EQ(wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_DOOR_GROUP), wxChoice)->GetSelection(), 2);
+    EXPECT_EQ(wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_FIRST_DOOR), wxChoice)->GetSelection(), 2);
+    EXPECT_EQ(wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_FIRST_DOOR + 1), wxChoice)->GetSelection(), 0);
+    // The default leave mask: the first sixteen types checked.
+    EXPECT_TRUE(Checked(shown, CMsgViewSel::IDC_FIRST_LEAVE_TYPE + 15));
+    EXPECT_FALSE(Checked(shown, CMsgViewSel::IDC_FIRST_LEAVE_TYPE + 16));
+
+    SetText(shown, CMsgViewSel::IDC_CARD_START, "300");
+    SetText(shown, CMsgViewSel::IDC_CARD_END, "200");
+    SetText(shown, CMsgViewSel::IDC_FIRST_POINT_START, "10");
+    SetText(shown, CMsgViewSel::IDC_FIRST_POINT_END, "5");
+    // What the Enter key does: nothing.
+    ClickOk(shown);
+    EXPECT_TRUE(shown->IsModal());
+    // A point beyond 2047 is refused and nothing is saved.
+    SetText(shown, CMsgViewSel::IDC_FIRST_POINT_END + 2, "2048");
+    Click(shown, CMsgViewSel::IDC_CONFIRM);
+    EXPECT_TRUE(shown->IsModal());
+    EXPECT_EQ(p.GetProfileInt("Settings", "CardStart", 0), 5);
+    SetText(shown, CMsgViewSel::IDC_FIRST_POINT_END + 2, "2047");
+    Click(shown, CMsgViewSel::IDC_CONFIRM);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_EQ(messages, std::vector<wxString>{"Please enter an integer between 0 and 2047."});
+  EXPECT_EQ(p.GetProfileInt("Settings", "CardStart", 0), 300);
+  EXPECT_EQ(p.GetProfileInt("Settings", "CardEnd", 0), 300);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DIRangeStr1", -1), 0);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DIRangeEnd1", -1), 0);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DIRangeEnd3", -1), 2047);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DoorSel0", 0), 1 * 256 + 3);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DoorGroupSel", 0), 3);
+  EXPECT_EQ(p.GetProfileInt("Settings", "dwSumRep", 0), 0xFFFF);
+  EXPECT_EQ(p.GetProfileString("Settings", "ViewPara"), "OK");
+}
+
+TEST_F(ReportOptionsDialog, ClosingWithoutConfirmSavesNothing) {
+  Profile& p = AppProfile();
+  CMsgViewSel dialog(nullptr, p, SampleLists());
+  OnEveryDialog script([](wxDialog* shown) {
+    SetText(shown, CMsgViewSel::IDC_CARD_START, "42");
+    // The Escape key and the close box end the dialog through wxID_CANCEL.
+    Click(shown, wxID_CANCEL);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  EXPECT_EQ(p.GetProfileInt("Settings", "CardStart", 0), 5);
+  EXPECT_FALSE(p.HasEntry("Settings", "ViewPara"));
+}
+
+TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheConfirmedOptions) {
+  std::vector<wxString> messages;
+  const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
+    messages.push_back(request.text);
+    return IDOK;
+  });
+  ReportCommandContext commands = Commands("20260302.msg");
+  commands.dbMode = 1;
+  // Cancelled: nothing opens and no file is asked for.
+  {
+    OnEveryDialog cancel([](wxDialog* shown) { shown->EndModal(wxID_CANCEL); });
+    ASSERT_TRUE(RunReportCommand(commands, ID_FILE_ONE_DAY));
+  }
+  EXPECT_TRUE(Docs().empty());
+  EXPECT_TRUE(offered.empty());
+  {
+    OnEveryDialog confirm([](wxDialog* shown) {
+      ASSERT_NE(dynamic_cast<CMsgViewSel*>(shown), nullptr);
+      auto* start = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl);
+      ASSERT_NE(start, nullptr);
+      start->SetValue(wxDateTime(4, wxDateTime::Mar, 2026));
+      Click(shown, CMsgViewSel::IDC_CONFIRM);
+    });
+    ASSERT_TRUE(RunReportCommand(commands, ID_FILE_ONE_DAY));
+  }
+  SetMessageSink(previous);
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(wxFileName(Docs()[0]->GetFilename()).GetFullName(), "20260304.msg");
+  EXPECT_TRUE(offered.empty());
+}
+
+}  // namespace
+}  // namespace vigil::test

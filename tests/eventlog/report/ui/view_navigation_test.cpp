@@ -1,0 +1,166 @@
+// The event window's previous and next commands in real windows over the test month:
+// the neighbouring day opens in another window (or an open one comes to the front), the
+// monthly report moves to the user chosen in the picker; and a right double click that
+// takes a row out of a user-sorted event list.
+#include "../../../widgets/gui_test_support.h"
+#include "attendance/onduty/ui/edit_onduty_dialog.h"
+#include "eventlog/report/ui/msg_view_sel.h"
+#include "eventlog/report/ui/next_user_dialog.h"
+#include "eventlog/ui/event_list_ctrl.h"
+#include "platform/profile.h"
+#include "report_windows_fixture.h"
+#include "shell/frame/command_ids.h"
+
+#include <wx/choice.h>
+#include <wx/filename.h>
+
+namespace vigil::test {
+namespace {
+
+using widgets::test::DispatchPending;
+using widgets::test::WaitUntil;
+
+constexpr int kPrevCommand = 33027;
+constexpr int kNextCommand = 33028;
+
+void Command(CMsgView& view, int id) {
+  wxCommandEvent command(wxEVT_MENU, id);
+  view.ProcessEvent(command);
+}
+
+std::vector<wxString> Names(const std::vector<CMsgDoc*>& docs) {
+  std::vector<wxString> names;
+  for (CMsgDoc* doc : docs) names.push_back(wxFileName(doc->GetFilename()).GetFullName());
+  return names;
+}
+
+TEST_F(ReportWindows, PreviousAndNextDayOpenInOtherWindows) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* view = ViewOf(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  const size_t rows = view->Rows().Count();
+  Command(*view, kPrevCommand);
+  Command(*view, kNextCommand);
+  // The next day is open already: its window comes to the front.
+  Command(*view, kNextCommand);
+  EXPECT_EQ(Names(Docs()), (std::vector<wxString>{"20260302.msg", "20260301.msg", "20260303.msg"}));
+  for (CMsgDoc* doc : Docs()) EXPECT_EQ(doc->m_nViewType, 0);
+  EXPECT_EQ(Docs()[2]->GetFirstView()->GetFrame(), parent->GetActiveChild());
+  EXPECT_EQ(view->Rows().Count(), rows) << "the current list never changes";
+
+  wxUpdateUIEvent update(kPrevCommand);
+  view->ProcessEvent(update);
+  EXPECT_TRUE(update.GetEnabled());
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  wxUpdateUIEvent statistics(kNextCommand);
+  ViewOf(3)->ProcessEvent(statistics);
+  EXPECT_FALSE(statistics.GetEnabled());
+}
+
+TEST_F(ReportWindows, NextUserOpensTheMonthOfTheChosenUser) {
+  reportMode = 2;
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 1);
+  ASSERT_NE(eventLog->CreateDocument(wxString::FromUTF8(month.folder), wxDOC_SILENT), nullptr);
+  CMsgView* view = ViewOf(2);
+  ASSERT_NE(view, nullptr);
+  std::vector<wxString> offeredUsers;
+  {
+    OnEveryDialog pick([&offeredUsers](wxDialog* shown) {
+      auto* list = wxDynamicCast(shown->FindWindow(CNextUser::IDC_USERS), wxChoice);
+      ASSERT_NE(list, nullptr);
+      for (unsigned i = 0; i < 3 && i < list->GetCount(); ++i) offeredUsers.push_back(list->GetString(i));
+      static_cast<CNextUser*>(shown)->ConfirmSelection();
+    });
+    Command(*view, kNextCommand);
+  }
+  EXPECT_EQ(offeredUsers, (std::vector<wxString>{"0001:Ann", "0002:Ben", "0003:Cat"}));
+  ASSERT_EQ(Docs().size(), 2u);
+  EXPECT_EQ(Docs()[1]->m_nViewType, 2);
+  EXPECT_EQ(Docs()[1]->m_state.options.CardStart, 2);
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "CardEnd", 0), 2) << "the range is raised to the user";
+  // Back to user 1: his window is open and comes to the front.
+  {
+    OnEveryDialog pick([](wxDialog* shown) { static_cast<CNextUser*>(shown)->ConfirmSelection(); });
+    Command(*ViewOf(2), kPrevCommand);
+  }
+  EXPECT_EQ(Docs().size(), 2u);
+  EXPECT_EQ(Docs()[0]->GetFirstView()->GetFrame(), parent->GetActiveChild());
+}
+
+TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
+  for (int sorted : {0, 1}) {
+    SCOPED_TRACE(sorted);
+    AppProfile().WriteProfileInt("Settings", "CardOnly", 1);
+    AppProfile().WriteProfileInt("Settings", "CardSort", sorted);
+    ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+    CMsgView* view = ViewOf(0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+    const size_t rows = view->Rows().Count();
+    ASSERT_GE(rows, 3u);
+    const wxString last = view->Rows().Text(rows - 1, 1);
+    wxRect second;
+    ASSERT_TRUE(view->List()->GetItemRect(1, second));
+    wxMouseEvent click(wxEVT_RIGHT_DCLICK);
+    click.SetPosition(wxPoint(second.x + second.width / 2, second.y + second.height / 2));
+    click.SetEventObject(view->List());
+    view->List()->ProcessWindowEvent(click);
+    const size_t expected = sorted ? rows - 1 : rows;
+    EXPECT_EQ(view->Rows().Count(), expected);
+    EXPECT_EQ(size_t(view->List()->GetItemCount()), expected);
+    EXPECT_EQ(view->Rows().Text(expected - 1, 1), last);
+    manager->CloseDocuments(true);
+    DispatchPending();
+  }
+}
+
+TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.dut"), ID_FILE_DAILY_REPORT));
+  CMsgView* view = ViewOf(1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  const std::string before = ReadFileBytes(dir.File("20260302.dut"));
+  std::vector<std::string> opened;
+  OnEveryDialog cancel([&opened](wxDialog* shown) {
+    opened.push_back(dynamic_cast<CEditOnduty*>(shown) ? "attendance record" : "other");
+    shown->EndModal(wxID_CANCEL);
+  });
+  wxRect first;
+  ASSERT_TRUE(view->List()->GetItemRect(0, first));
+  wxMouseEvent click(wxEVT_LEFT_DCLICK);
+  click.SetPosition(wxPoint(first.x + 10, first.y + first.height / 2));
+  click.SetEventObject(view->List());
+  view->List()->ProcessWindowEvent(click);
+  EXPECT_EQ(opened, std::vector<std::string>{"attendance record"});
+  EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
+}
+
+TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_MULTI_DAY));
+  CMsgView* days = ViewOf(4);
+  ASSERT_NE(days, nullptr);
+  ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
+  const size_t before = days->Rows().Count();
+  ASSERT_GT(before, 0u);
+  {
+    // Only user 1 now: Alice's events (user 12) leave the list.
+    OnEveryDialog confirm([](wxDialog* shown) {
+      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_END), wxTextCtrl)->ChangeValue("1");
+      wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
+      shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
+    });
+    AppProfile().WriteProfileInt("Settings", "CardOnly", 1);
+    Command(*days, 33026);
+  }
+  DispatchPending();
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(Docs()[0]->m_nViewType, 4);
+  ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
+  EXPECT_EQ(days->Document()->m_state.options.CardEnd, 1);
+  EXPECT_LT(days->Rows().Count(), before);
+}
+
+}  // namespace
+}  // namespace vigil::test
