@@ -1,5 +1,6 @@
 #include "eventlog/report/ui/msg_view_sel.h"
 
+#include "eventlog/report/dialogs/ui/abnormal_dialog.h"
 #include "eventlog/report/ui/msg_view_sel_strings.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -283,8 +284,12 @@ bool CMsgViewSel::Confirm() {
   return true;
 }
 
-bool RunReportOptionsDialog(Profile& profile, CClientRecordStore& store, std::function<void()> openAbnormalRules) {
-  CMsgViewSel dialog(nullptr, profile, ReadViewSelLists(store), std::move(openAbnormalRules));
+bool RunReportOptionsDialog(Profile& profile, CClientRecordStore& store) {
+  const auto openAbnormalRules = [&profile] {
+    CDlgAbnormal rules(nullptr, profile);
+    rules.ShowModal();
+  };
+  CMsgViewSel dialog(nullptr, profile, ReadViewSelLists(store), openAbnormalRules);
   return dialog.ShowModal() == wxID_OK;
 }
 

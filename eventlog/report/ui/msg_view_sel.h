@@ -94,9 +94,9 @@ class CMsgViewSel : public wxDialog {
   std::array<wxCheckBox*, kViewSelLeaveTypes> m_leaveTypes{};
 };
 
-// Runs the dialog over the profile and the lists of `store`, without a parent window;
-// true when the options were confirmed and saved.
-bool RunReportOptionsDialog(Profile& profile, CClientRecordStore& store,
-                            std::function<void()> openAbnormalRules = {});
+// Runs the dialog over the profile and the lists of `store`, without a parent window,
+// with its button for the abnormal-message rules; true when the options were confirmed
+// and saved.
+bool RunReportOptionsDialog(Profile& profile, CClientRecordStore& store);
 
 }  // namespace vigil
