@@ -282,6 +282,9 @@ CardTextImportResult UserEditor::ImportUserText(const CardTextLayout& layout, co
   m_bDepNamesChanged = m_bDepNamesChanged || names.departmentsChanged;
   m_bDep2NamesChanged = m_bDep2NamesChanged || names.secondDepartmentsChanged;
   m_bDutyNamesChanged = m_bDutyNamesChanged || names.dutiesChanged;
+  // The imported users name these entries: the tables are written now, not only with
+  // the next store or at close.
+  SaveEditorTables();
   return result;
 }
 

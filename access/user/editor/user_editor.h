@@ -86,7 +86,7 @@ class UserEditor {
 
   // The card text file with the editor's name tables: the export of user `address`
   // (-1: the layout's export range), false with `error` when it failed; the import, whose
-  // new department and duty names join the tables (written as changed tables are) and
+  // new department and duty names join the tables (written at once) and
   // whose stored users go to `download` when the layout asks for downloads.
   bool ExportUserText(const CardTextLayout& layout, const wxString& path, int address, wxString& error);
   CardTextImportResult ImportUserText(const CardTextLayout& layout, const wxString& path,

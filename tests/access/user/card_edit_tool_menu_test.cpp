@@ -300,6 +300,11 @@ TEST_F(CardEditToolMenuTest, ImportStoresDownloadsAndShowsTheUsersWithTheirNewDe
   bool listed = false;
   for (long row = 0; row < list.GetItemCount(); ++row) listed = listed || list.GetItemText(row, 1) == "Imported Two";
   EXPECT_TRUE(listed);
+  // The new department name is stored with the users that name it.
+  DepartmentNames departments{};
+  ASSERT_TRUE(store.ReadDepartments(departments));
+  EXPECT_EQ(LoadU16Field(departments[0]), "Imported Dep");
+  EXPECT_EQ(Stored(40).dep1, 0);
   // The line past the user range is named, once.
   ASSERT_EQ(prompts.texts.size(), 1u);
   EXPECT_NE(prompts.texts[0].find("2 users were imported"), std::string::npos) << prompts.texts[0];
