@@ -2,6 +2,7 @@
 
 #include "access/cardtext/card_text_export.h"
 #include "access/cardtext/card_text_import.h"
+#include "access/user/editor/imported_user_download.h"
 #include "app/punch_export_commands.h"
 #include "app/worker/scheduled_worker.h"
 #include "app/worker/ui_thread_call.h"
@@ -50,7 +51,12 @@ CardJobResult ImportCards(const wxString& path) {
   CardNameTables names = tables.View();
   const CardTextLayout layout = LoadCardTextLayout(AppProfile());
   const int userCount = std::min(app.m_nMaxUsers, kUserFileRecords);
-  const CardTextImportResult imported = ImportUserText({app, app.m_odbc, layout, names, userCount, {}, 500}, path);
+  const CardTextImportResult imported = ImportUserText(
+      {app, app.m_odbc, layout, names, userCount,
+       layout.importDownload ? DownloadToTickedNodes(app.m_jsonClient, app, g_pAreaNodeTable, uint32_t(userCount))
+                             : ImportedUserDownload(),
+       500},
+      path);
   CardJobResult result = CardImportJobResult(imported);
   const wxString namesError = StoreChangedNames(app, tables, names);
   if (!namesError.empty()) {

@@ -1,5 +1,6 @@
 #include "access/user/editor/user_editor.h"
 
+#include "access/cardtext/card_text_export.h"
 #include "access/user/editor/user_editor_commands.h"
 
 #include "datastore/files/record_file.h"
@@ -255,6 +256,36 @@ bool UserEditor::SaveUserFileAs(const wxString& path) {
   // The department names renamed in the editor stay due for the running tables, which
   // the copy does not write.
   return SaveDutyNames();
+}
+
+std::vector<int> UserEditor::FindRelatedUsers(const UserFieldGroups& groups, bool& failed) {
+  return vigil::FindRelatedUsers(*m_context.store, *m_context.conn, m_nRangeStart, m_nRangeEnd, m_user, groups,
+                                 failed);
+}
+
+bool UserEditor::FillUserRange(const UserFieldGroups& groups) {
+  return vigil::FillUserRange(*m_context.store, *m_context.conn, m_nRangeStart, m_nRangeEnd, m_nUserCount, m_user,
+                              groups);
+}
+
+bool UserEditor::ExportUserText(const CardTextLayout& layout, const wxString& path, int address, wxString& error) {
+  const CardNameTables names{m_depNames, m_dep2Names, m_dutyNames};
+  return vigil::ExportUserText(*m_context.store, *m_context.conn, layout, names, path, address, error);
+}
+
+CardTextImportResult UserEditor::ImportUserText(const CardTextLayout& layout, const wxString& path,
+                                                ImportedUserDownload download) {
+  CardNameTables names{m_depNames, m_dep2Names, m_dutyNames};
+  const CardTextImport import{*m_context.store, *m_context.conn, layout, names,
+                              std::min(m_nUserCount, kUserFileRecords), std::move(download)};
+  CardTextImportResult result = vigil::ImportUserText(import, path);
+  m_bDepNamesChanged = m_bDepNamesChanged || names.departmentsChanged;
+  m_bDep2NamesChanged = m_bDep2NamesChanged || names.secondDepartmentsChanged;
+  m_bDutyNamesChanged = m_bDutyNamesChanged || names.dutiesChanged;
+  // The imported users name these entries: the tables are written now, not only with
+  // the next store or at close.
+  SaveEditorTables();
+  return result;
 }
 
 int UserEditor::TypedAddressTarget(long typed) const {

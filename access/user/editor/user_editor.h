@@ -4,6 +4,8 @@
 // duty names the operator renames, the controllers ticked for download ("Download.Map")
 // and the site table written to the site file at close. The window shows what this
 // object holds and hands it what the operator typed.
+#include "access/cardtext/card_text_import.h"
+#include "access/user/editor/user_editor_commands.h"
 #include "access/user/editor/user_form.h"
 #include "access/user/editor/user_list_row.h"
 #include "datastore/client_record_store.h"
@@ -69,6 +71,26 @@ class UserEditor {
   bool ClearCurrentUser();
   // Saves the user file and the department tables under `path`, then the duty names.
   bool SaveUserFileAs(const wxString& path);
+
+  // The address range of the range commands (0 to 50 at first) and the controller kind
+  // last chosen for the reader card data (0 at first).
+  int& RangeStart() { return m_nRangeStart; }
+  int& RangeEnd() { return m_nRangeEnd; }
+  int& CardDataKind() { return m_nCardDataKind; }
+  // The users of the range equal to the current user in every chosen group; `failed`
+  // when they could not be read (reported).
+  std::vector<int> FindRelatedUsers(const UserFieldGroups& groups, bool& failed);
+  // Copies the chosen groups of the current user (as last stored) into the users of the
+  // range, the range end cut to the last address. False when it did not finish (reported).
+  bool FillUserRange(const UserFieldGroups& groups);
+
+  // The card text file with the editor's name tables: the export of user `address`
+  // (-1: the layout's export range), false with `error` when it failed; the import, whose
+  // new department and duty names join the tables (written at once) and
+  // whose stored users go to `download` when the layout asks for downloads.
+  bool ExportUserText(const CardTextLayout& layout, const wxString& path, int address, wxString& error);
+  CardTextImportResult ImportUserText(const CardTextLayout& layout, const wxString& path,
+                                      ImportedUserDownload download);
 
   // The address a typed address text `typed` leads to: user 1 when it is negative or
   // not below the limit (200 for an operator limited to those, else the capacity).
@@ -156,6 +178,9 @@ class UserEditor {
   bool m_bDep2NamesChanged = false;
   bool m_bDutyNamesChanged = false;
   NodeSelectionMap m_nodeSelection;
+  int m_nRangeStart = 0;
+  int m_nRangeEnd = 50;
+  int m_nCardDataKind = 0;
   std::array<uint8_t, kSiteTableBytes> m_siteTable{};
 };
 

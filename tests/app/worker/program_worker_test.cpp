@@ -1,12 +1,13 @@
 // The program's worker with the program's application object, record store (file mode)
 // and server link to the stand-in, on a clock of the test's own: at its minute the
 // punch export writes the day's export file from the worker thread, and the card import
-// runs on the UI thread (after a reload of the network table), stores the user and
-// removes the file. Releasing the worker ends its thread.
+// runs on the UI thread (after a reload of the network table), stores the user, downloads
+// him to the controller ticked for download and removes the file. Releasing the worker ends its thread.
 #include "access/cardtext/card_text_export.h"
 #include "app/punch_export_commands.h"
 #include "app/worker/program_worker.h"
 #include "link/area_node_table.h"
+#include "link/download/node_selection_map.h"
 #include "platform/named_semaphore.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -48,6 +50,11 @@ TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
   profile.WriteProfileString("Settings", "CARD_TEXT_FileName", "UserCard.TXT");
   profile.WriteProfileInt("Settings", "CARD_IMPORT_START", kAddress);
   profile.WriteProfileInt("Settings", "CARD_IMPORT_END", kAddress);
+  profile.WriteProfileInt("Settings", "CARD_IMPORT_DOWNLOAD", 1);
+  NodeSelectionMap ticked;
+  ticked.Select(0, 1, true);
+  wxString mapError;
+  ASSERT_TRUE(ticked.Save(wxString::FromUTF8(dir.File("data/Download.Map")), mapError)) << mapError;
 
   CClientApp& app = theApp();
   auto table = std::make_unique<AreaNodeTable>();
@@ -104,6 +111,14 @@ TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
   EXPECT_EQ(LoadU16Field(rec.name), "Scheduled Import");
   // The reload went through the program's link to the stand-in.
   EXPECT_EQ(table->area[0].NetFamily[1], 5);
+  // The imported user is in the ticked controller.
+  const std::string dump = dir.File("dump-1.txt");
+  ASSERT_EQ("OK " + dump, sim.Control("DUMP 0 1 " + dump));
+  std::ifstream dumped(dump);
+  bool downloaded = false;
+  for (std::string line; std::getline(dumped, line);)
+    downloaded = downloaded || (line.rfind("user 7 ", 0) == 0 && line.find(" card=4321") != std::string::npos);
+  EXPECT_TRUE(downloaded) << "the imported user was not downloaded";
   NamedSemaphore::Remove(ProgramPunchExportSemaphore());
   g_pAreaNodeTable = nullptr;
 }

@@ -1,14 +1,21 @@
 #include "access/user/editor/ui/card_edit.h"
 
+#include "access/cardtext/card_text_layout.h"
+#include "access/lift/ui/user_floor_area_dialog.h"
+#include "access/lift/ui/user_floor_dialog.h"
+#include "access/readercard/ui/card_data_window_command.h"
+#include "access/readercard/ui/field_group_dialog.h"
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
 #include "access/user/editor/controller_comparison.h"
 #include "access/user/editor/duplicate_report.h"
+#include "access/user/editor/imported_user_download.h"
 #include "access/user/editor/ui/place_within.h"
 #include "access/user/editor/user_editor_commands.h"
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "attendance/salary/ui/salary_dialog.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -19,6 +26,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -41,6 +50,37 @@ wxDateTime DateOf(const FormDate& date) {
 
 FormDate FormDateOf(const wxDateTime& date) {
   return {date.GetYear(), int(date.GetMonth()) + 1, date.GetDay()};
+}
+
+// The field-group dialog preset with the editor's range; on OK the range follows the
+// dialog and `groups` holds the ticked groups. False when cancelled.
+bool ChooseFieldGroups(wxWindow* parent, UserEditor& editor, UserFieldGroups& groups) {
+  FieldGroupValues values;
+  values.start = editor.RangeStart();
+  values.end = editor.RangeEnd();
+  CCardPara dialog(parent, values);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  editor.RangeStart() = values.start;
+  editor.RangeEnd() = values.end;
+  groups.access = values.copyAccess;
+  groups.departments = values.copyDepartments;
+  groups.validity = values.copyValidity;
+  groups.plate = values.copyPlate;
+  groups.cardPin = values.copyCardPin;
+  groups.names = values.copyNames;
+  groups.duty = values.copyDuty;
+  groups.timeZone = values.copyTimeZone;
+  groups.doorGroup = values.copyDoorGroup;
+  groups.genderId = values.copyGenderId;
+  groups.contact = values.copyContact;
+  return true;
+}
+
+// What an import passed over or why it ended early; empty when it read every line.
+wxString ImportReport(const CardTextImportResult& result) {
+  wxString text = result.failure;
+  for (const TextFormError& passed : result.passedOver) text += (text.empty() ? "" : "\n") + passed.Describe();
+  return text;
 }
 
 }  // namespace
@@ -628,9 +668,16 @@ void CCardEdit::SearchUsers() {
 }
 
 void CCardEdit::OnToolMenu(wxCommandEvent&) {
+  const bool linked = m_context.link && m_context.table;
   wxMenu menu;
+  menu.Append(ID_FIND_RELATED_USERS, U("搜尋相關卡片"));
+  menu.Append(ID_READER_CARD_DATA, U("存取4xxH卡片"))->Enable(linked);
+  menu.Append(ID_FILL_USER_RANGE, U("連續設定卡片"));
+  menu.Append(ID_EXPORT_USER_TEXT, U("匯出文字檔"));
   menu.Append(ID_SAVE_USER_FILE_AS, U("另存新檔"));
-  menu.Append(ID_DOWNLOAD_NAMES_AND_DATES, U("別名及起始日下載"))->Enable(m_context.link && m_context.table);
+  menu.Append(ID_DOWNLOAD_NAMES_AND_DATES, U("別名及起始日下載"))->Enable(linked);
+  menu.Append(ID_IMPORT_USER_TEXT, U("自文字檔匯入"));
+  menu.Append(ID_LIFT_FLOORS, U("樓層設定"))->Enable(linked);
   menu.Append(ID_ACCESS_DOOR_REPORT, U("檢視可進出門"))->Enable(bool(m_context.chooseAccessDoorReport));
   menu.Append(ID_DUPLICATE_REPORT, U("卡片資料比對"));
   const wxRect button = m_tools->GetRect();
@@ -640,6 +687,12 @@ void CCardEdit::OnToolMenu(wxCommandEvent&) {
 
 void CCardEdit::RunToolCommand(int command) {
   switch (command) {
+    case ID_FIND_RELATED_USERS: FindRelatedUsers(); break;
+    case ID_FILL_USER_RANGE: FillUserRange(); break;
+    case ID_READER_CARD_DATA: RunReaderCardData(); break;
+    case ID_EXPORT_USER_TEXT: ExportUserText(); break;
+    case ID_IMPORT_USER_TEXT: ImportUserText(); break;
+    case ID_LIFT_FLOORS: OpenLiftFloors(); break;
     case ID_SAVE_USER_FILE_AS: SaveUserFileAs(); break;
     case ID_DOWNLOAD_NAMES_AND_DATES: DownloadNamesAndDates(); break;
     case ID_ACCESS_DOOR_REPORT: WriteAccessDoorReport(); break;
@@ -655,10 +708,145 @@ void CCardEdit::SaveUserFileAs() {
   choice.defaultName = "*.usr";
   choice.defaultExtension = "usr";
   choice.wildcard = "User Cards Database(*.usr)|*.usr";
-  const wxString path = (m_context.chooseFile ? m_context.chooseFile : ChooseFileFn(&ChooseFileInDataFolder))(this, choice);
+  const wxString path = ChooseFile(choice);
   if (path.empty()) return;
   wxBusyCursor wait;
   m_editor.SaveUserFileAs(path);
+}
+
+wxString CCardEdit::ChooseFile(const FileChoice& choice) {
+  return (m_context.chooseFile ? m_context.chooseFile : ChooseFileFn(&ChooseFileInDataFolder))(this, choice);
+}
+
+void CCardEdit::FindRelatedUsers() {
+  UserFieldGroups groups;
+  if (!ChooseFieldGroups(this, m_editor, groups)) return;
+  std::vector<int> found;
+  {
+    wxBusyCursor wait;
+    m_progress->Pulse();
+    bool failed = false;  // reported; the list shows the users found before
+    found = m_editor.FindRelatedUsers(groups, failed);
+    m_progress->SetValue(0);
+  }
+  FillUserList(m_editor.UserListOf(found));
+  ShowCurrentUser();
+}
+
+void CCardEdit::FillUserRange() {
+  UserFieldGroups groups;
+  if (!ChooseFieldGroups(this, m_editor, groups) || !StoreCurrentUser()) return;
+  {
+    wxBusyCursor wait;
+    m_progress->Pulse();
+    m_editor.FillUserRange(groups);  // reports its own failure
+    m_progress->SetValue(0);
+  }
+  // The current user may lie in the range.
+  ShowCurrentUser();
+  RefreshUserList();
+}
+
+void CCardEdit::RunReaderCardData() {
+  if (!m_context.link || !m_context.table) return;
+  ShowActiveUserCount();
+  RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.RangeStart(),
+                           m_editor.RangeEnd(), m_editor.CardDataKind(),
+                           [this](uint32_t, const UserRecord&, int) { m_progress->Pulse(); });
+  m_progress->SetValue(0);
+  // The users read back into the records, the current one among them.
+  ShowCurrentUser();
+  RefreshUserList();
+}
+
+void CCardEdit::ExportUserText() {
+  const CardTextLayout layout = LoadCardTextLayout(AppProfile());
+  FileChoice choice;
+  choice.save = true;
+  choice.defaultName = "UserCard Info";
+  choice.defaultExtension = "txt";
+  choice.wildcard = "User TextFile or whitelist(*.txt)|*.txt|Plate MX625V02(*.json)|*.json";
+  wxString path;
+  if (m_context.chooseFile) {
+    path = m_context.chooseFile(this, choice);
+  } else {
+    // The dialog starts in the card text file's folder.
+    wxFileDialog dialog(this, wxFileSelectorPromptStr, layout.exportFolder.Left(259), choice.defaultName,
+                        choice.wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK) path = dialog.GetPath();
+    if (!path.empty() && wxFileName(path).GetExt().empty()) path += "." + choice.defaultExtension;
+  }
+  if (path.empty()) return;
+  wxString error;
+  bool exported = false;
+  {
+    wxBusyCursor wait;
+    exported = m_editor.ExportUserText(layout, path, -1, error);
+  }
+  if (!exported) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+}
+
+void CCardEdit::ImportUserText() {
+  FileChoice choice;
+  choice.defaultName = "*.txt";
+  choice.defaultExtension = "txt";
+  choice.wildcard = "Text File of Card Data(*.txt)|*.txt";
+  const wxString path = ChooseFile(choice);
+  if (path.empty()) return;
+  // The own door-set window would show a set the import may replace.
+  CloseDoorGroupSetWindow();
+  const CardTextLayout layout = LoadCardTextLayout(AppProfile());
+  ImportedUserDownload download;
+  if (layout.importDownload && m_context.link && m_context.table)
+    download = DownloadToSelectedNodes(MakeDownloadContext(), m_editor.NodeSelection(), uint32_t(m_editor.UserCount()));
+  CardTextImportResult result;
+  {
+    wxBusyCursor wait;
+    result = m_editor.ImportUserText(layout, path, std::move(download));
+  }
+  if (!result.opened) {
+    AfxMessageBox(result.failure, MB_OK | MB_ICONERROR);
+    return;
+  }
+  // New department and duty names joined the lists.
+  FillNameList(*m_department, m_editor.DepartmentList(), kDepartmentCount);
+  FillNameList(*m_department2, m_editor.SecondDepartmentList(), kDepartmentCount);
+  FillNameList(*m_duty, m_editor.DutyList(), kDutyCount);
+  ShowActiveUserCount();
+  ShowCurrentUser();
+  RefreshUserList();
+  const wxString report = ImportReport(result);
+  if (!report.empty())
+    AfxMessageBox(wxString::Format("%d users were imported from %s.\n", result.usersStored, path) + report,
+                  MB_OK | MB_ICONWARNING);
+}
+
+void CCardEdit::OpenLiftFloors() {
+  if (!m_context.link || !m_context.table) return;
+  const ChooseFileFn chooseFile = m_context.chooseFile ? m_context.chooseFile : ChooseFileFn(&ChooseFileInDataFolder);
+  if (AppProfile().GetProfileInt("Settings", "MULTI_LIFT", 1) == 1) {
+    UserFloorAreaContext context;
+    context.store = m_context.editor.store;
+    context.link = m_context.link;
+    context.table = m_context.table;
+    context.userCount = uint32_t(m_editor.UserCount());
+    context.user = m_editor.Address();
+    context.chooseFile = chooseFile;
+    RunLiftFloorsPerLift(this, std::move(context));
+    return;
+  }
+  UserFloorContext context;
+  context.store = m_context.editor.store;
+  context.link = m_context.link;
+  context.table = m_context.table;
+  context.profile = &AppProfile();
+  context.maxUsers = uint32_t(m_editor.UserCount());
+  context.abaNumber = m_context.editor.abaNumber;
+  context.dataFolder = AppProfile().GetProfileString("Files", "Path", wxString());
+  context.areaNames = m_context.areaNames;
+  context.chooseFile = chooseFile;
+  CDlgUserFloor dialog(this, std::move(context));
+  dialog.ShowModal();
 }
 
 void CCardEdit::DownloadNamesAndDates() {

@@ -83,8 +83,9 @@ class CCardEdit : public wxDialog {
   };
   // The commands of the tool menu.
   enum ToolCommand {
-    ID_SAVE_USER_FILE_AS = 33041, ID_DOWNLOAD_NAMES_AND_DATES = 33088, ID_ACCESS_DOOR_REPORT = 33094,
-    ID_DUPLICATE_REPORT = 33095,
+    ID_FIND_RELATED_USERS = 33035, ID_FILL_USER_RANGE = 33036, ID_READER_CARD_DATA = 33038,
+    ID_EXPORT_USER_TEXT = 33040, ID_SAVE_USER_FILE_AS = 33041, ID_IMPORT_USER_TEXT = 33054, ID_LIFT_FLOORS = 33057,
+    ID_DOWNLOAD_NAMES_AND_DATES = 33088, ID_ACCESS_DOOR_REPORT = 33094, ID_DUPLICATE_REPORT = 33095,
   };
   static constexpr int kOwnDoorSet = 255;
 
@@ -151,10 +152,22 @@ class CCardEdit : public wxDialog {
   void OnToolMenu(wxCommandEvent& event);
   void FillUserList(const std::vector<UserListRow>& rows);
   void SaveUserFileAs();
+  // The range commands, after the field-group dialog.
+  void FindRelatedUsers();
+  void FillUserRange();
+  void RunReaderCardData();
+  // The card text file: the export of the configured range to a chosen file, the import
+  // of a chosen file (its users downloaded when the layout asks), the editor refreshed.
+  void ExportUserText();
+  void ImportUserText();
+  // The lift floors: per lift ("Settings"/"MULTI_LIFT" 1, the default) or per user.
+  void OpenLiftFloors();
   void DownloadNamesAndDates();
   void WriteAccessDoorReport();
   void WriteDuplicateReport();
   void OpenReport(const wxString& path);
+  // The context's file choice, else a file dialog in the data folder.
+  wxString ChooseFile(const FileChoice& choice);
   void StartDeskReader();
   void OnDeskCard(const DeskCard& card);
   DownloadContext MakeDownloadContext();
