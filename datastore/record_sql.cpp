@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vigil {
@@ -88,14 +89,11 @@ bool BlockCells::RealAt(int row, int column, double& value) const {
 }
 
 bool BlockCells::TextAt(int row, int column, wxString& value) const {
-  const ZColumn* col = m_block.GetColumn(column);
-  if (!col) return false;
-  // NULL and empty both read as nothing: neither changes a stored field.
-  std::vector<uint8_t> probe(col->boundLength + 2);
-  if (m_block.GetValueByIndex(row, column, probe.data(), static_cast<uint32_t>(probe.size())) <= 0)
-    return false;
-  value = m_block.GetText(row, column);
-  value.Trim(true).Trim(false);
+  // NULL, empty and a missing column all read as nothing (an empty GetText): none
+  // changes a stored field.
+  wxString text = m_block.GetText(row, column);
+  if (text.empty()) return false;
+  value = std::move(text.Trim(true).Trim(false));
   return true;
 }
 

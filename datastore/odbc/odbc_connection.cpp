@@ -84,9 +84,11 @@ int ZOdbcConnection::DriverLogin(const wxString& user, const wxString& password)
   std::u16string u = ToU16(user);
   std::u16string p = ToU16(password);
   if (m_nEngine == kEngineMariaDB || m_nEngine == kEngineMariaDBAlt) {
-    // The same login as SQLConnect, plus the request not to cache whole results.
+    // The same login as SQLConnect, plus the request not to cache whole results, and
+    // the session's character set named (the driver's default for wide calls): kept
+    // queries read their text columns as UTF-8.
     std::u16string conn = ToU16("DSN=" + ConnValue(GetDsnName()) + ";UID=" + ConnValue(user) +
-                                ";PWD=" + ConnValue(password) + ";NO_CACHE=1;");
+                                ";PWD=" + ConnValue(password) + ";NO_CACHE=1;CHARSET=utf8mb4;");
     SQLSMALLINT outLen = 0;
     SQLRETURN rc = SQLDriverConnectW(m_hDbc, nullptr, W(conn), SQL_NTS, nullptr, 0, &outLen,
                                      SQL_DRIVER_NOPROMPT);

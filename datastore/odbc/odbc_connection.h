@@ -149,7 +149,9 @@ class ZOdbcConnection {
   // --- kept queries -----------------------------------------------------------------
   // A query run again and again with new values (a record read by its address): its
   // text is prepared once per login and its columns are bound again only when another
-  // result used the block in between. The returned query lives as long as the
+  // result used the block in between. On MariaDB its text columns come as UTF-8 (read
+  // them with GetText or the BlockCells readers), which spares the driver a character
+  // conversion of every cell on every run. The returned query lives as long as the
   // connection (so keep fixed texts only); a new login (after a loss or an idle time)
   // prepares it again.
   ZKeptQuery* KeepQuery(const wxString& sql, uint16_t blockRows);
@@ -197,7 +199,9 @@ class ZOdbcConnection {
   int RunKeptOnce(ZKeptQuery* query, const SqlParams& params);
   // Frees the handles of the kept queries (before a logout, which would free them).
   void ForgetKeptQueries();
-  int DescribeAndBind(SQLHSTMT stmt, uint16_t blockRows);
+  // `textAsUtf8` binds wide text columns as narrow text, which the MariaDB session
+  // (utf8mb4) fills with UTF-8.
+  int DescribeAndBind(SQLHSTMT stmt, uint16_t blockRows, bool textAsUtf8 = false);
   int EndTransaction(SQLSMALLINT completion);
   void ShowLastError() const;
   // Close without ending an outage: the logout of Connect and Reconnect.

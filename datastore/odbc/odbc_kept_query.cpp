@@ -67,7 +67,8 @@ int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
       // First run, or another result used the block since: the columns are bound again
       // into a new block (after the execution, which gives the driver the columns again).
       ReleaseResultSet(SQL_NULL_HSTMT);
-      if (!DescribeAndBind(query->stmt, query->blockRows)) {
+      const bool mariaDb = m_nEngine == kEngineMariaDB || m_nEngine == kEngineMariaDBAlt;
+      if (!DescribeAndBind(query->stmt, query->blockRows, mariaDb)) {
         ReleaseResultSet(SQL_NULL_HSTMT);
         CloseKeptQuery(query);
         return 0;

@@ -103,6 +103,13 @@ bool BindingFor(SQLSMALLINT sqlType, SQLULEN columnSize, bool isUnsigned, int16_
   }
 }
 
+bool IsWideTextType(SQLSMALLINT t) {
+  return t == SQL_WCHAR || t == SQL_WVARCHAR || t == SQL_WLONGVARCHAR;
+}
+
+// Up to four UTF-8 bytes for each character of a wide text column.
+constexpr SQLULEN kUtf8BytesPerChar = 4;
+
 bool IsIntegerType(SQLSMALLINT t) {
   return t == SQL_TINYINT || t == SQL_SMALLINT || t == SQL_INTEGER || t == SQL_BIGINT;
 }
@@ -193,7 +200,7 @@ int ZOdbcConnection::RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t bloc
   return result;
 }
 
-int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block) {
+int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block, bool textAsUtf8) {
   SQLSMALLINT count = 0;
   if (!Ok(SQLNumResultCols(stmt, &count)) || count < 1) return 0;
   m_nColumns = count;
@@ -222,6 +229,10 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block) {
       SQLColAttributeW(stmt, i + 1, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
     }
     uint64_t bound = 0;
+    if (textAsUtf8 && IsWideTextType(type)) {
+      type = SQL_VARCHAR;
+      size *= kUtf8BytesPerChar;
+    }
     if (!BindingFor(type, size, isUnsigned == SQL_TRUE, col.cType, bound)) {
       m_strLastError.Printf("\t\tHY004:Column %d has SQL type %d, which cannot be bound\n",
                             i + 1, type);

@@ -288,6 +288,31 @@ TEST_F(SqlBlocks, KeptQueryRunsAgainWithNewValuesAroundOtherResults) {
   EXPECT_EQ(KeptIds(conn, 5), (std::vector<int64_t>{5})) << conn.m_strLastError;
 }
 
+// A kept query reads back whole texts: characters of one to four UTF-8 bytes filling
+// their column, empty text, and NULL (told apart from empty).
+TEST_F(SqlBlocks, KeptQueryReadsWholeTextsOfEveryWidth) {
+  db.Exec("CREATE TABLE k (id INTEGER PRIMARY KEY, name VARCHAR(6) CHARACTER SET utf8mb4);");
+  const char* const names[] = {"abcdef", "\xC3\xA9t\xC3\xA9\xC3\xA9s", "\xE6\x9E\x97\xE5\x8F\xB0\xE5\x8C\x97\xE5\xB8\x82\xE7\x9C\x8C\xE8\x99\x9F",
+                               "\xF0\x9F\x98\x80\xF0\x9F\x98\x81\xF0\x9F\x98\x82\xF0\x9F\x98\x83\xF0\x9F\x98\x84\xF0\x9F\x98\x85", ""};
+  ZOdbcConnection& conn = db.Conn();
+  for (int id = 0; id < 5; ++id)
+    ASSERT_EQ(conn.ExecuteSql("INSERT INTO k VALUES (?, ?);",
+                              {SqlParam::Int(id), SqlParam::Text(wxString::FromUTF8(names[id]))}),
+              1);
+  db.Exec("INSERT INTO k VALUES (5, NULL);");
+  for (int id = 0; id < 6; ++id) {
+    SCOPED_TRACE(id);
+    KeptQueryRun kept(conn, "SELECT name FROM k WHERE id = ?;", 1);
+    ASSERT_EQ(kept.Run({SqlParam::Int(id)}), 1) << conn.m_strLastError;
+    ASSERT_EQ(kept.Rows(), 1);
+    wxString text;
+    EXPECT_EQ(kept.TextAt(0, 0, text), id < 4);
+    EXPECT_EQ(std::string(text.utf8_str()), id < 4 ? names[id] : "");
+    EXPECT_EQ(std::string(conn.GetText(0, 0).utf8_str()), id < 5 ? names[id] : "");
+    EXPECT_EQ(conn.IsNull(0, 0) != 0, id == 5);
+  }
+}
+
 // One statement for many rows of parameters: texts of different lengths (one not of
 // ASCII), NULL in any place, numbers and bytes arrive row by row; rows
 // whose places hold different kinds are refused before anything is sent.
