@@ -1,12 +1,15 @@
 #include "app/floor_plan_registration.h"
 
 #include "link/area_node_table.h"
+#include "link/floorplan/points/plan_object_commands.h"
+#include "link/floorplan/points/ui/plan_point_feedback.h"
 #include "link/floorplan/pop_gra_rec.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
 #include "link/floorplan/ui/plan_commands.h"
 #include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
+#include "link/floorplan/ui/plan_window_actions.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
@@ -43,8 +46,19 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
                                   static_cast<uint16_t>(last)) == 1 &&
            client.ApplyReply() > 0;
   };
+  // The objects' commands: through the program's server link, with the sounds and
+  // messages of the desktop; jumps bring plans up, tool buttons run the main window's
+  // commands.
+  static PlanPointFeedback feedback;
+  static PlanWindows windows([] { return theApp().m_pPicDocTemplate; },
+                             []() -> wxWindow* { return theApp().MainFrame(); });
+  static PlanObjectCommands commands([] {
+    return PointCommandContext{theApp().m_jsonClient, *g_pAreaNodeTable, kPlanLinkUser, ProfileFolder("Server"),
+                               feedback, windows};
+  });
   PlanViewContext context;
   context.link = &link;
+  context.commands = &commands;
   context.profile = &AppProfile();
   context.dataFolder = [] { return ProfileFolder("Path"); };
   context.pictureFolder = [] { return ProfileFolder("PopGra"); };
