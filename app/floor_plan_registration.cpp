@@ -6,6 +6,7 @@
 #include "link/floorplan/pop_gra_rec.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/dlg_pop_tbl.h"
 #include "link/floorplan/ui/plan_commands.h"
 #include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
@@ -86,6 +87,10 @@ void BindFloorPlanCommands(CMainFrame& frame) {
   frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
     if (wxDocTemplate* plans = theApp().m_pPicDocTemplate) NewFloorPlan(*plans);
   }, ID_FILE_NEW_PLAN);
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    CDlgPopTbl editor(&frame, g_popGraRec);
+    editor.ShowModal();
+  }, ID_POPUP_PICTURE_TABLE);
 }
 
 }  // namespace vigil

@@ -95,6 +95,8 @@ CClientView::CClientView() : m_timer(this, kTimerId) {
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateClearAll, this, kPlanClearAllCommand);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditPlan(); }, kPlanPropertiesCommand);
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPlanPropertiesCommand);
+  // The pop-up picture table (the main window's command) follows the same rule here.
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPopupPictureTableCommand);
 }
 
 CClientView::~CClientView() { m_timer.Stop(); }
