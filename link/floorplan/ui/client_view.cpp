@@ -4,6 +4,7 @@
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/dlg_edit_pic.h"
 #include "link/floorplan/ui/plan_menu.h"
+#include "link/floorplan/ui/plan_printout.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "shell/frame/ui/child_frame.h"
 
@@ -97,6 +98,12 @@ CClientView::CClientView() : m_timer(this, kTimerId) {
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPlanPropertiesCommand);
   // The pop-up picture table (the main window's command) follows the same rule here.
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPopupPictureTableCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPlan(*this); }, kPlanPrintCommand);
+}
+
+void CClientView::DrawForPrint(wxDC& dc) {
+  if (m_backgroundBitmap.IsOk()) dc.DrawBitmap(m_backgroundBitmap, 0, 0);
+  for (auto& object : Document()->Objects()) DrawObject(dc, *object, false);
 }
 
 CClientView::~CClientView() { m_timer.Stop(); }

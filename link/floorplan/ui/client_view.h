@@ -60,6 +60,11 @@ class CClientView : public wxView {
   // Ticks that refreshed the objects, since the view opened.
   long RefreshTicks() const { return m_nRefreshTicks; }
 
+  // The plan as drawn last, in view pixels, and the background and symbols drawn again
+  // into `dc` at that size (without labels), for printing.
+  wxSize DrawnSize() const { return m_backgroundBitmap.IsOk() ? m_backgroundBitmap.GetSize() : wxSize(1, 1); }
+  void DrawForPrint(wxDC& dc);
+
   // Mouse handling of the canvas, in canvas pixels.
   void OnMouse(wxMouseEvent& event);
 

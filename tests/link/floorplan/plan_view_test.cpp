@@ -4,9 +4,11 @@
 // without a picture is shown at scale 1; dragging in edit mode moves the stored
 // positions in picture pixels; a double click in live mode commands the object; a plan
 // of 500 objects refreshes on its ticks.
+#include "link/floorplan/ui/plan_printout.h"
 #include "plan_view_fixture.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 
 namespace vigil::test {
 namespace {
@@ -25,7 +27,7 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
   ASSERT_NE(planFrame, nullptr);
   ASSERT_NE(planFrame->GetMenuBar(), nullptr);
-  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014})
+  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014, 57607})
     EXPECT_NE(planFrame->GetMenuBar()->FindItem(id), nullptr) << id;
 
   // A plan cut inside its second object opens with the first, says so, and the file
@@ -264,6 +266,56 @@ TEST_F(PlanView, EditorChangesThePlanAndTheSavedPlanReadsBackEqual) {
   }
   view->StartAnimation();
   EXPECT_TRUE(view->IsTimerRunning());
+}
+
+TEST_F(PlanView, PrintedPlanShowsTheSymbolsWithoutTheirLabels) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  CClientView* view = Open(plan, "Print.pic");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitForPaint({view->Canvas()}));
+  const CPopIORec& door = *view->Document()->Objects().at(0);
+
+  // A page of 800 x 600 printer pixels at the screen's resolution.
+  wxBitmap page(800, 600);
+  wxMemoryDC dc(page);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  PlanPrintout printout(*view);
+  printout.SetDC(&dc);
+  printout.SetPPIScreen(96, 96);
+  printout.SetPPIPrinter(96, 96);
+  printout.SetPageSizePixels(800, 600);
+  printout.SetPaperRectPixels(wxRect(0, 0, 800, 600));
+  ASSERT_TRUE(printout.HasPage(1));
+  EXPECT_FALSE(printout.HasPage(2));
+  ASSERT_TRUE(printout.OnPrintPage(1));
+  const auto device = [&](int x, int y) { return wxPoint(dc.LogicalToDeviceX(x), dc.LogicalToDeviceY(y)); };
+  const widgets::Rect symbol = door.GetSymbolRect();
+  const widgets::Rect label = door.GetTextRect();
+  const wxPoint symbolAt = device((symbol.left + symbol.right) / 2, (symbol.top + symbol.bottom) / 2);
+  const wxPoint labelFrom = device(label.left, label.top);
+  const wxPoint labelTo = device(label.right, label.bottom);
+  const wxPoint corner = device(0, 0);
+  const wxPoint planEnd = device(view->DrawnSize().x, view->DrawnSize().y);
+  dc.SelectObject(wxNullBitmap);
+  SaveScreenshot(page, "floorplan_printed");
+
+  const wxImage image = page.ConvertToImage();
+  const auto colour = [&image](const wxPoint& p) {
+    return uint32_t(image.GetRed(p.x, p.y)) << 16 | uint32_t(image.GetGreen(p.x, p.y)) << 8 | image.GetBlue(p.x, p.y);
+  };
+  EXPECT_GT(corner.x, 0) << "the plan lies inside the page's margin";
+  EXPECT_EQ(colour(wxPoint(corner.x / 2, corner.y / 2)), 0xFFFFFFu) << "the margin stays blank";
+  EXPECT_EQ(colour(symbolAt), kSymbolColours[0]) << "the closed door's symbol";
+  // The label's place on the plan (its rectangle reaches past the plan's right edge).
+  int whitePixels = 0;
+  for (int y = labelFrom.y; y < std::min(labelTo.y, planEnd.y); ++y) {
+    for (int x = labelFrom.x; x < std::min(labelTo.x, planEnd.x); ++x)
+      whitePixels += colour(wxPoint(x, y)) == 0xFFFFFFu;
+  }
+  EXPECT_EQ(whitePixels, 0) << "the white label is not printed";
 }
 
 }  // namespace
