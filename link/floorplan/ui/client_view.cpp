@@ -99,6 +99,10 @@ CClientView::CClientView() : m_timer(this, kTimerId) {
   // The pop-up picture table (the main window's command) follows the same rule here.
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPopupPictureTableCommand);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPlan(*this); }, kPlanPrintCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (m_preview) m_preview->Destroy();
+    m_preview = PreviewPlan(*this);
+  }, kPlanPrintPreviewCommand);
 }
 
 void CClientView::DrawForPrint(wxDC& dc) {
@@ -106,7 +110,10 @@ void CClientView::DrawForPrint(wxDC& dc) {
   for (auto& object : Document()->Objects()) DrawObject(dc, *object, false);
 }
 
-CClientView::~CClientView() { m_timer.Stop(); }
+CClientView::~CClientView() {
+  m_timer.Stop();
+  if (m_preview) m_preview->Destroy();
+}
 
 CClientDoc* CClientView::Document() const { return wxDynamicCast(GetDocument(), CClientDoc); }
 
@@ -140,6 +147,7 @@ void CClientView::OnUpdate(wxView*, wxObject*) {
 bool CClientView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
   m_timer.Stop();
+  if (m_preview) m_preview->Destroy();  // it draws through this view
   Activate(false);
   if (deleteWindow && m_frame) {
     m_frame->Destroy();

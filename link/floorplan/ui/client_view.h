@@ -9,11 +9,13 @@
 #include <wx/bitmap.h>
 #include <wx/docview.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <unordered_map>
 
 class wxDC;
+class wxFrame;
 class wxMouseEvent;
 class wxWindow;
 
@@ -104,6 +106,8 @@ class CClientView : public wxView {
   // and as a bitmap.
   RgbImage m_drawnBackground;
   wxBitmap m_backgroundBitmap;
+  // The print preview of the plan, while it is open.
+  wxWeakRef<wxFrame> m_preview;
   // The composed pictures of each object as bitmaps.
   std::unordered_map<const CPopIORec*, std::array<wxBitmap, 6>> m_symbols;
 };

@@ -18,6 +18,7 @@ wxMenuBar* BuildPlanMenuBar() {
   }
   if (file->FindChildItem(ID_FILE_PRINT_SETUP_CMD, &at)) {
     file->Insert(at, kPlanPrintCommand, wxString::FromUTF8("列印(&P)...\tCtrl+P"));
+    file->Insert(at + 1, kPlanPrintPreviewCommand, wxString::FromUTF8("預覽列印(&V)"));
   }
   auto* edit = new wxMenu;
   edit->Append(kPlanPropertiesCommand, wxString::FromUTF8("圖檔內容"));

@@ -4,6 +4,8 @@
 // to fit the page. One page.
 #include <wx/print.h>
 
+class wxFrame;
+
 namespace vigil {
 
 class CClientView;
@@ -20,7 +22,11 @@ class PlanPrintout : public wxPrintout {
   CClientView& m_view;
 };
 
-// The print command of a plan window: the print dialog, then the page.
+// The print commands of a plan window: print (the print dialog, then the page) and print
+// preview (the toolkit's preview window, from which the page can be printed too). The
+// preview draws through the view: the view closes it when it closes itself.
 void PrintPlan(CClientView& view);
+// The preview's window; none after a message when no preview could be made.
+wxFrame* PreviewPlan(CClientView& view);
 
 }  // namespace vigil

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/prntbase.h>
+#include <wx/weakref.h>
 
 namespace vigil::test {
 namespace {
@@ -27,7 +29,7 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
   ASSERT_NE(planFrame, nullptr);
   ASSERT_NE(planFrame->GetMenuBar(), nullptr);
-  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014, 57607})
+  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014, 57607, 57609})
     EXPECT_NE(planFrame->GetMenuBar()->FindItem(id), nullptr) << id;
 
   // A plan cut inside its second object opens with the first, says so, and the file
@@ -316,6 +318,45 @@ TEST_F(PlanView, PrintedPlanShowsTheSymbolsWithoutTheirLabels) {
       whitePixels += colour(wxPoint(x, y)) == 0xFFFFFFu;
   }
   EXPECT_EQ(whitePixels, 0) << "the white label is not printed";
+
+  // The preview command shows the page in the toolkit's preview window (which draws the
+  // page after its first paint).
+  wxCommandEvent previewCommand(wxEVT_MENU, kPlanPrintPreviewCommand);
+  ASSERT_TRUE(view->ProcessEvent(previewCommand));
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* found = dynamic_cast<wxPreviewFrame*>(w)) preview = found;
+  }
+  ASSERT_NE(preview, nullptr);
+  wxPreviewCanvas* canvas = nullptr;
+  for (wxWindow* child : preview->GetChildren()) {
+    if (auto* found = dynamic_cast<wxPreviewCanvas*>(child)) canvas = found;
+  }
+  ASSERT_NE(canvas, nullptr);
+  // The plan's blue on the white page.
+  const auto pagePixels = [canvas](bool blue) {
+    const wxImage shown = CaptureWindow(canvas).ConvertToImage();
+    int count = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y) {
+      for (int x = 0; x < shown.GetWidth(); ++x) {
+        const int r = shown.GetRed(x, y), g = shown.GetGreen(x, y), b = shown.GetBlue(x, y);
+        count += blue ? (b > 100 && r < 60) : (r == 255 && g == 255 && b == 255);
+      }
+    }
+    return count;
+  };
+  ASSERT_TRUE(WaitForPaint({canvas}));
+  EXPECT_TRUE(WaitUntil([&] { return pagePixels(true) > 10000 && pagePixels(false) > 20000; }))
+      << "the plan on its page: " << pagePixels(true) << " blue, " << pagePixels(false) << " white";
+  SaveScreenshot(CaptureWindow(preview), "floorplan_print_preview");
+  // Closing the plan closes its preview, which draws through the plan's view.
+  wxWeakRef<wxPreviewFrame> open(preview);
+  view->Document()->Modify(false);
+  ASSERT_TRUE(manager->CloseDocument(view->Document()));
+  EXPECT_TRUE(WaitUntil([&] {
+    wxTheApp->ProcessIdle();
+    return !open;
+  }));
 }
 
 }  // namespace
