@@ -8,6 +8,8 @@
 #include "eventlog/ui/msg_frame.h"
 #include "eventlog/view/store_event_lookup.h"
 #include "link/area_node_table.h"
+#include "link/floorplan/pop_gra_rec.h"
+#include "link/floorplan/ui/plan_windows.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/frame/ui/main_frame.h"
@@ -64,8 +66,10 @@ LiveActionsContext ProgramLiveActionsContext() {
       frame->OnPopupNotify();
     }
   };
-  // The pop-up floor plan of an event joins here once the floor-plan windows exist.
-  context.showEventPlan = nullptr;
+  // The plan that the pop-up picture table binds to the event's point comes up.
+  context.showEventPlan = [](uint8_t area, uint8_t node, uint32_t point, uint32_t mask) {
+    if (wxDocTemplate* plans = theApp().m_pPicDocTemplate) ShowEventPlan(*plans, g_popGraRec, area, node, point, mask);
+  };
   context.reportError = [](const wxString& text) { wxLogError("%s", text); };
   return context;
 }

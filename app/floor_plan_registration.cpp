@@ -1,12 +1,16 @@
 #include "app/floor_plan_registration.h"
 
 #include "link/area_node_table.h"
+#include "link/floorplan/points/plan_object_commands.h"
+#include "link/floorplan/points/ui/plan_point_feedback.h"
 #include "link/floorplan/pop_gra_rec.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/dlg_pop_tbl.h"
 #include "link/floorplan/ui/plan_commands.h"
 #include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
+#include "link/floorplan/ui/plan_window_actions.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
@@ -43,8 +47,19 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
                                   static_cast<uint16_t>(last)) == 1 &&
            client.ApplyReply() > 0;
   };
+  // The objects' commands: through the program's server link, with the sounds and
+  // messages of the desktop; jumps bring plans up, tool buttons run the main window's
+  // commands.
+  static PlanPointFeedback feedback;
+  static PlanWindows windows([] { return theApp().m_pPicDocTemplate; },
+                             []() -> wxWindow* { return theApp().MainFrame(); });
+  static PlanObjectCommands commands([] {
+    return PointCommandContext{theApp().m_jsonClient, *g_pAreaNodeTable, kPlanLinkUser, ProfileFolder("Server"),
+                               feedback, windows};
+  });
   PlanViewContext context;
   context.link = &link;
+  context.commands = &commands;
   context.profile = &AppProfile();
   context.dataFolder = [] { return ProfileFolder("Path"); };
   context.pictureFolder = [] { return ProfileFolder("PopGra"); };
@@ -72,6 +87,10 @@ void BindFloorPlanCommands(CMainFrame& frame) {
   frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
     if (wxDocTemplate* plans = theApp().m_pPicDocTemplate) NewFloorPlan(*plans);
   }, ID_FILE_NEW_PLAN);
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    CDlgPopTbl editor(&frame, g_popGraRec);
+    editor.ShowModal();
+  }, ID_POPUP_PICTURE_TABLE);
 }
 
 }  // namespace vigil

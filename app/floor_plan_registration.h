@@ -1,7 +1,8 @@
 #pragma once
 // Puts the floor-plan windows into the client program: the plan template that the
 // application registers at start-up (with the plans' link to the server and the
-// pop-up picture table loaded), and the File-menu commands that make and open plans.
+// pop-up picture table loaded), the File-menu commands that make and open plans, and
+// the pop-up picture table's editor.
 namespace vigil {
 
 class CMainFrame;

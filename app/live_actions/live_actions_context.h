@@ -21,8 +21,8 @@ class ZOdbcConnection;
 struct AreaNodeTable;
 struct MailAccountRecord;
 
-// The pop-up floor plan of an event, looked up by (area, node, point, mask); empty
-// while the floor plans are not part of the program.
+// The pop-up floor plan of an event, looked up by (area, node, point, mask); empty: no
+// plan comes up.
 using EventPlanFn = std::function<void(uint8_t area, uint8_t node, uint32_t point, uint32_t mask)>;
 
 struct LiveActionsContext {

@@ -18,7 +18,8 @@ namespace vigil {
 
 class PlanPointCommands;
 
-enum PlanObjectKind : uint8_t {
+// An object's kind as the plan file stores it.
+enum PlanObjectKindCode : uint8_t {
   kPlanDigitalIo = 0,
   kPlanAnalogIo = 1,
   kPlanReader = 2,
@@ -33,7 +34,8 @@ constexpr size_t kPopIORecordSize = 348;
 using PopIORecord = std::array<uint8_t, kPopIORecordSize>;
 constexpr int kPlanImages = 6;
 
-struct PlanPoint {
+// A place in view pixels (where a drag started, how far it has moved).
+struct PlanPixel {
   int32_t x = 0;
   int32_t y = 0;
 };
@@ -117,8 +119,8 @@ class CPopIORec {
   bool m_bMoved = true;
   bool m_bForceRefresh = false;
   bool m_bNotLoaded = true;
-  PlanPoint m_ptDragStart;
-  PlanPoint m_ptDragOffset;
+  PlanPixel m_ptDragStart;
+  PlanPixel m_ptDragOffset;
   uint32_t m_nState = 0;
   float m_fValue = 0.0f;
 

@@ -18,6 +18,12 @@
 #include "link/camera/snapshot_marks.h"
 #include "link/camera/ui/picture_frame.h"
 #include "link/control/ui/confirm_dialogs.h"
+#include "link/floorplan/plan_file.h"
+#include "link/floorplan/pop_gra_rec.h"
+#include "link/floorplan/ui/client_doc.h"
+#include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/plan_view_context.h"
+#include "link/floorplan/ui/plan_windows.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/frame/ui/tray_icon.h"
@@ -415,6 +421,96 @@ TEST_F(LiveActions, ACameraStreamThatStopsIsShownInThePictureWindowAndTheListGoe
   EXPECT_TRUE(WaitUntil([&] { return view->Rows().Count() == 2; }));
   ASSERT_TRUE(WaitForPaint({view->List(), pictures}));
   SaveScreenshot(CaptureWindow(parent), "live-actions-camera-stopped");
+}
+
+TEST_F(LiveActions, AnEventOfAPointOnAPlanBringsThePlanUpAndTheReportFillNone) {
+  // No mail and no notice: only the plan is looked at here.
+  StoreU16Field(account.Mailto, "");
+  ASSERT_EQ(0, ::unlink(dir.File("AppLine/Notify Token.txt").c_str()));
+  wxImage back(160, 120);
+  back.SetRGB(wxRect(0, 0, 160, 120), 40, 90, 60);
+  ASSERT_TRUE(back.SaveFile(wxString::FromUTF8(dir.File("back.bmp")), wxBITMAP_TYPE_BMP));
+  PlanContent plan;
+  plan.picture = "back.bmp";
+  ASSERT_EQ(WritePlanFile(wxString::FromUTF8(dir.File("Gate.pic")), plan), 0);
+  PlanViewContext planContext;
+  const wxString data = wxString::FromUTF8(dir.Path() + "/");
+  planContext.dataFolder = [data] { return data; };
+  planContext.pictureFolder = [data] { return data; };
+  planContext.parentFrame = [this] { return static_cast<wxMDIParentFrame*>(parent); };
+  SetPlanViewContext(std::move(planContext));
+  wxDocTemplate* plans = new wxDocTemplate(manager.get(), "Floor plane layout", "*.pic", "", "pic", "CClientDoc",
+                                           "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+  // The forced doors come from door 1 of node 5 in area 1; the rule binds that point's
+  // alarms (class 128) to the plan.
+  auto rules = std::make_unique<CPopGraRec>();
+  ASSERT_TRUE(rules->Load(data));
+  PopGraEntry rule;
+  rule.area = 1;
+  rule.node = 5;
+  rule.point = 1;
+  rule.mask = 128;
+  rule.plan = "Gate.pic";
+  ASSERT_TRUE(rules->AddEntry(0, rule));
+  live = std::make_unique<ProgramLiveActions>([&] {
+    LiveActionsContext context;
+    context.profile = []() -> Profile& { return AppProfile(); };
+    context.store = [this]() -> CClientRecordStore& { return store; };
+    context.connection = [this]() -> ZOdbcConnection& { return store.m_odbc; };
+    context.mailAccount = [this]() -> const MailAccountRecord& { return account; };
+    context.notifyOn = [] { return false; };
+    context.dialogParent = [this] { return parent; };
+    context.showEventPlan = [plans, &rules](uint8_t area, uint8_t node, uint32_t point, uint32_t mask) {
+      ShowEventPlan(*plans, *rules, area, node, point, mask);
+    };
+    context.reportError = [this](const wxString& text) { errors.push_back(text); };
+    return context;
+  }());
+  EventViewContext view = GetEventViewContext();
+  view.live = live.get();
+  SetEventViewContext(std::move(view));
+  const auto openPlans = [&] {
+    size_t count = 0;
+    for (wxDocument* doc : manager->GetDocumentsVector()) count += doc->GetDocumentTemplate() == plans;
+    return count;
+  };
+
+  SimEvents sim(dir.Path() + "/events/", dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  ASSERT_EQ(sim.Event(ForcedDoor(1)).rfind("OK", 0), 0u);
+  EndEveryDialog dialogs([](wxDialog*) { return std::string("dialog"); });
+  CMsgView* list = OpenToday();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Rows().Count(), 1u);
+  DispatchPending();
+  EXPECT_EQ(openPlans(), 0u) << "the report fill brings no plan up";
+
+  // A forced door of another door has no rule; then door 1's brings its plan up.
+  ASSERT_EQ(sim.Event(Today(RecordBuilder().Code(17).Byte(10, 2).Byte(13, 0).Byte(14, 0x80), 2)).rfind("OK", 0),
+            0u);
+  ASSERT_TRUE(WaitUntil([&] { return list->Rows().Count() == 2; }));
+  EXPECT_EQ(openPlans(), 0u);
+  ASSERT_EQ(sim.Event(ForcedDoor(3)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return list->Rows().Count() == 3; }));
+  ASSERT_EQ(openPlans(), 1u);
+  wxView* current = manager->GetCurrentView();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->GetDocument()->GetUserReadableName(), "Gate.pic");
+
+  // The plan is open: the next alarm puts it in front again and opens no second one.
+  wxDocument* gate = current->GetDocument();
+  list->Activate(true);
+  ASSERT_EQ(sim.Event(ForcedDoor(4)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return list->Rows().Count() == 4; }));
+  EXPECT_EQ(openPlans(), 1u);
+  ASSERT_NE(manager->GetCurrentView(), nullptr);
+  EXPECT_EQ(manager->GetCurrentView()->GetDocument(), gate);
+  auto* planView = wxDynamicCast(gate->GetFirstView(), CClientView);
+  ASSERT_NE(planView, nullptr);
+  ASSERT_TRUE(WaitForPaint({planView->Canvas()}));
+  SaveScreenshot(CaptureWindow(parent), "live-actions-event-plan");
+  manager->CloseDocuments(true);
+  SetPlanViewContext({});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // scripts/demo as an operator runs it, without its build step, under a private Xvfb:
-// the program comes up logged in with today's event list, an event sent through the
+// the program comes up logged in with its sample floor plan and today's event list, an event sent through the
 // stand-in's control port (the port the demo prints) appears as a row, and a SIGTERM to
 // the demo closes the program cleanly (its logout is stored) before the stand-in and
 // the database server are stopped.
@@ -144,6 +144,10 @@ TEST_F(DemoScript, FileModeClosesTheProgramOnSigtermThenStopsTheStandIn) {
   EXPECT_NE(m_port, 1631) << "the demo takes a free port";
   ASSERT_TRUE(WaitForFileSize(m_demo + "/events", DayName(), 100, m_process)) << Said();
   EXPECT_TRUE(std::filesystem::exists(Data() + "/Language/langpack.so"));
+  // The sample plan opened: nothing says a plan or its pictures are missing.
+  EXPECT_TRUE(std::filesystem::exists(Data() + "/Default.pic"));
+  EXPECT_EQ(Said().find("Default.pic"), std::string::npos) << Said();
+  EXPECT_EQ(Said().find("Cann't open File"), std::string::npos) << Said();
   const std::string answer = ControlCommand(m_controlPort, "EVENT " + RecordHex(Swipe()));
   ASSERT_EQ(answer.rfind("OK", 0), 0u) << answer;
   EXPECT_TRUE(WaitForGreyRows(1, m_shots + "/demo-files.png")) << Said();

@@ -3,8 +3,11 @@
 //   vigil-config profile FILE SECTION KEY VALUE   one settings value
 //   vigil-config db-login FILE USER               the current database login; the
 //                                                 password is read from standard input
+//   vigil-config sample-plan DATA PICTURES        the demo's floor plan "Default.pic"
+//                                                 with its floor and door symbols
 #include "datastore/record_db_login.h"
 #include "platform/profile.h"
+#include "tools/config/sample_plan.h"
 
 #include <wx/init.h>
 
@@ -16,7 +19,8 @@ namespace {
 
 const char kUsage[] =
     "usage: vigil-config profile FILE SECTION KEY VALUE\n"
-    "       vigil-config db-login FILE USER   (password: one line of standard input)\n";
+    "       vigil-config db-login FILE USER   (password: one line of standard input)\n"
+    "       vigil-config sample-plan DATA-FOLDER/ PICTURE-FOLDER/\n";
 
 wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
 
@@ -48,6 +52,13 @@ int WriteDbLogin(char** args) {
   return logins.SaveLogins() ? 0 : 1;  // a failure was reported on standard error
 }
 
+int WriteSamplePlan(char** args) {
+  wxString error;
+  if (vigil::config::WriteSamplePlan(Utf8(args[0]), Utf8(args[1]), error)) return 0;
+  std::fprintf(stderr, "vigil-config: %s\n", error.utf8_str().data());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +70,7 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "profile" && argc == 6) return WriteProfileValue(argv + 2);
   if (command == "db-login" && argc == 4) return WriteDbLogin(argv + 2);
+  if (command == "sample-plan" && argc == 4) return WriteSamplePlan(argv + 2);
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -4,6 +4,7 @@
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/dlg_edit_pic.h"
 #include "link/floorplan/ui/plan_menu.h"
+#include "link/floorplan/ui/plan_printout.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "shell/frame/ui/child_frame.h"
 
@@ -95,9 +96,24 @@ CClientView::CClientView() : m_timer(this, kTimerId) {
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateClearAll, this, kPlanClearAllCommand);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { EditPlan(); }, kPlanPropertiesCommand);
   Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPlanPropertiesCommand);
+  // The pop-up picture table (the main window's command) follows the same rule here.
+  Bind(wxEVT_UPDATE_UI, &CClientView::OnUpdateEditPlan, this, kPopupPictureTableCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { PrintPlan(*this); }, kPlanPrintCommand);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (m_preview) m_preview->Destroy();
+    m_preview = PreviewPlan(*this);
+  }, kPlanPrintPreviewCommand);
 }
 
-CClientView::~CClientView() { m_timer.Stop(); }
+void CClientView::DrawForPrint(wxDC& dc) {
+  if (m_backgroundBitmap.IsOk()) dc.DrawBitmap(m_backgroundBitmap, 0, 0);
+  for (auto& object : Document()->Objects()) DrawObject(dc, *object, false);
+}
+
+CClientView::~CClientView() {
+  m_timer.Stop();
+  if (m_preview) m_preview->Destroy();
+}
 
 CClientDoc* CClientView::Document() const { return wxDynamicCast(GetDocument(), CClientDoc); }
 
@@ -131,6 +147,7 @@ void CClientView::OnUpdate(wxView*, wxObject*) {
 bool CClientView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
   m_timer.Stop();
+  if (m_preview) m_preview->Destroy();  // it draws through this view
   Activate(false);
   if (deleteWindow && m_frame) {
     m_frame->Destroy();

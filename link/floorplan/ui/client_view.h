@@ -9,11 +9,13 @@
 #include <wx/bitmap.h>
 #include <wx/docview.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <unordered_map>
 
 class wxDC;
+class wxFrame;
 class wxMouseEvent;
 class wxWindow;
 
@@ -60,6 +62,11 @@ class CClientView : public wxView {
   // Ticks that refreshed the objects, since the view opened.
   long RefreshTicks() const { return m_nRefreshTicks; }
 
+  // The plan as drawn last, in view pixels, and the background and symbols drawn again
+  // into `dc` at that size (without labels), for printing.
+  wxSize DrawnSize() const { return m_backgroundBitmap.IsOk() ? m_backgroundBitmap.GetSize() : wxSize(1, 1); }
+  void DrawForPrint(wxDC& dc);
+
   // Mouse handling of the canvas, in canvas pixels.
   void OnMouse(wxMouseEvent& event);
 
@@ -99,6 +106,8 @@ class CClientView : public wxView {
   // and as a bitmap.
   RgbImage m_drawnBackground;
   wxBitmap m_backgroundBitmap;
+  // The print preview of the plan, while it is open.
+  wxWeakRef<wxFrame> m_preview;
   // The composed pictures of each object as bitmaps.
   std::unordered_map<const CPopIORec*, std::array<wxBitmap, 6>> m_symbols;
 };

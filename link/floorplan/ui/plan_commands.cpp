@@ -1,5 +1,6 @@
 #include "link/floorplan/ui/plan_commands.h"
 
+#include "link/floorplan/ui/plan_view_context.h"
 #include "shell/frame/ui/child_frame.h"
 
 #include <wx/docview.h>
@@ -9,7 +10,7 @@
 namespace vigil {
 
 wxDocument* OpenFloorPlan(wxDocTemplate& planTemplate, const wxString& path) {
-  const wxFileName target(path);
+  const wxFileName target(ResolvePlanPath(path));
   for (wxDocument* doc : planTemplate.GetDocumentManager()->GetDocumentsVector()) {
     if (doc->GetDocumentTemplate() != &planTemplate || !wxFileName(doc->GetFilename()).SameAs(target)) continue;
     if (wxView* view = doc->GetFirstView()) {

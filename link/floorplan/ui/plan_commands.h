@@ -10,7 +10,8 @@ class wxWindow;
 
 namespace vigil {
 
-// Activates the open plan of `path` (same file), else opens it. The plan's document, or
+// Activates the open plan of `path` (same file; a name without a folder is taken in the
+// data folder), else opens it. The plan's document, or
 // none when it did not open (the document reported why).
 wxDocument* OpenFloorPlan(wxDocTemplate& planTemplate, const wxString& path);
 // The open-plan command: the file dialog, then OpenFloorPlan; nothing on cancel.

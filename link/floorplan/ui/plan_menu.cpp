@@ -16,6 +16,10 @@ wxMenuBar* BuildPlanMenuBar() {
     file->Insert(at + 2, wxID_SAVE, wxString::FromUTF8("儲存檔案(&S)\tCtrl+S"));
     file->Insert(at + 3, wxID_SAVEAS, wxString::FromUTF8("另存新檔(&A)..."));
   }
+  if (file->FindChildItem(ID_FILE_PRINT_SETUP_CMD, &at)) {
+    file->Insert(at, kPlanPrintCommand, wxString::FromUTF8("列印(&P)...\tCtrl+P"));
+    file->Insert(at + 1, kPlanPrintPreviewCommand, wxString::FromUTF8("預覽列印(&V)"));
+  }
   auto* edit = new wxMenu;
   edit->Append(kPlanPropertiesCommand, wxString::FromUTF8("圖檔內容"));
   edit->Append(kPlanClearAllCommand, wxString::FromUTF8("清除IO點"));

@@ -4,172 +4,16 @@
 // without a picture is shown at scale 1; dragging in edit mode moves the stored
 // positions in picture pixels; a double click in live mode commands the object; a plan
 // of 500 objects refreshes on its ticks.
-#include "bmp_builder.h"
-#include "gui_test_support.h"
-#include "link/floorplan/plan_point_commands.h"
-#include "link/floorplan/ui/client_doc.h"
-#include "link/floorplan/ui/client_view.h"
-#include "link/floorplan/ui/dlg_edit_pic.h"
-#include "link/floorplan/ui/plan_commands.h"
-#include "link/floorplan/ui/plan_menu.h"
-#include "link/floorplan/ui/plan_view_context.h"
-#include "link_fixture.h"
+#include "link/floorplan/ui/plan_printout.h"
+#include "plan_view_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/docmdi.h>
-#include <wx/image.h>
-#include <wx/listbox.h>
-#include <wx/menu.h>
-
-#include <cmath>
+#include <wx/dcmemory.h>
+#include <wx/prntbase.h>
+#include <wx/weakref.h>
 
 namespace vigil::test {
 namespace {
-
-using widgets::test::CaptureWindow;
-using widgets::test::SaveScreenshot;
-using widgets::test::WaitForPaint;
-using widgets::test::WaitUntil;
-
-// Area 0: node 1, an I/O and door controller of family 0 whose door 1 is closed.
-const char* kPlanNetwork = R"({"areas": [
-  {"area": 0, "name": "Lobby", "nodes": [{"node": 1, "family": 0, "name": "Panel", "points": {"0": 0}}]}]})";
-
-constexpr uint32_t kDoorOpen = 0x04;
-
-// Symbol colours by picture: 0 closed (grey), 1 to 3 the blinking open door.
-const uint32_t kSymbolColours[] = {0x808080, 0xE02020, 0xF0D000, 0x20C040};
-
-class RecordingCommands : public PlanPointCommands {
- public:
-  std::optional<uint32_t> Execute(CPopIORec& object, int commandId) override {
-    sent.push_back({object.m_nNode, commandId});
-    return std::nullopt;
-  }
-  std::vector<std::pair<int, int>> sent;
-};
-
-class PlanView : public LinkFixture {
- protected:
-  void SetUp() override {
-    StartSim(kPlanNetwork);
-    ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
-    ASSERT_EQ(::mkdir(dir.File("PopGra").c_str(), 0755), 0);
-    for (int i = 0; i < 4; ++i) WriteSymbol(i);
-    wxImage back(200, 150);
-    back.SetRGB(wxRect(0, 0, 200, 150), 30, 60, 120);
-    ASSERT_TRUE(back.SaveFile(wxString::FromUTF8(dir.File("back.png")), wxBITMAP_TYPE_PNG));
-
-    link.table = &guarded->table;
-    link.askServer = [this](int area, int node, int first, int last) {
-      ++asks;
-      return client->RequestIoStates("tarvo", area, uint8_t(node), uint16_t(first), uint16_t(last)) == 1 &&
-             client->ApplyReply() > 0;
-    };
-    manager = new wxDocManager;
-    frame = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Plans", wxPoint(0, 0), wxSize(700, 560));
-    frame->Show();
-    planTemplate = new wxDocTemplate(manager, "Floor plane layout", "*.pic", "", "pic", "CClientDoc", "CClientView",
-                      CLASSINFO(CClientDoc), CLASSINFO(CClientView));
-    PlanViewContext context;
-    context.link = &link;
-    context.commands = &commands;
-    context.profile = &profile;
-    const wxString data = wxString::FromUTF8(dir.Path() + "/");
-    context.dataFolder = [data] { return data; };
-    context.pictureFolder = [data] { return data + "PopGra/"; };
-    context.parentFrame = [this] { return frame; };
-    context.menuBar = [] {
-      // The program's command ids lie above the range that the toolkit's checks accept
-      // (release builds, as the program is, do not check them).
-      const wxAssertHandler_t checks = wxSetAssertHandler(nullptr);
-      wxMenuBar* bar = BuildPlanMenuBar();
-      wxSetAssertHandler(checks);
-      return bar;
-    };
-    SetPlanViewContext(std::move(context));
-  }
-
-  void TearDown() override {
-    // Changes of a test are dropped, not offered for saving.
-    for (wxDocument* doc : manager->GetDocumentsVector()) doc->Modify(false);
-    manager->CloseDocuments(true);
-    if (frame) frame->Destroy();
-    widgets::test::DispatchPending();
-    delete manager;
-    SetPlanViewContext({});
-  }
-
-  // A 16 x 12 picture in its colour with a black frame of 2 pixels (transparent).
-  void WriteSymbol(int index) {
-    widgets::test::BmpSpec spec;
-    spec.width = 16;
-    spec.height = 12;
-    for (int y = 0; y < 12; ++y) {
-      for (int x = 0; x < 16; ++x) {
-        const bool frameArea = x < 2 || y < 2 || x >= 14 || y >= 10;
-        const uint32_t c = frameArea ? 0 : kSymbolColours[index];
-        spec.pixels += char(c & 0xFF);
-        spec.pixels += char((c >> 8) & 0xFF);
-        spec.pixels += char((c >> 16) & 0xFF);
-      }
-    }
-    WriteFileBytes(dir.File("PopGra/Door_A_M" + std::to_string(index) + ".bmp"), widgets::test::BuildBmp(spec));
-  }
-
-  std::unique_ptr<CPopIORec> Door(uint16_t x, uint16_t y, int point = 1) {
-    auto door = std::make_unique<CPopIORec>();
-    door->m_nNode = 1;
-    door->m_nKind = kPlanReader;
-    door->m_nPoint = uint32_t(point);
-    door->m_strName = "Door_A_M";
-    door->m_strLabel = "Door 1";
-    door->m_color = {255, 255, 255, 0};
-    door->m_pos = {x, y, x, uint16_t(y + 14), x, y};
-    return door;
-  }
-
-  CClientView* Open(PlanContent& plan, const std::string& name) {
-    const wxString path = wxString::FromUTF8(dir.File(name));
-    EXPECT_EQ(WritePlanFile(path, plan), 0);
-    wxDocument* doc = OpenFloorPlan(*planTemplate, path);
-    if (!doc) return nullptr;
-    auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
-    if (view) view->Activate(true);
-    return view;
-  }
-
-  // The colour at the middle of an object's symbol on the screen, after the next paint
-  // (asked for with `refresh`, else one that the view's ticks ask for).
-  uint32_t SymbolColour(CClientView* view, const CPopIORec& object, const std::string& screenshot,
-                        bool refresh) {
-    EXPECT_TRUE(WaitForPaint({view->Canvas()}, refresh));
-    const wxBitmap shot = CaptureWindow(view->Canvas());
-    SaveScreenshot(shot, screenshot);
-    const wxImage image = shot.ConvertToImage();
-    const widgets::Rect r = object.GetSymbolRect();
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    return uint32_t(image.GetRed(x, y)) << 16 | uint32_t(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y);
-  }
-
-  // Sets door 1's word in the stand-in through a link of its own, as a controller would.
-  void SetDoorInStandIn(uint32_t word) {
-    auto other = std::make_unique<GuardedTable>();
-    other->table.area[0].IOSta[1][0] = word;
-    CJsonClient writer(state, FastTimings());
-    writer.SetNetworkTable(&other->table);
-    writer.SetProfile(&profile);
-    ASSERT_EQ(writer.SendIoStates("tarvo", 0, 1, 0, 0), 1);
-  }
-
-  PlanLink link;
-  RecordingCommands commands;
-  int asks = 0;
-  wxDocManager* manager = nullptr;
-  wxDocTemplate* planTemplate = nullptr;
-  wxDocMDIParentFrame* frame = nullptr;
-};
 
 TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   PlanContent plan;
@@ -185,7 +29,7 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
   ASSERT_NE(planFrame, nullptr);
   ASSERT_NE(planFrame->GetMenuBar(), nullptr);
-  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014})
+  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014, 57607, 57609})
     EXPECT_NE(planFrame->GetMenuBar()->FindItem(id), nullptr) << id;
 
   // A plan cut inside its second object opens with the first, says so, and the file
@@ -424,6 +268,95 @@ TEST_F(PlanView, EditorChangesThePlanAndTheSavedPlanReadsBackEqual) {
   }
   view->StartAnimation();
   EXPECT_TRUE(view->IsTimerRunning());
+}
+
+TEST_F(PlanView, PrintedPlanShowsTheSymbolsWithoutTheirLabels) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  CClientView* view = Open(plan, "Print.pic");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitForPaint({view->Canvas()}));
+  const CPopIORec& door = *view->Document()->Objects().at(0);
+
+  // A page of 800 x 600 printer pixels at the screen's resolution.
+  wxBitmap page(800, 600);
+  wxMemoryDC dc(page);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  PlanPrintout printout(*view);
+  printout.SetDC(&dc);
+  printout.SetPPIScreen(96, 96);
+  printout.SetPPIPrinter(96, 96);
+  printout.SetPageSizePixels(800, 600);
+  printout.SetPaperRectPixels(wxRect(0, 0, 800, 600));
+  ASSERT_TRUE(printout.HasPage(1));
+  EXPECT_FALSE(printout.HasPage(2));
+  ASSERT_TRUE(printout.OnPrintPage(1));
+  const auto device = [&](int x, int y) { return wxPoint(dc.LogicalToDeviceX(x), dc.LogicalToDeviceY(y)); };
+  const widgets::Rect symbol = door.GetSymbolRect();
+  const widgets::Rect label = door.GetTextRect();
+  const wxPoint symbolAt = device((symbol.left + symbol.right) / 2, (symbol.top + symbol.bottom) / 2);
+  const wxPoint labelFrom = device(label.left, label.top);
+  const wxPoint labelTo = device(label.right, label.bottom);
+  const wxPoint corner = device(0, 0);
+  const wxPoint planEnd = device(view->DrawnSize().x, view->DrawnSize().y);
+  dc.SelectObject(wxNullBitmap);
+  SaveScreenshot(page, "floorplan_printed");
+
+  const wxImage image = page.ConvertToImage();
+  const auto colour = [&image](const wxPoint& p) {
+    return uint32_t(image.GetRed(p.x, p.y)) << 16 | uint32_t(image.GetGreen(p.x, p.y)) << 8 | image.GetBlue(p.x, p.y);
+  };
+  EXPECT_GT(corner.x, 0) << "the plan lies inside the page's margin";
+  EXPECT_EQ(colour(wxPoint(corner.x / 2, corner.y / 2)), 0xFFFFFFu) << "the margin stays blank";
+  EXPECT_EQ(colour(symbolAt), kSymbolColours[0]) << "the closed door's symbol";
+  // The label's place on the plan (its rectangle reaches past the plan's right edge).
+  int whitePixels = 0;
+  for (int y = labelFrom.y; y < std::min(labelTo.y, planEnd.y); ++y) {
+    for (int x = labelFrom.x; x < std::min(labelTo.x, planEnd.x); ++x)
+      whitePixels += colour(wxPoint(x, y)) == 0xFFFFFFu;
+  }
+  EXPECT_EQ(whitePixels, 0) << "the white label is not printed";
+
+  // The preview command shows the page in the toolkit's preview window (which draws the
+  // page after its first paint).
+  wxCommandEvent previewCommand(wxEVT_MENU, kPlanPrintPreviewCommand);
+  ASSERT_TRUE(view->ProcessEvent(previewCommand));
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* found = dynamic_cast<wxPreviewFrame*>(w)) preview = found;
+  }
+  ASSERT_NE(preview, nullptr);
+  wxPreviewCanvas* canvas = nullptr;
+  for (wxWindow* child : preview->GetChildren()) {
+    if (auto* found = dynamic_cast<wxPreviewCanvas*>(child)) canvas = found;
+  }
+  ASSERT_NE(canvas, nullptr);
+  // The plan's blue on the white page.
+  const auto pagePixels = [canvas](bool blue) {
+    const wxImage shown = CaptureWindow(canvas).ConvertToImage();
+    int count = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y) {
+      for (int x = 0; x < shown.GetWidth(); ++x) {
+        const int r = shown.GetRed(x, y), g = shown.GetGreen(x, y), b = shown.GetBlue(x, y);
+        count += blue ? (b > 100 && r < 60) : (r == 255 && g == 255 && b == 255);
+      }
+    }
+    return count;
+  };
+  ASSERT_TRUE(WaitForPaint({canvas}));
+  EXPECT_TRUE(WaitUntil([&] { return pagePixels(true) > 10000 && pagePixels(false) > 20000; }))
+      << "the plan on its page: " << pagePixels(true) << " blue, " << pagePixels(false) << " white";
+  SaveScreenshot(CaptureWindow(preview), "floorplan_print_preview");
+  // Closing the plan closes its preview, which draws through the plan's view.
+  wxWeakRef<wxPreviewFrame> open(preview);
+  view->Document()->Modify(false);
+  ASSERT_TRUE(manager->CloseDocument(view->Document()));
+  EXPECT_TRUE(WaitUntil([&] {
+    wxTheApp->ProcessIdle();
+    return !open;
+  }));
 }
 
 }  // namespace
