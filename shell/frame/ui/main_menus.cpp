@@ -80,7 +80,7 @@ wxMenuBar* BuildMainMenuBar() {
                          {ID_SET_PICTURES, 34},
                          {ID_SET_PARKING_TIME, 35}}),
               LoadResString(IDS_MENU_SETTINGS));
-  bar->Append(BuildMenu({{ID_APP_ABOUT_CMD, 36}, {ID_HELP_LOGIN_AGAIN, 37}, {ID_HELP_CHANGE_PASSWORD, 38}}),
+  bar->Append(BuildMenu({{ID_APP_ABOUT_CMD, 36}, {ID_HELP_LOGIN_AGAIN, 37}, {ID_HELP_CHANGE_PASSWORD, 38}, {ID_WEB_SITE, 39}}),
               LoadResString(IDS_MENU_HELP));
   return bar;
 }
