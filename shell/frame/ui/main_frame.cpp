@@ -299,7 +299,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     return;
   }
   CClientApp& app = theApp();
-  event.Enable(IsCommandEnabled(id, g_login, app.m_accessLevels, app.m_bDbMode));
+  event.Enable(IsCommandEnabled(id, g_login, app.m_accessLevels, app.m_bDbMode, GetActiveChild() != nullptr));
 }
 
 void CMainFrame::OnAbout(wxCommandEvent&) { theApp().OnAppAbout(); }
