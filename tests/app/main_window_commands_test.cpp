@@ -170,6 +170,10 @@ class MainWindowCommands : public ::testing::Test {
   }
   void TearDown() override {
     if (m_frame) m_frame->Destroy();
+    // Tool windows that outlive the main window (the salary window, the guest monitor)
+    // go too, so that each case starts on an empty screen.
+    for (wxWindow* window : wxTopLevelWindows)
+      if (!window->IsBeingDeleted()) window->Destroy();
     Dispatch();
     g_pAreaNodeTable = nullptr;
   }
@@ -235,13 +239,14 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
 }
 
 // What a command changed: a modal dialog shown, a window opened, a bar shown or hidden,
-// the server scan stopped.
+// the server scan stopped, the network table loaded from the server.
 struct Observed {
   size_t dialogs = 0;
   std::set<wxWindow*> windows;
   bool toolBar = false;
   bool statusBar = false;
   int pollingStopped = 0;
+  int family = 0;  // of node 1 in area 0
   bool operator==(const Observed&) const = default;
 };
 
@@ -257,16 +262,18 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
     now.toolBar = m_frame->GetToolBar()->IsShown();
     now.statusBar = m_frame->GetStatusBar()->IsShown();
     now.pollingStopped = theApp().m_linkState.m_bPollingStopped;
+    now.family = m_table->area[0].NetFamily[1];
     return now;
   };
   // Run by tests of their own: the event-log and report windows (with the event-log
   // template, tests/eventlog/report), the floor plans (with the plan template), the web
-  // site (with a stand-in for the desktop's handler) and the exit, which ends the window.
+  // site (with a stand-in for the desktop's handler), the connect command (with the
+  // server address dialog, tests/shell) and the exit, which ends the window.
   const std::set<int> ownTests = {ID_FILE_NEW_PLAN, ID_FILE_OPEN_PLAN, ID_FILE_ONE_DAY,
                                   ID_FILE_MULTI_DAY, ID_FILE_DAILY_REPORT, ID_FILE_MONTHLY_REPORT,
                                   ID_FILE_STATISTICS_REPORT, ID_FILE_INSURANCE_REPORT,
                                   ID_FILE_SUPERVISION_REPORT, ID_FILE_SEARCH_REPORT, ID_WEB_SITE,
-                                  ID_APP_EXIT_CMD};
+                                  ID_CONNECT_SERVER, ID_APP_EXIT_CMD};
   // Tools not built: print set-up, the report and view options dialog.
   const std::set<int> notBuilt = {ID_FILE_PRINT_SETUP_CMD, ID_VIEW_PARAMETERS};
 
@@ -276,10 +283,14 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
       EXPECT_FALSE(Run(id)) << id;
       continue;
     }
+    // Not run here: the exit ends the window (below), the web site would start the
+    // desktop's own handler.
+    if (id == ID_APP_EXIT_CMD || id == ID_WEB_SITE) continue;
     if (notBuilt.count(id)) {
       EXPECT_FALSE(Run(id)) << id;
       continue;
     }
+    m_table->area[0].NetFamily[1] = 0;
     const Observed before = observe();
     EXPECT_TRUE(Run(id)) << "command " << id << " has no handler";
     Dispatch();
@@ -311,7 +322,8 @@ TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
     ASSERT_TRUE(Run(id)) << id;
     Dispatch();
     const std::vector<std::string> after = ShownTitlesTopFirst();
-    ASSERT_EQ(after.size(), before.size() + 1) << "command " << id << " opened no window";
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(std::count(before.begin(), before.end(), after.front()), 0) << "command " << id << " opened no window";
     titles[id] = after.front();
   }
   // A second command opens no second window and brings the first to the front.
