@@ -46,6 +46,12 @@ constexpr CommandRule kRules[] = {
     {ID_SET_LIFT_FLOORS, Kind::kAlways, 0, 0},
     {ID_APP_EXIT_CMD, Kind::kLoggedOutOnly, 0, 0},
     {ID_RUN_PROGRAM, Kind::kAlways, 0, 0},
+    {ID_PRINT, Kind::kDocumentWindow, 0, 0},
+    {ID_REPORT_RECALCULATE, Kind::kDocumentWindow, 0, 0},
+    {ID_REPORT_PREVIOUS, Kind::kDocumentWindow, 0, 0},
+    {ID_REPORT_NEXT, Kind::kDocumentWindow, 0, 0},
+    {ID_SET_MONITOR_FORMAT, Kind::kDocumentWindow, 0, 0},
+    {ID_PLAN_START_ANIMATION, Kind::kDocumentWindow, 0, 0},
 };
 
 }  // namespace
@@ -56,7 +62,8 @@ const CommandRule* FindCommandRule(int command) {
   return nullptr;
 }
 
-bool IsCommandEnabled(int command, const CLogin& login, const uint8_t* accessLevels, int dbMode) {
+bool IsCommandEnabled(int command, const CLogin& login, const uint8_t* accessLevels, int dbMode,
+                      bool documentActive) {
   const CommandRule* rule = FindCommandRule(command);
   if (!rule) return true;
   switch (rule->kind) {
@@ -66,6 +73,7 @@ bool IsCommandEnabled(int command, const CLogin& login, const uint8_t* accessLev
     case Kind::kNever: return false;
     case Kind::kDatabaseModeOnly: return dbMode == 1;
     case Kind::kLoggedOutOnly: return login.m_bLoggedIn == 0;
+    case Kind::kDocumentWindow: return documentActive;
   }
   return false;
 }

@@ -11,6 +11,8 @@
 #include "shell/frame/command_ids.h"
 #include "shell/settings/ui/dir_dialog.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/frame/ui/maker_links.h"
+#include "shell/settings/language_id.h"
 #include "shell/login/ui/password_dialog.h"
 #include "shell/settings/ui/project_dialog.h"
 #include "shell/shell_globals.h"
@@ -774,6 +776,39 @@ TEST_F(MainWindowCommands, ProjectShowsTheDataLocations) {
     dialog.EndModal(wxID_OK);
   });
   wxSetWorkingDirectory(cwd);
+}
+
+// The web-site command hands the maker's address to the desktop's handler (xdg-open,
+// here a script in front of the search path that records its arguments); a handler
+// that fails is named to the operator with the address.
+TEST_F(MainWindowCommands, WebSiteGoesToTheDesktopHandlerAndItsFailureIsReported) {
+  const std::string bin = m_tmp.File("bin");
+  ASSERT_EQ(0, ::mkdir(bin.c_str(), 0755));
+  const std::string received = m_tmp.File("received");
+  const std::string opener = bin + "/xdg-open";
+  wxString path;
+  ASSERT_TRUE(wxGetEnv("PATH", &path));
+  ASSERT_TRUE(wxSetEnv("PATH", wxString::FromUTF8(bin) + ":" + path));
+  const wxString address = MakerWebSiteUrl(IsChineseSystemLanguage());
+  test::WriteFileBytes(received, "");
+  const auto runWith = [&](const std::string& exitStatus) {
+    test::WriteFileBytes(opener, "#!/bin/sh\nprintf '%s|' \"$@\" >> " + received + "\nexit " + exitStatus + "\n");
+    ASSERT_EQ(0, ::chmod(opener.c_str(), 0755));
+    wxCommandEvent command(wxEVT_MENU, ID_WEB_SITE);
+    EXPECT_TRUE(m_frame->GetEventHandler()->ProcessEvent(command));
+  };
+
+  runWith("0");
+  EXPECT_TRUE(widgets::test::WaitUntil([&] { return test::ReadFileBytes(received) == address.utf8_string() + "|"; }));
+  widgets::test::DispatchPending();
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  runWith("3");
+  EXPECT_TRUE(widgets::test::WaitUntil([&] { return !m_messages.Texts().empty(); }));
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_NE(m_messages.Texts()[0].find(address.utf8_string()), std::string::npos);
+  EXPECT_NE(m_messages.Texts()[0].find("status 3"), std::string::npos);
+  wxSetEnv("PATH", path);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell_fixture.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,41 +24,100 @@ struct DefaultAccess {
   }
 };
 
-TEST(CommandRights, AccessControlOperatorWithDefaultTable) {
-  DefaultAccess access;
-  CLogin login;
-  login.SetAccount(0, "op", "op", 0, 0x01);  // rights bit 0 only, level 0
-  const std::pair<int, bool> cases[] = {
-      {ID_SET_CARD_EDIT, true},       {ID_SET_TIME_ZONE, true},      {ID_SET_DOOR_GROUP, true},
-      {ID_SET_DOOR_NAME, true},       {ID_SET_HOLIDAY, true},        {ID_SET_DOWNLOAD, true},
-      {ID_SET_READER_CONTROL, true},  {ID_FILE_ONE_DAY, true},       {ID_SET_SALARY, false},
-      {ID_FILE_DAILY_REPORT, false},  {ID_SET_WORK_TIME, false},     {ID_SET_PROJECT, false},
-      {ID_SET_BACKUP, false},         {ID_SET_OPERATION_RIGHTS, false},
-      {ID_SET_PARKING_TIME, false},   {ID_VIEW_PARAMETERS, true},    {ID_HELP_LOGIN_AGAIN, true},
-      {ID_APP_ABOUT_CMD, true},
+// Every command of the main window's vocabulary, with its rule.
+const int kCommands[] = {
+    ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_PROJECT, ID_SET_HOLIDAY, ID_SET_DOOR_GROUP,
+    ID_SET_WORK_TIME, ID_SET_ACCESS_STATUS, ID_SET_DOWNLOAD, ID_FILE_ONE_DAY, ID_FILE_DAILY_REPORT,
+    ID_FILE_MONTHLY_REPORT, ID_FILE_STATISTICS_REPORT, ID_VIEW_PARAMETERS, ID_SET_DOOR_NAME,
+    ID_HELP_CHANGE_PASSWORD, ID_HELP_LOGIN_AGAIN, ID_SET_OPERATION_RIGHTS, ID_FILE_MULTI_DAY,
+    ID_POPUP_PICTURE_TABLE, ID_FILE_SEARCH_REPORT, ID_SET_SALARY, ID_SET_PICTURES,
+    ID_SET_READER_CONTROL, ID_FILE_SUPERVISION_REPORT, ID_SET_BACKUP, ID_FILE_INSURANCE_REPORT,
+    ID_SET_CONTROLLER_NAMES, ID_SET_REPORT_TITLES, ID_VIEW_GUESTS, ID_SET_PARKING_TIME,
+    ID_CONNECT_SERVER, ID_STOP_SCANNING, ID_SET_IO_NAMES, ID_SET_LIFT_FLOORS, ID_APP_EXIT_CMD,
+    ID_RUN_PROGRAM, ID_PRINT, ID_REPORT_RECALCULATE, ID_REPORT_PREVIOUS, ID_REPORT_NEXT,
+    ID_SET_MONITOR_FORMAT, ID_PLAN_START_ANIMATION,
+    // Commands without a rule of the main window.
+    ID_APP_ABOUT_CMD, ID_WEB_SITE, ID_FILE_NEW_PLAN, ID_FILE_OPEN_PLAN, ID_SET_SYSTEM_PARAMETERS,
+};
+
+// Enabled for every operator in file mode while logged in with no document window.
+const std::vector<int> kAlwaysEnabled = {
+    ID_VIEW_PARAMETERS, ID_HELP_CHANGE_PASSWORD, ID_HELP_LOGIN_AGAIN, ID_POPUP_PICTURE_TABLE,
+    ID_SET_PICTURES, ID_SET_CONTROLLER_NAMES, ID_VIEW_GUESTS, ID_CONNECT_SERVER, ID_SET_IO_NAMES,
+    ID_SET_LIFT_FLOORS, ID_RUN_PROGRAM, ID_APP_ABOUT_CMD, ID_WEB_SITE, ID_FILE_NEW_PLAN,
+    ID_FILE_OPEN_PLAN, ID_SET_SYSTEM_PARAMETERS,
+};
+const std::vector<int> kDocumentCommands = {ID_PRINT, ID_REPORT_RECALCULATE, ID_REPORT_PREVIOUS,
+                                            ID_REPORT_NEXT, ID_SET_MONITOR_FORMAT, ID_PLAN_START_ANIMATION};
+
+struct RightsCase {
+  const char* name;
+  int rights;
+  int level;
+  int dbMode;
+  bool loggedIn;
+  bool documentActive;
+  std::vector<int> enabled;  // besides kAlwaysEnabled
+};
+
+// The whole command x rights x level matrix against the default access table, where
+// byte 2 (salary) is 20 and bytes 0, 4, 8 to 40 are 0.
+TEST(CommandRights, EveryCommandForEachAccountWithTheDefaultTable) {
+  const RightsCase cases[] = {
+      {"access control, level 0", 0x01, 0, 0, true, false,
+       {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_DOOR_GROUP, ID_SET_DOOR_NAME, ID_SET_HOLIDAY,
+        ID_SET_DOWNLOAD, ID_SET_READER_CONTROL, ID_SET_ACCESS_STATUS, ID_FILE_ONE_DAY,
+        ID_FILE_MULTI_DAY, ID_FILE_SEARCH_REPORT, ID_FILE_SUPERVISION_REPORT}},
+      {"attendance, level 0", 0x02, 0, 0, true, false,
+       {ID_SET_WORK_TIME, ID_FILE_DAILY_REPORT, ID_FILE_MONTHLY_REPORT, ID_FILE_STATISTICS_REPORT,
+        ID_FILE_INSURANCE_REPORT, ID_SET_REPORT_TITLES}},
+      {"salary, level 19", 0x04, 19, 0, true, false, {}},
+      {"salary, level 20", 0x04, 20, 0, true, false, {ID_SET_SALARY}},
+      {"backup, project, operation rights", 0x38, 0, 0, true, false,
+       {ID_SET_BACKUP, ID_SET_PROJECT, ID_SET_OPERATION_RIGHTS}},
+      {"edit logins and limited cards only", 0xC0, 63, 0, true, false, {}},
+      {"no rights, level 63", 0x00, 63, 0, true, false, {}},
+      {"no rights, database mode", 0x00, 0, 1, true, false, {ID_STOP_SCANNING}},
+      {"no rights, logged out", 0x00, 0, 0, false, false, {ID_APP_EXIT_CMD}},
+      {"no rights, a document window active", 0x00, 0, 0, true, true, kDocumentCommands},
+      {"every right, level 63, database mode, logged out", 0xFF, 63, 1, false, false,
+       {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_DOOR_GROUP, ID_SET_DOOR_NAME, ID_SET_HOLIDAY,
+        ID_SET_DOWNLOAD, ID_SET_READER_CONTROL, ID_SET_ACCESS_STATUS, ID_FILE_ONE_DAY,
+        ID_FILE_MULTI_DAY, ID_FILE_SEARCH_REPORT, ID_FILE_SUPERVISION_REPORT, ID_SET_WORK_TIME,
+        ID_FILE_DAILY_REPORT, ID_FILE_MONTHLY_REPORT, ID_FILE_STATISTICS_REPORT,
+        ID_FILE_INSURANCE_REPORT, ID_SET_REPORT_TITLES, ID_SET_SALARY, ID_SET_BACKUP, ID_SET_PROJECT,
+        ID_SET_OPERATION_RIGHTS, ID_STOP_SCANNING, ID_APP_EXIT_CMD}},
   };
-  for (const auto& [command, enabled] : cases)
-    EXPECT_EQ(IsCommandEnabled(command, login, access.bytes, 0), enabled) << command;
+  DefaultAccess access;
+  for (const RightsCase& c : cases) {
+    CLogin login;
+    login.SetAccount(0, "op", "op", c.level, c.rights);
+    login.m_bLoggedIn = c.loggedIn ? 1 : 0;
+    std::set<int> enabled(kAlwaysEnabled.begin(), kAlwaysEnabled.end());
+    enabled.insert(c.enabled.begin(), c.enabled.end());
+    for (int command : kCommands)
+      EXPECT_EQ(IsCommandEnabled(command, login, access.bytes, c.dbMode, c.documentActive),
+                enabled.count(command) == 1)
+          << c.name << ": command " << command;
+  }
 }
 
-TEST(CommandRights, SpecialRules) {
+TEST(CommandRights, LevelsComeFromTheAccessTableAndRightsFromTheCurrentOperator) {
   DefaultAccess access;
+  access.bytes[24] = 30;  // download
   CLogin login;
-  login.SetAccount(0, "admin", "admin", 63, static_cast<int>(0xFFFFFF7F));
-  EXPECT_FALSE(IsCommandEnabled(ID_SET_PARKING_TIME, login, access.bytes, 1));
-  EXPECT_FALSE(IsCommandEnabled(ID_STOP_SCANNING, login, access.bytes, 0));
-  EXPECT_TRUE(IsCommandEnabled(ID_STOP_SCANNING, login, access.bytes, 1));
-  EXPECT_TRUE(IsCommandEnabled(ID_APP_EXIT_CMD, login, access.bytes, 0));
-  login.m_bLoggedIn = 1;
-  EXPECT_FALSE(IsCommandEnabled(ID_APP_EXIT_CMD, login, access.bytes, 0));
-  // Bit-only commands ignore the level.
-  login.SetAccount(0, "p", "p", 0, 0x10);
-  EXPECT_TRUE(IsCommandEnabled(ID_SET_PROJECT, login, access.bytes, 0));
-  // A login changes the rights at once.
+  login.SetAccount(0, "op", "op", 29, 0x01);
+  EXPECT_FALSE(IsCommandEnabled(ID_SET_DOWNLOAD, login, access.bytes, 0, false));
+  EXPECT_TRUE(IsCommandEnabled(ID_SET_CARD_EDIT, login, access.bytes, 0, false));
+  login.SetAccount(0, "op", "op", 30, 0x01);
+  EXPECT_TRUE(IsCommandEnabled(ID_SET_DOWNLOAD, login, access.bytes, 0, false));
+  // A login changes the rights at once; a logout (operator 0) takes them back.
   login.SetAccount(3, "pay", "pay", 20, 0x04);
-  EXPECT_FALSE(IsCommandEnabled(ID_SET_SALARY, login, access.bytes, 0));
+  EXPECT_FALSE(IsCommandEnabled(ID_SET_SALARY, login, access.bytes, 0, false));
   login.m_nCurUser = 3;
-  EXPECT_TRUE(IsCommandEnabled(ID_SET_SALARY, login, access.bytes, 0));
+  EXPECT_TRUE(IsCommandEnabled(ID_SET_SALARY, login, access.bytes, 0, false));
+  login.m_nCurUser = 0;
+  EXPECT_FALSE(IsCommandEnabled(ID_SET_SALARY, login, access.bytes, 0, false));
 }
 
 class LoginFlow : public test::ShellFolders {

@@ -1,5 +1,7 @@
 #include "shell/frame/ui/main_frame.h"
 
+#include "platform/desktop_open.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "shell/login/ui/access_dialog.h"
@@ -13,6 +15,7 @@
 #include "shell/login/ui/login_dialog.h"
 #include "shell/login/login_flow.h"
 #include "shell/frame/ui/main_menus.h"
+#include "shell/frame/ui/maker_links.h"
 #include "shell/login/ui/password_dialog.h"
 #include "shell/settings/ui/project_dialog.h"
 #include "shell/shell_globals.h"
@@ -99,6 +102,15 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                       [this] { GetDocumentManager()->CloseDocuments(true); });
     dialog.ShowModal();
   }, ID_SET_BACKUP);
+  // The maker's web site, opened by the desktop's own handler; a handler that fails is
+  // named to the operator.
+  Bind(wxEVT_MENU, [](wxCommandEvent&) {
+    const wxString address = MakerWebSiteUrl(IsChineseSystemLanguage());
+    OpenWithDesktop(address, [address](const wxString& error) {
+      if (!error.empty())
+        AfxMessageBox(wxString::Format(LoadResString(IDS_WEB_SITE_FAILED), address, error), MB_ICONERROR);
+    });
+  }, ID_WEB_SITE);
   // The project: the data locations, saved to or loaded from a ".set" file.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {
     CProject dialog(nullptr, AppProfile());
@@ -287,7 +299,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     return;
   }
   CClientApp& app = theApp();
-  event.Enable(IsCommandEnabled(id, g_login, app.m_accessLevels, app.m_bDbMode));
+  event.Enable(IsCommandEnabled(id, g_login, app.m_accessLevels, app.m_bDbMode, GetActiveChild() != nullptr));
 }
 
 void CMainFrame::OnAbout(wxCommandEvent&) { theApp().OnAppAbout(); }

@@ -80,7 +80,7 @@ wxMenuBar* BuildMainMenuBar() {
                          {ID_SET_PICTURES, 34},
                          {ID_SET_PARKING_TIME, 35}}),
               LoadResString(IDS_MENU_SETTINGS));
-  bar->Append(BuildMenu({{ID_APP_ABOUT_CMD, 36}, {ID_HELP_LOGIN_AGAIN, 37}, {ID_HELP_CHANGE_PASSWORD, 38}}),
+  bar->Append(BuildMenu({{ID_APP_ABOUT_CMD, 36}, {ID_HELP_LOGIN_AGAIN, 37}, {ID_HELP_CHANGE_PASSWORD, 38}, {ID_WEB_SITE, 39}}),
               LoadResString(IDS_MENU_HELP));
   return bar;
 }
@@ -93,12 +93,12 @@ void FillMainToolBar(wxToolBar* toolBar) {
   };
   // Tool bar 128 in its order; 0 is a separator. Commands without a menu item carry no tip.
   static const Tool kTools[] = {
-      {57607, wxART_PRINT, 0},
+      {ID_PRINT, wxART_PRINT, 0},
       {ID_HELP_LOGIN_AGAIN, wxART_GO_HOME, 37},
       {0, wxART_MISSING_IMAGE, 0},
       {ID_FILE_ONE_DAY, wxART_LIST_VIEW, 3},
       {ID_FILE_DAILY_REPORT, wxART_REPORT_VIEW, 5},
-      {33051, wxART_REPORT_VIEW, 0},
+      {ID_REPORT_RECALCULATE, wxART_REPORT_VIEW, 0},
       {ID_FILE_MONTHLY_REPORT, wxART_REPORT_VIEW, 6},
       {ID_FILE_STATISTICS_REPORT, wxART_REPORT_VIEW, 7},
       {0, wxART_MISSING_IMAGE, 0},
@@ -113,11 +113,11 @@ void FillMainToolBar(wxToolBar* toolBar) {
       {ID_SET_DOWNLOAD, wxART_GO_DOWN, 25},
       {ID_SET_READER_CONTROL, wxART_EXECUTABLE_FILE, 29},
       {0, wxART_MISSING_IMAGE, 0},
-      {33027, wxART_FIND, 0},
+      {ID_REPORT_PREVIOUS, wxART_FIND, 0},
       {ID_VIEW_PARAMETERS, wxART_HELP_SETTINGS, 0},
-      {33028, wxART_FIND_AND_REPLACE, 0},
+      {ID_REPORT_NEXT, wxART_FIND_AND_REPLACE, 0},
       {ID_SET_PARKING_TIME, wxART_WARNING, 35},
-      {33104, wxART_INFORMATION, 0},
+      {ID_PLAN_START_ANIMATION, wxART_INFORMATION, 0},
       {ID_CONNECT_SERVER, wxART_GO_FORWARD, 0},
       {ID_STOP_SCANNING, wxART_CROSS_MARK, 0},
       {ID_SET_LIFT_FLOORS, wxART_GO_UP, 0},

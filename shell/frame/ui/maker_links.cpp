@@ -22,6 +22,8 @@ wxString MakerFaqUrl(int category, bool chineseSystem) {
          wxString::Format("/faq.php?act=list&cid=%d", category);
 }
 
+wxString MakerWebSiteUrl(bool chineseSystem) { return wxString(chineseSystem ? kWebHostTw : kWebHostIntl) + "/"; }
+
 wxString MakerVideoUrl() { return kVideoPage; }
 
 wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,

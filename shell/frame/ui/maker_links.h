@@ -13,6 +13,8 @@ namespace vigil {
 wxString MakerManualUrl(const wxString& fileStem, bool chineseSystem);
 // The FAQ list of category `category` on the Chinese or the international web host.
 wxString MakerFaqUrl(int category, bool chineseSystem);
+// The maker's web site: its Chinese or its international host.
+wxString MakerWebSiteUrl(bool chineseSystem);
 // The video playlist.
 wxString MakerVideoUrl();
 

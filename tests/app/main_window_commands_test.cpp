@@ -1,0 +1,343 @@
+// The main window's command vocabulary as the operator meets it: the entries of the
+// menus, the tool bar and the tray menu, greyed by the operator's rights and level,
+// each one opening its window or running its action, and the single windows brought
+// to the front by a second command.
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/tool_commands.h"
+#include "end_every_dialog.h"
+#include "link/area_node_table.h"
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/frame/command_ids.h"
+#include "shell/frame/command_rights.h"
+#include "shell/frame/ui/main_frame.h"
+#include "shell/frame/ui/main_menus.h"
+#include "shell/login/login_accounts.h"
+#include "sim_process.h"
+#include "test_support.h"
+
+namespace vigil {
+namespace {
+
+void Dispatch() {
+  for (int round = 0; round < 20 && (wxTheApp->Pending() || wxTheApp->HasPendingEvents()); ++round) {
+    wxTheApp->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+  }
+  wxTheApp->ProcessIdle();
+}
+
+void CollectMenu(const wxMenu& menu, std::vector<int>& ids) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    if (item->GetSubMenu()) CollectMenu(*item->GetSubMenu(), ids);
+    else ids.push_back(item->GetId());
+  }
+}
+
+std::vector<int> MenuBarCommands(const wxMenuBar& bar) {
+  std::vector<int> ids;
+  for (size_t i = 0; i < bar.GetMenuCount(); ++i) CollectMenu(*bar.GetMenu(i), ids);
+  return ids;
+}
+
+std::vector<int> ToolBarCommands(const wxToolBar& bar) {
+  std::vector<int> ids;
+  for (size_t i = 0; i < bar.GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = bar.GetToolByPos(int(i));
+    if (!tool->IsSeparator()) ids.push_back(tool->GetId());
+  }
+  return ids;
+}
+
+// Every command of the menu bar, the tool bar and the tray menu, each once.
+std::vector<int> AllBarCommands(CMainFrame& frame) {
+  std::vector<int> ids = MenuBarCommands(*frame.GetMenuBar());
+  for (int id : ToolBarCommands(*frame.GetToolBar())) ids.push_back(id);
+  std::unique_ptr<wxMenu> tray(BuildTrayMenu());
+  CollectMenu(*tray, ids);
+  std::vector<int> unique;
+  std::set<int> seen;
+  for (int id : ids)
+    if (seen.insert(id).second) unique.push_back(id);
+  return unique;
+}
+
+bool IsDocumentWindowCommand(int id) {
+  const CommandRule* rule = FindCommandRule(id);
+  return rule && rule->kind == CommandRule::Kind::kDocumentWindow;
+}
+
+// The top-level windows on the screen, by title, topmost first (a bare X server has no
+// window manager: the program's windows are the root's own children, in stacking order).
+std::vector<std::string> ShownTitlesTopFirst() {
+  Display* display = wxGetX11Display();
+  XSync(display, False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<std::string> titles;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return titles;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  for (unsigned i = count; i-- > 0;) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                           &data) == Success && data) {
+      if (items > 0) titles.emplace_back(reinterpret_cast<const char*>(data), items);
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  return titles;
+}
+
+// The screen pixels under `window`, read from the X server.
+wxBitmap Capture(const wxWindow& window) {
+  Display* display = wxGetX11Display();
+  XSync(display, False);
+  const wxRect rect = window.GetScreenRect();
+  wxImage image(rect.width, rect.height);
+  XImage* pixels = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, unsigned(rect.width),
+                             unsigned(rect.height), AllPlanes, ZPixmap);
+  if (!pixels) return wxBitmap(image, 24);
+  const auto channel = [](unsigned long pixel, unsigned long mask) {
+    return static_cast<unsigned char>((pixel & mask) >> std::countr_zero(mask));
+  };
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x) {
+      const unsigned long pixel = XGetPixel(pixels, x, y);
+      image.SetRGB(x, y, channel(pixel, pixels->red_mask), channel(pixel, pixels->green_mask),
+                   channel(pixel, pixels->blue_mask));
+    }
+  XDestroyImage(pixels);
+  return wxBitmap(image, 24);
+}
+
+// A main window of the program with its menus, tool bar and tools' commands, the
+// stand-in server behind its link, and operator 0 logged in with rights bit 0 only at
+// level 0 under the default access table (every 4-byte entry 00 0A 14 3F).
+class MainWindowCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_sim.Running());
+    const std::string data = m_dir.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+    OpenAppProfile(wxString::FromUTF8(m_dir.File("profile.conf")));
+    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+    AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(data));
+    CClientApp& app = theApp();
+    g_pAreaNodeTable = m_table.get();
+    app.m_linkState.m_strServerPort = m_sim.PortText();
+    app.m_jsonClient.SetNetworkTable(m_table.get());
+    app.m_jsonClient.SetProfile(&AppProfile());
+    app.m_bDbMode = 0;
+    app.m_linkState.m_bPollingStopped = 0;
+    for (int i = 0; i < 200; ++i) app.m_accessLevels[i] = uint8_t("\x00\x0A\x14\x3F"[i % 4]);
+    g_login.SetAccount(0, "desk", "desk", 0, 0x01);
+    g_login.m_nCurUser = 0;
+    g_login.m_bLoggedIn = 1;
+
+    m_frame = new CMainFrame(&m_manager);
+    ASSERT_TRUE(m_frame->OnCreate());
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->Destroy();
+    // Tool windows that outlive the main window (the salary window, the guest monitor)
+    // go too, so that each case starts on an empty screen.
+    for (wxWindow* window : wxTopLevelWindows)
+      if (!window->IsBeingDeleted()) window->Destroy();
+    Dispatch();
+    g_pAreaNodeTable = nullptr;
+  }
+
+  bool Run(int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    return m_frame->GetEventHandler()->ProcessEvent(command);
+  }
+
+  test::TempDir m_dir;
+  test::SimProcess m_sim{m_dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})"};
+  std::unique_ptr<AreaNodeTable> m_table = std::make_unique<AreaNodeTable>();
+  test::MessageRecorder m_messages;
+  wxDocManager m_manager;
+  CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsGreyed) {
+  // Greyed for this operator in file mode, logged in, with no document window open;
+  // every other entry is enabled.
+  const std::set<int> greyed = {
+      ID_FILE_DAILY_REPORT, ID_FILE_MONTHLY_REPORT, ID_FILE_STATISTICS_REPORT,
+      ID_FILE_INSURANCE_REPORT, ID_SET_PROJECT, ID_SET_BACKUP, ID_SET_OPERATION_RIGHTS,
+      ID_SET_WORK_TIME, ID_SET_REPORT_TITLES, ID_SET_SALARY, ID_SET_PARKING_TIME,
+      ID_APP_EXIT_CMD, ID_STOP_SCANNING, ID_SET_MONITOR_FORMAT, ID_PRINT, ID_REPORT_RECALCULATE,
+      ID_REPORT_PREVIOUS, ID_REPORT_NEXT, ID_PLAN_START_ANIMATION};
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  m_frame->DoMenuUpdates();
+  m_frame->GetToolBar()->UpdateWindowUI();
+  Dispatch();
+
+  const std::vector<int> menu = MenuBarCommands(*m_frame->GetMenuBar());
+  for (int id : {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_DOOR_GROUP, ID_SET_DOOR_NAME, ID_SET_HOLIDAY,
+                 ID_SET_DOWNLOAD, ID_SET_READER_CONTROL, ID_SET_SALARY, ID_FILE_DAILY_REPORT})
+    ASSERT_NE(std::find(menu.begin(), menu.end(), id), menu.end()) << id;
+  for (int id : menu)
+    EXPECT_EQ(m_frame->GetMenuBar()->IsEnabled(id), greyed.count(id) == 0) << "menu entry " << id;
+  for (int id : ToolBarCommands(*m_frame->GetToolBar()))
+    EXPECT_EQ(m_frame->GetToolBar()->GetToolEnabled(id), greyed.count(id) == 0) << "tool " << id;
+
+  // The tool bar shows the greyed buttons.
+  m_frame->Refresh();
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const char* binary = std::getenv("VIGIL_BINARY_DIR");
+  const wxString folder = wxString::FromUTF8(binary ? binary : ".") + "/screenshots";
+  wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(folder + "/main_window_access_control_operator.png",
+                                                          wxBITMAP_TYPE_PNG));
+
+  // An operator with every right sees them enabled at once, the document windows'
+  // commands and the never-enabled parking time apart.
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  m_frame->DoMenuUpdates();
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_SET_SALARY));
+  EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_FILE_DAILY_REPORT));
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_SET_PARKING_TIME));
+  EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_SET_MONITOR_FORMAT));
+}
+
+// What a command changed: a modal dialog shown, a window opened, a bar shown or hidden,
+// the server scan stopped, the network table loaded from the server.
+struct Observed {
+  size_t dialogs = 0;
+  std::set<wxWindow*> windows;
+  bool toolBar = false;
+  bool statusBar = false;
+  int pollingStopped = 0;
+  int family = 0;  // of node 1 in area 0
+  bool operator==(const Observed&) const = default;
+};
+
+TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  test::EndEveryDialog dialogs([](wxDialog* dialog) { return dialog->GetTitle().utf8_string(); });
+  const auto observe = [&] {
+    Observed now;
+    now.dialogs = dialogs.opened.size();
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window->IsShown() && !window->IsBeingDeleted()) now.windows.insert(window);
+    now.toolBar = m_frame->GetToolBar()->IsShown();
+    now.statusBar = m_frame->GetStatusBar()->IsShown();
+    now.pollingStopped = theApp().m_linkState.m_bPollingStopped;
+    now.family = m_table->area[0].NetFamily[1];
+    return now;
+  };
+  // Run by tests of their own: the event-log and report windows (with the event-log
+  // template, tests/eventlog/report), the floor plans (with the plan template), the web
+  // site (with a stand-in for the desktop's handler), the connect command (with the
+  // server address dialog, tests/shell) and the exit, which ends the window.
+  const std::set<int> ownTests = {ID_FILE_NEW_PLAN, ID_FILE_OPEN_PLAN, ID_FILE_ONE_DAY,
+                                  ID_FILE_MULTI_DAY, ID_FILE_DAILY_REPORT, ID_FILE_MONTHLY_REPORT,
+                                  ID_FILE_STATISTICS_REPORT, ID_FILE_INSURANCE_REPORT,
+                                  ID_FILE_SUPERVISION_REPORT, ID_FILE_SEARCH_REPORT, ID_WEB_SITE,
+                                  ID_CONNECT_SERVER, ID_APP_EXIT_CMD};
+  // Tools not built: print set-up, the report and view options dialog.
+  const std::set<int> notBuilt = {ID_FILE_PRINT_SETUP_CMD, ID_VIEW_PARAMETERS};
+
+  for (int id : AllBarCommands(*m_frame)) {
+    if (IsDocumentWindowCommand(id)) {
+      // Greyed here; the document window that owns it runs it.
+      EXPECT_FALSE(Run(id)) << id;
+      continue;
+    }
+    // Not run here: the exit ends the window (below), the web site would start the
+    // desktop's own handler.
+    if (id == ID_APP_EXIT_CMD || id == ID_WEB_SITE) continue;
+    if (notBuilt.count(id)) {
+      EXPECT_FALSE(Run(id)) << id;
+      continue;
+    }
+    m_table->area[0].NetFamily[1] = 0;
+    const Observed before = observe();
+    EXPECT_TRUE(Run(id)) << "command " << id << " has no handler";
+    Dispatch();
+    if (!ownTests.count(id)) {
+      EXPECT_FALSE(observe() == before) << "command " << id << " did nothing";
+    }
+  }
+  // The exit command closes the main window.
+  wxWeakRef<CMainFrame> frame(m_frame);
+  g_login.m_bLoggedIn = 0;
+  EXPECT_TRUE(Run(ID_APP_EXIT_CMD));
+  Dispatch();
+  EXPECT_FALSE(frame);
+  if (!frame) m_frame = nullptr;
+}
+
+TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const int single[] = {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_HOLIDAY, ID_SET_DOOR_GROUP,
+                        ID_SET_WORK_TIME, ID_SET_DOOR_NAME, ID_SET_SALARY, ID_VIEW_GUESTS,
+                        ID_SET_PICTURES};
+  // Each command opens its window; it comes out on top.
+  std::map<int, std::string> titles;
+  for (int id : single) {
+    const std::vector<std::string> before = ShownTitlesTopFirst();
+    ASSERT_TRUE(Run(id)) << id;
+    Dispatch();
+    const std::vector<std::string> after = ShownTitlesTopFirst();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(std::count(before.begin(), before.end(), after.front()), 0) << "command " << id << " opened no window";
+    titles[id] = after.front();
+  }
+  // A second command opens no second window and brings the first to the front.
+  for (int id : {ID_SET_DOOR_NAME, ID_SET_CARD_EDIT, ID_SET_PICTURES, ID_SET_HOLIDAY, ID_VIEW_GUESTS,
+                 ID_SET_WORK_TIME, ID_SET_SALARY, ID_SET_TIME_ZONE, ID_SET_DOOR_GROUP}) {
+    const size_t shown = ShownTitlesTopFirst().size();
+    ASSERT_TRUE(Run(id)) << id;
+    Dispatch();
+    const std::vector<std::string> now = ShownTitlesTopFirst();
+    EXPECT_EQ(now.size(), shown) << id;
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(now.front(), titles[id]) << "command " << id;
+  }
+}
+
+}  // namespace
+}  // namespace vigil
