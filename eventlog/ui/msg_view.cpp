@@ -1,29 +1,30 @@
 #include "eventlog/ui/msg_view.h"
 
 #include "datastore/client_record_store.h"
-#include "eventlog/view/column_widths.h"
-#include "eventlog/view/event_columns.h"
-#include "eventlog/ui/event_list_ctrl.h"
-#include "eventlog/ui/event_view_context.h"
-#include "eventlog/view/idle_logout.h"
-#include "eventlog/ui/list_font.h"
-#include "eventlog/view/live_tail.h"
-#include "eventlog/ui/msg_doc.h"
-#include "eventlog/ui/msg_frame.h"
 #include "eventlog/report/attendance_text.h"
-#include "eventlog/report/month_workbook.h"
-#include "eventlog/report/report_fill.h"
 #include "eventlog/report/convert/day_text_convert.h"
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
 #include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
+#include "eventlog/report/month_workbook.h"
+#include "eventlog/report/report_fill.h"
 #include "eventlog/report/report_range.h"
 #include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/report/ui/daily_row_edit.h"
 #include "eventlog/report/ui/msg_view_sel.h"
-#include "eventlog/view/report_options_profile.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/view_navigation.h"
 #include "eventlog/report/ui/view_printing.h"
+#include "eventlog/ui/event_list_ctrl.h"
+#include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/event_view_menu.h"
+#include "eventlog/ui/list_font.h"
+#include "eventlog/ui/msg_doc.h"
+#include "eventlog/ui/msg_frame.h"
+#include "eventlog/view/column_widths.h"
+#include "eventlog/view/event_columns.h"
+#include "eventlog/view/idle_logout.h"
+#include "eventlog/view/live_tail.h"
+#include "eventlog/view/report_options_profile.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -114,6 +115,7 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
   wxMDIParentFrame* parent = ParentFrame();
   if (!parent) return false;
   m_frame = new CMsgFrame(doc, this, parent);
+  m_frame->SetMenuBar(BuildEventViewMenuBar());
   m_list = new EventListCtrl(m_frame, m_rows);
   m_list->Bind(wxEVT_RIGHT_DCLICK, &CMsgView::OnRightDoubleClick, this);
   m_list->Bind(wxEVT_LEFT_DCLICK, &CMsgView::OnLeftDoubleClick, this);

@@ -27,6 +27,7 @@
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 
 #include <chrono>
 #include <functional>
@@ -446,6 +447,18 @@ TEST_F(EventWindows, ListsUseTheFontOfTheDataFolder) {
   EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(font.GetFaceName(), "DejaVu Sans Mono");
   EXPECT_EQ(font.GetPixelSize().GetHeight(), 19);
+}
+
+// An event window carries the main menus with its own commands: close and print in the
+// file menu, font and view parameters, and the tools menu of the event view.
+TEST_F(EventWindows, TheWindowsMenuBarOffersTheEventViewsCommands) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  wxMenuBar* bar = view->GetFrame() ? dynamic_cast<wxFrame*>(view->GetFrame())->GetMenuBar() : nullptr;
+  ASSERT_NE(bar, nullptr);
+  for (int command : {int(wxID_CLOSE), 57607, 33016, 33026, 33030, 33034, 33058, 33087, 33096, 33013})
+    EXPECT_NE(bar->FindItem(command), nullptr) << command;
 }
 
 TEST_F(EventWindows, TitlesByViewType) {

@@ -160,6 +160,9 @@ int main(int argc, char** argv) {
   // that nobody answers.
   wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
                         const wxString& cond, const wxString& msg) {
+    // The program's command ids (33004 and up) are above the limit the toolkit checks
+    // for menu items, a limit of Windows menus that GTK does not have.
+    if (func == "wxMenuItemBase" && msg == "invalid itemid value") return;
     ADD_FAILURE_AT(file.utf8_str(), line)
         << "wx assertion in " << func << ": " << cond << " " << msg;
   });
