@@ -4,7 +4,7 @@
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
 #include "eventlog/ui/event_list_ctrl.h"
 #include "platform/profile.h"
-#include "report_window_fixture.h"
+#include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
 
 #include <wx/dir.h>
@@ -19,7 +19,7 @@ using widgets::test::CaptureWindow;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 
-class TextConvertWindows : public ReportWindowFixture {
+class TextConvertWindows : public ReportWindows {
  protected:
   // The text files the conversion wrote into the data folder.
   std::vector<std::string> Converted() const {

@@ -8,7 +8,7 @@
 #include "eventlog/view/report_options_profile.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
-#include "report_window_fixture.h"
+#include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
 
 #include <wx/checkbox.h>
@@ -24,10 +24,10 @@ using widgets::test::CaptureWindow;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 
-class ReportDialogs : public ReportWindowFixture {
+class ReportDialogs : public ReportWindows {
  protected:
   void SetUp() override {
-    ReportWindowFixture::SetUp();
+    ReportWindows::SetUp();
     previous = SetMessageSink([this](const MessageRequest& request) {
       messages.push_back(request.text);
       return IDOK;
@@ -35,7 +35,7 @@ class ReportDialogs : public ReportWindowFixture {
   }
   void TearDown() override {
     SetMessageSink(previous);
-    ReportWindowFixture::TearDown();
+    ReportWindows::TearDown();
   }
   template <typename T>
   static T* Control(wxWindow* dialog, int id) {

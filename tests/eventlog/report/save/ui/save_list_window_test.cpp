@@ -5,7 +5,7 @@
 #include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/ui/event_list_ctrl.h"
 #include "eventlog/ui/event_view_context.h"
-#include "report_window_fixture.h"
+#include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
 #include "xlsx_peer.h"
 
@@ -14,7 +14,7 @@
 namespace vigil::test {
 namespace {
 
-class SaveListWindows : public ReportWindowFixture {};
+class SaveListWindows : public ReportWindows {};
 
 struct ReportCase {
   int command;

@@ -39,6 +39,9 @@ class ReportWindows : public ::testing::Test {
   // The commands, with the file dialog answered by `chosen` (a file of the month's
   // folder; empty: cancelled).
   ReportCommandContext Commands(const std::string& chosen);
+  // Opens the report of `command` (the file dialog answering `chosen`) and waits until
+  // it is filled; null when it did not open or fill.
+  CMsgView* OpenFilled(int command, int viewType, const std::string& chosen);
   std::vector<CMsgDoc*> Docs() const;
   // The view of the last window of `mode` opened, the one in front.
   CMsgView* ViewOf(int mode) const;

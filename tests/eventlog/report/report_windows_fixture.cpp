@@ -1,6 +1,6 @@
 #include "report_windows_fixture.h"
 
-#include "../../../widgets/gui_test_support.h"
+#include "../../widgets/gui_test_support.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "platform/profile.h"
@@ -60,6 +60,13 @@ ReportCommandContext ReportWindows::Commands(const std::string& chosen) {
     return chosen.empty() ? wxString() : wxString::FromUTF8(dir.File(chosen));
   };
   return c;
+}
+
+CMsgView* ReportWindows::OpenFilled(int command, int viewType, const std::string& chosen) {
+  if (!RunReportCommand(Commands(chosen), command)) return nullptr;
+  CMsgView* view = ViewOf(viewType);
+  if (!view || !WaitUntil([view] { return view->m_bFilled == 1; })) return nullptr;
+  return view;
 }
 
 std::vector<CMsgDoc*> ReportWindows::Docs() const {
