@@ -86,19 +86,21 @@ bool ReaderCardTransfer::LoadUser(uint32_t address, UserRecord& rec) {
   return false;
 }
 
-bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
+bool ReaderCardTransfer::Begin(const ReaderCardJob& job, const char* device, bool writing) {
   m_job = job;
   m_route = {job.node, m_ctx.table.area[job.area & 0x0F].NetFamily[job.node], job.reader, job.kind == 9};
-  m_failureText = ErrorText(wxString::Format(" Controller(%02d:%03d):(%03d)\n", job.area, job.node, job.reader));
+  m_failureText =
+      ErrorText(wxString(device) + wxString::Format("(%02d:%03d):(%03d)\n", job.area, job.node, job.reader));
   m_sites = {};
   m_model = 0;
   m_capacity = 1024;
   m_count = 0;
-  if (KeepsCardMemory(job.kind)) {
-    if (!ReadSiteTable()) return false;
-  } else if (!AskCapacity(true)) {
-    return false;
-  }
+  if (KeepsCardMemory(job.kind)) return ReadSiteTable();
+  return AskCapacity(writing);
+}
+
+bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
+  if (!Begin(job, " Controller", true)) return false;
   const uint32_t first = std::min(job.first, m_capacity), last = std::min(job.last, m_capacity);
   DoorRights rights(m_ctx.store, m_ctx.store.m_bHugeDoorGroupMode ? job.area : 1);
   const int limit = KeepsCardMemory(job.kind) ? CardMemoryLimit(job.kind) : 0;
@@ -136,18 +138,7 @@ bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
 }
 
 bool ReaderCardTransfer::Read(const ReaderCardJob& job) {
-  m_job = job;
-  m_route = {job.node, m_ctx.table.area[job.area & 0x0F].NetFamily[job.node], job.reader, job.kind == 9};
-  m_failureText = ErrorText(wxString::Format(" 435E/447Ev2(%02d:%03d):(%03d)\n", job.area, job.node, job.reader));
-  m_sites = {};
-  m_model = 0;
-  m_capacity = 1024;
-  m_count = 0;
-  if (KeepsCardMemory(job.kind)) {
-    if (!ReadSiteTable()) return false;
-  } else if (!AskCapacity(false)) {
-    return false;
-  }
+  if (!Begin(job, " 435E/447Ev2", false)) return false;
   const uint32_t first = std::min(job.first, m_capacity), last = std::min(job.last, m_capacity);
   for (uint32_t i = first; i <= last && first <= last; ++i) {
     if (!KeepsCardMemory(job.kind) && i >= m_capacity) continue;

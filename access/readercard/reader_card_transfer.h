@@ -46,6 +46,9 @@ class ReaderCardTransfer {
   static bool Serves(int kind) { return KeepsCardMemory(kind) || (kind >= 7 && kind <= 9); }
 
  private:
+  // Takes the job and its route, and reads the reader's site table (kinds that keep card
+  // memory) or asks its capacity; `device` names the target in the failure message.
+  bool Begin(const ReaderCardJob& job, const char* device, bool writing);
   bool Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, size_t replyBytes);
   bool ReadSiteTable();
   bool WriteSiteTable();
