@@ -1,0 +1,174 @@
+#include "platform/tone_player.h"
+
+#include <canberra.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+
+#include "platform/tone_wave.h"
+
+namespace vigil {
+
+namespace {
+
+// The freedesktop sound theme's name of the default bell of a window; themes without it
+// fall back to their plain "bell".
+constexpr const char* kMessageEventId = "bell-window-system";
+// How much longer than its own length a sound may take to be reported ended (the theme
+// sound's length is unknown: it gets this alone).
+constexpr auto kEndGrace = std::chrono::seconds(5);
+
+std::string CanberraError(const char* what, int code) {
+  return std::string(what) + ": " + ca_strerror(code);
+}
+
+std::chrono::milliseconds Length(const std::vector<Tone>& tones) {
+  return std::chrono::milliseconds(std::accumulate(
+      tones.begin(), tones.end(), 0L, [](long sum, const Tone& t) { return sum + std::max(t.ms, 0); }));
+}
+
+}  // namespace
+
+TonePlayer::TonePlayer(Report report)
+    : m_report(std::move(report)), m_thread([this](std::stop_token stop) { Run(stop); }) {}
+
+TonePlayer::~TonePlayer() {
+  m_thread.request_stop();
+  m_thread.join();
+}
+
+void TonePlayer::PlayTones(const std::vector<Tone>& tones) { Enqueue({false, tones}); }
+
+void TonePlayer::MessageBeep() { Enqueue({true, {}}); }
+
+void TonePlayer::Enqueue(Request request) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_waiting.size() >= kMaxWaiting) return;
+    m_waiting.push_back(std::move(request));
+  }
+  m_wake.notify_one();
+}
+
+bool TonePlayer::WaitIdle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(m_mutex);
+  return m_idle.wait_for(lock, limit, [this] { return m_waiting.empty() && !m_busy; });
+}
+
+void TonePlayer::Run(std::stop_token stop) {
+  for (;;) {
+    Request request;
+    {
+      std::unique_lock lock(m_mutex);
+      if (!m_wake.wait(lock, stop, [this] { return !m_waiting.empty(); })) break;
+      request = std::move(m_waiting.front());
+      m_waiting.pop_front();
+      m_busy = true;
+    }
+    if (!m_silent) {
+      const std::string failure = Sound(request, stop);
+      if (!failure.empty() && m_reported.insert(failure).second) {
+        m_report("Beeps are silent: " + failure);
+      }
+      // A tone of our own that does not play means there is no sound output: later
+      // sounds are not tried (the sound library complains of each on standard error).
+      if (!failure.empty() && !request.message) m_silent = true;
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      m_busy = false;
+    }
+    m_idle.notify_all();
+  }
+  if (m_context) ca_context_destroy(m_context);  // waits for the sound server's threads
+  if (!m_folder.empty()) {
+    std::error_code ignored;  // a temporary folder left behind harms nothing
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+}
+
+std::string TonePlayer::Sound(const Request& request, std::stop_token stop) {
+  if (!m_context) {
+    if (const int rc = ca_context_create(&m_context); rc != CA_SUCCESS) {
+      m_context = nullptr;
+      return CanberraError("no sound server", rc);
+    }
+  }
+  std::string failure;
+  const std::string file = request.message ? std::string() : WaveFileFor(request.tones, failure);
+  if (!failure.empty()) return failure;
+
+  ca_proplist* props = nullptr;
+  if (const int rc = ca_proplist_create(&props); rc != CA_SUCCESS) {
+    return CanberraError("sound properties", rc);
+  }
+  if (request.message) {
+    ca_proplist_sets(props, CA_PROP_EVENT_ID, kMessageEventId);
+  } else {
+    ca_proplist_sets(props, CA_PROP_MEDIA_FILENAME, file.c_str());
+    ca_proplist_sets(props, CA_PROP_CANBERRA_CACHE_CONTROL, "never");
+  }
+  const uint32_t id = ++m_lastId;
+  {
+    std::lock_guard lock(m_endMutex);
+    m_playingId = id;
+    m_finished = false;
+  }
+  const int rc = ca_context_play_full(m_context, id, props, &TonePlayer::OnFinished, this);
+  ca_proplist_destroy(props);
+  if (rc != CA_SUCCESS) return CanberraError("the sound was not played", rc);
+
+  std::unique_lock lock(m_endMutex);
+  if (!m_ended.wait_for(lock, stop, Length(request.tones) + kEndGrace, [this] { return m_finished; })) {
+    lock.unlock();
+    ca_context_cancel(m_context, id);
+    return stop.stop_requested() ? std::string() : "the sound server did not end a sound";
+  }
+  if (m_finishCode == CA_SUCCESS || m_finishCode == CA_ERROR_CANCELED) return {};
+  return CanberraError("the sound ended early", m_finishCode);
+}
+
+void TonePlayer::OnFinished(ca_context*, uint32_t id, int code, void* player) {
+  auto* self = static_cast<TonePlayer*>(player);
+  {
+    std::lock_guard lock(self->m_endMutex);
+    if (id != self->m_playingId) return;  // a sound given up on earlier
+    self->m_finished = true;
+    self->m_finishCode = code;
+  }
+  self->m_ended.notify_all();
+}
+
+std::string TonePlayer::WaveFileFor(const std::vector<Tone>& tones, std::string& failure) {
+  std::vector<int> key;
+  for (const Tone& tone : tones) key.insert(key.end(), {tone.hz, tone.ms});
+  if (const auto it = m_files.find(key); it != m_files.end()) return it->second;
+
+  if (m_folder.empty()) {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "vigil-tones-XXXXXX").string();
+    if (error || !::mkdtemp(pattern.data())) {
+      failure = "no private folder for the tone files in " + pattern + ": " +
+                (error ? error.message() : std::strerror(errno));
+      return {};
+    }
+    m_folder = pattern;
+  }
+  const std::string path = m_folder + "/tone" + std::to_string(m_files.size()) + ".wav";
+  const std::string wave = WaveFile(RenderTones(tones));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(wave.data(), static_cast<std::streamsize>(wave.size()));
+  out.close();
+  if (!out) {
+    failure = "cannot write " + path;
+    return {};
+  }
+  return m_files[key] = path;
+}
+
+}  // namespace vigil
