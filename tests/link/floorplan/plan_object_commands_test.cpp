@@ -4,23 +4,17 @@
 // that bring their plans up, tool buttons that run the main window's commands, and the
 // plan of a live event brought up by the pop-up picture table.
 #include "link/floorplan/points/plan_object_commands.h"
+#include "link/floorplan/points/ui/plan_point_feedback.h"
 #include "link/floorplan/pop_gra_rec.h"
 #include "link/floorplan/ui/plan_window_actions.h"
 #include "link/floorplan/ui/plan_windows.h"
+#include "beep_recorder.h"
 #include "plan_view_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace vigil::test {
 namespace {
-
-class RecordedSounds : public PointFeedback {
- public:
-  void Sound(PointSound sound) override { sounds.push_back(sound); }
-  void Message(const wxString& text) override { messages.push_back(text.utf8_string()); }
-  std::vector<PointSound> sounds;
-  std::vector<std::string> messages;
-};
 
 class PlanObjectCommandsView : public PlanView {
  protected:
@@ -74,7 +68,8 @@ class PlanObjectCommandsView : public PlanView {
     return view ? view->GetDocument() : nullptr;
   }
 
-  RecordedSounds feedback;
+  BeepRecorder beeps;
+  PlanPointFeedback feedback;  // the program's: the sounds are beeps
   PlanWindows windows{[this] { return planTemplate; }, [this]() -> wxWindow* { return frame; }};
   PlanObjectCommands objectCommands{[this] {
     return PointCommandContext{*client, guarded->table, "tarvo", wxString::FromUTF8(dir.Path() + "/"), feedback,
@@ -105,7 +100,7 @@ TEST_F(PlanObjectCommandsView, DoubleClickOpensTheDoorAndARefusedCommandChangesN
   EXPECT_EQ(frames.back(), "A006012303022184");
   EXPECT_EQ(StandInDoor(2), "1/0/0/132") << "door 2 open, momentarily";
   EXPECT_EQ(door.m_nState, 0x20u);
-  EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Success});
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 20)"});
   const uint32_t open = SymbolColour(view, door, "floorplan_command_door_open", true);
   EXPECT_NE(std::find(std::begin(kSymbolColours) + 1, std::end(kSymbolColours), open), std::end(kSymbolColours))
       << std::hex << open;
@@ -115,14 +110,14 @@ TEST_F(PlanObjectCommandsView, DoubleClickOpensTheDoorAndARefusedCommandChangesN
   // refreshing meanwhile, so that the refusal meets the command and not a state request.
   view->Activate(false);
   ASSERT_EQ(sim->Control("MISBEHAVE status 0"), "OK");
-  feedback.sounds.clear();
+  beeps.Clear();
   const size_t before = Frames().size();
   DoubleClick(view, refused);
   ASSERT_EQ(Frames().size(), before + 1);
   EXPECT_EQ(Frames().back(), "A006012303032184");
   EXPECT_EQ(refused.m_nState, 0u);
   EXPECT_EQ(guarded->table.area[0].IOSta[1][2], 0u) << "the cached word is left alone";
-  EXPECT_EQ(feedback.sounds, std::vector<PointSound>{PointSound::Failure});
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(1500, 1200) Pause(500) Beep(1000, 500)"});
   EXPECT_EQ(SymbolColour(view, refused, "floorplan_command_refused", true), kSymbolColours[0]);
 }
 
@@ -164,7 +159,7 @@ TEST_F(PlanObjectCommandsView, JumpsBringTheirPlansUpAndToolButtonsRunTheMainCom
   EXPECT_TRUE(mainCommands.empty());
   ASSERT_TRUE(WaitUntil([&] { return !mainCommands.empty(); }));
   EXPECT_EQ(mainCommands, std::vector<int>{33007});
-  EXPECT_TRUE(feedback.sounds.empty()) << "jumps and tool buttons make no sound";
+  EXPECT_TRUE(beeps.Sounds().empty()) << "jumps and tool buttons make no sound";
 }
 
 TEST_F(PlanObjectCommandsView, TheOldestOfNinePlansMakesRoomAfterTheJumpFromItIsHandled) {

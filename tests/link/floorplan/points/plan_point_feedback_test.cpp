@@ -1,36 +1,26 @@
-// The program's feedback of the point commands: the message goes to a message box, and
-// each sound is written once as its WAVE file, which goes with the feedback object.
+// The program's feedback of the point commands: each sound as the beeps heard, the
+// message in a message box.
 #include "link/floorplan/points/ui/plan_point_feedback.h"
 
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 
-#include <string>
-
-#include "link/floorplan/points/point_tones.h"
+#include "beep_recorder.h"
 #include "test_support.h"
 
 namespace vigil::test {
 namespace {
 
-TEST(PlanPointFeedback, MessageBoxAndOneWaveFilePerSound) {
+TEST(PlanPointFeedback, SoundsAreBeepsAndTheMessageABox) {
+  BeepRecorder beeps;
   MessageRecorder messages;
-  wxString failure;
-  {
-    PlanPointFeedback feedback;
-    feedback.Message("No Support !");
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No Support !"});
-
-    feedback.Sound(PointSound::Failure);  // silent without a sound server
-    failure = feedback.SoundFile(PointSound::Failure);
-    ASSERT_FALSE(failure.empty());
-    EXPECT_EQ(ReadFileBytes(failure.utf8_string()), ToneWave(PointSoundTones(PointSound::Failure)));
-    const wxString success = feedback.SoundFile(PointSound::Success);
-    EXPECT_NE(success, failure);
-    EXPECT_EQ(wxFileName(success).GetPath(), wxFileName(failure).GetPath());
-    EXPECT_EQ(ReadFileBytes(success.utf8_string()), ToneWave(PointSoundTones(PointSound::Success)));
-  }
-  EXPECT_FALSE(wxFileName::DirExists(wxFileName(failure).GetPath())) << "the folder goes too";
+  PlanPointFeedback feedback;
+  feedback.Sound(PointSound::Success);
+  feedback.Sound(PointSound::FloorRelease);
+  feedback.Sound(PointSound::Failure);
+  feedback.Message("No Support !");
+  EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(3000, 20)", "Beep(3000, 200)",
+                                                      "Beep(1500, 1200) Pause(500) Beep(1000, 500)"}));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No Support !"});
 }
 
 }  // namespace
