@@ -138,11 +138,7 @@ bool CClientApp::InitInstance() {
   if (!StartCommunicationLibraries()) return Fail(kNetworkInitFailedText);
   m_bLibrariesStarted = true;
 
-  if (m_instanceLock.Acquire(SingleInstanceLockPath(profile.Path())) !=
-      SingleInstanceLock::Result::kAcquired) {
-    wxBell();
-    return Fail(kOtherInstanceText);
-  }
+  if (!AcquireProgramLock(m_instanceLock, profile.Path())) return Fail(kOtherInstanceText);
 
   LoadHidApi();
 
@@ -295,7 +291,6 @@ void CClientApp::OnAppAbout() {
   m_odbc.m_nEngine = engine;
   dialog.ShowModal();
   choice = dialog.Choice();
-  if (choice != engine) wxBell();
   if (ApplyStorageModeChoice(AppProfile(), engine, choice, chinese) && m_pMainFrame)
     m_pMainFrame->Close();
 }

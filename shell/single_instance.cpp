@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/beep.h"
+
 namespace vigil {
 
 SingleInstanceLock::~SingleInstanceLock() { Release(); }
@@ -33,5 +35,13 @@ void SingleInstanceLock::Release() {
 }
 
 wxString SingleInstanceLockPath(const wxString& profilePath) { return profilePath + ".lock"; }
+
+bool AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath) {
+  if (lock.Acquire(SingleInstanceLockPath(profilePath)) == SingleInstanceLock::Result::kAcquired) {
+    return true;
+  }
+  Beep(2500, 3000);
+  return false;
+}
 
 }  // namespace vigil

@@ -28,4 +28,9 @@ class SingleInstanceLock {
 // The lock file of the program's profile: the profile's path followed by ".lock".
 wxString SingleInstanceLockPath(const wxString& profilePath);
 
+// Takes `lock` for the program's profile at `profilePath`. When another program holds
+// it (or it cannot be taken) this start is refused: a long tone (2,500 Hz for 3 s) calls
+// the operator to the message that the caller shows, and the result is false.
+bool AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath);
+
 }  // namespace vigil

@@ -10,9 +10,9 @@ class Profile;
 // The dialog's first choice for the engine code of the connection.
 int StorageModeFromEngine(int engine);
 
-// After the dialog: when the choice differs from the engine code, stores it and tells
-// the operator (in Traditional Chinese on a Chinese system) that it takes effect after
-// a restart. True when the choice was stored, so the program should close.
+// After the dialog: when the choice differs from the engine code, stores it, beeps and
+// tells the operator (in Traditional Chinese on a Chinese system) that it takes effect
+// after a restart. True when the choice was stored, so the program should close.
 bool ApplyStorageModeChoice(Profile& profile, int engine, int choice, bool chineseSystem);
 
 // Data source names of the two SQL modes.

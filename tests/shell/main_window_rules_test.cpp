@@ -7,6 +7,7 @@
 #include "shell/frame/popup_placement.h"
 #include "shell/shell_globals.h"
 #include "shell/settings/storage_mode.h"
+#include "beep_recorder.h"
 #include "shell_fixture.h"
 
 #include <filesystem>
@@ -245,12 +246,14 @@ TEST(PopupPlacement, NoticesStackUpwardsAndReuseTheCorner) {
 class StorageModeChoice : public test::ShellFolders {};
 
 TEST_F(StorageModeChoice, ChangedChoiceIsStoredAndAnnounced) {
+  test::BeepRecorder beeps;
   Profile& profile = AppProfile();
   EXPECT_EQ(StorageModeFromEngine(9), 0);
   EXPECT_EQ(StorageModeFromEngine(3), 0);
   EXPECT_EQ(StorageModeFromEngine(2), 2);
   EXPECT_FALSE(ApplyStorageModeChoice(profile, 1, 1, false));
   EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_TRUE(beeps.Sounds().empty()) << "an unchanged choice is silent";
   EXPECT_FALSE(profile.HasEntry("ODBC", "DB_ENGINE"));
 
   EXPECT_TRUE(ApplyStorageModeChoice(profile, 9, 0, false));
@@ -260,6 +263,7 @@ TEST_F(StorageModeChoice, ChangedChoiceIsStoredAndAnnounced) {
   EXPECT_TRUE(ApplyStorageModeChoice(profile, 0, 1, true));
   EXPECT_EQ(profile.GetProfileInt("ODBC", "DB_ENGINE", -1), 1);
   EXPECT_EQ(m_messages.Texts()[1], "重新啟動程式後，新的資料庫模式才會生效 !");
+  EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(3000, 200)", "Beep(3000, 200)"}));
 }
 
 class ChildShowState : public test::ShellFolders {};

@@ -1,5 +1,6 @@
 #include "shell/frame/main_timer_logic.h"
 #include "shell/single_instance.h"
+#include "beep_recorder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,22 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   EXPECT_EQ(second.Acquire(path), SingleInstanceLock::Result::kHeldByOther);
   first.Release();
   EXPECT_EQ(second.Acquire(path), SingleInstanceLock::Result::kAcquired);
+}
+
+// A second start is refused with a long tone; the start that gets the lock is silent.
+TEST(SingleInstance, RefusedStartSoundsItsTone) {
+  test::TempDir dir;
+  test::BeepRecorder beeps;
+  const wxString profile = wxString::FromUTF8(dir.File("VigilClient.conf"));
+  SingleInstanceLock first;
+  ASSERT_TRUE(AcquireProgramLock(first, profile));
+  EXPECT_TRUE(beeps.Sounds().empty());
+  SingleInstanceLock second;
+  EXPECT_FALSE(AcquireProgramLock(second, profile));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
+  first.Release();
+  EXPECT_TRUE(AcquireProgramLock(second, profile));
+  EXPECT_EQ(beeps.Sounds().size(), 1u);
 }
 
 TEST(SingleInstance, LockFileThatCannotBeMadeIsAnError) {
