@@ -6,6 +6,7 @@
 // is aligned. The row size is the sum rounded as (size & ~15) + 16.
 #include "datastore/odbc/odbc_connection.h"
 
+#include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -347,7 +348,7 @@ int ZOdbcConnection::GetValueByIndex(int row, int column, void* buffer, uint32_t
   const uint64_t room = col->boundLength >= terminator ? col->boundLength - terminator : 0;
   uint64_t length = indicator < 0 ? room : std::min<uint64_t>(uint64_t(indicator), room);
   if (terminator == 2) length &= ~uint64_t(1);
-  if (uint64_t(size) < length + terminator) return 0;
+  if (uint64_t(size) < length + terminator) { Beep(4000, 2000); return 0; }
 
   auto* out = static_cast<uint8_t*>(buffer);
   if (col->cType == SQL_C_CHAR) std::memset(out, 0xFF, std::min(col->boundLength, size));

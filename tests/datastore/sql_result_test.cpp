@@ -5,6 +5,7 @@
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/record_sql.h"
 #include "platform/codepage.h"
+#include "beep_recorder.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 
@@ -118,8 +119,9 @@ TEST_F(SqlBlocks, ColumnNamesMatchWithoutCaseAndAbsentOnesGiveMinusOne) {
 }
 
 // GetValue never writes past the caller's buffer: the value and its terminator must
-// fit, or nothing is written.
+// fit, or nothing is written and a long high beep sounds.
 TEST_F(SqlBlocks, BufferMustHoldValueAndTerminator) {
+  test::BeepRecorder beeps;
   db.Exec("CREATE TABLE t (w NVARCHAR(10), n DECIMAL(5,2), b VARBINARY(10));");
   db.Exec("INSERT INTO t VALUES ('abcd', 12.34, X'01020304');");
   ZOdbcConnection& conn = db.Conn();
@@ -144,6 +146,10 @@ TEST_F(SqlBlocks, BufferMustHoldValueAndTerminator) {
     if (c.result == 0) {
       EXPECT_EQ(buffer[0], 0xEE) << "untouched";
     }
+    EXPECT_EQ(beeps.Sounds(), c.result == 0 ? std::vector<std::string>{"Beep(4000, 2000)"}
+                                            : std::vector<std::string>{})
+        << c.column << " into " << c.size;
+    beeps.Clear();
   }
 }
 
