@@ -1,5 +1,6 @@
 #include "widgets/hyperlink_action.h"
 
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "widgets/shell_open.h"
 
@@ -129,6 +130,7 @@ wxString COXHyperLinkAction::ErrorText(int error, int kind) {
 
 void COXHyperLinkAction::ReportError() {
   if (m_nError == kNoError) return;
+  vigil::MessageBeep();
   vigil::AfxMessageBox(ErrorText(m_nError, m_nActionID), vigil::MB_ICONERROR);
 }
 

@@ -1,5 +1,6 @@
 // Hyperlink actions: what each kind runs, what it leaves behind, and what the operator
 // is told when it fails. Desktop programs are replaced by fake ones on PATH.
+#include "beep_recorder.h"
 #include "fake_program.h"
 #include "test_support.h"
 #include "widgets/hyperlink_action.h"
@@ -75,6 +76,7 @@ TEST(HyperLinkActionTest, NoneSucceedsWithoutDoingAnything) {
 TEST(HyperLinkActionTest, UnknownKindFailsAndReportsOnlyWhenAsked) {
   for (bool report : {true, false}) {
     vigil::test::MessageRecorder messages;
+    vigil::test::BeepRecorder beeps;
     Action action;
     action.Assign(7, "x", "", "", 1, wxEVT_NULL, nullptr);
     EXPECT_FALSE(action.Run(report));
@@ -82,8 +84,10 @@ TEST(HyperLinkActionTest, UnknownKindFailsAndReportsOnlyWhenAsked) {
     if (report) {
       ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Failed to execute unknown action!"});
       EXPECT_EQ(messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+      EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"MessageBeep"});
     } else {
       EXPECT_TRUE(messages.Messages().empty());
+      EXPECT_TRUE(beeps.Sounds().empty());
     }
   }
 }
