@@ -6,9 +6,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include "link/area_node_table.h"
+#include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -126,7 +126,7 @@ void Dlg435EDDC::ReadIoStatus() {
 
 void Dlg435EDDC::OnOutputButton(int index, int value) {
   if (SendOutput(index, value)) {
-    wxBell();
+    MessageBeep();
     ReadIoStatus();
   }
   // The radios show what was last read, not the button the operator pressed.

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "link/json_client.h"
+#include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
@@ -27,6 +28,24 @@ wxString AreaText(const AreaNodeTable& table, int area) {
   size_t n = 0;
   while (n < static_cast<size_t>(kNameChars) && name[n]) ++n;
   return wxString::Format("%02d:", area) + FromU16(std::u16string_view(name, n));
+}
+
+// The beep that ends a single command: a status read short and high, arming and
+// disarming 3,000 Hz, opening and closing 2,500 Hz.
+void BeepAfter(ReaderOperation op) {
+  switch (op) {
+    case ReaderOperation::Status:
+      Beep(5000, 100);
+      return;
+    case ReaderOperation::Arm:
+    case ReaderOperation::Disarm:
+      Beep(3000, 200);
+      return;
+    case ReaderOperation::Open:
+    case ReaderOperation::Close:
+      Beep(2500, 200);
+      return;
+  }
 }
 
 int Minutes(const wxTimePickerCtrl* picker) {
@@ -254,7 +273,7 @@ void CDlgRdrDDC::OnCommand(ReaderOperation op) {
   }
   const bool done =
       op == ReaderOperation::Status ? m_control.StatusRead() : m_control.Command(op, OpenMode());
-  if (done) wxBell();
+  if (done) BeepAfter(op);
   ShowState();
 }
 
@@ -268,7 +287,7 @@ void CDlgRdrDDC::OnAll(ReaderOperation op, wxButton* button) {
     wxMilliSleep(kRunStepMs);
   });
   button->SetLabel(caption);
-  wxBell();
+  Beep(4000, 200);
   m_areaList->SetSelection(m_control.m_nArea);
   ShowNodeLists();
   ShowReaders();

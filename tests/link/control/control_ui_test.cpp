@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "beep_recorder.h"
 #include "control_fixture.h"
 #include "gui_test_support.h"
 #include "link/control/ui/car_stay_dialog.h"
@@ -98,11 +99,13 @@ TEST_F(ControlDialogs, IoDialogSwitchesAnOutputReadsStatesAndKeepsNames) {
     Fire(node, wxEVT_CHOICE);
     EXPECT_EQ(dialog.Area(), 2);
     EXPECT_EQ(dialog.Node(), 7);
-    // DO 3's On button sends the output and reads the states back.
+    // DO 3's On button sends the output, beeps and reads the states back.
+    BeepRecorder beeps;
     auto* on = Find<wxRadioButton>(dialog, Dlg435EDDC::IDC_DO1_ON + 4);
     on->SetValue(true);
     Fire(on, wxEVT_RADIOBUTTON);
     EXPECT_EQ(Frames()[0], "A206072101000040");
+    EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"MessageBeep"});
     EXPECT_EQ(NodeValue(2, 7, "do"), "4");
     EXPECT_TRUE(on->GetValue());
     EXPECT_TRUE(Find<wxRadioButton>(dialog, Dlg435EDDC::IDC_DI1_ON)->GetValue());      // DI 1 on
@@ -143,6 +146,7 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       ASSERT_EQ(readers->GetCount(), 4u);
       EXPECT_EQ(readers->GetString(0), "WG-1:Door 1");
       // Reader 3: open normally-open, then the status read shows it open.
+      BeepRecorder beeps;
       readers->SetSelection(3);
       Fire(readers, wxEVT_LISTBOX);
       Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_NORMALLY_OPEN)->SetValue(true);
@@ -151,7 +155,16 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_DOOR_OPEN)->GetValue());
       EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_DISARMED)->GetValue());
       EXPECT_EQ(events, std::vector<int>{24});
+      // Each command ends with its own beep.
+      Fire(Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS), wxEVT_BUTTON);
+      EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(2500, 200)", "Beep(5000, 100)"}));
       Screenshot(dialog, "reader_control_dialog");
+      // Closing all readers of all controllers ends with a beep of its own.
+      beeps.Clear();
+      Fire(Find<wxButton>(dialog, CDlgRdrDDC::IDC_CLOSE_ALL), wxEVT_BUTTON);
+      EXPECT_EQ(NodeValue(0, 1, "rdr3"), "0/0/0/131") << "reader 3 closed by the run";
+      ASSERT_FALSE(beeps.Sounds().empty());
+      EXPECT_EQ(beeps.Sounds().back(), "Beep(4000, 200)");
       // A typed name for node 1, taken when the list drops down.
       nodes->SetValue("Main panel");
       Fire(nodes, wxEVT_COMBOBOX_DROPDOWN);
