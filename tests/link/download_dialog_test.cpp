@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 
 #include "../widgets/gui_test_support.h"
+#include "beep_recorder.h"
 #include "download_fixture.h"
 #include "link/download/server_polling_pause.h"
 #include "link/download/ui/download_command.h"
@@ -87,8 +88,10 @@ TEST_F(DownloadDialogTest, AllOnlineSelectsThePolledNodesAndTheCardButtonDownloa
   Check(19)->SetValue(true);
   Edit(CDownload::IDC_FIRST_USER)->SetValue("1");
   Edit(CDownload::IDC_LAST_USER)->SetValue("5");
+  BeepRecorder beeps;
   Click(CDownload::IDC_DOWNLOAD_CARDS);
   EXPECT_TRUE(dialog->StepFinished());
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"MessageBeep"}) << "the end of the sweep";
   EXPECT_EQ("100%", Label(CDownload::IDC_TARGET));
   EXPECT_EQ("----  100%  ----", Label(CDownload::IDC_PHASE));
   EXPECT_EQ(5u, Dump(10).users.size());
@@ -105,10 +108,12 @@ TEST_F(DownloadDialogTest, AReversedRangeIsRefusedAndNothingIsSent) {
   Edit(CDownload::IDC_FIRST_USER)->SetValue("5");
   Edit(CDownload::IDC_LAST_USER)->SetValue("3");
   const size_t frames = sim->LogLines("FRAME ").size();
+  BeepRecorder beeps;
   Click(CDownload::IDC_DOWNLOAD_CARDS);
   ASSERT_EQ(1u, prompts.texts.size());
   EXPECT_EQ("輸入資料超出範圍或不可為空白", prompts.texts[0]);
   EXPECT_FALSE(dialog->StepFinished());
+  EXPECT_TRUE(beeps.Sounds().empty());
   EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
 }
 
@@ -143,6 +148,7 @@ TEST_F(DownloadDialogTest, TheAutomaticSequenceStopsAtARefusedRangeWithTheWindow
   Check(14)->SetValue(true);  // node 15, family 5
   Edit(CDownload::IDC_FIRST_USER)->SetValue("5");
   Edit(CDownload::IDC_LAST_USER)->SetValue("3");
+  BeepRecorder beeps;
   bool stillOpen = false;
   dialog->CallAfter([&] {
     Click(CDownload::IDC_AUTO_DOWNLOAD);
@@ -158,6 +164,7 @@ TEST_F(DownloadDialogTest, TheAutomaticSequenceStopsAtARefusedRangeWithTheWindow
   EXPECT_EQ(64u, Bodies(15, 0x2A).size());  // time zones
   EXPECT_EQ(1u, Bodies(15, 0x32).size());   // door groups
   EXPECT_TRUE(Bodies(15, 0x29).empty());    // no cards
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(4, "MessageBeep")) << "one per step that ran";
 }
 
 TEST_F(DownloadDialogTest, TheAutomaticSequenceEndsTheWindowWithoutSavingTheSelection) {
@@ -165,8 +172,12 @@ TEST_F(DownloadDialogTest, TheAutomaticSequenceEndsTheWindowWithoutSavingTheSele
   Check(14)->SetValue(true);
   Edit(CDownload::IDC_FIRST_USER)->SetValue("1");
   Edit(CDownload::IDC_LAST_USER)->SetValue("3");
+  BeepRecorder beeps;
   dialog->CallAfter([&] { Click(CDownload::IDC_AUTO_DOWNLOAD); });
   EXPECT_EQ(wxID_OK, dialog->ShowModal());
+  std::vector<std::string> expected(5, "MessageBeep");
+  expected.push_back("Beep(2500, 500)");
+  EXPECT_EQ(beeps.Sounds(), expected) << "a beep per step, then the closing tone";
   EXPECT_EQ(3u, Dump(15).users.size());
   EXPECT_TRUE(prompts.texts.empty());
   EXPECT_EQ(0u, ReadFileBytes(data + "Download.Map").size());  // created empty, never written

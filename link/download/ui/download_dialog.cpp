@@ -7,7 +7,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 #include <wx/wxcrt.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
 #include "link/json_client.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -195,7 +195,7 @@ void CDownload::RunSweep(DownloadKind kind) {
   CollectPageChecks();
   m_downloads->Sweep(kind, m_map);
   m_stepFinished = 1;
-  wxBell();
+  MessageBeep();
 }
 
 void CDownload::OnDownload(wxCommandEvent& event) {
@@ -231,7 +231,8 @@ void CDownload::OnAutoDownload(wxCommandEvent&) {
     else OnDownload(step);
     if (!m_stepFinished) return;
   }
-  wxBell();
+  // The closing tone is heard before the window goes.
+  Beep(2500, 500);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // This way out keeps the map and the settings as they were.
   if (IsModal()) EndModal(wxID_OK);
