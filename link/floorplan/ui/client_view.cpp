@@ -6,10 +6,12 @@
 #include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_printout.h"
 #include "link/floorplan/ui/plan_view_context.h"
+#include "platform/beep.h"
 #include "shell/frame/ui/child_frame.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
@@ -51,6 +53,9 @@ class PlanCanvas : public wxWindow {
       event.Skip();
     });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+      // A display of 256 colours or fewer asks the plan for a palette; plans have none,
+      // which a short low beep tells.
+      if (wxDisplayDepth() <= 8) Beep(1000, 100);
       m_view->RedrawBackground();
       event.Skip();
     });

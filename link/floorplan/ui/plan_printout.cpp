@@ -2,6 +2,7 @@
 
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 
 #include <wx/mdi.h>
@@ -32,6 +33,7 @@ void PlanPrintout::GetPageInfo(int* minPage, int* maxPage, int* selectedFrom, in
 bool PlanPrintout::OnPrintPage(int) {
   wxDC* dc = GetDC();
   if (!dc) return false;
+  Beep(1000, 100);  // the plan's size is taken for the page
   const wxSize plan = m_view.DrawnSize();
   FitThisSizeToPage(wxSize(plan.x + 2 * kMargin, plan.y + 2 * kMargin));
   OffsetLogicalOrigin(kMargin, kMargin);

@@ -1,7 +1,7 @@
 #pragma once
 // The printed floor plan: the background picture and the objects' symbols as the plan
 // view shows them (labels are not printed), 50 units in from the page's corner, scaled
-// to fit the page. One page.
+// to fit the page. One page; a short low beep (1,000 Hz, 100 ms) as it is printed.
 #include <wx/print.h>
 
 class wxFrame;

@@ -5,6 +5,7 @@
 // positions in picture pixels; a double click in live mode commands the object; a plan
 // of 500 objects refreshes on its ticks.
 #include "link/floorplan/ui/plan_printout.h"
+#include "beep_recorder.h"
 #include "plan_view_fixture.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,9 @@ TEST_F(PlanView, PrintedPlanShowsTheSymbolsWithoutTheirLabels) {
   printout.SetPaperRectPixels(wxRect(0, 0, 800, 600));
   ASSERT_TRUE(printout.HasPage(1));
   EXPECT_FALSE(printout.HasPage(2));
+  BeepRecorder beeps;
   ASSERT_TRUE(printout.OnPrintPage(1));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(1000, 100)"});
   const auto device = [&](int x, int y) { return wxPoint(dc.LogicalToDeviceX(x), dc.LogicalToDeviceY(y)); };
   const widgets::Rect symbol = door.GetSymbolRect();
   const widgets::Rect label = door.GetTextRect();
