@@ -1,6 +1,7 @@
 #include "link/camera/ui/picture_frame.h"
 
 #include "datastore/odbc/blob_buffer.h"
+#include "link/camera/snapshot_wait.h"
 #include "resources/string_table.h"
 
 #include <opencv2/imgproc.hpp>
@@ -20,9 +21,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace vigil {
 
@@ -338,9 +337,7 @@ void CDlgPictureFrame::OnSnapshot() {
   wxRemoveFile(target);
   {
     wxBusyCursor wait;
-    // The camera thread serves the request within a few passes; at most five seconds.
-    for (int round = 0; round < 50 && m_worker && m_worker->CapturePending(); ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitForSnapshot([this] { return m_worker && m_worker->CapturePending(); });
   }
   PollCameraThread();
   if (!wxFileExists(captured) || !wxRenameFile(captured, target))
