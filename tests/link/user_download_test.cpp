@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "beep_recorder.h"
 #include "card_download_checks.h"
 #include "link/download/user/user_download.h"
 
@@ -264,7 +265,9 @@ TEST_F(UserDownloadTest, SelectedNodesGetTheUserAndTheLogNamesEachOutcome) {
   UserRecord rec = Sample();
   StoreU16Field(rec.alias, "Alice");
   UserDownload download(Context(), 50000);
+  BeepRecorder beeps;
   ASSERT_TRUE(download.ToSelectedNodes(selection, true, kAddress, rec));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 10)"}) << "node 30's failure";
 
   EXPECT_EQ((std::vector<std::string>{
                 "(00:017) Start Download !",

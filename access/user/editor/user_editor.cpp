@@ -8,6 +8,7 @@
 #include "link/download/user/user_capacity.h"
 #include "link/download/user/user_download.h"
 #include "link/download/user/user_name_download.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
@@ -422,7 +423,9 @@ bool UserEditor::DownloadCurrentUser(const DownloadContext& context) {
   SaveDepartmentNames();
   SaveSecondDepartmentNames();
   UserDownload download(context, uint32_t(m_nUserCount));
-  return download.ToSelectedNodes(m_nodeSelection, true, uint32_t(m_nAddress), m_user);
+  const bool sent = download.ToSelectedNodes(m_nodeSelection, true, uint32_t(m_nAddress), m_user);
+  Beep(2000, 100);
+  return sent;
 }
 
 bool UserEditor::LimitValidityToToday() {

@@ -34,12 +34,13 @@ class UserDownload {
 
   // Sends the user to every selected node (with none selected, to every polled node,
   // which then stay selected), the alias and dates after it where the family keeps
-  // them. False only when no node can be chosen.
+  // them. A node that did not take the user gives a short high beep. False only when no
+  // node can be chosen.
   bool ToSelectedNodes(NodeSelectionMap& selection, bool logMode, uint32_t address, UserRecord& user);
 
   // Stores the user, then sends his alias and begin date (validity on family 21) to
-  // every selected node whose family keeps them. False when the user cannot be stored
-  // (nothing is sent).
+  // every selected node whose family keeps them, then a beep. False when the user cannot
+  // be stored (nothing is sent).
   bool NamesAndDatesToSelectedNodes(const NodeSelectionMap& selection, uint32_t address, UserRecord& user);
 
  private:

@@ -5,6 +5,7 @@
 #include "link/download/download_progress.h"
 #include "link/download/user/user_download.h"
 #include "link/download/user/user_name_download.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 
 namespace vigil {
@@ -40,6 +41,7 @@ bool UserDownload::ToSelectedNodes(NodeSelectionMap& selection, bool logMode, ui
       }
       const auto node = static_cast<uint8_t>(n);
       if (ToNode(a, node, address, logMode, user) != kInController) {
+        Beep(3000, 10);
         Log(a, n, wxString::Format("User %u download failed on %02d:%03d!", address, a, n));
         continue;
       }
@@ -65,6 +67,7 @@ bool UserDownload::NamesAndDatesToSelectedNodes(const NodeSelectionMap& selectio
       }
     }
   }
+  Beep(2000, 200);
   return true;
 }
 

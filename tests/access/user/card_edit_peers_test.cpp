@@ -5,6 +5,7 @@
 #include "access/user/editor/ui/card_edit.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "attendance/salary/ui/salary_dialog.h"
+#include "beep_recorder.h"
 #include "card_download_checks.h"
 #include "gui_test_support.h"
 
@@ -119,14 +120,17 @@ TEST_F(CardEditPeersTest, TheDownloadButtonAndTheAliasCommandSendTheCurrentUserT
   CCardEdit* editor = Open();
   editor->SelectUser(3);
   editor->Editor().NodeSelection().Select(0, 22, true);  // family 12
+  BeepRecorder beeps;
   Click(*editor, CCardEdit::IDC_DOWNLOAD);
   EXPECT_TRUE(Dump(22).users.count(3));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2000, 100)"});
   const std::vector<std::string> names = Bodies(22, 0x4D);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].substr(names[0].size() - 4), "5E79");  // begin 2023-09-15, not bulk
   // The tool menu's download of aliases and begin dates alone: marked as bulk.
   editor->RunToolCommand(CCardEdit::ID_DOWNLOAD_NAMES_AND_DATES);
   ASSERT_EQ(Bodies(22, 0x4D).size(), 2u);
+  EXPECT_EQ(beeps.Sounds().back(), "Beep(2000, 200)");
   EXPECT_EQ(Bodies(22, 0x4D)[1].substr(names[0].size() - 4), "5F79");
   // One controller's frames, as the user download sends them.
   EXPECT_TRUE(editor->DownloadUserNameAndDates(0, 22, false, true));
@@ -147,6 +151,7 @@ TEST_F(CardEditPeersTest, ADeskReaderEnrolsTwoCardsIntoConsecutiveUsers) {
 
   CCardEdit* editor = Open(library);
   EXPECT_TRUE(editor->HasDeskReader());
+  BeepRecorder beeps;
   editor->SelectUser(4);
   auto send = [&](const std::string& text) {
     std::string report(kDeskReportBytes, '\0');
@@ -165,6 +170,7 @@ TEST_F(CardEditPeersTest, ADeskReaderEnrolsTwoCardsIntoConsecutiveUsers) {
   EXPECT_EQ(Stored(5).tag1, 0x65);
   EXPECT_EQ(Stored(5).tag0, 0x11);
   EXPECT_EQ(Text(CCardEdit::IDC_ADDRESS)->GetValue(), "6");
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(2, "Beep(2500, 150)")) << "one per card enrolled";
 
   m_editor->Destroy();  // the reader stops with the editor, before its library goes
   m_editor = nullptr;

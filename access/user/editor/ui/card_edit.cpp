@@ -14,6 +14,7 @@
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "attendance/salary/ui/salary_dialog.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "link/area_node_table.h"
@@ -522,6 +523,7 @@ void CCardEdit::OnDeskCard(const DeskCard& card) {
   m_code->ChangeValue(code);
   // A card that could not be stored (the store said why) stays with this user.
   if (!SetCurrentUserCard(0, 0, card.site, card.code, *m_context.editor.conn)) return;
+  Beep(2500, 150);
   SelectNextUser();
 }
 
