@@ -4,6 +4,7 @@
 #include "link/area_node_table.h"
 #include "link/download/user/user_download.h"
 #include "link/download/user/user_frames.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 
 namespace vigil {
@@ -37,7 +38,11 @@ bool CardDataCommand::Run(const CardDataRequest& request) {
       if (request.kind == 5 && request.version > 144) return ReadRange(UserReadLayout::WithSiteCode);
       return ReadSiteTable() && ReadRange(UserReadLayout::WithSiteIndex);
     case 6:
-      if (!request.read) return WriteRange(false);
+      if (!request.read) {
+        if (!WriteRange(false)) return false;
+        Beep(1500, 20);
+        return true;
+      }
       if (!info.PollNode[request.node] || info.NodeStatus[request.node] != kNodeOnline) {
         AfxMessageBox(wxString::Format("Controller (%02d:%03d) is not polled or not on line.", request.area,
                                        request.node),
@@ -102,6 +107,7 @@ bool CardDataCommand::ReadFamily22Range() {
     DecodeBeginDate(m_sender.Reply(), rec);
     if (!StoreUser(i, rec)) return false;
   }
+  if (m_request.current >= m_request.first && m_request.current <= m_request.last) Beep(1500, 20);
   return true;
 }
 

@@ -23,6 +23,7 @@ struct CardDataRequest {
   int kind = 0;
   uint8_t version = 0;  // the controller's version byte the dialog read
   uint32_t first = 0, last = 0;
+  int64_t current = -1;  // the editor's current address
 };
 
 class CardDataCommand {
@@ -30,7 +31,8 @@ class CardDataCommand {
   CardDataCommand(const DownloadContext& context, uint32_t userCount, ReaderCardTransfer::UserListener onUser);
 
   // False when the range is empty, a frame failed and the operator cancelled, the
-  // controller was not there or a record could not be read or stored.
+  // controller was not there or a record could not be read or stored. A finished kind-6
+  // write, and a finished family-22 read that took the current user, end with a beep.
   bool Run(const CardDataRequest& request);
 
  private:

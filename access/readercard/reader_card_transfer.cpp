@@ -6,6 +6,7 @@
 #include "link/area_node_table.h"
 #include "link/download/door_rights.h"
 #include "link/download/user/user_capacity.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 
@@ -134,7 +135,9 @@ bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
     if (m_onUser) m_onUser(i, rec, m_count);
     ++m_count;
   }
-  return !m_sites.Changed() || WriteSiteTable();
+  if (m_sites.Changed() && !WriteSiteTable()) return false;
+  Beep(5000, 500);
+  return true;
 }
 
 bool ReaderCardTransfer::Read(const ReaderCardJob& job) {
@@ -151,6 +154,7 @@ bool ReaderCardTransfer::Read(const ReaderCardJob& job) {
     if (m_onUser) m_onUser(i, rec, m_count);
     ++m_count;
   }
+  Beep(3000, 500);
   return true;
 }
 

@@ -7,7 +7,7 @@
 namespace vigil {
 
 bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, uint32_t userCount,
-                              int& rangeStart, int& rangeEnd, int& kind,
+                              int currentAddress, int& rangeStart, int& rangeEnd, int& kind,
                               const ReaderCardTransfer::UserListener& onUser) {
   ReaderCardDataValues values;
   values.start = rangeStart;
@@ -28,6 +28,7 @@ bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, 
   request.version = values.version;
   request.first = static_cast<uint32_t>(values.start);
   request.last = static_cast<uint32_t>(values.end);
+  request.current = currentAddress;
   wxBusyCursor busy;
   CardDataCommand command(context, userCount, onUser);
   return command.Run(request);

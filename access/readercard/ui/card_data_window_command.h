@@ -10,10 +10,10 @@
 
 namespace vigil {
 
-// `rangeStart`, `rangeEnd` and `kind` are the editor's; false when the dialog was
-// cancelled or the transfer did not finish.
+// `currentAddress`, `rangeStart`, `rangeEnd` and `kind` are the editor's; false when the
+// dialog was cancelled or the transfer did not finish.
 bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, uint32_t userCount,
-                              int& rangeStart, int& rangeEnd, int& kind,
+                              int currentAddress, int& rangeStart, int& rangeEnd, int& kind,
                               const ReaderCardTransfer::UserListener& onUser);
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "access/readercard/card_data_command.h"
+#include "beep_recorder.h"
 #include "reader_card_fixture.h"
 
 namespace vigil::test {
@@ -21,7 +22,8 @@ class CardDataCommandTest : public ReaderCardFixture {
       WriteUser(u, rec);
     }
   }
-  bool Run(int area, uint8_t node, int kind, bool read, uint32_t first, uint32_t last, uint8_t version = 0) {
+  bool Run(int area, uint8_t node, int kind, bool read, uint32_t first, uint32_t last, uint8_t version = 0,
+           int64_t current = -1) {
     CardDataRequest request;
     request.area = area;
     request.node = node;
@@ -30,6 +32,7 @@ class CardDataCommandTest : public ReaderCardFixture {
     request.version = version;
     request.first = first;
     request.last = last;
+    request.current = current;
     CardDataCommand command(Context(), 50000, nullptr);
     return command.Run(request);
   }
@@ -94,7 +97,9 @@ TEST_F(CardDataCommandTest, Family22ReadOfAnotherAreaAddressesThatAreaAndKeepsVa
   last.doorGroup = 0;
   last.pinCode = last.pinLow;
   WriteUser(12, last);
+  BeepRecorder beeps;
   ASSERT_TRUE(Run(kAreaB, 7, 6, false, 10, 12)) << (prompts.texts.empty() ? "" : prompts.texts.back());
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(1500, 20)"}) << "the write's end";
   // Begin dates as the controller keeps them: 31 December 2024, 30 November 2023, and a
   // month no controller holds.
   const uint8_t dates[3][3] = {{24, 12, 31}, {23, 11, 30}, {23, 13, 1}};
@@ -107,7 +112,9 @@ TEST_F(CardDataCommandTest, Family22ReadOfAnotherAreaAddressesThatAreaAndKeepsVa
   const size_t before = FramesTo(7).size();
   BlankUsers(10, 12);
 
-  ASSERT_TRUE(Run(kAreaB, 7, 6, true, 10, 12)) << (prompts.texts.empty() ? "" : prompts.texts.back());
+  beeps.Clear();
+  ASSERT_TRUE(Run(kAreaB, 7, 6, true, 10, 12, 0, 11)) << (prompts.texts.empty() ? "" : prompts.texts.back());
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(1500, 20)"}) << "the read took the current user";
   const std::vector<std::string> frames = FramesTo(7);
   ASSERT_EQ(before + 6, frames.size());
   for (size_t f = before; f < frames.size(); ++f) EXPECT_EQ('3', frames[f][0]) << frames[f];

@@ -16,6 +16,7 @@
 #include "access/readercard/ui/card_data_window_command.h"
 #include "access/readercard/ui/field_group_dialog.h"
 #include "access/readercard/ui/reader_card_data_dialog.h"
+#include "beep_recorder.h"
 #include "reader_card_fixture.h"
 
 namespace vigil::test {
@@ -202,12 +203,14 @@ TEST_F(CardDataDialogTest, TheCommandWritesTheChosenRangeIntoTheReader) {
     }
   });
   std::vector<uint32_t> listed;
-  EXPECT_TRUE(RunCardDataWindowCommand(nullptr, Context(), 50000, start, end, kind,
+  BeepRecorder beeps;
+  EXPECT_TRUE(RunCardDataWindowCommand(nullptr, Context(), 50000, 0, start, end, kind,
                                        [&](uint32_t a, const UserRecord&, int) { listed.push_back(a); }));
   EXPECT_EQ(1, start);
   EXPECT_EQ(4, end);
   EXPECT_EQ(1, kind);
   EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 4}), listed);
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(5000, 500)"}) << "the transfer's end";
   const std::vector<uint8_t> entry = ReaderMemory(0, 1, 4, CardEntryAddress(4), 2);
   EXPECT_EQ(User(4).tag0, entry[0] << 8 | entry[1]);
 }

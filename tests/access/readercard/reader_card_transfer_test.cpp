@@ -3,6 +3,7 @@
 // card memory as the older readers keep it.
 #include <gtest/gtest.h>
 
+#include "beep_recorder.h"
 #include "reader_card_fixture.h"
 
 namespace vigil::test {
@@ -30,6 +31,7 @@ TEST_P(ReaderCardRoundTrip, UsersWrittenReadBackEqual) {
   job.first = kFirst;
   job.last = kLast;
   std::vector<uint32_t> listed;
+  BeepRecorder beeps;
   ReaderCardTransfer writer(Context(), 50000, [&](uint32_t a, const UserRecord&, int) { listed.push_back(a); });
   ASSERT_TRUE(writer.Write(job)) << (prompts.texts.empty() ? "" : prompts.texts.back());
   EXPECT_EQ(kLast - kFirst + 1, listed.size());
@@ -39,6 +41,8 @@ TEST_P(ReaderCardRoundTrip, UsersWrittenReadBackEqual) {
   ASSERT_TRUE(reader.Read(job)) << (prompts.texts.empty() ? "" : prompts.texts.back());
   EXPECT_EQ(static_cast<int>(kLast - kFirst + 1), reader.Count());
   EXPECT_TRUE(prompts.texts.empty());
+  EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(5000, 500)", "Beep(3000, 500)"}))
+      << "the ends of the write and the read";
 
   for (uint32_t u = kFirst; u <= kLast; ++u) {
     SCOPED_TRACE("user " + std::to_string(u));
@@ -210,7 +214,9 @@ TEST_F(ReaderCardMemory, AFailedCommandAsksAndCancelEndsTheTransfer) {
   WriteUsers(3);
   ASSERT_EQ("OK", sim->Control("SILENT 0 1 1").substr(0, 2));
   ReaderCardTransfer writer = Transfer();
+  BeepRecorder beeps;
   EXPECT_FALSE(writer.Write(Job(0, 0, 2)));
+  EXPECT_TRUE(beeps.Sounds().empty()) << "a cancelled transfer does not sound its end";
   ASSERT_EQ(1u, prompts.texts.size());
   EXPECT_NE(std::string::npos, prompts.texts[0].find(" Controller(00:001):(002)\n"));
 }

@@ -752,7 +752,8 @@ void CCardEdit::FillUserRange() {
 void CCardEdit::RunReaderCardData() {
   if (!m_context.link || !m_context.table) return;
   ShowActiveUserCount();
-  RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.RangeStart(),
+  RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
+                           m_editor.RangeStart(),
                            m_editor.RangeEnd(), m_editor.CardDataKind(),
                            [this](uint32_t, const UserRecord&, int) { m_progress->Pulse(); });
   m_progress->SetValue(0);
