@@ -4,6 +4,7 @@
 #include "access/cardtext/door_set_lines.h"
 #include "datastore/files/stdio_file_ex.h"
 #include "datastore/user_record_reader.h"
+#include "platform/beep.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
 
@@ -185,7 +186,10 @@ bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const Card
   } else {
     readError = SystemErrorText(openError);
   }
-  if (written) return true;
+  if (written) {
+    Beep(2500, 200);
+    return true;
+  }
   error = wxString::Format("Export User Data Failed to %s !", path) + "\n" + readError;
   return false;
 }

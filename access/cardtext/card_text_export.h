@@ -21,8 +21,8 @@ enum class CardTextFileForm { kCardText, kPlateText, kPlateJson };
 
 CardTextFileForm CardTextFormOfPath(const wxString& path);
 
-// Exports the user at `address`, or with address -1 the layout's export range. False
-// when the file cannot be written or the users cannot be read, with `error` saying so
+// Exports the user at `address`, or with address -1 the layout's export range, and
+// beeps when the file is written. False when the file cannot be written or the users cannot be read, with `error` saying so
 // ("Export User Data Failed to <path> !" and the reason).
 bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
                     const CardNameTables& names, const wxString& path, int address, wxString& error);

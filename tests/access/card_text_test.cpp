@@ -4,6 +4,7 @@
 #include "access/cardtext/card_text_export.h"
 #include "access/cardtext/card_text_import.h"
 #include "access_store_fixture.h"
+#include "beep_recorder.h"
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -394,8 +395,12 @@ TEST_P(CardTextTest, FilesThatCannotBeOpenedAreNamed) {
   EXPECT_TRUE(missing.failure.StartsWith("Cannot open file:"));
   wxString error;
   CardNameTables names = Names();
+  BeepRecorder beeps;
   EXPECT_FALSE(ExportUserText(m_store, Conn(), m_layout, names, wxString::FromUTF8(Data("no/such/x.txt")), 1, error));
   EXPECT_TRUE(error.StartsWith("Export User Data Failed to ")) << error;
+  EXPECT_TRUE(beeps.Sounds().empty()) << "only a written file beeps";
+  Export(1);
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 200)"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardTextTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
