@@ -1,6 +1,7 @@
 #include "access/doorname/door_name_editor.h"
 
 #include "access/doorname/door_name_text.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -8,7 +9,6 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
-#include <wx/utils.h>
 
 namespace vigil {
 
@@ -155,7 +155,7 @@ void CEditDoorName::OnExportText(wxCommandEvent&) {
     AfxMessageBox("Door names not exported.\n" + error.Describe(), MB_OK | MB_ICONERROR);
     return;
   }
-  wxBell();
+  Beep(3000, 50);
 }
 
 void CEditDoorName::OnImportText(wxCommandEvent&) {

@@ -1,6 +1,7 @@
 #include "access/timezone/time_zone_controller_download.h"
 
 #include "link/download/time_zone_frame.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 
@@ -22,6 +23,7 @@ ZoneDownloadResult DownloadZoneTable(CJsonClient& link, CClientRecordStore& stor
   if (!store.WriteTimeZones(zones)) {
     AfxMessageBox("The time zones could not be stored; nothing was sent to the controller.",
                   MB_OK | MB_ICONERROR);
+    MessageBeep();
     return ZoneDownloadResult::kNotStored;
   }
   if (progress.start) progress.start(count);
@@ -32,9 +34,9 @@ ZoneDownloadResult DownloadZoneTable(CJsonClient& link, CClientRecordStore& stor
   const auto beforeZone = [&progress](int) {
     if (progress.step) progress.step();
   };
-  return SendTimeZoneTable(sender, target.area, target.node, zones, count, rule, beforeZone, 0)
-             ? ZoneDownloadResult::kSent
-             : ZoneDownloadResult::kCancelled;
+  const bool sent = SendTimeZoneTable(sender, target.area, target.node, zones, count, rule, beforeZone, 0);
+  MessageBeep();
+  return sent ? ZoneDownloadResult::kSent : ZoneDownloadResult::kCancelled;
 }
 
 }  // namespace vigil

@@ -2,7 +2,8 @@
 // The time-zone editor's download of its zone table to one controller: a controller
 // that keeps no zones is refused with a message; otherwise the table is stored first,
 // then each zone the controller keeps is sent once, a failed zone offering Retry (the
-// same frame again) and Cancel (the zones after it are not sent).
+// same frame again) and Cancel (the zones after it are not sent). Every download that
+// was not refused ends with the message beep, whatever its outcome.
 #include "access/timezone/time_zone_text.h"
 #include "datastore/client_record_store.h"
 #include "link/download/controller_command.h"

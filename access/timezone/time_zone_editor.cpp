@@ -257,8 +257,7 @@ void CTimeZoneEdit::OnDownload(wxCommandEvent&) {
                                      m_progress->SetValue(std::min(m_progress->GetValue() + 1, m_progress->GetRange()));
                                      m_progress->Update();
                                    }};
-  if (DownloadZoneTable(*m_context.link, *m_context.store, m_zones, target, shown) != ZoneDownloadResult::kNoZones)
-    wxBell();
+  DownloadZoneTable(*m_context.link, *m_context.store, m_zones, target, shown);
 }
 
 void CTimeZoneEdit::OnCancel(wxCommandEvent&) { PostToolClosed(m_context, EVT_TIMEZONE_CLOSED); }

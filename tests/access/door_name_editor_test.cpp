@@ -1,6 +1,7 @@
 // The door-name editor on a private X display: the list it shows, add, rename and
 // remove on the store, a damaged import, the operator's level and the close event.
 #include "access/doorname/door_name_editor.h"
+#include "beep_recorder.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
@@ -135,6 +136,22 @@ TEST_F(DoorNameEditor, ImportReplacesAllNames) {
   EXPECT_EQ("Side gate", Name(5, 6));
   EXPECT_EQ("", Name(3, 17));
   ASSERT_EQ(1u, editor->DoorList()->GetCount());
+  editor->Destroy();
+}
+
+// A written export ends with a short beep; one that cannot be written is reported
+// without it.
+TEST_F(DoorNameEditor, ExportBeepsWhenTheFileIsWritten) {
+  CEditDoorName* editor = Open();
+  BeepRecorder beeps;
+  m_chosenPaths.push_back(wxString::FromUTF8(File("no/such/AreaDoorName.txt")));
+  Click(*editor, CEditDoorName::IDC_EXPORT);
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_TRUE(beeps.Sounds().empty());
+  m_chosenPaths.push_back(wxString::FromUTF8(File("AreaDoorName.txt")));
+  Click(*editor, CEditDoorName::IDC_EXPORT);
+  EXPECT_EQ(0u, ReadFileBytes(File("AreaDoorName.txt")).rfind("Area#,Door#,Name\r\n", 0));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 50)"});
   editor->Destroy();
 }
 

@@ -2,6 +2,7 @@
 // loopback: the frames each family receives, the refusal of a controller without zones
 // and the Retry/Cancel prompt of a zone the controller refuses.
 #include "access/timezone/time_zone_controller_download.h"
+#include "beep_recorder.h"
 #include "download_fixture.h"
 
 #include <cstring>
@@ -41,7 +42,9 @@ class ZoneTableDownload : public DownloadFixture {
 };
 
 TEST_F(ZoneTableDownload, EveryZoneGoesOutWithItsTimesHighByteFirstAndIsStoredFirst) {
+  BeepRecorder beeps;
   ASSERT_EQ(ZoneDownloadResult::kSent, Download(kSixtyFourZones));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"MessageBeep"});
   const std::vector<std::string> bodies = Bodies(kSixtyFourZones, 0x2A);
   ASSERT_EQ(64u, bodies.size());
   EXPECT_EQ(64, m_count);
@@ -65,7 +68,9 @@ TEST_F(ZoneTableDownload, TwelveZoneControllersGetTwelveZonesWithBoundedLinks) {
 }
 
 TEST_F(ZoneTableDownload, ControllerWithoutZonesIsRefusedAndNothingIsStoredOrSent) {
+  BeepRecorder beeps;
   EXPECT_EQ(ZoneDownloadResult::kNoZones, Download(kNoZones));
+  EXPECT_TRUE(beeps.Sounds().empty());
   ASSERT_EQ(1u, prompts.texts.size());
   EXPECT_EQ("The Controller cann't support Time Zone Function !", prompts.texts[0]);
   EXPECT_TRUE(Bodies(kNoZones, 0x2A).empty());
@@ -74,7 +79,9 @@ TEST_F(ZoneTableDownload, ControllerWithoutZonesIsRefusedAndNothingIsStoredOrSen
 
 TEST_F(ZoneTableDownload, CancelAfterARefusedZoneSendsNothingMore) {
   ASSERT_EQ("OK", sim->Control("NODESTATUS 0 10 2"));
+  BeepRecorder beeps;
   EXPECT_EQ(ZoneDownloadResult::kCancelled, Download(kSixtyFourZones));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"MessageBeep"}) << "a cancelled download beeps too";
   EXPECT_EQ(1u, Bodies(kSixtyFourZones, 0x2A).size());
   EXPECT_EQ(1, m_steps);
   ASSERT_EQ(1u, prompts.texts.size());

@@ -4,6 +4,7 @@
 #include "access/timezone/minute_picker.h"
 #include "access/timezone/time_zone_database_file.h"
 #include "access/timezone/time_zone_editor.h"
+#include "beep_recorder.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
 #include "link/json_client.h"
@@ -206,8 +207,10 @@ TEST_F(TimeZoneEditor, ControllerWithoutZonesIsRefusedBeforeAnythingIsStored) {
   auto* editor = new CTimeZoneEdit(context);
   Choice(*editor, CTimeZoneEdit::IDC_LEVEL).SetSelection(40);
   Choice(*editor, CTimeZoneEdit::IDC_NODE).SetSelection(2);
+  BeepRecorder beeps;
   Click(*editor, CTimeZoneEdit::IDC_DOWNLOAD);
   EXPECT_EQ(std::vector<std::string>{"The Controller cann't support Time Zone Function !"}, m_messages.Texts());
+  EXPECT_TRUE(beeps.Sounds().empty());
   EXPECT_EQ(2, StoredZone(1).level);
   EXPECT_FALSE(link.IsConnected());
   editor->Destroy();

@@ -3,6 +3,7 @@
 #include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_write.h"
 #include "access/lift/ui/user_range_fields.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -236,7 +237,7 @@ void CDlgUserFloorArea::OnWrite() {
                       m_status->SetLabel(line);
                       m_status->Update();
                     });
-  wxBell();
+  Beep(2000, 200);
 }
 
 void CDlgUserFloorArea::OnReadBack() {
@@ -261,7 +262,7 @@ void CDlgUserFloorArea::OnReadBack() {
   }
   m_status->SetLabel(shown);
   ShowUser(m_user, false);
-  wxBell();
+  Beep(2000, 200);
 }
 
 void CDlgUserFloorArea::OnImport() {

@@ -2,6 +2,7 @@
 
 #include "access/lift/floor_access_text.h"
 #include "access/lift/ui/user_range_fields.h"
+#include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 
@@ -273,7 +274,7 @@ void CDlgUserFloor::OnRangeDownload() {
                                                                            ProgressStep(first, last));
   m_progress->SetValue(0);
   ShowRange(first, last);
-  wxBell();
+  Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnRangeReadBack() {
@@ -287,14 +288,14 @@ void CDlgUserFloor::OnRangeReadBack() {
   m_progress->SetValue(0);
   ShowRange(first, last);
   ShowUser();
-  wxBell();
+  Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnSingleDownload() {
   StoreGrid();
   wxBusyCursor busy;
   if (UserFloorLifts(*m_context.link, *m_context.table, Setup()).SingleDownload(m_table, uint32_t(m_user)))
-    wxBell();
+    Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnSingleReadBack() {
@@ -304,7 +305,7 @@ void CDlgUserFloor::OnSingleReadBack() {
       return;
   }
   ShowUser();
-  wxBell();
+  Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnSave() {
@@ -339,7 +340,7 @@ void CDlgUserFloor::OnExport() {
     AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
     return;
   }
-  wxBell();
+  Beep(3000, 50);
 }
 
 void CDlgUserFloor::OnImport() {

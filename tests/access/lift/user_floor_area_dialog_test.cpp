@@ -2,6 +2,7 @@
 // the stand-in: what it shows and stores, its write to the lift controller and read
 // back, the "LiftFloor" export and import, and user addresses beyond the installation.
 #include "access/lift/ui/user_floor_area_dialog.h"
+#include "beep_recorder.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
 #include "resources/string_table.h"
@@ -151,6 +152,7 @@ TEST_F(UserFloorAreaDialogTest, SavesTheLiftAndItsFloorsAndShowsThemWithScreensh
 }
 
 TEST_F(UserFloorAreaDialogTest, WritesEnabledLiftsAndReadsTheControllerBack) {
+  BeepRecorder beeps;
   Run([this](CDlgUserFloorArea& dialog) {
     SetUpLift(dialog);
     Click(dialog, CDlgUserFloorArea::IDC_WRITE);
@@ -164,6 +166,7 @@ TEST_F(UserFloorAreaDialogTest, WritesEnabledLiftsAndReadsTheControllerBack) {
     // Family 5 keeps 32 floors: floor 64 stays as the saved array has it.
     EXPECT_TRUE(Floor(dialog, 64).GetValue());
   });
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(2, "Beep(2000, 200)")) << "the ends of the write and the read";
   EXPECT_FALSE(sim->LogLines("FRAME ").empty());
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }

@@ -2,6 +2,7 @@
 // the stand-in: floors by group, the lift slots in the profile, downloads and
 // read-backs, the ".floor" file and the "FloorAccess" form.
 #include "access/lift/ui/user_floor_dialog.h"
+#include "beep_recorder.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
 
@@ -145,6 +146,7 @@ TEST_F(UserFloorDialogTest, FloorsByGroupNamesAndUserWithScreenshot) {
 }
 
 TEST_F(UserFloorDialogTest, DownloadsToEverySlotAndReadsBackFromTheFirst) {
+  BeepRecorder beeps;
   Run([](CDlgUserFloor& dialog) {
     SelectUser(dialog, 3);
     Box(dialog, 0).SetValue(true);
@@ -168,6 +170,7 @@ TEST_F(UserFloorDialogTest, DownloadsToEverySlotAndReadsBackFromTheFirst) {
       if (frame.find(body) == 4) ++single;
   EXPECT_EQ(3u, single);
   EXPECT_EQ(629, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 0));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(3, "Beep(3000, 200)")) << "the end of each transfer";
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
@@ -175,12 +178,14 @@ TEST_F(UserFloorDialogTest, FloorFileAndFloorAccessFormKeepTheTable) {
   const wxString floorPath = wxString::FromUTF8(dir.File("site.floor"));
   const wxString textPath = wxString::FromUTF8(dir.File("FloorAccess.txt"));
   paths = {floorPath, textPath, floorPath, textPath};
-  Run([](CDlgUserFloor& dialog) {
+  BeepRecorder beeps;
+  Run([&beeps](CDlgUserFloor& dialog) {
     SelectUser(dialog, 3);
     Box(dialog, 2).SetValue(true);
     Click(dialog, CDlgUserFloor::IDC_SAVE);
     Click(dialog, CDlgUserFloor::IDC_EXPORT);
     Box(dialog, 2).SetValue(false);
+    EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 50)"}) << "the export's end";
     SelectUser(dialog, 4);
     Click(dialog, CDlgUserFloor::IDC_LOAD);
     SelectUser(dialog, 3);
