@@ -23,8 +23,14 @@ constexpr const char* kMessageEventId = "bell-window-system";
 // sound's length is unknown: it gets this alone).
 constexpr auto kEndGrace = std::chrono::seconds(5);
 
-std::string CanberraError(const char* what, int code) {
-  return std::string(what) + ": " + ca_strerror(code);
+std::string CanberraError(const std::string& what, int code) {
+  return what + " (" + ca_strerror(code) + ")";
+}
+
+// What could not be played, for the report.
+std::string What(bool message) {
+  return message ? std::string("no sound output played the theme's \"") + kMessageEventId + "\" sound"
+                 : std::string("no sound output played a tone");
 }
 
 std::chrono::milliseconds Length(const std::vector<Tone>& tones) {
@@ -96,7 +102,7 @@ std::string TonePlayer::Sound(const Request& request, std::stop_token stop) {
   if (!m_context) {
     if (const int rc = ca_context_create(&m_context); rc != CA_SUCCESS) {
       m_context = nullptr;
-      return CanberraError("no sound server", rc);
+      return CanberraError("the sound library cannot start", rc);
     }
   }
   std::string failure;
@@ -105,7 +111,7 @@ std::string TonePlayer::Sound(const Request& request, std::stop_token stop) {
 
   ca_proplist* props = nullptr;
   if (const int rc = ca_proplist_create(&props); rc != CA_SUCCESS) {
-    return CanberraError("sound properties", rc);
+    return CanberraError("the sound library cannot describe a sound", rc);
   }
   if (request.message) {
     ca_proplist_sets(props, CA_PROP_EVENT_ID, kMessageEventId);
@@ -121,16 +127,16 @@ std::string TonePlayer::Sound(const Request& request, std::stop_token stop) {
   }
   const int rc = ca_context_play_full(m_context, id, props, &TonePlayer::OnFinished, this);
   ca_proplist_destroy(props);
-  if (rc != CA_SUCCESS) return CanberraError("the sound was not played", rc);
+  if (rc != CA_SUCCESS) return CanberraError(What(request.message), rc);
 
   std::unique_lock lock(m_endMutex);
   if (!m_ended.wait_for(lock, stop, Length(request.tones) + kEndGrace, [this] { return m_finished; })) {
     lock.unlock();
     ca_context_cancel(m_context, id);
-    return stop.stop_requested() ? std::string() : "the sound server did not end a sound";
+    return stop.stop_requested() ? std::string() : What(request.message) + ": it did not end";
   }
   if (m_finishCode == CA_SUCCESS || m_finishCode == CA_ERROR_CANCELED) return {};
-  return CanberraError("the sound ended early", m_finishCode);
+  return CanberraError(What(request.message), m_finishCode);
 }
 
 void TonePlayer::OnFinished(ca_context*, uint32_t id, int code, void* player) {
