@@ -10,12 +10,12 @@
 #include "platform/profile.h"
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 namespace vigil::test {
 namespace {
@@ -44,7 +44,7 @@ class ReportDialogs : public ReportWindows {
     return control;
   }
   static void SetTime(wxWindow* dialog, int id, int hour, int minute) {
-    Control<wxTimePickerCtrl>(dialog, id)->SetTime(hour, minute, 0);
+    Control<widgets::MinutePicker>(dialog, id)->SetMinutes(uint16_t(hour * 60 + minute));
   }
 
   MessageSink previous;
@@ -61,6 +61,12 @@ TEST_F(ReportDialogs, AbnormalRulesRefuseAnIntervalBeyondADayAndStoreWindowsInMi
   EXPECT_EQ(shown.EventInterStr, 480);
   EXPECT_EQ(shown.EventInterEnd, 1200);
   EXPECT_EQ(shown.EventZoneStr[0] + shown.EventZoneEnd[3], 0);
+  // A stored time beyond the day shows as the time it comes to within the day.
+  p.WriteProfileInt("Settings", "EventZoneStr2", 1440 + 75);
+  CDlgAbnormal beyond(parent, p);
+  ASSERT_TRUE(beyond.TakeControlValues(shown));
+  EXPECT_EQ(shown.EventZoneStr[1], 75);
+  p.WriteProfileInt("Settings", "EventZoneStr2", 0);
 
   bool stayed = false;
   OnEveryDialog script([&](wxDialog* d) {
