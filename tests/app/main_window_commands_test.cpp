@@ -170,10 +170,6 @@ class MainWindowCommands : public ::testing::Test {
   }
   void TearDown() override {
     if (m_frame) m_frame->Destroy();
-    // Tool windows that outlive the main window (the salary window, the guest monitor)
-    // go too, so that each case starts on an empty screen.
-    for (wxWindow* window : wxTopLevelWindows)
-      if (!window->IsBeingDeleted()) window->Destroy();
     Dispatch();
     g_pAreaNodeTable = nullptr;
   }
@@ -337,6 +333,31 @@ TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
     ASSERT_FALSE(now.empty());
     EXPECT_EQ(now.front(), titles[id]) << "command " << id;
   }
+}
+
+// The modeless tool windows go with the main window, each destroyed before the window
+// it reports to: none is left on the screen, and none is left to be deleted later.
+TEST_F(MainWindowCommands, ToolWindowsGoWithTheMainWindow) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const int tools[] = {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_HOLIDAY, ID_SET_DOOR_GROUP, ID_SET_WORK_TIME,
+                       ID_SET_DOOR_NAME, ID_SET_SALARY, ID_VIEW_GUESTS, ID_SET_PICTURES};
+  for (int id : tools) ASSERT_TRUE(Run(id)) << id;
+  Dispatch();
+  std::vector<wxWeakRef<wxWindow>> opened;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window != m_frame) opened.emplace_back(window);
+  ASSERT_EQ(opened.size(), std::size(tools));
+
+  m_frame->Destroy();
+  m_frame = nullptr;
+  Dispatch();
+  for (const wxWeakRef<wxWindow>& window : opened)
+    EXPECT_FALSE(window) << "a window titled \"" << window->GetLabel() << "\" outlived the main window";
+  EXPECT_TRUE(wxTopLevelWindows.empty());
+  EXPECT_TRUE(ShownTitlesTopFirst().empty());
 }
 
 }  // namespace
