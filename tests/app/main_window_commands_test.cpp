@@ -9,6 +9,7 @@
 #include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -27,11 +29,13 @@
 
 #include "app/tool_commands.h"
 #include "end_every_dialog.h"
+#include "fake_program.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/command_rights.h"
+#include "shell/frame/ui/help_commands.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/frame/ui/main_menus.h"
 #include "shell/login/login_accounts.h"
@@ -117,6 +121,39 @@ std::vector<std::string> ShownTitlesTopFirst() {
   }
   if (children) XFree(children);
   return titles;
+}
+
+// Gives the keyboard to the shown top-level window titled `title` (a bare X server has
+// no window manager to do it); false when there is none.
+bool FocusWindowTitled(const std::string& title) {
+  Display* display = wxGetX11Display();
+  XSync(display, False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  bool focused = false;
+  for (unsigned i = 0; i < count && !focused; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                           &data) == Success && data) {
+      if (std::string(reinterpret_cast<const char*>(data), items) == title) {
+        XSetInputFocus(display, children[i], RevertToParent, CurrentTime);
+        focused = true;
+      }
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  XSync(display, False);
+  return focused;
 }
 
 // The screen pixels under `window`, read from the X server.
@@ -358,6 +395,49 @@ TEST_F(MainWindowCommands, ToolWindowsGoWithTheMainWindow) {
     EXPECT_FALSE(window) << "a window titled \"" << window->GetLabel() << "\" outlived the main window";
   EXPECT_TRUE(wxTopLevelWindows.empty());
   EXPECT_TRUE(ShownTitlesTopFirst().empty());
+}
+
+// The four help commands, and F1 and Shift+F1 on the main window, open the client's
+// manual with the desktop's handler (xdg-open, here a stand-in that reports its
+// arguments).
+TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
+  widgets::test::FakeProgram xdgOpen("xdg-open");
+  const std::string manual = ClientManualUrl().utf8_string();
+  EXPECT_NE(manual.find("/VigilClientSQL_Installation and Execution-"), std::string::npos) << manual;
+  for (int id : {ID_HELP_FINDER_CMD, ID_HELP_CMD, ID_CONTEXT_HELP_CMD, ID_DEFAULT_HELP_CMD}) {
+    EXPECT_TRUE(Run(id)) << id;
+    EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n") << id;
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  // The keys, typed on the main window: the X server gives it the keyboard, GTK its
+  // document area.
+  std::vector<int> commands;
+  for (int id : {ID_HELP_CMD, ID_CONTEXT_HELP_CMD})
+    m_frame->Bind(wxEVT_MENU, [&commands](wxCommandEvent& event) {
+      commands.push_back(event.GetId());
+      event.Skip();
+    }, id);
+  m_frame->Show();
+  Dispatch();
+  ASSERT_TRUE(FocusWindowTitled(m_frame->GetTitle().utf8_string()));
+  m_frame->GetClientWindow()->SetFocus();
+  Dispatch();
+  wxUIActionSimulator keyboard;
+  const auto typed = [&](int modifiers) {
+    const size_t before = commands.size();
+    EXPECT_TRUE(keyboard.Char(WXK_F1, modifiers));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (commands.size() == before && std::chrono::steady_clock::now() < deadline) {
+      wxMilliSleep(10);
+      Dispatch();
+    }
+    return commands.size() == before ? 0 : commands.back();
+  };
+  EXPECT_EQ(typed(wxMOD_NONE), ID_HELP_CMD);
+  EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n");
+  EXPECT_EQ(typed(wxMOD_SHIFT), ID_CONTEXT_HELP_CMD);
+  EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n");
 }
 
 }  // namespace
