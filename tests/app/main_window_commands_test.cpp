@@ -21,6 +21,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,6 +52,16 @@ void Dispatch() {
     wxTheApp->ProcessPendingEvents();
   }
   wxTheApp->ProcessIdle();
+}
+
+// Dispatches events until `done` holds or ten seconds have passed; whether it holds.
+bool DispatchUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    wxMilliSleep(10);
+    Dispatch();
+  }
+  return done();
 }
 
 void CollectMenu(const wxMenu& menu, std::vector<int>& ids) {
@@ -427,17 +438,21 @@ TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
   const auto typed = [&](int modifiers) {
     const size_t before = commands.size();
     EXPECT_TRUE(keyboard.Char(WXK_F1, modifiers));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (commands.size() == before && std::chrono::steady_clock::now() < deadline) {
-      wxMilliSleep(10);
-      Dispatch();
-    }
-    return commands.size() == before ? 0 : commands.back();
+    return DispatchUntil([&] { return commands.size() > before; }) ? commands.back() : 0;
   };
   EXPECT_EQ(typed(wxMOD_NONE), ID_HELP_CMD);
   EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n");
   EXPECT_EQ(typed(wxMOD_SHIFT), ID_CONTEXT_HELP_CMD);
   EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n");
+
+  // A desktop without a handler: the operator is told which address did not open.
+  {
+    widgets::test::PathOverride noHandler(m_dir.File("data"));
+    EXPECT_TRUE(Run(ID_DEFAULT_HELP_CMD));
+  }
+  ASSERT_TRUE(DispatchUntil([this] { return !m_messages.Texts().empty(); }));
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_NE(m_messages.Texts()[0].find(manual), std::string::npos) << m_messages.Texts()[0];
 }
 
 }  // namespace
