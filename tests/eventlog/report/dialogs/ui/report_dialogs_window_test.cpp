@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
+#include "widgets/bitmap_button.h"
 #include "widgets/minute_picker.h"
 
 #include <wx/checkbox.h>
@@ -72,6 +73,11 @@ TEST_F(ReportDialogs, AbnormalRulesRefuseAnIntervalBeyondADayAndStoreWindowsInMi
   OnEveryDialog script([&](wxDialog* d) {
     ASSERT_TRUE(WaitForPaint({d}));
     SaveScreenshot(CaptureWindow(d), "report-abnormal-rules");
+    for (int id : {int(wxID_OK), int(wxID_CANCEL)}) {
+      const auto* button = Control<widgets::COXBitmapButton>(d, id);
+      ASSERT_NE(button, nullptr);
+      EXPECT_FALSE(button->GetImageList().empty()) << "button " << id << " has no picture";
+    }
     Control<wxCheckBox>(d, 2070)->SetValue(true);
     Control<wxTextCtrl>(d, 2078)->SetValue("1441");
     ClickOk(d);
