@@ -41,7 +41,19 @@ DirectControlContext ProgramDirectControlContext() {
   return context;
 }
 
-void BindControlCommands(wxFrame& frame, DirectControlContext context) {
+namespace {
+
+// The guest monitor while it is open; destroyed with the main window's commands.
+struct GuestMonitorWindow {
+  ~GuestMonitorWindow() {
+    if (window) window->Destroy();
+  }
+  wxWeakRef<CDlgGuest> window;
+};
+
+}  // namespace
+
+std::shared_ptr<void> BindControlCommands(wxFrame& frame, DirectControlContext context) {
   frame.Bind(
       wxEVT_MENU,
       [context](wxCommandEvent&) {
@@ -65,11 +77,14 @@ void BindControlCommands(wxFrame& frame, DirectControlContext context) {
         dialog.ShowModal();
       },
       ID_SET_PARKING_TIME);
-  auto guests = std::make_shared<wxWeakRef<CDlgGuest>>();
+  auto guests = std::make_shared<GuestMonitorWindow>();
+  std::weak_ptr<GuestMonitorWindow> guestsWhileBound = guests;
   frame.Bind(
       wxEVT_MENU,
-      [&frame, context, guests](wxCommandEvent&) {
-        if (CDlgGuest* open = guests->get()) {
+      [&frame, context, guestsWhileBound](wxCommandEvent&) {
+        const std::shared_ptr<GuestMonitorWindow> guests = guestsWhileBound.lock();
+        if (!guests) return;
+        if (CDlgGuest* open = guests->window.get()) {
           open->Show();
           open->Raise();
           return;
@@ -78,11 +93,14 @@ void BindControlCommands(wxFrame& frame, DirectControlContext context) {
         monitor.dataFolder = context.dataFolder();
         monitor.userName = context.userName;
         // From its close on, the window is going: the next command opens a new one.
-        monitor.closed = [guests] { *guests = nullptr; };
-        *guests = new CDlgGuest(&frame, std::move(monitor));
-        guests->get()->Show();
+        monitor.closed = [guestsWhileBound] {
+          if (const auto guests = guestsWhileBound.lock()) guests->window = nullptr;
+        };
+        guests->window = new CDlgGuest(&frame, std::move(monitor));
+        guests->window->Show();
       },
       ID_VIEW_GUESTS);
+  return guests;
 }
 
 }  // namespace vigil

@@ -3,10 +3,11 @@
 // (33060) and the I/O controllers' names and control (33091), each a modal dialog
 // without a parent, the parking time (33097; its menu entry is never enabled), and the
 // guests inside (33093), a single modeless window that a second command brings to the
-// front.
+// front and that goes with the main window.
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 
 #include "link/control/reader_control.h"
 
@@ -33,6 +34,8 @@ struct DirectControlContext {
 // and user names, the logged-in operator's events and the profile's data folder.
 DirectControlContext ProgramDirectControlContext();
 
-void BindControlCommands(wxFrame& frame, DirectControlContext context);
+// The returned object is to be kept exactly as long as `frame`: when it goes, it
+// destroys the open guest monitor.
+[[nodiscard]] std::shared_ptr<void> BindControlCommands(wxFrame& frame, DirectControlContext context);
 
 }  // namespace vigil

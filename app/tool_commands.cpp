@@ -37,7 +37,7 @@
 namespace vigil {
 
 void BindToolCommands(CMainFrame& frame) {
-  BindControlCommands(frame, ProgramDirectControlContext());
+  frame.KeepWithWindow(BindControlCommands(frame, ProgramDirectControlContext()));
   // The access-rule editors (door names, door groups, time zones, holidays), owned by
   // the window whose commands open them.
   auto accessTools = std::make_shared<AccessToolWindows>(
@@ -85,7 +85,7 @@ void BindToolCommands(CMainFrame& frame) {
     dialog.ShowModal();
   }, ID_SET_REPORT_TITLES);
   // Salary data: one window, brought to the front when open.
-  BindSalaryCommand(frame, ID_SET_SALARY, theApp(), theApp().m_odbc);
+  frame.KeepWithWindow(BindSalaryCommand(frame, ID_SET_SALARY, theApp(), theApp().m_odbc));
   // The camera window.
   BindPictureCommand(frame);
   // The names of the controllers' inputs and outputs, kept by the record store.

@@ -141,21 +141,28 @@ size_t TextLimit(int code) {
   return kMaxTextChars;
 }
 
+// A column without a value leaves what an earlier column of the same code gave (a
+// layout may name a code twice, and a line may end before the second column).
+template <typename T>
+void TakeValue(std::optional<T>& into, const std::optional<T>& value) {
+  if (value) into = value;
+}
+
 void ParseNumberColumn(int code, const std::wstring& text, size_t pos, const CardTextLayout& layout,
                        CardTextLine& line) {
   switch (code) {
-    case kCodeAddress: line.address = Number(text, pos); break;
-    case kCodeCard: line.card = CardNumber(text, pos, layout.abaNumbers); break;
+    case kCodeAddress: TakeValue(line.address, Number(text, pos)); break;
+    case kCodeCard: TakeValue(line.card, CardNumber(text, pos, layout.abaNumbers)); break;
     case kCodePin:
       if (const auto pin = Number(text, pos); pin && *pin >= 0 && *pin <= 0xFFFFFFFFLL) line.pin = uint32_t(*pin);
       break;
-    case kCodeDoorGroup: line.doorGroup = Number(text, pos); break;
-    case kCodeTimeZone: line.timeZone = Number(text, pos); break;
-    case kCodeLevel: line.level = Number(text, pos); break;
-    case kCodeBeginDate: line.begin = Date(text, pos); break;
-    case kCodeEndDate: line.end = Date(text, pos); break;
-    case kCodeBirthday: line.birthday = Date(text, pos); break;
-    case kCodeMode: line.modeBits = Mode(text, pos); break;
+    case kCodeDoorGroup: TakeValue(line.doorGroup, Number(text, pos)); break;
+    case kCodeTimeZone: TakeValue(line.timeZone, Number(text, pos)); break;
+    case kCodeLevel: TakeValue(line.level, Number(text, pos)); break;
+    case kCodeBeginDate: TakeValue(line.begin, Date(text, pos)); break;
+    case kCodeEndDate: TakeValue(line.end, Date(text, pos)); break;
+    case kCodeBirthday: TakeValue(line.birthday, Date(text, pos)); break;
+    case kCodeMode: TakeValue(line.modeBits, Mode(text, pos)); break;
     default: break;
   }
 }

@@ -2,7 +2,7 @@
 
 #include "access/timezone/time_zone_controller_download.h"
 #include "access/timezone/time_zone_database_file.h"
-#include "access/timezone/minute_picker.h"
+#include "widgets/minute_picker.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
@@ -66,8 +66,8 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   days->Add(new wxStaticText(this, wxID_ANY, U("開始")));
   days->Add(new wxStaticText(this, wxID_ANY, U("結束")));
   for (int d = 0; d < 7; ++d) {
-    m_start[d] = new MinutePicker(this, IDC_FIRST_START + d);
-    m_stop[d] = new MinutePicker(this, IDC_FIRST_STOP + d);
+    m_start[d] = new widgets::MinutePicker(this, IDC_FIRST_START + d);
+    m_stop[d] = new widgets::MinutePicker(this, IDC_FIRST_STOP + d);
     days->Add(new wxStaticText(this, wxID_ANY, U(kDayNames[d])), 0, wxALIGN_CENTER_VERTICAL);
     days->Add(m_start[d]);
     days->Add(m_stop[d]);

@@ -17,7 +17,9 @@ class wxGauge;
 
 namespace vigil {
 
+namespace widgets {
 class MinutePicker;
+}
 
 wxDECLARE_EVENT(EVT_TIMEZONE_CLOSED, wxCommandEvent);
 
@@ -74,8 +76,8 @@ class CTimeZoneEdit : public wxDialog {
   wxChoice* m_link = nullptr;
   wxChoice* m_level = nullptr;
   wxCheckBox* m_holiday = nullptr;
-  MinutePicker* m_start[7] = {};
-  MinutePicker* m_stop[7] = {};
+  widgets::MinutePicker* m_start[7] = {};
+  widgets::MinutePicker* m_stop[7] = {};
   wxChoice* m_area = nullptr;
   wxChoice* m_node = nullptr;
   wxChoice* m_zoneFile = nullptr;

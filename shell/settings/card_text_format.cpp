@@ -11,12 +11,8 @@ const char* const kDefaultTitles[kCardTextFields] = {
     "Car #",  "Level",   "Begin",  "Expiry",   "",        "Alias",      "VISA_ID", "Address",
     "TEL#1",  "TEL#2",   "Birthday", "Dep.(2)", "Duty Group", "APB",    "Mode"};
 
-// Position 14 holds "W"; the others follow the letters, skipping "N".
-int DefaultField(int position) {
-  if (position < 13) return position;
-  if (position == 13) return kCardTextFields - 1;
-  return position;
-}
+constexpr int kDefaultOrder[kCardTextPositions] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                   11, 12, 22, 14, 15, 16, 17, 18, 19, 20, 21};
 
 constexpr char kSection[] = "Settings";
 
@@ -26,6 +22,8 @@ bool InRange(int value, int min, int max) { return value >= min && value <= max;
 
 }  // namespace
 
+int DefaultCardTextField(int position) { return kDefaultOrder[position]; }
+
 wxString CardTextTitleKey(int field) {
   return field == kCardTextSkipField ? wxString() : Numbered("CARD_TEXT_TITLE", field + 1);
 }
@@ -34,8 +32,8 @@ CardTextFormat LoadCardTextFormat(const Profile& profile) {
   CardTextFormat format;
   for (int position = 0; position < kCardTextPositions; ++position) {
     const int field = profile.GetProfileInt(kSection, Numbered("CARD_TEXT_ORDER", position + 1),
-                                            DefaultField(position));
-    format.order[position] = InRange(field, 0, kCardTextFields - 1) ? field : DefaultField(position);
+                                            DefaultCardTextField(position));
+    format.order[position] = InRange(field, 0, kCardTextFields - 1) ? field : DefaultCardTextField(position);
   }
   format.separator = profile.GetProfileInt(kSection, "CARD_TEXT_SPACE", 1);
   if (!InRange(format.separator, 0, 3)) format.separator = 1;

@@ -32,6 +32,11 @@ struct CardTextFormat {
   int exportTimes[kCardExportTimes] = {};
 };
 
+// The field letter that column `position` (0 to 21) holds while "CARD_TEXT_ORDER<n>"
+// is unset: the letters in order, but "W" (access mode) in position 14, so "N" (alias)
+// is not among them. The text file's export and import read the same defaults.
+int DefaultCardTextField(int position);
+
 // The title key of field `field` ("CARD_TEXT_TITLE1" ...), empty for "M".
 wxString CardTextTitleKey(int field);
 

@@ -5,6 +5,7 @@
 #include "../widgets/gui_test_support.h"
 #include "access/antipassback/ui/card_anti_dialog.h"
 #include "download_fixture.h"
+#include "widgets/bitmap_button.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -131,6 +132,12 @@ TEST_F(CardAntiDialogTest, ReadsEveryBlockChangesOneUserAndResetsTheMap) {
   ASSERT_TRUE(WaitForPaint({dialog}));
   const std::string shot = SaveScreenshot(CaptureWindow(dialog), "card_anti_dialog");
   EXPECT_FALSE(shot.empty());
+  // Read, write, reset and exit each show their picture.
+  for (int id : {CCardAnti::IDC_READ, CCardAnti::IDC_WRITE, CCardAnti::IDC_RESET, int(wxID_CANCEL)}) {
+    const auto* button = dynamic_cast<widgets::COXBitmapButton*>(dialog->FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_FALSE(button->GetImageList().empty()) << "button " << id << " has no picture";
+  }
 
   // The reset of a family-22 controller puts the shown block in the initial state.
   Click(CCardAnti::IDC_RESET);

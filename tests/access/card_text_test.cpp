@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "shell/settings/card_text_format.h"
 
 #include <json/json.h>
 
@@ -230,6 +231,13 @@ TEST_P(CardTextTest, DefaultLayoutWritesSeventeenTitlesAndSixteenValuesWithDoorS
   EXPECT_EQ(16, std::count(lines[0].begin(), lines[0].end(), ','));  // 17 titles
   EXPECT_EQ(0u, lines[0].find("Serial #,Card #     ,Name"));
   EXPECT_NE(std::string::npos, lines[0].find("TEL#2"));
+  // Column 14 holds the access mode, as the card text format dialog shows it; the
+  // alias is in no default column.
+  for (int position = 0; position < kCardTextOrderKeys; ++position)
+    EXPECT_EQ(m_layout.order[position], DefaultCardTextField(position)) << position;
+  EXPECT_EQ(m_layout.order[13], kCodeMode);
+  EXPECT_NE(std::string::npos, lines[0].find(",Mode"));
+  EXPECT_EQ(std::string::npos, lines[0].find("Alias"));
   EXPECT_EQ(0u, lines[1].find("00012 ,00003:01003,Smith_ John_"));  // no separator inside a value
   EXPECT_EQ(16, std::count(lines[1].begin(), lines[1].end(), ','));  // each value ends in one
   EXPECT_EQ("#000,1=3,2=5,", lines[2]);
@@ -273,6 +281,8 @@ TEST_P(CardTextTest, ImportLinesWithAwkwardContent) {
 }
 
 TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
+  // The mode in column 2, and by default in column 14 too, which these lines do not
+  // reach: the missing column leaves the value of column 2.
   m_layout.order[1] = kCodeMode;
   m_layout.order[2] = kCodeEndDate;
   m_layout.order[3] = kCodeBirthday;

@@ -1,7 +1,6 @@
 // The time-zone editor on a private X display: the zone it shows first, edits kept
 // across zone changes, Save and Save as, the zone-file list, the text listing, the
 // operator's rights, the refusal of a controller without zones and the close event.
-#include "access/timezone/minute_picker.h"
 #include "access/timezone/time_zone_database_file.h"
 #include "access/timezone/time_zone_editor.h"
 #include "beep_recorder.h"
@@ -9,6 +8,7 @@
 #include "gui_test_support.h"
 #include "link/json_client.h"
 #include "platform/profile.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -20,6 +20,7 @@
 namespace vigil::test {
 namespace {
 
+using widgets::MinutePicker;
 using widgets::test::CaptureWindow;
 using widgets::test::CountColours;
 using widgets::test::SaveScreenshot;

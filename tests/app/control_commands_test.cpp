@@ -62,7 +62,7 @@ TEST(ControlCommands, EachCommandOpensItsWindow) {
   context.profile = [&]() -> Profile& { return profile; };
 
   auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
-  BindControlCommands(*frame, context);
+  std::shared_ptr<void> guestMonitor = BindControlCommands(*frame, context);
   test::EndEveryDialog hook(Kind);
   for (int id : {ID_SET_READER_CONTROL, ID_SET_CONTROLLER_NAMES, ID_SET_PARKING_TIME}) {
     wxCommandEvent command(wxEVT_MENU, id);
@@ -99,6 +99,11 @@ TEST(ControlCommands, EachCommandOpensItsWindow) {
   guestWindows()[0]->Close();
   EXPECT_TRUE(widgets::test::WaitUntil([&] { return guestWindows().empty(); }));
   EXPECT_EQ(test::ReadFileBytes(dir.File("GuestSta.dat")).size(), 4824u);
+  // An open window goes with the main window's commands.
+  frame->GetEventHandler()->ProcessEvent(guests);
+  ASSERT_EQ(guestWindows().size(), 1u);
+  guestMonitor.reset();
+  EXPECT_TRUE(widgets::test::WaitUntil([&] { return guestWindows().empty(); }));
   frame->Destroy();
 }
 

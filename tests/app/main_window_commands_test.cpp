@@ -9,6 +9,7 @@
 #include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -18,7 +19,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,11 +30,13 @@
 
 #include "app/tool_commands.h"
 #include "end_every_dialog.h"
+#include "fake_program.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/command_rights.h"
+#include "shell/frame/ui/help_commands.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/frame/ui/main_menus.h"
 #include "shell/login/login_accounts.h"
@@ -47,6 +52,16 @@ void Dispatch() {
     wxTheApp->ProcessPendingEvents();
   }
   wxTheApp->ProcessIdle();
+}
+
+// Dispatches events until `done` holds or ten seconds have passed; whether it holds.
+bool DispatchUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    wxMilliSleep(10);
+    Dispatch();
+  }
+  return done();
 }
 
 void CollectMenu(const wxMenu& menu, std::vector<int>& ids) {
@@ -119,6 +134,39 @@ std::vector<std::string> ShownTitlesTopFirst() {
   return titles;
 }
 
+// Gives the keyboard to the shown top-level window titled `title` (a bare X server has
+// no window manager to do it); false when there is none.
+bool FocusWindowTitled(const std::string& title) {
+  Display* display = wxGetX11Display();
+  XSync(display, False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  bool focused = false;
+  for (unsigned i = 0; i < count && !focused; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                           &data) == Success && data) {
+      if (std::string(reinterpret_cast<const char*>(data), items) == title) {
+        XSetInputFocus(display, children[i], RevertToParent, CurrentTime);
+        focused = true;
+      }
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  XSync(display, False);
+  return focused;
+}
+
 // The screen pixels under `window`, read from the X server.
 wxBitmap Capture(const wxWindow& window) {
   Display* display = wxGetX11Display();
@@ -170,10 +218,6 @@ class MainWindowCommands : public ::testing::Test {
   }
   void TearDown() override {
     if (m_frame) m_frame->Destroy();
-    // Tool windows that outlive the main window (the salary window, the guest monitor)
-    // go too, so that each case starts on an empty screen.
-    for (wxWindow* window : wxTopLevelWindows)
-      if (!window->IsBeingDeleted()) window->Destroy();
     Dispatch();
     g_pAreaNodeTable = nullptr;
   }
@@ -337,6 +381,78 @@ TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
     ASSERT_FALSE(now.empty());
     EXPECT_EQ(now.front(), titles[id]) << "command " << id;
   }
+}
+
+// The modeless tool windows go with the main window, each destroyed before the window
+// it reports to: none is left on the screen, and none is left to be deleted later.
+TEST_F(MainWindowCommands, ToolWindowsGoWithTheMainWindow) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const int tools[] = {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_HOLIDAY, ID_SET_DOOR_GROUP, ID_SET_WORK_TIME,
+                       ID_SET_DOOR_NAME, ID_SET_SALARY, ID_VIEW_GUESTS, ID_SET_PICTURES};
+  for (int id : tools) ASSERT_TRUE(Run(id)) << id;
+  Dispatch();
+  std::vector<wxWeakRef<wxWindow>> opened;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window != m_frame) opened.emplace_back(window);
+  ASSERT_EQ(opened.size(), std::size(tools));
+
+  m_frame->Destroy();
+  m_frame = nullptr;
+  Dispatch();
+  for (const wxWeakRef<wxWindow>& window : opened)
+    EXPECT_FALSE(window) << "a window titled \"" << window->GetLabel() << "\" outlived the main window";
+  EXPECT_TRUE(wxTopLevelWindows.empty());
+  EXPECT_TRUE(ShownTitlesTopFirst().empty());
+}
+
+// The four help commands, and F1 and Shift+F1 on the main window, open the client's
+// manual with the desktop's handler (xdg-open, here a stand-in that reports its
+// arguments).
+TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
+  widgets::test::FakeProgram xdgOpen("xdg-open");
+  const std::string manual = ClientManualUrl().utf8_string();
+  EXPECT_NE(manual.find("/VigilClientSQL_Installation and Execution-"), std::string::npos) << manual;
+  for (int id : {ID_HELP_FINDER_CMD, ID_HELP_CMD, ID_CONTEXT_HELP_CMD, ID_DEFAULT_HELP_CMD}) {
+    EXPECT_TRUE(Run(id)) << id;
+    EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n") << id;
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  // The keys, typed on the main window: the X server gives it the keyboard, GTK its
+  // document area.
+  std::vector<int> commands;
+  for (int id : {ID_HELP_CMD, ID_CONTEXT_HELP_CMD})
+    m_frame->Bind(wxEVT_MENU, [&commands](wxCommandEvent& event) {
+      commands.push_back(event.GetId());
+      event.Skip();
+    }, id);
+  m_frame->Show();
+  Dispatch();
+  ASSERT_TRUE(FocusWindowTitled(m_frame->GetTitle().utf8_string()));
+  m_frame->GetClientWindow()->SetFocus();
+  Dispatch();
+  wxUIActionSimulator keyboard;
+  const auto typed = [&](int modifiers) {
+    const size_t before = commands.size();
+    EXPECT_TRUE(keyboard.Char(WXK_F1, modifiers));
+    return DispatchUntil([&] { return commands.size() > before; }) ? commands.back() : 0;
+  };
+  EXPECT_EQ(typed(wxMOD_NONE), ID_HELP_CMD);
+  EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n");
+  EXPECT_EQ(typed(wxMOD_SHIFT), ID_CONTEXT_HELP_CMD);
+  EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n");
+
+  // A desktop without a handler: the operator is told which address did not open.
+  {
+    widgets::test::PathOverride noHandler(m_dir.File("data"));
+    EXPECT_TRUE(Run(ID_DEFAULT_HELP_CMD));
+  }
+  ASSERT_TRUE(DispatchUntil([this] { return !m_messages.Texts().empty(); }));
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_NE(m_messages.Texts()[0].find(manual), std::string::npos) << m_messages.Texts()[0];
 }
 
 }  // namespace

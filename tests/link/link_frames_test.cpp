@@ -141,5 +141,24 @@ TEST_F(LinkFrames, WrongStatusByteReachesTheCaller) {
   EXPECT_EQ(reply[2], 2);
 }
 
+// A command answered with a status other than the controller's own was refused: the
+// simulated controller stays as it was. The same status as its own carries it out.
+TEST_F(LinkFrames, RefusedCommandChangesNothingInTheSimulatedController) {
+  const uint8_t on[] = {5, 0x21, 1, 0x00, 0x00, 0x10 << 1};
+  auto reply = Buffer(256);
+  ASSERT_EQ(sim->Control("MISBEHAVE status 3"), "OK");  // an output command answers 1
+  ASSERT_EQ(client->SendControllerCommand(3, sizeof on, on, reply.data(), 256), 1);
+  EXPECT_EQ(reply[2], 3);
+  EXPECT_EQ(sim->Control("NODE 3 5").rfind("OK outputs=0 commands=1 point0=0 ", 0), 0u);
+  ASSERT_EQ(client->RequestIoStates("tarvo", 3, 5, 0, 0), 1);
+  ASSERT_EQ(client->ApplyReply(), 1);
+  EXPECT_EQ(guarded->table.area[3].IOSta[5][0], 0u);
+
+  ASSERT_EQ(sim->Control("MISBEHAVE status 1"), "OK");
+  ASSERT_EQ(client->SendControllerCommand(3, sizeof on, on, reply.data(), 256), 1);
+  EXPECT_EQ(reply[2], 1);
+  EXPECT_EQ(sim->Control("NODE 3 5").rfind("OK outputs=32 commands=2 point0=32 ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace vigil::test

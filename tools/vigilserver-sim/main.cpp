@@ -164,8 +164,9 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
                        closed without a reply; reply cut off (JSON broken off half way,
                        a frame one byte short of its length); reply sent in two halves
                        <ms> apart; reply padded by <bytes> (a "pad" key in JSON, zero
-                       bytes after a frame); frame status byte replaced; reply held
-                       back until RELEASE
+                       bytes after a frame); frame status byte replaced (a status
+                       other than the controller's own refuses the command: the
+                       controller stays as it was); reply held back until RELEASE
   REPLY <hex>          the next message is answered with exactly these bytes
   RELEASE              lets a held reply go
   SILENT <area> <node> <1|0>   the node's controller stops (or resumes) answering

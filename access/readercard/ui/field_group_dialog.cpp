@@ -40,7 +40,8 @@ int AddressOf(const wxTextCtrl& edit) {
 
 }  // namespace
 
-CCardPara::CCardPara(wxWindow* parent, FieldGroupValues& values) : wxDialog(parent, IDD, wxString()), m_values(values) {
+CCardPara::CCardPara(wxWindow* parent, FieldGroupValues& values, const wxString& title)
+    : wxDialog(parent, IDD, title), m_values(values) {
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
   grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("開始位址")), 0, wxALIGN_CENTER_VERTICAL);
   m_start = new wxTextCtrl(this, IDC_START, wxString::Format("%d", values.start));

@@ -30,8 +30,8 @@ class CCardPara : public wxDialog {
   static constexpr int IDC_START = 1260, IDC_END = 1261;
 
   // `values` hold the preset range; after OK, the range (an end below the start becomes
-  // the start) and the ticked groups.
-  CCardPara(wxWindow* parent, FieldGroupValues& values);
+  // the start) and the ticked groups. `title` names the command that asks for them.
+  CCardPara(wxWindow* parent, FieldGroupValues& values, const wxString& title);
 
  private:
   void OnOK(wxCommandEvent& event);

@@ -6,7 +6,19 @@
 
 namespace vigil {
 
-void BindSalaryCommand(wxFrame& frame, int command, CClientRecordStore& store, ZOdbcConnection& conn) {
+namespace {
+
+// Destroys the open salary window when the main window goes.
+struct SalaryWindowCloser {
+  ~SalaryWindowCloser() {
+    if (CDlgSalary* open = CDlgSalary::FindOpen()) open->Destroy();
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<void> BindSalaryCommand(wxFrame& frame, int command, CClientRecordStore& store,
+                                        ZOdbcConnection& conn) {
   frame.Bind(wxEVT_MENU, [&frame, &store, &conn](wxCommandEvent&) {
     if (CDlgSalary* open = CDlgSalary::FindOpen()) {
       open->Raise();
@@ -17,6 +29,7 @@ void BindSalaryCommand(wxFrame& frame, int command, CClientRecordStore& store, Z
   frame.Bind(EVT_SALARY_CLOSED, [](wxCommandEvent& event) {
     if (auto* salary = wxDynamicCast(event.GetEventObject(), CDlgSalary)) salary->Destroy();
   });
+  return std::make_shared<SalaryWindowCloser>();
 }
 
 }  // namespace vigil

@@ -8,6 +8,7 @@
 #include "datastore/client_record_store.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <map>
@@ -47,8 +48,8 @@ class CDlgSalary : public wxDialog {
   };
 
   // Reads the names of the users on `conn` and stores user 0's record at once (as the
-  // Copy button does). `mainWindow` receives the close event; null: the window closes
-  // itself.
+  // Copy button does). `mainWindow` receives the close event; null, or a main window
+  // gone already: the window closes itself.
   CDlgSalary(CClientRecordStore& store, ZOdbcConnection& conn, wxWindow* mainWindow);
 
   // The open salary window, found by its title; null when none is open.
@@ -81,7 +82,7 @@ class CDlgSalary : public wxDialog {
   bool StoreRecord();
 
   CClientRecordStore& m_store;
-  wxWindow* m_mainWindow;
+  wxWeakRef<wxWindow> m_mainWindow;
   int m_nUserAddress = 0;
   float m_insuranceRates[kInsuranceRateCount] = {};
   SalaryRecord m_salary{};

@@ -6,6 +6,7 @@
 #include "resources/string_table.h"
 #include "shell/login/ui/access_dialog.h"
 #include "shell/frame/ui/app_icon.h"
+#include "shell/frame/ui/help_commands.h"
 #include "shell/backup/ui/backup_dialog.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
@@ -111,6 +112,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         AfxMessageBox(wxString::Format(LoadResString(IDS_WEB_SITE_FAILED), address, error), MB_ICONERROR);
     });
   }, ID_WEB_SITE);
+  // Help: the client's manual, also on F1 and Shift+F1.
+  BindHelpCommands(*this);
   // The project: the data locations, saved to or loaded from a ".set" file.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {
     CProject dialog(nullptr, AppProfile());

@@ -220,7 +220,7 @@ TEST(FieldGroupDialogTest, TakesTheRangeAndTheTickedGroupsAndSavesScreenshot) {
   values.start = 30;
   values.end = 40;
   values.copyPlate = true;  // the boxes start clear whatever the editor held
-  CCardPara dialog(nullptr, values);
+  CCardPara dialog(nullptr, values, wxString::FromUTF8("連續設定卡片"));
   dialog.CallAfter([&dialog] {
     for (int id : {1157, 1153, 1154, 1155, 1156, 1158, 1159, 1160, 1162, 1164, 1165}) {
       EXPECT_FALSE(Find<wxCheckBox>(dialog, id).GetValue()) << id;

@@ -74,10 +74,13 @@ void Screenshot(wxDialog* dialog, const std::string& name) {
   SaveScreenshot(CaptureWindow(dialog), name);
 }
 
-// The field-group dialog's step: the range, the ticked boxes, OK.
-std::function<void(wxDialog*)> FieldGroups(int start, int end, std::vector<int> boxes, std::string screenshot = {}) {
+// The field-group dialog's step: its title (the command's), the range, the ticked
+// boxes, OK.
+std::function<void(wxDialog*)> FieldGroups(const char* title, int start, int end, std::vector<int> boxes,
+                                           std::string screenshot = {}) {
   return [=](wxDialog* dialog) {
     EXPECT_NE(dynamic_cast<CCardPara*>(dialog), nullptr);
+    EXPECT_EQ(dialog->GetTitle(), wxString::FromUTF8(title));
     Find<wxTextCtrl>(*dialog, CCardPara::IDC_START).SetValue(wxString::Format("%d", start));
     Find<wxTextCtrl>(*dialog, CCardPara::IDC_END).SetValue(wxString::Format("%d", end));
     for (int box : boxes) Find<wxCheckBox>(*dialog, box).SetValue(true);
@@ -165,7 +168,7 @@ TEST_F(CardEditToolMenuTest, RelatedUsersListsTheRangesUsersOfTheSameDoorGroupAn
   for (const auto& [address, group] : groups) Put(address, 1, uint16_t(address), group, "Related");
   CCardEdit* editor = Open();
   editor->SelectUser(10);
-  dialogs.steps.push_back(FieldGroups(10, 14, {kDoorGroupBox}, "access-user-field-groups"));
+  dialogs.steps.push_back(FieldGroups("搜尋相關卡片", 10, 14, {kDoorGroupBox}, "access-user-field-groups"));
   editor->RunToolCommand(CCardEdit::ID_FIND_RELATED_USERS);
   EXPECT_EQ(dialogs.unexpected, 0);
   EXPECT_EQ(ListedAddresses(), (std::vector<int>{10, 11, 13}));  // 15 lies past the range
@@ -185,7 +188,7 @@ TEST_F(CardEditToolMenuTest, FillRangeStoresTheFormThenCountsCardNumbersUpWithTh
   CCardEdit* editor = Open();
   editor->SelectUser(20);
   Find<wxTextCtrl>(*editor, CCardEdit::IDC_NAME).SetValue("Stored First");
-  dialogs.steps.push_back(FieldGroups(20, 22, {kCardPinBox}));
+  dialogs.steps.push_back(FieldGroups("連續設定卡片", 20, 22, {kCardPinBox}));
   editor->RunToolCommand(CCardEdit::ID_FILL_USER_RANGE);
   EXPECT_EQ(dialogs.unexpected, 0);
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();

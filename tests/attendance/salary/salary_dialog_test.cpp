@@ -19,7 +19,9 @@
 #include <wx/odcombo.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace vigil::test {
 namespace {
@@ -251,7 +253,7 @@ TEST_F(SalaryDialogTest, ExitAsksTheMainWindowToCloseIt) {
 
 TEST_F(SalaryDialogTest, CommandOpensOneWindowAndItsCloseEventDestroysIt) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "frame");
-  BindSalaryCommand(*frame, kCommand, m_store, m_store.m_odbc);
+  std::shared_ptr<void> closer = BindSalaryCommand(*frame, kCommand, m_store, m_store.m_odbc);
   wxCommandEvent command(wxEVT_MENU, kCommand);
   frame->GetEventHandler()->ProcessEvent(command);
   CDlgSalary* first = CDlgSalary::FindOpen();
@@ -266,7 +268,17 @@ TEST_F(SalaryDialogTest, CommandOpensOneWindowAndItsCloseEventDestroysIt) {
   exit.SetEventObject(first->FindWindow(wxID_CANCEL));
   first->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(exit);
   ASSERT_TRUE(WaitUntil([] { return CDlgSalary::FindOpen() == nullptr; }));
+
+  // The main window's end takes an open salary window with it.
+  frame->GetEventHandler()->ProcessEvent(command);
+  ASSERT_NE(CDlgSalary::FindOpen(), nullptr);
   frame->Destroy();
+  closer.reset();
+  EXPECT_EQ(CDlgSalary::FindOpen(), nullptr);
+  ASSERT_TRUE(WaitUntil([] {
+    return std::none_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+                        [](wxWindow* w) { return wxDynamicCast(w, CDlgSalary) != nullptr; });
+  }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "io_control.h"
@@ -318,8 +319,23 @@ std::vector<uint8_t> Network::AnswerFrame(const std::vector<uint8_t>& frame, int
   const int key = area * 256 + body[0];
   if (!m_controllers.count(key) || m_silent[key]) return {};  // no controller answers
 
+  // A forced status other than the controller's own answer is a refusal: the controller
+  // is left as it was before the command, only its arrival is remembered.
+  std::optional<Controller> before;
+  std::unique_ptr<AreaInfo> tableBefore;
+  if (status >= 0) {
+    before = m_controllers[key];
+    tableBefore = std::make_unique<AreaInfo>(m_table->area[area]);
+  }
   int ownStatus = 0;
   const std::vector<uint8_t> data = RunCommand(area, body, kind == Extended, ownStatus);
+  if (before && status != ownStatus) {
+    Controller& ctl = m_controllers[key];
+    before->commandCount = ctl.commandCount;
+    before->lastParams = std::move(ctl.lastParams);
+    ctl = std::move(*before);
+    m_table->area[area] = *tableBefore;
+  }
   std::vector<uint8_t> replyBody{body[0], static_cast<uint8_t>(status >= 0 ? status : ownStatus)};
   replyBody.insert(replyBody.end(), data.begin(), data.end());
 

@@ -55,7 +55,9 @@ class Network {
   std::string AnswerJson(const std::string& request, std::string& refusal);
 
   // Answers one complete frame. `status` (-1: the controller's own) replaces the status
-  // byte. Empty when the frame's controller does not answer.
+  // byte; a replaced status other than the controller's own refuses the command, which
+  // then changes nothing in the controller. Empty when the frame's controller does not
+  // answer.
   std::vector<uint8_t> AnswerFrame(const std::vector<uint8_t>& frame, int status);
 
   void SetSilent(int area, int node, bool silent);

@@ -53,13 +53,17 @@ FormDate FormDateOf(const wxDateTime& date) {
   return {date.GetYear(), int(date.GetMonth()) + 1, date.GetDay()};
 }
 
-// The field-group dialog preset with the editor's range; on OK the range follows the
-// dialog and `groups` holds the ticked groups. False when cancelled.
-bool ChooseFieldGroups(wxWindow* parent, UserEditor& editor, UserFieldGroups& groups) {
+// The tool menu's two range commands, also the titles of their field-group dialogs.
+constexpr char kFindRelatedUsersText[] = "搜尋相關卡片";
+constexpr char kFillUserRangeText[] = "連續設定卡片";
+
+// The field-group dialog of the command `title`, preset with the editor's range; on OK
+// the range follows the dialog and `groups` holds the ticked groups. False when cancelled.
+bool ChooseFieldGroups(wxWindow* parent, const char* title, UserEditor& editor, UserFieldGroups& groups) {
   FieldGroupValues values;
   values.start = editor.RangeStart();
   values.end = editor.RangeEnd();
-  CCardPara dialog(parent, values);
+  CCardPara dialog(parent, values, U(title));
   if (dialog.ShowModal() != wxID_OK) return false;
   editor.RangeStart() = values.start;
   editor.RangeEnd() = values.end;
@@ -672,9 +676,9 @@ void CCardEdit::SearchUsers() {
 void CCardEdit::OnToolMenu(wxCommandEvent&) {
   const bool linked = m_context.link && m_context.table;
   wxMenu menu;
-  menu.Append(ID_FIND_RELATED_USERS, U("搜尋相關卡片"));
+  menu.Append(ID_FIND_RELATED_USERS, U(kFindRelatedUsersText));
   menu.Append(ID_READER_CARD_DATA, U("存取4xxH卡片"))->Enable(linked);
-  menu.Append(ID_FILL_USER_RANGE, U("連續設定卡片"));
+  menu.Append(ID_FILL_USER_RANGE, U(kFillUserRangeText));
   menu.Append(ID_EXPORT_USER_TEXT, U("匯出文字檔"));
   menu.Append(ID_SAVE_USER_FILE_AS, U("另存新檔"));
   menu.Append(ID_DOWNLOAD_NAMES_AND_DATES, U("別名及起始日下載"))->Enable(linked);
@@ -722,7 +726,7 @@ wxString CCardEdit::ChooseFile(const FileChoice& choice) {
 
 void CCardEdit::FindRelatedUsers() {
   UserFieldGroups groups;
-  if (!ChooseFieldGroups(this, m_editor, groups)) return;
+  if (!ChooseFieldGroups(this, kFindRelatedUsersText, m_editor, groups)) return;
   std::vector<int> found;
   {
     wxBusyCursor wait;
@@ -737,7 +741,7 @@ void CCardEdit::FindRelatedUsers() {
 
 void CCardEdit::FillUserRange() {
   UserFieldGroups groups;
-  if (!ChooseFieldGroups(this, m_editor, groups) || !StoreCurrentUser()) return;
+  if (!ChooseFieldGroups(this, kFillUserRangeText, m_editor, groups) || !StoreCurrentUser()) return;
   {
     wxBusyCursor wait;
     m_progress->Pulse();

@@ -1,16 +1,15 @@
 #include "eventlog/report/dialogs/ui/abnormal_dialog.h"
 
-#include "eventlog/report/dialogs/ui/minute_picker.h"
 #include "eventlog/report/dialogs/ui/ok_cancel_buttons.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 namespace vigil {
 
@@ -27,6 +26,15 @@ constexpr std::array<int, 4> kZoneEndIds = {1559, 1560, 1561, 1562};
 constexpr std::array<int, 4> kPromptIds = {2080, 2081, 2085, 2087};
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+// A picker of a stored time; a value beyond the day shows as the time it comes to
+// within the day.
+widgets::MinutePicker* NewMinutePicker(wxWindow* parent, int id, int minutes) {
+  constexpr int kMinutesPerDay = 1440;
+  auto* picker = new widgets::MinutePicker(parent, id);
+  picker->SetMinutes(uint16_t(((minutes % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay));
+  return picker;
+}
 
 struct KindBox {
   int id;
@@ -115,12 +123,12 @@ bool CDlgAbnormal::TakeControlValues(AbnormalRules& rules) const {
   for (size_t i = 0; i < m_kinds.size(); ++i) rules.*kKindBoxes[i].value = m_kinds[i]->GetValue() ? 1 : 0;
   rules.EventInterval = int(interval);
   rules.EventIntervalPrompt = m_intervalPrompt->GetValue();
-  rules.EventInterStr = PickedMinutes(m_interStart);
-  rules.EventInterEnd = PickedMinutes(m_interEnd);
+  rules.EventInterStr = m_interStart->Minutes();
+  rules.EventInterEnd = m_interEnd->Minutes();
   for (size_t i = 0; i < m_zoneChecks.size(); ++i) {
     rules.EventChkZone[i] = m_zoneChecks[i]->GetValue() ? 1 : 0;
-    rules.EventZoneStr[i] = PickedMinutes(m_zoneStart[i]);
-    rules.EventZoneEnd[i] = PickedMinutes(m_zoneEnd[i]);
+    rules.EventZoneStr[i] = m_zoneStart[i]->Minutes();
+    rules.EventZoneEnd[i] = m_zoneEnd[i]->Minutes();
     rules.EventPrompt[i] = m_prompts[i]->GetValue();
   }
   return true;

@@ -12,9 +12,12 @@
 
 class wxCheckBox;
 class wxTextCtrl;
-class wxTimePickerCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class MinutePicker;
+}
 
 class Profile;
 
@@ -33,10 +36,10 @@ class CDlgAbnormal : public wxDialog {
   std::array<wxCheckBox*, 7> m_kinds{};  // invalid card ... interval, in the rules' order
   wxTextCtrl* m_interval = nullptr;
   wxTextCtrl* m_intervalPrompt = nullptr;
-  wxTimePickerCtrl* m_interStart = nullptr;
-  wxTimePickerCtrl* m_interEnd = nullptr;
+  widgets::MinutePicker* m_interStart = nullptr;
+  widgets::MinutePicker* m_interEnd = nullptr;
   std::array<wxCheckBox*, 4> m_zoneChecks{};
-  std::array<wxTimePickerCtrl*, 4> m_zoneStart{}, m_zoneEnd{};
+  std::array<widgets::MinutePicker*, 4> m_zoneStart{}, m_zoneEnd{};
   std::array<wxTextCtrl*, 4> m_prompts{};
 };
 

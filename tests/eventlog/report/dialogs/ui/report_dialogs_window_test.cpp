@@ -10,12 +10,13 @@
 #include "platform/profile.h"
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 namespace vigil::test {
 namespace {
@@ -44,7 +45,7 @@ class ReportDialogs : public ReportWindows {
     return control;
   }
   static void SetTime(wxWindow* dialog, int id, int hour, int minute) {
-    Control<wxTimePickerCtrl>(dialog, id)->SetTime(hour, minute, 0);
+    Control<widgets::MinutePicker>(dialog, id)->SetMinutes(uint16_t(hour * 60 + minute));
   }
 
   MessageSink previous;
@@ -61,11 +62,22 @@ TEST_F(ReportDialogs, AbnormalRulesRefuseAnIntervalBeyondADayAndStoreWindowsInMi
   EXPECT_EQ(shown.EventInterStr, 480);
   EXPECT_EQ(shown.EventInterEnd, 1200);
   EXPECT_EQ(shown.EventZoneStr[0] + shown.EventZoneEnd[3], 0);
+  // A stored time beyond the day shows as the time it comes to within the day.
+  p.WriteProfileInt("Settings", "EventZoneStr2", 1440 + 75);
+  CDlgAbnormal beyond(parent, p);
+  ASSERT_TRUE(beyond.TakeControlValues(shown));
+  EXPECT_EQ(shown.EventZoneStr[1], 75);
+  p.WriteProfileInt("Settings", "EventZoneStr2", 0);
 
   bool stayed = false;
   OnEveryDialog script([&](wxDialog* d) {
     ASSERT_TRUE(WaitForPaint({d}));
     SaveScreenshot(CaptureWindow(d), "report-abnormal-rules");
+    for (int id : {int(wxID_OK), int(wxID_CANCEL)}) {
+      const auto* button = Control<widgets::COXBitmapButton>(d, id);
+      ASSERT_NE(button, nullptr);
+      EXPECT_FALSE(button->GetImageList().empty()) << "button " << id << " has no picture";
+    }
     Control<wxCheckBox>(d, 2070)->SetValue(true);
     Control<wxTextCtrl>(d, 2078)->SetValue("1441");
     ClickOk(d);

@@ -11,7 +11,7 @@ class wxSpinButton;
 class wxSpinEvent;
 class wxTextCtrl;
 
-namespace vigil {
+namespace vigil::widgets {
 
 class MinutePicker : public wxPanel {
  public:
@@ -33,4 +33,4 @@ class MinutePicker : public wxPanel {
   uint16_t m_minutes = 0;
 };
 
-}  // namespace vigil
+}  // namespace vigil::widgets

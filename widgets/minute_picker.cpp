@@ -1,4 +1,4 @@
-#include "access/timezone/minute_picker.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vigil {
+namespace vigil::widgets {
 
 namespace {
 constexpr uint16_t kMinutesPerDay = 24 * 60;
@@ -73,4 +73,4 @@ void MinutePicker::OnSpin(wxSpinEvent& event) {
   SetMinutes(uint16_t((m_minutes + step + kMinutesPerDay) % kMinutesPerDay));
 }
 
-}  // namespace vigil
+}  // namespace vigil::widgets
