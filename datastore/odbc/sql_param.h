@@ -6,8 +6,9 @@
 //   conn.ExecuteSql("UPDATE Tbl_Department SET Name = ? WHERE fid = ?;",
 //                   {SqlParam::Text(name), SqlParam::Int(fid)});
 //
-// Text is sent as UTF-16 (SQL_C_WCHAR), integers as 64-bit (signed or unsigned C type),
-// binary as bytes; a NULL parameter sends SQL NULL.
+// Text is held as UTF-16 and sent as UTF-8 on MariaDB (its session is utf8mb4), as
+// UTF-16 (SQL_C_WCHAR) elsewhere; integers as 64-bit (signed or unsigned C type), binary
+// as bytes; a NULL parameter sends SQL NULL.
 #include <wx/string.h>
 
 #include <cstddef>
