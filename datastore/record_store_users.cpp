@@ -251,10 +251,11 @@ wxString CClientRecordStore::UserProfileInsertSql(size_t rows) {
 
 SqlParams CClientRecordStore::UserProfileValues(const UserRecord& rec, int64_t cardRow) const {
   const uint8_t flags[2] = {static_cast<uint8_t>(rec.accMode & 0x3F), rec.accFlags2};
-  // A text field of the record, cut to its column. The names are wide literals: a batch
-  // of users binds ten texts a user, and narrow names would be converted every time.
+  // A text field of the record, cut to its column. A batch binds ten texts a user: the
+  // names are wide literals (narrow ones would be converted every time) and the field's
+  // units go to the parameter as they are.
   auto text = [this](const wchar_t* column, const auto& field) {
-    return Dialect().TextParam(wxS("Tbl_users_profile"), column, LoadU16Field(field));
+    return Dialect().TextParam(wxS("Tbl_users_profile"), column, U16FieldUnits(field));
   };
   // Values in the order of UserProfileColumns.
   return {

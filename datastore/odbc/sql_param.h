@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vigil {
@@ -27,6 +28,9 @@ class SqlParam {
   // The text cut to at most `maxUnits` UTF-16 units, never between the two halves of a
   // surrogate pair.
   static SqlParam TextUpTo(const wxString& text, size_t maxUnits);
+  // The same from UTF-16 units, without a conversion.
+  static SqlParam TextUnits(std::u16string_view units);
+  static SqlParam TextUnitsUpTo(std::u16string_view units, size_t maxUnits);
   static SqlParam Int(int64_t value);
   static SqlParam UInt(uint64_t value);
   static SqlParam Double(double value);
