@@ -1,8 +1,8 @@
 // Text with characters outside the basic plane (four bytes in UTF-8, a surrogate pair
 // in UTF-16) through both ways statements take parameters: one statement with one row
 // of values, and one statement run for many rows at once. What is stored must read back
-// exactly; where the column's character set cannot hold such a character, the
-// statement fails with the server's text and stores nothing.
+// exactly, read as UTF-16 or as UTF-8; where the column's character set cannot hold such
+// a character, the statement fails with the server's text and stores nothing.
 #include "datastore/odbc/odbc_connection.h"
 #include "sql_test_db.h"
 #include "test_support.h"
@@ -55,6 +55,17 @@ class SqlSupplementaryText : public ::testing::Test {
       out.push_back(row.at(0));
     return out;
   }
+  // Each stored text of table "wide" as a kept query reads it (as UTF-8), by id.
+  void ExpectKeptReadsGiveTheTexts() {
+    ZKeptQuery* query = db.Conn().KeepQuery("SELECT name, fixed FROM wide WHERE id = ?;", 1);
+    for (size_t i = 0; i < kTexts.size(); ++i) {
+      ASSERT_EQ(db.Conn().RunKeptQuery(query, {SqlParam::Int(int64_t(i))}), 1) << db.Conn().m_strLastError;
+      ASSERT_EQ(db.Conn().GetFetchedRowCount(), 1);
+      EXPECT_EQ(std::string(db.Conn().GetText(0, 0).utf8_str()), kTexts[i]);
+      EXPECT_EQ(std::string(db.Conn().GetText(0, 1).utf8_str()), kTexts[i]);
+      db.Conn().CloseKeptQuery(query);
+    }
+  }
   ScratchDatabase db;
   MessageRecorder messages;
 };
@@ -74,6 +85,7 @@ TEST_F(SqlSupplementaryText, OneRowStatementsStoreTheTextExactly) {
     EXPECT_EQ(std::string(names[i].utf8_str()), kTexts[i]);
     EXPECT_EQ(std::string(fixed[i].utf8_str()), kTexts[i]);
   }
+  ExpectKeptReadsGiveTheTexts();
   EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -92,6 +104,7 @@ TEST_F(SqlSupplementaryText, ManyRowStatementsStoreTheTextExactly) {
     EXPECT_EQ(std::string(names[i].utf8_str()), kTexts[i]);
     EXPECT_EQ(std::string(fixed[i].utf8_str()), kTexts[i]);
   }
+  ExpectKeptReadsGiveTheTexts();
   EXPECT_TRUE(messages.Messages().empty());
 }
 
