@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace vigil {
 
@@ -17,7 +18,8 @@ bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WIT
 // The values of one parameter over all rows, with their lengths.
 struct ParamColumn {
   SqlParam::Kind kind = SqlParam::Kind::Null;
-  size_t width = 1;  // bytes of one value in `values`
+  bool utf8 = false;  // texts laid out as UTF-8 (else UTF-16)
+  size_t width = 1;   // bytes of one value in `values`, a text's terminator included
   std::vector<uint8_t> values;
   std::vector<SQLLEN> lengths;
 };
@@ -41,9 +43,43 @@ size_t ValueBytes(const SqlParam& p) {
   return 1;
 }
 
+// The texts of a column as UTF-8, and the width of the longest with its terminator.
+// False when a row holds a value of another kind.
+bool Utf8Texts(const std::vector<SqlParams>& rows, size_t column, std::vector<std::string>& texts,
+               size_t& width) {
+  texts.assign(rows.size(), std::string());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const SqlParam& p = rows[r][column];
+    if (p.GetKind() == SqlParam::Kind::Null) continue;
+    if (p.GetKind() != SqlParam::Kind::Text) return false;
+    texts[r] = Utf8FromUtf16(p.TextValue());
+    width = std::max(width, texts[r].size() + 1);
+  }
+  return true;
+}
+
+// A text column sent as UTF-8.
+bool FillUtf8Column(const std::vector<SqlParams>& rows, size_t column, ParamColumn& out) {
+  std::vector<std::string> texts;
+  if (!Utf8Texts(rows, column, texts, out.width)) return false;
+  out.utf8 = true;
+  out.values.assign(out.width * rows.size(), 0);
+  out.lengths.assign(rows.size(), 0);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r][column].GetKind() == SqlParam::Kind::Null) {
+      out.lengths[r] = SQL_NULL_DATA;
+      continue;
+    }
+    std::memcpy(out.values.data() + r * out.width, texts[r].data(), texts[r].size());
+    out.lengths[r] = SQLLEN(texts[r].size());
+  }
+  return true;
+}
+
 // False when a row holds a value of another kind than the column's.
-bool FillColumn(const std::vector<SqlParams>& rows, size_t column, ParamColumn& out) {
+bool FillColumn(const std::vector<SqlParams>& rows, size_t column, bool textAsUtf8, ParamColumn& out) {
   out.kind = ColumnKind(rows, column);
+  if (out.kind == SqlParam::Kind::Text && textAsUtf8) return FillUtf8Column(rows, column, out);
   for (const SqlParams& row : rows) out.width = std::max(out.width, ValueBytes(row[column]));
   out.values.assign(out.width * rows.size(), 0);
   out.lengths.assign(rows.size(), 0);
@@ -77,6 +113,14 @@ SQLRETURN BindColumn(SQLHSTMT stmt, SQLUSMALLINT number, ParamColumn& c) {
   void* data = c.values.data();
   switch (c.kind) {
     case SqlParam::Kind::Text: {
+      if (c.utf8) {
+        // The column size in bytes: the server counts the characters against the
+        // column's width itself.
+        const SQLULEN bytes = std::max<SQLULEN>(c.width - 1, 1);
+        return SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                bytes > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR, bytes, 0, data, SQLLEN(c.width),
+                                c.lengths.data());
+      }
       const SQLULEN chars = std::max<SQLULEN>(c.width / sizeof(char16_t) - 1, 1);
       return SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR,
                               chars > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR, chars, 0, data, SQLLEN(c.width),
@@ -108,7 +152,7 @@ int ZOdbcConnection::ExecuteSqlRows(const wxString& sql, const std::vector<SqlPa
   const size_t columns = rows.front().size();
   std::vector<ParamColumn> data(columns);
   for (size_t c = 0; c < columns; ++c) {
-    if (!FillColumn(rows, c, data[c])) {
+    if (!FillColumn(rows, c, IsMariaDb(), data[c])) {
       m_strLastError = "The rows of a statement hold values of different kinds in one place.";
       ShowLastError();
       return 0;

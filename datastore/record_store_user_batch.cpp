@@ -5,24 +5,32 @@
 #include "datastore/record_sql.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace vigil {
 
 namespace {
 
-// Rows a statement carries: SQL Server takes at most 2,100 parameters a statement and a
-// user row has 31; MariaDB takes 65,535.
-constexpr size_t kRowsPerStatementMssql = 60;
-constexpr size_t kRowsPerStatementMariaDb = 1000;
+// Values one IN list carries: SQL Server's plan for a long list of constants grows with
+// it; MariaDB looks each value up in the index.
+constexpr size_t kListValuesMssql = 60;
+constexpr size_t kListValuesMariaDb = 1000;
 
-size_t RowsPerStatement(const ZOdbcConnection& conn) {
-  return conn.m_nEngine == ZOdbcConnection::kEngineMSSQL ? kRowsPerStatementMssql : kRowsPerStatementMariaDb;
+size_t ListValues(const ZOdbcConnection& conn) {
+  return conn.m_nEngine == ZOdbcConnection::kEngineMSSQL ? kListValuesMssql : kListValuesMariaDb;
 }
 
-wxString Placeholders(size_t count) {
+// An IN list of numbers written into the statement: they are numbers the program
+// formats itself, and a statement of a thousand markers costs the driver a binding and a
+// conversion for each.
+template <typename Literal>
+wxString NumberList(size_t first, size_t count, Literal literal) {
   wxString list;
-  for (size_t i = 0; i < count; ++i) list += i ? ",?" : "?";
+  for (size_t i = first; i < first + count; ++i) {
+    if (i > first) list += ',';
+    list += literal(i);
+  }
   return list;
 }
 
@@ -39,12 +47,11 @@ bool InSlices(size_t total, size_t slice, Run run) {
 bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<uint64_t>& cards,
                                       std::map<uint64_t, int64_t>& rows) {
   const auto select = [&](const std::vector<uint64_t>& wanted) {
-    return InSlices(wanted.size(), RowsPerStatement(conn), [&](size_t first, size_t count) {
-      SqlParams params;
-      for (size_t i = first; i < first + count; ++i) params.push_back(Dialect().BitsParam(BitsColumn::Tag64, wanted[i]));
+    return InSlices(wanted.size(), ListValues(conn), [&](size_t first, size_t count) {
+      const wxString list =
+          NumberList(first, count, [&](size_t i) { return Dialect().BitsLiteral(BitsColumn::Tag64, wanted[i]); });
       QueryStatement query(conn);
-      if (!query.Open("SELECT fid, TAG64 FROM Tbl_Tags_UID WHERE TAG64 IN (" + Placeholders(count) + ");", 1000,
-                      params)) {
+      if (!query.Open("SELECT fid, TAG64 FROM Tbl_Tags_UID WHERE TAG64 IN (" + list + ");", 1000)) {
         ReportLastError(conn);
         return false;
       }
@@ -96,12 +103,11 @@ bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<
   if (!FindCardRows(conn, cards, cardRows)) return false;
 
   std::set<int> existing;
-  const bool listed = InSlices(latest.size(), RowsPerStatement(conn), [&](size_t first, size_t count) {
-    SqlParams params;
-    for (size_t k = first; k < first + count; ++k) params.push_back(SqlParam::Int(users[latest[k]].first));
+  const bool listed = InSlices(latest.size(), ListValues(conn), [&](size_t first, size_t count) {
+    const wxString list =
+        NumberList(first, count, [&](size_t k) { return wxString::Format("%d", users[latest[k]].first); });
     QueryStatement query(conn);
-    if (!query.Open("SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE ADDR_of_CTL IN (" + Placeholders(count) + ");",
-                    1000, params)) {
+    if (!query.Open("SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE ADDR_of_CTL IN (" + list + ");", 1000)) {
       ReportLastError(conn);
       return false;
     }
@@ -133,8 +139,9 @@ bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<
   for (size_t i : added) {
     const auto& [address, rec] = users[i];
     rows.push_back({SqlParam::Int(address)});
-    const SqlParams values = UserProfileValues(rec, cardRows[GetUserCardNumber(rec)]);
-    rows.back().insert(rows.back().end(), values.begin(), values.end());
+    SqlParams values = UserProfileValues(rec, cardRows[GetUserCardNumber(rec)]);
+    rows.back().insert(rows.back().end(), std::make_move_iterator(values.begin()),
+                       std::make_move_iterator(values.end()));
   }
   if (conn.ExecuteSqlRows(UserProfileInsertSql(1), rows)) return true;
   ReportLastError(conn);

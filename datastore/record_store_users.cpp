@@ -251,20 +251,22 @@ wxString CClientRecordStore::UserProfileInsertSql(size_t rows) {
 
 SqlParams CClientRecordStore::UserProfileValues(const UserRecord& rec, int64_t cardRow) const {
   const uint8_t flags[2] = {static_cast<uint8_t>(rec.accMode & 0x3F), rec.accFlags2};
-  // A text field of the record, cut to its column.
-  auto text = [this](const char* column, const auto& field) {
-    return Dialect().TextParam("Tbl_users_profile", column, LoadU16Field(field));
+  // A text field of the record, cut to its column. A batch binds ten texts a user: the
+  // names are wide literals (narrow ones would be converted every time) and the field's
+  // units go to the parameter as they are.
+  auto text = [this](const wchar_t* column, const auto& field) {
+    return Dialect().TextParam(wxS("Tbl_users_profile"), column, U16FieldUnits(field));
   };
   // Values in the order of UserProfileColumns.
   return {
-      text("ALIAS", rec.alias),
-      text("NAME_FIRST", rec.name),
+      text(wxS("ALIAS"), rec.alias),
+      text(wxS("NAME_FIRST"), rec.name),
       SqlParam::Text(wxString()),
       SqlParam::Int(cardRow),
       SqlParam::Int(-1),
-      text("EMPLOY_ID", rec.employId),
-      text("CITIZEN_ID", rec.citizenId),
-      text("CAR_PLATE", rec.carPlate),
+      text(wxS("EMPLOY_ID"), rec.employId),
+      text(wxS("CITIZEN_ID"), rec.citizenId),
+      text(wxS("CAR_PLATE"), rec.carPlate),
       SqlParam::Int(rec.accMode >> 6),
       SqlParam::Int(rec.accLevel),
       Dialect().BitsParam(BitsColumn::PinCode, rec.pinCode),
@@ -279,14 +281,14 @@ SqlParams CClientRecordStore::UserProfileValues(const UserRecord& rec, int64_t c
       SqlParam::Int(rec.dutyGroup),
       SqlParam::Int(0),
       SqlParam::Int(rec.gender),
-      text("TEL_1", rec.tel1),
-      text("TEL_2", rec.tel2),
+      text(wxS("TEL_1"), rec.tel1),
+      text(wxS("TEL_2"), rec.tel2),
       SqlParam::Binary(flags, sizeof flags),
       SqlParam::Int(-1),
       SqlParam::Int(-1),
-      text("EMAIL", rec.email),
+      text(wxS("EMAIL"), rec.email),
       SqlParam::Text(wxString()),
-      text("POST_ADDRESS", rec.postAddress),
+      text(wxS("POST_ADDRESS"), rec.postAddress),
   };
 }
 

@@ -4,23 +4,19 @@
 
 namespace vigil {
 
-namespace {
-
-std::u16string_view FieldText(const char16_t* field, size_t capacity) {
+std::u16string_view U16FieldUnits(const char16_t* field, size_t capacity) {
   size_t length = 0;
   while (length < capacity && field[length] != 0) ++length;
   return std::u16string_view(field, length);
 }
 
-}  // namespace
-
 wxString LoadU16Field(const char16_t* field, size_t capacity) {
-  return FromU16(FieldText(field, capacity));
+  return FromU16(U16FieldUnits(field, capacity));
 }
 
 void AssignU16Field(wxString& out, const char16_t* field, size_t capacity) {
   out.clear();
-  AppendU16(out, FieldText(field, capacity));
+  AppendU16(out, U16FieldUnits(field, capacity));
 }
 
 size_t U16FittingLength(std::u16string_view units, size_t room) {

@@ -15,6 +15,8 @@ size_t U16FittingLength(std::u16string_view units, size_t room);
 
 // Text of a field of `capacity` units: up to the first zero unit or the end.
 wxString LoadU16Field(const char16_t* field, size_t capacity);
+// The same units in place, without a conversion.
+std::u16string_view U16FieldUnits(const char16_t* field, size_t capacity);
 // The same text put in `out` in place of what it held, reusing its storage.
 void AssignU16Field(wxString& out, const char16_t* field, size_t capacity);
 
@@ -24,6 +26,8 @@ void StoreU16Field(char16_t* field, size_t capacity, const wxString& text, bool 
 
 template <size_t N>
 wxString LoadU16Field(const char16_t (&field)[N]) { return LoadU16Field(field, N); }
+template <size_t N>
+std::u16string_view U16FieldUnits(const char16_t (&field)[N]) { return U16FieldUnits(field, N); }
 template <size_t N>
 void AssignU16Field(wxString& out, const char16_t (&field)[N]) { AssignU16Field(out, field, N); }
 template <size_t N>

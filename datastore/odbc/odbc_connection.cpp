@@ -275,8 +275,8 @@ int ZOdbcConnection::RunStatement(const wxString& sql, const SqlParams& params) 
     std::u16string text = ToU16(sql);
     rc = SQLExecDirectW(stmt, W(text), SQL_NTS);
   } else {
-    std::vector<SQLLEN> indicators;
-    rc = PrepareAndBind(sql, stmt, params, indicators) ? SQLExecute(stmt) : SQL_ERROR;
+    BoundParams bound;
+    rc = PrepareAndBind(sql, stmt, params, bound) ? SQLExecute(stmt) : SQL_ERROR;
   }
   if (Ok(rc) || rc == SQL_NO_DATA) {
     result = 1;
@@ -290,21 +290,22 @@ int ZOdbcConnection::RunStatement(const wxString& sql, const SqlParams& params) 
 }
 
 int ZOdbcConnection::PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const SqlParams& params,
-                                    std::vector<SQLLEN>& indicators) {
+                                    BoundParams& bound) {
   std::u16string text = ToU16(sql);
   if (!Ok(SQLPrepareW(stmt, W(text), SQL_NTS))) return 0;
-  return BindParams(stmt, params, indicators);
+  return BindParams(stmt, params, bound);
 }
 
-int ZOdbcConnection::BindParams(SQLHSTMT stmt, const SqlParams& params,
-                                std::vector<SQLLEN>& indicators) {
-  indicators.assign(params.size(), 0);
+int ZOdbcConnection::BindParams(SQLHSTMT stmt, const SqlParams& params, BoundParams& bound) {
+  bound.lengths.assign(params.size(), 0);
+  bound.utf8.assign(params.size(), std::string());
+  const bool utf8 = IsMariaDb();
   // The last parameter first: the driver then sizes its parameter table once, where
   // binding in order grows it (and copies it) at every parameter of a long statement.
   for (size_t i = params.size(); i-- > 0;) {
     const SqlParam& p = params[i];
     const auto n = static_cast<SQLUSMALLINT>(i + 1);
-    SQLLEN& ind = indicators[i];
+    SQLLEN& ind = bound.lengths[i];
     SQLRETURN rc = SQL_ERROR;
     switch (p.GetKind()) {
       case SqlParam::Kind::Null:
@@ -314,6 +315,17 @@ int ZOdbcConnection::BindParams(SQLHSTMT stmt, const SqlParams& params,
         break;
       case SqlParam::Kind::Text: {
         const std::u16string& t = p.TextValue();
+        if (utf8) {
+          // The column size in bytes: the server counts the characters against the
+          // column's width itself.
+          std::string& bytes = bound.utf8[i];
+          bytes = Utf8FromUtf16(t);
+          ind = static_cast<SQLLEN>(bytes.size());
+          rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                bytes.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
+                                std::max<SQLULEN>(bytes.size(), 1), 0, bytes.data(), ind, &ind);
+          break;
+        }
         ind = static_cast<SQLLEN>(t.size() * sizeof(char16_t));
         rc = SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_WCHAR,
                               t.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR,

@@ -41,9 +41,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vigil {
+
+// What the markers of a statement point at until it has run: the length of each value,
+// and the UTF-8 form of its texts where they are sent so.
+struct BoundParams {
+  std::vector<SQLLEN> lengths;
+  std::vector<std::string> utf8;
+};
 
 class ZOdbcConnection {
  public:
@@ -193,8 +201,12 @@ class ZOdbcConnection {
   int RunStatement(const wxString& sql, const SqlParams& params);
   int RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows, const SqlParams& params);
   int PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const SqlParams& params,
-                     std::vector<SQLLEN>& indicators);
-  int BindParams(SQLHSTMT stmt, const SqlParams& params, std::vector<SQLLEN>& indicators);
+                     BoundParams& bound);
+  int BindParams(SQLHSTMT stmt, const SqlParams& params, BoundParams& bound);
+  // On MariaDB the login sets the session to utf8mb4, and text parameters go to the
+  // driver as UTF-8: its own conversion of UTF-16 parameters cuts a text with characters
+  // outside the basic plane short, and costs more than ours.
+  bool IsMariaDb() const { return m_nEngine == kEngineMariaDB || m_nEngine == kEngineMariaDBAlt; }
   // RunKeptQuery's single attempt.
   int RunKeptOnce(ZKeptQuery* query, const SqlParams& params);
   // Frees the handles of the kept queries (before a logout, which would free them).

@@ -54,8 +54,8 @@ int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
     // A result the caller left open would hold the cursor.
     CloseKeptQuery(query);
   }
-  std::vector<SQLLEN> indicators;
-  if (!BindParams(query->stmt, params, indicators)) {
+  BoundParams bound;
+  if (!BindParams(query->stmt, params, bound)) {
     CollectErrors(query->stmt);
     return 0;
   }
@@ -67,8 +67,7 @@ int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
       // First run, or another result used the block since: the columns are bound again
       // into a new block (after the execution, which gives the driver the columns again).
       ReleaseResultSet(SQL_NULL_HSTMT);
-      const bool mariaDb = m_nEngine == kEngineMariaDB || m_nEngine == kEngineMariaDBAlt;
-      if (!DescribeAndBind(query->stmt, query->blockRows, mariaDb)) {
+      if (!DescribeAndBind(query->stmt, query->blockRows, IsMariaDb())) {
         ReleaseResultSet(SQL_NULL_HSTMT);
         CloseKeptQuery(query);
         return 0;

@@ -110,6 +110,9 @@ bool IsWideTextType(SQLSMALLINT t) {
 
 // Up to four UTF-8 bytes for each character of a wide text column.
 constexpr SQLULEN kUtf8BytesPerChar = 4;
+// MariaDB gives a text column's width in characters, and a character outside the basic
+// plane takes two UTF-16 units (SQL Server counts the units themselves).
+constexpr SQLULEN kUtf16UnitsPerChar = 2;
 
 bool IsIntegerType(SQLSMALLINT t) {
   return t == SQL_TINYINT || t == SQL_SMALLINT || t == SQL_INTEGER || t == SQL_BIGINT;
@@ -169,13 +172,13 @@ int ZOdbcConnection::RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t bloc
   ReleaseResultSet(*stmt);
   const uint16_t block = std::min(blockRows, kMaxBlockRows);
   int result = 0;
-  std::vector<SQLLEN> indicators;
+  BoundParams bound;
   if (AllocStatement(stmt)) {
     m_rowSize = 0;
     // A forward-only cursor lets the driver stream rows instead of caching them all.
     SQLSetStmtAttr(*stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY),
                    0);
-    if (!PrepareAndBind(sql, *stmt, params, indicators)) {
+    if (!PrepareAndBind(sql, *stmt, params, bound)) {
       CollectErrors(*stmt);
     } else {
       result = DescribeAndBind(*stmt, block);
@@ -233,6 +236,8 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block, bool textAsU
     if (textAsUtf8 && IsWideTextType(type)) {
       type = SQL_VARCHAR;
       size *= kUtf8BytesPerChar;
+    } else if (IsWideTextType(type) && IsMariaDb()) {
+      size *= kUtf16UnitsPerChar;
     }
     if (!BindingFor(type, size, isUnsigned == SQL_TRUE, col.cType, bound)) {
       m_strLastError.Printf("\t\tHY004:Column %d has SQL type %d, which cannot be bound\n",

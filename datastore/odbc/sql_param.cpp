@@ -19,6 +19,16 @@ SqlParam SqlParam::TextUpTo(const wxString& text, size_t maxUnits) {
   return p;
 }
 
+SqlParam SqlParam::TextUnits(std::u16string_view units) {
+  SqlParam p(Kind::Text);
+  p.m_text.assign(units);
+  return p;
+}
+
+SqlParam SqlParam::TextUnitsUpTo(std::u16string_view units, size_t maxUnits) {
+  return TextUnits(units.substr(0, U16FittingLength(units, maxUnits)));
+}
+
 SqlParam SqlParam::Int(int64_t value) {
   SqlParam p(Kind::Int);
   p.m_int = value;

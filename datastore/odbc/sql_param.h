@@ -6,13 +6,15 @@
 //   conn.ExecuteSql("UPDATE Tbl_Department SET Name = ? WHERE fid = ?;",
 //                   {SqlParam::Text(name), SqlParam::Int(fid)});
 //
-// Text is sent as UTF-16 (SQL_C_WCHAR), integers as 64-bit (signed or unsigned C type),
-// binary as bytes; a NULL parameter sends SQL NULL.
+// Text is held as UTF-16 and sent as UTF-8 on MariaDB (its session is utf8mb4), as
+// UTF-16 (SQL_C_WCHAR) elsewhere; integers as 64-bit (signed or unsigned C type), binary
+// as bytes; a NULL parameter sends SQL NULL.
 #include <wx/string.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vigil {
@@ -26,6 +28,9 @@ class SqlParam {
   // The text cut to at most `maxUnits` UTF-16 units, never between the two halves of a
   // surrogate pair.
   static SqlParam TextUpTo(const wxString& text, size_t maxUnits);
+  // The same from UTF-16 units, without a conversion.
+  static SqlParam TextUnits(std::u16string_view units);
+  static SqlParam TextUnitsUpTo(std::u16string_view units, size_t maxUnits);
   static SqlParam Int(int64_t value);
   static SqlParam UInt(uint64_t value);
   static SqlParam Double(double value);

@@ -87,27 +87,32 @@ SqlParam CVigilClientDB_Base::BitsParam(BitsColumn column, uint64_t bits) const 
   return SqlParam::UInt(Masked(column, bits));
 }
 
-SqlParam CVigilClientDB_Base::TextParam(const wxString& table, const wxString& column,
-                                        const wxString& text) const {
+size_t CVigilClientDB_Base::TextWidth(const wxString& table, const wxString& column) const {
   // The widths are looked up in the schema once per dialect, table and column: a user
   // row alone binds ten texts, and an import binds thousands of rows.
   static std::mutex mutex;
   static std::map<std::tuple<const CVigilClientDB_Base*, wxString, wxString>, size_t> widths;
-  size_t width = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto key = std::make_tuple(this, table, column);
-    const auto known = widths.find(key);
-    if (known != widths.end()) {
-      width = known->second;
-    } else {
-      const SchemaTable* schema = FindSchemaTable(table);
-      const SchemaColumn* col = schema ? FindSchemaColumn(*schema, column) : nullptr;
-      width = col ? TextTypeWidth(ColumnType(*col)) : 0;
-      widths.emplace(key, width);
-    }
-  }
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto key = std::make_tuple(this, table, column);
+  const auto known = widths.find(key);
+  if (known != widths.end()) return known->second;
+  const SchemaTable* schema = FindSchemaTable(table);
+  const SchemaColumn* col = schema ? FindSchemaColumn(*schema, column) : nullptr;
+  const size_t width = col ? TextTypeWidth(ColumnType(*col)) : 0;
+  widths.emplace(key, width);
+  return width;
+}
+
+SqlParam CVigilClientDB_Base::TextParam(const wxString& table, const wxString& column,
+                                        const wxString& text) const {
+  const size_t width = TextWidth(table, column);
   return width ? SqlParam::TextUpTo(text, width) : SqlParam::Text(text);
+}
+
+SqlParam CVigilClientDB_Base::TextParam(const wxString& table, const wxString& column,
+                                        std::u16string_view text) const {
+  const size_t width = TextWidth(table, column);
+  return width ? SqlParam::TextUnitsUpTo(text, width) : SqlParam::TextUnits(text);
 }
 
 }  // namespace vigil

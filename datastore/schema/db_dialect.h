@@ -65,6 +65,9 @@ class CVigilClientDB_Base {
   // whole (MariaDB counts the pair as one character, so the text fits there too). A
   // column that the schema does not list as a text of fixed width is bound as it is.
   SqlParam TextParam(const wxString& table, const wxString& column, const wxString& text) const;
+  SqlParam TextParam(const wxString& table, const wxString& column, std::u16string_view text) const;
+  // The width in UTF-16 units TextParam cuts to; 0 for a column bound as it is.
+  size_t TextWidth(const wxString& table, const wxString& column) const;
   // The type this dialect gives `column` of the schema.
   virtual const wxString& ColumnType(const SchemaColumn& column) const = 0;
 

@@ -20,3 +20,6 @@ vigil_add_gtest(datastore_sql_dialect_text_test
 vigil_add_gtest(datastore_sql_outage_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_outage_test.cpp
   LIBS vigil_test_sql)
+vigil_add_gtest(datastore_sql_supplementary_text_test MARIADB
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sql_supplementary_text_test.cpp
+  LIBS vigil_test_sql)

@@ -68,13 +68,16 @@ extern "C" SQLRETURN SQL_API SQLBindParameter(SQLHSTMT stmt, SQLUSMALLINT number
   using Fn = SQLRETURN(SQL_API*)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN,
                                  SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
   static const Fn real = Next<Fn>("SQLBindParameter");
-  if (g_armed.load() && cType == SQL_C_WCHAR && value && indicator && *indicator >= 0) {
+  const bool text = cType == SQL_C_WCHAR || cType == SQL_C_CHAR;
+  if (g_armed.load() && text && value && indicator && *indicator >= 0) {
     std::lock_guard<std::mutex> lock(g_mutex);
     const auto entry = g_lastOfStatement.find(stmt);
     if (entry != g_lastOfStatement.end()) {
-      const auto* units = static_cast<const char16_t*>(value);
+      const size_t bytes = static_cast<size_t>(*indicator);
       g_statements[entry->second].texts[number] =
-          std::u16string(units, static_cast<size_t>(*indicator) / sizeof(char16_t));
+          cType == SQL_C_WCHAR
+              ? std::u16string(static_cast<const char16_t*>(value), bytes / sizeof(char16_t))
+              : vigil::Utf16FromUtf8(std::string_view(static_cast<const char*>(value), bytes));
     }
   }
   return real(stmt, number, io, cType, sqlType, size, digits, value, bufferLength, indicator);

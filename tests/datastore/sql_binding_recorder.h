@@ -11,7 +11,7 @@ namespace vigil::test {
 
 struct PreparedStatement {
   std::string sql;                         // UTF-8
-  std::map<int, std::u16string> texts;     // marker number (from 1) -> bound UTF-16 text
+  std::map<int, std::u16string> texts;     // marker number (from 1) -> bound text (UTF-8 read as UTF-16)
 };
 
 class BindingRecorder {

@@ -199,14 +199,15 @@ TEST_F(SqlBlocks, StatementWhoseBlockWasReplacedFetchesNoMore) {
 }
 
 TEST_F(SqlBlocks, RowSizeRoundsUpToTheNextMultipleOfSixteen) {
-  db.Exec("CREATE TABLE t (a TINYINT, b BIGINT, c NVARCHAR(7));");
+  // Three characters take up to six UTF-16 units and the terminator: 14 bytes.
+  db.Exec("CREATE TABLE t (a TINYINT, b BIGINT, c NVARCHAR(3));");
   ZOdbcConnection& conn = db.Conn();
   ASSERT_EQ(conn.OpenQuery("SELECT a FROM t;", &stmt, 1), 1);
   EXPECT_EQ(conn.GetRowSize(), 32u) << "1 + 7 padding + 8 indicator = 16 grows to 32";
   ASSERT_EQ(conn.OpenQuery("SELECT a, b FROM t;", &stmt, 1), 1);
   EXPECT_EQ(conn.GetRowSize(), 48u) << "16 + 16 = 32 grows to 48";
   ASSERT_EQ(conn.OpenQuery("SELECT b, c FROM t;", &stmt, 1), 1);
-  EXPECT_EQ(conn.GetRowSize(), 48u) << "16 + (16 + 8) = 40 rounds to 48";
+  EXPECT_EQ(conn.GetRowSize(), 48u) << "16 + (14 + 2 padding + 8) = 40 rounds to 48";
 }
 
 // Unsigned bits kept in columns that may be signed read back unchanged, whether written
