@@ -118,8 +118,8 @@ bool EventListPrintout::OnPrintPage(int page) {
   return true;
 }
 
-bool PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSource source, bool prompt) {
-  if (!source.rows || source.rows->Count() == 0) return false;
+PrintOutcome PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSource source, bool prompt) {
+  if (!source.rows || source.rows->Count() == 0) return PrintOutcome::kNothingToPrint;
   if (!prompt) {
     // Without the dialog nobody chooses the pages: every page, which are never more
     // than the rows (the printout stops after its last page).
@@ -128,9 +128,10 @@ bool PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSour
     pages.SetToPage(int(source.rows->Count()));
   }
   EventListPrintout printout(std::move(source));
-  if (printer.Print(parent, &printout, prompt)) return true;
-  if (wxPrinterBase::GetLastError() != wxPRINTER_CANCELLED) AfxMessageBox("No printer found!", MB_ICONERROR);
-  return false;
+  if (printer.Print(parent, &printout, prompt)) return PrintOutcome::kPrinted;
+  if (wxPrinterBase::GetLastError() == wxPRINTER_CANCELLED) return PrintOutcome::kCancelled;
+  AfxMessageBox("No printer found!", MB_ICONERROR);
+  return PrintOutcome::kFailed;
 }
 
 }  // namespace vigil
