@@ -4,7 +4,6 @@
 
 #include <wx/generic/printps.h>
 #include <wx/generic/prntdlgg.h>
-#include <wx/gtk/print.h>
 #include <wx/prntbase.h>
 
 namespace vigil::test {
@@ -27,9 +26,11 @@ class NumberedFilePrinter : public wxPostScriptPrinter {
         return false;
       }
       m_printDialogData = dialog.GetPrintDialogData();
-      m_printDialogData.SetFromPage(1);
-      m_printDialogData.SetToPage(9999);
     }
+    // The dialog's OK, like a print without the dialog (which reaches the printer
+    // without a page range), prints every page.
+    m_printDialogData.SetFromPage(1);
+    m_printDialogData.SetToPage(9999);
     const std::string file = m_folder + "/print" + std::to_string(m_log.files.size() + 1) + ".ps";
     m_log.setups.push_back(m_printDialogData.GetPrintData());
     wxPrintData& data = m_printDialogData.GetPrintData();
@@ -67,7 +68,7 @@ FilePrinting::FilePrinting(const std::string& folder) {
 }
 
 FilePrinting::~FilePrinting() {
-  wxPrintFactory::SetPrintFactory(new wxGtkPrintFactory);
+  wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
   SharedPrintData() = wxPrintData();
 }
 
