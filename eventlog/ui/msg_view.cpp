@@ -451,7 +451,7 @@ void CMsgView::OnUpdateDoorMonitor(wxUpdateUIEvent& event) {
     event.Enable(false);
     return;
   }
-  // The search list leaves the set-up to the view's own command, enabled.
+  // The set-up is the one-day list's; the search list keeps it available as well.
   const int type = Document()->m_nViewType;
   event.Enable(type == kOneDayViewType || type == kSearchViewType);
 }
@@ -506,6 +506,8 @@ void CMsgView::OnPrintPreview(wxCommandEvent&) {
 }
 
 void CMsgView::OnRecalculate(wxCommandEvent&) {
+  // Only the daily report has a day's records to recompute.
+  if (!Document() || Document()->m_nViewType != kDailyViewType) return;
   m_bRecalculate = 1;
   FillReport();
   m_bRecalculate = 0;
