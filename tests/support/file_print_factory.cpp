@@ -26,11 +26,10 @@ class NumberedFilePrinter : public wxPostScriptPrinter {
         return false;
       }
       m_printDialogData = dialog.GetPrintDialogData();
+      // The dialog's OK prints every page.
+      m_printDialogData.SetFromPage(1);
+      m_printDialogData.SetToPage(9999);
     }
-    // The dialog's OK, like a print without the dialog (which reaches the printer
-    // without a page range), prints every page.
-    m_printDialogData.SetFromPage(1);
-    m_printDialogData.SetToPage(9999);
     const std::string file = m_folder + "/print" + std::to_string(m_log.files.size() + 1) + ".ps";
     m_log.setups.push_back(m_printDialogData.GetPrintData());
     wxPrintData& data = m_printDialogData.GetPrintData();

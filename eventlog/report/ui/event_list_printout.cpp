@@ -43,11 +43,16 @@ void EventListPrintout::OnPreparePrinting() {
   const int printHeight = heightMM * 10 - 2 * kPrintMargin;
   m_linesPerPage = PrintLinesPerPage(printHeight, m_src.lineHeight);
   m_pageCount = PrintPageCount(m_src.rows ? int(m_src.rows->Count()) : 0, m_linesPerPage);
+  m_bPrepared = true;
 }
 
 void EventListPrintout::GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* toPage) {
-  *minPage = *fromPage = m_pageCount > 0 ? 1 : 0;
-  *maxPage = *toPage = m_pageCount;
+  // A print without the dialog asks for the pages before the page's size is known: a
+  // page holds at least one row, so the rows bound them, and the print stops after the
+  // last page there is.
+  const int pages = m_bPrepared ? m_pageCount : (m_src.rows ? int(m_src.rows->Count()) : 0);
+  *minPage = *fromPage = pages > 0 ? 1 : 0;
+  *maxPage = *toPage = pages;
 }
 
 bool EventListPrintout::HasPage(int page) { return page >= 1 && page <= m_pageCount; }

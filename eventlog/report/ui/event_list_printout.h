@@ -45,6 +45,7 @@ class EventListPrintout : public wxPrintout {
   EventListPrintSource m_src;
   int m_linesPerPage = 1;
   int m_pageCount = 0;
+  bool m_bPrepared = false;
 };
 
 enum class PrintOutcome {

@@ -209,6 +209,7 @@ TEST_F(PrintCommands, ThePrintSetUpsPaperAndOrientationAreTheOnesPrintedWith) {
   ASSERT_TRUE(Command(*day, ID_FILE_PRINT_DIRECT));
   ASSERT_EQ(printing.Log().files.size(), 1u);
   EXPECT_EQ(printing.Log().setups[0].GetPaperId(), wxPAPER_A5);
+  EXPECT_EQ(Pages(printing.Log().files[0]), 1u);
   const std::string page = ReadFileBytes(printing.Log().files[0]);
   EXPECT_NE(page.find("%%Orientation: Landscape"), std::string::npos) << page.substr(0, 400);
 }
