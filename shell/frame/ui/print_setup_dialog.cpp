@@ -8,8 +8,8 @@ namespace vigil {
 
 bool RunPrintSetup(wxWindow* parent) {
   wxPageSetupDialogData data(SharedPrintData());
-  // The printouts keep margins of their own: only the printer, the paper and the
-  // orientation are chosen here.
+  // The printouts keep margins of their own, so none are asked for where the dialog
+  // lets them be left out; the printer, the paper and the orientation are what count.
   data.EnableMargins(false);
   wxPageSetupDialog dialog(parent, &data);
   if (dialog.ShowModal() != wxID_OK) return false;
