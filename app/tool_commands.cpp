@@ -27,6 +27,7 @@
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/frame/ui/maker_links.h"
+#include "shell/frame/ui/print_setup_dialog.h"
 #include "shell/settings/language_id.h"
 #include "shell/settings/ui/card_text_dialog.h"
 #include "shell/settings/ui/system_para_dialog.h"
@@ -125,6 +126,8 @@ void BindToolCommands(CMainFrame& frame) {
   }, ID_SET_LIFT_FLOORS);
   // The floor plans' File-menu commands: a new plan, open a plan.
   BindFloorPlanCommands(frame);
+  // The printer set-up of every printout, also from the event and plan windows' menus.
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) { RunPrintSetup(&frame); }, ID_FILE_PRINT_SETUP_CMD);
   // The scheduled punch export and card text jobs, stopped when the window goes.
   frame.KeepWithWindow(StartProgramWorker([] { return wxDateTime::Now(); }));
 }

@@ -22,8 +22,10 @@ wxMenuBar* BuildEventViewMenuBar() {
   size_t at = 0;
   if (file->FindChildItem(ID_FILE_OPEN_PLAN, &at))
     file->Insert(at + 1, wxID_CLOSE, wxString::FromUTF8("關閉(&C)"));
-  if (file->FindChildItem(ID_FILE_PRINT_SETUP_CMD, &at))
+  if (file->FindChildItem(ID_FILE_PRINT_SETUP_CMD, &at)) {
     file->Insert(at, ID_PRINT, wxString::FromUTF8("列印(&P)...\tCtrl+P"));
+    file->Insert(at + 1, ID_FILE_PRINT_PREVIEW, wxString::FromUTF8("預覽列印(&V)"));
+  }
   if (wxMenu* view = bar->GetMenu(1)) {
     view->AppendSeparator();
     view->Append(kFontCommand, wxString::FromUTF8("字型(&F)..."));

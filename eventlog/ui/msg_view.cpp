@@ -28,6 +28,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "shell/frame/command_ids.h"
 #include "shell/shell_globals.h"
 
 #include <wx/app.h>
@@ -47,12 +48,15 @@ constexpr int kUserEventCommand = 33096;
 constexpr int kSaveListCommand = 33030;
 constexpr int kConvertToTextCommand = 33034;
 constexpr int kDoorMonitorCommand = 33061;
-// The byte of the operation access table that the saving and converting commands need.
-constexpr int kSaveListAccessByte = 28;
-constexpr int kPrintCommand = 57607;
+// The byte of the operation access table that the operator's level must reach for
+// saving, converting and the door report's set-up.
+constexpr int kViewCommandAccessByte = 28;
 constexpr int kOptionsCommand = 33026;
 constexpr int kPrevCommand = 33027;
 constexpr int kNextCommand = 33028;
+constexpr int kOneDayViewType = 0;
+constexpr int kDailyViewType = 1;
+constexpr int kMonthlyViewType = 2;
 constexpr int kSearchViewType = 5;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
@@ -94,7 +98,14 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kConvertToTextCommand, CMsgView::OnConvertToText)
   EVT_UPDATE_UI(kConvertToTextCommand, CMsgView::OnUpdateConvertToText)
   EVT_MENU(kDoorMonitorCommand, CMsgView::OnDoorMonitor)
-  EVT_MENU(kPrintCommand, CMsgView::OnPrintList)
+  EVT_UPDATE_UI(kDoorMonitorCommand, CMsgView::OnUpdateDoorMonitor)
+  EVT_MENU(ID_PRINT, CMsgView::OnPrintList)
+  EVT_MENU(ID_FILE_PRINT_DIRECT, CMsgView::OnPrintDirect)
+  EVT_MENU(ID_FILE_PRINT_PREVIEW, CMsgView::OnPrintPreview)
+  EVT_MENU(ID_REPORT_RECALCULATE, CMsgView::OnRecalculate)
+  EVT_UPDATE_UI(ID_REPORT_RECALCULATE, CMsgView::OnUpdateRecalculate)
+  EVT_UPDATE_UI(ID_SET_PARKING_TIME, CMsgView::OnUpdateCarStay)
+  EVT_UPDATE_UI(ID_INDICATOR_CLOCK, CMsgView::OnUpdateClockPane)
   EVT_MENU(kOptionsCommand, CMsgView::OnOptions)
   EVT_MENU(kPrevCommand, CMsgView::OnPrevUser)
   EVT_MENU(kNextCommand, CMsgView::OnNextUser)
@@ -106,7 +117,10 @@ CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
   Bind(wxEVT_TIMER, &CMsgView::OnLiveTimer, this, kLiveTimerId);
 }
 
-CMsgView::~CMsgView() { m_liveTimer.Stop(); }
+CMsgView::~CMsgView() {
+  m_liveTimer.Stop();
+  if (m_preview) m_preview->Destroy();
+}
 
 CMsgDoc* CMsgView::Document() const { return wxDynamicCast(GetDocument(), CMsgDoc); }
 
@@ -234,8 +248,11 @@ void CMsgView::FillReport() {
   sources.maxUsers = store->m_nMaxUsers;
   sources.serverDutyType = context.serverDutyType;
   sources.cardAsOneNumber = g_abaNum != 0;
-  sources.processDutyDayFile = [doc, this](const wxString& path) {
-    return doc->ProcessDutyDayFile(path, m_bRecompute != 0);
+  // A fill started by the recalculation recomputes every record of the files it
+  // processes, in whichever batch it reaches them.
+  const bool recalculate = m_bRecalculate != 0;
+  sources.processDutyDayFile = [doc, recalculate](const wxString& path) {
+    return doc->ProcessDutyDayFile(path, recalculate);
   };
   sources.reportError = [](const wxString& message) { AfxMessageBox(message, MB_ICONERROR); };
   ReportJob job;
@@ -322,6 +339,7 @@ bool CMsgView::OnClose(bool deleteWindow) {
   m_fill.reset();
   m_liveTimer.Stop();
   m_nLiveTimer = 0;
+  if (m_preview) m_preview->Destroy();
   if (m_bInitialised) SaveColumnWidths();
   if (m_list) m_list->Detach();
   if (deleteWindow && m_frame) {
@@ -373,7 +391,7 @@ void CMsgView::OnSaveList(wxCommandEvent&) {
 }
 
 void CMsgView::OnUpdateSaveList(wxUpdateUIEvent& event) {
-  event.Enable(OperatorHasLevel(kSaveListAccessByte) && Document()->m_nViewType != 2);
+  event.Enable(OperatorHasLevel(kViewCommandAccessByte) && Document()->m_nViewType != 2);
 }
 
 void CMsgView::ShowDayFileNow(const wxString& path) {
@@ -415,7 +433,7 @@ void CMsgView::OnConvertToText(wxCommandEvent&) {
 }
 
 void CMsgView::OnUpdateConvertToText(wxUpdateUIEvent& event) {
-  event.Enable(OperatorHasLevel(kSaveListAccessByte) && IsConvertibleView(Document()->m_nViewType));
+  event.Enable(OperatorHasLevel(kViewCommandAccessByte) && IsConvertibleView(Document()->m_nViewType));
 }
 
 void CMsgView::OnDoorMonitor(wxCommandEvent&) {
@@ -428,11 +446,75 @@ void CMsgView::OnDoorMonitor(wxCommandEvent&) {
   dialog.ShowModal();
 }
 
+void CMsgView::OnUpdateDoorMonitor(wxUpdateUIEvent& event) {
+  if (!OperatorHasLevel(kViewCommandAccessByte)) {
+    event.Enable(false);
+    return;
+  }
+  // The set-up is the one-day list's; the search list keeps it available as well.
+  const int type = Document()->m_nViewType;
+  event.Enable(type == kOneDayViewType || type == kSearchViewType);
+}
+
+void CMsgView::OnUpdateCarStay(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void CMsgView::OnUpdateClockPane(wxUpdateUIEvent& event) {
+  event.Enable(true);
+  event.SetText(wxDateTime::Now().Format("%H:%M:%S"));
+}
+
+void CMsgView::PrintThisView(bool direct) {
+  const PrintOutcome outcome = PrintViewOnSetUpPrinter(*this, !direct && !m_bBatchPrint);
+  if (outcome == PrintOutcome::kCancelled || outcome == PrintOutcome::kFailed) m_bPrintCancelled = 1;
+}
+
 void CMsgView::OnPrintList(wxCommandEvent&) {
   CMsgDoc* doc = Document();
   if (!doc || doc->m_nViewType == kSearchViewType) return;
-  wxPrinter printer;
-  PrintView(*this, printer, true);
+  if (doc->m_nViewType != kMonthlyViewType) {
+    PrintThisView(false);
+    return;
+  }
+  m_bPrintCancelled = 0;
+  PrintThisView(false);
+  if (m_bPrintCancelled) return;
+  const EventViewContext& context = GetEventViewContext();
+  if (context.setReportMode) context.setReportMode(doc->m_nViewType);
+  // The other monthly views follow on the printer the dialog chose, without a dialog;
+  // an empty one prints nothing and the rest still print. A failed print (reported)
+  // ends the batch.
+  for (wxDocument* open : doc->GetDocumentManager()->GetDocumentsVector()) {
+    const auto* monthly = wxDynamicCast(open, CMsgDoc);
+    if (!monthly || open->GetDocumentTemplate() != doc->GetDocumentTemplate() ||
+        monthly->m_nViewType != kMonthlyViewType)
+      continue;
+    auto* view = wxDynamicCast(open->GetFirstView(), CMsgView);
+    if (!view || view == this) continue;
+    view->m_bPrintCancelled = 0;
+    view->m_bBatchPrint = 1;
+    view->PrintThisView(false);
+    view->m_bBatchPrint = 0;
+    if (view->m_bPrintCancelled) return;
+  }
+}
+
+void CMsgView::OnPrintDirect(wxCommandEvent&) { PrintThisView(true); }
+
+void CMsgView::OnPrintPreview(wxCommandEvent&) {
+  if (m_preview) m_preview->Destroy();
+  m_preview = PreviewView(*this);
+}
+
+void CMsgView::OnRecalculate(wxCommandEvent&) {
+  // Only the daily report has a day's records to recompute.
+  if (!Document() || Document()->m_nViewType != kDailyViewType) return;
+  m_bRecalculate = 1;
+  FillReport();
+  m_bRecalculate = 0;
+}
+
+void CMsgView::OnUpdateRecalculate(wxUpdateUIEvent& event) {
+  event.Enable(Document() && Document()->m_nViewType == kDailyViewType);
 }
 
 void CMsgView::OnPrevUser(wxCommandEvent&) { OpenNeighbour(*this, -1); }

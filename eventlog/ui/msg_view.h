@@ -11,7 +11,9 @@
 #include "link/event_record.h"
 
 #include <wx/docview.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <memory>
@@ -57,8 +59,13 @@ class CMsgView : public wxView {
 
   uint64_t m_eventCursor = 0;
   int m_bFilled = 0;
-  // The daily report recomputes records already computed or edited.
-  int m_bRecompute = 0;
+  // 1 while the recalculation command refills the list: the daily report then recomputes
+  // the day's records already computed or edited too (a locked record stays as it is).
+  int m_bRecalculate = 0;
+  // Set when the operator cancelled this view's print dialog, or printing failed.
+  int m_bPrintCancelled = 0;
+  // 1 while the view is printed as part of a batch: no print dialog.
+  int m_bBatchPrint = 0;
   int m_nLiveTimer = 0;
   int m_bInitialising = 0;
   int m_bNodeDetail = 0;
@@ -89,8 +96,25 @@ class CMsgView : public wxView {
   void OnUpdateConvertToText(wxUpdateUIEvent& event);
   // The in/out door report's set-up (CDlgDoorMonitor), modal.
   void OnDoorMonitor(wxCommandEvent& event);
-  // Prints the list with the print dialog; a search list is not printed.
+  // Prints the list with the print dialog; a search list is not printed. A monthly
+  // view prints every open monthly view: only the first shows the dialog, and when it
+  // is cancelled nothing more is printed.
   void OnPrintList(wxCommandEvent& event);
+  // Prints the list without the dialog.
+  void OnPrintDirect(wxCommandEvent& event);
+  void OnPrintPreview(wxCommandEvent& event);
+  // The print of the list as the print command makes it: on the program's printer
+  // set-up, with the print dialog unless `direct` or a batch print; a cancelled dialog
+  // or a failed print sets m_bPrintCancelled.
+  void PrintThisView(bool direct);
+  // Recomputes every record of the daily report's day and shows the list anew.
+  void OnRecalculate(wxCommandEvent& event);
+  void OnUpdateRecalculate(wxUpdateUIEvent& event);
+  void OnUpdateDoorMonitor(wxUpdateUIEvent& event);
+  // The parking time is never available while an event view is active.
+  void OnUpdateCarStay(wxUpdateUIEvent& event);
+  // The status bar's clock: the local time.
+  void OnUpdateClockPane(wxUpdateUIEvent& event);
   // The report options dialog; on OK the monthly, statistics and insurance windows
   // close (the operator opens them again with the new options) and any other report
   // is filled anew with them.
@@ -114,6 +138,8 @@ class CMsgView : public wxView {
   std::unique_ptr<ReportFill> m_fill;
   wxTimer m_liveTimer;
   bool m_bInitialised = false;
+  // The print preview's window: it reads this view's rows, so it closes with the view.
+  wxWeakRef<wxFrame> m_preview;
 
   wxDECLARE_DYNAMIC_CLASS(CMsgView);
   wxDECLARE_EVENT_TABLE();

@@ -31,6 +31,7 @@
 #include "app/tool_commands.h"
 #include "end_every_dialog.h"
 #include "fake_program.h"
+#include "file_print_factory.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
@@ -318,8 +319,10 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
                                   ID_FILE_STATISTICS_REPORT, ID_FILE_INSURANCE_REPORT,
                                   ID_FILE_SUPERVISION_REPORT, ID_FILE_SEARCH_REPORT, ID_WEB_SITE,
                                   ID_CONNECT_SERVER, ID_APP_EXIT_CMD};
-  // Tools not built: print set-up, the report and view options dialog.
-  const std::set<int> notBuilt = {ID_FILE_PRINT_SETUP_CMD, ID_VIEW_PARAMETERS};
+  // Tools not built: the report and view options dialog.
+  const std::set<int> notBuilt = {ID_VIEW_PARAMETERS};
+  // The print set-up shows the toolkit's own page set-up dialog, which the hook ends.
+  test::FilePrinting printing(m_dir.Path());
 
   for (int id : AllBarCommands(*m_frame)) {
     if (IsDocumentWindowCommand(id)) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace vigil::test {
@@ -278,6 +279,30 @@ TEST_F(Decoder, TimeSortMovesARowToItsPlace) {
   ASSERT_TRUE(Decode(RecordBuilder().Code(16).Time(9, 0, 0)));
   ASSERT_TRUE(Decode(RecordBuilder().Code(16).Time(8, 0, 0)));
   EXPECT_EQ(Cell(0, 1), "08:00:00") << "a second row earlier than the first swaps with it";
+}
+
+TEST_F(Decoder, RowsAfterOneTakenOutOfAUserSortedListStayInOrder) {
+  doc.options.CardOnly = 1, doc.options.CardSort = 1, doc.options.CardStart = 0, doc.options.CardEnd = 100;
+  const auto decode = [this](int user) {
+    record = RecordBuilder().Code(11).User(uint16_t(user)).Build();
+    CopyEventPayload(record);
+    decoder.DecodeEvent(decoder.m_nRowCount, 0, false);
+  };
+  for (int user : {12, 3, 7}) decode(user);
+  ASSERT_EQ(rows.Count(), 3u);
+  // The view takes the middle row out of its list; the decoder's count keeps it, so
+  // the numbers of later rows stay unique.
+  ASSERT_TRUE(rows.DeleteRow(1));
+  for (int user : {5, 20, 1}) decode(user);
+  ASSERT_EQ(rows.Count(), 5u);
+  std::vector<std::string> users, numbers;
+  for (size_t r = 0; r < rows.Count(); ++r) {
+    users.push_back(Cell(r, 3));
+    numbers.push_back(Cell(r, 0));
+  }
+  EXPECT_TRUE(std::is_sorted(users.begin(), users.end())) << testing::PrintToString(users);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << testing::PrintToString(numbers);
 }
 
 TEST_F(Decoder, IoOnlyKeepsPointRowsInTheChosenRanges) {

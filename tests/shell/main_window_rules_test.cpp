@@ -40,6 +40,7 @@ const int kCommands[] = {
     // Commands without a rule of the main window.
     ID_APP_ABOUT_CMD, ID_WEB_SITE, ID_FILE_NEW_PLAN, ID_FILE_OPEN_PLAN, ID_SET_SYSTEM_PARAMETERS,
     ID_HELP_FINDER_CMD, ID_HELP_CMD, ID_CONTEXT_HELP_CMD, ID_DEFAULT_HELP_CMD,
+    ID_FILE_PRINT_SETUP_CMD,
 };
 
 // Enabled for every operator in file mode while logged in with no document window.
@@ -48,7 +49,7 @@ const std::vector<int> kAlwaysEnabled = {
     ID_SET_PICTURES, ID_SET_CONTROLLER_NAMES, ID_VIEW_GUESTS, ID_CONNECT_SERVER, ID_SET_IO_NAMES,
     ID_SET_LIFT_FLOORS, ID_RUN_PROGRAM, ID_APP_ABOUT_CMD, ID_WEB_SITE, ID_FILE_NEW_PLAN,
     ID_FILE_OPEN_PLAN, ID_SET_SYSTEM_PARAMETERS, ID_HELP_FINDER_CMD, ID_HELP_CMD, ID_CONTEXT_HELP_CMD,
-    ID_DEFAULT_HELP_CMD,
+    ID_DEFAULT_HELP_CMD, ID_FILE_PRINT_SETUP_CMD,
 };
 const std::vector<int> kDocumentCommands = {ID_PRINT, ID_REPORT_RECALCULATE, ID_REPORT_PREVIOUS,
                                             ID_REPORT_NEXT, ID_SET_MONITOR_FORMAT, ID_PLAN_START_ANIMATION};

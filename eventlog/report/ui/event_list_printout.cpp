@@ -43,11 +43,16 @@ void EventListPrintout::OnPreparePrinting() {
   const int printHeight = heightMM * 10 - 2 * kPrintMargin;
   m_linesPerPage = PrintLinesPerPage(printHeight, m_src.lineHeight);
   m_pageCount = PrintPageCount(m_src.rows ? int(m_src.rows->Count()) : 0, m_linesPerPage);
+  m_bPrepared = true;
 }
 
 void EventListPrintout::GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* toPage) {
-  *minPage = *fromPage = m_pageCount > 0 ? 1 : 0;
-  *maxPage = *toPage = m_pageCount;
+  // A print without the dialog asks for the pages before the page's size is known: a
+  // page holds at least one row, so the rows bound them, and the print stops after the
+  // last page there is.
+  const int pages = m_bPrepared ? m_pageCount : (m_src.rows ? int(m_src.rows->Count()) : 0);
+  *minPage = *fromPage = pages > 0 ? 1 : 0;
+  *maxPage = *toPage = pages;
 }
 
 bool EventListPrintout::HasPage(int page) { return page >= 1 && page <= m_pageCount; }
@@ -118,8 +123,8 @@ bool EventListPrintout::OnPrintPage(int page) {
   return true;
 }
 
-bool PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSource source, bool prompt) {
-  if (!source.rows || source.rows->Count() == 0) return false;
+PrintOutcome PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSource source, bool prompt) {
+  if (!source.rows || source.rows->Count() == 0) return PrintOutcome::kNothingToPrint;
   if (!prompt) {
     // Without the dialog nobody chooses the pages: every page, which are never more
     // than the rows (the printout stops after its last page).
@@ -128,9 +133,10 @@ bool PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSour
     pages.SetToPage(int(source.rows->Count()));
   }
   EventListPrintout printout(std::move(source));
-  if (printer.Print(parent, &printout, prompt)) return true;
-  if (wxPrinterBase::GetLastError() != wxPRINTER_CANCELLED) AfxMessageBox("No printer found!", MB_ICONERROR);
-  return false;
+  if (printer.Print(parent, &printout, prompt)) return PrintOutcome::kPrinted;
+  if (wxPrinterBase::GetLastError() == wxPRINTER_CANCELLED) return PrintOutcome::kCancelled;
+  AfxMessageBox("No printer found!", MB_ICONERROR);
+  return PrintOutcome::kFailed;
 }
 
 }  // namespace vigil

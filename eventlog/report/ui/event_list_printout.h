@@ -45,10 +45,17 @@ class EventListPrintout : public wxPrintout {
   EventListPrintSource m_src;
   int m_linesPerPage = 1;
   int m_pageCount = 0;
+  bool m_bPrepared = false;
 };
 
-// Prints the list on `printer` (with its dialog when `prompt`); false when the list is
-// empty (nothing is printed), the operator cancelled, or printing failed (reported).
-bool PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSource source, bool prompt);
+enum class PrintOutcome {
+  kPrinted,
+  kNothingToPrint,  // an empty list: no dialog, no page
+  kCancelled,       // the operator cancelled the print dialog
+  kFailed,          // no printer, or the print failed (reported)
+};
+
+// Prints the list on `printer` (with its dialog when `prompt`).
+PrintOutcome PrintEventList(wxPrinterBase& printer, wxWindow* parent, EventListPrintSource source, bool prompt);
 
 }  // namespace vigil

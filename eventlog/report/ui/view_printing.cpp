@@ -3,9 +3,25 @@
 #include "eventlog/ui/event_list_ctrl.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_view.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
+#include "shell/frame/print_settings.h"
+
+#include <wx/mdi.h>
 
 namespace vigil {
+
+namespace {
+
+// The window that the preview belongs to: the main window rather than the view's frame,
+// which is a page of the main window's document area.
+wxWindow* PreviewOwner(const CMsgView& view) {
+  wxWindow* frame = view.GetFrame();
+  if (auto* child = wxDynamicCast(frame, wxMDIChildFrame)) return child->GetMDIParent();
+  return frame;
+}
+
+}  // namespace
 
 EventListPrintSource PrintSourceOf(const CMsgView& view) {
   EventListPrintSource source;
@@ -28,8 +44,32 @@ EventListPrintSource PrintSourceOf(const CMsgView& view) {
   return source;
 }
 
-bool PrintView(const CMsgView& view, wxPrinterBase& printer, bool prompt) {
+PrintOutcome PrintView(const CMsgView& view, wxPrinterBase& printer, bool prompt) {
   return PrintEventList(printer, view.GetFrame(), PrintSourceOf(view), prompt);
+}
+
+PrintOutcome PrintViewOnSetUpPrinter(const CMsgView& view, bool prompt) {
+  wxPrintDialogData data(SharedPrintData());
+  wxPrinter printer(&data);
+  const PrintOutcome outcome = PrintView(view, printer, prompt);
+  if (outcome == PrintOutcome::kPrinted) SharedPrintData() = printer.GetPrintDialogData().GetPrintData();
+  return outcome;
+}
+
+wxFrame* PreviewView(const CMsgView& view) {
+  if (view.Rows().Count() == 0) return nullptr;
+  wxPrintDialogData data(SharedPrintData());
+  auto* preview = new wxPrintPreview(new EventListPrintout(PrintSourceOf(view)),
+                                     new EventListPrintout(PrintSourceOf(view)), &data);
+  if (!preview->IsOk()) {
+    delete preview;
+    AfxMessageBox("The print preview could not be made.", MB_OK | MB_ICONWARNING);
+    return nullptr;
+  }
+  auto* frame = new wxPreviewFrame(preview, PreviewOwner(view), PrintSourceOf(view).title);
+  frame->Initialize();
+  frame->Show();
+  return frame;
 }
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 #include "link/floorplan/ui/client_view.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
+#include "shell/frame/print_settings.h"
 
 #include <wx/mdi.h>
 
@@ -42,14 +43,21 @@ bool PlanPrintout::OnPrintPage(int) {
 }
 
 void PrintPlan(CClientView& view) {
-  wxPrinter printer;
+  wxPrintDialogData data(SharedPrintData());
+  wxPrinter printer(&data);
   PlanPrintout printout(view);
-  if (!printer.Print(Owner(view), &printout, true) && wxPrinter::GetLastError() == wxPRINTER_ERROR)
+  if (printer.Print(Owner(view), &printout, true)) {
+    // The printer and paper chosen in the print dialog are the next print's.
+    SharedPrintData() = printer.GetPrintDialogData().GetPrintData();
+    return;
+  }
+  if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
     AfxMessageBox("The floor plan could not be printed.", MB_OK | MB_ICONWARNING);
 }
 
 wxFrame* PreviewPlan(CClientView& view) {
-  auto* preview = new wxPrintPreview(new PlanPrintout(view), new PlanPrintout(view));
+  wxPrintDialogData data(SharedPrintData());
+  auto* preview = new wxPrintPreview(new PlanPrintout(view), new PlanPrintout(view), &data);
   if (!preview->IsOk()) {
     delete preview;
     AfxMessageBox("The print preview could not be made.", MB_OK | MB_ICONWARNING);

@@ -22,8 +22,9 @@ class PlanPrintout : public wxPrintout {
   CClientView& m_view;
 };
 
-// The print commands of a plan window: print (the print dialog, then the page) and print
-// preview (the toolkit's preview window, from which the page can be printed too). The
+// The print commands of a plan window, on the program's printer set-up: print (the print
+// dialog, then the page) and print preview (the toolkit's preview window, from which the
+// page can be printed too). The
 // preview draws through the view: the view closes it when it closes itself.
 void PrintPlan(CClientView& view);
 // The preview's window; none after a message when no preview could be made.

@@ -286,7 +286,11 @@ void CMainFrame::RedrawFloorPlans() {
 }
 
 void CMainFrame::UpdateClock() {
-  SetStatusText(wxDateTime::Now().Format("%H:%M:%S"), kPaneClock);
+  // The active event window may give the clock's text; else the frame's own time.
+  wxUpdateUIEvent clock(ID_INDICATOR_CLOCK);
+  clock.SetEventObject(this);
+  ProcessWindowEvent(clock);
+  SetStatusText(clock.GetSetText() ? clock.GetText() : wxDateTime::Now().Format("%H:%M:%S"), kPaneClock);
   SetStatusText(wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", kPaneCaps);
   SetStatusText(wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", kPaneNum);
 }

@@ -3,13 +3,17 @@
 // changes in the stand-in and the symbol follows and blinks (screenshots); a plan
 // without a picture is shown at scale 1; dragging in edit mode moves the stored
 // positions in picture pixels; a double click in live mode commands the object; a plan
-// of 500 objects refreshes on its ticks.
+// of 500 objects refreshes on its ticks; the plan prints on the print set-up's paper.
+#include "file_print_factory.h"
+#include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_printout.h"
 #include "beep_recorder.h"
 #include "plan_view_fixture.h"
+#include "shell/frame/print_settings.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/modalhook.h>
 #include <wx/prntbase.h>
 #include <wx/weakref.h>
 
@@ -360,6 +364,38 @@ TEST_F(PlanView, PrintedPlanShowsTheSymbolsWithoutTheirLabels) {
     wxTheApp->ProcessIdle();
     return !open;
   }));
+}
+
+// Confirms each modal dialog (the print dialog) once it shows.
+class ConfirmEveryDialog : public wxModalDialogHook {
+ public:
+  ConfirmEveryDialog() { Register(); }
+  ~ConfirmEveryDialog() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    dialog->CallAfter([dialog] { dialog->EndModal(wxID_OK); });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST_F(PlanView, PlanPrintsOnThePrintSetUpsPaper) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  CClientView* view = Open(plan, "Paper.pic");
+  ASSERT_NE(view, nullptr);
+  FilePrinting printing(dir.Path());
+  SharedPrintData().SetOrientation(wxLANDSCAPE);
+  SharedPrintData().SetPaperId(wxPAPER_A5);
+  ConfirmEveryDialog confirm;
+  wxCommandEvent print(wxEVT_MENU, kPlanPrintCommand);
+  ASSERT_TRUE(view->ProcessEvent(print));
+  EXPECT_EQ(printing.Log().prompted, std::vector<bool>{true});
+  ASSERT_EQ(printing.Log().files.size(), 1u);
+  EXPECT_EQ(printing.Log().setups[0].GetPaperId(), wxPAPER_A5);
+  EXPECT_NE(ReadFileBytes(printing.Log().files[0]).find("%%Orientation: Landscape"), std::string::npos);
 }
 
 }  // namespace

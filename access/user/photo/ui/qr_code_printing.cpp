@@ -4,6 +4,7 @@
 #include "access/user/photo/user_qr_code.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
+#include "shell/frame/print_settings.h"
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
@@ -73,8 +74,9 @@ bool PrintUserQrCode(wxPrinterBase& printer, wxWindow* parent, int address, cons
 }
 
 bool PrintUserQrCodeOnDefaultPrinter(wxWindow* parent, int address, const UserRecord& user, bool abaNumber) {
-  // Without a dialog nobody chooses the pages: the one page is set here.
-  wxPrintDialogData data;
+  // Without a dialog nobody chooses the pages: the one page is set here, on the printer
+  // and paper of the program's printer set-up.
+  wxPrintDialogData data(SharedPrintData());
   data.SetFromPage(1);
   data.SetToPage(1);
   wxPrinter printer(&data);

@@ -1,13 +1,15 @@
 // The photo frame and QR printing on a private X display: a user without picture shows
 // the QR code of his card (read back from the screen by a QR decoder) and leaves no file
 // behind; a chosen picture replaces it; a file that is no picture is refused; the QR
-// code prints as one page.
+// code prints as one page, on the paper and orientation of the program's print set-up.
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
+#include "file_print_factory.h"
 #include "gui_test_support.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "qr_decoder.h"
+#include "shell/frame/print_settings.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,19 @@ TEST_F(UserPhotoFrameTest, PrinterThatCannotPrintIsReported) {
   wxPostScriptPrinter printer = FilePrinter(m_tmp.File("no-such-folder/qr.ps"));
   EXPECT_FALSE(PrintUserQrCode(printer, m_window, 7, m_user, false));
   EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
+}
+
+TEST_F(UserPhotoFrameTest, QrCodePrintsOnThePrintSetUpsPaper) {
+  FilePrinting printing(m_tmp.Path());
+  SharedPrintData().SetOrientation(wxLANDSCAPE);
+  SharedPrintData().SetPaperId(wxPAPER_A5);
+  ASSERT_TRUE(PrintUserQrCodeOnDefaultPrinter(m_window, 7, m_user, false));
+  ASSERT_EQ(printing.Log().files.size(), 1u);
+  EXPECT_EQ(printing.Log().prompted, std::vector<bool>{false});
+  EXPECT_EQ(printing.Log().setups[0].GetPaperId(), wxPAPER_A5);
+  const std::string page = ReadFileBytes(printing.Log().files[0]);
+  EXPECT_NE(page.find("%%Orientation: Landscape"), std::string::npos);
+  EXPECT_NE(page.find("Ada Lovelace"), std::string::npos);
 }
 
 }  // namespace

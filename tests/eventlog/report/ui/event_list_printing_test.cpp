@@ -62,7 +62,7 @@ TEST(EventListPrinting, TheRowsFillWholePagesOfTenLines) {
     const std::string path = dir.File(wxString::Format("rows%d.ps", c.rows).utf8_string());
     wxPrintDialogData data = FileData(path);
     wxPostScriptPrinter printer(&data);
-    ASSERT_TRUE(PrintEventList(printer, nullptr, source, false));
+    ASSERT_EQ(PrintEventList(printer, nullptr, source, false), PrintOutcome::kPrinted);
     EXPECT_EQ(PostScriptPages(path), c.pages);
   }
 }
@@ -74,7 +74,7 @@ TEST(EventListPrinting, AnEmptyListPrintsNothing) {
   source.rows = &rows;
   wxPrintDialogData data = FileData(dir.File("empty.ps"));
   wxPostScriptPrinter printer(&data);
-  EXPECT_FALSE(PrintEventList(printer, nullptr, source, false));
+  EXPECT_EQ(PrintEventList(printer, nullptr, source, false), PrintOutcome::kNothingToPrint);
   EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("empty.ps"))));
 }
 
@@ -103,7 +103,7 @@ TEST_F(ReportWindows, APrintedDayListReadsBackFromItsPdf) {
   const std::string ps = dir.File("day.ps");
   wxPrintDialogData data = FileData(ps);
   wxPostScriptPrinter printer(&data);
-  ASSERT_TRUE(PrintView(*view, printer, false));
+  ASSERT_EQ(PrintView(*view, printer, false), PrintOutcome::kPrinted);
   const std::string text = PdfText(ps, dir.File("day.pdf"));
   EXPECT_NE(text.find("Vigil Test Site"), std::string::npos) << text;
   // The PostScript printer's standard fonts have no CJK glyphs, so only the Latin texts
