@@ -55,6 +55,19 @@ class SqlSupplementaryText : public ::testing::Test {
       out.push_back(row.at(0));
     return out;
   }
+  // Every text of the table stored in both columns of table "wide", read back by a
+  // plain query and by a kept query (as UTF-8), with no message on the way.
+  void ExpectEveryTextStoredExactly() {
+    const std::vector<wxString> names = Stored("wide", "name");
+    const std::vector<wxString> fixed = Stored("wide", "fixed");
+    ASSERT_EQ(names.size(), kTexts.size());
+    for (size_t i = 0; i < kTexts.size(); ++i) {
+      EXPECT_EQ(std::string(names[i].utf8_str()), kTexts[i]);
+      EXPECT_EQ(std::string(fixed[i].utf8_str()), kTexts[i]);
+    }
+    ExpectKeptReadsGiveTheTexts();
+    EXPECT_TRUE(messages.Messages().empty());
+  }
   // Each stored text of table "wide" as a kept query reads it (as UTF-8), by id.
   void ExpectKeptReadsGiveTheTexts() {
     ZKeptQuery* query = db.Conn().KeepQuery("SELECT name, fixed FROM wide WHERE id = ?;", 1);
@@ -78,15 +91,7 @@ TEST_F(SqlSupplementaryText, OneRowStatementsStoreTheTextExactly) {
               1)
         << kTexts[i] << db.Conn().m_strLastError;
   }
-  const std::vector<wxString> names = Stored("wide", "name");
-  const std::vector<wxString> fixed = Stored("wide", "fixed");
-  ASSERT_EQ(names.size(), kTexts.size());
-  for (size_t i = 0; i < kTexts.size(); ++i) {
-    EXPECT_EQ(std::string(names[i].utf8_str()), kTexts[i]);
-    EXPECT_EQ(std::string(fixed[i].utf8_str()), kTexts[i]);
-  }
-  ExpectKeptReadsGiveTheTexts();
-  EXPECT_TRUE(messages.Messages().empty());
+  ExpectEveryTextStoredExactly();
 }
 
 TEST_F(SqlSupplementaryText, ManyRowStatementsStoreTheTextExactly) {
@@ -97,15 +102,7 @@ TEST_F(SqlSupplementaryText, ManyRowStatementsStoreTheTextExactly) {
   }
   ASSERT_EQ(db.Conn().ExecuteSqlRows("INSERT INTO wide (id, name, fixed) VALUES (?, ?, ?);", rows), 1)
       << db.Conn().m_strLastError;
-  const std::vector<wxString> names = Stored("wide", "name");
-  const std::vector<wxString> fixed = Stored("wide", "fixed");
-  ASSERT_EQ(names.size(), kTexts.size());
-  for (size_t i = 0; i < kTexts.size(); ++i) {
-    EXPECT_EQ(std::string(names[i].utf8_str()), kTexts[i]);
-    EXPECT_EQ(std::string(fixed[i].utf8_str()), kTexts[i]);
-  }
-  ExpectKeptReadsGiveTheTexts();
-  EXPECT_TRUE(messages.Messages().empty());
+  ExpectEveryTextStoredExactly();
 }
 
 TEST_F(SqlSupplementaryText, ColumnThatCannotHoldTheCharacterRefusesTheStatement) {
