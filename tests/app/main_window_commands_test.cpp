@@ -13,6 +13,12 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+// The plan window's headers come before X11's, whose macros (Success, None) would clash.
+#include "link/floorplan/ui/client_doc.h"
+#include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/plan_commands.h"
+#include "link/floorplan/ui/plan_view_context.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,6 +37,7 @@
 #include "app/tool_commands.h"
 #include "end_every_dialog.h"
 #include "fake_program.h"
+#include "eventlog/report/ui/msg_view_sel.h"
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
@@ -101,9 +108,20 @@ std::vector<int> AllBarCommands(CMainFrame& frame) {
   return unique;
 }
 
+// A command that a document window runs (printing) or that its view decides.
 bool IsDocumentWindowCommand(int id) {
   const CommandRule* rule = FindCommandRule(id);
-  return rule && rule->kind == CommandRule::Kind::kDocumentWindow;
+  return rule && (rule->kind == CommandRule::Kind::kDocumentWindow ||
+                  rule->kind == CommandRule::Kind::kDecidedByItsView);
+}
+
+// Whether the main window's bars show `command` enabled: the update goes to the frame,
+// which hands it to the active document window first.
+bool EnabledOnTheBars(wxWindow& frame, int command) {
+  wxUpdateUIEvent update(command);
+  update.SetEventObject(&frame);
+  frame.ProcessWindowEvent(update);
+  return !update.GetSetEnabled() || update.GetEnabled();
 }
 
 // The top-level windows on the screen, by title, topmost first (a bare X server has no
@@ -319,8 +337,6 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
                                   ID_FILE_STATISTICS_REPORT, ID_FILE_INSURANCE_REPORT,
                                   ID_FILE_SUPERVISION_REPORT, ID_FILE_SEARCH_REPORT, ID_WEB_SITE,
                                   ID_CONNECT_SERVER, ID_APP_EXIT_CMD};
-  // Tools not built: the report and view options dialog.
-  const std::set<int> notBuilt = {ID_VIEW_PARAMETERS};
   // The print set-up shows the toolkit's own page set-up dialog, which the hook ends.
   test::FilePrinting printing(m_dir.Path());
 
@@ -333,10 +349,6 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
     // Not run here: the exit ends the window (below), the web site would start the
     // desktop's own handler.
     if (id == ID_APP_EXIT_CMD || id == ID_WEB_SITE) continue;
-    if (notBuilt.count(id)) {
-      EXPECT_FALSE(Run(id)) << id;
-      continue;
-    }
     m_table->area[0].NetFamily[1] = 0;
     const Observed before = observe();
     EXPECT_TRUE(Run(id)) << "command " << id << " has no handler";
@@ -352,6 +364,41 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
   Dispatch();
   EXPECT_FALSE(frame);
   if (!frame) m_frame = nullptr;
+}
+
+// With a floor plan in front, the commands that only an event or report window runs (the
+// recalculation, previous and next, the door report's set-up) are greyed on the main
+// window's bars, as nothing would run them; printing stays, the plan prints. The view
+// parameters open the report options dialog from the main window, with or without a
+// plan in front.
+TEST_F(MainWindowCommands, PlanInFrontGreysTheReportWindowsCommands) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const int reportCommands[] = {ID_REPORT_RECALCULATE, ID_REPORT_PREVIOUS, ID_REPORT_NEXT, ID_SET_MONITOR_FORMAT};
+  test::EndEveryDialog dialogs([](wxDialog* dialog) {
+    return std::string(dynamic_cast<CMsgViewSel*>(dialog) ? "report options" : "other");
+  });
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_PRINT));
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_VIEW_PARAMETERS));
+  EXPECT_TRUE(Run(ID_VIEW_PARAMETERS));
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"report options"});
+
+  PlanViewContext context;
+  context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  SetPlanViewContext(std::move(context));
+  auto* plans = new wxDocTemplate(&m_manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
+                                  "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+  NewFloorPlan(*plans);
+  ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
+  for (int id : reportCommands) EXPECT_FALSE(EnabledOnTheBars(*m_frame, id)) << id;
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_PRINT));
+  EXPECT_TRUE(Run(ID_VIEW_PARAMETERS));
+  EXPECT_EQ(dialogs.opened, (std::vector<std::string>{"report options", "report options"}));
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  SetPlanViewContext({});
 }
 
 TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
