@@ -41,6 +41,7 @@
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
+#include "resources/string_table.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/command_rights.h"
@@ -430,6 +431,40 @@ TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
     EXPECT_EQ(now.size(), shown) << id;
     ASSERT_FALSE(now.empty());
     EXPECT_EQ(now.front(), titles[id]) << "command " << id;
+  }
+}
+
+// A window that carries a single tool's title while it is not the window the command
+// opened (here a plain frame) keeps the tool from opening, and the command brings
+// nothing to the front: the windows on the screen and their order stay as they were.
+TEST_F(MainWindowCommands, WindowWithAToolsTitleKeepsTheToolFromOpening) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  struct TitledTool {
+    int command;
+    uint32_t title;  // string-table id
+  };
+  const TitledTool tools[] = {{ID_SET_CARD_EDIT, 10290}, {ID_SET_DOOR_NAME, 10289}, {ID_SET_TIME_ZONE, 10291},
+                              {ID_SET_WORK_TIME, 10292}, {ID_SET_HOLIDAY, 10293},   {ID_SET_DOOR_GROUP, 10294},
+                              {ID_SET_SALARY, 10299},    {ID_VIEW_GUESTS, 10363}};
+  for (const TitledTool& tool : tools) {
+    SCOPED_TRACE(tool.command);
+    auto* namesake = new wxFrame(nullptr, wxID_ANY, LoadResString(tool.title), wxPoint(40, 40), wxSize(300, 200));
+    namesake->Show();
+    Dispatch();
+    m_frame->Raise();
+    Dispatch();
+    const std::vector<std::string> before = ShownTitlesTopFirst();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(before.front(), m_frame->GetTitle().utf8_string());
+    EXPECT_TRUE(Run(tool.command));
+    Dispatch();
+    EXPECT_EQ(ShownTitlesTopFirst(), before);
+    EXPECT_EQ(wxTopLevelWindows.size(), 2u);
+    namesake->Destroy();
+    Dispatch();
   }
 }
 
