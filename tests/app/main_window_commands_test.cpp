@@ -48,6 +48,7 @@
 #include "shell/frame/ui/help_commands.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/frame/ui/main_menus.h"
+#include "shell/frame/ui/tray_icon.h"
 #include "shell/login/login_accounts.h"
 #include "sim_process.h"
 #include "test_support.h"
@@ -300,6 +301,24 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
   EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_FILE_DAILY_REPORT));
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_SET_PARKING_TIME));
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_SET_MONITOR_FORMAT));
+}
+
+// The exit command, in the main menu and in the tray menu (whose updates the tray icon
+// hands to the main window), is greyed while an operator is logged in and enabled once
+// he is logged out; the tray's run command stays enabled.
+TEST_F(MainWindowCommands, ExitOnlyWhileLoggedOutInTheMenuAndTheTrayMenu) {
+  CXTTrayIconEx tray(*m_frame, {});
+  std::unique_ptr<wxMenu> trayMenu(BuildTrayMenu());
+  for (const bool loggedIn : {true, false}) {
+    SCOPED_TRACE(loggedIn);
+    g_login.m_bLoggedIn = loggedIn ? 1 : 0;
+    m_frame->DoMenuUpdates();
+    trayMenu->UpdateUI(&tray);
+    EXPECT_EQ(m_frame->GetMenuBar()->IsEnabled(ID_APP_EXIT_CMD), !loggedIn);
+    EXPECT_EQ(trayMenu->IsEnabled(ID_APP_EXIT_CMD), !loggedIn);
+    EXPECT_TRUE(trayMenu->IsEnabled(ID_RUN_PROGRAM));
+    EXPECT_TRUE(trayMenu->IsEnabled(ID_APP_ABOUT_CMD));
+  }
 }
 
 // What a command changed: a modal dialog shown, a window opened, a bar shown or hidden,

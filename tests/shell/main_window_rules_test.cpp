@@ -220,6 +220,7 @@ TEST_F(LoginFlow, NoLoginAccountNeverAsksButOtherCaseDoes) {
 
 TEST_F(LoginFlow, LoginAgainLogsOutOnlyOthersThanAccountZero) {
   m_login.m_nCurUser = 0;
+  m_login.m_bLoggedIn = 1;
   LoginAgain(m_login, m_window);
   EXPECT_EQ(Codes(), (std::vector<int>{20}));
   EXPECT_EQ(m_login.m_nCurUser, 1);
@@ -227,6 +228,8 @@ TEST_F(LoginFlow, LoginAgainLogsOutOnlyOthersThanAccountZero) {
   LoginAgain(m_login, m_window);
   EXPECT_EQ(Codes(), (std::vector<int>{20, 21}));
   EXPECT_EQ(m_login.m_nCurUser, 0);
+  // Logging in again is no logout of the program: the exit stays greyed.
+  EXPECT_EQ(m_login.m_bLoggedIn, 1);
 }
 
 TEST(PopupPlacement, NoticesStackUpwardsAndReuseTheCorner) {
