@@ -38,6 +38,8 @@
 #include "end_every_dialog.h"
 #include "fake_program.h"
 #include "eventlog/report/ui/msg_view_sel.h"
+#include "eventlog/ui/event_log_template.h"
+#include "eventlog/ui/event_view_context.h"
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
@@ -419,6 +421,33 @@ TEST_F(MainWindowCommands, PlanInFrontGreysTheReportWindowsCommands) {
   m_manager.CloseDocuments(true);
   Dispatch();
   SetPlanViewContext({});
+}
+
+// With a one-day event list in front, the plan's animation is greyed on the main
+// window's bars (no plan would run it), and so is the daily report's recalculation,
+// which the list's view decides; printing and the list's neighbouring day stay.
+TEST_F(MainWindowCommands, EventListInFrontGreysThePlansAnimation) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const std::string day = m_dir.File("data/20260302.msg");
+  test::WriteFileBytes(day, "");
+  EventViewContext context;
+  context.store = &theApp();
+  context.reportMode = [] { return 0; };
+  context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  SetEventViewContext(std::move(context));
+  wxDocTemplate* events = CreateEventLogTemplate(m_manager);
+  ASSERT_NE(events->CreateDocument(wxString::FromUTF8(day), wxDOC_SILENT), nullptr);
+  ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_PLAN_START_ANIMATION));
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_REPORT_RECALCULATE));
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_PRINT));
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_REPORT_NEXT));
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  SetEventViewContext({});
 }
 
 TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
