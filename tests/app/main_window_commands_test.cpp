@@ -190,7 +190,8 @@ bool FocusWindowTitled(const std::string& title) {
   return focused;
 }
 
-// The screen pixels under `window`, read from the X server.
+// The screen pixels under `window` (and whatever is shown over it, such as an open
+// menu), read from the X server.
 wxBitmap Capture(const wxWindow& window) {
   Display* display = wxGetX11Display();
   XSync(display, False);
@@ -210,6 +211,24 @@ wxBitmap Capture(const wxWindow& window) {
     }
   XDestroyImage(pixels);
   return wxBitmap(image, 24);
+}
+
+// How many windows the X server shows at the top level, menus (which carry no title)
+// included.
+size_t ViewableTopWindows() {
+  Display* display = wxGetX11Display();
+  XSync(display, False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  size_t viewable = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) ++viewable;
+  }
+  if (children) XFree(children);
+  return viewable;
 }
 
 // A main window of the program with its menus, tool bar and tools' commands, the
@@ -294,6 +313,32 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
   wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
   EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(folder + "/main_window_access_control_operator.png",
                                                           wxBITMAP_TYPE_PNG));
+
+  // The File and Settings menus as the operator opens them from the keyboard (F10, then
+  // two steps to the right), with their greyed entries.
+  ASSERT_TRUE(FocusWindowTitled(m_frame->GetTitle().utf8_string()));
+  Dispatch();
+  wxUIActionSimulator keyboard;
+  const size_t closed = ViewableTopWindows();
+  ASSERT_TRUE(keyboard.Char(WXK_F10));
+  ASSERT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() > closed; })) << "the File menu did not open";
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(folder + "/main_window_access_control_operator_file_menu.png",
+                                                           wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
+  ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(
+      folder + "/main_window_access_control_operator_settings_menu.png", wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  EXPECT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() <= closed; })) << "the menu did not close";
 
   // An operator with every right sees them enabled at once, the document windows'
   // commands and the never-enabled parking time apart.
