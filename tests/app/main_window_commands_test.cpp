@@ -17,6 +17,7 @@
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
 #include "link/floorplan/ui/plan_commands.h"
+#include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
 
 #include <X11/Xatom.h>
@@ -39,6 +40,7 @@
 #include "fake_program.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/ui/event_log_template.h"
+#include "eventlog/ui/event_view_menu.h"
 #include "eventlog/ui/event_view_context.h"
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
@@ -365,6 +367,17 @@ TEST_F(MainWindowCommands, ExitOnlyWhileLoggedOutInTheMenuAndTheTrayMenu) {
     EXPECT_EQ(trayMenu->IsEnabled(ID_APP_EXIT_CMD), !loggedIn);
     EXPECT_TRUE(trayMenu->IsEnabled(ID_RUN_PROGRAM));
     EXPECT_TRUE(trayMenu->IsEnabled(ID_APP_ABOUT_CMD));
+  }
+}
+
+// The work-time command is "上班時段" in the main window's menu and "考勤時間" in the
+// menus of the plan and event windows.
+TEST(DocumentWindowMenus, NameTheWorkTimeCommandByItsAttendanceName) {
+  const std::pair<const char*, std::function<wxMenuBar*()>> bars[] = {
+      {"上班時段", &BuildMainMenuBar}, {"考勤時間", &BuildPlanMenuBar}, {"考勤時間", &BuildEventViewMenuBar}};
+  for (const auto& [label, build] : bars) {
+    std::unique_ptr<wxMenuBar> bar(build());
+    EXPECT_EQ(bar->GetLabel(ID_SET_WORK_TIME).utf8_string(), label);
   }
 }
 
