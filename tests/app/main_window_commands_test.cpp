@@ -19,6 +19,8 @@
 #include "link/floorplan/ui/plan_commands.h"
 #include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
+#include "link/floorplan/points/point_commands.h"
+#include "link/floorplan/ui/plan_window_actions.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -421,22 +423,29 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
   test::FilePrinting printing(m_dir.Path());
 
   for (int id : AllBarCommands(*m_frame)) {
-    if (IsDocumentWindowCommand(id)) {
-      // Greyed here; the document window that owns it runs it.
-      EXPECT_FALSE(Run(id)) << id;
-      continue;
-    }
     // Not run here: the exit ends the window (below), the web site would start the
     // desktop's own handler.
     if (id == ID_APP_EXIT_CMD || id == ID_WEB_SITE) continue;
     m_table->area[0].NetFamily[1] = 0;
     const Observed before = observe();
+    if (!EnabledOnTheBars(*m_frame, id)) {
+      // Greyed even for this operator: a document window's command with no such window
+      // open, the parking time (its dialog opens for an over-stay event), the stop of the
+      // scan in file mode.
+      EXPECT_TRUE(IsDocumentWindowCommand(id) || id == ID_SET_PARKING_TIME || id == ID_STOP_SCANNING) << id;
+      continue;
+    }
     EXPECT_TRUE(Run(id)) << "command " << id << " has no handler";
     Dispatch();
     if (!ownTests.count(id)) {
       EXPECT_FALSE(observe() == before) << "command " << id << " did nothing";
     }
   }
+  // In database mode the scan stops.
+  theApp().m_bDbMode = 1;
+  EXPECT_TRUE(Run(ID_STOP_SCANNING));
+  EXPECT_EQ(theApp().m_linkState.m_bPollingStopped, 1);
+  theApp().m_bDbMode = 0;
   // The exit command closes the main window.
   wxWeakRef<CMainFrame> frame(m_frame);
   g_login.m_bLoggedIn = 0;
@@ -538,6 +547,33 @@ TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
     ASSERT_FALSE(now.empty());
     EXPECT_EQ(now.front(), titles[id]) << "command " << id;
   }
+}
+
+// A plan's tool buttons (the user editor, door names, door groups, time zones, holidays,
+// download, view parameters) run only what the bars show enabled: an operator with the
+// attendance right alone gets the view parameters and none of the access tools.
+TEST_F(MainWindowCommands, PlanToolButtonsRunOnlyTheCommandsTheOperatorMayUse) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0x02);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  test::EndEveryDialog dialogs([](wxDialog* dialog) {
+    return std::string(dynamic_cast<CMsgViewSel*>(dialog) ? "report options" : "other");
+  });
+  PlanWindows plans([] { return static_cast<wxDocTemplate*>(nullptr); }, [this]() -> wxWindow* { return m_frame; });
+  for (int subKind = 0; subKind < 6; ++subKind) {
+    plans.RunMainCommand(ToolButtonCommand(subKind));
+    Dispatch();
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u) << subKind;
+    EXPECT_TRUE(dialogs.opened.empty()) << subKind;
+  }
+  plans.RunMainCommand(ToolButtonCommand(6));
+  EXPECT_TRUE(DispatchUntil([&dialogs] { return !dialogs.opened.empty(); }));
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"report options"});
+  // With the access-control right the user editor opens.
+  g_login.SetAccount(0, "desk", "desk", 0, 0x01);
+  plans.RunMainCommand(ToolButtonCommand(0));
+  EXPECT_TRUE(DispatchUntil([] { return wxTopLevelWindows.size() == 2; }));
 }
 
 // A window that carries a single tool's title while it is not the window the command
