@@ -1,5 +1,6 @@
 #include "app/control_commands.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
@@ -13,6 +14,7 @@
 #include "link/control/ui/reader_control_dialog.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "resources/string_table.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/login/login_accounts.h"
@@ -51,6 +53,17 @@ struct GuestMonitorWindow {
   wxWeakRef<CDlgGuest> window;
 };
 
+// Whether a window titled as the guest monitor is on the screen (a destroyed one waits
+// for the next idle time to be deleted and does not count).
+bool GuestTitleShown() {
+  const wxString title = LoadResString(CDlgGuest::IDS_TITLE);
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
+        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<void> BindControlCommands(wxFrame& frame, DirectControlContext context) {
@@ -84,9 +97,13 @@ std::shared_ptr<void> BindControlCommands(wxFrame& frame, DirectControlContext c
       [&frame, context, guestsWhileBound](wxCommandEvent&) {
         const std::shared_ptr<GuestMonitorWindow> guests = guestsWhileBound.lock();
         if (!guests) return;
-        if (CDlgGuest* open = guests->window.get()) {
-          open->Show();
-          open->Raise();
+        // The open monitor comes to the front; another window of its title keeps a
+        // second one from opening and is left where it is.
+        if (GuestTitleShown()) {
+          if (CDlgGuest* open = guests->window.get()) {
+            open->Show();
+            open->Raise();
+          }
           return;
         }
         GuestMonitorContext monitor;

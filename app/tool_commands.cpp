@@ -16,6 +16,7 @@
 #include "attendance/salary/ui/salary_command.h"
 #include "attendance/worktime/ui/work_time_windows.h"
 #include "eventlog/report/dialogs/ui/report_title_dialog.h"
+#include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/ui/msg_doc.h"
 #include "link/area_node_table.h"
@@ -74,8 +75,8 @@ void BindToolCommands(CMainFrame& frame) {
     });
     dialog.ShowModal();
   }, ID_SET_SYSTEM_PARAMETERS);
-  // The layout and schedule of the user text file; the scheduled exports that would
-  // reload their times are not built, so nothing is reloaded.
+  // The layout and schedule of the user text file. The scheduled worker reads the times
+  // from the profile at every minute's pass, so the saved times need no reload.
   frame.Bind(wxEVT_MENU, [](wxCommandEvent&) {
     DlgCardTextFormat dialog(nullptr, AppProfile(), IsChineseSystemLanguage(), {});
     dialog.ShowModal();
@@ -103,6 +104,11 @@ void BindToolCommands(CMainFrame& frame) {
   reports.profile = &AppProfile();
   reports.dialogParent = &frame;
   BindReportCommands(frame, std::move(reports));
+  // The report options. An active event or report window runs the command itself and
+  // fills its list anew; from here (no such window, or a plan in front) the options are
+  // kept for the reports opened next.
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { RunReportOptionsDialog(AppProfile(), theApp()); },
+             ID_VIEW_PARAMETERS);
   // The anti-passback map of one controller, read and changed in a modal window.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
     CCardAnti dialog(MakeAccessToolContext(AccessTool::kAntiPassback, &frame));

@@ -31,6 +31,8 @@ wxMenuBar* BuildEventViewMenuBar() {
     view->Append(kFontCommand, wxString::FromUTF8("字型(&F)..."));
     view->Append(ID_VIEW_PARAMETERS, wxString::FromUTF8("檢視參數(&V)..."));
   }
+  // The document windows call the work-time command by its attendance name.
+  bar->SetLabel(ID_SET_WORK_TIME, wxString::FromUTF8("考勤時間"));
   auto* tools = new wxMenu;
   tools->Append(kSaveListCommand, wxString::FromUTF8("存成文字檔"));
   tools->Append(kConvertToTextCommand, wxString::FromUTF8("轉換文字檔(&T)"));

@@ -47,11 +47,11 @@ constexpr CommandRule kRules[] = {
     {ID_APP_EXIT_CMD, Kind::kLoggedOutOnly, 0, 0},
     {ID_RUN_PROGRAM, Kind::kAlways, 0, 0},
     {ID_PRINT, Kind::kDocumentWindow, 0, 0},
-    {ID_REPORT_RECALCULATE, Kind::kDocumentWindow, 0, 0},
-    {ID_REPORT_PREVIOUS, Kind::kDocumentWindow, 0, 0},
-    {ID_REPORT_NEXT, Kind::kDocumentWindow, 0, 0},
-    {ID_SET_MONITOR_FORMAT, Kind::kDocumentWindow, 0, 0},
-    {ID_PLAN_START_ANIMATION, Kind::kDocumentWindow, 0, 0},
+    {ID_REPORT_RECALCULATE, Kind::kDecidedByItsView, 0, 0},
+    {ID_REPORT_PREVIOUS, Kind::kDecidedByItsView, 0, 0},
+    {ID_REPORT_NEXT, Kind::kDecidedByItsView, 0, 0},
+    {ID_SET_MONITOR_FORMAT, Kind::kDecidedByItsView, 0, 0},
+    {ID_PLAN_START_ANIMATION, Kind::kDecidedByItsView, 0, 0},
 };
 
 }  // namespace
@@ -74,6 +74,7 @@ bool IsCommandEnabled(int command, const CLogin& login, const uint8_t* accessLev
     case Kind::kDatabaseModeOnly: return dbMode == 1;
     case Kind::kLoggedOutOnly: return login.m_bLoggedIn == 0;
     case Kind::kDocumentWindow: return documentActive;
+    case Kind::kDecidedByItsView: return false;
   }
   return false;
 }

@@ -2,9 +2,12 @@
 // Which main-window commands the current operator may use: each command is guarded by a
 // rights bit and a byte of the operation access table, by the bit alone, or by a rule
 // of its own. Evaluated whenever menus and tool bars are updated. The commands of the
-// document windows (printing, a report's previous and next, a plan's animation) are on
-// the main window's bars too: their window enables them while it is active, and they
-// reach the main window's rule only when no such window claimed them.
+// document windows are on the main window's bars too. Printing is run by the plan and
+// the event windows alike, so it is enabled while any document window is active. The
+// others belong to one kind of window, whose view decides them while it is active (a
+// report's recalculation, previous and next, the door report's set-up; a plan's
+// animation): an update that reaches the main window's rule was claimed by no such
+// view, so nothing would run the command and it is greyed.
 #include <cstdint>
 
 namespace vigil {
@@ -13,7 +16,7 @@ class CLogin;
 
 struct CommandRule {
   enum class Kind { kBitAndLevel, kBitOnly, kAlways, kNever, kDatabaseModeOnly, kLoggedOutOnly,
-                    kDocumentWindow };
+                    kDocumentWindow, kDecidedByItsView };
   int command;
   Kind kind;
   int bit;
@@ -23,8 +26,8 @@ struct CommandRule {
 // The rule of a command; nullptr for commands without one.
 const CommandRule* FindCommandRule(int command);
 
-// Whether `command` is enabled: commands without a rule are enabled; a document
-// window's command only while a document window is active (`documentActive`).
+// Whether `command` is enabled: commands without a rule are enabled; printing only while
+// a document window is active (`documentActive`); a command that its view decides never.
 bool IsCommandEnabled(int command, const CLogin& login, const uint8_t* accessLevels,
                       int dbMode, bool documentActive);
 

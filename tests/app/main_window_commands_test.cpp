@@ -13,6 +13,15 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+// The plan window's headers come before X11's, whose macros (Success, None) would clash.
+#include "link/floorplan/ui/client_doc.h"
+#include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/plan_commands.h"
+#include "link/floorplan/ui/plan_menu.h"
+#include "link/floorplan/ui/plan_view_context.h"
+#include "link/floorplan/points/point_commands.h"
+#include "link/floorplan/ui/plan_window_actions.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -31,15 +40,21 @@
 #include "app/tool_commands.h"
 #include "end_every_dialog.h"
 #include "fake_program.h"
+#include "eventlog/report/ui/msg_view_sel.h"
+#include "eventlog/ui/event_log_template.h"
+#include "eventlog/ui/event_view_menu.h"
+#include "eventlog/ui/event_view_context.h"
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
+#include "resources/string_table.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/command_rights.h"
 #include "shell/frame/ui/help_commands.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/frame/ui/main_menus.h"
+#include "shell/frame/ui/tray_icon.h"
 #include "shell/login/login_accounts.h"
 #include "sim_process.h"
 #include "test_support.h"
@@ -101,9 +116,20 @@ std::vector<int> AllBarCommands(CMainFrame& frame) {
   return unique;
 }
 
+// A command that a document window runs (printing) or that its view decides.
 bool IsDocumentWindowCommand(int id) {
   const CommandRule* rule = FindCommandRule(id);
-  return rule && rule->kind == CommandRule::Kind::kDocumentWindow;
+  return rule && (rule->kind == CommandRule::Kind::kDocumentWindow ||
+                  rule->kind == CommandRule::Kind::kDecidedByItsView);
+}
+
+// Whether the main window's bars show `command` enabled: the update goes to the frame,
+// which hands it to the active document window first.
+bool EnabledOnTheBars(wxWindow& frame, int command) {
+  wxUpdateUIEvent update(command);
+  update.SetEventObject(&frame);
+  frame.ProcessWindowEvent(update);
+  return !update.GetSetEnabled() || update.GetEnabled();
 }
 
 // The top-level windows on the screen, by title, topmost first (a bare X server has no
@@ -168,7 +194,8 @@ bool FocusWindowTitled(const std::string& title) {
   return focused;
 }
 
-// The screen pixels under `window`, read from the X server.
+// The screen pixels under `window` (and whatever is shown over it, such as an open
+// menu), read from the X server.
 wxBitmap Capture(const wxWindow& window) {
   Display* display = wxGetX11Display();
   XSync(display, False);
@@ -188,6 +215,24 @@ wxBitmap Capture(const wxWindow& window) {
     }
   XDestroyImage(pixels);
   return wxBitmap(image, 24);
+}
+
+// How many windows the X server shows at the top level, menus (which carry no title)
+// included.
+size_t ViewableTopWindows() {
+  Display* display = wxGetX11Display();
+  XSync(display, False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  size_t viewable = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) ++viewable;
+  }
+  if (children) XFree(children);
+  return viewable;
 }
 
 // A main window of the program with its menus, tool bar and tools' commands, the
@@ -273,6 +318,32 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
   EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(folder + "/main_window_access_control_operator.png",
                                                           wxBITMAP_TYPE_PNG));
 
+  // The File and Settings menus as the operator opens them from the keyboard (F10, then
+  // two steps to the right), with their greyed entries.
+  ASSERT_TRUE(FocusWindowTitled(m_frame->GetTitle().utf8_string()));
+  Dispatch();
+  wxUIActionSimulator keyboard;
+  const size_t closed = ViewableTopWindows();
+  ASSERT_TRUE(keyboard.Char(WXK_F10));
+  ASSERT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() > closed; })) << "the File menu did not open";
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(folder + "/main_window_access_control_operator_file_menu.png",
+                                                           wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
+  ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(
+      folder + "/main_window_access_control_operator_settings_menu.png", wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  EXPECT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() <= closed; })) << "the menu did not close";
+
   // An operator with every right sees them enabled at once, the document windows'
   // commands and the never-enabled parking time apart.
   g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
@@ -281,6 +352,35 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
   EXPECT_TRUE(m_frame->GetMenuBar()->IsEnabled(ID_FILE_DAILY_REPORT));
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_SET_PARKING_TIME));
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_SET_MONITOR_FORMAT));
+}
+
+// The exit command, in the main menu and in the tray menu (whose updates the tray icon
+// hands to the main window), is greyed while an operator is logged in and enabled once
+// he is logged out; the tray's run command stays enabled.
+TEST_F(MainWindowCommands, ExitOnlyWhileLoggedOutInTheMenuAndTheTrayMenu) {
+  CXTTrayIconEx tray(*m_frame, {});
+  std::unique_ptr<wxMenu> trayMenu(BuildTrayMenu());
+  for (const bool loggedIn : {true, false}) {
+    SCOPED_TRACE(loggedIn);
+    g_login.m_bLoggedIn = loggedIn ? 1 : 0;
+    m_frame->DoMenuUpdates();
+    trayMenu->UpdateUI(&tray);
+    EXPECT_EQ(m_frame->GetMenuBar()->IsEnabled(ID_APP_EXIT_CMD), !loggedIn);
+    EXPECT_EQ(trayMenu->IsEnabled(ID_APP_EXIT_CMD), !loggedIn);
+    EXPECT_TRUE(trayMenu->IsEnabled(ID_RUN_PROGRAM));
+    EXPECT_TRUE(trayMenu->IsEnabled(ID_APP_ABOUT_CMD));
+  }
+}
+
+// The work-time command is "上班時段" in the main window's menu and "考勤時間" in the
+// menus of the plan and event windows.
+TEST(DocumentWindowMenus, NameTheWorkTimeCommandByItsAttendanceName) {
+  const std::pair<const char*, std::function<wxMenuBar*()>> bars[] = {
+      {"上班時段", &BuildMainMenuBar}, {"考勤時間", &BuildPlanMenuBar}, {"考勤時間", &BuildEventViewMenuBar}};
+  for (const auto& [label, build] : bars) {
+    std::unique_ptr<wxMenuBar> bar(build());
+    EXPECT_EQ(bar->GetLabel(ID_SET_WORK_TIME).utf8_string(), label);
+  }
 }
 
 // What a command changed: a modal dialog shown, a window opened, a bar shown or hidden,
@@ -319,32 +419,33 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
                                   ID_FILE_STATISTICS_REPORT, ID_FILE_INSURANCE_REPORT,
                                   ID_FILE_SUPERVISION_REPORT, ID_FILE_SEARCH_REPORT, ID_WEB_SITE,
                                   ID_CONNECT_SERVER, ID_APP_EXIT_CMD};
-  // Tools not built: the report and view options dialog.
-  const std::set<int> notBuilt = {ID_VIEW_PARAMETERS};
   // The print set-up shows the toolkit's own page set-up dialog, which the hook ends.
   test::FilePrinting printing(m_dir.Path());
 
   for (int id : AllBarCommands(*m_frame)) {
-    if (IsDocumentWindowCommand(id)) {
-      // Greyed here; the document window that owns it runs it.
-      EXPECT_FALSE(Run(id)) << id;
-      continue;
-    }
     // Not run here: the exit ends the window (below), the web site would start the
     // desktop's own handler.
     if (id == ID_APP_EXIT_CMD || id == ID_WEB_SITE) continue;
-    if (notBuilt.count(id)) {
-      EXPECT_FALSE(Run(id)) << id;
-      continue;
-    }
     m_table->area[0].NetFamily[1] = 0;
     const Observed before = observe();
+    if (!EnabledOnTheBars(*m_frame, id)) {
+      // Greyed even for this operator: a document window's command with no such window
+      // open, the parking time (its dialog opens for an over-stay event), the stop of the
+      // scan in file mode.
+      EXPECT_TRUE(IsDocumentWindowCommand(id) || id == ID_SET_PARKING_TIME || id == ID_STOP_SCANNING) << id;
+      continue;
+    }
     EXPECT_TRUE(Run(id)) << "command " << id << " has no handler";
     Dispatch();
     if (!ownTests.count(id)) {
       EXPECT_FALSE(observe() == before) << "command " << id << " did nothing";
     }
   }
+  // In database mode the scan stops.
+  theApp().m_bDbMode = 1;
+  EXPECT_TRUE(Run(ID_STOP_SCANNING));
+  EXPECT_EQ(theApp().m_linkState.m_bPollingStopped, 1);
+  theApp().m_bDbMode = 0;
   // The exit command closes the main window.
   wxWeakRef<CMainFrame> frame(m_frame);
   g_login.m_bLoggedIn = 0;
@@ -352,6 +453,68 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
   Dispatch();
   EXPECT_FALSE(frame);
   if (!frame) m_frame = nullptr;
+}
+
+// With a floor plan in front, the commands that only an event or report window runs (the
+// recalculation, previous and next, the door report's set-up) are greyed on the main
+// window's bars, as nothing would run them; printing stays, the plan prints. The view
+// parameters open the report options dialog from the main window, with or without a
+// plan in front.
+TEST_F(MainWindowCommands, PlanInFrontGreysTheReportWindowsCommands) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const int reportCommands[] = {ID_REPORT_RECALCULATE, ID_REPORT_PREVIOUS, ID_REPORT_NEXT, ID_SET_MONITOR_FORMAT};
+  test::EndEveryDialog dialogs([](wxDialog* dialog) {
+    return std::string(dynamic_cast<CMsgViewSel*>(dialog) ? "report options" : "other");
+  });
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_PRINT));
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_VIEW_PARAMETERS));
+  EXPECT_TRUE(Run(ID_VIEW_PARAMETERS));
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"report options"});
+
+  PlanViewContext context;
+  context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  SetPlanViewContext(std::move(context));
+  auto* plans = new wxDocTemplate(&m_manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
+                                  "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+  NewFloorPlan(*plans);
+  ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
+  for (int id : reportCommands) EXPECT_FALSE(EnabledOnTheBars(*m_frame, id)) << id;
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_PRINT));
+  EXPECT_TRUE(Run(ID_VIEW_PARAMETERS));
+  EXPECT_EQ(dialogs.opened, (std::vector<std::string>{"report options", "report options"}));
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  SetPlanViewContext({});
+}
+
+// With a one-day event list in front, the plan's animation is greyed on the main
+// window's bars (no plan would run it), and so is the daily report's recalculation,
+// which the list's view decides; printing and the list's neighbouring day stay.
+TEST_F(MainWindowCommands, EventListInFrontGreysThePlansAnimation) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const std::string day = m_dir.File("data/20260302.msg");
+  test::WriteFileBytes(day, "");
+  EventViewContext context;
+  context.store = &theApp();
+  context.reportMode = [] { return 0; };
+  context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  SetEventViewContext(std::move(context));
+  wxDocTemplate* events = CreateEventLogTemplate(m_manager);
+  ASSERT_NE(events->CreateDocument(wxString::FromUTF8(day), wxDOC_SILENT), nullptr);
+  ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_PLAN_START_ANIMATION));
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_REPORT_RECALCULATE));
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_PRINT));
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_REPORT_NEXT));
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  SetEventViewContext({});
 }
 
 TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
@@ -383,6 +546,67 @@ TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
     EXPECT_EQ(now.size(), shown) << id;
     ASSERT_FALSE(now.empty());
     EXPECT_EQ(now.front(), titles[id]) << "command " << id;
+  }
+}
+
+// A plan's tool buttons (the user editor, door names, door groups, time zones, holidays,
+// download, view parameters) run only what the bars show enabled: an operator with the
+// attendance right alone gets the view parameters and none of the access tools.
+TEST_F(MainWindowCommands, PlanToolButtonsRunOnlyTheCommandsTheOperatorMayUse) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0x02);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  test::EndEveryDialog dialogs([](wxDialog* dialog) {
+    return std::string(dynamic_cast<CMsgViewSel*>(dialog) ? "report options" : "other");
+  });
+  PlanWindows plans([] { return static_cast<wxDocTemplate*>(nullptr); }, [this]() -> wxWindow* { return m_frame; });
+  for (int subKind = 0; subKind < 6; ++subKind) {
+    plans.RunMainCommand(ToolButtonCommand(subKind));
+    Dispatch();
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u) << subKind;
+    EXPECT_TRUE(dialogs.opened.empty()) << subKind;
+  }
+  plans.RunMainCommand(ToolButtonCommand(6));
+  EXPECT_TRUE(DispatchUntil([&dialogs] { return !dialogs.opened.empty(); }));
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"report options"});
+  // With the access-control right the user editor opens.
+  g_login.SetAccount(0, "desk", "desk", 0, 0x01);
+  plans.RunMainCommand(ToolButtonCommand(0));
+  EXPECT_TRUE(DispatchUntil([] { return wxTopLevelWindows.size() == 2; }));
+}
+
+// A window that carries a single tool's title while it is not the window the command
+// opened (here a plain frame) keeps the tool from opening, and the command brings
+// nothing to the front: the windows on the screen and their order stay as they were.
+TEST_F(MainWindowCommands, WindowWithAToolsTitleKeepsTheToolFromOpening) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  struct TitledTool {
+    int command;
+    uint32_t title;  // string-table id
+  };
+  const TitledTool tools[] = {{ID_SET_CARD_EDIT, 10290}, {ID_SET_DOOR_NAME, 10289}, {ID_SET_TIME_ZONE, 10291},
+                              {ID_SET_WORK_TIME, 10292}, {ID_SET_HOLIDAY, 10293},   {ID_SET_DOOR_GROUP, 10294},
+                              {ID_SET_SALARY, 10299},    {ID_VIEW_GUESTS, 10363}};
+  for (const TitledTool& tool : tools) {
+    SCOPED_TRACE(tool.command);
+    auto* namesake = new wxFrame(nullptr, wxID_ANY, LoadResString(tool.title), wxPoint(40, 40), wxSize(300, 200));
+    namesake->Show();
+    Dispatch();
+    m_frame->Raise();
+    Dispatch();
+    const std::vector<std::string> before = ShownTitlesTopFirst();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(before.front(), m_frame->GetTitle().utf8_string());
+    EXPECT_TRUE(Run(tool.command));
+    Dispatch();
+    EXPECT_EQ(ShownTitlesTopFirst(), before);
+    EXPECT_EQ(wxTopLevelWindows.size(), 2u);
+    namesake->Destroy();
+    Dispatch();
   }
 }
 

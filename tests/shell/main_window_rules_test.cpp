@@ -51,8 +51,11 @@ const std::vector<int> kAlwaysEnabled = {
     ID_FILE_OPEN_PLAN, ID_SET_SYSTEM_PARAMETERS, ID_HELP_FINDER_CMD, ID_HELP_CMD, ID_CONTEXT_HELP_CMD,
     ID_DEFAULT_HELP_CMD, ID_FILE_PRINT_SETUP_CMD,
 };
-const std::vector<int> kDocumentCommands = {ID_PRINT, ID_REPORT_RECALCULATE, ID_REPORT_PREVIOUS,
-                                            ID_REPORT_NEXT, ID_SET_MONITOR_FORMAT, ID_PLAN_START_ANIMATION};
+// Of the document windows' commands only printing, which plan and event windows both
+// run, is the main window's to enable; the recalculation, a report's previous and next,
+// the door report's set-up and a plan's animation are decided by the active window's
+// view, and one that reaches the main window's rule has no view to run it.
+const std::vector<int> kDocumentCommands = {ID_PRINT};
 
 struct RightsCase {
   const char* name;
@@ -84,6 +87,13 @@ TEST(CommandRights, EveryCommandForEachAccountWithTheDefaultTable) {
       {"no rights, database mode", 0x00, 0, 1, true, false, {ID_STOP_SCANNING}},
       {"no rights, logged out", 0x00, 0, 0, false, false, {ID_APP_EXIT_CMD}},
       {"no rights, a document window active", 0x00, 0, 0, true, true, kDocumentCommands},
+      {"every right, level 63, a document window active", 0xFF, 63, 0, true, true,
+       {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_DOOR_GROUP, ID_SET_DOOR_NAME, ID_SET_HOLIDAY,
+        ID_SET_DOWNLOAD, ID_SET_READER_CONTROL, ID_SET_ACCESS_STATUS, ID_FILE_ONE_DAY,
+        ID_FILE_MULTI_DAY, ID_FILE_SEARCH_REPORT, ID_FILE_SUPERVISION_REPORT, ID_SET_WORK_TIME,
+        ID_FILE_DAILY_REPORT, ID_FILE_MONTHLY_REPORT, ID_FILE_STATISTICS_REPORT,
+        ID_FILE_INSURANCE_REPORT, ID_SET_REPORT_TITLES, ID_SET_SALARY, ID_SET_BACKUP, ID_SET_PROJECT,
+        ID_SET_OPERATION_RIGHTS, ID_PRINT}},
       {"every right, level 63, database mode, logged out", 0xFF, 63, 1, false, false,
        {ID_SET_CARD_EDIT, ID_SET_TIME_ZONE, ID_SET_DOOR_GROUP, ID_SET_DOOR_NAME, ID_SET_HOLIDAY,
         ID_SET_DOWNLOAD, ID_SET_READER_CONTROL, ID_SET_ACCESS_STATUS, ID_FILE_ONE_DAY,
@@ -210,6 +220,7 @@ TEST_F(LoginFlow, NoLoginAccountNeverAsksButOtherCaseDoes) {
 
 TEST_F(LoginFlow, LoginAgainLogsOutOnlyOthersThanAccountZero) {
   m_login.m_nCurUser = 0;
+  m_login.m_bLoggedIn = 1;
   LoginAgain(m_login, m_window);
   EXPECT_EQ(Codes(), (std::vector<int>{20}));
   EXPECT_EQ(m_login.m_nCurUser, 1);
@@ -217,6 +228,8 @@ TEST_F(LoginFlow, LoginAgainLogsOutOnlyOthersThanAccountZero) {
   LoginAgain(m_login, m_window);
   EXPECT_EQ(Codes(), (std::vector<int>{20, 21}));
   EXPECT_EQ(m_login.m_nCurUser, 0);
+  // Logging in again is no logout of the program: the exit stays greyed.
+  EXPECT_EQ(m_login.m_bLoggedIn, 1);
 }
 
 TEST(PopupPlacement, NoticesStackUpwardsAndReuseTheCorner) {

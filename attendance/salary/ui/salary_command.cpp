@@ -1,12 +1,25 @@
 #include "attendance/salary/ui/salary_command.h"
 
 #include "attendance/salary/ui/salary_dialog.h"
+#include "resources/string_table.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 namespace vigil {
 
 namespace {
+
+// Whether a window titled as the salary window is on the screen (a destroyed one waits
+// for the next idle time to be deleted and does not count).
+bool SalaryTitleShown() {
+  const wxString title = LoadResString(CDlgSalary::IDS_TITLE);
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
+        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
+      return true;
+  return false;
+}
 
 // Destroys the open salary window when the main window goes.
 struct SalaryWindowCloser {
@@ -20,8 +33,10 @@ struct SalaryWindowCloser {
 std::shared_ptr<void> BindSalaryCommand(wxFrame& frame, int command, CClientRecordStore& store,
                                         ZOdbcConnection& conn) {
   frame.Bind(wxEVT_MENU, [&frame, &store, &conn](wxCommandEvent&) {
-    if (CDlgSalary* open = CDlgSalary::FindOpen()) {
-      open->Raise();
+    // The open salary window comes to the front; another window of its title keeps a
+    // second one from opening and is left where it is.
+    if (SalaryTitleShown()) {
+      if (CDlgSalary* open = CDlgSalary::FindOpen()) open->Raise();
       return;
     }
     (new CDlgSalary(store, conn, &frame))->Show();

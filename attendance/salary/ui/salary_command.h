@@ -1,6 +1,7 @@
 #pragma once
 // The main window's salary command: opens the salary window, or brings the open one
-// to the front; the window's close event destroys it, and so does the main window's end.
+// to the front (another window of its title keeps it from opening and stays where it
+// is); the window's close event destroys it, and so does the main window's end.
 #include "datastore/client_record_store.h"
 
 #include <memory>

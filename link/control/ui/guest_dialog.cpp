@@ -16,8 +16,6 @@ namespace vigil {
 
 namespace {
 
-constexpr uint32_t IDS_GUEST_TITLE = 10363;
-
 wxString SlotText(int slot) { return wxString::Format("%05d", slot); }
 
 ScreenRect ToScreen(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
@@ -31,7 +29,7 @@ double OleNow(const wxDateTime& now) {
 }  // namespace
 
 CDlgGuest::CDlgGuest(wxWindow* owner, GuestMonitorContext context)
-    : wxDialog(nullptr, IDD, LoadResString(IDS_GUEST_TITLE), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_context(std::move(context)) {
   m_list = new wxListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(240, 320),

@@ -5,6 +5,7 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "link/control/guest_slots.h"
@@ -24,6 +25,8 @@ struct GuestMonitorContext {
 class CDlgGuest : public wxDialog {
  public:
   enum { IDD = 1718, IDC_LIST = 1956, IDC_DETAILS = 2040 };
+  // The window's title in the string table.
+  static constexpr uint32_t IDS_TITLE = 10363;
 
   // Creates the window (not yet shown), loads or resets "GuestSta.dat" and fills the list.
   CDlgGuest(wxWindow* owner, GuestMonitorContext context);

@@ -20,6 +20,8 @@ wxMenuBar* BuildPlanMenuBar() {
     file->Insert(at, kPlanPrintCommand, wxString::FromUTF8("列印(&P)...\tCtrl+P"));
     file->Insert(at + 1, kPlanPrintPreviewCommand, wxString::FromUTF8("預覽列印(&V)"));
   }
+  // The document windows call the work-time command by its attendance name.
+  bar->SetLabel(ID_SET_WORK_TIME, wxString::FromUTF8("考勤時間"));
   auto* edit = new wxMenu;
   edit->Append(kPlanPropertiesCommand, wxString::FromUTF8("圖檔內容"));
   edit->Append(kPlanClearAllCommand, wxString::FromUTF8("清除IO點"));

@@ -15,7 +15,14 @@ void PlanWindows::OpenPlan(const wxString& path) {
 }
 
 void PlanWindows::RunMainCommand(int commandId) {
-  if (wxWindow* main = m_mainWindow()) main->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, commandId));
+  wxWindow* main = m_mainWindow();
+  if (!main) return;
+  // A command that the bars show greyed is not run from a plan either.
+  wxUpdateUIEvent update(commandId);
+  update.SetEventObject(main);
+  main->ProcessWindowEvent(update);
+  if (update.GetSetEnabled() && !update.GetEnabled()) return;
+  main->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, commandId));
 }
 
 }  // namespace vigil

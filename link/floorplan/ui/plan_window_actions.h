@@ -1,7 +1,8 @@
 #pragma once
 // The window actions of plan objects in the program: a jump object brings its plan up
 // (see plan_windows.h), a tool button runs its command of the main window's menu once
-// the click has been handled.
+// the click has been handled, when the main window's bars show that command enabled
+// (the operator's rights and level decide there).
 #include <functional>
 
 #include "link/floorplan/points/point_command_host.h"

@@ -22,14 +22,19 @@ CardEditCommand::~CardEditCommand() {
 }
 
 void CardEditCommand::Open() {
+  // A window with the editor's title means the editor is open: the one this command
+  // opened comes to the front; a window of that title that it did not open is left
+  // where it is, and no second editor opens.
+  const wxString title = LoadResString(CCardEdit::IDS_TITLE);
   for (wxWindow* window : wxTopLevelWindows) {
-    auto* open = wxDynamicCast(window, wxTopLevelWindow);
-    if (!open || open->GetLabel() != LoadResString(CCardEdit::IDS_TITLE) || open->IsBeingDeleted() ||
-        (wxTheApp && wxTheApp->IsScheduledForDestruction(open)))
+    if (window->GetLabel() != title || window->IsBeingDeleted() ||
+        (wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
       continue;
-    if (open->IsIconized()) open->Iconize(false);
-    open->Show();
-    open->Raise();
+    if (CCardEdit* open = m_pCardEdit) {
+      if (open->IsIconized()) open->Iconize(false);
+      open->Show();
+      open->Raise();
+    }
     return;
   }
   wxBusyCursor wait;

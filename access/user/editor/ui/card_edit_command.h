@@ -1,7 +1,8 @@
 #pragma once
-// The main window's user and card editor command: opens the editor at most once (a
-// window titled with the editor's title is brought to the front instead) and destroys
-// it when it sends EVT_CARDEDIT_CLOSED.
+// The main window's user and card editor command: opens the editor at most once (while
+// a window has the editor's title, the editor this command opened is brought to the
+// front instead, and nothing is when it did not open that window) and destroys it when
+// it sends EVT_CARDEDIT_CLOSED.
 #include "access/user/editor/ui/card_edit.h"
 
 #include <wx/weakref.h>
