@@ -132,66 +132,63 @@ bool EnabledOnTheBars(wxWindow& frame, int command) {
   return !update.GetSetEnabled() || update.GetEnabled();
 }
 
-// The top-level windows on the screen, by title, topmost first (a bare X server has no
+// A window shown at the top level of the X server, with its title (empty for menus,
+// which carry none).
+struct TopWindow {
+  Window window = 0;
+  std::string title;
+};
+
+// The windows the X server shows at the top level, topmost first (a bare X server has no
 // window manager: the program's windows are the root's own children, in stacking order).
-std::vector<std::string> ShownTitlesTopFirst() {
+std::vector<TopWindow> ViewableTopWindowsTopFirst() {
   Display* display = wxGetX11Display();
   XSync(display, False);
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  std::vector<std::string> titles;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return titles;
+  std::vector<TopWindow> shown;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return shown;
   const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   for (unsigned i = count; i-- > 0;) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    TopWindow top{children[i], {}};
     Atom type = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
                            &data) == Success && data) {
-      if (items > 0) titles.emplace_back(reinterpret_cast<const char*>(data), items);
+      top.title.assign(reinterpret_cast<const char*>(data), items);
       XFree(data);
     }
+    shown.push_back(std::move(top));
   }
   if (children) XFree(children);
+  return shown;
+}
+
+// The titled top-level windows on the screen, by title, topmost first.
+std::vector<std::string> ShownTitlesTopFirst() {
+  std::vector<std::string> titles;
+  for (const TopWindow& top : ViewableTopWindowsTopFirst())
+    if (!top.title.empty()) titles.push_back(top.title);
   return titles;
 }
 
 // Gives the keyboard to the shown top-level window titled `title` (a bare X server has
 // no window manager to do it); false when there is none.
 bool FocusWindowTitled(const std::string& title) {
-  Display* display = wxGetX11Display();
-  XSync(display, False);
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
-  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  bool focused = false;
-  for (unsigned i = 0; i < count && !focused; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, children[i], name, 0, 1024, False, utf8, &type, &format, &items, &after,
-                           &data) == Success && data) {
-      if (std::string(reinterpret_cast<const char*>(data), items) == title) {
-        XSetInputFocus(display, children[i], RevertToParent, CurrentTime);
-        focused = true;
-      }
-      XFree(data);
-    }
+  for (const TopWindow& top : ViewableTopWindowsTopFirst()) {
+    if (top.title != title) continue;
+    Display* display = wxGetX11Display();
+    XSetInputFocus(display, top.window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    return true;
   }
-  if (children) XFree(children);
-  XSync(display, False);
-  return focused;
+  return false;
 }
 
 // The screen pixels under `window` (and whatever is shown over it, such as an open
@@ -219,21 +216,7 @@ wxBitmap Capture(const wxWindow& window) {
 
 // How many windows the X server shows at the top level, menus (which carry no title)
 // included.
-size_t ViewableTopWindows() {
-  Display* display = wxGetX11Display();
-  XSync(display, False);
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  size_t viewable = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) ++viewable;
-  }
-  if (children) XFree(children);
-  return viewable;
-}
+size_t ViewableTopWindows() { return ViewableTopWindowsTopFirst().size(); }
 
 // A main window of the program with its menus, tool bar and tools' commands, the
 // stand-in server behind its link, and operator 0 logged in with rights bit 0 only at
