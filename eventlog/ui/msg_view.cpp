@@ -10,6 +10,7 @@
 #include "eventlog/report/report_range.h"
 #include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/report/ui/daily_row_edit.h"
+#include "eventlog/report/ui/event_row_open.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/view_navigation.h"
@@ -543,11 +544,17 @@ void CMsgView::OnRightDoubleClick(wxMouseEvent& event) {
 void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {
   event.Skip();
   CMsgDoc* doc = Document();
-  if (!doc || doc->m_nViewType != 1 || !m_bFilled) return;
+  if (!doc || !m_bFilled) return;
+  const int type = doc->m_nViewType;
+  if (type != 0 && type != 1 && type != 4) return;
   int flags = 0;
   const long row = m_list->HitTest(event.GetPosition(), flags);
   if (row < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return;
-  if (EditDailyRow(*this, row)) FillReport();
+  if (type == 1) {
+    if (EditDailyRow(*this, row)) FillReport();
+  } else {
+    OpenEventRow(*this, row);
+  }
 }
 
 void CMsgView::OnOptions(wxCommandEvent&) {

@@ -4,9 +4,11 @@
 // takes a row out of a user-sorted event list.
 #include "../../../widgets/gui_test_support.h"
 #include "attendance/onduty/ui/edit_onduty_dialog.h"
+#include "eventlog/report/event_row_click.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/report/ui/next_user_dialog.h"
 #include "eventlog/ui/event_list_ctrl.h"
+#include "eventlog/ui/event_view_context.h"
 #include "platform/profile.h"
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
@@ -134,6 +136,35 @@ TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
   view->List()->ProcessWindowEvent(click);
   EXPECT_EQ(opened, std::vector<std::string>{"attendance record"});
   EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
+}
+
+TEST_F(ReportWindows, DoubleClickOnAUserEventSelectsItsUser) {
+  std::vector<int> shownUsers;
+  EventViewContext context = GetEventViewContext();
+  context.showUser = [&shownUsers](int address) { shownUsers.push_back(address); };
+  SetEventViewContext(context);
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* view = ViewOf(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  // Every event of the day is a card event of user 12.
+  const EventRowTable& rows = view->Rows();
+  ASSERT_GE(rows.Count(), 1u);
+  const std::optional<int> v = EventTextValue(rows.Text(0, 8));
+  ASSERT_TRUE(v && IsUserEventValue(*v));
+  long expected = 0;
+  ASSERT_TRUE(rows.Text(0, 3).ToLong(&expected));
+  wxRect first, last;
+  ASSERT_TRUE(view->List()->GetItemRect(0, first));
+  ASSERT_TRUE(view->List()->GetItemRect(long(rows.Count()) - 1, last));
+  // On the first row, then below the last one, where no row is hit.
+  for (const wxPoint& at : {wxPoint(first.x + 10, first.y + first.height / 2), wxPoint(last.x + 10, last.GetBottom() + 5)}) {
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetPosition(at);
+    click.SetEventObject(view->List());
+    view->List()->ProcessWindowEvent(click);
+  }
+  EXPECT_EQ(shownUsers, std::vector<int>{int(expected)});
 }
 
 TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
