@@ -560,7 +560,14 @@ void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {
 void CMsgView::OnOptions(wxCommandEvent&) {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
-  if (!doc || !context.store || !RunReportOptionsDialog(AppProfile(), *context.store)) return;
+  if (!doc || !context.store) return;
+  // The dialog shows the options of this report, which another window may have changed
+  // in the profile since (a neighbouring day or user writes its own).
+  if (!SaveReportOptions(AppProfile(), doc->m_state.options) || !SaveReportDates(AppProfile(), doc->m_range)) {
+    AfxMessageBox(wxString::Format("Cannot write %s", AppProfile().Path()), MB_ICONERROR);
+    return;
+  }
+  if (!RunReportOptionsDialog(AppProfile(), *context.store)) return;
   wxDocManager* manager = doc->GetDocumentManager();
   wxDocTemplate* docTemplate = doc->GetDocumentTemplate();
   bool closedThis = false;

@@ -13,7 +13,9 @@
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/datectrl.h>
 #include <wx/filename.h>
 
 namespace vigil::test {
@@ -179,10 +181,10 @@ TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
     // Only user 1 now: Alice's events (user 12) leave the list.
     OnEveryDialog confirm([](wxDialog* shown) {
       wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_END), wxTextCtrl)->ChangeValue("1");
+      wxDynamicCast(shown->FindWindow(kViewSelSwitches[0].controlId), wxCheckBox)->SetValue(true);
       wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
       shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
     });
-    AppProfile().WriteProfileInt("Settings", "CardOnly", 1);
     Command(*days, 33026);
   }
   DispatchPending();
@@ -191,6 +193,34 @@ TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
   ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
   EXPECT_EQ(days->Document()->m_state.options.CardEnd, 1);
   EXPECT_LT(days->Rows().Count(), before);
+}
+
+TEST_F(ReportWindows, OptionsShowTheDayAndUsersOfTheirOwnWindow) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* first = ViewOf(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(WaitUntil([first] { return first->m_bFilled == 1; }));
+  // The next day's window writes its own day (and a user range) into the profile.
+  Command(*first, kNextCommand);
+  ASSERT_EQ(Docs().size(), 2u);
+  AppProfile().WriteProfileInt("Settings", "CardStart", 7);
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 9);
+  wxDateTime shownStart;
+  wxString shownFirstUser;
+  {
+    OnEveryDialog look([&shownStart, &shownFirstUser](wxDialog* shown) {
+      shownStart = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)->GetValue();
+      shownFirstUser = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_START), wxTextCtrl)->GetValue();
+      wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
+      shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
+    });
+    Command(*first, 33026);
+  }
+  ASSERT_TRUE(shownStart.IsValid());
+  EXPECT_EQ(shownStart.Format("%Y%m%d"), "20260302");
+  EXPECT_EQ(shownFirstUser, "1");
+  // Confirmed unchanged, the window stays on its own day.
+  EXPECT_EQ(wxFileName(first->Document()->GetFilename()).GetFullName(), "20260302.msg");
 }
 
 }  // namespace
