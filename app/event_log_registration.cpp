@@ -20,6 +20,7 @@
 #include "shell/login/login_accounts.h"
 
 #include <wx/docview.h>
+#include <wx/event.h>
 #include <wx/log.h>
 
 #include <memory>
@@ -34,22 +35,6 @@ CCardEdit* FindCardEditor() {
     if (auto* editor = dynamic_cast<CCardEdit*>(window); editor && editor->GetTitle() == LoadResString(CCardEdit::IDS_TITLE))
       return editor;
   return nullptr;
-}
-
-// Selects the user of an event row in the user and card editor. An editor already open
-// keeps its user while its lock box is ticked; a closed one is opened by the main
-// window's command (which opens it at once) and then shows the user.
-void ShowUserInCardEditor(int address) {
-  if (CCardEdit* editor = FindCardEditor()) {
-    if (!editor->Locked()) editor->SelectUser(address);
-    return;
-  }
-  wxWindow* frame = theApp().GetTopWindow();
-  if (!frame) return;
-  wxCommandEvent open(wxEVT_MENU, ID_SET_CARD_EDIT);
-  open.SetEventObject(frame);
-  frame->ProcessWindowEvent(open);
-  if (CCardEdit* editor = FindCardEditor()) editor->SelectUser(address);
 }
 
 void ShowRowPicture(int year, int month, int day, const EventRowPicture& picture) {
@@ -111,6 +96,24 @@ LiveActionsContext ProgramLiveActionsContext() {
 }
 
 }  // namespace
+
+void ShowUserInCardEditor(int address) {
+  if (CCardEdit* editor = FindCardEditor()) {
+    if (!editor->Locked()) editor->SelectUser(address);
+    return;
+  }
+  wxWindow* frame = theApp().GetTopWindow();
+  if (!frame) return;
+  // The command as the menu would run it: not while the operator's rights grey it.
+  wxUpdateUIEvent state(ID_SET_CARD_EDIT);
+  state.SetEventObject(frame);
+  frame->ProcessWindowEvent(state);
+  if (state.GetSetEnabled() && !state.GetEnabled()) return;
+  wxCommandEvent open(wxEVT_MENU, ID_SET_CARD_EDIT);
+  open.SetEventObject(frame);
+  frame->ProcessWindowEvent(open);
+  if (CCardEdit* editor = FindCardEditor()) editor->SelectUser(address);
+}
 
 EventLiveActions& EventLogLiveActions() {
   static ProgramLiveActions live(ProgramLiveActionsContext());
