@@ -1,5 +1,6 @@
 #include "app/event_log_registration.h"
 
+#include "access/user/editor/ui/card_edit.h"
 #include "app/live_actions/desktop_event_sound.h"
 #include "app/live_actions/program_live_actions.h"
 #include "app/punch_export_commands.h"
@@ -8,14 +9,18 @@
 #include "eventlog/ui/msg_frame.h"
 #include "eventlog/view/store_event_lookup.h"
 #include "link/area_node_table.h"
+#include "link/camera/ui/picture_frame.h"
 #include "link/floorplan/pop_gra_rec.h"
 #include "link/floorplan/ui/plan_windows.h"
 #include "platform/profile.h"
+#include "resources/string_table.h"
 #include "shell/client_app.h"
+#include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/login/login_accounts.h"
 
 #include <wx/docview.h>
+#include <wx/event.h>
 #include <wx/log.h>
 
 #include <memory>
@@ -23,6 +28,20 @@
 namespace vigil {
 
 namespace {
+
+// The open user and card editor (the window with its title), or null.
+CCardEdit* FindCardEditor() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* editor = dynamic_cast<CCardEdit*>(window); editor && editor->GetTitle() == LoadResString(CCardEdit::IDS_TITLE))
+      return editor;
+  return nullptr;
+}
+
+void ShowRowPicture(int year, int month, int day, const EventRowPicture& picture) {
+  if (CDlgPictureFrame* pictures = CDlgPictureFrame::Find())
+    pictures->ShowEventPicture(year, month, day, picture.hour, picture.minute, picture.second, picture.caption,
+                               picture.camera, picture.recordIndex);
+}
 
 wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   CClientApp& app = theApp();
@@ -38,6 +57,8 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
   context.liveRecord = MakeLivePunchExport();
   context.operatorHasLevel = [](int accessByte) { return g_login.HasLevelFor(accessByte, theApp().m_accessLevels); };
+  context.showUser = &ShowUserInCardEditor;
+  context.showEventPicture = &ShowRowPicture;
   SetEventViewContext(std::move(context));
   CMsgFrame::LoadShowState(AppProfile());
   return CreateEventLogTemplate(manager);
@@ -75,6 +96,24 @@ LiveActionsContext ProgramLiveActionsContext() {
 }
 
 }  // namespace
+
+void ShowUserInCardEditor(int address) {
+  if (CCardEdit* editor = FindCardEditor()) {
+    if (!editor->Locked()) editor->SelectUser(address);
+    return;
+  }
+  wxWindow* frame = theApp().GetTopWindow();
+  if (!frame) return;
+  // The command as the menu would run it: not while the operator's rights grey it.
+  wxUpdateUIEvent state(ID_SET_CARD_EDIT);
+  state.SetEventObject(frame);
+  frame->ProcessWindowEvent(state);
+  if (state.GetSetEnabled() && !state.GetEnabled()) return;
+  wxCommandEvent open(wxEVT_MENU, ID_SET_CARD_EDIT);
+  open.SetEventObject(frame);
+  frame->ProcessWindowEvent(open);
+  if (CCardEdit* editor = FindCardEditor()) editor->SelectUser(address);
+}
 
 EventLiveActions& EventLogLiveActions() {
   static ProgramLiveActions live(ProgramLiveActionsContext());

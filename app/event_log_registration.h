@@ -13,4 +13,10 @@ void RegisterEventLogWindows();
 // tray.
 EventLiveActions& EventLogLiveActions();
 
+// The double click on a user's event row: selects `address` in the user and card
+// editor, opening it through the main window's command when it is closed (not when the
+// operator may not run that command); an open editor whose lock box is ticked keeps
+// its user.
+void ShowUserInCardEditor(int address);
+
 }  // namespace vigil

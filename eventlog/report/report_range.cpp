@@ -49,6 +49,18 @@ ReportRange LoadReportRange(const Profile& p) {
   return r;
 }
 
+bool SaveReportDates(Profile& p, const ReportRange& r) {
+  bool ok = true;
+  auto put = [&p, &ok](const char* key, int value) { ok = p.WriteProfileInt("Settings", key, value) && ok; };
+  put("YearStr", r.start.year);
+  put("MonthStr", r.start.month);
+  put("DayStr", r.start.day);
+  put("YearEnd", r.end.year);
+  put("MonthEnd", r.end.month);
+  put("DayEnd", r.end.day);
+  return ok;
+}
+
 ReportDate NextDay(const ReportDate& date) {
   return FromDateTime(ToDateTime(date) + wxDateSpan::Day());
 }

@@ -29,6 +29,9 @@ struct ReportRange {
 // Reads the range: "YearStr", "MonthStr", "DayStr", "YearEnd", "MonthEnd", "DayEnd"
 // made valid dates (an end before the start becomes the start), and the other keys.
 ReportRange LoadReportRange(const Profile& profile);
+// Writes the start and end date of `range` under the keys they are read from; false
+// when a key was not written.
+bool SaveReportDates(Profile& profile, const ReportRange& range);
 
 // The date after `date`; the comparison of two dates.
 ReportDate NextDay(const ReportDate& date);

@@ -6,6 +6,7 @@
 // sets one of its own.
 #include "eventlog/decode/event_live_actions.h"
 #include "eventlog/decode/event_lookup.h"
+#include "eventlog/report/event_row_click.h"
 #include "link/event_record.h"
 
 #include <functional>
@@ -33,6 +34,13 @@ struct EventViewContext {
   // Whether the current operator's level reaches byte `accessByte` of the operation
   // access table; empty: every command of the views is allowed.
   std::function<bool(int accessByte)> operatorHasLevel;
+  // Selects the user of a double-clicked event row in the user and card editor, opening
+  // the editor first (an editor already open with its lock box ticked keeps its user);
+  // empty: nothing is selected.
+  std::function<void(int address)> showUser;
+  // Shows the stored camera picture of a double-clicked event row of the day in the
+  // picture window when that is open; empty: no picture is shown.
+  std::function<void(int year, int month, int day, const EventRowPicture& picture)> showEventPicture;
 };
 
 void SetEventViewContext(EventViewContext context);

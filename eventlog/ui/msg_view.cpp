@@ -10,6 +10,7 @@
 #include "eventlog/report/report_range.h"
 #include "eventlog/report/save/ui/save_list_command.h"
 #include "eventlog/report/ui/daily_row_edit.h"
+#include "eventlog/report/ui/event_row_open.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/view_navigation.h"
@@ -543,17 +544,30 @@ void CMsgView::OnRightDoubleClick(wxMouseEvent& event) {
 void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {
   event.Skip();
   CMsgDoc* doc = Document();
-  if (!doc || doc->m_nViewType != 1 || !m_bFilled) return;
+  if (!doc || !m_bFilled) return;
+  const int type = doc->m_nViewType;
+  if (type != 0 && type != 1 && type != 4) return;
   int flags = 0;
   const long row = m_list->HitTest(event.GetPosition(), flags);
   if (row < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return;
-  if (EditDailyRow(*this, row)) FillReport();
+  if (type == 1) {
+    if (EditDailyRow(*this, row)) FillReport();
+  } else {
+    OpenEventRow(*this, row);
+  }
 }
 
 void CMsgView::OnOptions(wxCommandEvent&) {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
-  if (!doc || !context.store || !RunReportOptionsDialog(AppProfile(), *context.store)) return;
+  if (!doc || !context.store) return;
+  // The dialog shows the options of this report, which another window may have changed
+  // in the profile since (a neighbouring day or user writes its own).
+  if (!SaveReportOptions(AppProfile(), doc->m_state.options) || !SaveReportDates(AppProfile(), doc->m_range)) {
+    AfxMessageBox(wxString::Format("Cannot write %s", AppProfile().Path()), MB_ICONERROR);
+    return;
+  }
+  if (!RunReportOptionsDialog(AppProfile(), *context.store)) return;
   wxDocManager* manager = doc->GetDocumentManager();
   wxDocTemplate* docTemplate = doc->GetDocumentTemplate();
   bool closedThis = false;

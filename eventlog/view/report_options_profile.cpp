@@ -63,4 +63,46 @@ void LoadReportOptions(const Profile& p, ReportOptions& o) {
   o.EventInterEnd = get("EventInterEnd", d.EventInterEnd);
 }
 
+bool SaveReportOptions(Profile& p, const ReportOptions& o) {
+  bool ok = true;
+  auto put = [&p, &ok](const wxString& key, int value) { ok = p.WriteProfileInt("Settings", key, value) && ok; };
+  put("CardStart", o.CardStart);
+  put("CardEnd", o.CardEnd);
+  put("HourStr", o.HourStr);
+  put("MinStr", o.MinStr);
+  put("HourEnd", o.HourEnd);
+  put("MinEnd", o.MinEnd);
+  put("DepSel", o.DepSel);
+  put("DepSel2", o.DepSel2);
+  put("DoorGroupSel", o.DoorGroupSel);
+  put("DoorGroupSel2", o.DoorGroupSel2);
+  for (size_t i = 0; i < o.DoorSel.size(); ++i) put(wxString::Format("DoorSel%d", int(i)), o.DoorSel[i]);
+  put("CardOnly", o.CardOnly);
+  put("CardSort", o.CardSort);
+  put("TimeSort", o.TimeSort);
+  put("SimilarCheck", o.SimilarCheck);
+  put("NullCard", o.NullCard);
+  put("InvalidCard", o.InvalidCard);
+  put("DelayOnly", o.DelayOnly);
+  put("EarlyOnly", o.EarlyOnly);
+  put("NeglOnly", o.NeglOnly);
+  put("ExpiryUser", o.ExpiryUser);
+  put("TimeLimit", o.TimeLimit);
+  put("Department", o.Department);
+  put("Department2", o.Department2);
+  put("DoorName", o.DoorName);
+  put("ChkDoorGroup", o.ChkDoorGroup);
+  put("SearchErrMsg", o.SearchErrMsg);
+  put("InvalidMsgOnly", o.InvalidMsgOnly);
+  put("Msg687Only", o.Msg687Only);
+  put("Msg687Not", o.Msg687Not);
+  put("MsgValueOnly", o.MsgValueOnly);
+  for (int i = 0; i < 3; ++i) {
+    put(wxString::Format("ChkDIRange%d", i + 1), o.ChkDIRange[size_t(i)]);
+    put(wxString::Format("DIRangeStr%d", i + 1), o.DIRangeStr[size_t(i)]);
+    put(wxString::Format("DIRangeEnd%d", i + 1), o.DIRangeEnd[size_t(i)]);
+  }
+  return ok;
+}
+
 }  // namespace vigil

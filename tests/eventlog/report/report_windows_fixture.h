@@ -56,7 +56,9 @@ class ReportWindows : public ::testing::Test {
   wxDocMDIParentFrame* parent = nullptr;
 };
 
-// Runs `action` on each modal dialog once it shows.
+// Runs `action` on each modal dialog once it shows. A dialog that the action leaves
+// open (a failed assertion returned early, or the dialog refused to close) would wait
+// for input forever: it is ended with wxID_ABORT and the test fails.
 class OnEveryDialog : public wxModalDialogHook {
  public:
   explicit OnEveryDialog(std::function<void(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
@@ -64,7 +66,12 @@ class OnEveryDialog : public wxModalDialogHook {
 
  protected:
   int Enter(wxDialog* dialog) override {
-    dialog->CallAfter([this, dialog] { m_action(dialog); });
+    dialog->CallAfter([this, dialog] {
+      m_action(dialog);
+      if (!dialog->IsModal()) return;
+      ADD_FAILURE() << "the dialog \"" << dialog->GetTitle() << "\" was left open";
+      dialog->EndModal(wxID_ABORT);
+    });
     return wxID_NONE;
   }
   void Exit(wxDialog*) override {}

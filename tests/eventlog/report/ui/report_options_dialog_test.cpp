@@ -59,9 +59,10 @@ class ReportOptionsDialog : public ::testing::Test {
       messages.push_back(request.text);
       return IDOK;
     });
+    // A profile of the test's own: the one an earlier test opened may live in a folder
+    // that is gone by now, and the user's own profile is no place for test options.
+    OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
     Profile& p = AppProfile();
-    for (const char* key : {"CardStart", "CardEnd", "DIRangeStr1", "DIRangeEnd1", "ViewPara", "dwSumRep"})
-      p.DeleteEntry("Settings", key);
     p.WriteProfileInt("Settings", "CardStart", 5);
     p.WriteProfileInt("Settings", "DepSel", 2);
     p.WriteProfileInt("Settings", "DoorGroupSel", 3);
@@ -70,6 +71,7 @@ class ReportOptionsDialog : public ::testing::Test {
   }
   void TearDown() override { SetMessageSink(previous); }
 
+  TempDir dir;
   MessageSink previous;
   std::vector<wxString> messages;
 };

@@ -4,14 +4,18 @@
 // takes a row out of a user-sorted event list.
 #include "../../../widgets/gui_test_support.h"
 #include "attendance/onduty/ui/edit_onduty_dialog.h"
+#include "eventlog/report/event_row_click.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/report/ui/next_user_dialog.h"
 #include "eventlog/ui/event_list_ctrl.h"
+#include "eventlog/ui/event_view_context.h"
 #include "platform/profile.h"
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/datectrl.h>
 #include <wx/filename.h>
 
 namespace vigil::test {
@@ -136,6 +140,35 @@ TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
   EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
 }
 
+TEST_F(ReportWindows, DoubleClickOnAUserEventSelectsItsUser) {
+  std::vector<int> shownUsers;
+  EventViewContext context = GetEventViewContext();
+  context.showUser = [&shownUsers](int address) { shownUsers.push_back(address); };
+  SetEventViewContext(context);
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* view = ViewOf(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  // Every event of the day is a card event of user 12.
+  const EventRowTable& rows = view->Rows();
+  ASSERT_GE(rows.Count(), 1u);
+  const std::optional<int> v = EventTextValue(rows.Text(0, 8));
+  ASSERT_TRUE(v && IsUserEventValue(*v));
+  long expected = 0;
+  ASSERT_TRUE(rows.Text(0, 3).ToLong(&expected));
+  wxRect first, last;
+  ASSERT_TRUE(view->List()->GetItemRect(0, first));
+  ASSERT_TRUE(view->List()->GetItemRect(long(rows.Count()) - 1, last));
+  // On the first row, then below the last one, where no row is hit.
+  for (const wxPoint& at : {wxPoint(first.x + 10, first.y + first.height / 2), wxPoint(last.x + 10, last.GetBottom() + 5)}) {
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetPosition(at);
+    click.SetEventObject(view->List());
+    view->List()->ProcessWindowEvent(click);
+  }
+  EXPECT_EQ(shownUsers, std::vector<int>{int(expected)});
+}
+
 TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
   ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
   ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_MULTI_DAY));
@@ -148,10 +181,10 @@ TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
     // Only user 1 now: Alice's events (user 12) leave the list.
     OnEveryDialog confirm([](wxDialog* shown) {
       wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_END), wxTextCtrl)->ChangeValue("1");
+      wxDynamicCast(shown->FindWindow(kViewSelSwitches[0].controlId), wxCheckBox)->SetValue(true);
       wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
       shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
     });
-    AppProfile().WriteProfileInt("Settings", "CardOnly", 1);
     Command(*days, 33026);
   }
   DispatchPending();
@@ -160,6 +193,34 @@ TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
   ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
   EXPECT_EQ(days->Document()->m_state.options.CardEnd, 1);
   EXPECT_LT(days->Rows().Count(), before);
+}
+
+TEST_F(ReportWindows, OptionsShowTheDayAndUsersOfTheirOwnWindow) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* first = ViewOf(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(WaitUntil([first] { return first->m_bFilled == 1; }));
+  // The next day's window writes its own day (and a user range) into the profile.
+  Command(*first, kNextCommand);
+  ASSERT_EQ(Docs().size(), 2u);
+  AppProfile().WriteProfileInt("Settings", "CardStart", 7);
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 9);
+  wxDateTime shownStart;
+  wxString shownFirstUser;
+  {
+    OnEveryDialog look([&shownStart, &shownFirstUser](wxDialog* shown) {
+      shownStart = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)->GetValue();
+      shownFirstUser = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_START), wxTextCtrl)->GetValue();
+      wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
+      shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
+    });
+    Command(*first, 33026);
+  }
+  ASSERT_TRUE(shownStart.IsValid());
+  EXPECT_EQ(shownStart.Format("%Y%m%d"), "20260302");
+  EXPECT_EQ(shownFirstUser, "1");
+  // Confirmed unchanged, the window stays on its own day.
+  EXPECT_EQ(wxFileName(first->Document()->GetFilename()).GetFullName(), "20260302.msg");
 }
 
 }  // namespace
