@@ -280,6 +280,17 @@ TEST_P(CardTextTest, ImportLinesWithAwkwardContent) {
   EXPECT_EQ("Last", LoadU16Field(Read(26).name));
 }
 
+TEST_P(CardTextTest, AUtf16FileKeepsNamesTheAnsiCodePageCannotHold) {
+  const std::u16string text = u"\uFEFFheader\r\n00050 ,00001:00300,Zo\u00EB \u00C6r\u00F8 \u0141\u00F3d\u017A,4321  ,\r\n";
+  WriteFileBytes(Data("utf16.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  const CardTextImportResult result = Import(wxString::FromUTF8(Data("utf16.txt")));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(1, result.usersStored);
+  EXPECT_EQ(wxString::FromUTF8("Zoë Ærø Łódź"), LoadU16Field(Read(50).name));
+  EXPECT_EQ(300, Read(50).tag0);
+  EXPECT_EQ(4321u, Read(50).pinCode);
+}
+
 TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
   // The mode in column 2, and by default in column 14 too, which these lines do not
   // reach: the missing column leaves the value of column 2.
