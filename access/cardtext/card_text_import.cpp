@@ -207,16 +207,18 @@ class Importer {
     wxString line;
     bool handedBack = false;
     if (!m_lines.Next(line, handedBack)) return;  // the header
-    while (result.failure.empty() && m_lines.Next(line, handedBack)) {
+    while (result.failure.empty() && m_noRoom.empty() && m_lines.Next(line, handedBack)) {
       if (!handedBack && line.length() < kMinLineChars) break;
       if (TooLong(line, result)) continue;
       ImportLine(line, result);
     }
-    if (result.failure.empty() && m_lines.ReadError() != 0)
+    if (result.failure.empty() && m_noRoom.empty() && m_lines.ReadError() != 0)
       result.failure = wxString::Format("The file could not be read after line %d: %s", m_lines.Number(),
                                         SystemErrorText(m_lines.ReadError()));
-    if (result.failure.empty()) m_batch.Commit(result.failure);
-    if (!result.failure.empty()) m_batch.Abandon();
+    // Running out of addresses ends the import as the end of the file does: the users
+    // read before are stored.
+    if (result.failure.empty() && m_batch.Commit(result.failure)) result.failure = m_noRoom;
+    else m_batch.Abandon();
     result.usersStored = m_batch.Committed();
   }
 
@@ -250,9 +252,12 @@ class Importer {
       bool found = false;
       wxString error;
       if (!m_search.Find(line.card, address, found, error)) return Fail(result, error);
-      if (address < 0)
-        return Fail(result, wxString::Format("no user has the card and no address from %d on is free",
-                                             m_import.layout.importSearchStart));
+      if (address < 0) {
+        m_noRoom = wxString::Format("Line %d: no user has the card and no address from %d on is free; the "
+                                    "import ended there",
+                                    m_lines.Number(), m_import.layout.importSearchStart);
+        return;
+      }
       if (found) {
         if (const UserRecord* pending = m_batch.Pending(address))
           rec = *pending;
@@ -300,6 +305,7 @@ class Importer {
   LineReader m_lines;
   CardSearch m_search;
   StoreBatch m_batch;
+  wxString m_noRoom;  // set when a line found no address: the import ends before it
 };
 
 }  // namespace

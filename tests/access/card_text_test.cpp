@@ -349,6 +349,25 @@ TEST_P(CardTextTest, ALineWithoutAddressUpdatesItsCardsUserOrTakesAFreeAddress) 
   EXPECT_EQ("No Card Either", LoadU16Field(Read(4).name));  // the address just filled is not free
 }
 
+TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeCard;
+  m_layout.order[1] = kCodeName;
+  m_layout.importSearchStart = kUserCount - 3;  // three free addresses
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00007:00001,First,",
+      "00007:00002,Second,",
+      "00007:00003,Third,",
+      "00007:00004,No Room,",
+      "00007:00005,Never Read,",
+  }));
+  EXPECT_NE(wxNOT_FOUND, result.failure.Find("no address")) << result.failure;
+  EXPECT_EQ(3, result.usersStored);
+  EXPECT_EQ("First", LoadU16Field(Read(kUserCount - 3).name));
+  EXPECT_EQ("Second", LoadU16Field(Read(kUserCount - 2).name));
+  EXPECT_EQ("Third", LoadU16Field(Read(kUserCount - 1).name));
+}
+
 TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {
   const CardTextImportResult result = Import(WriteCardFile({
       "00040 ,00001:00500,First,",
