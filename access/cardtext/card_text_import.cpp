@@ -209,6 +209,8 @@ class Importer {
     if (!m_lines.Next(line, handedBack)) return;  // the header
     while (result.failure.empty() && m_noRoom.empty() && m_lines.Next(line, handedBack)) {
       if (!handedBack && line.length() < kMinLineChars) break;
+      if (OrphanDoorSetLine(line, result)) continue;
+      m_userPassedOver = true;  // until the line is imported
       if (TooLong(line, result)) continue;
       ImportLine(line, result);
     }
@@ -223,6 +225,15 @@ class Importer {
   }
 
  private:
+  // A door-set line that no user line of door group 255 took is never read as a user:
+  // those of a user line passed over go with it, any other is named.
+  bool OrphanDoorSetLine(const wxString& line, CardTextImportResult& result) {
+    wxString trimmed = line;
+    if (!trimmed.Trim(false).StartsWith("#")) return false;
+    if (!m_userPassedOver) PassOver(result, "the door-set line follows no user of door group 255");
+    return true;
+  }
+
   bool TooLong(const wxString& line, CardTextImportResult& result) {
     if (line.length() <= kMaxLineChars) return false;
     PassOver(result, wxString::Format("the line is longer than %u characters", unsigned(kMaxLineChars)));
@@ -267,6 +278,7 @@ class Importer {
     }
     wxString error;
     if (!m_batch.Open(error)) return Fail(result, error);
+    m_userPassedOver = false;
     ApplyCardTextLine(line, rec, m_import.names);
     if (line.doorGroup && rec.doorGroup == 0xFF && !ReadDoorSet(address, result)) return;
     m_search.Stored(address, rec);
@@ -306,6 +318,7 @@ class Importer {
   CardSearch m_search;
   StoreBatch m_batch;
   wxString m_noRoom;  // set when a line found no address: the import ends before it
+  bool m_userPassedOver = false;  // the last user line was not imported
 };
 
 }  // namespace

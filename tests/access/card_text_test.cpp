@@ -291,6 +291,26 @@ TEST_P(CardTextTest, AUtf16FileKeepsNamesTheAnsiCodePageCannotHold) {
   EXPECT_EQ(4321u, Read(50).pinCode);
 }
 
+TEST_P(CardTextTest, DoorSetLinesWithoutTheirUserNeverBecomeUsers) {
+  const CardTextImportResult result = Import(WriteCardFile({
+      "05000 ,00001:00239,Beyond,0000  ,Dep_00,255   ,01    ,",  // passed over with its door set
+      "#000,1=3,2=5,",
+      "#001,",
+      "00027 ,00001:00250,Plain,1111  ,Dep_00,003   ,01    ,",
+      "#000,4=1,",                                               // no user of door group 255 before it
+      "00028 ,00001:00251,Next,2222  ,",
+  }));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(2, result.usersStored);
+  std::vector<int> lines;
+  for (const auto& problem : result.passedOver) lines.push_back(problem.line);
+  EXPECT_EQ((std::vector<int>{2, 6}), lines);
+  EXPECT_EQ("Plain", LoadU16Field(Read(27).name));
+  EXPECT_EQ("Next", LoadU16Field(Read(28).name));
+  for (int address = 0; address < 5; ++address)
+    EXPECT_EQ("", LoadU16Field(Read(address).name)) << "a door-set line stored as the user at " << address;
+}
+
 TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
   // The mode in column 2, and by default in column 14 too, which these lines do not
   // reach: the missing column leaves the value of column 2.
