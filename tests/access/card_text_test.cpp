@@ -388,6 +388,29 @@ TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {
   EXPECT_EQ("Third", LoadU16Field(Read(kUserCount - 1).name));
 }
 
+// A batch the database refuses leaves nothing of itself behind: neither the users it
+// updated nor the door-group set stored with one of them.
+TEST_P(CardTextTest, ARefusedBatchStoresNoneOfItsUsersNorTheirDoorSets) {
+  if (!SqlMode()) GTEST_SKIP() << "a file store takes every user";
+  UserRecord old{};
+  StoreU16Field(old.name, "Old Name");
+  Write(60, old);
+  // The second user's name holds a character outside the basic plane, which the
+  // database's text columns refuse.
+  const std::u16string text =
+      u"\uFEFFheader\r\n"
+      u"00060 ,00001:00600,New Name,0000  ,Dep_00,255   ,01    ,\r\n"
+      u"#000,1=3,\r\n"
+      u"00061 ,00001:00601,Smile \U0001F600,0000  ,\r\n";
+  WriteFileBytes(Data("refused.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  const CardTextImportResult result = Import(wxString::FromUTF8(Data("refused.txt")));
+  EXPECT_FALSE(result.failure.empty());
+  EXPECT_EQ(0, result.usersStored);
+  EXPECT_EQ("Old Name", LoadU16Field(Read(60).name));
+  m_store.GetUserDoorGroupSet(Conn(), 61);  // the set of 60 is read anew from the database
+  EXPECT_EQ(0, m_store.GetUserDoorGroupSet(Conn(), 60)->doorBits[0]);
+}
+
 TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {
   const CardTextImportResult result = Import(WriteCardFile({
       "00040 ,00001:00500,First,",
