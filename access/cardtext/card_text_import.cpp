@@ -228,8 +228,7 @@ class Importer {
   // A door-set line that no user line of door group 255 took is never read as a user:
   // those of a user line passed over go with it, any other is named.
   bool OrphanDoorSetLine(const wxString& line, CardTextImportResult& result) {
-    wxString trimmed = line;
-    if (!trimmed.Trim(false).StartsWith("#")) return false;
+    if (!IsDoorSetLine(line)) return false;
     if (!m_userPassedOver) PassOver(result, "the door-set line follows no user of door group 255");
     return true;
   }

@@ -309,6 +309,15 @@ TEST_P(CardTextTest, DoorSetLinesWithoutTheirUserNeverBecomeUsers) {
   EXPECT_EQ("Next", LoadU16Field(Read(28).name));
   for (int address = 0; address < 5; ++address)
     EXPECT_EQ("", LoadU16Field(Read(address).name)) << "a door-set line stored as the user at " << address;
+
+  // A user line that merely begins with '#' is a user.
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeName;
+  m_layout.order[1] = kCodeAddress;
+  const CardTextImportResult named = Import(WriteCardFile({"#1 Fan, 00029 ,"}));
+  ASSERT_TRUE(named.failure.empty()) << named.failure;
+  EXPECT_TRUE(named.passedOver.empty());
+  EXPECT_EQ("#1 Fan", LoadU16Field(Read(29).name));
 }
 
 TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
