@@ -90,12 +90,15 @@ class KeptQueryRun : public BlockCells {
   ZKeptQuery* m_query;
 };
 
-// Auto-commit off for its lifetime; rolled back unless Commit was called.
+// Auto-commit off for its lifetime; rolled back unless Commit was called. Opened while
+// the connection is in a transaction already, it joins that one: its statements are
+// committed or rolled back with the outer transaction, whose owner decides.
 class Transaction {
  public:
-  explicit Transaction(ZOdbcConnection& conn) : m_conn(conn), m_open(conn.BeginTransaction() != 0) {}
+  explicit Transaction(ZOdbcConnection& conn)
+      : m_conn(conn), m_joined(conn.InTransaction()), m_open(m_joined || conn.BeginTransaction() != 0) {}
   ~Transaction() {
-    if (m_open) m_conn.Rollback();
+    if (m_open && !m_joined) m_conn.Rollback();
   }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -108,11 +111,12 @@ class Transaction {
   int Commit() {
     if (!m_open) return 0;
     m_open = false;
-    return m_conn.Commit();
+    return m_joined ? 1 : m_conn.Commit();
   }
 
  private:
   ZOdbcConnection& m_conn;
+  bool m_joined;  // part of a transaction the connection was in already
   bool m_open;
 };
 

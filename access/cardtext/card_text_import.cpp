@@ -207,20 +207,32 @@ class Importer {
     wxString line;
     bool handedBack = false;
     if (!m_lines.Next(line, handedBack)) return;  // the header
-    while (result.failure.empty() && m_lines.Next(line, handedBack)) {
+    while (result.failure.empty() && m_noRoom.empty() && m_lines.Next(line, handedBack)) {
       if (!handedBack && line.length() < kMinLineChars) break;
+      if (OrphanDoorSetLine(line, result)) continue;
+      m_userPassedOver = true;  // until the line is imported
       if (TooLong(line, result)) continue;
       ImportLine(line, result);
     }
-    if (result.failure.empty() && m_lines.ReadError() != 0)
+    if (result.failure.empty() && m_noRoom.empty() && m_lines.ReadError() != 0)
       result.failure = wxString::Format("The file could not be read after line %d: %s", m_lines.Number(),
                                         SystemErrorText(m_lines.ReadError()));
-    if (result.failure.empty()) m_batch.Commit(result.failure);
-    if (!result.failure.empty()) m_batch.Abandon();
+    // Running out of addresses ends the import as the end of the file does: the users
+    // read before are stored.
+    if (result.failure.empty() && m_batch.Commit(result.failure)) result.failure = m_noRoom;
+    else m_batch.Abandon();
     result.usersStored = m_batch.Committed();
   }
 
  private:
+  // A door-set line that no user line of door group 255 took is never read as a user:
+  // those of a user line passed over go with it, any other is named.
+  bool OrphanDoorSetLine(const wxString& line, CardTextImportResult& result) {
+    if (!IsDoorSetLine(line)) return false;
+    if (!m_userPassedOver) PassOver(result, "the door-set line follows no user of door group 255");
+    return true;
+  }
+
   bool TooLong(const wxString& line, CardTextImportResult& result) {
     if (line.length() <= kMaxLineChars) return false;
     PassOver(result, wxString::Format("the line is longer than %u characters", unsigned(kMaxLineChars)));
@@ -250,9 +262,12 @@ class Importer {
       bool found = false;
       wxString error;
       if (!m_search.Find(line.card, address, found, error)) return Fail(result, error);
-      if (address < 0)
-        return Fail(result, wxString::Format("no user has the card and no address from %d on is free",
-                                             m_import.layout.importSearchStart));
+      if (address < 0) {
+        m_noRoom = wxString::Format("Line %d: no user has the card and no address from %d on is free; the "
+                                    "import ended there",
+                                    m_lines.Number(), m_import.layout.importSearchStart);
+        return;
+      }
       if (found) {
         if (const UserRecord* pending = m_batch.Pending(address))
           rec = *pending;
@@ -262,6 +277,7 @@ class Importer {
     }
     wxString error;
     if (!m_batch.Open(error)) return Fail(result, error);
+    m_userPassedOver = false;
     ApplyCardTextLine(line, rec, m_import.names);
     if (line.doorGroup && rec.doorGroup == 0xFF && !ReadDoorSet(address, result)) return;
     m_search.Stored(address, rec);
@@ -300,6 +316,8 @@ class Importer {
   LineReader m_lines;
   CardSearch m_search;
   StoreBatch m_batch;
+  wxString m_noRoom;  // set when a line found no address: the import ends before it
+  bool m_userPassedOver = false;  // the last user line was not imported
 };
 
 }  // namespace

@@ -61,6 +61,15 @@ std::vector<wxString> FormatDoorSetLines(const UserDoorGroupSet& set) {
   return lines;
 }
 
+bool IsDoorSetLine(const wxString& text) {
+  wxString line = text;
+  line.Trim(true).Trim(false);
+  if (!line.StartsWith("#")) return false;
+  size_t end = 1;
+  while (end < line.length() && line[end] >= '0' && line[end] <= '9') ++end;
+  return end > 1 && (end == line.length() || line[end] == ',');
+}
+
 int ReadDoorSetLine(const wxString& text, UserDoorGroupSet& set, wxString& problem) {
   problem.clear();
   const std::wstring line = text.ToStdWstring();

@@ -15,6 +15,10 @@ constexpr int kDoorSetEntriesPerLine = 32;
 // Sixteen lines or more: each area gives at least its bare "#%03d," line.
 std::vector<wxString> FormatDoorSetLines(const UserDoorGroupSet& set);
 
+// Whether `line` has the form of a door-set line: '#' and the area's digits, then a
+// comma or the end (blanks around it allowed).
+bool IsDoorSetLine(const wxString& line);
+
 // Reads one trimmed line that begins with '#': the area, then door and zone numbers in
 // pairs separated by anything that is neither a letter nor a digit, each pair allowing
 // the door with that zone. A line whose area is beyond 15, or that holds a word that is

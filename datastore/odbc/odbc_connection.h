@@ -120,6 +120,7 @@ class ZOdbcConnection {
   int BeginTransaction();
   int Commit();
   int Rollback();
+  bool InTransaction() const { return m_bInTransaction; }
 
   // Rebuilds m_strLastError from the diagnostic records of the statement (or, without
   // one, of the connection, or without that of the environment).

@@ -280,6 +280,46 @@ TEST_P(CardTextTest, ImportLinesWithAwkwardContent) {
   EXPECT_EQ("Last", LoadU16Field(Read(26).name));
 }
 
+TEST_P(CardTextTest, AUtf16FileKeepsNamesTheAnsiCodePageCannotHold) {
+  const std::u16string text = u"\uFEFFheader\r\n00050 ,00001:00300,Zo\u00EB \u00C6r\u00F8 \u0141\u00F3d\u017A,4321  ,\r\n";
+  WriteFileBytes(Data("utf16.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  const CardTextImportResult result = Import(wxString::FromUTF8(Data("utf16.txt")));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(1, result.usersStored);
+  EXPECT_EQ(wxString::FromUTF8("Zoë Ærø Łódź"), LoadU16Field(Read(50).name));
+  EXPECT_EQ(300, Read(50).tag0);
+  EXPECT_EQ(4321u, Read(50).pinCode);
+}
+
+TEST_P(CardTextTest, DoorSetLinesWithoutTheirUserNeverBecomeUsers) {
+  const CardTextImportResult result = Import(WriteCardFile({
+      "05000 ,00001:00239,Beyond,0000  ,Dep_00,255   ,01    ,",  // passed over with its door set
+      "#000,1=3,2=5,",
+      "#001,",
+      "00027 ,00001:00250,Plain,1111  ,Dep_00,003   ,01    ,",
+      "#000,4=1,",                                               // no user of door group 255 before it
+      "00028 ,00001:00251,Next,2222  ,",
+  }));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(2, result.usersStored);
+  std::vector<int> lines;
+  for (const auto& problem : result.passedOver) lines.push_back(problem.line);
+  EXPECT_EQ((std::vector<int>{2, 6}), lines);
+  EXPECT_EQ("Plain", LoadU16Field(Read(27).name));
+  EXPECT_EQ("Next", LoadU16Field(Read(28).name));
+  for (int address = 0; address < 5; ++address)
+    EXPECT_EQ("", LoadU16Field(Read(address).name)) << "a door-set line stored as the user at " << address;
+
+  // A user line that merely begins with '#' is a user.
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeName;
+  m_layout.order[1] = kCodeAddress;
+  const CardTextImportResult named = Import(WriteCardFile({"#1 Fan, 00029 ,"}));
+  ASSERT_TRUE(named.failure.empty()) << named.failure;
+  EXPECT_TRUE(named.passedOver.empty());
+  EXPECT_EQ("#1 Fan", LoadU16Field(Read(29).name));
+}
+
 TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
   // The mode in column 2, and by default in column 14 too, which these lines do not
   // reach: the missing column leaves the value of column 2.
@@ -336,6 +376,48 @@ TEST_P(CardTextTest, ALineWithoutAddressUpdatesItsCardsUserOrTakesAFreeAddress) 
   EXPECT_EQ("New One", LoadU16Field(Read(0 + 2).name));
   EXPECT_EQ("No Card", LoadU16Field(Read(3).name));
   EXPECT_EQ("No Card Either", LoadU16Field(Read(4).name));  // the address just filled is not free
+}
+
+TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeCard;
+  m_layout.order[1] = kCodeName;
+  m_layout.importSearchStart = kUserCount - 3;  // three free addresses
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00007:00001,First,",
+      "00007:00002,Second,",
+      "00007:00003,Third,",
+      "00007:00004,No Room,",
+      "00007:00005,Never Read,",
+  }));
+  EXPECT_NE(wxNOT_FOUND, result.failure.Find("no address")) << result.failure;
+  EXPECT_EQ(3, result.usersStored);
+  EXPECT_EQ("First", LoadU16Field(Read(kUserCount - 3).name));
+  EXPECT_EQ("Second", LoadU16Field(Read(kUserCount - 2).name));
+  EXPECT_EQ("Third", LoadU16Field(Read(kUserCount - 1).name));
+}
+
+// A batch the database refuses leaves nothing of itself behind: neither the users it
+// updated nor the door-group set stored with one of them.
+TEST_P(CardTextTest, ARefusedBatchStoresNoneOfItsUsersNorTheirDoorSets) {
+  if (!SqlMode()) GTEST_SKIP() << "a file store takes every user";
+  UserRecord old{};
+  StoreU16Field(old.name, "Old Name");
+  Write(60, old);
+  // The second user's name holds a character outside the basic plane, which the
+  // database's text columns refuse.
+  const std::u16string text =
+      u"\uFEFFheader\r\n"
+      u"00060 ,00001:00600,New Name,0000  ,Dep_00,255   ,01    ,\r\n"
+      u"#000,1=3,\r\n"
+      u"00061 ,00001:00601,Smile \U0001F600,0000  ,\r\n";
+  WriteFileBytes(Data("refused.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  const CardTextImportResult result = Import(wxString::FromUTF8(Data("refused.txt")));
+  EXPECT_FALSE(result.failure.empty());
+  EXPECT_EQ(0, result.usersStored);
+  EXPECT_EQ("Old Name", LoadU16Field(Read(60).name));
+  m_store.GetUserDoorGroupSet(Conn(), 61);  // the set of 60 is read anew from the database
+  EXPECT_EQ(0, m_store.GetUserDoorGroupSet(Conn(), 60)->doorBits[0]);
 }
 
 TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {

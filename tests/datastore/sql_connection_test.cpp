@@ -3,6 +3,7 @@
 // and transactions.
 #include "datastore/schema/db_dialect.h"
 #include "datastore/odbc/odbc_connection.h"
+#include "datastore/record_sql.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 
@@ -258,6 +259,33 @@ TEST_F(SqlStatements, RollbackDiscardsAndCommitKeeps) {
   ASSERT_EQ(conn.ExecuteSql("UPDATE t SET name = 'kept' WHERE id = 1;"), 1);
   ASSERT_EQ(conn.Commit(), 1);
   EXPECT_EQ(db.Rows("SELECT name FROM t WHERE id = 1;").at(0).at(0), "kept");
+}
+
+TEST_F(SqlStatements, ATransactionOpenedInsideAnotherJoinsIt) {
+  ZOdbcConnection& conn = db.Conn();
+  db.Exec("INSERT INTO t VALUES (1, 'old');");
+  ASSERT_EQ(conn.BeginTransaction(), 1);
+  {
+    Transaction inner(conn);
+    ASSERT_TRUE(inner.Started());
+    ASSERT_EQ(conn.ExecuteSql("UPDATE t SET name = 'inner' WHERE id = 1;"), 1);
+    EXPECT_EQ(inner.Commit(), 1);
+  }
+  EXPECT_TRUE(conn.InTransaction());
+  ASSERT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (2, 'outer');"), 1);
+  ASSERT_EQ(conn.Rollback(), 1);
+  EXPECT_EQ(Scalar(conn, "SELECT name FROM t WHERE id = 1;"), "old");
+  EXPECT_EQ(Scalar(conn, "SELECT COUNT(*) FROM t;"), "1");
+
+  // On its own it commits.
+  {
+    Transaction alone(conn);
+    ASSERT_TRUE(alone.Started());
+    ASSERT_EQ(conn.ExecuteSql("UPDATE t SET name = 'alone' WHERE id = 1;"), 1);
+    EXPECT_EQ(alone.Commit(), 1);
+  }
+  EXPECT_FALSE(conn.InTransaction());
+  EXPECT_EQ(Scalar(conn, "SELECT name FROM t WHERE id = 1;"), "alone");
 }
 
 TEST(SqlLogin, PasswordWithConnectionStringCharactersLogsIn) {

@@ -84,6 +84,13 @@ TEST_F(UserNameDownloadTest, AFamily22QueryFailureNamesTheStatusThatCame) {
   ASSERT_EQ(1u, prompts.texts.size());
   EXPECT_EQ("Download User(00007:(Code:05)) alias failed, please update f/w to 3.4 or later !", prompts.texts[0]);
   EXPECT_TRUE(Bodies(32, 0x2B).empty());
+
+  // No reply at all: the code shown is FF, not a status that never came.
+  EXPECT_EQ("OK", sim->Control("NODESTATUS 0 32 -1"));
+  EXPECT_EQ("OK", sim->Control("SILENT 0 32 1"));
+  EXPECT_FALSE(Send(32, rec));
+  ASSERT_EQ(2u, prompts.texts.size());
+  EXPECT_EQ("Download User(00007:(Code:ff)) alias failed, please update f/w to 3.4 or later !", prompts.texts[1]);
 }
 
 TEST_F(UserNameDownloadTest, NamesAndDatesAloneStoreTheUserAndReachOnlyFamiliesThatKeepThem) {

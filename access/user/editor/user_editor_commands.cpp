@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +50,18 @@ bool MatchesSearch(const UserRecord& user, const DepartmentNames& departments, b
   for (const wxString& field : fields)
     if (ContainsText(field, lowerText)) return true;
   return false;
+}
+
+// The number a search text begins with (after blanks and a sign): "12th" searches the
+// card numbers 12 besides the text. A 32-bit card number is found by its own number.
+bool LeadingNumber(const wxString& text, long& number) {
+  const std::string narrow = text.utf8_string();
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(narrow.c_str(), &end, 10);
+  if (end == narrow.c_str() || errno == ERANGE || value < INT32_MIN || value > UINT32_MAX) return false;
+  number = long(value);
+  return true;
 }
 
 bool SameNamePrefix(const UserRecord& user, const UserRecord& current) {
@@ -143,7 +157,7 @@ std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, i
   const wxString searched = text.Left(79);
   if (searched.empty()) return {};
   long number = 0;
-  const bool numberTest = searched.ToLong(&number);
+  const bool numberTest = LeadingNumber(searched, number);
   const wxString lower = searched.Lower();
   return CollectUsers(store, conn, 0, count - 1, failed, [&](const UserRecord& user) {
     return MatchesSearch(user, departments, numberTest, number, lower);

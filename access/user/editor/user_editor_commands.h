@@ -25,8 +25,8 @@ struct UserFieldGroups {
   bool contact = false;      // e-mail, telephones, postal address
 };
 
-// The users from 0 to `count` - 1 that match `text`: a number equal to the card's code,
-// site or 32-bit number, or the text (any case) in a text field, the first-level
+// The users from 0 to `count` - 1 that match `text`: the number the text begins with
+// equal to the card's code, site or 32-bit number, or the text (any case) in a text field, the first-level
 // department name or a date "yyyy/mm/dd". Addresses in order; -1 in `failed` when the
 // users could not be read (reported).
 std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count,

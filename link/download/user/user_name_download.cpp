@@ -29,10 +29,10 @@ bool SendFamily22(ControllerCommandSender& sender, uint8_t area, uint8_t node, u
   query.extended = true;
   query.prompt = false;
   while (!sender.Send(area, ExtendedQueryFrame(node), query)) {
-    // The status byte of the last reply; 0 when no reply came.
+    // The status byte of the last reply; FF when no reply came.
+    const uint8_t status = sender.ReplyLength() > 3 ? sender.ReplyByte(3) : 0xFF;
     const wxString text = wxString::Format(
-        "Download User(%05u:(Code:%02x)) alias failed, please update f/w to 3.4 or later !", address,
-        sender.ReplyByte(3));
+        "Download User(%05u:(Code:%02x)) alias failed, please update f/w to 3.4 or later !", address, status);
     if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return false;
   }
   const uint8_t model = sender.ReplyByte(16);

@@ -54,6 +54,10 @@ TEST_P(UserCommandsTest, SearchFindsCardNumbersTextsAndDates) {
   EXPECT_EQ(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), "77", failed),
             (std::vector<int>{3, 4, 5, 6, 7, 8}));
   EXPECT_FALSE(failed);
+  // A text that begins with a number searches that card number too.
+  EXPECT_EQ(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), " 77th", failed),
+            (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), "th77", failed), std::vector<int>{});
   EXPECT_EQ(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), "CAROL", failed),
             (std::vector<int>{6, 9}));
   EXPECT_TRUE(SearchUsers(m_store, Conn(), kUsers, editor->DepartmentList(), "", failed).empty());
