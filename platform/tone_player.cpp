@@ -33,6 +33,26 @@ std::string What(bool message) {
                  : std::string("no sound output played a tone");
 }
 
+// The sound library's context of the whole program, made at the first sound and never
+// destroyed: destroying it unloads the sound backend as soon as its playing threads say
+// they are done, while they are still returning through its code (a crash, most often
+// at the program's end). Null with `rc` when the library cannot start; it is tried again
+// at the next sound.
+ca_context* ProgramSoundContext(int& rc) {
+  static std::mutex mutex;
+  static ca_context* context = nullptr;
+  std::lock_guard lock(mutex);
+  rc = CA_SUCCESS;
+  if (!context && (rc = ca_context_create(&context)) != CA_SUCCESS) context = nullptr;
+  return context;
+}
+
+// The sounds being played, by their program-wide id, and who waits for each: the
+// sound server's thread reports an end only to a player that still waits for it.
+std::mutex g_playingMutex;
+std::map<uint32_t, TonePlayer*> g_playing;
+uint32_t g_lastId = 0;
+
 std::chrono::milliseconds Length(const std::vector<Tone>& tones) {
   return std::chrono::milliseconds(std::accumulate(
       tones.begin(), tones.end(), 0L, [](long sum, const Tone& t) { return sum + std::max(t.ms, 0); }));
@@ -91,7 +111,6 @@ void TonePlayer::Run(std::stop_token stop) {
     }
     m_idle.notify_all();
   }
-  if (m_context) ca_context_destroy(m_context);  // waits for the sound server's threads
   if (!m_folder.empty()) {
     std::error_code ignored;  // a temporary folder left behind harms nothing
     std::filesystem::remove_all(m_folder, ignored);
@@ -99,18 +118,15 @@ void TonePlayer::Run(std::stop_token stop) {
 }
 
 std::string TonePlayer::Sound(const Request& request, std::stop_token stop) {
-  if (!m_context) {
-    if (const int rc = ca_context_create(&m_context); rc != CA_SUCCESS) {
-      m_context = nullptr;
-      return CanberraError("the sound library cannot start", rc);
-    }
-  }
+  int rc = CA_SUCCESS;
+  ca_context* context = ProgramSoundContext(rc);
+  if (!context) return CanberraError("the sound library cannot start", rc);
   std::string failure;
   const std::string file = request.message ? std::string() : WaveFileFor(request.tones, failure);
   if (!failure.empty()) return failure;
 
   ca_proplist* props = nullptr;
-  if (const int rc = ca_proplist_create(&props); rc != CA_SUCCESS) {
+  if (rc = ca_proplist_create(&props); rc != CA_SUCCESS) {
     return CanberraError("the sound library cannot describe a sound", rc);
   }
   if (request.message) {
@@ -119,35 +135,48 @@ std::string TonePlayer::Sound(const Request& request, std::stop_token stop) {
     ca_proplist_sets(props, CA_PROP_MEDIA_FILENAME, file.c_str());
     ca_proplist_sets(props, CA_PROP_CANBERRA_CACHE_CONTROL, "never");
   }
-  const uint32_t id = ++m_lastId;
+  uint32_t id = 0;
   {
+    std::lock_guard playing(g_playingMutex);
+    id = ++g_lastId;
+    g_playing[id] = this;
     std::lock_guard lock(m_endMutex);
     m_playingId = id;
     m_finished = false;
   }
-  const int rc = ca_context_play_full(m_context, id, props, &TonePlayer::OnFinished, this);
+  rc = ca_context_play_full(context, id, props, &TonePlayer::OnFinished, nullptr);
   ca_proplist_destroy(props);
-  if (rc != CA_SUCCESS) return CanberraError(What(request.message), rc);
-
-  std::unique_lock lock(m_endMutex);
-  if (!m_ended.wait_for(lock, stop, Length(request.tones) + kEndGrace, [this] { return m_finished; })) {
-    lock.unlock();
-    ca_context_cancel(m_context, id);
-    return stop.stop_requested() ? std::string() : What(request.message) + ": it did not end";
+  if (rc == CA_SUCCESS) {
+    std::unique_lock lock(m_endMutex);
+    if (!m_ended.wait_for(lock, stop, Length(request.tones) + kEndGrace, [this] { return m_finished; })) {
+      lock.unlock();
+      ca_context_cancel(context, id);
+      failure = stop.stop_requested() ? std::string() : What(request.message) + ": it did not end";
+    } else if (m_finishCode != CA_SUCCESS && m_finishCode != CA_ERROR_CANCELED) {
+      failure = CanberraError(What(request.message), m_finishCode);
+    }
+  } else {
+    failure = CanberraError(What(request.message), rc);
   }
-  if (m_finishCode == CA_SUCCESS || m_finishCode == CA_ERROR_CANCELED) return {};
-  return CanberraError(What(request.message), m_finishCode);
+  // From here on a late end of this sound finds no one waiting for it.
+  std::lock_guard playing(g_playingMutex);
+  g_playing.erase(id);
+  return failure;
 }
 
-void TonePlayer::OnFinished(ca_context*, uint32_t id, int code, void* player) {
-  auto* self = static_cast<TonePlayer*>(player);
+void TonePlayer::OnFinished(ca_context*, uint32_t id, int code, void*) {
+  std::lock_guard playing(g_playingMutex);
+  if (const auto it = g_playing.find(id); it != g_playing.end()) it->second->Finished(id, code);
+}
+
+void TonePlayer::Finished(uint32_t id, int code) {
   {
-    std::lock_guard lock(self->m_endMutex);
-    if (id != self->m_playingId) return;  // a sound given up on earlier
-    self->m_finished = true;
-    self->m_finishCode = code;
+    std::lock_guard lock(m_endMutex);
+    if (id != m_playingId) return;
+    m_finished = true;
+    m_finishCode = code;
   }
-  self->m_ended.notify_all();
+  m_ended.notify_all();
 }
 
 std::string TonePlayer::WaveFileFor(const std::vector<Tone>& tones, std::string& failure) {

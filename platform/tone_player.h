@@ -59,7 +59,9 @@ class TonePlayer : public BeepSink {
   // The WAVE file of `tones`, written at its first use; empty with `failure` set when it
   // cannot be written.
   std::string WaveFileFor(const std::vector<Tone>& tones, std::string& failure);
-  static void OnFinished(ca_context* context, uint32_t id, int code, void* player);
+  // Called by the sound server's thread when sound `id` ended.
+  static void OnFinished(ca_context* context, uint32_t id, int code, void* unused);
+  void Finished(uint32_t id, int code);
 
   Report m_report;
   // Player thread only.
@@ -72,11 +74,9 @@ class TonePlayer : public BeepSink {
   std::deque<Request> m_waiting;
   bool m_busy = false;
 
-  // The player thread's sound server state.
-  ca_context* m_context = nullptr;
+  // The player thread's tone files.
   std::string m_folder;  // empty until the first tone file
   std::map<std::vector<int>, std::string> m_files;
-  uint32_t m_lastId = 0;
 
   // The end of the sound being played, reported by the sound server's thread.
   std::mutex m_endMutex;
