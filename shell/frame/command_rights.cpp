@@ -7,9 +7,9 @@ namespace vigil {
 
 namespace {
 
-using Kind = CommandRule::Kind;
+using Kind = CommandRightsRule::Kind;
 
-constexpr CommandRule kRules[] = {
+constexpr CommandRightsRule kRules[] = {
     {ID_SET_CARD_EDIT, Kind::kBitAndLevel, 0, 0},
     {ID_SET_TIME_ZONE, Kind::kBitAndLevel, 0, 8},
     {ID_SET_PROJECT, Kind::kBitOnly, 4, 0},
@@ -56,15 +56,15 @@ constexpr CommandRule kRules[] = {
 
 }  // namespace
 
-const CommandRule* FindCommandRule(int command) {
-  for (const CommandRule& rule : kRules)
+const CommandRightsRule* FindCommandRule(int command) {
+  for (const CommandRightsRule& rule : kRules)
     if (rule.command == command) return &rule;
   return nullptr;
 }
 
 bool IsCommandEnabled(int command, const CLogin& login, const uint8_t* accessLevels, int dbMode,
                       bool documentActive) {
-  const CommandRule* rule = FindCommandRule(command);
+  const CommandRightsRule* rule = FindCommandRule(command);
   if (!rule) return true;
   switch (rule->kind) {
     case Kind::kBitAndLevel: return login.IsAllowed(rule->bit, rule->accessByte, accessLevels);

@@ -14,7 +14,7 @@ namespace vigil {
 
 class CLogin;
 
-struct CommandRule {
+struct CommandRightsRule {
   enum class Kind { kBitAndLevel, kBitOnly, kAlways, kNever, kDatabaseModeOnly, kLoggedOutOnly,
                     kDocumentWindow, kDecidedByItsView };
   int command;
@@ -24,7 +24,7 @@ struct CommandRule {
 };
 
 // The rule of a command; nullptr for commands without one.
-const CommandRule* FindCommandRule(int command);
+const CommandRightsRule* FindCommandRule(int command);
 
 // Whether `command` is enabled: commands without a rule are enabled; printing only while
 // a document window is active (`documentActive`); a command that its view decides never.

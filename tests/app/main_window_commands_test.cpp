@@ -118,9 +118,9 @@ std::vector<int> AllBarCommands(CMainFrame& frame) {
 
 // A command that a document window runs (printing) or that its view decides.
 bool IsDocumentWindowCommand(int id) {
-  const CommandRule* rule = FindCommandRule(id);
-  return rule && (rule->kind == CommandRule::Kind::kDocumentWindow ||
-                  rule->kind == CommandRule::Kind::kDecidedByItsView);
+  const CommandRightsRule* rule = FindCommandRule(id);
+  return rule && (rule->kind == CommandRightsRule::Kind::kDocumentWindow ||
+                  rule->kind == CommandRightsRule::Kind::kDecidedByItsView);
 }
 
 // Whether the main window's bars show `command` enabled: the update goes to the frame,
