@@ -1,7 +1,6 @@
 #include "access/cardtext/card_text_layout.h"
 
 #include "platform/profile.h"
-#include "shell/settings/card_text_format.h"
 
 namespace vigil {
 
@@ -47,8 +46,7 @@ bool CardTextLayout::LinesCarry(int code) const {
 CardTextLayout LoadCardTextLayout(const Profile& profile) {
   CardTextLayout layout;
   for (int position = 0; position < kCardTextOrderKeys; ++position)
-    layout.order[position] =
-        profile.GetProfileInt(kSection, Numbered("CARD_TEXT_ORDER", position + 1), DefaultCardTextField(position));
+    layout.order[position] = profile.GetProfileInt(kSection, Numbered("CARD_TEXT_ORDER", position + 1), position);
   for (int code = 0; code < kCardTextCodes; ++code)
     if (code != kCodeNone)
       layout.titles[code] = profile.GetProfileString(kSection, Numbered("CARD_TEXT_TITLE", code + 1),

@@ -3,8 +3,8 @@
 // section "Settings": the column code of each position, the header titles, the
 // separator, the address range of an export of all users, where the import looks for
 // a free address, whether each imported user is downloaded, and the export's filters.
-// Unset keys take the defaults of the export and import; the column codes of unset
-// positions are those of the card text format dialog.
+// Unset keys take the defaults of the export and import (position k holds code k - 1):
+// files written before the format was ever set keep their columns.
 #include <wx/string.h>
 
 namespace vigil {

@@ -8,7 +8,6 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-#include "shell/settings/card_text_format.h"
 
 #include <json/json.h>
 
@@ -231,13 +230,11 @@ TEST_P(CardTextTest, DefaultLayoutWritesSeventeenTitlesAndSixteenValuesWithDoorS
   EXPECT_EQ(16, std::count(lines[0].begin(), lines[0].end(), ','));  // 17 titles
   EXPECT_EQ(0u, lines[0].find("Serial #,Card #     ,Name"));
   EXPECT_NE(std::string::npos, lines[0].find("TEL#2"));
-  // Column 14 holds the access mode, as the card text format dialog shows it; the
-  // alias is in no default column.
+  // Position k holds code k - 1 where no format was set: column 14 the alias, and the
+  // access mode (code 22) in no default column.
   for (int position = 0; position < kCardTextOrderKeys; ++position)
-    EXPECT_EQ(m_layout.order[position], DefaultCardTextField(position)) << position;
-  EXPECT_EQ(m_layout.order[13], kCodeMode);
-  EXPECT_NE(std::string::npos, lines[0].find(",Mode"));
-  EXPECT_EQ(std::string::npos, lines[0].find("Alias"));
+    EXPECT_EQ(m_layout.order[position], position) << position;
+  EXPECT_EQ(std::string::npos, lines[0].find(",Mode"));
   EXPECT_EQ(0u, lines[1].find("00012 ,00003:01003,Smith_ John_"));  // no separator inside a value
   EXPECT_EQ(16, std::count(lines[1].begin(), lines[1].end(), ','));  // each value ends in one
   EXPECT_EQ("#000,1=3,2=5,", lines[2]);
@@ -321,9 +318,10 @@ TEST_P(CardTextTest, DoorSetLinesWithoutTheirUserNeverBecomeUsers) {
 }
 
 TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
-  // The mode in column 2, and by default in column 14 too, which these lines do not
-  // reach: the missing column leaves the value of column 2.
+  // The mode in column 2, and in column 14 too, which these lines do not reach: the
+  // missing column leaves the value of column 2.
   m_layout.order[1] = kCodeMode;
+  m_layout.order[13] = kCodeMode;
   m_layout.order[2] = kCodeEndDate;
   m_layout.order[3] = kCodeBirthday;
   m_layout.order[4] = kCodeBeginDate;
