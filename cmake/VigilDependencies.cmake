@@ -29,6 +29,8 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+# Canonical composition of text before it is written to a legacy code page.
+find_package(ICU REQUIRED COMPONENTS uc)
 
 # OpenCV's split Debian packages ship no CMake or pkg-config files.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)

@@ -1,7 +1,10 @@
 #include "platform/codepage.h"
 
 #include <iconv.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -98,6 +101,19 @@ std::optional<std::string> IconvAll(const char* to, const char* from, std::strin
 
 }  // namespace
 
+std::u16string ComposeCharacters(std::u16string_view text) {
+  // Combining marks start at U+0300: text below that has nothing to compose.
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x300; }))
+    return std::u16string(text);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return std::u16string(text);  // no ICU data: the text as it is
+  const icu::UnicodeString source(false, text.data(), static_cast<int32_t>(text.size()));
+  const icu::UnicodeString composed = nfc->normalize(source, status);
+  if (U_FAILURE(status)) return std::u16string(text);
+  return std::u16string(composed.getBuffer(), static_cast<size_t>(composed.length()));
+}
+
 void SetAnsiCodePage(const std::string& iconvName) {
   std::lock_guard<std::mutex> lock(g_codePageMutex);
   g_ansiCodePage = iconvName;
@@ -163,8 +179,12 @@ std::optional<std::u16string> DecodeCodePage(const std::string& iconvName, std::
 
 std::optional<std::string> EncodeCodePage(const std::string& iconvName, std::u16string_view text,
                                           char replacement) {
+  // A letter followed by combining marks becomes the one precomposed character that
+  // legacy code pages hold, where there is one: an "e" followed by U+0301 is written
+  // as U+00E9.
+  const std::u16string composed = ComposeCharacters(text);
   std::string le;
-  AppendUtf16Le(le, text);
+  AppendUtf16Le(le, composed);
   return IconvAll(iconvName.c_str(), "UTF-16LE", le, std::string_view(&replacement, 1), 2);
 }
 

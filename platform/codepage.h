@@ -21,9 +21,13 @@ std::string Utf8FromUtf16(std::u16string_view utf16);
 std::u16string Utf16FromAnsi(std::string_view ansi);
 std::string AnsiFromUtf16(std::u16string_view utf16);
 
+// `text` with each letter and its following combining marks composed into one
+// character where Unicode has one (canonical composition, NFC).
+std::u16string ComposeCharacters(std::u16string_view text);
+
 // Conversions with a code page named for iconv. Each undecodable byte becomes U+FFFD;
-// each character the code page cannot hold becomes `replacement`. Empty when iconv
-// does not know the code page.
+// text to encode is composed first (above), then each character the code page cannot
+// hold becomes `replacement`. Empty when iconv does not know the code page.
 std::optional<std::u16string> DecodeCodePage(const std::string& iconvName, std::string_view bytes);
 std::optional<std::string> EncodeCodePage(const std::string& iconvName, std::u16string_view text,
                                           char replacement);

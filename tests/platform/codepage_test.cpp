@@ -72,6 +72,35 @@ TEST_F(AnsiCodePageTest, ConfiguredCodePageIsUsed) {
   EXPECT_EQ(AnsiFromUtf16(u"\u00E9"), "\xE9");
 }
 
+// Decomposed letters (a base letter and combining marks, as some keyboards and file
+// names give them) reach a legacy code page as its precomposed character.
+struct ComposedCase {
+  const char* name;
+  const char* codePage;
+  std::u16string text;
+  std::string bytes;
+};
+
+void PrintTo(const ComposedCase& c, std::ostream* os) { *os << c.name; }
+
+class ComposedEncoding : public ::testing::TestWithParam<ComposedCase> {};
+
+TEST_P(ComposedEncoding, WritesThePrecomposedCharacter) {
+  const ComposedCase& c = GetParam();
+  EXPECT_EQ(EncodeCodePage(c.codePage, c.text, '?'), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposedEncoding,
+    ::testing::Values(
+        ComposedCase{"AcuteOnE", "CP1252", u"Jose\u0301", "Jos\xE9"},
+        ComposedCase{"RingOnA", "CP1252", u"A\u030Angstr\u00F6m", "\xC5ngstr\xF6m"},
+        ComposedCase{"TwoMarksOnOneLetter", "CP1258", u"e\u0302\u0301", "\xEA\xEC"},
+        ComposedCase{"NoPrecomposedForm", "CP1252", u"q\u0301x", "q?x"},
+        ComposedCase{"AlreadyComposed", "CP1252", u"\u00E9t\u00E9", "\xE9t\xE9"},
+        ComposedCase{"Big5Untouched", "CP950", u"\u4E2D\u6587", "\xA4\xA4\xA4\xE5"}),
+    [](const ::testing::TestParamInfo<ComposedCase>& info) { return std::string(info.param.name); });
+
 TEST_F(AnsiCodePageTest, UnknownCodePageKeepsAscii) {
   SetAnsiCodePage("NO-SUCH-CODEPAGE");
   EXPECT_EQ(Utf16FromAnsi("ab\xA4"), u"ab\uFFFD");
