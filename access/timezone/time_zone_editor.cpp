@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "widgets/art_button.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -88,11 +89,11 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   AddLabelled(this, target, "時段檔", m_zoneFile);
   target->AddGrowableCol(1);
 
-  auto* save = new wxButton(this, IDC_SAVE, U("存檔"));
-  auto* saveAs = new wxButton(this, IDC_SAVE_AS, U("另存"));
-  auto* exportButton = new wxButton(this, IDC_EXPORT, U("文字檔"));
-  auto* download = new wxButton(this, IDC_DOWNLOAD, U("下載至控制器"));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, U("離開"));
+  auto* save = widgets::NewArtButton(this, IDC_SAVE, U("存檔"), wxART_FILE_SAVE);
+  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, U("另存"), wxART_FILE_SAVE_AS);
+  auto* exportButton = widgets::NewArtButton(this, IDC_EXPORT, U("文字檔"), wxART_NORMAL_FILE);
+  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, U("下載至控制器"), wxART_GO_DOWN);
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   for (wxButton* b : {save, saveAs, exportButton, download}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->AddStretchSpacer();

@@ -129,6 +129,12 @@ TEST_F(CardAntiDialogTest, ReadsEveryBlockChangesOneUserAndResetsTheMap) {
   EXPECT_EQ("7-7,20-20,14999-14999", Dump(kZonedPanelNode).items.at("apb-inside"));
   EXPECT_TRUE(prompts.texts.empty());
 
+  // The shown map leaves the list of users inside wide enough for its three columns.
+  auto* inside = wxDynamicCast(dialog->FindWindow(CCardAnti::IDC_INSIDE_LIST), wxListCtrl);
+  ASSERT_NE(inside, nullptr);
+  int columns = 0;
+  for (int c = 0; c < inside->GetColumnCount(); ++c) columns += inside->GetColumnWidth(c);
+  EXPECT_GE(inside->GetClientSize().x, columns);
   ASSERT_TRUE(WaitForPaint({dialog}));
   const std::string shot = SaveScreenshot(CaptureWindow(dialog), "card_anti_dialog");
   EXPECT_FALSE(shot.empty());

@@ -7,12 +7,15 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/valnum.h>
+
+#include <algorithm>
 
 namespace vigil {
 
@@ -243,7 +246,24 @@ void CCardAnti::ReadStateRange(int first, int last) {
 void CCardAnti::ShowUserBoxes(bool show) {
   for (wxCheckBox* box : m_userBoxes) box->Show(show);
   m_noMap->Show(!show);
+  GrowToContent();
   Layout();
+}
+
+void CCardAnti::GrowToContent() {
+  // Shown boxes can ask for more room than they did when the window was sized: the
+  // window grows to hold them (so the list beside them keeps its width) and stays on
+  // the screen.
+  const wxSize needed = GetSizer()->ComputeFittingWindowSize(this);
+  const wxSize now = GetSize();
+  if (needed.x <= now.x && needed.y <= now.y) return;
+  SetMinSize(needed);
+  wxRect rect(GetPosition(), wxSize(std::max(needed.x, now.x), std::max(needed.y, now.y)));
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+  if (rect.GetRight() > area.GetRight()) rect.x = std::max(area.x, area.GetRight() - rect.width + 1);
+  if (rect.GetBottom() > area.GetBottom()) rect.y = std::max(area.y, area.GetBottom() - rect.height + 1);
+  SetSize(rect);
 }
 
 void CCardAnti::ShowBlock() {

@@ -62,6 +62,8 @@ class CCardAnti : public wxDialog {
   void FillInsideList(int first, int last);
   void ShowZoneCounts();
   void ShowUserBoxes(bool show);
+  // Grows the window (kept on the screen) when its controls need more room than it has.
+  void GrowToContent();
   void CommunicationFailed() const;
 
   void OnRead(wxCommandEvent& event);

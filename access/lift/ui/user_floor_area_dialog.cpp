@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "widgets/art_button.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -106,10 +107,19 @@ void CDlgUserFloorArea::BuildControls() {
   top->Add(m_status, 0, wxEXPAND | wxALL, 6);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  for (auto [id, text] : {std::pair{IDC_SAVE, "Save"}, {IDC_IMPORT, "Import"}, {IDC_EXPORT, "Export"},
-                          {IDC_COPY, "Copy"}, {IDC_PASTE, "Paste"}, {IDC_WRITE, "Write"},
-                          {IDC_READ_BACK, "Read back"}, {IDC_EXIT, "Exit"}})
-    buttons->Add(new wxButton(this, id, text), 0, wxRIGHT, 4);
+  struct ButtonSpec {
+    int id;
+    const char* text;
+    wxArtID art;  // empty: write and read back have no picture
+  };
+  const ButtonSpec specs[] = {{IDC_SAVE, "Save", wxART_FILE_SAVE},  {IDC_IMPORT, "Import", wxART_FILE_OPEN},
+                              {IDC_EXPORT, "Export", wxART_FILE_SAVE_AS}, {IDC_COPY, "Copy", wxART_COPY},
+                              {IDC_PASTE, "Paste", wxART_PASTE},     {IDC_WRITE, "Write", wxArtID()},
+                              {IDC_READ_BACK, "Read back", wxArtID()}, {IDC_EXIT, "Exit", wxART_QUIT}};
+  for (const ButtonSpec& spec : specs)
+    buttons->Add(spec.art.empty() ? new wxButton(this, spec.id, spec.text)
+                                  : widgets::NewArtButton(this, spec.id, spec.text, spec.art),
+                 0, wxRIGHT, 4);
   AddHelpLinks(this, buttons, m_context.help);
   top->Add(buttons, 0, wxALL, 6);
   SetSizerAndFit(top);

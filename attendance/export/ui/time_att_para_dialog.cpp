@@ -41,6 +41,9 @@ namespace {
 
 constexpr int kAreas = 16;
 constexpr int kDepartments = 500;
+// Space between a group box's frame and the controls inside it, so no control sits on
+// the frame line.
+constexpr int kBoxPadding = 6;
 // The function-key edits F1, F2, F1#, F2#, F3, F4, F3#, F4# hold these texts of the
 // settings block.
 constexpr int kKeyTextSlots[8] = {0, 1, 4, 5, 2, 3, 6, 7};
@@ -173,7 +176,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   dates->Add(new wxDatePickerCtrl(pb, IDC_START_DATE));
   dates->Add(new wxStaticText(pb, wxID_ANY, Text(IDS_ATTPARA_END_DATE)), 0, wxALIGN_CENTER_VERTICAL);
   dates->Add(new wxDatePickerCtrl(pb, IDC_END_DATE));
-  period->Add(dates);
+  period->Add(dates, 0, wxALL, kBoxPadding);
   auto* radios = new wxFlexGridSizer(2, wxSize(8, 4));
   auto radioRow = [pb, radios](const int* ids, const wxString* labels, int count) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -189,7 +192,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   radioRow(kEncodingIds, encodings, 3);
   radioRow(kNodeCodeIds, nodeCodes, 4);
   radioRow(kCardFormIds, cardForms, kCardFormCount);
-  period->Add(radios, 0, wxTOP, 6);
+  period->Add(radios, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   // Function-key texts, weekday table, user strings.
   auto* texts = new wxStaticBoxSizer(wxVERTICAL, this);
@@ -200,7 +203,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
               wxALIGN_CENTER_VERTICAL);
     keys->Add(Edit(tb, kKeyTextIds[i], 60, 8));
   }
-  texts->Add(keys);
+  texts->Add(keys, 0, wxALL, kBoxPadding);
   auto* strings = new wxFlexGridSizer(4, wxSize(4, 4));
   for (int i = 0; i < 5; ++i) {
     strings->Add(new wxStaticText(tb, wxID_ANY, wxString::Format(Text(IDS_ATTPARA_USER_STRING), i + 1)), 0,
@@ -209,7 +212,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   }
   strings->Add(new wxStaticText(tb, wxID_ANY, Text(IDS_ATTPARA_WEEK_TABLE)), 0, wxALIGN_CENTER_VERTICAL);
   strings->Add(Edit(tb, IDC_WEEK_TABLE, 90, 7));
-  texts->Add(strings, 0, wxTOP, 4);
+  texts->Add(strings, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   // Line layout: field kinds, forms, separator, symbol, row number, leading and ending.
   auto* layout = new wxStaticBoxSizer(wxVERTICAL, this, Text(IDS_ATTPARA_ORDER));
@@ -220,7 +223,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   for (int i = 0; i < 10; ++i) order->Add(new wxStaticText(lb, wxID_ANY, wxString::Format("%d", i + 1)));
   for (int id : kFieldKindIds)
     order->Add(new wxChoice(lb, id, wxDefaultPosition, wxSize(96, -1), kinds));
-  layout->Add(order);
+  layout->Add(order, 0, wxALL, kBoxPadding);
   wxArrayString dateForms, timeForms, separators;
   for (int i = 0; i < kDateFormCount; ++i) dateForms.Add(PunchDateFormName(i));
   for (int i = 0; i < kTimeFormCount; ++i) timeForms.Add(PunchTimeFormName(i));
@@ -234,7 +237,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   labelled(IDS_ATTPARA_TIME_FORM, new wxChoice(lb, IDC_TIME_FORM, wxDefaultPosition, wxDefaultSize, timeForms));
   labelled(IDS_ATTPARA_SEPARATOR, new wxChoice(lb, IDC_SEPARATOR, wxDefaultPosition, wxDefaultSize, separators));
   forms->Add(new wxCheckBox(lb, IDC_NO_YEAR, Text(IDS_ATTPARA_NO_YEAR)), 0, wxALIGN_CENTER_VERTICAL);
-  layout->Add(forms, 0, wxTOP, 6);
+  layout->Add(forms, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
   auto* around = new wxBoxSizer(wxHORIZONTAL);
   around->Add(new wxCheckBox(lb, IDC_CHECK_SYMBOL, Text(IDS_ATTPARA_SYMBOL)), 0, wxALIGN_CENTER_VERTICAL);
   around->Add(Edit(lb, IDC_SYMBOL, 30, 1), 0, wxRIGHT, 10);
@@ -243,7 +246,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   around->Add(Edit(lb, IDC_LEADING, 80), 0, wxRIGHT, 10);
   around->Add(new wxStaticText(lb, wxID_ANY, Text(IDS_ATTPARA_FALLING)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   around->Add(Edit(lb, IDC_FALLING, 80));
-  layout->Add(around, 0, wxTOP, 6);
+  layout->Add(around, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   // File, folder and the exports.
   auto* file = new wxStaticBoxSizer(wxVERTICAL, this);
@@ -251,37 +254,37 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
   folderRow->Add(new wxCheckBox(fb, IDC_FIXED_FOLDER, Text(IDS_ATTPARA_FIXED_FOLDER)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   folderRow->Add(new wxButton(fb, IDC_FOLDER, wxString(), wxDefaultPosition, wxSize(360, -1)), 1);
-  file->Add(folderRow, 0, wxEXPAND);
+  file->Add(folderRow, 0, wxEXPAND | wxALL, kBoxPadding);
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
   nameRow->Add(new wxCheckBox(fb, IDC_FIXED_NAME, Text(IDS_ATTPARA_FIXED_NAME)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   nameRow->Add(Edit(fb, IDC_FILE_NAME, 160), 0, wxRIGHT, 10);
   nameRow->Add(new wxStaticText(fb, wxID_ANY, Text(IDS_ATTPARA_FILE_HEAD)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   nameRow->Add(Edit(fb, IDC_FILE_HEAD, 100, 15), 0, wxRIGHT, 10);
   nameRow->Add(new wxCheckBox(fb, IDC_MONTHLY, Text(IDS_ATTPARA_MONTHLY)), 0, wxALIGN_CENTER_VERTICAL);
-  file->Add(nameRow, 0, wxTOP, 4);
+  file->Add(nameRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
   auto* exportsRow = new wxBoxSizer(wxHORIZONTAL);
   exportsRow->Add(new wxCheckBox(fb, IDC_IMMEDIATE, Text(IDS_ATTPARA_IMMEDIATE)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
   exportsRow->Add(new wxCheckBox(fb, IDC_SCHEDULED, Text(IDS_ATTPARA_SCHEDULED)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   exportsRow->Add(TimePicker(fb, IDC_SCHEDULED_TIME), 0, wxRIGHT, 10);
   exportsRow->Add(new wxCheckBox(fb, IDC_REPEAT, Text(IDS_ATTPARA_REPEAT)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   exportsRow->Add(TimePicker(fb, IDC_REPEAT_TIME), 0, wxRIGHT, 10);
-  file->Add(exportsRow, 0, wxTOP, 4);
+  file->Add(exportsRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
   auto* flagsRow = new wxBoxSizer(wxHORIZONTAL);
   flagsRow->Add(new wxCheckBox(fb, IDC_SORT, Text(IDS_ATTPARA_SORT)), 0, wxRIGHT, 10);
   flagsRow->Add(new wxCheckBox(fb, IDC_ONLY_LATCH, Text(IDS_ATTPARA_ONLY_LATCH)), 0, wxRIGHT, 10);
-  file->Add(flagsRow, 0, wxTOP, 4);
+  file->Add(flagsRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   // Filters: readers and department.
   auto* filters = new wxStaticBoxSizer(wxVERTICAL, this);
   wxWindow* xb = filters->GetStaticBox();
-  filters->Add(new wxCheckBox(xb, IDC_READERS, Text(IDS_ATTPARA_READERS)));
+  filters->Add(new wxCheckBox(xb, IDC_READERS, Text(IDS_ATTPARA_READERS)), 0, wxALL, kBoxPadding);
   auto* doorGrid = new wxFlexGridSizer(3, wxSize(4, 4));
   for (int id : kDoorListIds) doorGrid->Add(new wxChoice(xb, id, wxDefaultPosition, wxSize(150, -1)));
-  filters->Add(doorGrid, 0, wxTOP, 4);
+  filters->Add(doorGrid, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
   auto* department = new wxBoxSizer(wxHORIZONTAL);
   department->Add(new wxCheckBox(xb, IDC_CHECK_DEPARTMENT, Text(IDS_ATTPARA_DEPARTMENT)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   department->Add(new wxChoice(xb, IDC_DEPARTMENT, wxDefaultPosition, wxSize(150, -1)));
-  filters->Add(department, 0, wxTOP, 6);
+  filters->Add(department, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   // The six time segments.
   auto* segments = new wxStaticBoxSizer(wxVERTICAL, this);
@@ -293,7 +296,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
     segmentGrid->Add(TimePicker(sb, kSegmentIds[2 * k]));
     segmentGrid->Add(TimePicker(sb, kSegmentIds[2 * k + 1]));
   }
-  segments->Add(segmentGrid);
+  segments->Add(segmentGrid, 0, wxALL, kBoxPadding);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   bottom->Add(MakeHelpLinkRow(this,

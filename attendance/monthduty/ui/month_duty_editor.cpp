@@ -6,6 +6,7 @@
 #include "attendance/worktime/ui/work_time_editor.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
+#include "widgets/art_button.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -87,14 +88,14 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
 
   m_previous = new wxButton(this, IDC_PREVIOUS_DAYS, "<<");
   m_next = new wxButton(this, IDC_NEXT_DAYS, ">>");
-  auto* copy = new wxButton(this, IDC_COPY, U("複製"));
+  auto* copy = widgets::NewArtButton(this, IDC_COPY, U("複製"), wxART_COPY);
   copy->SetToolTip("Copy to Buffer");
-  auto* paste = new wxButton(this, IDC_PASTE, U("貼上"));
+  auto* paste = widgets::NewArtButton(this, IDC_PASTE, U("貼上"), wxART_PASTE);
   paste->SetToolTip("Paste from Buffer");
-  m_save = new wxButton(this, wxID_OK, U("存檔"));
-  auto* saveAs = new wxButton(this, IDC_SAVE_AS, U("另存"));
-  auto* saveText = new wxButton(this, IDC_SAVE_TEXT, U("文字檔"));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, U("離開"));
+  m_save = widgets::NewArtButton(this, wxID_OK, U("存檔"), wxART_TICK_MARK);
+  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, U("另存"), wxART_FILE_SAVE_AS);
+  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, U("文字檔"), wxART_NORMAL_FILE);
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
   auto* paging = new wxBoxSizer(wxHORIZONTAL);
   for (wxButton* b : {m_previous, m_next, copy, paste}) paging->Add(b, 0, wxRIGHT, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "widgets/art_button.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -96,11 +97,11 @@ CEditOnduty::CEditOnduty(const LeaveSettings& leave, bool canEditPunches, int se
   grid->AddSpacer(0);
   grid->Add(m_locked);
 
-  auto* ok = new wxButton(this, wxID_OK, U("確定"));
+  auto* ok = widgets::NewArtButton(this, wxID_OK, U("確定"), wxART_TICK_MARK);
   ok->SetToolTip(LoadResString(IDS_OK_TIP));
-  auto* autoButton = new wxButton(this, IDC_AUTO, U("自動"));
+  auto* autoButton = widgets::NewArtButton(this, IDC_AUTO, U("自動"), wxART_EXECUTABLE_FILE);
   autoButton->SetToolTip(LoadResString(IDS_AUTO_TIP));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, U("離開"));
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(ok, 0, wxRIGHT, 6);
   buttons->Add(autoButton, 0, wxRIGHT, 6);

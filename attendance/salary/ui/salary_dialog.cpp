@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "widgets/art_button.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -174,11 +175,11 @@ void CDlgSalary::BuildForm() {
   top->Add(other, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, IDC_COPY, U("複製")), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, IDC_PASTE, U("貼上")), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewArtButton(this, IDC_COPY, U("複製"), wxART_COPY), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewArtButton(this, IDC_PASTE, U("貼上"), wxART_PASTE), 0, wxRIGHT, 6);
   buttons->AddStretchSpacer();
-  buttons->Add(new wxButton(this, wxID_OK, U("確定")), 0, wxRIGHT, 6);
-  buttons->Add(new wxButton(this, wxID_CANCEL, U("離開")));
+  buttons->Add(widgets::NewArtButton(this, wxID_OK, U("確定"), wxART_TICK_MARK), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT));
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
   SetEscapeId(wxID_CANCEL);

@@ -3,6 +3,7 @@
 #include "attendance/worktime/duty_time_fields.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
+#include "widgets/art_button.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -54,10 +55,10 @@ CWorkTime::CWorkTime(AccessToolContext context)
       m_times[d][f] = AddTimeFields(this, grid, hourIds[f] + d, minuteIds[f] + d, digitsOnly[f]);
   }
 
-  auto* save = new wxButton(this, IDC_SAVE, U("存檔"));
-  auto* saveAs = new wxButton(this, IDC_SAVE_AS, U("另存"));
-  auto* saveText = new wxButton(this, IDC_SAVE_TEXT, U("文字檔"));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, U("離開"));
+  auto* save = widgets::NewArtButton(this, IDC_SAVE, U("存檔"), wxART_FILE_SAVE);
+  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, U("另存"), wxART_FILE_SAVE_AS);
+  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, U("文字檔"), wxART_NORMAL_FILE);
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   for (wxButton* b : {save, saveAs, saveText}) buttons->Add(b, 0, wxRIGHT, 6);
   buttons->AddStretchSpacer();

@@ -59,6 +59,12 @@ void ShowMinutes(wxTimePickerCtrl* picker, int minutes) {
   picker->SetTime(minutes / 60, minutes % 60, 0);
 }
 
+// Space between a group box's frame and the controls inside it, so no control sits on
+// the frame line.
+constexpr int kBoxPadding = 6;
+// Wide enough for a title of the default layout ("Address", "Duty Group") to show whole.
+constexpr int kTitleWidth = 110;
+
 int PickedMinutes(const wxTimePickerCtrl* picker) {
   int hour = 0, minute = 0, second = 0;
   picker->GetTime(&hour, &minute, &second);
@@ -86,7 +92,7 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
       orderGrid->Add(new wxChoice(order->GetStaticBox(), kOrderIds[position], wxDefaultPosition,
                                   wxDefaultSize, letters));
     }
-  order->Add(orderGrid);
+  order->Add(orderGrid, 0, wxALL, kBoxPadding);
 
   // Field titles, by letter.
   auto* titles = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_CARDTEXT_TITLES));
@@ -98,9 +104,9 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
                                         LoadResString(IDS_CARDTEXT_FIELD_FIRST + field)),
                    0, wxALIGN_CENTER_VERTICAL);
     titleGrid->Add(new wxTextCtrl(titles->GetStaticBox(), kTitleIds[field], wxString(),
-                                  wxDefaultPosition, wxSize(90, -1)));
+                                  wxDefaultPosition, wxSize(kTitleWidth, -1)));
   }
-  titles->Add(titleGrid);
+  titles->Add(titleGrid, 0, wxALL, kBoxPadding);
 
   // Separator, file, range.
   auto* file = new wxStaticBoxSizer(wxVERTICAL, this);
@@ -110,7 +116,7 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
                                       LoadResString(IDS_CARDTEXT_SEPARATOR_FIRST + i),
                                       wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0),
                     0, wxRIGHT, 12);
-  file->Add(separators);
+  file->Add(separators, 0, wxALL, kBoxPadding);
   auto* fileGrid = new wxFlexGridSizer(2, wxSize(8, 3));
   fileGrid->AddGrowableCol(1);
   fileGrid->Add(new wxStaticText(file->GetStaticBox(), wxID_ANY, LoadResString(IDS_CARDTEXT_FOLDER)),
@@ -131,9 +137,9 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
   range->Add(new wxTextCtrl(file->GetStaticBox(), IDC_END, wxString(), wxDefaultPosition,
                             wxSize(80, -1)));
   fileGrid->Add(range);
-  file->Add(fileGrid, 0, wxEXPAND | wxTOP, 6);
+  file->Add(fileGrid, 0, wxEXPAND | wxLEFT | wxRIGHT, kBoxPadding);
   file->Add(new wxCheckBox(file->GetStaticBox(), IDC_DOWNLOAD, LoadResString(IDS_CARDTEXT_DOWNLOAD)),
-            0, wxTOP, 6);
+            0, wxALL, kBoxPadding);
 
   // Automatic import and export times.
   auto* times = new wxStaticBoxSizer(wxVERTICAL, this);
@@ -142,13 +148,13 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
                                 LoadResString(IDS_CARDTEXT_AUTO_IMPORT)),
                  0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 8);
   for (int id : kImportTimeIds) importRow->Add(TimePicker(times->GetStaticBox(), id), 0, wxRIGHT, 4);
-  times->Add(importRow);
+  times->Add(importRow, 0, wxALL, kBoxPadding);
   auto* exportRow = new wxBoxSizer(wxHORIZONTAL);
   exportRow->Add(new wxCheckBox(times->GetStaticBox(), IDC_AUTO_EXPORT,
                                 LoadResString(IDS_CARDTEXT_AUTO_EXPORT)),
                  0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 8);
   for (int id : kExportTimeIds) exportRow->Add(TimePicker(times->GetStaticBox(), id), 0, wxRIGHT, 4);
-  times->Add(exportRow, 0, wxTOP, 4);
+  times->Add(exportRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   bottom->Add(MakeMakerLink(this, wxID_ANY, "PDF",

@@ -104,7 +104,7 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
     numbers->Add(new wxTextCtrl(modes->GetStaticBox(), number.id, wxString(), wxDefaultPosition,
                                 wxSize(70, -1)));
   }
-  modes->Add(numbers, 0, wxTOP, 6);
+  modes->Add(numbers, 0, wxTOP | wxBOTTOM, 6);
 
   // Leave types, one page of seven rows.
   auto* leave = new wxStaticBoxSizer(wxVERTICAL, this);
@@ -126,7 +126,7 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   paging->Add(MakeButton(leave->GetStaticBox(), IDC_PREVIOUS, IDS_SYSPARA_PREVIOUS, wxART_GO_BACK),
               0, wxRIGHT, 8);
   paging->Add(MakeButton(leave->GetStaticBox(), IDC_NEXT, IDS_SYSPARA_NEXT, wxART_GO_FORWARD));
-  leave->Add(paging, 0, wxTOP, 6);
+  leave->Add(paging, 0, wxTOP | wxBOTTOM, 6);
 
   // Insurance rates in percent, the decimal places of amounts, the dependants limit.
   auto* rates = new wxStaticBoxSizer(wxVERTICAL, this);
@@ -164,7 +164,7 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   auto* insuranceTable = new wxButton(rates->GetStaticBox(), IDC_INSURANCE_TABLE,
                                       wxString::FromUTF8("投保薪資表"));
   insuranceTable->Enable(bool(openInsuranceTable));
-  rates->Add(insuranceTable, 0, wxTOP, 6);
+  rates->Add(insuranceTable, 0, wxTOP | wxBOTTOM, 6);
 
   auto* right = new wxBoxSizer(wxVERTICAL);
   right->Add(leave, 0, wxEXPAND | wxBOTTOM, 8);

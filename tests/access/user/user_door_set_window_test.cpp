@@ -14,6 +14,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <string>
+#include <utility>
+
 namespace vigil::test {
 namespace {
 
@@ -28,10 +31,14 @@ using widgets::test::DispatchPending;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 
-// Answers the zone picker: picks `zone` and confirms, or cancels when `zone` is -1.
+// Answers the zone picker: picks `zone` and confirms, or cancels when `zone` is -1. With
+// a `screenshot` name, the picker is captured as shown before it is answered.
 class AnswerZonePicker : public wxModalDialogHook {
  public:
-  explicit AnswerZonePicker(int zone) : m_zone(zone) { Register(); }
+  explicit AnswerZonePicker(int zone, std::string screenshot = {})
+      : m_zone(zone), m_screenshot(std::move(screenshot)) {
+    Register();
+  }
   ~AnswerZonePicker() override { Unregister(); }
   int offered = -1;
 
@@ -41,6 +48,10 @@ class AnswerZonePicker : public wxModalDialogHook {
     offered = list ? list->GetSelection() : -2;
     if (m_zone >= 0 && list) list->SetSelection(m_zone);
     dialog->CallAfter([dialog, this] {
+      if (!m_screenshot.empty()) {
+        EXPECT_TRUE(WaitForPaint({dialog}));
+        SaveScreenshot(CaptureWindow(dialog), m_screenshot);
+      }
       if (m_zone < 0) {
         dialog->EndModal(wxID_CANCEL);
         return;
@@ -54,6 +65,7 @@ class AnswerZonePicker : public wxModalDialogHook {
 
  private:
   int m_zone;
+  std::string m_screenshot;
 };
 
 class DoorSetWindow : public EditorTest {
@@ -156,7 +168,7 @@ TEST_F(DoorSetWindow, ZonePickerOffersFreeForAnInvalidZoneAndCancelChangesNothin
   EXPECT_EQ(StoredSet(42).zone[1], 70);
   doors->SetSelection(0);
   {
-    AnswerZonePicker pick(33);
+    AnswerZonePicker pick(33, "access-user-door-set-zone-picker");
     Click(*doorSet, CDlgUserDoorGroupSet::IDC_MODIFY_ZONE);
   }
   EXPECT_EQ(StoredSet(42).zone[1], 33);

@@ -20,6 +20,7 @@
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "widgets/art_button.h"
 #include "widgets/shell_open.h"
 
 #include <wx/button.h>
@@ -301,15 +302,15 @@ void CCardEdit::BuildForm() {
   clear->Enable(m_context.editor.canEdit);
   searchRow->Add(clear, 1);
   options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
-  m_tools = new wxButton(this, IDC_TOOLS, U("工具箱"));
+  m_tools = widgets::NewArtButton(this, IDC_TOOLS, U("工具箱"), wxART_HELP_SETTINGS);
   m_tools->Enable(m_context.editor.canEdit);
   options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
-  options->Add(new wxButton(this, IDC_SAVE, U("存檔")), 0, wxEXPAND | wxBOTTOM, 4);
-  auto* download = new wxButton(this, IDC_DOWNLOAD, U("下載"));
+  options->Add(widgets::NewArtButton(this, IDC_SAVE, U("存檔"), wxART_FILE_SAVE), 0, wxEXPAND | wxBOTTOM, 4);
+  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, U("下載"), wxART_GO_DOWN);
   download->SetToolTip(U("立即下載本張卡片"));
   download->Enable(m_context.editor.canEdit);
   options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
-  options->Add(new wxButton(this, wxID_CANCEL, U("離開")), 0, wxEXPAND);
+  options->Add(widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT), 0, wxEXPAND);
 
   auto* upper = new wxBoxSizer(wxHORIZONTAL);
   upper->Add(form, 1, wxEXPAND | wxALL, 8);

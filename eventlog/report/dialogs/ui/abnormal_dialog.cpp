@@ -24,6 +24,9 @@ constexpr std::array<int, 4> kZoneCheckIds = {2071, 2072, 2082, 2083};
 constexpr std::array<int, 4> kZoneStartIds = {1566, 1567, 1568, 1569};
 constexpr std::array<int, 4> kZoneEndIds = {1559, 1560, 1561, 1562};
 constexpr std::array<int, 4> kPromptIds = {2080, 2081, 2085, 2087};
+// Space between the group box's frame and the controls inside it, so no control sits on
+// the frame line.
+constexpr int kBoxPadding = 6;
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
 
@@ -68,14 +71,14 @@ CDlgAbnormal::CDlgAbnormal(wxWindow* parent, Profile& profile)
   for (size_t i = 0; i < m_kinds.size(); ++i) {
     const KindBox& k = kKindBoxes[i];
     m_kinds[i] = CheckBox(kinds->GetStaticBox(), k.id, U(k.caption), rules.*k.value);
-    kinds->Add(m_kinds[i], 0, wxBOTTOM, 4);
+    kinds->Add(m_kinds[i], 0, wxLEFT | wxRIGHT | wxTOP, kBoxPadding);
   }
   m_interval = new wxTextCtrl(kinds->GetStaticBox(), IDC_INTERVAL, wxString::Format("%d", rules.EventInterval));
   m_intervalPrompt = new wxTextCtrl(kinds->GetStaticBox(), IDC_INTERVAL_PROMPT, rules.EventIntervalPrompt);
   auto* interval = new wxBoxSizer(wxHORIZONTAL);
   interval->Add(m_interval, 0, wxRIGHT, 6);
   interval->Add(m_intervalPrompt, 1);
-  kinds->Add(interval, 0, wxEXPAND | wxBOTTOM, 4);
+  kinds->Add(interval, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kBoxPadding);
   auto* period = new wxBoxSizer(wxHORIZONTAL);
   period->Add(new wxStaticText(kinds->GetStaticBox(), wxID_ANY, U("進 出 監 測 時 區")), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -84,7 +87,7 @@ CDlgAbnormal::CDlgAbnormal(wxWindow* parent, Profile& profile)
   period->Add(m_interStart, 0, wxRIGHT, 4);
   period->Add(new wxStaticText(kinds->GetStaticBox(), wxID_ANY, "-"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   period->Add(m_interEnd, 0);
-  kinds->Add(period, 0);
+  kinds->Add(period, 0, wxALL, kBoxPadding);
 
   auto* zones = new wxFlexGridSizer(5, 4, 6);
   const char* zoneNames[] = {"異常進出時段 A", "異常進出時段 B", "異常進出時段 C", "異常進出時段 D"};

@@ -18,6 +18,9 @@ constexpr int IDD = 1697;
 constexpr int IDC_TITLE = 1706;
 constexpr int IDC_LEFT_TITLE = 1707;
 constexpr int IDC_RIGHT_TITLE = 1708;
+// Space between a group box's frame and the controls inside it, so no control sits on
+// the frame line.
+constexpr int kBoxPadding = 6;
 
 // The control ids of entry and exit combos 1 to 20.
 std::array<int, kMonitoredDoors> ComboIds(int first, int secondRun, int thirdRun) {
@@ -48,8 +51,8 @@ CDlgDoorMonitor::CDlgDoorMonitor(wxWindow* parent, Profile& profile,
   auto* right = new wxStaticBoxSizer(wxVERTICAL, this, U("514E/538E 外部讀頭"));
   m_leftTitle = new wxTextCtrl(left->GetStaticBox(), IDC_LEFT_TITLE, s.LeftDoorString);
   m_rightTitle = new wxTextCtrl(right->GetStaticBox(), IDC_RIGHT_TITLE, s.RightDoorString);
-  left->Add(m_leftTitle, 0, wxEXPAND | wxBOTTOM, 6);
-  right->Add(m_rightTitle, 0, wxEXPAND | wxBOTTOM, 6);
+  left->Add(m_leftTitle, 0, wxEXPAND | wxALL, kBoxPadding);
+  right->Add(m_rightTitle, 0, wxEXPAND | wxALL, kBoxPadding);
   auto* leftGrid = new wxGridSizer(2, 4, 4);
   auto* rightGrid = new wxGridSizer(2, 4, 4);
   for (size_t n = 0; n < kMonitoredDoors; ++n) {
@@ -60,8 +63,8 @@ CDlgDoorMonitor::CDlgDoorMonitor(wxWindow* parent, Profile& profile,
     leftGrid->Add(m_left[n], 0, wxEXPAND);
     rightGrid->Add(m_right[n], 0, wxEXPAND);
   }
-  left->Add(leftGrid, 1, wxEXPAND);
-  right->Add(rightGrid, 1, wxEXPAND);
+  left->Add(leftGrid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
+  right->Add(rightGrid, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   auto* doors = new wxBoxSizer(wxHORIZONTAL);
   doors->Add(left, 1, wxEXPAND | wxRIGHT, 8);

@@ -80,7 +80,9 @@ TEST_F(ReportOptionsDialog, ConfirmSavesTheNormalisedOptionsAndNothingElseCloses
   Profile& p = AppProfile();
   CMsgViewSel dialog(nullptr, p, SampleLists());
   OnEveryDialog script([this, &p](wxDialog* shown) {
-    ASSERT_TRUE(WaitForPaint({shown}));
+    // A paint that comes late is reported, but the script goes on to close the dialog:
+    // returning here would leave the modal loop waiting for ever.
+    EXPECT_TRUE(WaitForPaint({shown}));
     const wxBitmap picture = CaptureWindow(shown);
     SaveScreenshot(picture, "report-options");
     EXPECT_GT(CountColours(picture), 4u);

@@ -1,0 +1,94 @@
+// The shell's small dialogs as the operator sees them on a private X display: the
+// database login, the About dialog, the server address and the connect progress window.
+// Each is shown, every control must lie whole inside the dialog, and a screenshot is kept.
+#include "datastore/record_db_login.h"
+#include "gui_test_support.h"
+#include "link/server_address.h"
+#include "platform/profile.h"
+#include "shell/frame/ui/about_dialog.h"
+#include "shell/frame/ui/connect_progress_window.h"
+#include "shell/settings/ui/odbc_connector_dialog.h"
+#include "shell/settings/ui/server_address_dialog.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/stattext.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vigil {
+namespace {
+
+using widgets::test::CaptureWindow;
+using widgets::test::CountColours;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
+
+// Every shown control of `dialog`, at any depth, whose rectangle reaches outside the
+// dialog's client area, named by its class and label.
+std::vector<std::string> ControlsOutside(wxWindow& dialog) {
+  std::vector<std::string> outside;
+  const wxRect client(wxPoint(0, 0), dialog.GetClientSize());
+  std::function<void(wxWindow&)> visit = [&](wxWindow& parent) {
+    for (wxWindow* child : parent.GetChildren()) {
+      if (!child->IsShown() || child->IsTopLevel()) continue;
+      const wxRect rect(dialog.ScreenToClient(child->GetScreenPosition()), child->GetSize());
+      if (!client.Contains(rect))
+        outside.push_back(std::string(wxString(child->GetClassInfo()->GetClassName()).utf8_str()) +
+                          " \"" + std::string(child->GetLabel().utf8_str()) + "\"");
+      visit(*child);
+    }
+  };
+  visit(dialog);
+  return outside;
+}
+
+void ShowAndCapture(wxDialog& dialog, const std::string& name) {
+  dialog.Show();
+  ASSERT_TRUE(WaitForPaint({&dialog}));
+  EXPECT_EQ(ControlsOutside(dialog), std::vector<std::string>()) << name;
+  const wxBitmap picture = CaptureWindow(&dialog);
+  SaveScreenshot(picture, name);
+  EXPECT_GT(CountColours(picture), 4u) << name;
+}
+
+class ShellDialogScreens : public ::testing::Test {
+ protected:
+  void SetUp() override { OpenAppProfile(wxString::FromUTF8(m_tmp.File("profile.conf"))); }
+  test::TempDir m_tmp;
+};
+
+TEST_F(ShellDialogScreens, DatabaseLogin) {
+  CDbLoginStore logins(wxString::FromUTF8(m_tmp.File("ODBC_Connection.dat")));
+  CDlgOdbcConnector dialog(nullptr, logins);
+  ShowAndCapture(dialog, "shell-database-login");
+}
+
+TEST_F(ShellDialogScreens, AboutWithEveryStorageMode) {
+  int engine = 1;
+  int choice = 1;
+  CAboutDlg dialog(nullptr, engine, choice, /*mariaDbExists=*/true, /*msSqlExists=*/true,
+                   /*chineseSystem=*/true);
+  ShowAndCapture(dialog, "shell-about");
+}
+
+TEST_F(ShellDialogScreens, ServerAddress) {
+  CVigilServerIP dialog(nullptr, ServerAddress{"192.168.7.20", "4000"});
+  ShowAndCapture(dialog, "shell-server-address");
+}
+
+TEST_F(ShellDialogScreens, ConnectProgressWithItsClip) {
+  const char* source = std::getenv("VIGIL_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  auto* window = new SearchDlg(nullptr, wxString::FromUTF8(source) + "/resources/widgets/1373.gif");
+  window->SetStatusText("Connecting... 06%");
+  ShowAndCapture(*window, "shell-connect-progress");
+  window->Destroy();
+}
+
+}  // namespace
+}  // namespace vigil
