@@ -130,7 +130,8 @@ bool CMainFrame::OnCreate() {
   const int widths[4] = {-1, 48, 48, 96};
   status->SetStatusWidths(4, widths);
   SetStatusText(LoadResString(IDS_STATUS_READY), kPaneMessage);
-  SetStatusText("00:00:00", kPaneClock);
+  // The clock shows the time at once, not its "00:00:00" until the first tick.
+  UpdateClock();
 
   SetMenuBar(BuildMainMenuBar());
   wxToolBar* toolBar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
