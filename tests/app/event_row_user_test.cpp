@@ -4,33 +4,18 @@
 // only while its lock box is unticked.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/docview.h>
-
-#include <memory>
-#include <string>
-#include <sys/stat.h>
 
 #include "access/user/editor/ui/card_edit.h"
 #include "app/event_log_registration.h"
 #include "app/tool_commands.h"
-#include "link/area_node_table.h"
-#include "platform/profile.h"
 #include "shell/client_app.h"
-#include "shell/frame/ui/main_frame.h"
 #include "shell/login/login_accounts.h"
-#include "sim_process.h"
-#include "test_support.h"
+#include "wired_main_window.h"
 
 namespace vigil {
 namespace {
 
-void Dispatch() {
-  for (int round = 0; round < 20 && (wxTheApp->Pending() || wxTheApp->HasPendingEvents()); ++round) {
-    wxTheApp->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-  }
-  wxTheApp->ProcessIdle();
-}
+void Dispatch() { test::DispatchWaiting(); }
 
 CCardEdit* OpenEditor() {
   for (wxWindow* window : wxTopLevelWindows)
@@ -38,48 +23,23 @@ CCardEdit* OpenEditor() {
   return nullptr;
 }
 
-class EventRowUser : public ::testing::Test {
+class EventRowUser : public test::WiredMainWindow {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_sim.Running());
-    const std::string data = m_dir.File("data") + "/";
-    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
-    OpenAppProfile(wxString::FromUTF8(m_dir.File("profile.conf")));
-    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
-    AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(data));
-    CClientApp& app = theApp();
-    g_pAreaNodeTable = m_table.get();
-    app.m_linkState.m_strServerPort = m_sim.PortText();
-    app.m_jsonClient.SetNetworkTable(m_table.get());
-    app.m_jsonClient.SetProfile(&AppProfile());
-    app.m_bDbMode = 0;
-    m_maxUsers = app.m_nMaxUsers;
-    app.m_nMaxUsers = 100;
-    for (int i = 0; i < 200; ++i) app.m_accessLevels[i] = uint8_t("\x00\x0A\x14\x3F"[i % 4]);
+    m_maxUsers = theApp().m_nMaxUsers;
+    theApp().m_nMaxUsers = 100;
     // An operator without the editor's right: its command is greyed for him.
-    g_login.SetAccount(0, "desk", "desk", 0, 0x00);
-    g_login.m_nCurUser = 0;
-    g_login.m_bLoggedIn = 1;
-    m_frame = new CMainFrame(&m_manager);
-    ASSERT_TRUE(m_frame->OnCreate());
+    ASSERT_NO_FATAL_FAILURE(CreateMainWindow(0x00));
     BindToolCommands(*m_frame);
     m_frame->Show();
     wxTheApp->SetTopWindow(m_frame);
     Dispatch();
   }
   void TearDown() override {
-    if (m_frame) m_frame->Destroy();
-    Dispatch();
-    g_pAreaNodeTable = nullptr;
+    test::WiredMainWindow::TearDown();
     theApp().m_nMaxUsers = m_maxUsers;
   }
 
-  test::TempDir m_dir;
-  test::SimProcess m_sim{m_dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})"};
-  std::unique_ptr<AreaNodeTable> m_table = std::make_unique<AreaNodeTable>();
-  test::MessageRecorder m_messages;
-  wxDocManager m_manager;
-  CMainFrame* m_frame = nullptr;
   int m_maxUsers = 0;
 };
 

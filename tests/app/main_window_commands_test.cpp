@@ -58,17 +58,12 @@
 #include "shell/login/login_accounts.h"
 #include "sim_process.h"
 #include "test_support.h"
+#include "wired_main_window.h"
 
 namespace vigil {
 namespace {
 
-void Dispatch() {
-  for (int round = 0; round < 20 && (wxTheApp->Pending() || wxTheApp->HasPendingEvents()); ++round) {
-    wxTheApp->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-  }
-  wxTheApp->ProcessIdle();
-}
+void Dispatch() { test::DispatchWaiting(); }
 
 // Dispatches events until `done` holds or ten seconds have passed; whether it holds.
 bool DispatchUntil(const std::function<bool()>& done) {
@@ -221,47 +216,14 @@ size_t ViewableTopWindows() { return ViewableTopWindowsTopFirst().size(); }
 // A main window of the program with its menus, tool bar and tools' commands, the
 // stand-in server behind its link, and operator 0 logged in with rights bit 0 only at
 // level 0 under the default access table (every 4-byte entry 00 0A 14 3F).
-class MainWindowCommands : public ::testing::Test {
+class MainWindowCommands : public test::WiredMainWindow {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_sim.Running());
-    const std::string data = m_dir.File("data") + "/";
-    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
-    OpenAppProfile(wxString::FromUTF8(m_dir.File("profile.conf")));
-    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
-    AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(data));
-    CClientApp& app = theApp();
-    g_pAreaNodeTable = m_table.get();
-    app.m_linkState.m_strServerPort = m_sim.PortText();
-    app.m_jsonClient.SetNetworkTable(m_table.get());
-    app.m_jsonClient.SetProfile(&AppProfile());
-    app.m_bDbMode = 0;
-    app.m_linkState.m_bPollingStopped = 0;
-    for (int i = 0; i < 200; ++i) app.m_accessLevels[i] = uint8_t("\x00\x0A\x14\x3F"[i % 4]);
-    g_login.SetAccount(0, "desk", "desk", 0, 0x01);
-    g_login.m_nCurUser = 0;
-    g_login.m_bLoggedIn = 1;
-
-    m_frame = new CMainFrame(&m_manager);
-    ASSERT_TRUE(m_frame->OnCreate());
-  }
-  void TearDown() override {
-    if (m_frame) m_frame->Destroy();
-    Dispatch();
-    g_pAreaNodeTable = nullptr;
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(CreateMainWindow(0x01)); }
 
   bool Run(int id) {
     wxCommandEvent command(wxEVT_MENU, id);
     return m_frame->GetEventHandler()->ProcessEvent(command);
   }
-
-  test::TempDir m_dir;
-  test::SimProcess m_sim{m_dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})"};
-  std::unique_ptr<AreaNodeTable> m_table = std::make_unique<AreaNodeTable>();
-  test::MessageRecorder m_messages;
-  wxDocManager m_manager;
-  CMainFrame* m_frame = nullptr;
 };
 
 TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsGreyed) {

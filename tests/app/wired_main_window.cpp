@@ -1,0 +1,49 @@
+#include "wired_main_window.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/login/login_accounts.h"
+
+namespace vigil::test {
+
+void DispatchWaiting() {
+  for (int round = 0; round < 20 && (wxTheApp->Pending() || wxTheApp->HasPendingEvents()); ++round) {
+    wxTheApp->Dispatch();
+    wxTheApp->ProcessPendingEvents();
+  }
+  wxTheApp->ProcessIdle();
+}
+
+void WiredMainWindow::CreateMainWindow(uint8_t rights) {
+  ASSERT_TRUE(m_sim.Running());
+  const std::string data = m_dir.File("data") + "/";
+  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+  OpenAppProfile(wxString::FromUTF8(m_dir.File("profile.conf")));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+  AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(data));
+  CClientApp& app = theApp();
+  g_pAreaNodeTable = m_table.get();
+  app.m_linkState.m_strServerPort = m_sim.PortText();
+  app.m_jsonClient.SetNetworkTable(m_table.get());
+  app.m_jsonClient.SetProfile(&AppProfile());
+  app.m_bDbMode = 0;
+  app.m_linkState.m_bPollingStopped = 0;
+  for (int i = 0; i < 200; ++i) app.m_accessLevels[i] = uint8_t("\x00\x0A\x14\x3F"[i % 4]);
+  g_login.SetAccount(0, "desk", "desk", 0, rights);
+  g_login.m_nCurUser = 0;
+  g_login.m_bLoggedIn = 1;
+  m_frame = new CMainFrame(&m_manager);
+  ASSERT_TRUE(m_frame->OnCreate());
+}
+
+void WiredMainWindow::TearDown() {
+  if (m_frame) m_frame->Destroy();
+  DispatchWaiting();
+  g_pAreaNodeTable = nullptr;
+}
+
+}  // namespace vigil::test
