@@ -12,6 +12,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "idn_host.h"
+#include "mail/mime/text_util.h"
+
 namespace vigil::smtp::net {
 
 uint32_t WsaError(int err) {
@@ -201,8 +204,17 @@ std::string FormatIPv4Address(uint32_t networkOrder) {
 
 namespace {
 
+constexpr size_t kMaxHostName = 255;
+
+bool IsAsciiHostChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         c == '-' || c == '.';
+}
+
+// An ASCII host name: 3 to 255 letters, digits, '-' and '.', not beginning with '-' or
+// '.', labels of at most 63 characters.
 bool IsValidHostName(const std::string& name) {
-  if (name.size() < 3 || name.size() > 255) return false;
+  if (name.size() < 3 || name.size() > kMaxHostName) return false;
   if (name[0] == '-' || name[0] == '.') return false;
   size_t label = 0;
   for (const char c : name) {
@@ -210,8 +222,26 @@ bool IsValidHostName(const std::string& name) {
       label = 0;
       continue;
     }
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    if (!IsAsciiHostChar(static_cast<unsigned char>(c))) return false;
     if (++label > 63) return false;
+  }
+  return true;
+}
+
+// The characters an international host name may be written in: those of an ASCII host
+// name, and well-made UTF-8 sequences of 2 to 4 bytes. It may not begin with '-' or '.'.
+bool HasInternationalHostChars(const std::string& name) {
+  if (name.empty() || name[0] == '-' || name[0] == '.') return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80 && !IsAsciiHostChar(u)) return false;
+  }
+  return mime::IsValidUtf8(name);
+}
+
+bool IsAscii(const std::string& name) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
 }
@@ -223,13 +253,16 @@ bool NormalizeHostName(const char* name, std::string& out) {
   if (!name) return false;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
   while (*p && *p < '!') ++p;
+  // One byte beyond the limit is read so that a longer name is refused, not cut short
+  // into the name of another host.
   std::string host;
-  while (*p >= '!' && host.size() < 255) {
-    host += static_cast<char>(std::tolower(*p));
-    ++p;
+  while (*p >= '!' && host.size() <= kMaxHostName) {
+    const char c = static_cast<char>(*p++);
+    host += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
+  if (*p >= '!') return false;
   if (!host.empty() && host.back() == '.') host.pop_back();
-  if (host.size() <= 2) return false;
+  if (host.size() <= 2 || host.size() > kMaxHostName) return false;
 
   if (host.find_first_not_of("0123456789abcdef.:") == std::string::npos) {
     unsigned char bytes[16];
@@ -245,8 +278,16 @@ bool NormalizeHostName(const char* name, std::string& out) {
       return true;
     }
   }
-  if (!IsValidHostName(host)) return false;
-  out = host;
+  // A name with non-ASCII letters goes by its ASCII form. The conversion maps some
+  // characters onto ASCII ones (the full-width low line onto '_'), so its result must
+  // itself be a valid ASCII host name.
+  std::string ascii = host;
+  if (!IsAscii(host) &&
+      (!HasInternationalHostChars(host) || !HostNameToAscii(host, ascii))) {
+    return false;
+  }
+  if (!IsValidHostName(ascii)) return false;
+  out = ascii;
   return true;
 }
 

@@ -34,7 +34,8 @@ uint32_t ParseIPv4Address(const char* text);
 std::string FormatIPv4Address(uint32_t networkOrder);
 
 // Normalised host name (lower case, one trailing dot dropped, address literals in
-// canonical form); false when the name is unusable.
+// canonical form, a name with non-ASCII letters in its ASCII "xn--" form); false when
+// the name is unusable or longer than 255 bytes.
 bool NormalizeHostName(const char* name, std::string& out);
 
 // The argument of EHLO/HELO for a connected socket: the local address's host name, or

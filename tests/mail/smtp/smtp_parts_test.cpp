@@ -147,7 +147,6 @@ TEST(SocketLayerTest, NormalisesOrRefusesHostNames) {
       {label64 + ".com", false, ""},
       {"-bad.example", false, ""},
       {"under_score.example", false, ""},
-      {"m\xc3\xa4il.example", false, ""},
       {"", false, ""},
   };
   for (const auto& c : cases) {
@@ -156,6 +155,80 @@ TEST(SocketLayerTest, NormalisesOrRefusesHostNames) {
     ASSERT_EQ(net::NormalizeHostName(c.name.c_str(), out), c.accepted) << out;
     if (c.accepted) {
       EXPECT_EQ(out, c.expected);
+    }
+  }
+}
+
+TEST(SocketLayerTest, LongNamesAreRefusedNotCut) {
+  const std::string name255 = std::string(63, 'a') + "." + std::string(63, 'b') + "." +
+                              std::string(63, 'c') + "." + std::string(61, 'd') + ".e";
+  ASSERT_EQ(name255.size(), 255u);
+  const struct {
+    std::string name;
+    bool accepted;
+  } cases[] = {
+      {name255, true},
+      {name255 + ".", true},  // the trailing dot of a 255-byte name
+      {name255 + "f", false},
+      {name255 + ".f", false},
+      {name255 + std::string(100, 'g'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    std::string out;
+    ASSERT_EQ(net::NormalizeHostName(c.name.c_str(), out), c.accepted) << out;
+    if (c.accepted) {
+      EXPECT_EQ(out, name255);
+    }
+  }
+}
+
+// Names with non-ASCII letters go by their ASCII ("xn--") form, as a lookup makes it:
+// composed, lower case, 'ß' kept as its own letter.
+TEST(SocketLayerTest, InternationalHostNamesGoByTheirAsciiForm) {
+  std::string cjk22;
+  for (int i = 0; i < 22; ++i) cjk22 += "\xe4\xb8\xad";  // 66 bytes, ASCII form 26
+  const struct {
+    const char* what;
+    std::string name;
+    bool accepted;
+    std::string expected;
+  } cases[] = {
+      {"u-umlaut", "b\xc3\xbc" "cher.example", true, "xn--bcher-kva.example"},
+      {"upper case and trailing dot", "B\xc3\x9c" "CHER.Example.", true,
+       "xn--bcher-kva.example"},
+      {"decomposed u and umlaut", "bu\xcc\x88" "cher.example", true, "xn--bcher-kva.example"},
+      {"a-umlaut", "m\xc3\xa4il.example", true, "xn--mil-qla.example"},
+      {"sharp s kept", "fa\xc3\x9f.de", true, "xn--fa-hia.de"},
+      {"ideographic full stop", "a\xe3\x80\x82" "b\xc3\xbc.example", true,
+       "a.xn--b-eha.example"},
+      {"label of 66 bytes, ASCII form of 26", cjk22 + ".example", true,
+       "xn--fiqaaaaaaaaaaaaaaaaaaaaa.example"},
+      {"ASCII form of 63", "\xc3\xbc" + std::string(55, 'a') + ".example", true,
+       "xn--" + std::string(55, 'a') + "-oxf.example"},
+      {"ASCII form of 64", "\xc3\xbc" + std::string(56, 'a') + ".example", false, ""},
+      {"Latin-1 byte", "b\xfc" "cher.example", false, ""},
+      {"cut sequence", "b\xc3.example", false, ""},
+      {"cut at the end", "example.b\xc3", false, ""},
+      {"overlong dot", "a\xc0\xae" "b.example", false, ""},
+      {"surrogate", "\xed\xa0\x80x.example", false, ""},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80x.example", false, ""},
+      {"five-byte form", "\xf8\x88\x80\x80\x80x.example", false, ""},
+      {"leading hyphen", "-\xc3\xbc.example", false, ""},
+      {"underscore", "b\xc3\xbc_x.example", false, ""},
+      {"emoji", "\xf0\x9f\x98\x80.example", false, ""},
+      {"joiner out of context", "a\xe2\x80\x8d" "b.example", false, ""},
+      {"maps onto an underscore", "\xef\xbc\xbfx.example", false, ""},
+      {"bad A-label beside", "b\xc3\xbc.xn--zz.example", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    ASSERT_EQ(net::NormalizeHostName(c.name.c_str(), out), c.accepted) << out;
+    if (c.accepted) {
+      EXPECT_EQ(out, c.expected);
+    } else {
+      EXPECT_TRUE(out.empty()) << out;
     }
   }
 }

@@ -35,12 +35,15 @@ TestCa Make() {
       "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign");
   IssueServerCertificate(dir, "localhost", "DNS:localhost,IP:127.0.0.1");
   IssueServerCertificate(dir, "wrong.example", "DNS:wrong.example");
+  IssueServerCertificate(dir, "xn--bcher-kva.example", "DNS:xn--bcher-kva.example");
   TestCa ca;
   ca.caCert = dir + "/ca.crt";
   ca.serverCert = dir + "/localhost.crt";
   ca.serverKey = dir + "/localhost.key";
   ca.wrongCert = dir + "/wrong.example.crt";
   ca.wrongKey = dir + "/wrong.example.key";
+  ca.idnCert = dir + "/xn--bcher-kva.example.crt";
+  ca.idnKey = dir + "/xn--bcher-kva.example.key";
   ::setenv("SSL_CERT_FILE", ca.caCert.c_str(), 1);
   ::unsetenv("SSL_CERT_DIR");
   return ca;

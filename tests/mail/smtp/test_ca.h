@@ -12,6 +12,8 @@ struct TestCa {
   std::string serverKey;
   std::string wrongCert;   // for "wrong.example" only
   std::string wrongKey;
+  std::string idnCert;     // for "xn--bcher-kva.example", the ASCII form of "bücher.example"
+  std::string idnKey;
 
   // Made once per process; sets SSL_CERT_FILE to the authority's certificate.
   static const TestCa& Get();
