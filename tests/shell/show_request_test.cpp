@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -358,70 +359,117 @@ int StackPosition(const std::vector<std::string>& titles, const std::string& tit
   return -1;
 }
 
-TEST(ShowRequestMainWindow, RefusedSecondStartRestoresTheMinimisedWindowAndAsksForALogin) {
-  test::TestWindowManager desktop;
-  ASSERT_TRUE(desktop.Running());
-  test::TempDir dir;
-  const std::string data = dir.File("data") + "/";
-  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
-  const wxString profile = wxString::FromUTF8(dir.File("VigilClient.conf"));
-  OpenAppProfile(profile);
-  g_login.SetDataFolder(wxString::FromUTF8(data));
-  g_login.SetEventFolder(wxString::FromUTF8(data));
-  ASSERT_TRUE(g_login.LoadAccounts());
-  ASSERT_TRUE(g_login.CheckCredentials("ketterwald", "ketterwald"));
-  g_login.m_bLoggedIn = 1;
+// The running program's main window with its lock and listener, as the start-up makes
+// them, on a desktop with a window manager; the operator logged in.
+class MainWindowRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_desktop.Running());
+    const std::string data = m_dir.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+    OpenAppProfile(m_profile);
+    g_login.SetDataFolder(wxString::FromUTF8(data));
+    g_login.SetEventFolder(wxString::FromUTF8(data));
+    ASSERT_TRUE(g_login.LoadAccounts());
+    ASSERT_TRUE(g_login.CheckCredentials("ketterwald", "ketterwald"));
+    g_login.m_bLoggedIn = 1;
+    m_frame = new CMainFrame(&m_manager);
+    m_alive = m_frame;
+    ASSERT_TRUE(m_frame->OnCreate());
+    m_frame->Show();
+    ASSERT_TRUE(AcquireProgramLock(m_running, m_profile));
+    m_listener = ListenForShowRequests(m_profile, [window = wxWeakRef<CMainFrame>(m_frame)] {
+      if (window) window->BringToFront();
+    });
+    std::filesystem::create_directories(Screenshots());
+  }
+  void TearDown() override {
+    m_listener.reset();
+    if (m_other) m_other->Destroy();
+    if (m_alive) m_alive->Close(true);
+    EXPECT_TRUE(DispatchUntil([&] { return m_alive.get() == nullptr; }));
+  }
 
-  wxDocManager manager;
-  auto* frame = new CMainFrame(&manager);
-  wxWeakRef<CMainFrame> alive(frame);
-  ASSERT_TRUE(frame->OnCreate());
-  frame->Show();
-  auto* tool = new wxFrame(frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
+  // Another program's window in front of everything, as a click on it would put it.
+  void ShowOtherProgram() {
+    m_other = new wxFrame(nullptr, wxID_ANY, "Other program", wxPoint(100, 100), wxSize(900, 700));
+    m_other->Show();
+    ASSERT_TRUE(DispatchUntil([&] { return m_other->IsShownOnScreen(); }));
+  }
+  // A start with the same profile: refused with its tone.
+  void StartAgain() {
+    test::BeepRecorder beeps;
+    SingleInstanceLock second;
+    EXPECT_FALSE(AcquireProgramLock(second, m_profile));
+    EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
+  }
+  // Waits until the window titled `upper` is on top, over the main window, which is
+  // over the other program's window (and over `lower`, when given).
+  bool MainWindowInFrontWith(const std::string& upper, const std::string& lower = std::string()) {
+    return DispatchUntil([&] {
+      const auto titles = StackedTitles();
+      const int main = StackPosition(titles, "VigilClient");
+      const int other = StackPosition(titles, "Other program");
+      return other >= 0 && main > other && StackPosition(titles, upper) == int(titles.size()) - 1 &&
+             (lower.empty() || StackPosition(titles, upper) > StackPosition(titles, lower));
+    });
+  }
+  static std::string Screenshots() { return test::RequireEnv("VIGIL_BINARY_DIR") + "/screenshots"; }
+
+  test::TestWindowManager m_desktop;
+  test::TempDir m_dir;
+  const wxString m_profile = wxString::FromUTF8(m_dir.File("VigilClient.conf"));
+  wxDocManager m_manager;
+  CMainFrame* m_frame = nullptr;
+  wxWeakRef<CMainFrame> m_alive;
+  wxWeakRef<wxFrame> m_other;
+  SingleInstanceLock m_running;
+  std::shared_ptr<ShowRequestListener> m_listener;
+};
+
+TEST_F(MainWindowRequests, MinimisedWindowIsRestoredAsksForALoginAndBringsItsToolWindow) {
+  auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
   tool->SetBackgroundColour(wxColour(40, 90, 160));
   tool->Show();
   tool->Raise();
   ASSERT_TRUE(DispatchUntil([&] { return tool->IsActive(); }));
-
-  // The running program: the lock and the listener, as the start-up makes them.
-  SingleInstanceLock running;
-  ASSERT_TRUE(AcquireProgramLock(running, profile));
-  auto listener = ListenForShowRequests(profile, [window = wxWeakRef<CMainFrame>(frame)] {
-    if (window) window->BringToFront();
-  });
-
-  frame->Iconize(true);
-  ASSERT_TRUE(DispatchUntil([&] { return frame->IsIconized(); }));
+  m_frame->Iconize(true);
+  ASSERT_TRUE(DispatchUntil([&] { return m_frame->IsIconized(); }));
   EXPECT_EQ(g_login.m_bLoggedIn, 0) << "minimising logs out";
-  // The other main window over the tool window, as a click on it would put it.
-  wxTopLevelWindow* other = new wxFrame(nullptr, wxID_ANY, "Other program", wxPoint(100, 100), wxSize(900, 700));
-  other->Show();
-  ASSERT_TRUE(DispatchUntil([&] { return other->IsShownOnScreen(); }));
+  ShowOtherProgram();
 
-  const std::string shots = test::RequireEnv("VIGIL_BINARY_DIR") + "/screenshots";
-  std::filesystem::create_directories(shots);
-  LoginAnswer answer(shots + "/shell-second-start-restores-main-window.png");
-  test::BeepRecorder beeps;
-  SingleInstanceLock second;
-  EXPECT_FALSE(AcquireProgramLock(second, profile));
-  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
-
+  LoginAnswer answer(Screenshots() + "/shell-second-start-restores-main-window.png");
+  StartAgain();
   ASSERT_TRUE(DispatchUntil([&] { return answer.asked == 1; }));
-  ASSERT_TRUE(DispatchUntil([&] { return !frame->IsIconized() && g_login.m_bLoggedIn == 1; }));
-  EXPECT_TRUE(frame->IsShown());
+  ASSERT_TRUE(DispatchUntil([&] { return !m_frame->IsIconized() && g_login.m_bLoggedIn == 1; }));
+  EXPECT_TRUE(m_frame->IsShown());
   EXPECT_EQ(g_login.m_nCurUser, 1);
-  // The main window over the other program's, its tool window over both.
-  ASSERT_TRUE(DispatchUntil([&] {
-    const auto titles = StackedTitles();
-    const int main = StackPosition(titles, "VigilClient");
-    return main > StackPosition(titles, "Other program") && StackPosition(titles, "Door names") > main;
-  })) << ::testing::PrintToString(StackedTitles());
+  EXPECT_TRUE(MainWindowInFrontWith("Door names")) << ::testing::PrintToString(StackedTitles());
   EXPECT_EQ(answer.asked, 1);
+}
 
-  listener.reset();
-  other->Destroy();
-  frame->Close(true);
-  ASSERT_TRUE(DispatchUntil([&] { return alive.get() == nullptr; }));
+// A window in its normal state with a modal dialog open: both come to the front, the
+// dialog on top even when a tool window was activated after it, and no login is asked
+// for.
+TEST_F(MainWindowRequests, ModalDialogComesToTheFrontWithTheWindow) {
+  LoginAnswer answer(Screenshots() + "/unused-login.png");
+  auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
+  tool->Show();
+  wxDialog dialog(m_frame, wxID_ANY, "Door groups", wxPoint(300, 300), wxSize(320, 200));
+  bool inFront = false;
+  dialog.CallAfter([&] {
+    tool->Raise();
+    if (!DispatchUntil([&] { return tool->IsActive(); })) ADD_FAILURE() << "the tool window is not activated";
+    ShowOtherProgram();
+    StartAgain();
+    inFront = MainWindowInFrontWith("Door groups", "Door names");
+    if (!inFront) ADD_FAILURE() << ::testing::PrintToString(StackedTitles());
+    dialog.EndModal(wxID_OK);
+  });
+  dialog.ShowModal();
+  EXPECT_TRUE(inFront);
+  EXPECT_EQ(answer.asked, 0);
+  EXPECT_EQ(g_login.m_bLoggedIn, 1);
 }
 
 }  // namespace
