@@ -181,7 +181,8 @@ wxString ShowRequestListener::Start(const wxString& socketPath, std::function<vo
 void ShowRequestListener::Stop() {
   if (m_thread.joinable()) {
     const uint64_t one = 1;
-    // An eventfd takes the write unless its counter is full, which one write never makes.
+    // An eventfd takes the write unless its counter is full, which one write never makes;
+    // a thread that cannot be woken would be joined for ever, so that is the end.
     if (::write(m_wakeFd, &one, sizeof one) != sizeof one) std::abort();
     m_thread.join();
   }
@@ -194,6 +195,8 @@ void ShowRequestListener::Stop() {
         current.st_dev == m_device && current.st_ino == m_inode)
       ::unlinkat(m_folderFd, m_leaf.c_str(), 0);
   }
+  m_device = 0;
+  m_inode = 0;
   for (int* fd : {&m_wakeFd, &m_folderFd}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
