@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/mdi.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/thread.h>
@@ -35,6 +36,7 @@
 
 #include "beep_recorder.h"
 #include "platform/profile.h"
+#include "shell/frame/ui/last_active_popup.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/login/login_accounts.h"
 #include "shell/login/ui/login_dialog.h"
@@ -448,11 +450,33 @@ TEST_F(MainWindowRequests, MinimisedWindowIsRestoredAsksForALoginAndBringsItsToo
   EXPECT_EQ(answer.asked, 1);
 }
 
+// The documents' child frames are tabs of the main window: activating one leaves the
+// tool window active last the one to bring to the front.
+TEST_F(MainWindowRequests, DocumentTabIsNotAPopUp) {
+  LastActivePopup popups(*m_frame);
+  auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
+  tool->Show();
+  tool->Raise();
+  ASSERT_TRUE(DispatchUntil([&] { return tool->IsActive(); }));
+  EXPECT_EQ(popups.Find(), tool);
+  bool tabActivated = false;
+  auto* tab = new wxMDIChildFrame(m_frame, wxID_ANY, "Default.pic");
+  tab->Bind(wxEVT_ACTIVATE, [&](wxActivateEvent& event) {
+    tabActivated = tabActivated || event.GetActive();
+    event.Skip();
+  });
+  tab->Show();
+  tab->Activate();
+  m_frame->Raise();
+  ASSERT_TRUE(DispatchUntil([&] { return tabActivated; }));
+  EXPECT_EQ(popups.Find(), tool);
+}
+
 // A window in its normal state with a modal dialog open: both come to the front, the
 // dialog on top even when a tool window was activated after it, and no login is asked
 // for.
 TEST_F(MainWindowRequests, ModalDialogComesToTheFrontWithTheWindow) {
-  LoginAnswer answer(Screenshots() + "/unused-login.png");
+  LoginAnswer answer(Screenshots() + "/unexpected-login.png");
   auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
   tool->Show();
   wxDialog dialog(m_frame, wxID_ANY, "Door groups", wxPoint(300, 300), wxSize(320, 200));

@@ -15,8 +15,9 @@ wxTopLevelWindow* LastActivePopup::Find() const {
 
 int LastActivePopup::FilterEvent(wxEvent& event) {
   if (event.GetEventType() == wxEVT_ACTIVATE && static_cast<wxActivateEvent&>(event).GetActive()) {
+    // The documents' child frames are tabs of the main window, not windows of their own.
     auto* window = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
-    if (window && window != &m_owner) m_last = window;
+    if (window && window->IsTopLevel() && window != &m_owner) m_last = window;
   }
   return Event_Skip;
 }
