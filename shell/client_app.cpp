@@ -18,6 +18,7 @@
 #include "shell/operator_log.h"
 #include "shell/settings/ui/server_address_dialog.h"
 #include "shell/shell_globals.h"
+#include "shell/show_request.h"
 #include "shell/settings/startup_config.h"
 #include "shell/settings/storage_mode.h"
 #include "shell/frame/window_placement.h"
@@ -27,6 +28,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -220,6 +222,10 @@ bool CClientApp::InitInstance() {
 
   OpenStartupDocuments(dataFolder);
   frame->RestorePlacement(SW_SHOWNORMAL);
+  // A later start with the same profile brings this window to the front.
+  frame->KeepWithWindow(ListenForShowRequests(profile.Path(), [window = wxWeakRef<CMainFrame>(frame)] {
+    if (window) window->BringToFront();
+  }));
   LoadAlarmSettings();
   InstallTerminationHandler();
   return true;

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 
+#include <wx/log.h>
+
 #include "platform/beep.h"
+#include "shell/show_request.h"
 
 namespace vigil {
 
@@ -37,8 +40,13 @@ void SingleInstanceLock::Release() {
 wxString SingleInstanceLockPath(const wxString& profilePath) { return profilePath + ".lock"; }
 
 bool AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath) {
-  if (lock.Acquire(SingleInstanceLockPath(profilePath)) == SingleInstanceLock::Result::kAcquired) {
-    return true;
+  const SingleInstanceLock::Result result = lock.Acquire(SingleInstanceLockPath(profilePath));
+  if (result == SingleInstanceLock::Result::kAcquired) return true;
+  if (result == SingleInstanceLock::Result::kHeldByOther) {
+    // The running program brings its window (and its last active pop-up) to the front.
+    const wxString error = SendShowRequest(ShowRequestSocketPath(profilePath));
+    if (!error.empty())
+      wxLogWarning("The running program was not asked to come to the front: %s", error);
   }
   Beep(2500, 3000);
   return false;

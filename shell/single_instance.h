@@ -29,7 +29,8 @@ class SingleInstanceLock {
 wxString SingleInstanceLockPath(const wxString& profilePath);
 
 // Takes `lock` for the program's profile at `profilePath`. When another program holds
-// it (or it cannot be taken) this start is refused: a long tone (2,500 Hz for 3 s) calls
+// it, that program is asked to bring its window to the front (see show_request.h).
+// When it is held (or cannot be taken) this start is refused: a long tone (2,500 Hz for 3 s) calls
 // the operator to the message that the caller shows, and the result is false.
 bool AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath);
 

@@ -1,7 +1,8 @@
 // The real program started under Xvfb against the server stand-in: the start-up failures
 // with their texts and exits, a full start with a command-line login, a picture of the
 // main window and a clean close, a close while a dialog or message box is up, and a
-// cancelled login on a desktop without a notification area.
+// cancelled login on a desktop without a notification area, and a refused second start
+// that brings the first program's window back.
 #include "datastore/record_db_login.h"
 #include "resources/string_table.h"
 #include "platform/profile.h"
@@ -280,6 +281,51 @@ TEST_F(ProgramStart, CancelledLoginWithoutANotificationAreaMinimisesAndTheRestor
 
   client.Signal(SIGTERM);
   EXPECT_EQ(client.WaitUpTo(60), 0) << ReadFileBytes(Stderr());
+}
+
+// A second start with the same profile is refused and brings the first program's
+// minimised window back, which asks for the login again (here the command-line words).
+TEST_F(ProgramStart, RefusedSecondStartRestoresTheMinimisedWindowOfTheFirst) {
+  test::TestWindowManager desktop;
+  ASSERT_TRUE(desktop.Running());
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  ChildProcess first;
+  ASSERT_TRUE(StartClient(first, {"ketterwald", "ketterwald"}));
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, first)) << ReadFileBytes(Stderr());
+
+  using State = test::TestWindowManager::State;
+  ASSERT_TRUE(desktop.Iconify("VigilClient"));
+  // The minimise logs the operator out.
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 200, first)) << ReadFileBytes(Stderr());
+  EXPECT_EQ(desktop.StateOf("VigilClient"), State::kIconic);
+
+  {
+    ChildProcess second;
+    ASSERT_TRUE(StartClient(second, {}));
+    EXPECT_NE(second.Wait(), 0);
+    const std::string said = ReadFileBytes(Stderr());
+    EXPECT_NE(said.find("The other VigilClient is Running !"), std::string::npos) << said;
+    EXPECT_EQ(said.find("was not asked to come to the front"), std::string::npos) << said;
+  }
+  // The restore asks for the login, which the command-line words give.
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 300, first)) << ReadFileBytes(Stderr());
+  State state = State::kNoWindow;
+  for (int attempt = 0; attempt < 240 && first.Running(); ++attempt) {  // 60 s bound
+    state = desktop.StateOf("VigilClient");
+    if (state == State::kNormal) break;
+    ::usleep(250 * 1000);
+  }
+  EXPECT_EQ(state, State::kNormal);
+  EXPECT_EQ(ReadFileBytes(m_events + today)[201], 20);  // the login after the restore
+  const std::string shots = test::BinaryDir() + "/screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(test::SaveWindowPicture("VigilClient", shots + "/shell-main-window-after-second-start.png"));
+
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.WaitUpTo(60), 0) << ReadFileBytes(Stderr());
+  EXPECT_FALSE(std::filesystem::exists(Profile() + ".sock")) << "the socket goes with the program";
 }
 
 TEST_F(ProgramStart, SimplifiedChineseSystemLoadsTheLanguageLibraryOfTheDataFolder) {

@@ -194,4 +194,13 @@ bool TestWindowManager::Restore(const std::string& title) {
   return true;
 }
 
+bool TestWindowManager::Iconify(const std::string& title) {
+  const Window window = FindWindow(title);
+  if (window == None) return false;
+  // The request a title bar's button makes: WM_CHANGE_STATE to the root window.
+  const bool sent = XIconifyWindow(m_asking, window, DefaultScreen(m_asking)) != 0;
+  XFlush(m_asking);
+  return sent;
+}
+
 }  // namespace vigil::test

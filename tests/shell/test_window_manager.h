@@ -2,8 +2,9 @@
 // A window manager for the program tests, which run on a bare X server: it maps the
 // windows the program shows and keeps their window states (WM_STATE) as a desktop
 // would. A window its program asks to iconify is unmapped and marked iconic; a window
-// its program withdraws (hides) loses its state. The test closes a window as its title
-// bar's close button would, and restores an iconic one as a click in a task bar would.
+// its program withdraws (hides) loses its state. The test closes or minimises a window
+// as its title bar's buttons would, and restores an iconic one as a click in a task bar
+// would.
 #include <ostream>
 #include <set>
 #include <string>
@@ -34,6 +35,9 @@ class TestWindowManager {
   bool Close(const std::string& title);
   // Maps the window titled `title` again; false when there is none.
   bool Restore(const std::string& title);
+  // Minimises the window titled `title` as its title bar's button would; false when
+  // there is none.
+  bool Iconify(const std::string& title);
 
  private:
   void Manage();

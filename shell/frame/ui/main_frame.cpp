@@ -239,11 +239,26 @@ void CMainFrame::KeepWithWindow(std::shared_ptr<void> owner) {
   m_commandOwners.push_back(std::move(owner));
 }
 
-void CMainFrame::RestoreFromTray() {
+void CMainFrame::ShowRestored() {
   Show(true);
   Iconize(false);
   Raise();
+}
+
+void CMainFrame::RestoreFromTray() {
+  ShowRestored();
   AskForLogin();
+}
+
+void CMainFrame::BringToFront() {
+  if (IsBeingDeleted()) return;
+  const bool putAway = IsIconized() || !IsShown();
+  ShowRestored();
+  wxTopLevelWindow* popup = m_modalDialogs.Innermost();
+  if (!popup) popup = m_lastPopup.Find();
+  if (popup) popup->Raise();
+  // The login dialog, when one is due, comes in front of both.
+  if (putAway) AskForLogin();
 }
 
 void CMainFrame::OnIconize(wxIconizeEvent& event) {

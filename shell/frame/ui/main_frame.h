@@ -4,6 +4,7 @@
 // one-second timer that rolls the event log over to a new day and repaints the floor
 // plans.
 #include "shell/frame/main_timer_logic.h"
+#include "shell/frame/ui/last_active_popup.h"
 #include "shell/frame/ui/modal_dialogs.h"
 #include "shell/frame/window_placement.h"
 
@@ -35,6 +36,10 @@ class CMainFrame : public wxDocMDIParentFrame {
 
   // Restores the window from the tray or a minimise; asks for a login.
   void RestoreFromTray();
+  // A second start's request: a window put away is restored as from the tray (asking
+  // for a login); the window and its last active pop-up (the modal dialog shown, else
+  // the dialog or tool window active last) come to the front.
+  void BringToFront();
 
   // Keeps `owner` (an object that bound commands on this window) alive exactly as long
   // as the window.
@@ -56,6 +61,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnToggleStatusBar(wxCommandEvent& event);
 
   void AskForLogin();
+  void ShowRestored();
   // After a cancelled login: minimised, and hidden where a tray icon can restore it.
   void HideToTray();
   void RollOverTo(const wxString& dayFile);
@@ -71,6 +77,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   bool m_bAsking = false;
   // Closing the frame while a modal dialog is shown ends the dialog first.
   ModalDialogTracker m_modalDialogs;
+  LastActivePopup m_lastPopup{*this};
   bool m_bFirstShowing = true;
   wxString m_popupTitle;
   wxString m_popupText;

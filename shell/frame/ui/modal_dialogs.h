@@ -17,6 +17,8 @@ class ModalDialogTracker : public wxModalDialogHook {
   ~ModalDialogTracker() override;
 
   bool AnyShown() const { return !m_shown.empty(); }
+  // The dialog shown last and still shown (the one in front); none when none is.
+  wxDialog* Innermost() const { return m_shown.empty() ? nullptr : m_shown.back(); }
   // Ends the dialogs that can be ended from the program with Cancel: every dialog of
   // the program, its message boxes included, but not a native message box of the
   // toolkit, which waits for its answer.

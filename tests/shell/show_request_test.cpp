@@ -1,0 +1,500 @@
+// A second start asks the running program to come to the front over the socket beside
+// the profile: the listener and the second start's request with a real socket (the
+// request run on the UI thread, malformed and silent clients dropped, a stale socket
+// replaced, the socket only the user's), and a minimised main window restored by a
+// refused second start, the login asked for and its tool window in front.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/mdi.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "beep_recorder.h"
+#include "platform/profile.h"
+#include "shell/frame/ui/last_active_popup.h"
+#include "shell/frame/ui/main_frame.h"
+#include "shell/login/login_accounts.h"
+#include "shell/login/ui/login_dialog.h"
+#include "shell/show_request.h"
+#include "shell/single_instance.h"
+#include "test_support.h"
+#include "test_window_manager.h"
+
+// Xlib last: its macros (None, Status, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vigil {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One round of the event loop that waits for at most 10 ms.
+void Dispatch() {
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(10);
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+// Dispatches events until `done` holds or twenty seconds have passed; whether it holds.
+bool DispatchUntil(const std::function<bool()>& done) {
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (!done() && Clock::now() < deadline) Dispatch();
+  return done();
+}
+
+// A client that speaks to the socket as it likes.
+class RawClient {
+ public:
+  explicit RawClient(const std::string& path) {
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawClient() { ::close(m_fd); }
+  bool Connected() const { return m_connected; }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+  }
+  void EndSending() { ::shutdown(m_fd, SHUT_WR); }
+  // What the listener answers before it closes the connection; "(open)" when it keeps
+  // the connection beyond `limit`.
+  std::string AnswerWithin(std::chrono::seconds limit) {
+    std::string answer;
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      pollfd entry{m_fd, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&entry, 1, int(left.count())) <= 0) return "(open)";
+      char buffer[256];
+      const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return answer;
+      answer.append(buffer, size_t(n));
+    }
+  }
+
+ private:
+  int m_fd = -1;
+  bool m_connected = false;
+};
+
+class ShowRequests : public ::testing::Test {
+ protected:
+  std::string Profile() const { return m_dir.File("VigilClient.conf"); }
+  std::string Socket() const { return Profile() + ".sock"; }
+  wxString Start(ShowRequestListener& listener) {
+    return listener.Start(wxString::FromUTF8(Socket()), [this] { ++m_requests; });
+  }
+  test::TempDir m_dir;
+  std::atomic<int> m_requests{0};
+};
+
+TEST_F(ShowRequests, RequestIsRunOnTheUiThread) {
+  bool ranOnUiThread = false;
+  int runs = 0;
+  auto listener = ListenForShowRequests(wxString::FromUTF8(Profile()), [&] {
+    ranOnUiThread = wxThread::IsMain();
+    ++runs;
+  });
+  struct stat made {};
+  ASSERT_EQ(::lstat(Socket().c_str(), &made), 0);
+  EXPECT_TRUE(S_ISSOCK(made.st_mode));
+  EXPECT_EQ(made.st_mode & 07777, 0600u);
+  EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
+  ASSERT_TRUE(DispatchUntil([&] { return runs == 1; }));
+  EXPECT_TRUE(ranOnUiThread);
+  // No folder of its making is left beside the socket.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+    EXPECT_EQ(entry.path().filename(), "VigilClient.conf.sock");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+  listener.reset();
+  EXPECT_FALSE(std::filesystem::exists(Socket())) << "the socket goes with its listener";
+  EXPECT_NE(SendShowRequest(wxString::FromUTF8(Socket())), "");
+}
+
+TEST_F(ShowRequests, MalformedRequestsAreIgnoredAndTheNextIsServed) {
+  ShowRequestListener listener;
+  ASSERT_EQ(Start(listener), "");
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"another word", "hello\n"},
+      {"upper case", "SHOW\n"},
+      {"carriage return", "show\r\n"},
+      {"more on the line", "show now\n"},
+      {"no line end", "show"},
+      {"nothing", ""},
+      {"a long line", std::string(200, 's') + "\n"},
+      {"binary", std::string("\0show\n", 6)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawClient client(Socket());
+    ASSERT_TRUE(client.Connected());
+    if (!c.bytes.empty()) client.Send(c.bytes);
+    client.EndSending();
+    EXPECT_EQ(client.AnswerWithin(std::chrono::seconds(30)), "");
+  }
+  EXPECT_EQ(m_requests, 0);
+  // One request per connection: a second line is not read.
+  {
+    RawClient client(Socket());
+    ASSERT_TRUE(client.Connected());
+    client.Send("show\nshow\n");
+    EXPECT_EQ(client.AnswerWithin(std::chrono::seconds(30)), "ok\n");
+  }
+  EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
+  EXPECT_EQ(m_requests, 2);
+}
+
+TEST_F(ShowRequests, SilentClientDoesNotHoldUpTheNextAndIsDropped) {
+  ShowRequestListener listener;
+  ASSERT_EQ(Start(listener), "");
+  RawClient silent(Socket());
+  ASSERT_TRUE(silent.Connected());
+  RawClient halfLine(Socket());
+  ASSERT_TRUE(halfLine.Connected());
+  halfLine.Send("sh");
+  // Answered while both still hold their connections.
+  EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
+  EXPECT_EQ(m_requests, 1);
+  // After the deadline the listener lets them go unanswered.
+  EXPECT_EQ(silent.AnswerWithin(std::chrono::seconds(30)), "");
+  EXPECT_EQ(halfLine.AnswerWithin(std::chrono::seconds(30)), "");
+  EXPECT_EQ(m_requests, 1);
+}
+
+TEST_F(ShowRequests, LeftoverNameIsReplacedButNeverItsTarget) {
+  const std::string target = m_dir.File("precious");
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } cases[] = {
+      {"socket of a crashed program",
+       [&] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, Socket().c_str(), sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+      {"link to a file", [&] { ASSERT_EQ(::symlink(target.c_str(), Socket().c_str()), 0); }},
+      {"dangling link", [&] { ASSERT_EQ(::symlink(m_dir.File("nowhere").c_str(), Socket().c_str()), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFileBytes(target, "kept");
+    ::chmod(target.c_str(), 0644);
+    std::filesystem::remove(Socket());
+    c.leave();
+    EXPECT_NE(SendShowRequest(wxString::FromUTF8(Socket())), "") << "nobody listens yet";
+    ShowRequestListener listener;
+    ASSERT_EQ(Start(listener), "");
+    struct stat made {};
+    ASSERT_EQ(::lstat(Socket().c_str(), &made), 0);
+    EXPECT_TRUE(S_ISSOCK(made.st_mode));
+    EXPECT_EQ(made.st_mode & 07777, 0600u);
+    EXPECT_EQ(test::ReadFileBytes(target), "kept");
+    struct stat kept {};
+    ASSERT_EQ(::stat(target.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0644u);
+    EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
+  }
+  EXPECT_EQ(m_requests, 3);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("nowhere")));
+
+  // A file that is not a socket is not the listener's to replace.
+  std::filesystem::remove(Socket());
+  test::WriteFileBytes(Socket(), "someone's data");
+  ShowRequestListener listener;
+  EXPECT_NE(Start(listener), "");
+  EXPECT_EQ(test::ReadFileBytes(Socket()), "someone's data");
+}
+
+// A long folder path is no obstacle, though a socket's address holds 108 bytes.
+TEST_F(ShowRequests, ProfileInADeepFolder) {
+  std::string folder = m_dir.Path();
+  for (int level = 0; level < 6; ++level) {
+    folder += "/" + std::string(30, char('a' + level));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  }
+  const wxString profile = wxString::FromUTF8(folder + "/VigilClient.conf");
+  int runs = 0;
+  auto listener = ListenForShowRequests(profile, [&] { ++runs; });
+  EXPECT_EQ(SendShowRequest(ShowRequestSocketPath(profile)), "");
+  EXPECT_TRUE(DispatchUntil([&] { return runs == 1; }));
+}
+
+// Another user is refused by the socket's mode, and by the listener when the mode would
+// let him in. Needs the rights to become another user.
+TEST_F(ShowRequests, AnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ShowRequestListener listener;
+  ASSERT_EQ(Start(listener), "");
+  ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
+  for (const bool openedUp : {false, true}) {
+    SCOPED_TRACE(openedUp ? "socket opened up to everyone" : "socket as made");
+    if (openedUp) {
+      ASSERT_EQ(::chmod(Socket().c_str(), 0666), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+      RawClient client(Socket());
+      if (!client.Connected()) _exit(0);
+      client.Send("show\n");
+      _exit(client.AnswerWithin(std::chrono::seconds(30)) == "" ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), openedUp ? 1 : 0);
+  }
+  EXPECT_EQ(m_requests, 0);
+}
+
+// Answers the login dialog when it is asked for: saves a picture of the screen, then
+// logs in as the administrator.
+class LoginAnswer : public wxModalDialogHook {
+ public:
+  explicit LoginAnswer(const std::string& screenshot) : m_screenshot(screenshot) {
+    Register();
+  }
+  ~LoginAnswer() override { Unregister(); }
+  int asked = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* login = dynamic_cast<CLoginDlg*>(dialog);
+    if (!login) return wxID_NONE;
+    ++asked;
+    login->CallAfter([this, login] {
+      DispatchUntil([login] { return login->IsShownOnScreen(); });
+      wxMilliSleep(200);
+      Dispatch();
+      SaveScreen();
+      wxDynamicCast(login->FindWindow(CLoginDlg::IDC_NAME), wxTextCtrl)->SetValue("ketterwald");
+      wxDynamicCast(login->FindWindow(CLoginDlg::IDC_PASSWORD), wxTextCtrl)->SetValue("ketterwald");
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(login->FindWindow(wxID_OK));
+      login->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  void SaveScreen() {
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    wxBitmap shot(size);
+    {
+      wxMemoryDC memory(shot);
+      memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(m_screenshot), wxBITMAP_TYPE_PNG));
+  }
+  std::string m_screenshot;
+};
+
+// The titles of the top-level windows of the display, from the bottom of the stack up.
+std::vector<std::string> StackedTitles() {
+  std::vector<std::string> titles;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return titles;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes{};
+      char* name = nullptr;
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+          XFetchName(display, children[i], &name) && name) {
+        titles.push_back(name);
+        XFree(name);
+      }
+    }
+    XFree(children);
+  }
+  XCloseDisplay(display);
+  return titles;
+}
+
+int StackPosition(const std::vector<std::string>& titles, const std::string& title) {
+  for (size_t i = 0; i < titles.size(); ++i)
+    if (titles[i] == title) return int(i);
+  return -1;
+}
+
+// The running program's main window with its lock and listener, as the start-up makes
+// them, on a desktop with a window manager; the operator logged in.
+class MainWindowRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_desktop.Running());
+    const std::string data = m_dir.File("data") + "/";
+    ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+    OpenAppProfile(m_profile);
+    g_login.SetDataFolder(wxString::FromUTF8(data));
+    g_login.SetEventFolder(wxString::FromUTF8(data));
+    ASSERT_TRUE(g_login.LoadAccounts());
+    ASSERT_TRUE(g_login.CheckCredentials("ketterwald", "ketterwald"));
+    g_login.m_bLoggedIn = 1;
+    m_frame = new CMainFrame(&m_manager);
+    m_alive = m_frame;
+    ASSERT_TRUE(m_frame->OnCreate());
+    m_frame->Show();
+    ASSERT_TRUE(AcquireProgramLock(m_running, m_profile));
+    m_listener = ListenForShowRequests(m_profile, [window = wxWeakRef<CMainFrame>(m_frame)] {
+      if (window) window->BringToFront();
+    });
+    std::filesystem::create_directories(Screenshots());
+  }
+  void TearDown() override {
+    m_listener.reset();
+    if (m_other) m_other->Destroy();
+    if (m_alive) m_alive->Close(true);
+    EXPECT_TRUE(DispatchUntil([&] { return m_alive.get() == nullptr; }));
+  }
+
+  // Another program's window in front of everything, as a click on it would put it.
+  void ShowOtherProgram() {
+    m_other = new wxFrame(nullptr, wxID_ANY, "Other program", wxPoint(100, 100), wxSize(900, 700));
+    m_other->Show();
+    ASSERT_TRUE(DispatchUntil([&] { return m_other->IsShownOnScreen(); }));
+  }
+  // A start with the same profile: refused with its tone.
+  void StartAgain() {
+    test::BeepRecorder beeps;
+    SingleInstanceLock second;
+    EXPECT_FALSE(AcquireProgramLock(second, m_profile));
+    EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
+  }
+  // Waits until the window titled `upper` is on top, over the main window, which is
+  // over the other program's window (and over `lower`, when given).
+  bool MainWindowInFrontWith(const std::string& upper, const std::string& lower = std::string()) {
+    return DispatchUntil([&] {
+      const auto titles = StackedTitles();
+      const int main = StackPosition(titles, "VigilClient");
+      const int other = StackPosition(titles, "Other program");
+      return other >= 0 && main > other && StackPosition(titles, upper) == int(titles.size()) - 1 &&
+             (lower.empty() || StackPosition(titles, upper) > StackPosition(titles, lower));
+    });
+  }
+  static std::string Screenshots() { return test::RequireEnv("VIGIL_BINARY_DIR") + "/screenshots"; }
+
+  test::TestWindowManager m_desktop;
+  test::TempDir m_dir;
+  const wxString m_profile = wxString::FromUTF8(m_dir.File("VigilClient.conf"));
+  wxDocManager m_manager;
+  CMainFrame* m_frame = nullptr;
+  wxWeakRef<CMainFrame> m_alive;
+  wxWeakRef<wxFrame> m_other;
+  SingleInstanceLock m_running;
+  std::shared_ptr<ShowRequestListener> m_listener;
+};
+
+TEST_F(MainWindowRequests, MinimisedWindowIsRestoredAsksForALoginAndBringsItsToolWindow) {
+  auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
+  tool->SetBackgroundColour(wxColour(40, 90, 160));
+  tool->Show();
+  tool->Raise();
+  ASSERT_TRUE(DispatchUntil([&] { return tool->IsActive(); }));
+  m_frame->Iconize(true);
+  ASSERT_TRUE(DispatchUntil([&] { return m_frame->IsIconized(); }));
+  EXPECT_EQ(g_login.m_bLoggedIn, 0) << "minimising logs out";
+  ShowOtherProgram();
+
+  LoginAnswer answer(Screenshots() + "/shell-second-start-restores-main-window.png");
+  StartAgain();
+  ASSERT_TRUE(DispatchUntil([&] { return answer.asked == 1; }));
+  ASSERT_TRUE(DispatchUntil([&] { return !m_frame->IsIconized() && g_login.m_bLoggedIn == 1; }));
+  EXPECT_TRUE(m_frame->IsShown());
+  EXPECT_EQ(g_login.m_nCurUser, 1);
+  EXPECT_TRUE(MainWindowInFrontWith("Door names")) << ::testing::PrintToString(StackedTitles());
+  EXPECT_EQ(answer.asked, 1);
+}
+
+// The documents' child frames are tabs of the main window: activating one leaves the
+// tool window active last the one to bring to the front.
+TEST_F(MainWindowRequests, DocumentTabIsNotAPopUp) {
+  LastActivePopup popups(*m_frame);
+  auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
+  tool->Show();
+  tool->Raise();
+  ASSERT_TRUE(DispatchUntil([&] { return tool->IsActive(); }));
+  EXPECT_EQ(popups.Find(), tool);
+  bool tabActivated = false;
+  auto* tab = new wxMDIChildFrame(m_frame, wxID_ANY, "Default.pic");
+  tab->Bind(wxEVT_ACTIVATE, [&](wxActivateEvent& event) {
+    tabActivated = tabActivated || event.GetActive();
+    event.Skip();
+  });
+  tab->Show();
+  tab->Activate();
+  m_frame->Raise();
+  ASSERT_TRUE(DispatchUntil([&] { return tabActivated; }));
+  EXPECT_EQ(popups.Find(), tool);
+}
+
+// A window in its normal state with a modal dialog open: both come to the front, the
+// dialog on top even when a tool window was activated after it, and no login is asked
+// for.
+TEST_F(MainWindowRequests, ModalDialogComesToTheFrontWithTheWindow) {
+  LoginAnswer answer(Screenshots() + "/unexpected-login.png");
+  auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
+  tool->Show();
+  wxDialog dialog(m_frame, wxID_ANY, "Door groups", wxPoint(300, 300), wxSize(320, 200));
+  bool inFront = false;
+  dialog.CallAfter([&] {
+    tool->Raise();
+    if (!DispatchUntil([&] { return tool->IsActive(); })) ADD_FAILURE() << "the tool window is not activated";
+    ShowOtherProgram();
+    StartAgain();
+    inFront = MainWindowInFrontWith("Door groups", "Door names");
+    if (!inFront) ADD_FAILURE() << ::testing::PrintToString(StackedTitles());
+    dialog.EndModal(wxID_OK);
+  });
+  dialog.ShowModal();
+  EXPECT_TRUE(inFront);
+  EXPECT_EQ(answer.asked, 0);
+  EXPECT_EQ(g_login.m_bLoggedIn, 1);
+}
+
+}  // namespace
+}  // namespace vigil
