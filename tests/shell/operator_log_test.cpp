@@ -2,38 +2,18 @@
 #include "shell/operator_event.h"
 #include "shell/operator_log.h"
 #include "shell_fixture.h"
+#include "xlsx_peer.h"
 
 #include <json/json.h>
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 
 namespace vigil {
 namespace {
 
 using test::ReadFileBytes;
-
-// Dumps a workbook with openpyxl, an independent reader.
-Json::Value ReadWithPeer(const std::string& path) {
-  const std::string script = test::RequireEnv("VIGIL_SOURCE_DIR") + "/tests/shell/xlsx_dump.py";
-  const std::string line = "/usr/bin/python3 '" + script + "' '" + path + "'";
-  FILE* pipe = popen(line.c_str(), "r");
-  std::string out;
-  if (pipe) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << line;
-  }
-  Json::Value value;
-  std::string errors;
-  std::istringstream in(out);
-  EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors)) << out;
-  return value;
-}
 
 wxDateTime At(int y, int mo, int d, int h, int mi, int s) {
   return wxDateTime(wxDateTime::wxDateTime_t(d), wxDateTime::Month(mo - 1), y,
@@ -51,7 +31,7 @@ TEST_F(OperatorLog, RowsAreAppendedBelowEachOtherAndReadBackByAnotherReader) {
   // With "Files"/"LogPath" empty the book lies in the data folder, which is written back.
   EXPECT_EQ(profile.GetProfileString("Files", "LogPath"), wxString::FromUTF8(m_data));
 
-  const Json::Value book = ReadWithPeer(Data("LogVigilClient.xlsx"));
+  const Json::Value book = test::ReadWorkbookWithPeer(Data("LogVigilClient.xlsx"));
   ASSERT_EQ(book.size(), 1u);
   EXPECT_EQ(book[0]["name"].asString(), "MXVigilClient Logs");
   EXPECT_EQ(book[0]["paper"].asString(), "9");
@@ -107,7 +87,7 @@ TEST_F(OperatorLog, WorkbookIsOwnerOnly) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "a book that others could read";
   ::umask(oldMask);
-  EXPECT_EQ(ReadWithPeer(path)[0]["rows"].size(), 2u);
+  EXPECT_EQ(test::ReadWorkbookWithPeer(path)[0]["rows"].size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
 }
 
@@ -117,7 +97,7 @@ TEST_F(OperatorLog, LoginAndLogoutEventsAddRows) {
   m_login.m_nCurUser = 1;
   ASSERT_TRUE(m_login.WriteOperatorEvent(kEventLogin));
   ASSERT_TRUE(m_login.WriteOperatorEvent(kEventLogout));
-  const Json::Value book = ReadWithPeer(Data("LogVigilClient.xlsx"));
+  const Json::Value book = test::ReadWorkbookWithPeer(Data("LogVigilClient.xlsx"));
   const Json::Value& rows = book[0]["rows"];
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][3].asString(), "ketterwald");
