@@ -11,15 +11,12 @@
 #include "platform/named_semaphore.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-#include "private_x_server.h"
 #include "punch_test_support.h"
 #include "shell/client_app.h"
 #include "sim_process.h"
-#include "test_deadline.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <wx/log.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,22 +122,3 @@ TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
 
 }  // namespace
 }  // namespace vigil
-
-vigil::CClientApp& wxGetApp() { return *static_cast<vigil::CClientApp*>(wxTheApp); }
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  vigil::test::InstallTestDeadline(120);
-  vigil::test::PrivateXServer server;
-  if (!server.Start()) std::cerr << "no private Xvfb; using DISPLAY as it is\n";
-  wxApp::SetInstance(new vigil::CClientApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::cerr << "cannot start wxWidgets (no display?)\n";
-    return 1;
-  }
-  delete wxLog::SetActiveTarget(new wxLogStream(&std::cerr));
-  const int rc = RUN_ALL_TESTS();
-  wxEntryCleanup();
-  return rc;
-}
