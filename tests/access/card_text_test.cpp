@@ -397,8 +397,10 @@ TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {
 
 // A batch the database refuses leaves nothing of itself behind: neither the users it
 // updated nor the door-group set stored with one of them.
-TEST_P(CardTextTest, ARefusedBatchStoresNoneOfItsUsersNorTheirDoorSets) {
-  if (!SqlMode()) GTEST_SKIP() << "a file store takes every user";
+// The cases of a database that refuses what a file store takes.
+class CardTextSqlTest : public CardTextTest {};
+
+TEST_P(CardTextSqlTest, ARefusedBatchStoresNoneOfItsUsersNorTheirDoorSets) {
   UserRecord old{};
   StoreU16Field(old.name, "Old Name");
   Write(60, old);
@@ -494,6 +496,7 @@ TEST_P(CardTextTest, FilesThatCannotBeOpenedAreNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardTextTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, CardTextSqlTest, ::testing::Values(StoreMode::kSql), ModeName);
 
 }  // namespace
 }  // namespace vigil::test
