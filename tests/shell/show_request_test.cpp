@@ -398,6 +398,16 @@ class MainWindowRequests : public ::testing::Test {
     m_other->Show();
     ASSERT_TRUE(DispatchUntil([&] { return m_other->IsShownOnScreen(); }));
   }
+  // Shows `tool` and gives it the keyboard. The window is raised (which focuses it)
+  // only once the window manager has mapped it: a window the server has not mapped yet
+  // cannot take the focus.
+  void ShowAndActivate(wxFrame& tool) {
+    tool.Show();
+    const std::string title = tool.GetTitle().utf8_string();
+    ASSERT_TRUE(DispatchUntil([&] { return m_desktop.StateOf(title) == test::TestWindowManager::State::kNormal; }));
+    tool.Raise();
+    ASSERT_TRUE(DispatchUntil([&] { return tool.IsActive(); }));
+  }
   // A start with the same profile: refused with its tone.
   void StartAgain() {
     test::BeepRecorder beeps;
@@ -432,9 +442,7 @@ class MainWindowRequests : public ::testing::Test {
 TEST_F(MainWindowRequests, MinimisedWindowIsRestoredAsksForALoginAndBringsItsToolWindow) {
   auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
   tool->SetBackgroundColour(wxColour(40, 90, 160));
-  tool->Show();
-  tool->Raise();
-  ASSERT_TRUE(DispatchUntil([&] { return tool->IsActive(); }));
+  ShowAndActivate(*tool);
   m_frame->Iconize(true);
   ASSERT_TRUE(DispatchUntil([&] { return m_frame->IsIconized(); }));
   EXPECT_EQ(g_login.m_bLoggedIn, 0) << "minimising logs out";
@@ -455,9 +463,7 @@ TEST_F(MainWindowRequests, MinimisedWindowIsRestoredAsksForALoginAndBringsItsToo
 TEST_F(MainWindowRequests, DocumentTabIsNotAPopUp) {
   LastActivePopup popups(*m_frame);
   auto* tool = new wxFrame(m_frame, wxID_ANY, "Door names", wxPoint(200, 200), wxSize(300, 200));
-  tool->Show();
-  tool->Raise();
-  ASSERT_TRUE(DispatchUntil([&] { return tool->IsActive(); }));
+  ShowAndActivate(*tool);
   EXPECT_EQ(popups.Find(), tool);
   bool tabActivated = false;
   auto* tab = new wxMDIChildFrame(m_frame, wxID_ANY, "Default.pic");
