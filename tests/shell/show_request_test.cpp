@@ -488,6 +488,8 @@ TEST_F(MainWindowRequests, ModalDialogComesToTheFrontWithTheWindow) {
   wxDialog dialog(m_frame, wxID_ANY, "Door groups", wxPoint(300, 300), wxSize(320, 200));
   bool inFront = false;
   dialog.CallAfter([&] {
+    if (!DispatchUntil([&] { return m_desktop.StateOf("Door names") == test::TestWindowManager::State::kNormal; }))
+      ADD_FAILURE() << "the tool window is not mapped";
     tool->Raise();
     if (!DispatchUntil([&] { return tool->IsActive(); })) ADD_FAILURE() << "the tool window is not activated";
     ShowOtherProgram();
