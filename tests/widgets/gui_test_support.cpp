@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -35,8 +36,10 @@ namespace vigil::widgets::test {
 
 namespace {
 
-// Rounds of up to 50 ms each: a bound against a hang, not a timing assertion.
-constexpr int kMaxRounds = 400;
+// How long a wait dispatches events before it gives up: a bound against a hang, not a
+// timing assertion. Counted on the clock, not in rounds: a round ends as soon as one
+// event was handled, so a busy event stream would use up any count of rounds at once.
+constexpr auto kWaitLimit = std::chrono::seconds(20);
 
 void DispatchRound(int timeoutMs) {
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -63,16 +66,16 @@ bool WaitForPaint(const std::vector<wxWindow*>& windows, bool refresh) {
     });
     if (refresh) w->Refresh();
   }
-  for (int round = 0; round < kMaxRounds && painted->size() < windows.size(); ++round) {
-    DispatchRound(50);
-  }
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (painted->size() < windows.size() && std::chrono::steady_clock::now() < deadline) DispatchRound(50);
   // Let the last paints reach the screen.
   for (int i = 0; i < 5; ++i) DispatchRound(10);
   return painted->size() == windows.size();
 }
 
 bool WaitUntil(const std::function<bool()>& condition) {
-  for (int round = 0; round < kMaxRounds; ++round) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) return true;
     DispatchRound(50);
   }
