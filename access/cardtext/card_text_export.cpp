@@ -83,8 +83,12 @@ class CardTextWriter {
 class PlateTextWriter {
  public:
   wxString Start() const { return "LPR_WHITE_LIST_BEGIN\r\n"; }
+  // A quote, comma or line end inside the plate would end the item early (and make the
+  // rest of the line a plate of its own): each is written as '_'.
   wxString User(int, const UserRecord& rec) const {
-    return wxString::Format("ITEM='1,%s,%08X'\r\n", LoadU16Field(rec.carPlate), SiteAndCardNumber(rec));
+    wxString plate = LoadU16Field(rec.carPlate);
+    for (const char* unsafe : {"'", ",", "\r", "\n"}) plate.Replace(unsafe, "_");
+    return wxString::Format("ITEM='1,%s,%08X'\r\n", plate, SiteAndCardNumber(rec));
   }
   wxString End() const { return "LPR_WHITE_LIST_END\r\n"; }
 };

@@ -454,6 +454,26 @@ TEST_P(CardTextTest, ImportedUsersAreDownloadedOnlyWhenTheLayoutAsksAndOnceStore
   EXPECT_EQ("User 249", storedNames.back());
 }
 
+// The plate text list keeps one item per line whatever a plate holds: a quote, comma
+// or line end inside the plate is written as '_'.
+TEST_P(CardTextTest, PlateTextItemsKeepTheirFormWithAnyPlate) {
+  const struct {
+    const char* plate;
+    const char* written;
+  } cases[] = {{"AB'12", "AB_12"}, {"AB,12", "AB_12"}, {"AB\r\nITEM='1,ZZ9", "AB__ITEM=_1_ZZ9"}, {"AB-12", "AB-12"}};
+  for (const auto& c : cases) {
+    UserRecord rec = SampleUser(1);
+    StoreU16Field(rec.carPlate, c.plate);
+    rec.tag1 = 2;
+    rec.tag0 = 10;
+    Write(100, rec);
+    UseRange(100, 100);
+    const std::string text = ReadFileBytes(Export(-1, "whitelist.txt").ToStdString());
+    EXPECT_EQ(std::string("LPR_WHITE_LIST_BEGIN\r\nITEM='1,") + c.written + ",0002000A'\r\nLPR_WHITE_LIST_END\r\n", text)
+        << c.plate;
+  }
+}
+
 TEST_P(CardTextTest, PlateAllowListsChosenByFileName) {
   UserRecord rec = SampleUser(1);
   StoreU16Field(rec.carPlate, "AB\"12\\3");
