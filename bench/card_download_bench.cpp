@@ -40,17 +40,6 @@ constexpr uint8_t kNode = 1;
 constexpr uint8_t kFamily = 22;
 constexpr uint32_t kUsers = 50000;
 
-class NoProgress : public DownloadProgress {
- public:
-  void SetPhase(const wxString&) override {}
-  void SetTarget(const wxString&) override {}
-  void SetStepRange(int, int) override {}
-  void SetStepPos(int) override {}
-  void StepIt() override {}
-  void SetNodePos(int) override {}
-  void StepNode() override {}
-};
-
 UserRecord BenchUser(uint32_t u) {
   UserRecord rec;
   FillBlankUserRecord(rec);
@@ -72,7 +61,7 @@ struct Setup {
   BenchStore files, sql;
   bool haveSql = false;
   wxString database;
-  NoProgress progress;
+  SilentDownloadProgress progress;
 };
 Setup* g_setup = nullptr;
 

@@ -26,25 +26,13 @@ bool TakesPlainUserFrame(uint8_t family) {
   }
 }
 
-// A single user's download shows no progress.
-class NoProgress : public DownloadProgress {
- public:
-  void SetPhase(const wxString&) override {}
-  void SetTarget(const wxString&) override {}
-  void SetStepRange(int, int) override {}
-  void SetStepPos(int) override {}
-  void StepIt() override {}
-  void SetNodePos(int) override {}
-  void StepNode() override {}
-};
-
 }  // namespace
 
 bool DownloadUserToNode(CJsonClient& link, CClientRecordStore& store, const AreaNodeTable& table,
                         uint8_t area, uint8_t node, int address, UserRecord& user) {
   const uint8_t family = table.area[area].NetFamily[node];
   if (!TakesPlainUserFrame(family)) {
-    NoProgress progress;
+    SilentDownloadProgress progress;
     UserDownload download({link, store, table, progress, nullptr, nullptr},
                           static_cast<uint32_t>(store.m_nMaxUsers));
     return download.ToNode(area, node, static_cast<uint32_t>(address), false, user) ==

@@ -18,4 +18,17 @@ class DownloadProgress {
   virtual void StepNode() = 0;
 };
 
+// The progress of a download that no window shows (one user's download, a scheduled
+// import, a benchmark): every report is dropped.
+class SilentDownloadProgress : public DownloadProgress {
+ public:
+  void SetPhase(const wxString& text) override;
+  void SetTarget(const wxString& text) override;
+  void SetStepRange(int low, int high) override;
+  void SetStepPos(int pos) override;
+  void StepIt() override;
+  void SetNodePos(int pos) override;
+  void StepNode() override;
+};
+
 }  // namespace vigil

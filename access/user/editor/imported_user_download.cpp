@@ -11,17 +11,6 @@ namespace vigil {
 
 namespace {
 
-class NoDownloadProgress : public DownloadProgress {
- public:
-  void SetPhase(const wxString&) override {}
-  void SetTarget(const wxString&) override {}
-  void SetStepRange(int, int) override {}
-  void SetStepPos(int) override {}
-  void StepIt() override {}
-  void SetNodePos(int) override {}
-  void StepNode() override {}
-};
-
 // One download for the whole import, so that a lost log line is reported once.
 struct SelectedNodesDownload {
   SelectedNodesDownload(const DownloadContext& context, NodeSelectionMap& nodes, uint32_t userCount)
@@ -40,7 +29,7 @@ struct SelectedNodesDownload {
 struct TickedNodesDownload {
   TickedNodesDownload(CJsonClient& link, CClientRecordStore& store, const AreaNodeTable& table, uint32_t userCount)
       : download(DownloadContext{link, store, table, progress, {}, {}}, selection, userCount) {}
-  NoDownloadProgress progress;
+  SilentDownloadProgress progress;
   NodeSelectionMap selection;
   SelectedNodesDownload download;
 };
