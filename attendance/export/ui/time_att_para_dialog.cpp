@@ -8,6 +8,7 @@
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/settings/ui/dir_dialog.h"
+#include "widgets/art_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -57,12 +58,6 @@ T* Find(const wxWindow* dialog, int id) {
 }
 
 wxString Text(uint32_t id) { return LoadResString(id); }
-
-wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, const wxArtID& art) {
-  auto* button = new wxButton(parent, id, label);
-  if (!art.empty()) button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-  return button;
-}
 
 wxTextCtrl* Edit(wxWindow* parent, int id, int width, unsigned maxLength = 0) {
   auto* edit = new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1));
@@ -308,13 +303,15 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   bottom->Add(new wxGauge(this, IDC_PROGRESS, 100, wxDefaultPosition, wxSize(120, -1)), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
   bottom->AddStretchSpacer();
-  bottom->Add(MakeButton(this, IDC_LOAD_FILE, Text(IDS_ATTPARA_LOAD_FILE), wxART_FILE_OPEN), 0, wxRIGHT, 6);
-  bottom->Add(MakeButton(this, IDC_SAVE_FILE, Text(IDS_ATTPARA_SAVE_FILE), wxART_FILE_SAVE_AS), 0, wxRIGHT, 6);
-  bottom->Add(MakeButton(this, IDC_SAVE, Text(IDS_ATTPARA_SAVE), wxART_FILE_SAVE), 0, wxRIGHT, 6);
-  wxButton* convert = MakeButton(this, wxID_OK, Text(IDS_ATTPARA_CONVERT), wxART_TICK_MARK);
+  bottom->Add(widgets::NewArtButton(this, IDC_LOAD_FILE, Text(IDS_ATTPARA_LOAD_FILE), wxART_FILE_OPEN), 0,
+              wxRIGHT, 6);
+  bottom->Add(widgets::NewArtButton(this, IDC_SAVE_FILE, Text(IDS_ATTPARA_SAVE_FILE), wxART_FILE_SAVE_AS), 0,
+              wxRIGHT, 6);
+  bottom->Add(widgets::NewArtButton(this, IDC_SAVE, Text(IDS_ATTPARA_SAVE), wxART_FILE_SAVE), 0, wxRIGHT, 6);
+  wxButton* convert = widgets::NewArtButton(this, wxID_OK, Text(IDS_ATTPARA_CONVERT), wxART_TICK_MARK);
   convert->SetDefault();
   bottom->Add(convert, 0, wxRIGHT, 6);
-  bottom->Add(MakeButton(this, wxID_CANCEL, Text(IDS_ATTPARA_EXIT), wxART_QUIT));
+  bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, Text(IDS_ATTPARA_EXIT), wxART_QUIT));
 
   auto* upper = new wxBoxSizer(wxHORIZONTAL);
   upper->Add(period, 0, wxEXPAND | wxRIGHT, 8);

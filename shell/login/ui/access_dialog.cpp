@@ -5,6 +5,7 @@
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
+#include "widgets/art_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -24,12 +25,6 @@ namespace vigil {
 namespace {
 
 constexpr uint8_t kNoSelection = 255;
-
-wxButton* MakeButton(wxWindow* parent, int id, uint32_t labelId, const wxArtID& art) {
-  auto* button = new wxButton(parent, id, LoadResString(labelId));
-  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-  return button;
-}
 
 }  // namespace
 
@@ -51,12 +46,13 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
   AddMailFields(top);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(MakeButton(this, IDC_SAVE_AS, IDS_ACCESS_SAVE_AS, wxART_FILE_SAVE_AS), 0, wxRIGHT,
-               8);
-  wxButton* save = MakeButton(this, wxID_OK, IDS_ACCESS_SAVE, wxART_FILE_SAVE);
+  buttons->Add(
+      widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_ACCESS_SAVE_AS), wxART_FILE_SAVE_AS), 0,
+      wxRIGHT, 8);
+  wxButton* save = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_ACCESS_SAVE), wxART_FILE_SAVE);
   save->SetDefault();
   buttons->Add(save, 0, wxRIGHT, 8);
-  buttons->Add(MakeButton(this, wxID_CANCEL, IDS_ACCESS_EXIT, wxART_QUIT));
+  buttons->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_ACCESS_EXIT), wxART_QUIT));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetSizerAndFit(top);
   CentreOnScreen();

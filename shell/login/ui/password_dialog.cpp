@@ -4,6 +4,7 @@
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
+#include "widgets/art_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -21,12 +22,6 @@ wxArrayString Numbers(int last) {
   wxArrayString numbers;
   for (int i = 0; i <= last; ++i) numbers.Add(wxString::Format("%02d", i));
   return numbers;
-}
-
-wxButton* MakeButton(wxWindow* parent, int id, uint32_t labelId, const wxArtID& art) {
-  auto* button = new wxButton(parent, id, LoadResString(labelId));
-  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-  return button;
 }
 
 }  // namespace
@@ -71,10 +66,11 @@ CPassword::CPassword(wxWindow* parent, const LoginAccountTable& accounts, int cu
   top->Add(rights, 0, wxALL, 10);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  wxButton* ok = MakeButton(this, wxID_OK, IDS_PASSWORD_OK, wxART_TICK_MARK);
+  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_PASSWORD_OK), wxART_TICK_MARK);
   ok->SetDefault();
   buttons->Add(ok, 0, wxRIGHT, 8);
-  buttons->Add(MakeButton(this, wxID_CANCEL, IDS_PASSWORD_CANCEL, wxART_CROSS_MARK));
+  buttons->Add(
+      widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_PASSWORD_CANCEL), wxART_CROSS_MARK));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetSizerAndFit(top);
   CentreOnScreen();

@@ -6,6 +6,7 @@
 #include "shell/settings/ui/dir_dialog.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
+#include "widgets/art_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -34,12 +35,6 @@ const int DlgCardTextFormat::kExportTimeIds[kCardExportTimes] = {1844, 1845, 184
                                                                  1873, 1874, 1875};
 
 namespace {
-
-wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, const wxArtID& art) {
-  auto* button = new wxButton(parent, id, label);
-  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-  return button;
-}
 
 wxString WithSeparator(const wxString& folder) {
   return folder.EndsWith("/") ? folder : folder + "/";
@@ -164,10 +159,10 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
               wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
   bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
-  wxButton* ok = MakeButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK), wxART_TICK_MARK);
+  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK), wxART_TICK_MARK);
   ok->SetDefault();
   bottom->Add(ok, 0, wxRIGHT, 8);
-  bottom->Add(MakeButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), wxART_QUIT));
+  bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), wxART_QUIT));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(order, 0, wxEXPAND | wxALL, 10);

@@ -8,6 +8,7 @@
 #include "shell/settings/project_file.h"
 #include "shell/shell_strings.h"
 #include "shell/frame/ui/tool_windows.h"
+#include "widgets/art_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -39,12 +40,6 @@ const uint32_t CProject::kToolTitles[7] = {10290, 10289, 10291, 10292, 10293, 10
 namespace {
 
 constexpr char kProjectFilter[] = "Project file(*.set)|*.set";
-
-wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, const wxArtID& art) {
-  auto* button = new wxButton(parent, id, label);
-  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-  return button;
-}
 
 wxString ChooseWithDialog(wxWindow* parent, const CProject::FileChoice& choice) {
   const long style = choice.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
@@ -80,7 +75,7 @@ CProject::CProject(wxWindow* parent, Profile& profile, FileChooser chooseFile)
       grid->AddSpacer(0);
       return;
     }
-    auto* browse = MakeButton(this, button, "...", wxART_FOLDER_OPEN);
+    auto* browse = widgets::NewArtButton(this, button, "...", wxART_FOLDER_OPEN);
     grid->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
   };
   addRow(IDS_PROJECT_NAME, IDC_PROJECT, wxID_NONE);
@@ -92,11 +87,11 @@ CProject::CProject(wxWindow* parent, Profile& profile, FileChooser chooseFile)
   }
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(MakeButton(this, IDC_LOAD, LoadResString(IDS_PROJECT_LOAD), wxART_FILE_OPEN), 0,
+  buttons->Add(widgets::NewArtButton(this, IDC_LOAD, LoadResString(IDS_PROJECT_LOAD), wxART_FILE_OPEN), 0,
                wxRIGHT, 8);
-  buttons->Add(MakeButton(this, IDC_SAVE, LoadResString(IDS_PROJECT_SAVE), wxART_FILE_SAVE));
+  buttons->Add(widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_PROJECT_SAVE), wxART_FILE_SAVE));
   buttons->AddStretchSpacer();
-  wxButton* ok = MakeButton(this, wxID_OK, LoadResString(IDS_PROJECT_OK), wxART_TICK_MARK);
+  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_PROJECT_OK), wxART_TICK_MARK);
   ok->SetDefault();
   buttons->Add(ok);
 

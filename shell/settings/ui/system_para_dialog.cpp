@@ -8,6 +8,7 @@
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
 #include "shell/frame/ui/tool_windows.h"
+#include "widgets/art_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -70,12 +71,6 @@ const RadioPair kRadioPairs[] = {
 constexpr uint32_t kWorkTimeEditorTitle = 10292;
 constexpr float kMaxDependants = 100.5f;
 
-wxButton* MakeButton(wxWindow* parent, int id, uint32_t label, const wxArtID& art) {
-  auto* button = new wxButton(parent, id, LoadResString(label));
-  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-  return button;
-}
-
 }  // namespace
 
 CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore& store,
@@ -123,9 +118,11 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   }
   leave->Add(rows);
   auto* paging = new wxBoxSizer(wxHORIZONTAL);
-  paging->Add(MakeButton(leave->GetStaticBox(), IDC_PREVIOUS, IDS_SYSPARA_PREVIOUS, wxART_GO_BACK),
+  paging->Add(widgets::NewArtButton(leave->GetStaticBox(), IDC_PREVIOUS, LoadResString(IDS_SYSPARA_PREVIOUS),
+                                    wxART_GO_BACK),
               0, wxRIGHT, 8);
-  paging->Add(MakeButton(leave->GetStaticBox(), IDC_NEXT, IDS_SYSPARA_NEXT, wxART_GO_FORWARD));
+  paging->Add(widgets::NewArtButton(leave->GetStaticBox(), IDC_NEXT, LoadResString(IDS_SYSPARA_NEXT),
+                                    wxART_GO_FORWARD));
   leave->Add(paging, 0, wxTOP | wxBOTTOM, 6);
 
   // Insurance rates in percent, the decimal places of amounts, the dependants limit.
@@ -181,10 +178,10 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
               wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
   bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
-  wxButton* ok = MakeButton(this, wxID_OK, IDS_SYSPARA_OK, wxART_TICK_MARK);
+  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_SYSPARA_OK), wxART_TICK_MARK);
   ok->SetDefault();
   bottom->Add(ok, 0, wxRIGHT, 8);
-  bottom->Add(MakeButton(this, wxID_CANCEL, IDS_SYSPARA_CANCEL, wxART_QUIT));
+  bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_SYSPARA_CANCEL), wxART_QUIT));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(body, 1, wxEXPAND | wxALL, 10);
