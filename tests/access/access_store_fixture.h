@@ -5,6 +5,7 @@
 #include "datastore/client_record_store.h"
 #include "sql_test_db.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@
 
 namespace vigil::test {
 
-class AccessStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using AccessStore = test::BareRecordStore;
 
 enum class StoreMode { kFiles, kSql };
 

@@ -4,6 +4,7 @@
 // events it receives, and a file chooser that answers with a queued path.
 #include "access/common/access_tool_window.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -14,12 +15,7 @@
 
 namespace vigil::test {
 
-class EditorStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using EditorStore = test::BareRecordStore;
 
 class EditorTest : public ::testing::Test {
  protected:

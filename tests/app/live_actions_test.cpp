@@ -34,6 +34,7 @@
 #include "smtp_peer.h"
 #include "test_ca.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <json/json.h>
 #include <opencv2/imgcodecs.hpp>
@@ -144,12 +145,7 @@ TEST(DailyCounters, EachCountRewritesTheThreeNumbersAndADamagedFileIsKept) {
   EXPECT_EQ(ReadFileBytes(path.utf8_string()), Utf16("00007 0"));
 }
 
-class PlainStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using PlainStore = test::BareRecordStore;
 
 // The form fields the HTTPS server decoded.
 std::vector<std::string> FormValues(const std::string& json) {

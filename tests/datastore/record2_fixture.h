@@ -5,6 +5,7 @@
 #include "datastore/client_record_store.h"
 #include "platform/profile.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,12 +15,7 @@
 
 namespace vigil::test {
 
-class Store2 : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using Store2 = test::BareRecordStore;
 
 class Store2Test : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "shell/operator_event.h"
 #include "shell/shell_globals.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ namespace vigil::test {
 namespace {
 
 // A record store without the mail account and operator accounts of the program.
-class PlainStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using PlainStore = test::BareRecordStore;
 
 // --- column widths ---------------------------------------------------------------------
 

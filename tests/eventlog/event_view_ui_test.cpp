@@ -19,6 +19,7 @@
 #include "shell/frame/window_placement.h"
 #include "sim_control.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
@@ -42,12 +43,7 @@ using widgets::test::DispatchPending;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 
-class PlainStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using PlainStore = test::BareRecordStore;
 
 // Dispatches events until `done` holds; false after a generous number of rounds (a
 // bound against a hang, not a timing requirement).

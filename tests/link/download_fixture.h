@@ -24,15 +24,11 @@
 #include "platform/utf16_field.h"
 #include "sim_process.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 namespace vigil::test {
 
-class DownloadStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using DownloadStore = test::BareRecordStore;
 
 class ProgressRecorder : public DownloadProgress {
  public:

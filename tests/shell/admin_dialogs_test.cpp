@@ -18,6 +18,7 @@
 #include "shell/shell_globals.h"
 #include "shell/settings/ui/system_para_dialog.h"
 #include "shell_fixture.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -465,12 +466,7 @@ TEST_F(ProjectDialog, FailedSaveIsReportedWithTheFileName) {
 }
 
 // A record store of flat files; the accounts belong to the shell and stay untouched.
-class LeaveStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using LeaveStore = test::BareRecordStore;
 
 // The system parameters dialog on a fresh profile and leave settings file.
 class SystemParaDialog : public test::ShellFolders {

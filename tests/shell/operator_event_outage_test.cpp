@@ -8,6 +8,7 @@
 #include "shell/pending_operator_events.h"
 #include "shell/store_event_target.h"
 #include "shell_fixture.h"
+#include "bare_record_store.h"
 
 #include <filesystem>
 #include <memory>
@@ -78,12 +79,7 @@ TEST(PendingOperatorEvents, QueueThatCannotBeWrittenIsAFailure) {
 }
 
 // The test only inserts events: the store runs no start-up.
-class EventOnlyStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using EventOnlyStore = test::BareRecordStore;
 
 class OperatorEventsInOutage : public test::ShellFolders {
  protected:

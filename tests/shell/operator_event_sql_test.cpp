@@ -4,6 +4,7 @@
 #include "shell/operator_event.h"
 #include "shell/store_event_target.h"
 #include "shell_fixture.h"
+#include "bare_record_store.h"
 
 #include <filesystem>
 
@@ -12,12 +13,7 @@ namespace {
 
 // The test only inserts events: the store runs no start-up, so only the steps the base
 // leaves to the application are given here, empty.
-class EventOnlyStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using EventOnlyStore = test::BareRecordStore;
 
 class OperatorEventsInSql : public test::ShellFolders {
  protected:

@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "punch_test_support.h"
 #include "sim_control.h"
+#include "bare_record_store.h"
 
 #include <wx/app.h>
 #include <wx/datetime.h>
@@ -32,12 +33,7 @@
 namespace vigil::test {
 namespace {
 
-class PlainStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using PlainStore = test::BareRecordStore;
 
 // Dispatches events until `done` holds or `deadline` has passed; whether it holds.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds deadline = std::chrono::seconds(60)) {

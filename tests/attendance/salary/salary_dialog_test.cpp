@@ -9,6 +9,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -34,12 +35,7 @@ using widgets::test::WaitUntil;
 
 constexpr int kCommand = 33053;
 
-class SalaryStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using SalaryStore = test::BareRecordStore;
 
 class SalaryDialogTest : public ::testing::Test {
  protected:

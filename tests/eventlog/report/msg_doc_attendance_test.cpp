@@ -9,6 +9,7 @@
 #include "platform/utf16_field.h"
 #include "shell/login/login_accounts.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,12 +21,7 @@
 namespace vigil::test {
 namespace {
 
-class PlainStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using PlainStore = test::BareRecordStore;
 
 std::string Bytes(const DutyDayRecord& rec) {
   return std::string(reinterpret_cast<const char*>(&rec), sizeof rec);

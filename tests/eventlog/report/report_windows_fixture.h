@@ -9,6 +9,7 @@
 #include "eventlog/ui/msg_view.h"
 #include "report_month.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <wx/dialog.h>
 #include <wx/docmdi.h>
@@ -24,12 +25,7 @@
 
 namespace vigil::test {
 
-class PlainStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using PlainStore = test::BareRecordStore;
 
 class ReportWindows : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "qr_decoder.h"
 #include "shell/frame/print_settings.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -31,12 +32,7 @@ using widgets::test::CaptureWindow;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 
-class FrameStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using FrameStore = test::BareRecordStore;
 
 class UserPhotoFrameTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "sql_test_db.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -19,12 +20,7 @@
 namespace vigil::test {
 namespace {
 
-class PhotoStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using PhotoStore = test::BareRecordStore;
 
 enum class Mode { kFiles, kSql };
 

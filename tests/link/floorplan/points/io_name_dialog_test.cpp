@@ -18,6 +18,7 @@
 #include "gui_test_support.h"
 #include "platform/profile.h"
 #include "test_support.h"
+#include "bare_record_store.h"
 
 namespace vigil::test {
 namespace {
@@ -26,12 +27,7 @@ using widgets::test::CaptureWindow;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 
-class FileStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
+using FileStore = test::BareRecordStore;
 
 // The store's names, with every read and write recorded; writes of the points in
 // `refused` fail.
