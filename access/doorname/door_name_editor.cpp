@@ -163,9 +163,16 @@ void CEditDoorName::OnImportText(wxCommandEvent&) {
   const wxString path = m_context.chooseFile(this, {false, "AreaDoorName", "txt", kWildcard});
   if (path.empty()) return;
   TextFormError error;
-  if (!ImportDoorNameText(*m_context.store, path, error))
+  std::vector<TextFormError> skipped;
+  if (!ImportDoorNameText(*m_context.store, path, skipped, error))
     AfxMessageBox("Door names not imported; the stored names are unchanged.\n" + error.Describe(),
                   MB_OK | MB_ICONERROR);
+  else if (!skipped.empty())
+    AfxMessageBox(wxString::Format("Door names imported; %zu lines were not \"area,door,name\" and were "
+                                   "skipped:\n",
+                                   skipped.size()) +
+                      DescribeSkippedLines(skipped),
+                  MB_OK | MB_ICONWARNING);
   FillDoorList();
   UpdateButtons();
 }

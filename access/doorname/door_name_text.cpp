@@ -71,8 +71,10 @@ bool ExportDoorNameText(CClientRecordStore& store, const wxString& path, TextFor
   return out.Close(error);
 }
 
-bool ReadDoorNameText(const wxString& path, std::vector<DoorNameEntry>& names, TextFormError& error) {
+bool ReadDoorNameText(const wxString& path, std::vector<DoorNameEntry>& names,
+                      std::vector<TextFormError>& skipped, TextFormError& error) {
   names.clear();
+  skipped.clear();
   std::vector<wxString> lines;
   if (!ReadTextFormLines(path, lines, error)) return false;
   // Every export has its header line: an empty file is no door-name list.
@@ -84,22 +86,32 @@ bool ReadDoorNameText(const wxString& path, std::vector<DoorNameEntry>& names, T
   for (size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].length() < kMinLineChars) break;
     DoorNameEntry entry;
-    if (!ParseLine(lines[i], int(i) + 1, entry, error)) {
-      names.clear();
-      return false;
-    }
-    names.push_back(std::move(entry));
+    TextFormError lineError;
+    if (ParseLine(lines[i], int(i) + 1, entry, lineError))
+      names.push_back(std::move(entry));
+    else
+      skipped.push_back(lineError);
   }
   return true;
 }
 
-bool ImportDoorNameText(CClientRecordStore& store, const wxString& path, TextFormError& error) {
+bool ImportDoorNameText(CClientRecordStore& store, const wxString& path, std::vector<TextFormError>& skipped,
+                        TextFormError& error) {
   std::vector<DoorNameEntry> names;
-  if (!ReadDoorNameText(path, names, error)) return false;
+  if (!ReadDoorNameText(path, names, skipped, error)) return false;
   for (int area = 0; area < kAreas; ++area) store.SetDoorName(uint8_t(area), 0, "EMPTY_AREA");
   for (const DoorNameEntry& entry : names)
     if (!entry.name.empty()) store.SetDoorName(entry.area, entry.door, entry.name);
   return true;
+}
+
+wxString DescribeSkippedLines(const std::vector<TextFormError>& skipped) {
+  // Enough lines to find the pattern of a damaged file without a box taller than the screen.
+  constexpr size_t kListed = 20;
+  wxString text;
+  for (size_t i = 0; i < skipped.size() && i < kListed; ++i) text += skipped[i].Describe() + "\n";
+  if (skipped.size() > kListed) text += wxString::Format("... and %zu more lines\n", skipped.size() - kListed);
+  return text;
 }
 
 }  // namespace vigil

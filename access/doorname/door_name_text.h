@@ -3,8 +3,10 @@
 // then "%02d,%03d,%s" per named door, areas 0-15 and doors 0-255 ascending. The same
 // content serves the ".txt" and ".csv" extensions.
 //
-// An import reads and checks the whole file first; only a file without faults replaces
-// the stored names (all names are cleared, then the file's names stored).
+// An import reads the whole file first. A file that cannot be read whole (missing, cut in
+// the middle of a line, an over-long line, empty) changes nothing. Otherwise all names
+// are cleared and the file's names stored; a line that is not "area,door,name" with an
+// area of 0-15 and a door of 0-255 is passed over and reported by its number.
 #include "access/common/text_form_error.h"
 #include "datastore/client_record_store.h"
 
@@ -23,11 +25,17 @@ struct DoorNameEntry {
 
 bool ExportDoorNameText(CClientRecordStore& store, const wxString& path, TextFormError& error);
 
-// The names of the file's lines, in file order. Lines that end the list (the first line
-// shorter than 5 characters) end the reading; a line that is no "area,door,name", an
-// area above 15 or a door above 255 makes the whole file fail.
-bool ReadDoorNameText(const wxString& path, std::vector<DoorNameEntry>& names, TextFormError& error);
+// The names of the file's lines, in file order, and the lines passed over, each with its
+// number and why. The first line shorter than 5 characters ends the list. False with
+// `error` set only when the file cannot be read whole.
+bool ReadDoorNameText(const wxString& path, std::vector<DoorNameEntry>& names,
+                      std::vector<TextFormError>& skipped, TextFormError& error);
 
-bool ImportDoorNameText(CClientRecordStore& store, const wxString& path, TextFormError& error);
+bool ImportDoorNameText(CClientRecordStore& store, const wxString& path, std::vector<TextFormError>& skipped,
+                        TextFormError& error);
+
+// The passed-over lines for one message to the operator, one line each; a long list
+// ends with how many more there were.
+wxString DescribeSkippedLines(const std::vector<TextFormError>& skipped);
 
 }  // namespace vigil

@@ -113,15 +113,18 @@ TEST_F(DoorNameEditor, RenameAndRemoveChangeTheStore) {
   editor->Destroy();
 }
 
-TEST_F(DoorNameEditor, DamagedImportKeepsNamesAndNamesTheLine) {
+TEST_F(DoorNameEditor, MalformedLinesAreSkippedAndNamedInOneMessageAfterTheImport) {
   CEditDoorName* editor = Open();
-  WriteFileBytes(File("bad.txt"), "Area#,Door#,Name\r\n00,001,Gate\r\n16,001,Hall\r\n");
+  WriteFileBytes(File("bad.txt"), "Area#,Door#,Name\r\n00,001,Gate\r\n16,001,Hall\r\n03,017,Archive\r\nHall;1;2\r\n");
   m_chosenPaths.push_back(wxString::FromUTF8(File("bad.txt")));
   Click(*editor, CEditDoorName::IDC_IMPORT);
   ASSERT_EQ(1u, m_messages.Texts().size());
-  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("Line 3: area 16 is outside 0 to 15"));
-  EXPECT_EQ("大門", Name(0, 1));
-  EXPECT_EQ(3u, editor->DoorList()->GetCount());
+  const std::string text = m_messages.Texts()[0];
+  EXPECT_NE(std::string::npos, text.find("2 lines were not \"area,door,name\" and were skipped"));
+  EXPECT_NE(std::string::npos, text.find("Line 3: area 16 is outside 0 to 15\nLine 5: the line is not")) << text;
+  EXPECT_EQ("Gate", Name(0, 1));
+  EXPECT_EQ("Archive", Name(3, 17));
+  EXPECT_EQ(2u, editor->DoorList()->GetCount());
   ASSERT_EQ(1u, m_choices.size());
   EXPECT_EQ("AreaDoorName", m_choices[0].defaultName);
   editor->Destroy();

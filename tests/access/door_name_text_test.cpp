@@ -1,5 +1,6 @@
 // The "AreaDoorName" text form: export and import over the record store in both
-// storage modes, and imports of damaged files that must leave every name as it was.
+// storage modes; malformed lines that are passed over while the rest is imported, and
+// files that cannot be read whole, which must leave every name as it was.
 #include "access/doorname/door_name_text.h"
 #include "access_store_fixture.h"
 #include "platform/utf16_field.h"
@@ -22,6 +23,9 @@ class DoorNameText : public AccessStoreTest {
     return LoadU16Field(m_store.GetDoorName(uint8_t(area), uint8_t(door)), 22).ToStdString(wxConvUTF8);
   }
   wxString Path(const char* name) { return wxString::FromUTF8(m_tmp.File(name)); }
+  bool Import(const char* file, std::vector<TextFormError>& skipped, TextFormError& error) {
+    return ImportDoorNameText(m_store, Path(file), skipped, error);
+  }
   std::string Export() {
     TextFormError error;
     EXPECT_TRUE(ExportDoorNameText(m_store, Path("AreaDoorName.txt"), error)) << error.Describe();
@@ -40,7 +44,9 @@ TEST_P(DoorNameText, ExportThenImportLeavesTheStoreByteIdentical) {
   Export();
   const std::string before = StoredDoorNames();
   TextFormError error;
-  ASSERT_TRUE(ImportDoorNameText(m_store, Path("AreaDoorName.txt"), error)) << error.Describe();
+  std::vector<TextFormError> skipped;
+  ASSERT_TRUE(Import("AreaDoorName.txt", skipped, error)) << error.Describe();
+  EXPECT_TRUE(skipped.empty());
   EXPECT_EQ(before, StoredDoorNames());
   EXPECT_EQ("Main Entrance", Name(0, 2));
   EXPECT_EQ("東側機房", Name(3, 17));
@@ -50,7 +56,8 @@ TEST_P(DoorNameText, ExportThenImportLeavesTheStoreByteIdentical) {
 TEST_P(DoorNameText, HeaderOnlyFileLeavesEveryDoorWithoutName) {
   WriteFileBytes(m_tmp.File("only.txt"), "Area#,Door#,Name\r\n");
   TextFormError error;
-  ASSERT_TRUE(ImportDoorNameText(m_store, Path("only.txt"), error)) << error.Describe();
+  std::vector<TextFormError> skipped;
+  ASSERT_TRUE(Import("only.txt", skipped, error)) << error.Describe();
   for (auto [area, door] : {std::pair{0, 1}, {0, 2}, {3, 17}, {9, 128}, {15, 255}})
     EXPECT_EQ("", Name(area, door)) << area << "." << door;
 }
@@ -59,40 +66,79 @@ TEST_P(DoorNameText, Utf16FileIsImported) {
   std::u16string text = u"\xFEFF" u"Area#,Door#,Name\r\n04,010,Gate\r\n";
   WriteFileBytes(m_tmp.File("wide.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
   TextFormError error;
-  ASSERT_TRUE(ImportDoorNameText(m_store, Path("wide.txt"), error)) << error.Describe();
+  std::vector<TextFormError> skipped;
+  ASSERT_TRUE(Import("wide.txt", skipped, error)) << error.Describe();
   EXPECT_EQ("Gate", Name(4, 10));
   EXPECT_EQ("", Name(0, 1));
 }
 
-struct DamagedFile {
+// Each malformed line is put into a good export at its own place; the import passes
+// over exactly these lines, by number and reason, and stores every exported name.
+const struct {
+  const char* line;
+  const char* reason;
+} kMalformedNameLines[] = {
+    {"16,001,Hall", "area 16 is outside 0 to 15"},
+    {"03,300,Hall", "door 300 is outside 0 to 255"},
+    {"Lobby;0;1", "the line is not \"area,door,name\""},
+    {"xx,001,Hall", "the line is not \"area,door,name\""},
+    {"05;006,Side", "the line is not \"area,door,name\""},
+    {"-1,001,Minus", "area -1 is outside 0 to 15"},
+};
+
+TEST_P(DoorNameText, MalformedLinesAreSkippedByNumberAndTheRestImported) {
+  std::vector<std::string> lines = SplitLines(Export());
+  const std::string exported = StoredDoorNames();
+  // Lines 2, 4, 6, ... of the new file: before, between and after the good lines.
+  for (size_t i = 0; i < std::size(kMalformedNameLines); ++i)
+    lines.insert(lines.begin() + 1 + 2 * long(i), kMalformedNameLines[i].line);
+  WriteFileBytes(m_tmp.File("mixed.txt"), JoinLines(lines));
+  m_store.SetDoorName(7, 7, "Stale");
+  TextFormError error;
+  std::vector<TextFormError> skipped;
+  ASSERT_TRUE(Import("mixed.txt", skipped, error)) << error.Describe();
+  ASSERT_EQ(std::size(kMalformedNameLines), skipped.size());
+  for (size_t i = 0; i < skipped.size(); ++i) {
+    EXPECT_EQ(int(2 + 2 * i), skipped[i].line) << kMalformedNameLines[i].line;
+    EXPECT_EQ(kMalformedNameLines[i].reason, skipped[i].reason.ToStdString());
+  }
+  EXPECT_EQ(exported, StoredDoorNames());
+  EXPECT_EQ("", Name(7, 7));
+  EXPECT_EQ("Main Entrance", Name(0, 2));
+}
+
+TEST(DoorNameSkippedLines, MessageListsTwentyLinesThenHowManyMore) {
+  std::vector<TextFormError> skipped(23);
+  for (size_t i = 0; i < skipped.size(); ++i) skipped[i].Set(int(i) + 2, "why");
+  const std::string text = DescribeSkippedLines(skipped).ToStdString();
+  EXPECT_EQ(0u, text.find("Line 2: why\nLine 3: why\n"));
+  EXPECT_NE(std::string::npos, text.find("Line 21: why\n... and 3 more lines\n"));
+  EXPECT_EQ(std::string::npos, text.find("Line 22"));
+}
+
+// A file that cannot be read whole is no list to import from.
+const struct {
   const char* what;
   int failingLine;
   // Turns the lines of a good export into the damaged file's bytes.
   std::string (*damage)(std::vector<std::string> lines);
-};
-
-const DamagedFile kDamagedNameFiles[] = {
-    {"area 16", 3,
-     [](std::vector<std::string> l) { l.insert(l.begin() + 2, "16,001,Hall"); return JoinLines(l); }},
-    {"door 300", 4,
-     [](std::vector<std::string> l) { l.insert(l.begin() + 3, "03,300,Hall"); return JoinLines(l); }},
+} kUnreadableNameFiles[] = {
     {"line of 10,000 characters", 3,
      [](std::vector<std::string> l) { l.insert(l.begin() + 2, "05,005," + std::string(9993, 'N')); return JoinLines(l); }},
     {"cut in the middle", 4,
      [](std::vector<std::string> l) { const std::string all = JoinLines(l); return all.substr(0, all.find("東側") + 3); }},
-    {"no area,door,name", 2,
-     [](std::vector<std::string> l) { l.insert(l.begin() + 1, "Lobby;0;1"); return JoinLines(l); }},
     {"empty file", 1, [](std::vector<std::string>) { return std::string(); }},
 };
 
-TEST_P(DoorNameText, DamagedFileChangesNothingAndNamesTheLine) {
+TEST_P(DoorNameText, UnreadableFileChangesNothingAndNamesTheLine) {
   const std::vector<std::string> good = SplitLines(Export());
   const std::string before = StoredDoorNames();
-  for (const DamagedFile& c : kDamagedNameFiles) {
+  for (const auto& c : kUnreadableNameFiles) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(m_tmp.File("bad.txt"), c.damage(good));
     TextFormError error;
-    EXPECT_FALSE(ImportDoorNameText(m_store, Path("bad.txt"), error));
+    std::vector<TextFormError> skipped;
+    EXPECT_FALSE(Import("bad.txt", skipped, error));
     EXPECT_EQ(c.failingLine, error.line) << error.Describe();
     EXPECT_EQ(before, StoredDoorNames());
   }
@@ -102,7 +148,8 @@ TEST_P(DoorNameText, DamagedFileChangesNothingAndNamesTheLine) {
 TEST_P(DoorNameText, MissingFileChangesNothing) {
   const std::string before = StoredDoorNames();
   TextFormError error;
-  EXPECT_FALSE(ImportDoorNameText(m_store, Path("absent.txt"), error));
+  std::vector<TextFormError> skipped;
+  EXPECT_FALSE(Import("absent.txt", skipped, error));
   EXPECT_NE(std::string::npos, error.Describe().find("No such file")) << error.Describe();
   EXPECT_EQ(before, StoredDoorNames());
 }
