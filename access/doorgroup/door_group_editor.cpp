@@ -211,11 +211,17 @@ void CGroupEdit::OnImportText(wxCommandEvent&) {
   const wxString path = m_context.chooseFile(this, {false, "DoorGroup", "txt", kTextWildcard});
   if (path.empty()) return;
   TextFormError error;
-  if (!ImportDoorGroupText(*m_context.store, *m_context.conn, path, error)) {
+  TextFormError stoppedAt;
+  if (!ImportDoorGroupText(*m_context.store, *m_context.conn, path, stoppedAt, error)) {
     const wxString text = error.line == 1 && error.reason == "Unknow File Format !"
                               ? error.reason
                               : "Door groups not imported.\n" + error.Describe();
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
+  } else if (stoppedAt.line > 0) {
+    AfxMessageBox(wxString::Format("The door-group import stopped at line %d:\n%s\nThe groups before that "
+                                   "line are stored; the group of that line and the rest of the file are not.",
+                                   stoppedAt.line, stoppedAt.reason),
+                  MB_OK | MB_ICONWARNING);
   }
   ShowGroupOnForm();
 }

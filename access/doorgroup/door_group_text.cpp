@@ -142,7 +142,7 @@ class DoorGroupParser {
 };
 
 bool ParseGroups(const std::vector<wxString>& lines, std::vector<ImportedDoorGroup>& groups,
-                 TextFormError& error) {
+                 TextFormError& stoppedAt, TextFormError& error) {
   if (lines.empty()) {
     error.Set(1, "the file is empty");
     return false;
@@ -162,14 +162,16 @@ bool ParseGroups(const std::vector<wxString>& lines, std::vector<ImportedDoorGro
     if (line.empty()) break;
     bool ok = true;
     if (line[0] == '#') {
+      // The group before a header is complete, whether or not the header parses.
       parser.Finish();
-      ok = parser.Header(line, lineNumber, error);
+      ok = parser.Header(line, lineNumber, stoppedAt);
     } else if (line[0] == ';') {
-      ok = parser.AreaLine(line, lineNumber, error);
+      ok = parser.AreaLine(line, lineNumber, stoppedAt);
     } else {
-      ok = parser.DoorLine(line, lineNumber, error);
+      ok = parser.DoorLine(line, lineNumber, stoppedAt);
     }
-    if (!ok) return false;
+    // The group this line stands in is incomplete and is not kept.
+    if (!ok) return true;
   }
   parser.Finish();
   return true;
@@ -196,19 +198,21 @@ bool ExportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const
   return out.Close(error);
 }
 
-bool ReadDoorGroupText(const wxString& path, std::vector<ImportedDoorGroup>& groups, TextFormError& error) {
+bool ReadDoorGroupText(const wxString& path, std::vector<ImportedDoorGroup>& groups, TextFormError& stoppedAt,
+                       TextFormError& error) {
   groups.clear();
+  stoppedAt = TextFormError{};
   std::vector<wxString> lines;
   if (!ReadTextFormLines(path, lines, error)) return false;
-  if (ParseGroups(lines, groups, error)) return true;
+  if (ParseGroups(lines, groups, stoppedAt, error)) return true;
   groups.clear();
   return false;
 }
 
 bool ImportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const wxString& path,
-                         TextFormError& error) {
+                         TextFormError& stoppedAt, TextFormError& error) {
   std::vector<ImportedDoorGroup> groups;
-  if (!ReadDoorGroupText(path, groups, error)) return false;
+  if (!ReadDoorGroupText(path, groups, stoppedAt, error)) return false;
   bool stored = true;
   for (const ImportedDoorGroup& g : groups) {
     if (!store.WriteAreaDoorGroup(conn, g.group, g.record)) {

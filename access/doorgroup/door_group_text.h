@@ -5,9 +5,12 @@
 // 8 lines of 32 doors "%03d:" followed by "Y," (member) or "x," per door. Block 0 is
 // no group: it repeats the record the editor shows.
 //
-// An import reads and checks the whole file first and stores nothing from a file with
-// a fault; it stores each group that has area lines, and ignores group numbers outside
-// 1 to 255.
+// An import reads the whole file first. A file that cannot be read whole (missing, cut
+// in the middle of a line, an over-long line) or that does not begin with a door-group
+// header stores nothing. Otherwise each group that has area lines is stored, group
+// numbers outside 1 to 255 ignored; a faulty line (a header that does not parse, an area
+// or door out of range) ends the import there: the groups before it are stored, the
+// group it stands in and the rest of the file are not.
 #include "access/common/text_form_error.h"
 #include "datastore/client_record_store.h"
 
@@ -29,11 +32,14 @@ bool ExportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const
                          const AreaDoorGroupRecord& shown, const AreaNames& areaNames,
                          TextFormError& error);
 
-// The groups of the file that an import stores, in file order.
-bool ReadDoorGroupText(const wxString& path, std::vector<ImportedDoorGroup>& groups, TextFormError& error);
+// The groups of the file that an import stores, in file order, and in `stoppedAt` the
+// faulty line that ended the reading (line 0 when the file was read to its end). False
+// with `error` set when nothing can be imported from the file.
+bool ReadDoorGroupText(const wxString& path, std::vector<ImportedDoorGroup>& groups, TextFormError& stoppedAt,
+                       TextFormError& error);
 
 // Stores the file's groups; the calling thread's cached group is dropped afterwards.
 bool ImportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const wxString& path,
-                         TextFormError& error);
+                         TextFormError& stoppedAt, TextFormError& error);
 
 }  // namespace vigil

@@ -143,15 +143,29 @@ TEST_F(DoorGroupEditor, ImportStillAllowedBelowTheLevelAndShowsTheStoredGroup) {
   editor->Destroy();
 }
 
-TEST_F(DoorGroupEditor, DamagedImportChangesNothing) {
+TEST_F(DoorGroupEditor, ImportThatStopsAtAFaultyLineSaysWhereAndKeepsTheGroupsBeforeIt) {
   CGroupEdit* editor = Open();
-  WriteFileBytes(File("bad.txt"), "#DoorGroup,001,Link,000,Level,000\r\n;Area,03:x\r\n300:Y,\r\n");
+  WriteFileBytes(File("bad.txt"), "#DoorGroup,003,Link,000,Level,004\r\n;Area,03:x\r\n000:Y,\r\n"
+                                  "#DoorGroup,001,Link,000,Level,000\r\n;Area,03:x\r\n300:Y,\r\n");
   m_chosenPaths.push_back(wxString::FromUTF8(File("bad.txt")));
   Click(*editor, CGroupEdit::IDC_IMPORT);
   ASSERT_EQ(1u, m_messages.Texts().size());
-  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("Line 3: door 300 is outside 0 to 255"));
+  const std::string text = m_messages.Texts()[0];
+  EXPECT_NE(std::string::npos, text.find("stopped at line 6:\ndoor 300 is outside 0 to 255")) << text;
+  EXPECT_EQ(4, Stored(3).level);
   EXPECT_EQ(0x85, Stored(1).linkHoliday);
   EXPECT_TRUE(editor->DoorList()->IsChecked(1));
+  editor->Destroy();
+}
+
+TEST_F(DoorGroupEditor, DamagedImportChangesNothing) {
+  CGroupEdit* editor = Open();
+  WriteFileBytes(File("bad.txt"), "#DoorGroup,003,Link,000,Level,004\r\n;Area,03:x\r\n000:Y,");
+  m_chosenPaths.push_back(wxString::FromUTF8(File("bad.txt")));
+  Click(*editor, CGroupEdit::IDC_IMPORT);
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("Door groups not imported.\nLine 3:"));
+  EXPECT_NE(4, Stored(3).level);
   editor->Destroy();
 }
 

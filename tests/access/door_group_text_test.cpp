@@ -1,5 +1,6 @@
 // The "DoorGroup" text form and the door-group database file over the record store in
-// both storage modes, and imports of damaged files that must leave every group as it was.
+// both storage modes; imports that stop at a faulty line with the groups before it
+// stored, and files that cannot be read whole, which must leave every group as it was.
 #include "access/doorgroup/door_group_database_file.h"
 #include "access/doorgroup/door_group_text.h"
 #include "access_store_fixture.h"
@@ -31,6 +32,9 @@ class DoorGroupText : public AccessStoreTest {
     return ReadFileBytes(m_tmp.File("DoorGroup.txt"));
   }
   AreaDoorGroupRecord Stored(unsigned group) { return *m_store.GetAreaDoorGroup(Conn(), group); }
+  bool Import(const char* file, TextFormError& stoppedAt, TextFormError& error) {
+    return ImportDoorGroupText(m_store, Conn(), Path(file), stoppedAt, error);
+  }
 
   AreaNames m_areaNames;
   AreaDoorGroupRecord m_shown{};
@@ -56,8 +60,9 @@ TEST_P(DoorGroupText, ExportWritesHeadersAndDoorLines) {
 TEST_P(DoorGroupText, ExportThenImportLeavesTheStoreByteIdentical) {
   Export();
   const std::string before = StoredDoorGroups();
-  TextFormError error;
-  ASSERT_TRUE(ImportDoorGroupText(m_store, Conn(), Path("DoorGroup.txt"), error)) << error.Describe();
+  TextFormError error, stoppedAt;
+  ASSERT_TRUE(Import("DoorGroup.txt", stoppedAt, error)) << error.Describe();
+  EXPECT_EQ(0, stoppedAt.line) << stoppedAt.Describe();
   EXPECT_EQ(-1, m_store.AreaDoorGroupNumber());
   EXPECT_EQ(before, StoredDoorGroups());
   EXPECT_EQ(0x87, Stored(2).linkHoliday);
@@ -74,8 +79,9 @@ TEST_P(DoorGroupText, ImportStoresGroupsWithAreaLinesOnly) {
                  "#DoorGroup,000,Link,000,Level,000\r\n;Area,01:\r\n000:Y,\r\n"    // no group
                  "#DoorGroup,300,Link,000,Level,000\r\n;Area,01:\r\n000:Y,\r\n");  // no group
   const AreaDoorGroupRecord group9 = Stored(9);
-  TextFormError error;
-  ASSERT_TRUE(ImportDoorGroupText(m_store, Conn(), Path("in.txt"), error)) << error.Describe();
+  TextFormError error, stoppedAt;
+  ASSERT_TRUE(Import("in.txt", stoppedAt, error)) << error.Describe();
+  EXPECT_EQ(0, stoppedAt.line) << stoppedAt.Describe();
   const AreaDoorGroupRecord group9After = Stored(9);
   EXPECT_EQ(0, std::memcmp(&group9, &group9After, sizeof group9));
   const AreaDoorGroupRecord four = Stored(4);
@@ -89,41 +95,75 @@ TEST_P(DoorGroupText, ImportStoresGroupsWithAreaLinesOnly) {
   EXPECT_EQ(0, Stored(0).doorBits[32]);
 }
 
+// Each fault is put into the block of group 2 (file lines 291-435) of a good export:
+// the import stores group 1 before it, and neither group 2 nor the later group 255.
+const struct {
+  const char* what;
+  int faultyLine;
+  const char* reason;
+  std::string (*damage)(std::vector<std::string> lines);
+} kGroupFileFaults[] = {
+    {"header without numbers", 291, "the header is not",
+     [](std::vector<std::string> l) { l[290] = "#DoorGroup,two"; return JoinLines(l); }},
+    {"header with link 256", 291, "link 256 or level 0 is outside 0 to 255",
+     [](std::vector<std::string> l) { l[290] = "#DoorGroup,002,Link,256,Level,000"; return JoinLines(l); }},
+    {"area 16", 293, "area 16 is outside 0 to 15",
+     [](std::vector<std::string> l) { l[292] = ";Area,16:Area"; return JoinLines(l); }},
+    {"area line without number", 293, "the area line has no area number",
+     [](std::vector<std::string> l) { l[292] = ";Area,:Area"; return JoinLines(l); }},
+    {"door 300", 294, "door 300 is outside 0 to 255",
+     [](std::vector<std::string> l) { l[293] = "300:Y,"; return JoinLines(l); }},
+    {"marks past door 255", 300, "the line marks doors beyond door 255",
+     [](std::vector<std::string> l) { l[299] += "Y,"; return JoinLines(l); }},
+};
+
+TEST_P(DoorGroupText, FaultyLineEndsTheImportWithTheGroupsBeforeItStored) {
+  const std::vector<std::string> good = SplitLines(Export());
+  const AreaDoorGroupRecord exported1 = Stored(1);
+  for (const auto& c : kGroupFileFaults) {
+    SCOPED_TRACE(c.what);
+    for (unsigned g : {1u, 2u, 255u}) SetGroup(g, 0, 1, {{4, 4}});
+    const AreaDoorGroupRecord changed = Stored(2);
+    WriteFileBytes(m_tmp.File("bad.txt"), c.damage(good));
+    TextFormError error, stoppedAt;
+    ASSERT_TRUE(Import("bad.txt", stoppedAt, error)) << error.Describe();
+    EXPECT_EQ(c.faultyLine, stoppedAt.line) << stoppedAt.Describe();
+    EXPECT_NE(std::string::npos, stoppedAt.reason.ToStdString().find(c.reason)) << stoppedAt.Describe();
+    const AreaDoorGroupRecord group1 = Stored(1), group2 = Stored(2), group255 = Stored(255);
+    EXPECT_EQ(0, std::memcmp(&exported1, &group1, sizeof group1));
+    EXPECT_EQ(0, std::memcmp(&changed, &group2, sizeof group2));
+    EXPECT_EQ(0, std::memcmp(&changed, &group255, sizeof group255));
+  }
+}
+
 // The failing line is the last line of the damaged file.
 constexpr int kLastLine = -1;
 
+// Files from which nothing can be imported.
 const struct {
   const char* what;
   int failingLine;
   std::string (*damage)(std::vector<std::string> lines);
-} kDamagedGroupFiles[] = {
-    {"area 16", 149,
-     [](std::vector<std::string> l) { l[148] = ";Area,16:Area"; return JoinLines(l); }},
-    {"door 300", 150,
-     [](std::vector<std::string> l) { l[149] = "300:Y,"; return JoinLines(l); }},
-    {"marks past door 255", 155,
-     [](std::vector<std::string> l) { l[154] += "Y,"; return JoinLines(l); }},
+} kUnreadableGroupFiles[] = {
     {"line of 10,000 characters", 151,
      [](std::vector<std::string> l) { l[150] = "000:" + std::string(9996, 'x'); return JoinLines(l); }},
     {"cut in the middle", kLastLine,
      [](std::vector<std::string> l) { const std::string all = JoinLines(l); return all.substr(0, all.find("224:", all.size() / 3) + 10); }},
-    {"header without numbers", 146,
-     [](std::vector<std::string> l) { l[145] = "#DoorGroup,one"; return JoinLines(l); }},
-    {"link 256", 146,
-     [](std::vector<std::string> l) { l[145] = "#DoorGroup,001,Link,256,Level,000"; return JoinLines(l); }},
+    {"first header without numbers", 1,
+     [](std::vector<std::string> l) { l[0] = "#DoorGroup,zero"; return JoinLines(l); }},
     {"no door-group header", 1,
      [](std::vector<std::string> l) { l[0] = "Area#,Door#,Name"; return JoinLines(l); }},
 };
 
-TEST_P(DoorGroupText, DamagedFileChangesNothingAndNamesTheLine) {
+TEST_P(DoorGroupText, UnreadableFileChangesNothingAndNamesTheLine) {
   const std::vector<std::string> good = SplitLines(Export());
   const std::string before = StoredDoorGroups();
-  for (const auto& c : kDamagedGroupFiles) {
+  for (const auto& c : kUnreadableGroupFiles) {
     SCOPED_TRACE(c.what);
     const std::string bytes = c.damage(good);
     WriteFileBytes(m_tmp.File("bad.txt"), bytes);
-    TextFormError error;
-    EXPECT_FALSE(ImportDoorGroupText(m_store, Conn(), Path("bad.txt"), error));
+    TextFormError error, stoppedAt;
+    EXPECT_FALSE(Import("bad.txt", stoppedAt, error));
     const int expectedLine = c.failingLine == kLastLine ? int(SplitLines(bytes).size()) : c.failingLine;
     EXPECT_EQ(expectedLine, error.line) << error.Describe();
     EXPECT_EQ(before, StoredDoorGroups());
