@@ -129,8 +129,9 @@ bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormErro
   return true;
 }
 
-bool LoadControllerFloorFile(const wxString& path, FloorTable& table, TextFormError& error) {
+bool LoadControllerFloorFile(const wxString& path, FloorTable& table, wxString& notice, TextFormError& error) {
   table.Clear();
+  notice.clear();
   const int64_t length = FileExists(path) ? FileLength(path) : 0;
   if (length < 0) return Fail(error, path, errno);
   if (size_t(length) == kTableBytes) return true;
@@ -139,11 +140,17 @@ bool LoadControllerFloorFile(const wxString& path, FloorTable& table, TextFormEr
     RecordFile file;
     if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, table.Bytes().data(), readBytes))
       return Fail(error, path, file.Error());
-  } else if (length > 0 && !KeepBadCopy(path)) {
-    error.Set(0, wxString::Format("%s: %lld bytes is no length of a controller floor file, and no copy "
-                                  "could be kept aside",
-                                  path, static_cast<long long>(length)));
-    return false;
+  } else if (length > 0) {
+    const wxString copy = BadCopyName(path);
+    if (!KeepBadCopy(path)) {
+      error.Set(0, wxString::Format("%s: %lld bytes is no length of a controller floor file, and no copy "
+                                    "could be kept aside",
+                                    path, static_cast<long long>(length)));
+      return false;
+    }
+    notice = wxString::Format("%s: %lld bytes is no length of a controller floor file; it is kept aside as "
+                              "%s and the floor table starts empty.",
+                              path, static_cast<long long>(length), copy);
   }
   const int err = ReplaceFileContent(path, table.Bytes().data(), kTableBytes);
   if (err != 0) return Fail(error, path, err);

@@ -103,22 +103,28 @@ TEST_F(UserFloorFiles, ControllerTableOf40000BytesIsReadOnceAndRewrittenWhole) {
   WriteFileBytes(m_tmp.File("FloorDir004.Floor"), bytes);
   FloorTable table(kUserFloorTableUsers);
   TextFormError error;
-  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, error)) << error.Describe();
+  wxString notice;
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, notice, error)) << error.Describe();
+  EXPECT_TRUE(notice.empty()) << notice;
   EXPECT_TRUE(table.Allowed(4999, 1));
   EXPECT_EQ(160000u, ReadFileBytes(m_tmp.File("FloorDir004.Floor")).size());
   table.Set(3, 3, true);
-  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, error)) << error.Describe();
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, notice, error)) << error.Describe();
   EXPECT_FALSE(table.HasAnyFloor(4999)) << "a table file of the full length is not read";
   EXPECT_FALSE(table.HasAnyFloor(3));
 }
 
-TEST_F(UserFloorFiles, ControllerTableOfUnknownLengthIsKeptAside) {
+TEST_F(UserFloorFiles, ControllerTableOfUnknownLengthIsKeptAsideAndNamedWithItsLength) {
   WriteFileBytes(m_tmp.File("FloorDir005.Floor"), "seven b");
   FloorTable table(kUserFloorTableUsers);
   TextFormError error;
-  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir005.Floor"), table, error)) << error.Describe();
+  wxString notice;
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir005.Floor"), table, notice, error)) << error.Describe();
   EXPECT_EQ("seven b", ReadFileBytes(m_tmp.File("FloorDir005.Floor.bad")));
   EXPECT_EQ(160000u, ReadFileBytes(m_tmp.File("FloorDir005.Floor")).size());
+  EXPECT_EQ(Path("FloorDir005.Floor") + ": 7 bytes is no length of a controller floor file; it is kept aside as " +
+                Path("FloorDir005.Floor.bad") + " and the floor table starts empty.",
+            notice);
 }
 
 }  // namespace
