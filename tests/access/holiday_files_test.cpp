@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vigil::test {
 namespace {
@@ -52,11 +54,37 @@ class HolidayFiles : public ::testing::Test {
   TempDir m_tmp;
 };
 
-TEST_F(HolidayFiles, TextListsPairsUpToTheFirstEmptyOne) {
-  HolidayList list{1, 1, 2, 28, 0, 0, 5, 5};
+// The first pair whose month or day is 0 ends the listing, whichever of the two it is;
+// a full list of 120 pairs is listed whole.
+TEST_F(HolidayFiles, TextListsPairsUpToTheFirstPairWithAZero) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> pairs;
+    const char* text;
+  } cases[] = {
+      {"ended by 0,0", {1, 1, 2, 28, 0, 0, 5, 5}, "01-01\r\n02-28\r\n"},
+      {"ended by a day of 0", {1, 1, 5, 0, 5, 5}, "01-01\r\n"},
+      {"ended by a month of 0", {12, 31, 0, 5, 5, 5}, "12-31\r\n"},
+      {"empty list", {0, 0, 1, 1}, ""},
+      {"first and last days of the year", {1, 1, 12, 31}, "01-01\r\n12-31\r\n"},
+  };
+  for (const auto& c : cases) {
+    HolidayList list{};
+    std::copy(c.pairs.begin(), c.pairs.end(), list);
+    TextFormError error;
+    ASSERT_TRUE(ExportHolidayText(list, Path("Holiday.txt"), error)) << error.Describe();
+    EXPECT_EQ(c.text, ReadFileBytes(m_tmp.File("Holiday.txt"))) << c.what;
+  }
+
+  HolidayList full;
+  for (int k = 0; k < 120; ++k) full[2 * k] = uint8_t(1 + k / 28), full[2 * k + 1] = uint8_t(1 + k % 28);
   TextFormError error;
-  ASSERT_TRUE(ExportHolidayText(list, Path("Holiday.txt"), error)) << error.Describe();
-  EXPECT_EQ("01-01\r\n02-28\r\n", ReadFileBytes(m_tmp.File("Holiday.txt")));
+  ASSERT_TRUE(ExportHolidayText(full, Path("Holiday.txt"), error)) << error.Describe();
+  const std::string text = ReadFileBytes(m_tmp.File("Holiday.txt"));
+  EXPECT_EQ(120u * 7, text.size());
+  EXPECT_EQ("05-08\r\n", text.substr(119 * 7));
+
+  HolidayList list{1, 1};
   EXPECT_FALSE(ExportHolidayText(list, Path("missing/Holiday.txt"), error));
   EXPECT_NE(wxNOT_FOUND, error.Describe().Find("missing/Holiday.txt"));
 }

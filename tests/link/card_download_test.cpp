@@ -131,6 +131,57 @@ TEST_F(CardDownloadTest, AntiPassbackBitsAreWrittenPageByPage) {
   EXPECT_EQ((std::vector<std::string>{"1CA4" "00006001" "00" "01"}), Bodies(28, 0xA4));
 }
 
+// Each memory-mapped family resets the bits of its own area with its own page size: the
+// addresses and lengths of the reads of partial bytes and of every write, and the range
+// the controller holds afterwards. A write never crosses a page boundary.
+struct AntiPassbackPaging {
+  const char* what;
+  uint8_t node;  // 10 + family
+  uint32_t first, last;
+  std::vector<std::string> reads, writes;  // "address:count"
+};
+
+std::vector<std::string> AddressesAndCounts(const std::vector<std::string>& bodies, const std::string& from,
+                                            const std::string& to) {
+  std::vector<std::string> out;
+  for (const std::string& body : bodies) {
+    const std::string address = body.substr(4, 4);
+    if (address >= from && address < to) out.push_back(address + ":" + body.substr(8, 2));
+  }
+  return out;
+}
+
+TEST_F(CardDownloadTest, AntiPassbackPagesOfEveryMemoryMappedFamily) {
+  std::vector<std::string> twelvePages;
+  for (int page = 0; page < 12; ++page) {
+    char item[16];
+    std::snprintf(item, sizeof item, "%04X:20", 0x6280 + 32 * page);
+    twelvePages.push_back(item);
+  }
+  const AntiPassbackPaging cases[] = {
+      {"family 10, users 8-15: one whole byte", 20, 8, 15, {}, {"2181:01"}},
+      {"family 11, users 1-600: a read page, a whole page, a short run, a last bit", 21, 1, 600,
+       {"2180:20", "21CB:01"}, {"2180:20", "21A0:20", "21C0:0B", "21CB:01"}},
+      {"family 16, users 250-260: partial bytes on both sides of a page end", 26, 250, 260,
+       {"219F:01", "21A0:01"}, {"219F:01", "21A0:01"}},
+      {"family 20, users 0-3071: twelve pages of 32 bytes", 30, 0, 3071, {}, twelvePages},
+      {"family 21, users 248-519: the run stops at each page end", 31, 248, 519, {},
+       {"629F:01", "62A0:20", "62C0:01"}},
+      {"family 9, users 120-135: 16-byte pages", 19, 120, 135, {}, {"148F:01", "1490:01"}},
+  };
+  for (const AntiPassbackPaging& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t readsBefore = Bodies(c.node, 0x12).size(), writesBefore = Bodies(c.node, 0x20).size();
+    ASSERT_EQ(1, DownloadCards(c.node, c.first, c.last));
+    const auto reads = Bodies(c.node, 0x12), writes = Bodies(c.node, 0x20);
+    const std::string from = c.node == 19 ? "1480" : c.node >= 30 ? "6280" : "2180";
+    const std::string to = c.node == 19 ? "1500" : c.node >= 30 ? "6400" : "2300";
+    EXPECT_EQ(c.reads, AddressesAndCounts({reads.begin() + long(readsBefore), reads.end()}, from, to));
+    EXPECT_EQ(c.writes, AddressesAndCounts({writes.begin() + long(writesBefore), writes.end()}, from, to));
+    EXPECT_EQ(std::to_string(c.first) + "-" + std::to_string(c.last), Dump(c.node).apb);
+  }
+}
+
 TEST_F(CardDownloadTest, TheControllerCodeWidensTheFamily10Range) {
   WriteUsers(3);
   uint32_t last = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/download/card_records.h"
 #include "link/download/name_frames.h"
 #include "link/download/user/download_log.h"
 #include "link/download/user/user_capacity.h"
@@ -92,6 +93,41 @@ TEST(UserFrames, EveryLayoutPutsTheRecordsBytesWhereTheControllerReadsThem) {
       {"0x2B begin date of family 22", ExtendedBeginDateFrame(0x20, 7, rec), "202B" "0007" "0001" "17090F"},
   };
   for (const FrameCase& c : cases) EXPECT_EQ(c.hex, Hex(c.frame)) << c.what;
+}
+
+// The begin date of the name frame in its last two bytes: byte 17 holds the year in
+// bits 7-2 and the month's bit 3 in bit 1, byte 18 the day in bits 7-3 and the month's
+// low three bits; every month of 2023-MM-15, and the first and last dates it can carry.
+TEST(UserFrames, NameFrameCarriesEveryBeginMonthAndTheDateBoundaries) {
+  const struct {
+    int year, month, day;
+    const char* lastBytes;
+  } cases[] = {
+      {2023, 1, 15, "5C79"},  {2023, 2, 15, "5C7A"},  {2023, 3, 15, "5C7B"},  {2023, 4, 15, "5C7C"},
+      {2023, 5, 15, "5C7D"},  {2023, 6, 15, "5C7E"},  {2023, 7, 15, "5C7F"},  {2023, 8, 15, "5E78"},
+      {2023, 9, 15, "5E79"},  {2023, 10, 15, "5E7A"}, {2023, 11, 15, "5E7B"}, {2023, 12, 15, "5E7C"},
+      {2000, 1, 1, "0009"},   {2063, 12, 31, "FEFC"}, {2008, 8, 31, "22F8"},
+  };
+  for (const auto& c : cases) {
+    UserRecord rec = Sample();
+    rec.beginYear = uint16_t(c.year), rec.beginMonth = uint8_t(c.month), rec.beginDay = uint8_t(c.day);
+    EXPECT_EQ(c.lastBytes, Hex(NameFrame(0x11, 7, rec, false)).substr(32)) << c.year << "-" << c.month << "-" << c.day;
+  }
+}
+
+// Packed validity dates: year mod 100 in bits 15-9, month in bits 8-5, day in bits 4-0.
+TEST(UserFrames, ValidityDatesPackEveryMonthAndTheBoundaries) {
+  const struct {
+    unsigned year, month, day;
+    uint16_t packed;
+  } cases[] = {
+      {2023, 1, 15, 0x2E2F},  {2023, 2, 15, 0x2E4F},  {2023, 3, 15, 0x2E6F},  {2023, 4, 15, 0x2E8F},
+      {2023, 5, 15, 0x2EAF},  {2023, 6, 15, 0x2ECF},  {2023, 7, 15, 0x2EEF},  {2023, 8, 15, 0x2F0F},
+      {2023, 9, 15, 0x2F2F},  {2023, 10, 15, 0x2F4F}, {2023, 11, 15, 0x2F6F}, {2023, 12, 15, 0x2F8F},
+      {2000, 1, 1, 0x0021},   {2099, 12, 31, 0xC79F}, {2031, 6, 20, 0x3ED4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.packed, PackValidityDate(c.year, c.month, c.day)) << c.year << "-" << c.month << "-" << c.day;
 }
 
 TEST(UserFrames, ValidityDatesEmptyAliasAndLongAlias) {

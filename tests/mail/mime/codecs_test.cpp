@@ -70,6 +70,22 @@ TEST_F(CodecTest, DecodesTheDocumentedExamples) {
   for (const auto& c : cases) EXPECT_EQ(Decode(c.encoding, c.input), c.expected) << c.input;
 }
 
+// Every way a base64 text can end: a whole group, or a last group of two or three
+// characters with its "=" padding, without it, or with only one of two "=".
+TEST_F(CodecTest, DecodesEveryFinalGroupWithAndWithoutPadding) {
+  const CodecCase cases[] = {
+      {MIME_ENCODING_BASE64, "Zg==", "f"},       {MIME_ENCODING_BASE64, "Zg=", "f"},
+      {MIME_ENCODING_BASE64, "Zg", "f"},         {MIME_ENCODING_BASE64, "Zm8=", "fo"},
+      {MIME_ENCODING_BASE64, "Zm8", "fo"},       {MIME_ENCODING_BASE64, "Zm9v", "foo"},
+      {MIME_ENCODING_BASE64, "Zm9vYg==", "foob"}, {MIME_ENCODING_BASE64, "Zm9vYg", "foob"},
+      {MIME_ENCODING_BASE64, "Zm9vYmE=", "fooba"}, {MIME_ENCODING_BASE64, "Zm9vYmE", "fooba"},
+      {MIME_ENCODING_BASE64, "Zm9vYmFy", "foobar"}, {MIME_ENCODING_BASE64, "Zm9v\r\nYg", "foob"},
+      {MIME_ENCODING_BASE64, "//8=", "\xFF\xFF"}, {MIME_ENCODING_BASE64, "//8", "\xFF\xFF"},
+      {MIME_ENCODING_BASE64, "/w", "\xFF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.encoding, c.input), c.expected) << c.input;
+}
+
 TEST_F(CodecTest, RefusesUnknownEncodingsAndBadArguments) {
   char out[16];
   EXPECT_EQ(MimeDecodeTextA(MIME_ENCODING_UUCODE, "abc", -1, out, sizeof out), -1);
