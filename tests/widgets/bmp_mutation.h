@@ -1,12 +1,37 @@
 #pragma once
-// Damages a BMP file for the fuzz tests of the bitmap readers: header bytes overwritten
-// with random bytes or boundary numbers, bits flipped, and the file cut short.
+// The corpus of the fuzz tests of the bitmap readers: valid seed files, and damage done
+// to them (header bytes overwritten with random bytes or boundary numbers, bits
+// flipped, the file cut short).
+#include "bmp_builder.h"
+
 #include <cstdint>
 #include <iterator>
 #include <random>
 #include <string>
 
 namespace vigil::widgets::test {
+
+// A valid 5 x 3 file with a header of `headerSize` bytes and `bits` per pixel: a full
+// colour table up to 8 bits, colour masks at 16 and 32 (none in a core header).
+inline std::string SeedBitmap(uint32_t headerSize, uint16_t bits) {
+  BmpSpec s;
+  s.headerSize = headerSize;
+  s.bitCount = bits;
+  s.width = 5;
+  s.height = 3;
+  if (bits <= 8) {
+    for (uint32_t i = 0; i < (1u << bits); ++i) s.colours.push_back(i * 0x030507u);
+  }
+  if (bits == 16 || bits == 32) {
+    s.compression = headerSize == 12 ? 0 : 3;
+    s.masks[0] = bits == 16 ? 0xF800 : 0xFF0000;
+    s.masks[1] = bits == 16 ? 0x07E0 : 0x00FF00;
+    s.masks[2] = bits == 16 ? 0x001F : 0x0000FF;
+  }
+  const size_t stride = (size_t(bits) * 5 + 31) / 32 * 4;
+  for (size_t i = 0; i < stride * 3; ++i) s.pixels.push_back(static_cast<char>(i * 37));
+  return BuildBmp(s);
+}
 
 inline void Mutate(std::string& file, std::mt19937& rng) {
   static const uint32_t boundaries[] = {0,          1,          2,          3,          4,

@@ -16,8 +16,6 @@
 namespace vigil::widgets {
 namespace {
 
-using test::BmpSpec;
-using test::BuildBmp;
 using test::Mutate;
 
 std::vector<std::string> Seeds() {
@@ -25,23 +23,7 @@ std::vector<std::string> Seeds() {
   for (uint32_t headerSize : {12u, 40u, 52u, 56u, 108u, 124u}) {
     for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
       if (headerSize == 12 && (bits == 16 || bits == 32)) continue;
-      BmpSpec s;
-      s.headerSize = headerSize;
-      s.bitCount = bits;
-      s.width = 5;
-      s.height = 3;
-      if (bits <= 8) {
-        for (uint32_t i = 0; i < (1u << bits); ++i) s.colours.push_back(i * 0x030507u);
-      }
-      if (bits == 16 || bits == 32) {
-        s.compression = headerSize == 12 ? 0 : 3;
-        s.masks[0] = bits == 16 ? 0xF800 : 0xFF0000;
-        s.masks[1] = bits == 16 ? 0x07E0 : 0x00FF00;
-        s.masks[2] = bits == 16 ? 0x001F : 0x0000FF;
-      }
-      const size_t stride = (size_t(bits) * 5 + 31) / 32 * 4;
-      for (size_t i = 0; i < stride * 3; ++i) s.pixels.push_back(static_cast<char>(i * 37));
-      seeds.push_back(BuildBmp(s));
+      seeds.push_back(test::SeedBitmap(headerSize, bits));
     }
   }
   return seeds;

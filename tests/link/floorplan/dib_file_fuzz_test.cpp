@@ -23,24 +23,7 @@ using widgets::test::BuildBmp;
 
 std::vector<std::string> Seeds() {
   std::vector<std::string> seeds;
-  for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
-    BmpSpec s;
-    s.bitCount = bits;
-    s.width = 5;
-    s.height = 3;
-    if (bits <= 8) {
-      for (uint32_t i = 0; i < (1u << bits); ++i) s.colours.push_back(i * 0x030507u);
-    }
-    if (bits == 16 || bits == 32) {
-      s.compression = widgets::BI_BITFIELDS;
-      s.masks[0] = bits == 16 ? 0xF800 : 0xFF0000;
-      s.masks[1] = bits == 16 ? 0x07E0 : 0x00FF00;
-      s.masks[2] = bits == 16 ? 0x001F : 0x0000FF;
-    }
-    const size_t stride = (size_t(bits) * 5 + 31) / 32 * 4;
-    for (size_t i = 0; i < stride * 3; ++i) s.pixels.push_back(static_cast<char>(i * 37));
-    seeds.push_back(BuildBmp(s));
-  }
+  for (uint16_t bits : {1, 4, 8, 16, 24, 32}) seeds.push_back(widgets::test::SeedBitmap(40, bits));
   // Encoded streams with every escape: runs, line ends, literal pixels, deltas, the end.
   for (uint16_t bits : {4, 8}) {
     BmpSpec s;

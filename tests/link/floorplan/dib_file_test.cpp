@@ -16,36 +16,34 @@ using widgets::test::BuildBmp;
 
 constexpr uint32_t kBlack = 0x000000, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
-// 4 x 3, run-length encoded 8 bits: bottom row a run, middle row literal indices and a
-// run, top row a delta that skips two pixels, then the end of the picture.
-BmpSpec Rle8Picture() {
+// A run-length encoded picture of `bits` per pixel over the colours black, red, green
+// and blue.
+BmpSpec EncodedPicture(uint16_t bits, int32_t width, int32_t height, std::string stream) {
   BmpSpec s;
-  s.width = 4;
-  s.height = 3;
-  s.bitCount = 8;
-  s.compression = widgets::BI_RLE8;
+  s.width = width;
+  s.height = height;
+  s.bitCount = bits;
+  s.compression = bits == 8 ? widgets::BI_RLE8 : widgets::BI_RLE4;
   s.colours = {kBlack, kRed, kGreen, kBlue};
   s.clrUsed = 4;
-  s.pixels = std::string("\x04\x02\x00\x00"
-                         "\x00\x03\x01\x02\x03\x00\x01\x01\x00\x00"
-                         "\x00\x02\x02\x00\x02\x03\x00\x01", 22);
-  s.sizeImage = uint32_t(s.pixels.size());
+  s.sizeImage = uint32_t(stream.size());
+  s.pixels = std::move(stream);
   return s;
 }
 
-// 4 x 2, run-length encoded 4 bits: a run of two alternating indices, then three literal
-// indices and a run of one.
+// 4 x 3, 8 bits: bottom row a run, middle row literal indices and a run, top row a
+// delta that skips two pixels, then the end of the picture.
+BmpSpec Rle8Picture() {
+  return EncodedPicture(8, 4, 3,
+                        std::string("\x04\x02\x00\x00"
+                                    "\x00\x03\x01\x02\x03\x00\x01\x01\x00\x00"
+                                    "\x00\x02\x02\x00\x02\x03\x00\x01", 22));
+}
+
+// 4 x 2, 4 bits: a run of two alternating indices, then three literal indices and a
+// run of one.
 BmpSpec Rle4Picture() {
-  BmpSpec s;
-  s.width = 4;
-  s.height = 2;
-  s.bitCount = 4;
-  s.compression = widgets::BI_RLE4;
-  s.colours = {kBlack, kRed, kGreen, kBlue};
-  s.clrUsed = 4;
-  s.pixels = std::string("\x04\x12\x00\x00" "\x00\x03\x31\x20\x01\x10\x00\x01", 12);
-  s.sizeImage = uint32_t(s.pixels.size());
-  return s;
+  return EncodedPicture(4, 4, 2, std::string("\x04\x12\x00\x00" "\x00\x03\x31\x20\x01\x10\x00\x01", 12));
 }
 
 // 2 x 2, 24 bits: bottom row black, white; top row red, blue.
