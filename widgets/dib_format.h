@@ -49,9 +49,16 @@ struct RgbQuad {
 };
 static_assert(sizeof(RgbQuad) == 4);
 
-// Compression values the reader accepts.
+// Compression values the reader accepts (run-length encoding only when asked to).
 constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
+
+// Whether the pixels of this header are run-length encoded (8 or 4 bits per pixel).
+inline bool IsRunLengthEncoded(uint32_t compression) {
+  return compression == BI_RLE8 || compression == BI_RLE4;
+}
 
 // Header sizes of the known BMP header versions (core, info, v2, v3, v4, v5).
 constexpr uint32_t kCoreHeaderSize = 12;

@@ -97,11 +97,18 @@ DibError ReadHeaders(ByteSource& source, BitmapInfoHeader& header, uint32_t& fil
   return DibError::None;
 }
 
-DibError Validate(const BitmapInfoHeader& header, bool core) {
+DibError Validate(const BitmapInfoHeader& header, bool core, bool acceptRunLength) {
   if (!IsKnownBitCount(header.biBitCount)) return DibError::BadBitCount;
   if (core && (header.biBitCount == 16 || header.biBitCount == 32)) return DibError::BadBitCount;
   if (header.biCompression == BI_BITFIELDS) {
     if (header.biBitCount != 16 && header.biBitCount != 32) return DibError::BadCompression;
+  } else if (IsRunLengthEncoded(header.biCompression)) {
+    // The encoded size cannot be worked out from the dimensions: it must be stored.
+    const uint16_t bits = header.biCompression == BI_RLE8 ? 8 : 4;
+    if (!acceptRunLength || core || header.biBitCount != bits || header.biSizeImage == 0) {
+      return DibError::BadCompression;
+    }
+    if (header.biHeight < 0) return DibError::BadDimensions;  // encoded rows run bottom-up only
   } else if (header.biCompression != BI_RGB) {
     return DibError::BadCompression;
   }
@@ -112,7 +119,8 @@ DibError Validate(const BitmapInfoHeader& header, bool core) {
 
 }  // namespace
 
-DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFileLayout* layout) {
+DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFileLayout* layout,
+                       bool acceptRunLength) {
   packed.clear();
   BitmapInfoHeader header{};
   uint32_t fileHeaderSize = 0;
@@ -123,7 +131,7 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFile
   }
   if (layout) *layout = {fileHeaderSize, offBits, header.biHeight};
   const bool core = fileHeaderSize == kCoreHeaderSize;
-  if (DibError e = Validate(header, core); e != DibError::None) return e;
+  if (DibError e = Validate(header, core, acceptRunLength); e != DibError::None) return e;
 
   // Sizes in 64 bits, checked against the limits before anything is allocated.
   const uint64_t width = static_cast<uint64_t>(header.biWidth);
@@ -133,7 +141,8 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFile
   const uint64_t rowBytes = RowStride(header.biBitCount, width) * height;
   const uint64_t imageBytes = header.biSizeImage != 0 ? header.biSizeImage : rowBytes;
   if (imageBytes > kMaxDibBytes) return DibError::TooLarge;
-  if (imageBytes < rowBytes) return DibError::BadDimensions;
+  // Encoded pixels may take fewer bytes than their rows; the decoder stops at the end.
+  if (imageBytes < rowBytes && !IsRunLengthEncoded(header.biCompression)) return DibError::BadDimensions;
   header.biSizeImage = static_cast<uint32_t>(imageBytes);
   if (header.biClrUsed == 0 && header.biBitCount <= 8) header.biClrUsed = 1u << header.biBitCount;
 

@@ -17,7 +17,9 @@ enum class DibError {
   NotBitmap,        // no "BM" file header
   BadHeaderSize,    // not a 12, 40, 52, 56, 108 or 124-byte information header
   BadBitCount,      // not 1, 4, 8, 16, 24 or 32 bits per pixel
-  BadCompression,   // compressed bitmaps, or bit fields outside 16 and 32 bits
+  BadCompression,   // compressed bitmaps (or run-length encoding not asked for, not
+                    // of its bit count, or without its data size), or bit fields
+                    // outside 16 and 32 bits
   BadColourCount,   // more than 256 colour entries
   BadDimensions,    // negative width, or pixel data smaller than the rows need
   TooLarge,         // more pixels or pixel bytes than the limits allow
@@ -74,8 +76,10 @@ struct BmpFileLayout {
 // biSizeImage of 0 the size of the rows. The pixel data starts at the file header's
 // offset when that lies past the colour table, else right after the colour table.
 // `layout`, when given, receives the stored values of a file whose headers could be read.
+// With `acceptRunLength`, bottom-up bitmaps of 8 bits with BI_RLE8 and of 4 bits with
+// BI_RLE4 are read too, their biSizeImage bytes kept as stored (encoded).
 DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed,
-                       BmpFileLayout* layout = nullptr);
+                       BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
 
 // Text of an error, for logs.
 const char* DibErrorText(DibError error);

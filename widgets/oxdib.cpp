@@ -1,5 +1,7 @@
 #include "widgets/oxdib.h"
 
+#include "widgets/dib_rle.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -12,7 +14,7 @@ namespace vigil::widgets {
 
 void COXDIB::Empty() { m_hDIB.clear(); }
 
-bool COXDIB::Read(const wxString& fileName, BmpFileLayout* layout) {
+bool COXDIB::Read(const wxString& fileName, BmpFileLayout* layout, bool acceptRunLength) {
   Empty();
   m_lastError = DibError::ShortRead;
   // Only a regular file can be a picture. Opened without waiting, so that a named pipe
@@ -31,12 +33,12 @@ bool COXDIB::Read(const wxString& fileName, BmpFileLayout* layout) {
     return false;
   }
   FileByteSource source(file.get());
-  return Read(source, layout);
+  return Read(source, layout, acceptRunLength);
 }
 
-bool COXDIB::Read(ByteSource& source, BmpFileLayout* layout) {
+bool COXDIB::Read(ByteSource& source, BmpFileLayout* layout, bool acceptRunLength) {
   Empty();
-  m_lastError = ReadPackedDib(source, m_hDIB, layout);
+  m_lastError = ReadPackedDib(source, m_hDIB, layout, acceptRunLength);
   return m_lastError == DibError::None;
 }
 
@@ -100,8 +102,17 @@ Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
   const BitmapInfoHeader h = Header();
   const std::vector<RgbQuad> table = ColourTable();
   const uint8_t* bits = FindBits();
-  const uint64_t stride = RowStride(h.biBitCount, static_cast<uint64_t>(size.cx));
+  uint64_t stride = RowStride(h.biBitCount, static_cast<uint64_t>(size.cx));
+  unsigned bitCount = h.biBitCount;
   const bool bottomUp = h.biHeight > 0;
+  // Encoded pixels are expanded to one index per byte first.
+  std::vector<uint8_t> expanded;
+  if (IsRunLengthEncoded(h.biCompression)) {
+    expanded = ExpandRunLength(bits, h.biSizeImage, h.biCompression, uint32_t(size.cx), uint32_t(size.cy));
+    bits = expanded.data();
+    stride = uint64_t(size.cx);
+    bitCount = 8;
+  }
 
   Channel red, green, blue;
   if (h.biCompression == BI_BITFIELDS) {
@@ -125,9 +136,9 @@ Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
     const uint64_t fileRow = bottomUp ? uint64_t(size.cy - 1 - y) : uint64_t(y);
     const uint8_t* row = bits + fileRow * stride;
     for (int32_t x = clip.left; x < clip.right; ++x, out += 3) {
-      switch (h.biBitCount) {
+      switch (bitCount) {
         case 1: case 4: case 8: {
-          const unsigned bpp = h.biBitCount;
+          const unsigned bpp = bitCount;
           const uint64_t bit = uint64_t(x) * bpp;
           const unsigned shift = 8 - bpp - unsigned(bit % 8);
           const unsigned index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
@@ -146,7 +157,7 @@ Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
           break;
         }
         default: {
-          const uint32_t pixel = h.biBitCount == 16 ? LoadLe16(row + uint64_t(x) * 2)
+          const uint32_t pixel = bitCount == 16 ? LoadLe16(row + uint64_t(x) * 2)
                                                     : LoadLe32(row + uint64_t(x) * 4);
           out[0] = red.Extract(pixel);
           out[1] = green.Extract(pixel);

@@ -22,10 +22,11 @@ class COXDIB {
 
   // Reads a BMP file (a regular file; pipes, devices and folders fail at once). Always
   // empties first; a failed read leaves the object empty.
-  // `layout`, when given, receives the values the file stores (ReadPackedDib).
-  bool Read(const wxString& fileName, BmpFileLayout* layout = nullptr);
+  // `layout`, when given, receives the values the file stores; `acceptRunLength` reads
+  // run-length encoded bitmaps too, kept encoded (ReadPackedDib).
+  bool Read(const wxString& fileName, BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
   // Reads a BMP file from a byte source, with the same rules.
-  bool Read(ByteSource& source, BmpFileLayout* layout = nullptr);
+  bool Read(ByteSource& source, BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
   // The reason of the last failed Read (DibError::None after a success).
   DibError LastError() const { return m_lastError; }
 
@@ -33,12 +34,16 @@ class COXDIB {
   // their height as a positive number.
   Size GetSize() const;
 
+  // The packed block: information header, colour masks, colour table and pixels.
+  const std::vector<uint8_t>& Packed() const { return m_hDIB; }
+
   // The information header, the colour table and the pixel rows of the block.
   BitmapInfoHeader Header() const;
   std::vector<RgbQuad> ColourTable() const;
   const uint8_t* FindBits() const;
 
-  // The pixels of `source` (clipped to the bitmap) as RGB triples, top row first.
+  // The pixels of `source` (clipped to the bitmap) as RGB triples, top row first
+  // (run-length encoded pixels expanded).
   // Returns the size of the clipped rectangle; (0, 0) when nothing is left of it.
   Size ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const;
 

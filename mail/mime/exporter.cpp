@@ -10,6 +10,7 @@
 #include "mail/mime/message.h"
 #include "mail/mime/mime_api.h"
 #include "mail/mime/text_util.h"
+#include "platform/clipboard.h"
 
 namespace vigil::mime {
 namespace {
@@ -141,8 +142,7 @@ int32_t ExportMessageExA(int32_t hMessage, uint32_t dwExportMode, uint32_t dwExp
       }
       break;
     case MIME_EXPORT_CLIPBOARD:
-      SetError(QZ_ERROR_CLIPBOARD_UNAVAILABLE);  // no clipboard for a library without a display
-      return 0;
+      break;
     case MIME_EXPORT_MEMORY:
       if (!lpvMessage || !lpdwMessageSize) {
         SetError(QZ_ERROR_INVALID_PARAMETER);
@@ -172,6 +172,12 @@ int32_t ExportMessageExA(int32_t hMessage, uint32_t dwExportMode, uint32_t dwExp
     case MIME_EXPORT_FILE:
       if (!WriteWholeFile(static_cast<const char*>(lpvMessage), text)) {
         SetError(QZ_ERROR_FILE_NOT_CREATED);
+        return 0;
+      }
+      break;
+    case MIME_EXPORT_CLIPBOARD:
+      if (WriteClipboardText(text) != ClipboardResult::Ok) {
+        SetError(QZ_ERROR_CLIPBOARD_UNAVAILABLE);
         return 0;
       }
       break;

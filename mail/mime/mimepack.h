@@ -6,9 +6,9 @@
  *
  * "Global memory" on this platform: MIME_EXPORT_HGLOBAL stores a pointer to a
  * NUL-terminated block obtained from malloc() into the caller's variable (free it
- * with free()); MIME_IMPORT_HGLOBAL takes such a pointer. The clipboard modes of
- * import and export are not available and fail with
- * QZ_ERROR_CLIPBOARD_UNAVAILABLE.
+ * with free()); MIME_IMPORT_HGLOBAL takes such a pointer. The clipboard modes use
+ * the desktop's CLIPBOARD selection (GTK 3, loaded on first use); without a display
+ * they fail with QZ_ERROR_CLIPBOARD_UNAVAILABLE.
  *
  * The export ordinals are listed in mimepack_ordinals.md.
  */

@@ -10,6 +10,7 @@
 #include "mail/mime/message.h"
 #include "mail/mime/mime_api.h"
 #include "mail/mime/text_util.h"
+#include "platform/clipboard.h"
 
 namespace vigil::mime {
 namespace {
@@ -344,9 +345,16 @@ int32_t ImportMessageExA(int32_t hMessage, uint32_t dwImportMode, uint32_t dwImp
     case MIME_IMPORT_FILE:
       ok = ImportFile(hMessage, static_cast<const char*>(lpvMessage));
       break;
-    case MIME_IMPORT_CLIPBOARD:
-      SetError(QZ_ERROR_CLIPBOARD_UNAVAILABLE);  // no clipboard for a library without a display
-      return 0;
+    case MIME_IMPORT_CLIPBOARD: {
+      std::string text;
+      switch (ReadClipboardText(text)) {
+        case ClipboardResult::Ok: break;
+        case ClipboardResult::Empty: SetError(QZ_ERROR_CLIPBOARD_EMPTY); return 0;
+        case ClipboardResult::Unavailable: SetError(QZ_ERROR_CLIPBOARD_UNAVAILABLE); return 0;
+      }
+      ok = ParseAll(hMessage, text.data(), text.size());
+      break;
+    }
     case MIME_IMPORT_MEMORY:
     case MIME_IMPORT_HGLOBAL: {
       if (!lpvMessage) {

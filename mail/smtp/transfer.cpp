@@ -8,6 +8,7 @@
 #include "frame.h"
 #include "mailsend.h"
 #include "session_io.h"
+#include "platform/clipboard.h"
 #include "tasks.h"
 
 #include <algorithm>
@@ -105,7 +106,13 @@ uint32_t LoadMessageSource(const void* message, uint32_t size, uint32_t options,
       return 0;
     }
     case SMTP_MESSAGE_FILE: return ReadFileSource(static_cast<const char*>(message), out);
-    case SMTP_MESSAGE_CLIPBOARD: return QZ_ERROR_CLIPBOARD_UNAVAILABLE;
+    case SMTP_MESSAGE_CLIPBOARD:
+      switch (ReadClipboardText(out)) {
+        case ClipboardResult::Ok: return 0;
+        case ClipboardResult::Empty: return QZ_ERROR_CLIPBOARD_EMPTY;
+        case ClipboardResult::Unavailable: break;
+      }
+      return QZ_ERROR_CLIPBOARD_UNAVAILABLE;
     default: return QZ_ERROR_INVALID_PARAMETER;
   }
 } catch (const std::bad_alloc&) {

@@ -226,7 +226,10 @@ TEST_F(ParseTest, ImportsFromFilesAndReportsFileErrors) {
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_FILE_TYPE);
   EXPECT_EQ(MimeImportMessageA(h, dir.File("missing").c_str()), 0);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_NOT_FOUND);
+  // No file name means the clipboard, which this program (run without a display) lacks.
   EXPECT_EQ(MimeImportMessageA(h, nullptr), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_CLIPBOARD_UNAVAILABLE);
+  EXPECT_EQ(MimeExportMessageA(h, nullptr), 0);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_CLIPBOARD_UNAVAILABLE);
   const int32_t empty = MimeCreateMessageExA(MIME_IMPORT_DEFAULT, 0, nullptr, 0);
   EXPECT_EQ(MimeGetMessagePartCount(empty), 1);
