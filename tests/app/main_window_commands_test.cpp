@@ -328,6 +328,27 @@ TEST(DocumentWindowMenus, NameTheWorkTimeCommandByItsAttendanceName) {
   }
 }
 
+// The document windows' edit menu (undo, cut, copy, paste, then a plan's properties,
+// clear-all and pop-up picture table) and window menu (new window, cascade, tile,
+// arrange icons), in a plan window and in an event window.
+TEST(DocumentWindowMenus, CarryTheEditAndWindowMenus) {
+  const std::vector<int> windowMenu = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+  const std::vector<int> editMenu = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  std::vector<int> planEdit = editMenu;
+  planEdit.insert(planEdit.end(), {kPlanPropertiesCommand, kPlanClearAllCommand, kPopupPictureTableCommand});
+  const std::pair<std::function<wxMenuBar*()>, std::vector<int>> bars[] = {{&BuildPlanMenuBar, planEdit},
+                                                                           {&BuildEventViewMenuBar, editMenu}};
+  for (const auto& [build, edit] : bars) {
+    std::unique_ptr<wxMenuBar> bar(build());
+    std::vector<int> ids;
+    CollectMenu(*bar->GetMenu(1), ids);
+    EXPECT_EQ(ids, edit);
+    ids.clear();
+    CollectMenu(*bar->GetMenu(bar->GetMenuCount() - 2), ids);
+    EXPECT_EQ(ids, windowMenu);
+  }
+}
+
 // What a command changed: a modal dialog shown, a window opened, a bar shown or hidden,
 // the server scan stopped, the network table loaded from the server.
 struct Observed {
@@ -460,6 +481,93 @@ TEST_F(MainWindowCommands, EventListInFrontGreysThePlansAnimation) {
   m_manager.CloseDocuments(true);
   Dispatch();
   SetEventViewContext({});
+}
+
+// Opens the menu `steps` to the right of the File menu of the active window from the
+// keyboard (F10, then the arrow keys), saves the screen under the main window as the
+// screenshot `name`, and closes the menu again.
+void ScreenshotOfMenu(CMainFrame& frame, int steps, const std::string& name) {
+  ASSERT_TRUE(FocusWindowTitled(frame.GetTitle().utf8_string()));
+  Dispatch();
+  wxUIActionSimulator keyboard;
+  const size_t closed = ViewableTopWindows();
+  ASSERT_TRUE(keyboard.Char(WXK_F10));
+  ASSERT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() > closed; })) << "no menu opened";
+  for (int step = 0; step < steps; ++step) ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const char* binary = std::getenv("VIGIL_BINARY_DIR");
+  const wxString folder = wxString::FromUTF8(binary ? binary : ".") + "/screenshots";
+  wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+  EXPECT_TRUE(Capture(frame).ConvertToImage().SaveFile(folder + "/" + wxString::FromUTF8(name) + ".png",
+                                                        wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  EXPECT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() <= closed; })) << "the menu did not close";
+}
+
+// On the tabbed document area the window menu's new window shows the active plan or
+// event list once more, in a window of its own; cascade, tile and arrange icons have
+// nothing to arrange among tabs and are greyed, as are undo, cut, copy and paste, which
+// neither a plan nor a list offers. The edit and window menus as the operator sees them.
+TEST_F(MainWindowCommands, NewWindowShowsTheDocumentAgainAndWhatTabsCannotDoIsGreyed) {
+  ASSERT_TRUE(wxMDIParentFrame::IsTDI()) << "these cases are those of a tabbed document area";
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const int greyed[] = {ID_EDIT_UNDO,      ID_EDIT_CUT,         ID_EDIT_COPY,     ID_EDIT_PASTE,
+                        ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+  // Without a document window there is nothing to show again.
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_WINDOW_NEW));
+
+  PlanViewContext planContext;
+  planContext.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  planContext.menuBar = &BuildPlanMenuBar;
+  SetPlanViewContext(std::move(planContext));
+  auto* plans = new wxDocTemplate(&m_manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
+                                  "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+  NewFloorPlan(*plans);
+  ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
+  wxDocument* plan = m_manager.GetCurrentDocument();
+  ASSERT_NE(plan, nullptr);
+  for (int id : greyed) EXPECT_FALSE(EnabledOnTheBars(*m_frame, id)) << id;
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_WINDOW_NEW));
+  // The plan window's menus: file, edit, view, settings, window, help.
+  ScreenshotOfMenu(*m_frame, 1, "plan_window_edit_menu");
+  ScreenshotOfMenu(*m_frame, 4, "plan_window_window_menu");
+
+  wxMDIChildFrame* firstPlanWindow = m_frame->GetActiveChild();
+  EXPECT_TRUE(Run(ID_WINDOW_NEW));
+  ASSERT_TRUE(DispatchUntil([plan] { return plan->GetViewsVector().size() == 2; }));
+  EXPECT_TRUE(DispatchUntil([&] { return m_frame->GetActiveChild() != firstPlanWindow; }))
+      << "the new window is not in front";
+
+  const std::string day = m_dir.File("data/20260302.msg");
+  test::WriteFileBytes(day, "");
+  EventViewContext eventContext;
+  eventContext.store = &theApp();
+  eventContext.reportMode = [] { return 0; };
+  eventContext.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  SetEventViewContext(std::move(eventContext));
+  wxDocTemplate* events = CreateEventLogTemplate(m_manager);
+  wxDocument* list = events->CreateDocument(wxString::FromUTF8(day), wxDOC_SILENT);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(DispatchUntil([&] { return m_manager.GetCurrentDocument() == list; }));
+  for (int id : greyed) EXPECT_FALSE(EnabledOnTheBars(*m_frame, id)) << id;
+  // The event window's menus: file, edit, view, tools, settings, window, help.
+  ScreenshotOfMenu(*m_frame, 5, "event_window_window_menu");
+  EXPECT_TRUE(Run(ID_WINDOW_NEW));
+  ASSERT_TRUE(DispatchUntil([list] { return list->GetViewsVector().size() == 2; }));
+  EXPECT_EQ(plan->GetViewsVector().size(), 2u);
+
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  SetEventViewContext({});
+  SetPlanViewContext({});
 }
 
 TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
@@ -626,6 +734,7 @@ TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
   ASSERT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_NE(m_messages.Texts()[0].find(manual), std::string::npos) << m_messages.Texts()[0];
 }
+
 
 }  // namespace
 }  // namespace vigil
