@@ -22,6 +22,13 @@
 #include "link/floorplan/points/point_commands.h"
 #include "link/floorplan/ui/plan_window_actions.h"
 
+#include <wx/listctrl.h>
+#include <wx/radiobox.h>
+#include <wx/textentry.h>
+#include <wx/tooltip.h>
+
+#include <dlfcn.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,6 +54,7 @@
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
+#include "resources/string_entry.h"
 #include "resources/string_table.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
@@ -735,6 +743,144 @@ TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
   EXPECT_NE(m_messages.Texts()[0].find(manual), std::string::npos) << m_messages.Texts()[0];
 }
 
+
+// The characters that only the built-in (Traditional-Chinese) texts use: those of the
+// built-in string table that no text of the language library at `library` has. Asked
+// while no language library is loaded.
+std::set<wchar_t> BuiltInOnlyCharacters(const std::string& library) {
+  std::set<wchar_t> builtIn;
+  for (uint32_t id = 1; id <= 0xFFFF; ++id)
+    for (wxUniChar c : LoadResString(id)) builtIn.insert(wchar_t(c.GetValue()));
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return {};
+  using TableFn = const StringEntry* (*)(size_t*);
+  auto table = reinterpret_cast<TableFn>(dlsym(handle, "LangpackStrings"));
+  size_t count = 0;
+  const StringEntry* entries = table ? table(&count) : nullptr;
+  for (size_t i = 0; i < count; ++i)
+    for (wxUniChar c : wxString::FromUTF8(entries[i].utf8)) builtIn.erase(wchar_t(c.GetValue()));
+  dlclose(handle);
+  return builtIn;
+}
+
+void CollectMenuTexts(const wxMenu& menu, std::vector<wxString>& texts) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    texts.push_back(item->GetItemLabel());
+    if (item->GetSubMenu()) CollectMenuTexts(*item->GetSubMenu(), texts);
+  }
+}
+
+void CollectMenuBarTexts(const wxMenuBar& bar, std::vector<wxString>& texts) {
+  for (size_t i = 0; i < bar.GetMenuCount(); ++i) {
+    texts.push_back(bar.GetMenuLabel(i));
+    CollectMenuTexts(*bar.GetMenu(i), texts);
+  }
+}
+
+// The texts that `window` and its children show of their own: titles, labels, buttons,
+// check boxes, group boxes, radio items, list columns, tool tips, menus and tool bar
+// tips; the values of edits, lists and choices are data, not texts of the window.
+void CollectWindowTexts(wxWindow& window, std::vector<wxString>& texts) {
+  if (dynamic_cast<wxTextEntry*>(&window) || dynamic_cast<wxItemContainer*>(&window)) return;
+  texts.push_back(window.GetLabel());
+  if (const wxToolTip* tip = window.GetToolTip()) texts.push_back(tip->GetTip());
+  if (auto* radio = wxDynamicCast(&window, wxRadioBox))
+    for (unsigned i = 0; i < radio->GetCount(); ++i) texts.push_back(radio->GetString(i));
+  if (auto* list = wxDynamicCast(&window, wxListCtrl); list && list->InReportView())
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+      wxListItem column;
+      column.SetMask(wxLIST_MASK_TEXT);
+      list->GetColumn(c, column);
+      texts.push_back(column.GetText());
+    }
+  if (auto* bar = wxDynamicCast(&window, wxToolBar))
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) texts.push_back(bar->GetToolByPos(int(i))->GetShortHelp());
+  if (auto* frame = wxDynamicCast(&window, wxFrame); frame && frame->GetMenuBar())
+    CollectMenuBarTexts(*frame->GetMenuBar(), texts);
+  for (wxWindow* child : window.GetChildren()) CollectWindowTexts(*child, texts);
+}
+
+// A main window made while the Simplified-Chinese language library answers the string
+// table, as the program makes it under a zh_CN or zh_SG locale.
+class LanguageLibraryWindows : public MainWindowCommands {
+ protected:
+  void SetUp() override {
+    m_builtInOnly = BuiltInOnlyCharacters(test::RequireEnv("LANGPACK"));
+    ASSERT_TRUE(LoadLanguageLibrary(test::RequireEnv("LANGPACK")));
+    MainWindowCommands::SetUp();
+  }
+  void TearDown() override {
+    MainWindowCommands::TearDown();
+    FreeLanguageLibrary();
+  }
+
+  std::set<wchar_t> m_builtInOnly;
+};
+
+// Every text of the windows comes from the language library: the menus of the main,
+// plan and event windows and the tray, the main window with its tool bar, and every
+// window that a command of the bars opens carry no character that only the built-in
+// texts use.
+TEST_F(LanguageLibraryWindows, ShowNoTextOfTheBuiltInLanguage) {
+  const std::set<wchar_t>& builtInOnly = m_builtInOnly;
+  ASSERT_GT(builtInOnly.size(), 100u) << "the built-in texts are Traditional Chinese";
+  const auto expectLibraryTexts = [&builtInOnly](const std::vector<wxString>& texts, const std::string& where) {
+    for (const wxString& text : texts)
+      for (wxUniChar c : text)
+        if (builtInOnly.count(wchar_t(c.GetValue()))) {
+          ADD_FAILURE() << where << ": \"" << text.utf8_string() << "\" is a built-in text";
+          break;
+        }
+  };
+  std::vector<wxString> texts;
+  for (const auto& build : {&BuildMainMenuBar, &BuildPlanMenuBar, &BuildEventViewMenuBar}) {
+    std::unique_ptr<wxMenuBar> bar(build());
+    CollectMenuBarTexts(*bar, texts);
+  }
+  std::unique_ptr<wxMenu> tray(BuildTrayMenu());
+  CollectMenuTexts(*tray, texts);
+  EXPECT_GT(texts.size(), 100u);
+  expectLibraryTexts(texts, "menus");
+  texts.clear();
+  CollectWindowTexts(*m_frame, texts);
+  expectLibraryTexts(texts, "main window");
+
+  // Every window the bars open, the modal ones as they are shown.
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  test::FilePrinting printing(m_dir.Path());
+  test::EndEveryDialog dialogs([&](wxDialog* dialog) {
+    std::vector<wxString> shown;
+    CollectWindowTexts(*dialog, shown);
+    expectLibraryTexts(shown, "dialog \"" + dialog->GetTitle().utf8_string() + "\"");
+    return dialog->GetTitle().utf8_string();
+  });
+  size_t windows = 0;
+  for (int id : AllBarCommands(*m_frame)) {
+    if (id == ID_APP_EXIT_CMD || id == ID_WEB_SITE || !EnabledOnTheBars(*m_frame, id)) continue;
+    const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    Run(id);
+    Dispatch();
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (before.count(window) || !window->IsShown() || window->IsBeingDeleted()) continue;
+      ++windows;
+      std::vector<wxString> shown;
+      CollectWindowTexts(*window, shown);
+      expectLibraryTexts(shown, "command " + std::to_string(id) + ", window \"" + window->GetLabel().utf8_string() + "\"");
+    }
+  }
+  // The tool windows and the modal dialogs of the bars.
+  EXPECT_GE(windows, 7u);
+  EXPECT_GE(dialogs.opened.size(), 15u);
+  for (wxMDIChildFrame* child = m_frame->GetActiveChild(); child; child = m_frame->GetActiveChild()) {
+    texts.clear();
+    CollectWindowTexts(*child, texts);
+    expectLibraryTexts(texts, "document window \"" + child->GetTitle().utf8_string() + "\"");
+    if (!child->Close(true)) break;
+    Dispatch();
+  }
+}
 
 }  // namespace
 }  // namespace vigil
