@@ -40,7 +40,7 @@ C408HRDWR::C408HRDWR(wxWindow* parent, CJsonClient& link, const AreaNodeTable& t
   m_values.direction = 1;
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
   auto* areaColumn = new wxBoxSizer(wxVERTICAL);
-  areaColumn->Add(new wxStaticText(this, 1369, "LAN Base"));
+  areaColumn->Add(new wxStaticText(this, 1369, LoadResString(IDS_READERCARD_LAN_BASE)));
   m_area = new wxChoice(this, IDC_AREA);
   for (int a = 0; a < kAreaCount; ++a) {
     m_area->Append(wxString::Format("%02d:%s", a, LoadU16Field(m_table.area[a].AreaName)));
@@ -78,7 +78,7 @@ C408HRDWR::C408HRDWR(wxWindow* parent, CJsonClient& link, const AreaNodeTable& t
   edits->Add(m_end, 1);
   range->Add(edits, 0, wxEXPAND | wxALL, 4);
 
-  auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, "Controller Type");
+  auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_READERCARD_CONTROLLER_TYPE));
   // A radio group always has one button set: a hidden first button stands for "no kind".
   m_noKind = new wxRadioButton(kinds->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                wxRB_GROUP);

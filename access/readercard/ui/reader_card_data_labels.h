@@ -13,6 +13,8 @@ enum ReaderCardLabelId : uint32_t {
   IDS_READERCARD_START = 46524,
   IDS_READERCARD_CANCEL = 46525,
   IDS_READERCARD_KIND_FIRST = 46530,  // the ten card-data kinds: 46530 to 46539
+  IDS_READERCARD_LAN_BASE = 46526,
+  IDS_READERCARD_CONTROLLER_TYPE = 46527,
 };
 
 }  // namespace vigil

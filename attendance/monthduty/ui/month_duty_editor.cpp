@@ -89,9 +89,9 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
   m_previous = new wxButton(this, IDC_PREVIOUS_DAYS, "<<");
   m_next = new wxButton(this, IDC_NEXT_DAYS, ">>");
   auto* copy = widgets::NewArtButton(this, IDC_COPY, LoadResString(IDS_LABEL_COPY), wxART_COPY);
-  copy->SetToolTip("Copy to Buffer");
+  copy->SetToolTip(LoadResString(IDS_WORKTIME_COPY_TIP));
   auto* paste = widgets::NewArtButton(this, IDC_PASTE, LoadResString(IDS_LABEL_PASTE), wxART_PASTE);
-  paste->SetToolTip("Paste from Buffer");
+  paste->SetToolTip(LoadResString(IDS_WORKTIME_PASTE_TIP));
   m_save = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_LABEL_SAVE), wxART_TICK_MARK);
   auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), wxART_FILE_SAVE_AS);
   auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), wxART_NORMAL_FILE);

@@ -82,7 +82,7 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   colours->Add(m_blue = edit(IDC_BLUE, 50), 0, wxLEFT, 4);
   colours->Add(m_colour = new wxButton(this, IDC_COLOUR, wxEmptyString, wxDefaultPosition, wxSize(40, -1)), 0,
                wxLEFT, 4);
-  grid->Add(new wxStaticText(this, wxID_ANY, "RGB"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_EDITPIC_RGB)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(colours);
 
   auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);

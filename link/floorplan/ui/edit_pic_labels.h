@@ -27,6 +27,7 @@ enum EditPicLabelId : uint32_t {
   IDS_EDITPIC_AREA = 46674,
   IDS_EDITPIC_NODE = 46675,
   IDS_EDITPIC_POINT = 46676,
+  IDS_EDITPIC_RGB = 46677,
 };
 
 }  // namespace vigil

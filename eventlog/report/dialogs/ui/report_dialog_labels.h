@@ -11,6 +11,7 @@ enum ReportDialogLabelId : uint32_t {
   IDS_REPORTTITLE_ROC = 46782,
   IDS_DOORMONITOR_CAPTION = 46783,
   IDS_DOORMONITOR_READERS = 46784,
+  IDS_REPORTTITLE_TIME = 46785,
 };
 
 }  // namespace vigil

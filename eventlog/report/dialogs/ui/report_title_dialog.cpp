@@ -50,7 +50,7 @@ CDlgTitle::CDlgTitle(wxWindow* parent, Profile& profile)
   m_checkLine2 = new wxCheckBox(this, IDC_CHECK_LINE2, wxString());
   m_checkLine2->SetValue(s.CheckLine2 != 0);
   m_titleLine2 = new wxTextCtrl(this, IDC_TITLE_LINE2, s.TitleLine2, wxDefaultPosition, wxSize(360, -1));
-  m_checkTime = new wxCheckBox(this, IDC_CHECK_TIME, "Time");
+  m_checkTime = new wxCheckBox(this, IDC_CHECK_TIME, LoadResString(IDS_REPORTTITLE_TIME));
   m_checkTime->SetValue(s.CheckTime != 0);
   m_dateForm = Choices(this, IDC_DATE_FORM,
                        Items({"YY-MM-DD", "MM-DD-YY", "DD-MM-YY", "YYYY-MM-DD", "MM-DD-YYYY", "DD-MM-YYYY"}), 3,

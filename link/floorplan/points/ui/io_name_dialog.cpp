@@ -44,7 +44,7 @@ DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chinese
 
   auto* head = new wxBoxSizer(wxHORIZONTAL);
   head->Add(m_areaList, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-  head->Add(new wxStaticText(this, wxID_ANY, "Node"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_IONAME_NODE)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   head->Add(m_nodeField, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
   head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_IONAME_RANGE)), 0,
             wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);

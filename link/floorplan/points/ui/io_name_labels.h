@@ -10,6 +10,7 @@ enum IoNameLabelId : uint32_t {
   IDS_IONAME_RANGE = 46721,
   IDS_IONAME_SAVE = 46722,
   IDS_IONAME_EXIT = 46723,
+  IDS_IONAME_NODE = 46724,
 };
 
 }  // namespace vigil
