@@ -1,9 +1,11 @@
 #include "access/doorgroup/door_group_editor.h"
 
+#include "access/doorgroup/door_group_labels.h"
 #include "access/doorgroup/door_group_database_file.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>
@@ -47,19 +49,19 @@ CGroupEdit::CGroupEdit(AccessToolContext context)
   m_doors->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
 
   auto* fields = new wxFlexGridSizer(2, wxSize(8, 6));
-  fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("組 別")), 0, wxALIGN_CENTER_VERTICAL);
+  fields->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOORGROUP_GROUP)), 0, wxALIGN_CENTER_VERTICAL);
   fields->Add(m_group, 1, wxEXPAND);
-  fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("連 結")), 0, wxALIGN_CENTER_VERTICAL);
+  fields->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOORGROUP_LINK)), 0, wxALIGN_CENTER_VERTICAL);
   fields->Add(m_link, 1, wxEXPAND);
-  fields->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("等級")), 0, wxALIGN_CENTER_VERTICAL);
+  fields->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LABEL_LEVEL)), 0, wxALIGN_CENTER_VERTICAL);
   fields->Add(m_level, 0);
   fields->AddGrowableCol(1);
 
-  auto* save = new wxButton(this, IDC_SAVE, wxString::FromUTF8("存檔"));
-  auto* saveAs = new wxButton(this, IDC_SAVE_AS, wxString::FromUTF8("另存"));
-  auto* exportButton = new wxButton(this, IDC_EXPORT, wxString::FromUTF8("匯出"));
-  auto* importButton = new wxButton(this, IDC_IMPORT, wxString::FromUTF8("匯入"));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("離開"));
+  auto* save = new wxButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE));
+  auto* saveAs = new wxButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS));
+  auto* exportButton = new wxButton(this, IDC_EXPORT, LoadResString(IDS_LABEL_EXPORT));
+  auto* importButton = new wxButton(this, IDC_IMPORT, LoadResString(IDS_LABEL_IMPORT));
+  auto* exitButton = new wxButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT));
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   for (wxButton* b : {save, saveAs, exportButton, importButton}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->AddStretchSpacer();

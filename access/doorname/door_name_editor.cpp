@@ -1,10 +1,12 @@
 #include "access/doorname/door_name_editor.h"
 
+#include "access/doorname/door_name_labels.h"
 #include "access/doorname/door_name_text.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -34,12 +36,12 @@ CEditDoorName::CEditDoorName(AccessToolContext context, EditDoorEntryFn editEntr
 
   m_list = new wxListBox(this, IDC_DOOR_LIST, wxDefaultPosition, wxSize(420, 360));
   m_list->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
-  m_add = new wxButton(this, IDC_ADD, wxString::FromUTF8("新增"));
-  m_rename = new wxButton(this, IDC_RENAME, wxString::FromUTF8("更名"));
-  m_remove = new wxButton(this, IDC_REMOVE, wxString::FromUTF8("刪除"));
-  auto* exportButton = new wxButton(this, IDC_EXPORT, wxString::FromUTF8("匯出"));
-  m_import = new wxButton(this, IDC_IMPORT, wxString::FromUTF8("匯入"));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("離開"));
+  m_add = new wxButton(this, IDC_ADD, LoadResString(IDS_DOORNAME_ADD));
+  m_rename = new wxButton(this, IDC_RENAME, LoadResString(IDS_DOORNAME_RENAME));
+  m_remove = new wxButton(this, IDC_REMOVE, LoadResString(IDS_DOORNAME_REMOVE));
+  auto* exportButton = new wxButton(this, IDC_EXPORT, LoadResString(IDS_LABEL_EXPORT));
+  m_import = new wxButton(this, IDC_IMPORT, LoadResString(IDS_LABEL_IMPORT));
+  auto* exitButton = new wxButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT));
 
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   for (wxButton* b : {m_add, m_rename, m_remove, exportButton, m_import}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);

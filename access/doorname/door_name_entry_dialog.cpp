@@ -1,5 +1,7 @@
 #include "access/doorname/door_name_entry_dialog.h"
 
+#include "access/doorname/door_name_labels.h"
+#include "resources/string_table.h"
 #include "platform/message_box.h"
 
 #include <wx/button.h>
@@ -12,17 +14,17 @@ namespace vigil {
 
 CEditDoorNameToolbar::CEditDoorNameToolbar(wxWindow* parent, const AreaNames& areaNames,
                                            DoorNameEntryValues& values)
-    : wxDialog(parent, IDD, wxString::FromUTF8("門號名稱")), m_values(values) {
+    : wxDialog(parent, IDD, LoadResString(IDS_DOORNAME_ENTRY_CAPTION)), m_values(values) {
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
-  grid->Add(new wxStaticText(this, 2140, wxString::FromUTF8("區碼:名稱")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, 2140, LoadResString(IDS_DOORNAME_ENTRY_AREA)), 0, wxALIGN_CENTER_VERTICAL);
   m_area = new wxChoice(this, IDC_AREA);
   for (size_t a = 0; a < areaNames.size(); ++a) m_area->Append(wxString::Format("%02d:%s", int(a), areaNames[a]));
   m_area->SetSelection(values.area >= 0 && values.area < int(areaNames.size()) ? values.area : 0);
   grid->Add(m_area, 1, wxEXPAND);
-  grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("卡機門號")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOORNAME_ENTRY_DOOR)), 0, wxALIGN_CENTER_VERTICAL);
   m_door = new wxTextCtrl(this, IDC_DOOR, wxString::Format("%d", values.door));
   grid->Add(m_door, 1, wxEXPAND);
-  grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("指定名稱")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOORNAME_ENTRY_NAME)), 0, wxALIGN_CENTER_VERTICAL);
   m_name = new wxTextCtrl(this, IDC_NAME, values.name);
   m_name->SetMaxLength(kMaxNameChars);
   grid->Add(m_name, 1, wxEXPAND);

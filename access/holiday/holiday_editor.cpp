@@ -1,11 +1,13 @@
 #include "access/holiday/holiday_editor.h"
 
+#include "access/holiday/holiday_labels.h"
 #include "access/holiday/holiday_files.h"
 #include "attendance/calendar.h"
 #include "eventlog/report/duty_day_file.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -19,12 +21,10 @@ namespace vigil {
 wxDEFINE_EVENT(EVT_HOLIDAY_CLOSED, wxCommandEvent);
 
 namespace {
-const char* const kWeekdays[7] = {"日", "一", "二", "三", "四", "五", "六"};
 const wxColour kHolidayColour(0, 255, 0);
 const wxColour kWorkdayColour(125, 125, 125);
 constexpr int kFirstYearBack = 7;
 
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 }  // namespace
 
 CHolidayEdit::CHolidayEdit(AccessToolContext context)
@@ -43,25 +43,25 @@ CHolidayEdit::CHolidayEdit(AccessToolContext context)
   m_nMonth = int(today.GetMonth()) + 1;
 
   auto* header = new wxBoxSizer(wxHORIZONTAL);
-  header->Add(new wxStaticText(this, wxID_ANY, U("年")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  header->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LABEL_YEAR)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   header->Add(m_year, 0, wxRIGHT, 16);
-  header->Add(new wxStaticText(this, wxID_ANY, U("月")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  header->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LABEL_MONTH)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   header->Add(m_month);
 
   auto* grid = new wxGridSizer(7, wxSize(4, 4));
-  for (const char* name : kWeekdays)
-    grid->Add(new wxStaticText(this, wxID_ANY, U(name)), 0, wxALIGN_CENTER);
+  for (uint32_t day = 0; day < 7; ++day)
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_HOLIDAY_WEEKDAY_FIRST + day)), 0, wxALIGN_CENTER);
   for (int i = 0; i < kDayCells; ++i) {
     m_days[size_t(i)] = new wxToggleButton(this, IDC_FIRST_DAY + i, "  ", wxDefaultPosition, wxSize(44, 34));
     grid->Add(m_days[size_t(i)], 0, wxEXPAND);
   }
 
-  auto* save = new wxButton(this, IDC_SAVE, U("存檔"));
-  auto* saveAs = new wxButton(this, IDC_SAVE_AS, U("另存"));
-  auto* saveText = new wxButton(this, IDC_SAVE_TEXT, U("文字檔"));
-  auto* loadDuty = new wxButton(this, IDC_LOAD_DUTY, U("讀取出勤假日"));
-  auto* saveDuty = new wxButton(this, IDC_SAVE_DUTY, U("儲存出勤假日"));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, U("離開"));
+  auto* save = new wxButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE));
+  auto* saveAs = new wxButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS));
+  auto* saveText = new wxButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE));
+  auto* loadDuty = new wxButton(this, IDC_LOAD_DUTY, LoadResString(IDS_HOLIDAY_LOAD_DUTY));
+  auto* saveDuty = new wxButton(this, IDC_SAVE_DUTY, LoadResString(IDS_HOLIDAY_SAVE_DUTY));
+  auto* exitButton = new wxButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT));
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   for (wxButton* b : {save, saveAs, saveText, loadDuty, saveDuty}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->AddStretchSpacer();

@@ -1,11 +1,13 @@
 #include "access/timezone/time_zone_editor.h"
 
+#include "access/timezone/time_zone_labels.h"
 #include "access/timezone/time_zone_controller_download.h"
 #include "access/timezone/time_zone_database_file.h"
 #include "widgets/minute_picker.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "widgets/art_button.h"
 
 #include <wx/button.h>
@@ -25,18 +27,14 @@ wxDEFINE_EVENT(EVT_TIMEZONE_CLOSED, wxCommandEvent);
 
 namespace {
 
-const char* const kDayNames[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
 wxChoice* NumberList(wxWindow* parent, int id, int first, int last, const char* format) {
   auto* list = new wxChoice(parent, id);
   for (int n = first; n <= last; ++n) list->Append(wxString::Format(format, n));
   return list;
 }
 
-void AddLabelled(wxWindow* parent, wxFlexGridSizer* grid, const char* label, wxWindow* control) {
-  grid->Add(new wxStaticText(parent, wxID_ANY, U(label)), 0, wxALIGN_CENTER_VERTICAL);
+void AddLabelled(wxWindow* parent, wxFlexGridSizer* grid, uint32_t label, wxWindow* control) {
+  grid->Add(new wxStaticText(parent, wxID_ANY, LoadResString(label)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(control, 1, wxEXPAND);
 }
 
@@ -53,23 +51,23 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   for (int z = 1; z < kTimeZoneCount; ++z) m_link->Append(wxString::Format("%02d", z));
   m_link->Append("__END__");
   m_level = NumberList(this, IDC_LEVEL, 0, kLevels - 1, "%02d");
-  m_holiday = new wxCheckBox(this, IDC_HOLIDAY, U("允許假日進出"));
+  m_holiday = new wxCheckBox(this, IDC_HOLIDAY, LoadResString(IDS_TIMEZONE_HOLIDAY));
 
   auto* zoneFields = new wxFlexGridSizer(2, wxSize(8, 6));
-  AddLabelled(this, zoneFields, "時段", m_zone);
-  AddLabelled(this, zoneFields, "連結", m_link);
-  AddLabelled(this, zoneFields, "等級", m_level);
+  AddLabelled(this, zoneFields, IDS_TIMEZONE_ZONE, m_zone);
+  AddLabelled(this, zoneFields, IDS_TIMEZONE_LINK, m_link);
+  AddLabelled(this, zoneFields, IDS_LABEL_LEVEL, m_level);
   zoneFields->AddSpacer(0);
   zoneFields->Add(m_holiday);
 
   auto* days = new wxFlexGridSizer(3, wxSize(10, 4));
   days->AddSpacer(0);
-  days->Add(new wxStaticText(this, wxID_ANY, U("開始")));
-  days->Add(new wxStaticText(this, wxID_ANY, U("結束")));
+  days->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_TIMEZONE_BEGIN)));
+  days->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_TIMEZONE_END)));
   for (int d = 0; d < 7; ++d) {
     m_start[d] = new widgets::MinutePicker(this, IDC_FIRST_START + d);
     m_stop[d] = new widgets::MinutePicker(this, IDC_FIRST_STOP + d);
-    days->Add(new wxStaticText(this, wxID_ANY, U(kDayNames[d])), 0, wxALIGN_CENTER_VERTICAL);
+    days->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LABEL_WEEKDAY_FIRST + uint32_t(d))), 0, wxALIGN_CENTER_VERTICAL);
     days->Add(m_start[d]);
     days->Add(m_stop[d]);
   }
@@ -84,16 +82,16 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   m_progress = new wxGauge(this, IDC_PROGRESS, kTimeZoneCount, wxDefaultPosition, wxSize(-1, 14));
 
   auto* target = new wxFlexGridSizer(2, wxSize(8, 6));
-  AddLabelled(this, target, "區域", m_area);
-  AddLabelled(this, target, "控制器", m_node);
-  AddLabelled(this, target, "時段檔", m_zoneFile);
+  AddLabelled(this, target, IDS_TIMEZONE_AREA, m_area);
+  AddLabelled(this, target, IDS_TIMEZONE_NODE, m_node);
+  AddLabelled(this, target, IDS_TIMEZONE_ZONE_FILE, m_zoneFile);
   target->AddGrowableCol(1);
 
-  auto* save = widgets::NewArtButton(this, IDC_SAVE, U("存檔"), wxART_FILE_SAVE);
-  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, U("另存"), wxART_FILE_SAVE_AS);
-  auto* exportButton = widgets::NewArtButton(this, IDC_EXPORT, U("文字檔"), wxART_NORMAL_FILE);
-  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, U("下載至控制器"), wxART_GO_DOWN);
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
+  auto* save = widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE);
+  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), wxART_FILE_SAVE_AS);
+  auto* exportButton = widgets::NewArtButton(this, IDC_EXPORT, LoadResString(IDS_LABEL_TEXT_FILE), wxART_NORMAL_FILE);
+  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, LoadResString(IDS_TIMEZONE_DOWNLOAD), wxART_GO_DOWN);
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   for (wxButton* b : {save, saveAs, exportButton, download}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->AddStretchSpacer();

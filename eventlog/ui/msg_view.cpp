@@ -302,11 +302,14 @@ void CMsgView::LiveTailTimerProc() {
       // of the tick so the window keeps answering; the rest follows on the next ticks.
       LiveTailBudget budget;
       budget.work = kLiveWorkPerTick;
+      // A day shown in several windows sounds, mails and exports each event once: the
+      // live actions are its first window's.
+      const bool actions = doc->GetFirstView() == this;
       newEvent = LiveTailDrain(context.store->m_bDbMode, context.store->m_odbc, m_eventRecord,
                                {doc->m_nYear, doc->m_nMonth, doc->m_nDay}, m_eventCursor,
-                               [this, doc, &context](uint64_t recIndex) {
-                                 m_decoder->DecodeEvent(recIndex, recIndex, true);
-                                 if (context.liveRecord)
+                               [this, doc, &context, actions](uint64_t recIndex) {
+                                 m_decoder->DecodeEvent(recIndex, recIndex, actions);
+                                 if (actions && context.liveRecord)
                                    context.liveRecord(m_eventRecord, doc->m_nYear, doc->m_nMonth, doc->m_nDay);
                                },
                                budget) > 0;

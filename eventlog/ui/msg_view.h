@@ -33,8 +33,9 @@ class CMsgView : public wxView {
 
   bool OnCreate(wxDocument* doc, long flags) override;
   void OnDraw(wxDC*) override {}
-  // A document update never refills the list.
-  void OnUpdate(wxView*, wxObject*) override {}
+  // A document update never refills the list; the first one fills a window made after
+  // its document opened (a new window of the day).
+  void OnUpdate(wxView*, wxObject*) override { OnInitialUpdate(); }
   bool OnClose(bool deleteWindow) override;
 
   // Font, styles, columns, the day's events, the live tail of a one-day view, and the

@@ -52,6 +52,10 @@ constexpr CommandRightsRule kRules[] = {
     {ID_REPORT_NEXT, Kind::kDecidedByItsView, 0, 0},
     {ID_SET_MONITOR_FORMAT, Kind::kDecidedByItsView, 0, 0},
     {ID_PLAN_START_ANIMATION, Kind::kDecidedByItsView, 0, 0},
+    {ID_EDIT_UNDO, Kind::kDecidedByItsView, 0, 0},
+    {ID_EDIT_CUT, Kind::kDecidedByItsView, 0, 0},
+    {ID_EDIT_COPY, Kind::kDecidedByItsView, 0, 0},
+    {ID_EDIT_PASTE, Kind::kDecidedByItsView, 0, 0},
 };
 
 }  // namespace

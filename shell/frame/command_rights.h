@@ -6,8 +6,9 @@
 // the event windows alike, so it is enabled while any document window is active. The
 // others belong to one kind of window, whose view decides them while it is active (a
 // report's recalculation, previous and next, the door report's set-up; a plan's
-// animation): an update that reaches the main window's rule was claimed by no such
-// view, so nothing would run the command and it is greyed.
+// animation; the edit menu's undo, cut, copy and paste, which no plan or list view
+// offers): an update that reaches the main window's rule was claimed by no such view,
+// so nothing would run the command and it is greyed.
 #include <cstdint>
 
 namespace vigil {

@@ -22,6 +22,13 @@
 #include "link/floorplan/points/point_commands.h"
 #include "link/floorplan/ui/plan_window_actions.h"
 
+#include <wx/listctrl.h>
+#include <wx/radiobox.h>
+#include <wx/textentry.h>
+#include <wx/tooltip.h>
+
+#include <dlfcn.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,6 +54,7 @@
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
+#include "resources/string_entry.h"
 #include "resources/string_table.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
@@ -328,6 +336,27 @@ TEST(DocumentWindowMenus, NameTheWorkTimeCommandByItsAttendanceName) {
   }
 }
 
+// The document windows' edit menu (undo, cut, copy, paste, then a plan's properties,
+// clear-all and pop-up picture table) and window menu (new window, cascade, tile,
+// arrange icons), in a plan window and in an event window.
+TEST(DocumentWindowMenus, CarryTheEditAndWindowMenus) {
+  const std::vector<int> windowMenu = {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+  const std::vector<int> editMenu = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  std::vector<int> planEdit = editMenu;
+  planEdit.insert(planEdit.end(), {kPlanPropertiesCommand, kPlanClearAllCommand, kPopupPictureTableCommand});
+  const std::pair<std::function<wxMenuBar*()>, std::vector<int>> bars[] = {{&BuildPlanMenuBar, planEdit},
+                                                                           {&BuildEventViewMenuBar, editMenu}};
+  for (const auto& [build, edit] : bars) {
+    std::unique_ptr<wxMenuBar> bar(build());
+    std::vector<int> ids;
+    CollectMenu(*bar->GetMenu(1), ids);
+    EXPECT_EQ(ids, edit);
+    ids.clear();
+    CollectMenu(*bar->GetMenu(bar->GetMenuCount() - 2), ids);
+    EXPECT_EQ(ids, windowMenu);
+  }
+}
+
 // What a command changed: a modal dialog shown, a window opened, a bar shown or hidden,
 // the server scan stopped, the network table loaded from the server.
 struct Observed {
@@ -460,6 +489,93 @@ TEST_F(MainWindowCommands, EventListInFrontGreysThePlansAnimation) {
   m_manager.CloseDocuments(true);
   Dispatch();
   SetEventViewContext({});
+}
+
+// Opens the menu `steps` to the right of the File menu of the active window from the
+// keyboard (F10, then the arrow keys), saves the screen under the main window as the
+// screenshot `name`, and closes the menu again.
+void ScreenshotOfMenu(CMainFrame& frame, int steps, const std::string& name) {
+  ASSERT_TRUE(FocusWindowTitled(frame.GetTitle().utf8_string()));
+  Dispatch();
+  wxUIActionSimulator keyboard;
+  const size_t closed = ViewableTopWindows();
+  ASSERT_TRUE(keyboard.Char(WXK_F10));
+  ASSERT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() > closed; })) << "no menu opened";
+  for (int step = 0; step < steps; ++step) ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const char* binary = std::getenv("VIGIL_BINARY_DIR");
+  const wxString folder = wxString::FromUTF8(binary ? binary : ".") + "/screenshots";
+  wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+  EXPECT_TRUE(Capture(frame).ConvertToImage().SaveFile(folder + "/" + wxString::FromUTF8(name) + ".png",
+                                                        wxBITMAP_TYPE_PNG));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
+  EXPECT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() <= closed; })) << "the menu did not close";
+}
+
+// On the tabbed document area the window menu's new window shows the active plan or
+// event list once more, in a window of its own; cascade, tile and arrange icons have
+// nothing to arrange among tabs and are greyed, as are undo, cut, copy and paste, which
+// neither a plan nor a list offers. The edit and window menus as the operator sees them.
+TEST_F(MainWindowCommands, NewWindowShowsTheDocumentAgainAndWhatTabsCannotDoIsGreyed) {
+  ASSERT_TRUE(wxMDIParentFrame::IsTDI()) << "these cases are those of a tabbed document area";
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const int greyed[] = {ID_EDIT_UNDO,      ID_EDIT_CUT,         ID_EDIT_COPY,     ID_EDIT_PASTE,
+                        ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+  // Without a document window there is nothing to show again.
+  EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_WINDOW_NEW));
+
+  PlanViewContext planContext;
+  planContext.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  planContext.menuBar = &BuildPlanMenuBar;
+  SetPlanViewContext(std::move(planContext));
+  auto* plans = new wxDocTemplate(&m_manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
+                                  "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+  NewFloorPlan(*plans);
+  ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
+  wxDocument* plan = m_manager.GetCurrentDocument();
+  ASSERT_NE(plan, nullptr);
+  for (int id : greyed) EXPECT_FALSE(EnabledOnTheBars(*m_frame, id)) << id;
+  EXPECT_TRUE(EnabledOnTheBars(*m_frame, ID_WINDOW_NEW));
+  // The plan window's menus: file, edit, view, settings, window, help.
+  ScreenshotOfMenu(*m_frame, 1, "plan_window_edit_menu");
+  ScreenshotOfMenu(*m_frame, 4, "plan_window_window_menu");
+
+  wxMDIChildFrame* firstPlanWindow = m_frame->GetActiveChild();
+  EXPECT_TRUE(Run(ID_WINDOW_NEW));
+  ASSERT_TRUE(DispatchUntil([plan] { return plan->GetViewsVector().size() == 2; }));
+  EXPECT_TRUE(DispatchUntil([&] { return m_frame->GetActiveChild() != firstPlanWindow; }))
+      << "the new window is not in front";
+
+  const std::string day = m_dir.File("data/20260302.msg");
+  test::WriteFileBytes(day, "");
+  EventViewContext eventContext;
+  eventContext.store = &theApp();
+  eventContext.reportMode = [] { return 0; };
+  eventContext.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  SetEventViewContext(std::move(eventContext));
+  wxDocTemplate* events = CreateEventLogTemplate(m_manager);
+  wxDocument* list = events->CreateDocument(wxString::FromUTF8(day), wxDOC_SILENT);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(DispatchUntil([&] { return m_manager.GetCurrentDocument() == list; }));
+  for (int id : greyed) EXPECT_FALSE(EnabledOnTheBars(*m_frame, id)) << id;
+  // The event window's menus: file, edit, view, tools, settings, window, help.
+  ScreenshotOfMenu(*m_frame, 5, "event_window_window_menu");
+  EXPECT_TRUE(Run(ID_WINDOW_NEW));
+  ASSERT_TRUE(DispatchUntil([list] { return list->GetViewsVector().size() == 2; }));
+  EXPECT_EQ(plan->GetViewsVector().size(), 2u);
+
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  SetEventViewContext({});
+  SetPlanViewContext({});
 }
 
 TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {
@@ -625,6 +741,145 @@ TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
   ASSERT_TRUE(DispatchUntil([this] { return !m_messages.Texts().empty(); }));
   ASSERT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_NE(m_messages.Texts()[0].find(manual), std::string::npos) << m_messages.Texts()[0];
+}
+
+
+// The characters that only the built-in (Traditional-Chinese) texts use: those of the
+// built-in string table that no text of the language library at `library` has. Asked
+// while no language library is loaded.
+std::set<wchar_t> BuiltInOnlyCharacters(const std::string& library) {
+  std::set<wchar_t> builtIn;
+  for (uint32_t id = 1; id <= 0xFFFF; ++id)
+    for (wxUniChar c : LoadResString(id)) builtIn.insert(wchar_t(c.GetValue()));
+  void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return {};
+  using TableFn = const StringEntry* (*)(size_t*);
+  auto table = reinterpret_cast<TableFn>(dlsym(handle, "LangpackStrings"));
+  size_t count = 0;
+  const StringEntry* entries = table ? table(&count) : nullptr;
+  for (size_t i = 0; i < count; ++i)
+    for (wxUniChar c : wxString::FromUTF8(entries[i].utf8)) builtIn.erase(wchar_t(c.GetValue()));
+  dlclose(handle);
+  return builtIn;
+}
+
+void CollectMenuTexts(const wxMenu& menu, std::vector<wxString>& texts) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    texts.push_back(item->GetItemLabel());
+    if (item->GetSubMenu()) CollectMenuTexts(*item->GetSubMenu(), texts);
+  }
+}
+
+void CollectMenuBarTexts(const wxMenuBar& bar, std::vector<wxString>& texts) {
+  for (size_t i = 0; i < bar.GetMenuCount(); ++i) {
+    texts.push_back(bar.GetMenuLabel(i));
+    CollectMenuTexts(*bar.GetMenu(i), texts);
+  }
+}
+
+// The texts that `window` and its children show of their own: titles, labels, buttons,
+// check boxes, group boxes, radio items, list columns, tool tips, menus and tool bar
+// tips; the values of edits, lists and choices are data, not texts of the window.
+void CollectWindowTexts(wxWindow& window, std::vector<wxString>& texts) {
+  if (dynamic_cast<wxTextEntry*>(&window) || dynamic_cast<wxItemContainer*>(&window)) return;
+  texts.push_back(window.GetLabel());
+  if (const wxToolTip* tip = window.GetToolTip()) texts.push_back(tip->GetTip());
+  if (auto* radio = wxDynamicCast(&window, wxRadioBox))
+    for (unsigned i = 0; i < radio->GetCount(); ++i) texts.push_back(radio->GetString(i));
+  if (auto* list = wxDynamicCast(&window, wxListCtrl); list && list->InReportView())
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+      wxListItem column;
+      column.SetMask(wxLIST_MASK_TEXT);
+      list->GetColumn(c, column);
+      texts.push_back(column.GetText());
+    }
+  if (auto* bar = wxDynamicCast(&window, wxToolBar))
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) texts.push_back(bar->GetToolByPos(int(i))->GetShortHelp());
+  if (auto* frame = wxDynamicCast(&window, wxFrame); frame && frame->GetMenuBar())
+    CollectMenuBarTexts(*frame->GetMenuBar(), texts);
+  for (wxWindow* child : window.GetChildren()) CollectWindowTexts(*child, texts);
+}
+
+// A main window made while the Simplified-Chinese language library answers the string
+// table, as the program makes it under a zh_CN or zh_SG locale.
+class LanguageLibraryWindows : public MainWindowCommands {
+ protected:
+  void SetUp() override {
+    m_builtInOnly = BuiltInOnlyCharacters(test::RequireEnv("LANGPACK"));
+    ASSERT_TRUE(LoadLanguageLibrary(test::RequireEnv("LANGPACK")));
+    MainWindowCommands::SetUp();
+  }
+  void TearDown() override {
+    MainWindowCommands::TearDown();
+    FreeLanguageLibrary();
+  }
+
+  std::set<wchar_t> m_builtInOnly;
+};
+
+// Every text of the windows comes from the language library: the menus of the main,
+// plan and event windows and the tray, the main window with its tool bar, and every
+// window that a command of the bars opens carry no character that only the built-in
+// texts use.
+TEST_F(LanguageLibraryWindows, ShowNoTextOfTheBuiltInLanguage) {
+  const std::set<wchar_t>& builtInOnly = m_builtInOnly;
+  ASSERT_GT(builtInOnly.size(), 100u) << "the built-in texts are Traditional Chinese";
+  const auto expectLibraryTexts = [&builtInOnly](const std::vector<wxString>& texts, const std::string& where) {
+    for (const wxString& text : texts)
+      for (wxUniChar c : text)
+        if (builtInOnly.count(wchar_t(c.GetValue()))) {
+          ADD_FAILURE() << where << ": \"" << text.utf8_string() << "\" is a built-in text";
+          break;
+        }
+  };
+  std::vector<wxString> texts;
+  for (const auto& build : {&BuildMainMenuBar, &BuildPlanMenuBar, &BuildEventViewMenuBar}) {
+    std::unique_ptr<wxMenuBar> bar(build());
+    CollectMenuBarTexts(*bar, texts);
+  }
+  std::unique_ptr<wxMenu> tray(BuildTrayMenu());
+  CollectMenuTexts(*tray, texts);
+  EXPECT_GT(texts.size(), 100u);
+  expectLibraryTexts(texts, "menus");
+  texts.clear();
+  CollectWindowTexts(*m_frame, texts);
+  expectLibraryTexts(texts, "main window");
+
+  // Every window the bars open, the modal ones as they are shown.
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  test::FilePrinting printing(m_dir.Path());
+  test::EndEveryDialog dialogs([&](wxDialog* dialog) {
+    std::vector<wxString> shown;
+    CollectWindowTexts(*dialog, shown);
+    expectLibraryTexts(shown, "dialog \"" + dialog->GetTitle().utf8_string() + "\"");
+    return dialog->GetTitle().utf8_string();
+  });
+  size_t windows = 0;
+  for (int id : AllBarCommands(*m_frame)) {
+    if (id == ID_APP_EXIT_CMD || id == ID_WEB_SITE || !EnabledOnTheBars(*m_frame, id)) continue;
+    const std::set<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    Run(id);
+    Dispatch();
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (before.count(window) || !window->IsShown() || window->IsBeingDeleted()) continue;
+      ++windows;
+      std::vector<wxString> shown;
+      CollectWindowTexts(*window, shown);
+      expectLibraryTexts(shown, "command " + std::to_string(id) + ", window \"" + window->GetLabel().utf8_string() + "\"");
+    }
+  }
+  // The tool windows and the modal dialogs of the bars.
+  EXPECT_GE(windows, 7u);
+  EXPECT_GE(dialogs.opened.size(), 15u);
+  for (wxMDIChildFrame* child = m_frame->GetActiveChild(); child; child = m_frame->GetActiveChild()) {
+    texts.clear();
+    CollectWindowTexts(*child, texts);
+    expectLibraryTexts(texts, "document window \"" + child->GetTitle().utf8_string() + "\"");
+    if (!child->Close(true)) break;
+    Dispatch();
+  }
 }
 
 }  // namespace

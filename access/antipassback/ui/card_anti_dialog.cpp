@@ -1,5 +1,6 @@
 #include "access/antipassback/ui/card_anti_dialog.h"
 
+#include "access/antipassback/ui/card_anti_labels.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -29,8 +30,6 @@ constexpr uint32_t IDS_NODE_COLUMN = 10240;
 constexpr uint32_t IDS_NUMBER_COLUMN = 10241;
 constexpr uint32_t IDS_NAME_COLUMN = 10244;
 
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
 wxCheckBox* StateBox(wxWindow* parent, int id, const wxString& label) {
   return new wxCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize,
                         wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
@@ -57,7 +56,7 @@ PassbackState StateOfBox(const wxCheckBox& box) {
 }  // namespace
 
 CCardAnti::CCardAnti(AccessToolContext context, PassbackController::Pause pause)
-    : wxDialog(nullptr, IDD, U("用戶進出狀態查詢"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+    : wxDialog(nullptr, IDD, LoadResString(IDS_CARDANTI_CAPTION), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_context(std::move(context)), m_pause(std::move(pause)) {
   if (!m_pause) m_pause = [](int milliseconds) { wxMilliSleep(unsigned(milliseconds)); };
   m_areaList = new wxChoice(this, IDC_AREA);
@@ -85,11 +84,11 @@ CCardAnti::CCardAnti(AccessToolContext context, PassbackController::Pause pause)
     choices->Add(control, 0, wxEXPAND);
   };
   labelled(new wxStaticText(this, IDC_MODEL, "687"), m_areaList);
-  labelled(new wxStaticText(this, wxID_ANY, U("控制器站號")), m_nodeList);
-  labelled(new wxStaticText(this, wxID_ANY, U("顯示")), m_blockList);
-  labelled(new wxStaticText(this, wxID_ANY, U("分區指定")), m_zoneList);
-  labelled(new wxStaticText(this, wxID_ANY, U("內部卡數")), m_cardsInsideEdit);
-  labelled(new wxStaticText(this, wxID_ANY, U("內部車位")), m_freeSpaces);
+  labelled(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDANTI_NODE)), m_nodeList);
+  labelled(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDANTI_BLOCK)), m_blockList);
+  labelled(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDANTI_ZONE)), m_zoneList);
+  labelled(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDANTI_CARDS_INSIDE)), m_cardsInsideEdit);
+  labelled(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDANTI_FREE_SPACES)), m_freeSpaces);
 
   auto* boxes = new wxGridSizer(kBoxColumns, wxSize(6, 4));
   for (int i = 0; i < kPassbackBlockUsers; ++i) {
@@ -98,11 +97,11 @@ CCardAnti::CCardAnti(AccessToolContext context, PassbackController::Pause pause)
   }
   m_noMap = new wxStaticText(this, IDC_NO_MAP, LoadResString(IDS_CHOOSE_CONTROLLER));
   auto* legend = new wxBoxSizer(wxHORIZONTAL);
-  const std::pair<int, const char*> legendBoxes[] = {
-      {IDC_LEGEND_INSIDE, "入場"}, {IDC_LEGEND_OUTSIDE, "出場"}, {IDC_LEGEND_INITIAL, "起始狀態"}};
+  const std::pair<int, uint32_t> legendBoxes[] = {
+      {IDC_LEGEND_INSIDE, IDS_CARDANTI_INSIDE}, {IDC_LEGEND_OUTSIDE, IDS_CARDANTI_OUTSIDE}, {IDC_LEGEND_INITIAL, IDS_CARDANTI_INITIAL}};
   const wxCheckBoxState legendStates[] = {wxCHK_CHECKED, wxCHK_UNCHECKED, wxCHK_UNDETERMINED};
   for (size_t k = 0; k < 3; ++k) {
-    wxCheckBox* box = StateBox(this, legendBoxes[k].first, U(legendBoxes[k].second));
+    wxCheckBox* box = StateBox(this, legendBoxes[k].first, LoadResString(legendBoxes[k].second));
     box->Set3StateValue(legendStates[k]);
     // The legend only shows the three states; a click does not change it.
     box->Bind(wxEVT_CHECKBOX, [box, state = legendStates[k]](wxCommandEvent&) { box->Set3StateValue(state); });
@@ -118,15 +117,15 @@ CCardAnti::CCardAnti(AccessToolContext context, PassbackController::Pause pause)
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   struct ButtonSpec {
     int id;
-    const char* caption;
+    uint32_t caption;  // string id
     int icon;
   };
-  const ButtonSpec specs[] = {{IDC_READ, "讀取[&R]", 1068},
-                              {IDC_WRITE, "寫入[&W]", 1067},
-                              {IDC_RESET, "重置[&S]", 1069},
-                              {wxID_CANCEL, "離開[&C]", 1050}};
+  const ButtonSpec specs[] = {{IDC_READ, IDS_CARDANTI_READ, 1068},
+                              {IDC_WRITE, IDS_CARDANTI_WRITE, 1067},
+                              {IDC_RESET, IDS_CARDANTI_RESET, 1069},
+                              {wxID_CANCEL, IDS_CARDANTI_EXIT, 1050}};
   for (const ButtonSpec& spec : specs) {
-    auto* button = new widgets::COXBitmapButton(this, spec.id, U(spec.caption));
+    auto* button = new widgets::COXBitmapButton(this, spec.id, LoadResString(spec.caption));
     button->SetIconImage(spec.icon);
     button->SizeToContent();
     button->SetMinSize(wxSize(120, button->GetSize().y));

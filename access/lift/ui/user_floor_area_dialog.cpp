@@ -1,5 +1,6 @@
 #include "access/lift/ui/user_floor_area_dialog.h"
 
+#include "access/lift/ui/lift_labels.h"
 #include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_write.h"
 #include "access/lift/ui/user_range_fields.h"
@@ -49,27 +50,27 @@ void CDlgUserFloorArea::BuildControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   auto* address = new wxBoxSizer(wxHORIZONTAL);
-  const auto label = [this, address](const char* text) {
-    address->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+  const auto label = [this, address](uint32_t text) {
+    address->Add(new wxStaticText(this, wxID_ANY, LoadResString(text)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
   };
-  label("Lift");
+  label(IDS_LIFT_LIFT);
   m_lift = new wxChoice(this, IDC_LIFT);
   for (int k = 1; k <= kLifts; ++k) m_lift->Append(wxString::Format("%02d", k));
   address->Add(m_lift);
   m_name = new wxTextCtrl(this, IDC_NAME, wxString(), wxDefaultPosition, wxSize(140, -1));
   m_name->SetMaxLength(kMaxNameChars);
   address->Add(m_name, 0, wxLEFT, 4);
-  m_enabled = new wxCheckBox(this, IDC_ENABLED, "Enabled");
+  m_enabled = new wxCheckBox(this, IDC_ENABLED, LoadResString(IDS_LIFT_ENABLED));
   address->Add(m_enabled, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-  label("Area");
+  label(IDS_LIFT_AREA);
   m_area = new wxChoice(this, IDC_AREA);
   for (int a = 0; a < kAreaCount; ++a) m_area->Append(wxString::Format("%02d", a));
   address->Add(m_area);
-  label("Node");
+  label(IDS_LIFT_NODE);
   m_node = new wxChoice(this, IDC_NODE);
   for (int n = 1; n <= 254; ++n) m_node->Append(wxString::Format("%03d", n));
   address->Add(m_node);
-  label("Sub node");
+  label(IDS_LIFT_SUB_NODE);
   m_subNode = new wxChoice(this, IDC_SUBNODE);
   m_subNode->Append("- X -");
   for (int s = 1; s <= 16; ++s) m_subNode->Append(wxString::Format("%02d", s));
@@ -77,12 +78,12 @@ void CDlgUserFloorArea::BuildControls() {
   top->Add(address, 0, wxALL, 6);
 
   auto* userRow = new wxBoxSizer(wxHORIZONTAL);
-  userRow->Add(new wxStaticText(this, wxID_ANY, "User"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  userRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LIFT_USER)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   m_userEdit = new wxTextCtrl(this, IDC_USER, wxString::Format("%d", m_user), wxDefaultPosition, wxSize(80, -1));
   userRow->Add(m_userEdit);
   m_userName = new wxStaticText(this, IDC_USER_NAME, wxString(), wxDefaultPosition, wxSize(200, -1));
   userRow->Add(m_userName, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-  userRow->Add(new wxStaticText(this, wxID_ANY, "Users"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+  userRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LIFT_USERS)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
   m_first = new wxTextCtrl(this, IDC_RANGE_FIRST, "1", wxDefaultPosition, wxSize(70, -1));
   m_last = new wxTextCtrl(this, IDC_RANGE_LAST, "100", wxDefaultPosition, wxSize(70, -1));
   userRow->Add(m_first);
@@ -109,16 +110,16 @@ void CDlgUserFloorArea::BuildControls() {
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   struct ButtonSpec {
     int id;
-    const char* text;
+    uint32_t text;  // string id
     wxArtID art;  // empty: write and read back have no picture
   };
-  const ButtonSpec specs[] = {{IDC_SAVE, "Save", wxART_FILE_SAVE},  {IDC_IMPORT, "Import", wxART_FILE_OPEN},
-                              {IDC_EXPORT, "Export", wxART_FILE_SAVE_AS}, {IDC_COPY, "Copy", wxART_COPY},
-                              {IDC_PASTE, "Paste", wxART_PASTE},     {IDC_WRITE, "Write", wxArtID()},
-                              {IDC_READ_BACK, "Read back", wxArtID()}, {IDC_EXIT, "Exit", wxART_QUIT}};
+  const ButtonSpec specs[] = {{IDC_SAVE, IDS_LIFT_SAVE, wxART_FILE_SAVE},     {IDC_IMPORT, IDS_LIFT_IMPORT, wxART_FILE_OPEN},
+                              {IDC_EXPORT, IDS_LIFT_EXPORT, wxART_FILE_SAVE_AS}, {IDC_COPY, IDS_LIFT_COPY, wxART_COPY},
+                              {IDC_PASTE, IDS_LIFT_PASTE, wxART_PASTE},        {IDC_WRITE, IDS_LIFT_WRITE, wxArtID()},
+                              {IDC_READ_BACK, IDS_LIFT_READ_BACK, wxArtID()},  {IDC_EXIT, IDS_LIFT_EXIT, wxART_QUIT}};
   for (const ButtonSpec& spec : specs)
-    buttons->Add(spec.art.empty() ? new wxButton(this, spec.id, spec.text)
-                                  : widgets::NewArtButton(this, spec.id, spec.text, spec.art),
+    buttons->Add(spec.art.empty() ? new wxButton(this, spec.id, LoadResString(spec.text))
+                                  : widgets::NewArtButton(this, spec.id, LoadResString(spec.text), spec.art),
                  0, wxRIGHT, 4);
   AddHelpLinks(this, buttons, m_context.help);
   top->Add(buttons, 0, wxALL, 6);

@@ -1,5 +1,7 @@
 #include "access/lift/ui/user_floor_dialog.h"
 
+#include "access/lift/ui/lift_labels.h"
+#include "resources/string_table.h"
 #include "access/lift/floor_access_text.h"
 #include "access/lift/ui/user_range_fields.h"
 #include "platform/beep.h"
@@ -34,7 +36,7 @@ wxString GroupText(int group) {
 }  // namespace
 
 CDlgUserFloor::CDlgUserFloor(wxWindow* parent, UserFloorContext context)
-    : wxDialog(parent, IDD, "Floor Access Editing", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, IDD, LoadResString(IDS_LIFT_FLOOR_ACCESS_EDITING), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_context(std::move(context)) {
   Profile& profile = *m_context.profile;
@@ -57,7 +59,7 @@ void CDlgUserFloor::BuildControls() {
   };
 
   auto* where = new wxBoxSizer(wxHORIZONTAL);
-  label(where, "User");
+  label(where, LoadResString(IDS_LIFT_USER));
   // Users beyond the 20,000 of the floor table cannot be edited here.
   const int users = int(std::min<uint32_t>(std::max<uint32_t>(m_context.maxUsers, 1), kUserFloorTableUsers));
   m_userSpin = new wxSpinCtrl(this, IDC_USER, wxString(), wxDefaultPosition, wxSize(160, -1), wxSP_ARROW_KEYS, 0,
@@ -67,13 +69,13 @@ void CDlgUserFloor::BuildControls() {
   where->Add(m_userName, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
   m_card = new wxStaticText(this, IDC_CARD, wxString(), wxDefaultPosition, wxSize(120, -1));
   where->Add(m_card, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
-  label(where, "Area");
+  label(where, LoadResString(IDS_LIFT_AREA));
   m_area = new wxChoice(this, IDC_AREA);
   for (size_t a = 0; a < m_context.areaNames.size(); ++a)
     m_area->Append(wxString::Format("%02d:%s", int(a), m_context.areaNames[a]));
   m_area->SetSelection(0);
   where->Add(m_area);
-  label(where, "First controller");
+  label(where, LoadResString(IDS_LIFT_FIRST_CONTROLLER));
   m_node = new wxChoice(this, IDC_NODE);
   for (int n = 1; n <= 254; ++n) m_node->Append(wxString::Format("%03d", n));
   m_node->SetSelection(0);
@@ -81,19 +83,19 @@ void CDlgUserFloor::BuildControls() {
   top->Add(where, 0, wxALL, 6);
 
   auto* mode = new wxBoxSizer(wxHORIZONTAL);
-  m_direct = new wxRadioButton(this, IDC_DIRECT, "Direct", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-  m_forwarded = new wxRadioButton(this, IDC_FORWARDED, "Forwarded");
+  m_direct = new wxRadioButton(this, IDC_DIRECT, LoadResString(IDS_LIFT_DIRECT), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_forwarded = new wxRadioButton(this, IDC_FORWARDED, LoadResString(IDS_LIFT_FORWARDED));
   (m_context.profile->GetProfileInt(kSettings, "LIFT_DIRECT_BYPASS", 0) ? m_forwarded : m_direct)->SetValue(true);
   mode->Add(m_direct, 0, wxALIGN_CENTER_VERTICAL);
   mode->Add(m_forwarded, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-  label(mode, "Capacity");
+  label(mode, LoadResString(IDS_LIFT_CAPACITY));
   m_capacity = new wxChoice(this, IDC_CAPACITY);
   for (const wxString& item : {wxString("  630 (MX408H)"), wxString(" 1024 (MX447Hv3)"), wxString(" 3072 (MX451H3K)"),
                                wxString::Format("%05u (EV5)", m_context.maxUsers)})
     m_capacity->Append(item);
   m_capacity->SetSelection(1);
   mode->Add(m_capacity);
-  label(mode, "Users");
+  label(mode, LoadResString(IDS_LIFT_USERS));
   m_first = new wxTextCtrl(this, IDC_RANGE_FIRST,
                            wxString::Format("%d", m_context.profile->GetProfileInt(kSettings, "CARD_LOOP_START", 100)),
                            wxDefaultPosition, wxSize(70, -1));
@@ -133,11 +135,12 @@ void CDlgUserFloor::BuildControls() {
   top->Add(m_progress, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  for (auto [id, text] : {std::pair{IDC_SAVE, "Save"}, {IDC_LOAD, "Load"}, {IDC_EXPORT, "Export"},
-                          {IDC_IMPORT, "Import"}, {IDC_SINGLE_DOWNLOAD, "Download user"},
-                          {IDC_SINGLE_READ_BACK, "Read user"}, {IDC_RANGE_DOWNLOAD, "Download range"},
-                          {IDC_RANGE_READ_BACK, "Read range"}, {IDC_EXIT, "Exit"}})
-    buttons->Add(new wxButton(this, id, text), 0, wxRIGHT, 4);
+  for (auto [id, text] : {std::pair<int, uint32_t>{IDC_SAVE, IDS_LIFT_SAVE}, {IDC_LOAD, IDS_LIFT_LOAD},
+                          {IDC_EXPORT, IDS_LIFT_EXPORT}, {IDC_IMPORT, IDS_LIFT_IMPORT},
+                          {IDC_SINGLE_DOWNLOAD, IDS_LIFT_DOWNLOAD_USER}, {IDC_SINGLE_READ_BACK, IDS_LIFT_READ_USER},
+                          {IDC_RANGE_DOWNLOAD, IDS_LIFT_DOWNLOAD_RANGE}, {IDC_RANGE_READ_BACK, IDS_LIFT_READ_RANGE},
+                          {IDC_EXIT, IDS_LIFT_EXIT}})
+    buttons->Add(new wxButton(this, id, LoadResString(text)), 0, wxRIGHT, 4);
   top->Add(buttons, 0, wxALL, 6);
   SetSizerAndFit(top);
 

@@ -1,5 +1,8 @@
 #include "access/readercard/ui/field_group_dialog.h"
 
+#include "access/readercard/ui/field_group_labels.h"
+#include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,24 +15,25 @@ namespace vigil {
 
 namespace {
 
+// The field groups' check boxes in the dialog's order; their texts are the strings
+// from IDS_FIELDGROUP_FIRST on.
 struct CheckSpec {
   int id;
-  const char* text;
   bool FieldGroupValues::*member;
 };
 
 constexpr CheckSpec kChecks[11] = {
-    {1157, "管制模式 + 等級 + 次選項(一進一出 ...)", &FieldGroupValues::copyAccess},
-    {1160, "通行時段", &FieldGroupValues::copyTimeZone},
-    {1159, "通行門組", &FieldGroupValues::copyDoorGroup},
-    {1158, "考勤組別", &FieldGroupValues::copyDuty},
-    {1153, "部門別 1+2", &FieldGroupValues::copyDepartments},
-    {1154, "姓名 + 別名 + 工號", &FieldGroupValues::copyNames},
-    {1155, "卡號 + 密碼", &FieldGroupValues::copyCardPin},
-    {1156, "指定期限", &FieldGroupValues::copyValidity},
-    {1162, "車牌號碼", &FieldGroupValues::copyPlate},
-    {1164, "性別 + 身份證號", &FieldGroupValues::copyGenderId},
-    {1165, "Email + 電話 + 地址", &FieldGroupValues::copyContact},
+    {1157, &FieldGroupValues::copyAccess},
+    {1160, &FieldGroupValues::copyTimeZone},
+    {1159, &FieldGroupValues::copyDoorGroup},
+    {1158, &FieldGroupValues::copyDuty},
+    {1153, &FieldGroupValues::copyDepartments},
+    {1154, &FieldGroupValues::copyNames},
+    {1155, &FieldGroupValues::copyCardPin},
+    {1156, &FieldGroupValues::copyValidity},
+    {1162, &FieldGroupValues::copyPlate},
+    {1164, &FieldGroupValues::copyGenderId},
+    {1165, &FieldGroupValues::copyContact},
 };
 
 int AddressOf(const wxTextCtrl& edit) {
@@ -43,24 +47,24 @@ int AddressOf(const wxTextCtrl& edit) {
 CCardPara::CCardPara(wxWindow* parent, FieldGroupValues& values, const wxString& title)
     : wxDialog(parent, IDD, title), m_values(values) {
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
-  grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("開始位址")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_FIELDGROUP_START)), 0, wxALIGN_CENTER_VERTICAL);
   m_start = new wxTextCtrl(this, IDC_START, wxString::Format("%d", values.start));
   grid->Add(m_start, 1, wxEXPAND);
-  grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("結束位址")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_FIELDGROUP_END)), 0, wxALIGN_CENTER_VERTICAL);
   m_end = new wxTextCtrl(this, IDC_END, wxString::Format("%d", values.end));
   grid->Add(m_end, 1, wxEXPAND);
   grid->AddGrowableCol(1);
 
   auto* checks = new wxBoxSizer(wxVERTICAL);
   for (size_t i = 0; i < 11; ++i) {
-    auto* box = new wxCheckBox(this, kChecks[i].id, wxString::FromUTF8(kChecks[i].text));
+    auto* box = new wxCheckBox(this, kChecks[i].id, LoadResString(IDS_FIELDGROUP_FIRST + uint32_t(i)));
     checks->Add(box, 0, wxALL, 3);
     m_checks[i] = {box, kChecks[i].member};
   }
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new widgets::COXBitmapButton(this, wxID_OK, wxString::FromUTF8("確認"));
-  auto* exit = new widgets::COXBitmapButton(this, wxID_CANCEL, wxString::FromUTF8("離開"));
+  auto* ok = new widgets::COXBitmapButton(this, wxID_OK, LoadResString(IDS_FIELDGROUP_CONFIRM));
+  auto* exit = new widgets::COXBitmapButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT));
   ok->SizeToContent();
   exit->SizeToContent();
   buttons->AddStretchSpacer();

@@ -1,5 +1,6 @@
 #include "access/readercard/ui/reader_card_data_dialog.h"
 
+#include "access/readercard/ui/reader_card_data_labels.h"
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -22,19 +23,6 @@ namespace {
 constexpr uint32_t kOutOfRangeText = 10014, kOneReaderText = 10295, kCommErrorText = 10027;
 constexpr int kIconStart = 1032, kIconCancel = 1050;
 
-const char* const kKindTexts[10] = {
-    "408H3  於 435E ( 過濾門組 )",
-    "408H4  於 435E ( 直接下載 )",
-    "447H/469H 於 435E ( 過濾門組 )",
-    "447H/469H 於 435E ( 直接下載 )",
-    "435E V3  (15000)",
-    "514E/EF  (10000)",
-    "538EV3/435EV3/573E/451Ev2/538Ev5/546E",
-    "1xx/4xx/5xx H/E系列 接於 4xxE (過濾門組)",
-    "1xx/4xx/5xx H/E系列 接於 4xxE (直接下載)",
-    "1xx/4xx/5xx H/E系列 接於 PC (直接下載)",
-};
-
 bool ReaderListEnabled(int kind) { return kind <= 3 || kind == 7 || kind == 8; }
 bool AsksController(int kind) { return kind != 4 && kind != 6 && kind != 9; }
 
@@ -45,16 +33,14 @@ int AddressOf(const wxTextCtrl& edit) {
   return static_cast<int>(v);
 }
 
-wxString U8(const char* text) { return wxString::FromUTF8(text); }
-
 }  // namespace
 
 C408HRDWR::C408HRDWR(wxWindow* parent, CJsonClient& link, const AreaNodeTable& table, ReaderCardDataValues& values)
-    : wxDialog(parent, IDD, U8("408H卡片資料設定")), m_link(link), m_table(table), m_values(values) {
+    : wxDialog(parent, IDD, LoadResString(IDS_READERCARD_CAPTION)), m_link(link), m_table(table), m_values(values) {
   m_values.direction = 1;
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
   auto* areaColumn = new wxBoxSizer(wxVERTICAL);
-  areaColumn->Add(new wxStaticText(this, 1369, "LAN Base"));
+  areaColumn->Add(new wxStaticText(this, 1369, LoadResString(IDS_READERCARD_LAN_BASE)));
   m_area = new wxChoice(this, IDC_AREA);
   for (int a = 0; a < kAreaCount; ++a) {
     m_area->Append(wxString::Format("%02d:%s", a, LoadU16Field(m_table.area[a].AreaName)));
@@ -75,11 +61,11 @@ C408HRDWR::C408HRDWR(wxWindow* parent, CJsonClient& link, const AreaNodeTable& t
   m_node = addList(IDC_NODE, "Controller", 254, "%03d");
   m_reader = addList(IDC_READER, "Reader", 16, "%02d");
 
-  auto* range = new wxStaticBoxSizer(wxVERTICAL, this, U8("卡片範圍"));
+  auto* range = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_READERCARD_RANGE));
   auto* directions = new wxBoxSizer(wxHORIZONTAL);
-  m_write = new wxRadioButton(range->GetStaticBox(), IDC_WRITE, U8("寫入"), wxDefaultPosition, wxDefaultSize,
+  m_write = new wxRadioButton(range->GetStaticBox(), IDC_WRITE, LoadResString(IDS_READERCARD_WRITE), wxDefaultPosition, wxDefaultSize,
                               wxRB_GROUP);
-  m_read = new wxRadioButton(range->GetStaticBox(), IDC_READ, U8("讀取"));
+  m_read = new wxRadioButton(range->GetStaticBox(), IDC_READ, LoadResString(IDS_READERCARD_READ));
   m_read->SetValue(true);
   directions->Add(m_write, 0, wxRIGHT, 12);
   directions->Add(m_read);
@@ -92,13 +78,13 @@ C408HRDWR::C408HRDWR(wxWindow* parent, CJsonClient& link, const AreaNodeTable& t
   edits->Add(m_end, 1);
   range->Add(edits, 0, wxEXPAND | wxALL, 4);
 
-  auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, "Controller Type");
+  auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_READERCARD_CONTROLLER_TYPE));
   // A radio group always has one button set: a hidden first button stands for "no kind".
   m_noKind = new wxRadioButton(kinds->GetStaticBox(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                wxRB_GROUP);
   m_noKind->Hide();
   for (int k = 0; k < 10; ++k) {
-    m_kinds[k] = new wxRadioButton(kinds->GetStaticBox(), IDC_KIND0 + k, U8(kKindTexts[k]));
+    m_kinds[k] = new wxRadioButton(kinds->GetStaticBox(), IDC_KIND0 + k, LoadResString(IDS_READERCARD_KIND_FIRST + uint32_t(k)));
     kinds->Add(m_kinds[k], 0, wxALL, 2);
     m_kinds[k]->Bind(wxEVT_RADIOBUTTON, &C408HRDWR::OnKindClicked, this);
   }
@@ -106,9 +92,9 @@ C408HRDWR::C408HRDWR(wxWindow* parent, CJsonClient& link, const AreaNodeTable& t
   else m_noKind->SetValue(true);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* start = new widgets::COXBitmapButton(this, wxID_OK, U8("開始"));
+  auto* start = new widgets::COXBitmapButton(this, wxID_OK, LoadResString(IDS_READERCARD_START));
   start->SetIconImage(kIconStart);
-  auto* cancel = new widgets::COXBitmapButton(this, wxID_CANCEL, U8("取消"));
+  auto* cancel = new widgets::COXBitmapButton(this, wxID_CANCEL, LoadResString(IDS_READERCARD_CANCEL));
   cancel->SetIconImage(kIconCancel);
   start->SizeToContent();
   cancel->SizeToContent();

@@ -1,3 +1,5 @@
+#include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 
 #include "attendance/insurance/insurance_grades.h"
@@ -17,7 +19,7 @@ constexpr int kRowsPerColumn = 10;
 }  // namespace
 
 CDlgInsuranceRate::CDlgInsuranceRate(wxWindow* parent, CClientRecordStore& store)
-    : wxDialog(parent, IDD, wxString::FromUTF8("投保薪資表")), m_store(store) {
+    : wxDialog(parent, IDD, LoadResString(IDS_LABEL_INSURANCE_TABLE)), m_store(store) {
   // The store reports a table it cannot read; that table is then not stored back.
   const bool loaded = m_store.ReadInsuranceRates(m_insuranceRates);
 
@@ -33,8 +35,8 @@ CDlgInsuranceRate::CDlgInsuranceRate(wxWindow* parent, CClientRecordStore& store
     }
     columns->Add(grid, 0, wxALL, 8);
   }
-  auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("確定"));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("離開"));
+  auto* ok = new wxButton(this, wxID_OK, LoadResString(IDS_LABEL_OK));
+  auto* exitButton = new wxButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT));
   ok->Enable(loaded);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(ok, 0, wxRIGHT, 6);

@@ -1,11 +1,13 @@
 #include "attendance/monthduty/ui/month_duty_editor.h"
 
+#include "attendance/worktime/ui/work_time_labels.h"
 #include "attendance/calendar.h"
 #include "attendance/monthduty/month_duty_pages.h"
 #include "attendance/worktime/duty_time_fields.h"
 #include "attendance/worktime/ui/work_time_editor.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "widgets/art_button.h"
 
 #include <wx/button.h>
@@ -22,12 +24,9 @@ namespace vigil {
 namespace {
 
 const char* const kWeekdayLabels[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-const char* const kFieldNames[5] = {"上班", "午休開始", "午休結束", "下班", "加班開始"};
 const int kOvertimeHourIds[CDlgMonthDuty::kRows] = {1837, 1727, 1738, 1749, 1760, 1771, 1782, 1804, 1815, 1826};
 const wxColour kSundayColour(200, 0, 0);
 const wxColour kSaturdayColour(0, 200, 0);
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 
 // Weekday 0 (Sunday) to 6 of day 1 of the month.
 int FirstWeekdayOf(int year, int month) {
@@ -66,18 +65,19 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
   m_shiftBox = std::make_unique<ShiftBox>(this, IDC_SHIFT, m_shiftNames);
 
   auto* head = new wxBoxSizer(wxHORIZONTAL);
-  const auto addLabelled = [this, head](const char* label, wxWindow* control) {
-    head->Add(new wxStaticText(this, wxID_ANY, U(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  const auto addLabelled = [this, head](uint32_t label, wxWindow* control) {
+    head->Add(new wxStaticText(this, wxID_ANY, LoadResString(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     head->Add(control, 0, wxRIGHT, 12);
   };
-  addLabelled("年", m_year);
-  addLabelled("月", m_month);
-  addLabelled("班別", m_shiftBox->Control());
-  addLabelled("彈性時間", m_flex);
+  addLabelled(IDS_LABEL_YEAR, m_year);
+  addLabelled(IDS_LABEL_MONTH, m_month);
+  addLabelled(IDS_WORKTIME_SHIFT, m_shiftBox->Control());
+  addLabelled(IDS_WORKTIME_FLEX, m_flex);
 
   auto* grid = new wxFlexGridSizer(kFieldCount + 1, wxSize(14, 5));
   grid->AddSpacer(0);
-  for (const char* name : kFieldNames) grid->Add(new wxStaticText(this, wxID_ANY, U(name)));
+  for (uint32_t field = 0; field < 5; ++field)
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_WORKTIME_FIELD_FIRST + field)));
   for (int r = 0; r < kRows; ++r) {
     m_labels[r] = new wxStaticText(this, kRowLabelIds[r], "00-SUN");
     m_labels[r]->SetFont(m_labels[0]->GetFont());
@@ -88,14 +88,14 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
 
   m_previous = new wxButton(this, IDC_PREVIOUS_DAYS, "<<");
   m_next = new wxButton(this, IDC_NEXT_DAYS, ">>");
-  auto* copy = widgets::NewArtButton(this, IDC_COPY, U("複製"), wxART_COPY);
-  copy->SetToolTip("Copy to Buffer");
-  auto* paste = widgets::NewArtButton(this, IDC_PASTE, U("貼上"), wxART_PASTE);
-  paste->SetToolTip("Paste from Buffer");
-  m_save = widgets::NewArtButton(this, wxID_OK, U("存檔"), wxART_TICK_MARK);
-  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, U("另存"), wxART_FILE_SAVE_AS);
-  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, U("文字檔"), wxART_NORMAL_FILE);
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
+  auto* copy = widgets::NewArtButton(this, IDC_COPY, LoadResString(IDS_LABEL_COPY), wxART_COPY);
+  copy->SetToolTip(LoadResString(IDS_WORKTIME_COPY_TIP));
+  auto* paste = widgets::NewArtButton(this, IDC_PASTE, LoadResString(IDS_LABEL_PASTE), wxART_PASTE);
+  paste->SetToolTip(LoadResString(IDS_WORKTIME_PASTE_TIP));
+  m_save = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_LABEL_SAVE), wxART_TICK_MARK);
+  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), wxART_FILE_SAVE_AS);
+  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), wxART_NORMAL_FILE);
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
   auto* paging = new wxBoxSizer(wxHORIZONTAL);
   for (wxButton* b : {m_previous, m_next, copy, paste}) paging->Add(b, 0, wxRIGHT, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);

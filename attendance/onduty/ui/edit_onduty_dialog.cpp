@@ -1,9 +1,11 @@
 #include "attendance/onduty/ui/edit_onduty_dialog.h"
 
+#include "attendance/onduty/ui/edit_onduty_labels.h"
 #include "attendance/onduty/onduty_form_rules.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "widgets/art_button.h"
 
 #include <wx/button.h>
@@ -14,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace vigil {
 
@@ -29,8 +32,6 @@ const CEditOnduty::TimeControl CEditOnduty::kEarlyLeave{offsetof(DutyDayRecord, 
 const CEditOnduty::TimeControl CEditOnduty::kOvertime{offsetof(DutyDayRecord, overtime), 1185, 1186};
 
 namespace {
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 
 wxChoice* NumberList(wxWindow* parent, int id, int count) {
   auto* list = new wxChoice(parent, id);
@@ -57,20 +58,17 @@ CEditOnduty::CEditOnduty(const LeaveSettings& leave, bool canEditPunches, int se
   auto* address = new wxTextCtrl(this, IDC_ADDRESS, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
 
   auto* grid = new wxFlexGridSizer(2, wxSize(10, 5));
-  grid->Add(new wxStaticText(this, wxID_ANY, U("卡號")), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_ONDUTY_CARD)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(address);
-  const struct {
-    const char* label;
-    const TimeControl* time;
-  } rows[] = {{"上班", &kOnDuty},        {"外出", &kGoingOut},      {"返回", &kReturning},
-              {"下班", &kOffDuty},       {"加班上", &kOvertimeOn},  {"加班下", &kOvertimeOff},
-              {"遲到", &kLate},          {"早退", &kEarlyLeave},    {"加班", &kOvertime}};
-  for (const auto& row : rows) {
+  // The times in the form's order; their labels follow IDS_ONDUTY_TIME_FIRST.
+  const TimeControl* const times[] = {&kOnDuty,     &kGoingOut,    &kReturning, &kOffDuty,  &kOvertimeOn,
+                                      &kOvertimeOff, &kLate,        &kEarlyLeave, &kOvertime};
+  for (uint32_t row = 0; row < std::size(times); ++row) {
     auto* pair = new wxBoxSizer(wxHORIZONTAL);
-    pair->Add(NumberList(this, row.time->hourId, kOnDutyHours));
+    pair->Add(NumberList(this, times[row]->hourId, kOnDutyHours));
     pair->Add(new wxStaticText(this, wxID_ANY, ":"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 3);
-    pair->Add(NumberList(this, row.time->minuteId, 60));
-    grid->Add(new wxStaticText(this, wxID_ANY, U(row.label)), 0, wxALIGN_CENTER_VERTICAL);
+    pair->Add(NumberList(this, times[row]->minuteId, 60));
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_ONDUTY_TIME_FIRST + row)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(pair);
   }
 
@@ -83,25 +81,25 @@ CEditOnduty::CEditOnduty(const LeaveSettings& leave, bool canEditPunches, int se
   }
   m_leaveHours1 = new wxTextCtrl(this, IDC_LEAVE_HOURS1, wxString(), wxDefaultPosition, FromDIP(wxSize(60, -1)));
   m_leaveHours2 = new wxTextCtrl(this, IDC_LEAVE_HOURS2, wxString(), wxDefaultPosition, FromDIP(wxSize(60, -1)));
-  const auto addLeave = [this, grid](const char* label, wxChoice* type, wxTextCtrl* hours) {
+  const auto addLeave = [this, grid](uint32_t label, wxChoice* type, wxTextCtrl* hours) {
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     line->Add(type, 0, wxRIGHT, 6);
     line->Add(hours, 0, wxRIGHT, 4);
-    line->Add(new wxStaticText(this, wxID_ANY, U("小時")), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxStaticText(this, wxID_ANY, U(label)), 0, wxALIGN_CENTER_VERTICAL);
+    line->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_ONDUTY_HOURS)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(label)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(line);
   };
-  addLeave("請假一", m_leaveType1, m_leaveHours1);
-  addLeave("請假二", m_leaveType2, m_leaveHours2);
-  m_locked = new wxCheckBox(this, IDC_LOCKED, U("鎖定"));
+  addLeave(IDS_ONDUTY_LEAVE1, m_leaveType1, m_leaveHours1);
+  addLeave(IDS_ONDUTY_LEAVE2, m_leaveType2, m_leaveHours2);
+  m_locked = new wxCheckBox(this, IDC_LOCKED, LoadResString(IDS_ONDUTY_LOCKED));
   grid->AddSpacer(0);
   grid->Add(m_locked);
 
-  auto* ok = widgets::NewArtButton(this, wxID_OK, U("確定"), wxART_TICK_MARK);
+  auto* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_LABEL_OK), wxART_TICK_MARK);
   ok->SetToolTip(LoadResString(IDS_OK_TIP));
-  auto* autoButton = widgets::NewArtButton(this, IDC_AUTO, U("自動"), wxART_EXECUTABLE_FILE);
+  auto* autoButton = widgets::NewArtButton(this, IDC_AUTO, LoadResString(IDS_ONDUTY_AUTO), wxART_EXECUTABLE_FILE);
   autoButton->SetToolTip(LoadResString(IDS_AUTO_TIP));
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(ok, 0, wxRIGHT, 6);
   buttons->Add(autoButton, 0, wxRIGHT, 6);

@@ -1,11 +1,13 @@
 #include "attendance/salary/ui/salary_dialog.h"
 
+#include "attendance/salary/ui/salary_labels.h"
 #include "attendance/salary/salary_form.h"
 #include "datastore/user_record_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "widgets/art_button.h"
 
 #include <wx/button.h>
@@ -20,6 +22,7 @@
 #include <wx/app.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace vigil {
 
@@ -27,21 +30,10 @@ wxDEFINE_EVENT(EVT_SALARY_CLOSED, wxCommandEvent);
 
 namespace {
 
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
-// The pay fields of the form's first part, with their labels, in the form's order.
-struct PayLabel {
-  int id;
-  const char* label;
-};
-const PayLabel kPayLabels[] = {
-    {1584, "基本時薪"},          {1877, "第一段加班分鐘"},   {1875, "第一段加班倍率"},
-    {1876, "第二段加班倍率"},    {1591, "特別假日加班倍率"}, {1587, "週六日加班倍率"},
-    {1586, "遲到早退每分鐘扣款"}, {1592, "容許遲到早退分鐘"}, {1619, "容許遲到早退次數"},
-    {1618, "請假每小時扣款"},    {1628, "午餐津貼"},         {1629, "加班誤餐費"},
-    {1626, "全勤獎金"},          {1604, "全勤容許遲到分鐘"}, {1605, "全勤容許遲到次數"},
-    {1630, "扶養人數"},          {1631, "健保特別扣除"},     {1632, "勞保特別扣除"},
-};
+// The pay fields of the form's first part in the form's order; their labels are the
+// strings from IDS_SALARY_PAY_FIRST on, in the same order.
+constexpr int kPayFieldIds[] = {1584, 1877, 1875, 1876, 1591, 1587, 1586, 1592, 1619,
+                                1618, 1628, 1629, 1626, 1604, 1605, 1630, 1631, 1632};
 
 // The amount control of fixed cost item i (0-8).
 int FixedItemId(int i) { return i < 8 ? 1606 + i : 1614; }
@@ -83,7 +75,7 @@ void CDlgSalary::BuildForm() {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   auto* userRow = new wxBoxSizer(wxHORIZONTAL);
-  userRow->Add(new wxStaticText(this, wxID_ANY, U("使用者")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  userRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_SALARY_USER)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_userList = new wxOwnerDrawnComboBox(this, IDC_USER, wxString(), wxDefaultPosition, wxSize(260, -1),
                                         wxArrayString(), wxCB_READONLY);
   userRow->Add(m_userList, 0, wxRIGHT, 6);
@@ -96,19 +88,21 @@ void CDlgSalary::BuildForm() {
     return edit;
   };
 
-  auto* pay = new wxStaticBoxSizer(wxVERTICAL, this, U("薪資"));
+  auto* pay = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_SALARY_PAY));
   auto* payGrid = new wxFlexGridSizer(6, wxSize(6, 4));
-  for (const PayLabel& p : kPayLabels) {
-    payGrid->Add(new wxStaticText(pay->GetStaticBox(), wxID_ANY, U(p.label)), 0, wxALIGN_CENTER_VERTICAL);
-    payGrid->Add(numberEdit(pay->GetStaticBox(), p.id), 0, wxRIGHT, 10);
+  for (uint32_t k = 0; k < std::size(kPayFieldIds); ++k) {
+    payGrid->Add(new wxStaticText(pay->GetStaticBox(), wxID_ANY, LoadResString(IDS_SALARY_PAY_FIRST + k)), 0,
+                 wxALIGN_CENTER_VERTICAL);
+    payGrid->Add(numberEdit(pay->GetStaticBox(), kPayFieldIds[k]), 0, wxRIGHT, 10);
   }
   pay->Add(payGrid, 0, wxALL, 4);
 
-  auto* items = new wxStaticBoxSizer(wxVERTICAL, this, U("固定項目"));
+  auto* items = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_SALARY_FIXED_ITEMS));
   auto* itemGrid = new wxFlexGridSizer(6, wxSize(6, 4));
   for (int i = 0; i < 9; ++i) {
-    itemGrid->Add(new wxStaticText(items->GetStaticBox(), wxID_ANY, wxString::Format(U("項目%d"), i + 1)), 0,
-                  wxALIGN_CENTER_VERTICAL);
+    itemGrid->Add(new wxStaticText(items->GetStaticBox(), wxID_ANY,
+                                   wxString::Format(LoadResString(IDS_SALARY_FIXED_ITEM), i + 1)),
+                  0, wxALIGN_CENTER_VERTICAL);
     auto* note = new wxTextCtrl(items->GetStaticBox(), IDC_FIRST_NOTE + i, wxString(), wxDefaultPosition,
                                 wxSize(110, -1));
     note->SetMaxLength(kSalaryTextChars);
@@ -118,11 +112,11 @@ void CDlgSalary::BuildForm() {
   }
   items->Add(itemGrid, 0, wxALL, 4);
 
-  auto* other = new wxStaticBoxSizer(wxVERTICAL, this, U("其他"));
+  auto* other = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_SALARY_OTHER));
   wxWindow* box = other->GetStaticBox();
   auto* otherGrid = new wxFlexGridSizer(6, wxSize(6, 4));
-  auto label = [&](const char* text) {
-    otherGrid->Add(new wxStaticText(box, wxID_ANY, U(text)), 0, wxALIGN_CENTER_VERTICAL);
+  auto label = [&](uint32_t text) {
+    otherGrid->Add(new wxStaticText(box, wxID_ANY, LoadResString(text)), 0, wxALIGN_CENTER_VERTICAL);
   };
   auto date = [&](int id) {
     auto* picker = new wxDatePickerCtrl(box, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
@@ -146,27 +140,27 @@ void CDlgSalary::BuildForm() {
     m_textEdits[size_t(index)] = edit;
     otherGrid->Add(edit, 0, wxRIGHT, 10);
   };
-  label("生日");
+  label(IDS_SALARY_BIRTHDAY);
   m_birthday = date(IDC_BIRTHDAY);
-  label("到職日");
+  label(IDS_SALARY_JOINED);
   m_hireDate = date(IDC_HIRE_DATE);
-  label("離職日");
+  label(IDS_SALARY_LEFT);
   m_leaveDate = date(IDC_LEAVE_DATE);
-  label("午餐津貼起");
+  label(IDS_SALARY_LUNCH_FROM);
   m_times[0] = time(IDC_LUNCH_FROM);
-  label("午餐津貼迄");
+  label(IDS_SALARY_LUNCH_TO);
   m_times[1] = time(IDC_LUNCH_TO);
-  label("健保等級");
+  label(IDS_SALARY_HEALTH_GRADE);
   m_healthGrade = grade(IDC_HEALTH_GRADE);
-  label("誤餐費起");
+  label(IDS_SALARY_MEAL_FROM);
   m_times[2] = time(IDC_MEAL_FROM);
-  label("誤餐費迄");
+  label(IDS_SALARY_MEAL_TO);
   m_times[3] = time(IDC_MEAL_TO);
-  label("勞保等級");
+  label(IDS_SALARY_LABOUR_GRADE);
   m_labourGrade = grade(IDC_LABOUR_GRADE);
-  label("分行代號");
+  label(IDS_SALARY_BRANCH);
   bank(IDC_BANK_BRANCH, kBankBranchText);
-  label("帳號");
+  label(IDS_SALARY_ACCOUNT);
   bank(IDC_BANK_ACCOUNT, kBankAccountText);
   other->Add(otherGrid, 0, wxALL, 4);
 
@@ -175,11 +169,11 @@ void CDlgSalary::BuildForm() {
   top->Add(other, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(widgets::NewArtButton(this, IDC_COPY, U("複製"), wxART_COPY), 0, wxRIGHT, 6);
-  buttons->Add(widgets::NewArtButton(this, IDC_PASTE, U("貼上"), wxART_PASTE), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewArtButton(this, IDC_COPY, LoadResString(IDS_LABEL_COPY), wxART_COPY), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewArtButton(this, IDC_PASTE, LoadResString(IDS_LABEL_PASTE), wxART_PASTE), 0, wxRIGHT, 6);
   buttons->AddStretchSpacer();
-  buttons->Add(widgets::NewArtButton(this, wxID_OK, U("確定"), wxART_TICK_MARK), 0, wxRIGHT, 6);
-  buttons->Add(widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT));
+  buttons->Add(widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_LABEL_OK), wxART_TICK_MARK), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT));
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
   SetEscapeId(wxID_CANCEL);

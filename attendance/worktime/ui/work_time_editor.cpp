@@ -1,8 +1,10 @@
 #include "attendance/worktime/ui/work_time_editor.h"
 
+#include "attendance/worktime/ui/work_time_labels.h"
 #include "attendance/worktime/duty_time_fields.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "widgets/art_button.h"
 
 #include <wx/button.h>
@@ -15,14 +17,7 @@ namespace vigil {
 
 wxDEFINE_EVENT(EVT_WORKTIME_CLOSED, wxCommandEvent);
 
-namespace {
-
-const char* const kDayNames[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-const char* const kFieldNames[5] = {"上班", "午休開始", "午休結束", "下班", "加班開始"};
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
-}  // namespace
+namespace {}  // namespace
 
 CWorkTime::CWorkTime(AccessToolContext context)
     : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
@@ -36,9 +31,9 @@ CWorkTime::CWorkTime(AccessToolContext context)
   m_flex = new wxChoice(this, IDC_FLEX);
   for (uint16_t offset : kFlexOffsets) m_flex->Append(HoursMinutesText(offset));
   auto* head = new wxBoxSizer(wxHORIZONTAL);
-  head->Add(new wxStaticText(this, wxID_ANY, U("班別")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_WORKTIME_SHIFT)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   head->Add(m_shiftBox->Control(), 0, wxRIGHT, 16);
-  head->Add(new wxStaticText(this, wxID_ANY, U("彈性時間")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_WORKTIME_FLEX)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   head->Add(m_flex);
 
   // On duty, off duty and overtime take digits only; the lunch fields take any text.
@@ -48,17 +43,18 @@ CWorkTime::CWorkTime(AccessToolContext context)
   const bool digitsOnly[kFieldCount] = {true, false, false, true, true};
   auto* grid = new wxFlexGridSizer(kFieldCount + 1, wxSize(14, 5));
   grid->AddSpacer(0);
-  for (const char* name : kFieldNames) grid->Add(new wxStaticText(this, wxID_ANY, U(name)));
+  for (uint32_t field = 0; field < 5; ++field)
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_WORKTIME_FIELD_FIRST + field)));
   for (int d = 0; d < 7; ++d) {
-    grid->Add(new wxStaticText(this, wxID_ANY, U(kDayNames[d])), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LABEL_WEEKDAY_FIRST + uint32_t(d))), 0, wxALIGN_CENTER_VERTICAL);
     for (int f = 0; f < kFieldCount; ++f)
       m_times[d][f] = AddTimeFields(this, grid, hourIds[f] + d, minuteIds[f] + d, digitsOnly[f]);
   }
 
-  auto* save = widgets::NewArtButton(this, IDC_SAVE, U("存檔"), wxART_FILE_SAVE);
-  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, U("另存"), wxART_FILE_SAVE_AS);
-  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, U("文字檔"), wxART_NORMAL_FILE);
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT);
+  auto* save = widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE);
+  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), wxART_FILE_SAVE_AS);
+  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), wxART_NORMAL_FILE);
+  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   for (wxButton* b : {save, saveAs, saveText}) buttons->Add(b, 0, wxRIGHT, 6);
   buttons->AddStretchSpacer();

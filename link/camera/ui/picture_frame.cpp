@@ -1,5 +1,6 @@
 #include "link/camera/ui/picture_frame.h"
 
+#include "link/camera/ui/picture_frame_labels.h"
 #include "datastore/odbc/blob_buffer.h"
 #include "link/camera/snapshot_wait.h"
 #include "resources/string_table.h"
@@ -128,8 +129,8 @@ void CDlgPictureFrame::BuildControls() {
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   m_pause = new wxButton(panel, IDC_PAUSE, "||", wxDefaultPosition, wxSize(48, -1));
-  m_video = new wxButton(panel, IDC_VIDEO, "Small");
-  m_snapshot = new wxButton(panel, IDC_SNAPSHOT, "Snapshot");
+  m_video = new wxButton(panel, IDC_VIDEO, LoadResString(IDS_PICTURE_SMALL));
+  m_snapshot = new wxButton(panel, IDC_SNAPSHOT, LoadResString(IDS_PICTURE_SNAPSHOT));
   auto* close = new wxButton(panel, IDC_CLOSE, "&X", wxDefaultPosition, wxSize(48, -1));
   buttons->Add(m_pause, 0, wxRIGHT, 4);
   buttons->Add(m_video, 0, wxRIGHT, 4);
@@ -287,14 +288,14 @@ void CDlgPictureFrame::ToggleVideo() {
   m_bVideoMode = !m_bVideoMode;
   if (m_bVideoMode) {
     m_liveArea->Show();
-    m_video->SetLabel("Small");
+    m_video->SetLabel(LoadResString(IDS_PICTURE_SMALL));
     m_pause->Enable();
     m_snapshot->Enable(m_bLive);
     StartCameraThread();
   } else {
     StopCameraThread();
     m_liveArea->Hide();
-    m_video->SetLabel("Video");
+    m_video->SetLabel(LoadResString(IDS_PICTURE_VIDEO));
     m_pause->Disable();
     m_snapshot->Disable();
   }

@@ -1,5 +1,6 @@
 #include "link/control/ui/car_stay_dialog.h"
 
+#include "link/control/ui/car_stay_labels.h"
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -24,7 +25,7 @@ constexpr uint32_t IDS_COLUMN_TIME = 10239, IDS_COLUMN_STATION = 10240, IDS_COLU
 
 CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile,
                            std::function<wxString(int)> userName, std::optional<CarStayEvent> event)
-    : wxDialog(parent, IDD, "Parking"),
+    : wxDialog(parent, IDD, LoadResString(IDS_CARSTAY_PARKING)),
       m_control(link),
       m_profile(profile),
       m_userName(std::move(userName)),
@@ -47,9 +48,9 @@ CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile
                                 event ? wxString::Format("%d", event->stayMinutes) : wxString(),
                                 wxDefaultPosition, wxSize(80, -1), wxTE_READONLY);
   m_allow = new wxTextCtrl(this, IDC_ALLOW, wxString(), wxDefaultPosition, wxSize(80, -1));
-  m_enabled = new wxRadioButton(this, IDC_STAY_ENABLED, "Enabled", wxDefaultPosition, wxDefaultSize,
+  m_enabled = new wxRadioButton(this, IDC_STAY_ENABLED, LoadResString(IDS_CARSTAY_ENABLED), wxDefaultPosition, wxDefaultSize,
                                 wxRB_GROUP);
-  m_disabled = new wxRadioButton(this, IDC_STAY_DISABLED, "Disabled");
+  m_disabled = new wxRadioButton(this, IDC_STAY_DISABLED, LoadResString(IDS_CARSTAY_DISABLED));
 
   m_list = new wxListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(420, 260),
                           wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
@@ -58,28 +59,28 @@ CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile
   m_list->AppendColumn(LoadResString(IDS_COLUMN_STATION), wxLIST_FORMAT_LEFT, 60);
   m_list->AppendColumn(LoadResString(IDS_COLUMN_TIME), wxLIST_FORMAT_LEFT, 120);
 
-  auto* gate = new wxButton(this, IDC_GATE, "Allow passage and open the gate");
+  auto* gate = new wxButton(this, IDC_GATE, LoadResString(IDS_CARSTAY_ALLOW_PASSAGE_AND_OPEN_THE_GATE));
   gate->Enable(event.has_value());
 
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
-  const auto row = [&](const char* label, wxWindow* control) {
-    grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+  const auto row = [&](uint32_t label, wxWindow* control) {
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(label)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(control);
   };
-  row("Area", m_area);
-  row("Node", m_node);
-  row("Entry", entry);
-  row("Minutes stayed", stayed);
-  row("Allowed minutes", m_allow);
+  row(IDS_CARSTAY_AREA, m_area);
+  row(IDS_CARSTAY_NODE, m_node);
+  row(IDS_CARSTAY_ENTRY, entry);
+  row(IDS_CARSTAY_STAYED, stayed);
+  row(IDS_CARSTAY_ALLOWED, m_allow);
   auto* radios = new wxBoxSizer(wxHORIZONTAL);
   radios->Add(m_enabled, 0, wxRIGHT, 8);
   radios->Add(m_disabled);
-  grid->Add(new wxStaticText(this, wxID_ANY, "Stay control"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARSTAY_STAY_CONTROL)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(radios);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(gate, 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, IDC_EXIT, "Exit"));
+  buttons->Add(new wxButton(this, IDC_EXIT, LoadResString(IDS_CARSTAY_EXIT)));
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxALL, 12);
   top->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);

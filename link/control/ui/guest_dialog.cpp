@@ -1,5 +1,6 @@
 #include "link/control/ui/guest_dialog.h"
 
+#include "link/control/ui/guest_labels.h"
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -34,11 +35,11 @@ CDlgGuest::CDlgGuest(wxWindow* owner, GuestMonitorContext context)
       m_context(std::move(context)) {
   m_list = new wxListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(240, 320),
                           wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
-  m_list->AppendColumn("Index", wxLIST_FORMAT_CENTRE, 70);
-  m_list->AppendColumn("Time", wxLIST_FORMAT_LEFT, 150);
+  m_list->AppendColumn(LoadResString(IDS_GUEST_INDEX), wxLIST_FORMAT_CENTRE, 70);
+  m_list->AppendColumn(LoadResString(IDS_GUEST_TIME), wxLIST_FORMAT_LEFT, 150);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(m_list, 1, wxEXPAND | wxALL, 8);
-  top->Add(new wxButton(this, IDC_DETAILS, "Details"), 0,
+  top->Add(new wxButton(this, IDC_DETAILS, LoadResString(IDS_GUEST_DETAILS)), 0,
            wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizerAndFit(top);
 

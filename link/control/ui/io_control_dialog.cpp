@@ -1,5 +1,7 @@
 #include "link/control/ui/io_control_dialog.h"
 
+#include "link/control/ui/io_control_labels.h"
+#include "resources/string_table.h"
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -35,32 +37,32 @@ Dlg435EDDC::Dlg435EDDC(wxWindow* parent, CJsonClient& link, const wxString& data
   };
 
   auto* head = new wxFlexGridSizer(2, wxSize(8, 6));
-  head->Add(new wxStaticText(this, wxID_ANY, "Area"), 0, wxALIGN_CENTER_VERTICAL);
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_IOCTL_AREA)), 0, wxALIGN_CENTER_VERTICAL);
   head->Add(m_areaList);
-  head->Add(new wxStaticText(this, wxID_ANY, "Node"), 0, wxALIGN_CENTER_VERTICAL);
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_IOCTL_NODE)), 0, wxALIGN_CENTER_VERTICAL);
   head->Add(m_nodeList);
-  head->Add(new wxStaticText(this, wxID_ANY, "Controller"), 0, wxALIGN_CENTER_VERTICAL);
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_IOCTL_CONTROLLER)), 0, wxALIGN_CENTER_VERTICAL);
   head->Add(nameField(kIoNameController, IDC_NAME_CONTROLLER));
 
   // Points 1 to 4 with their state radio pairs; the pairs of the outputs switch them.
   auto* points = new wxFlexGridSizer(4, wxSize(8, 4));
   for (int n = 0; n < kIoPoints; ++n) {
-    points->Add(new wxStaticText(this, wxID_ANY, wxString::Format("DI %d", n + 1)), 0,
+    points->Add(new wxStaticText(this, wxID_ANY, wxString::Format(LoadResString(IDS_IOCTL_DI_N), n + 1)), 0,
                 wxALIGN_CENTER_VERTICAL);
     points->Add(nameField(kIoNameFirstInput + n, IDC_NAME_DI1 + n));
-    m_inputOn[n] = new wxRadioButton(this, IDC_DI1_ON + 2 * n, "On", wxDefaultPosition,
+    m_inputOn[n] = new wxRadioButton(this, IDC_DI1_ON + 2 * n, LoadResString(IDS_IOCTL_ON), wxDefaultPosition,
                                      wxDefaultSize, wxRB_GROUP);
-    m_inputOff[n] = new wxRadioButton(this, IDC_DI1_ON + 2 * n + 1, "Off");
+    m_inputOff[n] = new wxRadioButton(this, IDC_DI1_ON + 2 * n + 1, LoadResString(IDS_IOCTL_OFF));
     points->Add(m_inputOn[n]);
     points->Add(m_inputOff[n]);
   }
   for (int n = 0; n < kIoPoints; ++n) {
-    points->Add(new wxStaticText(this, wxID_ANY, wxString::Format("DO %d", n + 1)), 0,
+    points->Add(new wxStaticText(this, wxID_ANY, wxString::Format(LoadResString(IDS_IOCTL_DO_N), n + 1)), 0,
                 wxALIGN_CENTER_VERTICAL);
     points->Add(nameField(kIoNameFirstOutput + n, IDC_NAME_DO1 + n));
-    m_outputOn[n] = new wxRadioButton(this, IDC_DO1_ON + 2 * n, "On", wxDefaultPosition,
+    m_outputOn[n] = new wxRadioButton(this, IDC_DO1_ON + 2 * n, LoadResString(IDS_IOCTL_ON), wxDefaultPosition,
                                       wxDefaultSize, wxRB_GROUP);
-    m_outputOff[n] = new wxRadioButton(this, IDC_DO1_ON + 2 * n + 1, "Off");
+    m_outputOff[n] = new wxRadioButton(this, IDC_DO1_ON + 2 * n + 1, LoadResString(IDS_IOCTL_OFF));
     points->Add(m_outputOn[n]);
     points->Add(m_outputOff[n]);
     m_outputOn[n]->Bind(wxEVT_RADIOBUTTON, [this, n](wxCommandEvent&) { OnOutputButton(n, 1); });
@@ -74,18 +76,18 @@ Dlg435EDDC::Dlg435EDDC(wxWindow* parent, CJsonClient& link, const wxString& data
 
   auto* high = new wxFlexGridSizer(4, wxSize(8, 4));
   for (int k = 0; k < kHighPoints; ++k) {
-    high->Add(new wxStaticText(this, wxID_ANY, wxString::Format("DI %d", kFirstHighPoint + k)), 0,
+    high->Add(new wxStaticText(this, wxID_ANY, wxString::Format(LoadResString(IDS_IOCTL_DI_N), kFirstHighPoint + k)), 0,
               wxALIGN_CENTER_VERTICAL);
     high->Add(nameField(kIoNameFirstInput + kFirstHighPoint - 1 + k, IDC_NAME_DI9 + k));
-    high->Add(new wxStaticText(this, wxID_ANY, wxString::Format("DO %d", kFirstHighPoint + k)), 0,
+    high->Add(new wxStaticText(this, wxID_ANY, wxString::Format(LoadResString(IDS_IOCTL_DO_N), kFirstHighPoint + k)), 0,
               wxALIGN_CENTER_VERTICAL);
     high->Add(nameField(kIoNameFirstOutput + kFirstHighPoint - 1 + k, IDC_NAME_DO9 + k));
   }
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, IDC_READ, "Read"), 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, IDC_SAVE, "Save"), 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, IDC_EXIT, "Exit"));
+  buttons->Add(new wxButton(this, IDC_READ, LoadResString(IDS_IOCTL_READ)), 0, wxRIGHT, 8);
+  buttons->Add(new wxButton(this, IDC_SAVE, LoadResString(IDS_IOCTL_SAVE)), 0, wxRIGHT, 8);
+  buttons->Add(new wxButton(this, IDC_EXIT, LoadResString(IDS_IOCTL_EXIT)));
   SetEscapeId(IDC_EXIT);
 
   auto* top = new wxBoxSizer(wxVERTICAL);

@@ -1,5 +1,7 @@
 #include "link/control/ui/reader_control_dialog.h"
 
+#include "link/control/ui/reader_control_labels.h"
+#include "resources/string_table.h"
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -58,7 +60,7 @@ int Minutes(const wxTimePickerCtrl* picker) {
 
 CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table,
                        DoorNameSource doorName, OperatorEventWriter writeEvent)
-    : wxDialog(parent, IDD, "Reader Status Monitor"),
+    : wxDialog(parent, IDD, LoadResString(IDS_READERCTL_READER_STATUS_MONITOR)),
       m_link(link),
       m_table(table),
       m_control(link, table, std::move(doorName), std::move(writeEvent)) {
@@ -66,34 +68,34 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   m_nodeList = new wxComboBox(this, IDC_NODE, wxString(), wxDefaultPosition, wxSize(360, -1));
   m_readerList = new wxListBox(this, IDC_READERS, wxDefaultPosition, wxSize(360, 160));
 
-  m_doorClosed = new wxRadioButton(this, IDC_DOOR_CLOSED, "Closed", wxDefaultPosition,
+  m_doorClosed = new wxRadioButton(this, IDC_DOOR_CLOSED, LoadResString(IDS_READERCTL_CLOSED), wxDefaultPosition,
                                    wxDefaultSize, wxRB_GROUP);
-  m_doorOpen = new wxRadioButton(this, IDC_DOOR_OPEN, "Open");
-  m_disarmed = new wxRadioButton(this, IDC_DISARMED, "Disarmed", wxDefaultPosition, wxDefaultSize,
+  m_doorOpen = new wxRadioButton(this, IDC_DOOR_OPEN, LoadResString(IDS_READERCTL_OPEN));
+  m_disarmed = new wxRadioButton(this, IDC_DISARMED, LoadResString(IDS_READERCTL_DISARMED), wxDefaultPosition, wxDefaultSize,
                                  wxRB_GROUP);
-  m_armed = new wxRadioButton(this, IDC_ARMED, "Armed");
-  m_momentary = new wxRadioButton(this, IDC_MOMENTARY, "Momentary", wxDefaultPosition,
+  m_armed = new wxRadioButton(this, IDC_ARMED, LoadResString(IDS_READERCTL_ARMED));
+  m_momentary = new wxRadioButton(this, IDC_MOMENTARY, LoadResString(IDS_READERCTL_MOMENTARY), wxDefaultPosition,
                                   wxDefaultSize, wxRB_GROUP);
-  m_normallyOpen = new wxRadioButton(this, IDC_NORMALLY_OPEN, "Normally open");
+  m_normallyOpen = new wxRadioButton(this, IDC_NORMALLY_OPEN, LoadResString(IDS_READERCTL_NORMALLY_OPEN));
   for (wxRadioButton* shown : {m_doorClosed, m_doorOpen, m_disarmed, m_armed}) shown->Disable();
 
   const struct {
     int id;
-    const char* label;
-  } commands[] = {{IDC_STATUS, "Status"},
-                  {IDC_ARM, "Arm"},
-                  {IDC_DISARM, "Disarm"},
-                  {IDC_OPEN, "Open door"},
-                  {IDC_CLOSE, "Close door"}};
+    uint32_t label;  // string id
+  } commands[] = {{IDC_STATUS, IDS_READERCTL_STATUS},
+                  {IDC_ARM, IDS_READERCTL_ARM},
+                  {IDC_DISARM, IDS_READERCTL_DISARM},
+                  {IDC_OPEN, IDS_READERCTL_OPEN_DOOR},
+                  {IDC_CLOSE, IDS_READERCTL_CLOSE_DOOR}};
   auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
   for (int i = 0; i < 5; ++i) {
-    m_commandButtons[i] = new wxButton(this, commands[i].id, commands[i].label);
+    m_commandButtons[i] = new wxButton(this, commands[i].id, LoadResString(commands[i].label));
     commandRow->Add(m_commandButtons[i], 0, wxRIGHT, 6);
   }
-  auto* openAll = new wxButton(this, IDC_OPEN_ALL, "Open all on line");
-  auto* closeAll = new wxButton(this, IDC_CLOSE_ALL, "Close all on line");
+  auto* openAll = new wxButton(this, IDC_OPEN_ALL, LoadResString(IDS_READERCTL_OPEN_ALL_ON_LINE));
+  auto* closeAll = new wxButton(this, IDC_CLOSE_ALL, LoadResString(IDS_READERCTL_CLOSE_ALL_ON_LINE));
 
-  auto* timed = new wxStaticBoxSizer(wxVERTICAL, this, "Timed opening");
+  auto* timed = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_READERCTL_TIMED_OPENING));
   wxWindow* box = timed->GetStaticBox();
   m_from = new wxTimePickerCtrl(box, IDC_TIME_FROM);
   m_to = new wxTimePickerCtrl(box, IDC_TIME_TO);
@@ -101,21 +103,21 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   m_rangeLast = new wxChoice(box, IDC_RANGE_LAST, wxDefaultPosition, wxSize(360, -1));
 
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
-  grid->Add(new wxStaticText(this, wxID_ANY, "Area"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_READERCTL_AREA)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_areaList);
-  grid->Add(new wxStaticText(this, wxID_ANY, "Controller"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_READERCTL_CONTROLLER)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_nodeList);
-  grid->Add(new wxStaticText(this, wxID_ANY, "Reader"));
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_READERCTL_READER)));
   grid->Add(m_readerList);
 
   auto* states = new wxFlexGridSizer(3, wxSize(8, 4));
-  states->Add(new wxStaticText(this, wxID_ANY, "Door"));
+  states->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_READERCTL_DOOR)));
   states->Add(m_doorClosed);
   states->Add(m_doorOpen);
-  states->Add(new wxStaticText(this, wxID_ANY, "Security"));
+  states->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_READERCTL_SECURITY)));
   states->Add(m_disarmed);
   states->Add(m_armed);
-  states->Add(new wxStaticText(this, wxID_ANY, "Opening"));
+  states->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_READERCTL_OPENING)));
   states->Add(m_momentary);
   states->Add(m_normallyOpen);
 
@@ -124,15 +126,15 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   allRow->Add(closeAll);
 
   auto* times = new wxBoxSizer(wxHORIZONTAL);
-  times->Add(new wxStaticText(box, wxID_ANY, "From"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  times->Add(new wxStaticText(box, wxID_ANY, LoadResString(IDS_READERCTL_FROM)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   times->Add(m_from, 0, wxRIGHT, 8);
-  times->Add(new wxStaticText(box, wxID_ANY, "To"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+  times->Add(new wxStaticText(box, wxID_ANY, LoadResString(IDS_READERCTL_TO)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   times->Add(m_to, 0, wxRIGHT, 8);
-  times->Add(new wxButton(box, IDC_EXECUTE, "Execute"));
+  times->Add(new wxButton(box, IDC_EXECUTE, LoadResString(IDS_READERCTL_EXECUTE)));
   auto* range = new wxFlexGridSizer(2, wxSize(8, 4));
-  range->Add(new wxStaticText(box, wxID_ANY, "First node"), 0, wxALIGN_CENTER_VERTICAL);
+  range->Add(new wxStaticText(box, wxID_ANY, LoadResString(IDS_READERCTL_FIRST_NODE)), 0, wxALIGN_CENTER_VERTICAL);
   range->Add(m_rangeFirst);
-  range->Add(new wxStaticText(box, wxID_ANY, "Last node"), 0, wxALIGN_CENTER_VERTICAL);
+  range->Add(new wxStaticText(box, wxID_ANY, LoadResString(IDS_READERCTL_LAST_NODE)), 0, wxALIGN_CENTER_VERTICAL);
   range->Add(m_rangeLast);
   timed->Add(times, 0, wxALL, 4);
   timed->Add(range, 0, wxALL, 4);
@@ -143,7 +145,7 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   top->Add(commandRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   top->Add(allRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   top->Add(timed, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
-  top->Add(new wxButton(this, IDC_EXIT, "Exit"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
+  top->Add(new wxButton(this, IDC_EXIT, LoadResString(IDS_READERCTL_EXIT)), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
            12);
   SetEscapeId(IDC_EXIT);
 

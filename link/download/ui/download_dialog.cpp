@@ -1,5 +1,6 @@
 #include "link/download/ui/download_dialog.h"
 
+#include "link/download/ui/download_labels.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -20,6 +21,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "widgets/bitmap_button.h"
 
 namespace vigil {
@@ -28,20 +30,20 @@ namespace {
 
 struct ButtonSpec {
   int id;
-  const char* caption;
+  uint32_t caption;  // string id
   const char* icon;  // icon resource name
 };
 
 // The download buttons in the order they are shown, with their icons.
 constexpr ButtonSpec kButtons[] = {
-    {CDownload::IDC_AUTO_DOWNLOAD, "(1...5)自動下載", "1070"},
-    {CDownload::IDC_DOWNLOAD_TIME, "(1)時間", "1071"},
-    {CDownload::IDC_DOWNLOAD_TIME_ZONES, "(2)時段", "1071"},
-    {CDownload::IDC_DOWNLOAD_DOOR_GROUPS, "(3)門組", "1074"},
-    {CDownload::IDC_DOWNLOAD_CARDS, "(4)卡片", "1072"},
-    {CDownload::IDC_DOWNLOAD_HOLIDAYS, "(5)假日", "1048"},
-    {CDownload::IDC_DOWNLOAD_ALIASES, "(7)別名及起始日", "1057"},
-    {wxID_CANCEL, "離開", "exit"},
+    {CDownload::IDC_AUTO_DOWNLOAD, IDS_DOWNLOAD_AUTO, "1070"},
+    {CDownload::IDC_DOWNLOAD_TIME, IDS_DOWNLOAD_TIME, "1071"},
+    {CDownload::IDC_DOWNLOAD_TIME_ZONES, IDS_DOWNLOAD_TIME_ZONES, "1071"},
+    {CDownload::IDC_DOWNLOAD_DOOR_GROUPS, IDS_DOWNLOAD_DOOR_GROUPS, "1074"},
+    {CDownload::IDC_DOWNLOAD_CARDS, IDS_DOWNLOAD_CARDS, "1072"},
+    {CDownload::IDC_DOWNLOAD_HOLIDAYS, IDS_DOWNLOAD_HOLIDAYS, "1048"},
+    {CDownload::IDC_DOWNLOAD_ALIASES, IDS_DOWNLOAD_ALIASES, "1057"},
+    {wxID_CANCEL, IDS_LABEL_EXIT, "exit"},
 };
 
 const char* const kPageCaptions[CDownload::kPages] = {
@@ -60,7 +62,7 @@ long EditNumber(const wxTextCtrl* edit) {
 
 CDownload::CDownload(wxWindow* parent, CJsonClient& link, CClientRecordStore& store,
                      AreaNodeTable& table, Profile& profile, ControllerCommandSender::Pause pause)
-    : wxDialog(parent, IDD, wxString::FromUTF8("將資料下載至控制器")),
+    : wxDialog(parent, IDD, LoadResString(IDS_DOWNLOAD_CAPTION)),
       m_store(store),
       m_table(table),
       m_profile(profile) {
@@ -81,8 +83,8 @@ void CDownload::CreateControls() {
   auto* areaRow = new wxBoxSizer(wxHORIZONTAL);
   m_areaCombo = new wxChoice(this, IDC_AREA);
   areaRow->Add(m_areaCombo, 1, wxRIGHT, 8);
-  areaRow->Add(new wxButton(this, IDC_ALL_ONLINE, "All On-line"), 0, wxRIGHT, 4);
-  areaRow->Add(new wxButton(this, IDC_DESELECT_ALL, "Deselect All"));
+  areaRow->Add(new wxButton(this, IDC_ALL_ONLINE, LoadResString(IDS_DOWNLOAD_ALL_ONLINE)), 0, wxRIGHT, 4);
+  areaRow->Add(new wxButton(this, IDC_DESELECT_ALL, LoadResString(IDS_DOWNLOAD_DESELECT_ALL)));
   left->Add(areaRow, 0, wxEXPAND | wxALL, 8);
 
   auto* checks = new wxGridSizer(4, 8, 4, 8);
@@ -97,17 +99,17 @@ void CDownload::CreateControls() {
   left->Add(pages, 0, wxEXPAND | wxALL, 8);
 
   auto* range = new wxBoxSizer(wxHORIZONTAL);
-  range->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("卡片範圍")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  range->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOWNLOAD_CARD_RANGE)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_firstEdit = new wxTextCtrl(this, IDC_FIRST_USER, wxString(), wxDefaultPosition, wxSize(80, -1));
   m_lastEdit = new wxTextCtrl(this, IDC_LAST_USER, wxString(), wxDefaultPosition, wxSize(80, -1));
   range->Add(m_firstEdit);
-  range->Add(new wxStaticText(this, wxID_ANY, "to"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
+  range->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOWNLOAD_TO)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
   range->Add(m_lastEdit);
-  m_verifyCheck = new wxCheckBox(this, IDC_DATA_VERIFY, wxString::FromUTF8("回讀驗證"));
+  m_verifyCheck = new wxCheckBox(this, IDC_DATA_VERIFY, LoadResString(IDS_DOWNLOAD_VERIFY));
   range->Add(m_verifyCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
   left->Add(range, 0, wxLEFT | wxRIGHT, 8);
 
-  m_phase = new wxStaticText(this, IDC_PHASE, wxString::FromUTF8("目前進度 "), wxDefaultPosition,
+  m_phase = new wxStaticText(this, IDC_PHASE, LoadResString(IDS_DOWNLOAD_PHASE), wxDefaultPosition,
                              wxSize(420, -1), wxST_NO_AUTORESIZE);
   m_target = new wxStaticText(this, IDC_TARGET, "0%", wxDefaultPosition, wxSize(420, -1), wxST_NO_AUTORESIZE);
   m_stepBar = new wxGauge(this, IDC_STEP_PROGRESS, 100);
@@ -120,7 +122,7 @@ void CDownload::CreateControls() {
 
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   for (const ButtonSpec& spec : kButtons) {
-    auto* button = new widgets::COXBitmapButton(this, spec.id, wxString::FromUTF8(spec.caption));
+    auto* button = new widgets::COXBitmapButton(this, spec.id, LoadResString(spec.caption));
     button->SetIconImage(spec.icon);
     button->SizeToContent();
     button->SetMinSize(wxSize(150, button->GetSize().y));

@@ -1,5 +1,7 @@
 #include "link/floorplan/ui/client_view.h"
 
+#include "link/floorplan/ui/plan_view_labels.h"
+#include "resources/string_table.h"
 #include "link/floorplan/plan_point_commands.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/dlg_edit_pic.h"
@@ -27,14 +29,14 @@ constexpr int kStartAnimationCommand = 33104;
 // The commands of a reader object's context menu.
 struct ContextCommand {
   int id;
-  const char* text;
+  uint32_t text;  // string id
 };
 constexpr ContextCommand kReaderCommands[] = {
-    {kPlanStopOutput, "停止 開門輸出"},
-    {kPlanMomentaryOpen, "短暫 開門輸出"},
-    {kPlanContinuousOpen, "持續 開門輸出"},
-    {kPlanArm, "警戒 啟用"},
-    {kPlanDisarm, "警戒 停止"},
+    {kPlanStopOutput, IDS_PLAN_STOP_OUTPUT},
+    {kPlanMomentaryOpen, IDS_PLAN_MOMENTARY_OPEN},
+    {kPlanContinuousOpen, IDS_PLAN_CONTINUOUS_OPEN},
+    {kPlanArm, IDS_PLAN_ARM},
+    {kPlanDisarm, IDS_PLAN_DISARM},
 };
 
 // The window of the view: paints through the view and hands it the mouse.
@@ -348,7 +350,7 @@ void CClientView::Command(CPopIORec& object, int commandId) {
 
 void CClientView::ShowContextCommands(CPopIORec& object, const wxPoint& at) {
   wxMenu menu;
-  for (const ContextCommand& c : kReaderCommands) menu.Append(c.id, wxString::FromUTF8(c.text));
+  for (const ContextCommand& c : kReaderCommands) menu.Append(c.id, LoadResString(c.text));
   const int chosen = m_canvas->GetPopupMenuSelectionFromUser(menu, at);
   if (chosen != wxID_NONE) Command(object, chosen);
 }

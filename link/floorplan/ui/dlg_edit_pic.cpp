@@ -1,5 +1,8 @@
 #include "link/floorplan/ui/dlg_edit_pic.h"
 
+#include "link/floorplan/ui/edit_pic_labels.h"
+#include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "link/floorplan/ui/client_doc.h"
 #include "platform/message_box.h"
 #include "shell/frame/ui/maker_links.h"
@@ -34,14 +37,14 @@ wxChoice* MakeChoice(wxWindow* parent, int id, const std::vector<wxString>& item
 }  // namespace
 
 CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pictureFolder, bool chineseSystem)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("設定圖片內容")),
+    : wxDialog(parent, wxID_ANY, LoadResString(IDS_EDITPIC_CAPTION)),
       m_doc(doc),
       m_pictureFolder(pictureFolder),
       m_strPicture(doc.m_content.picture),
       m_symbols(ReadSymbolList(pictureFolder)) {
   auto* grid = new wxFlexGridSizer(4, wxSize(8, 6));
-  auto label = [this, grid](const char* text, wxWindow* control) {
-    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text)), 0, wxALIGN_CENTER_VERTICAL);
+  auto label = [this, grid](uint32_t text, wxWindow* control) {
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(text)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(control, 0, wxEXPAND);
   };
   auto edit = [this](int id, int width = 80) {
@@ -49,29 +52,29 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   };
   std::vector<wxString> areas;
   for (int a = 0; a < 16; ++a) areas.push_back(wxString::Format("Area%02d", a));
-  label("Area", m_area = MakeChoice(this, IDC_AREA, areas));
-  label("Node", m_node = edit(IDC_NODE));
-  label("IO Num", m_point = edit(IDC_POINT));
-  label("Type", m_kind = MakeChoice(this, IDC_KIND, PlanKindNames()));
-  label("Sub Type", m_subKind = new wxChoice(this, IDC_SUB_KIND));
-  label("Symbol", m_symbol = MakeChoice(this, IDC_SYMBOL, m_symbols));
-  label("Letter", m_letter = MakeChoice(this, IDC_LETTER, PlanSymbolLetters()));
-  label("Size", m_size = MakeChoice(this, IDC_SIZE, PlanSymbolSizes()));
-  label("Symbol X", m_symbolX = edit(IDC_SYMBOL_X));
-  label("Symbol Y", m_symbolY = edit(IDC_SYMBOL_Y));
-  label("Text X", m_labelX = edit(IDC_LABEL_X));
-  label("Text Y", m_labelY = edit(IDC_LABEL_Y));
-  label("Text", m_label = edit(IDC_LABEL, 200));
-  label("圖檔 Note", m_note = edit(IDC_NOTE, 200));
+  label(IDS_EDITPIC_AREA, m_area = MakeChoice(this, IDC_AREA, areas));
+  label(IDS_EDITPIC_NODE, m_node = edit(IDC_NODE));
+  label(IDS_EDITPIC_POINT, m_point = edit(IDC_POINT));
+  label(IDS_EDITPIC_TYPE, m_kind = MakeChoice(this, IDC_KIND, PlanKindNames()));
+  label(IDS_EDITPIC_SUB_TYPE, m_subKind = new wxChoice(this, IDC_SUB_KIND));
+  label(IDS_EDITPIC_SYMBOL, m_symbol = MakeChoice(this, IDC_SYMBOL, m_symbols));
+  label(IDS_EDITPIC_LETTER, m_letter = MakeChoice(this, IDC_LETTER, PlanSymbolLetters()));
+  label(IDS_EDITPIC_SIZE, m_size = MakeChoice(this, IDC_SIZE, PlanSymbolSizes()));
+  label(IDS_EDITPIC_SYMBOL_X, m_symbolX = edit(IDC_SYMBOL_X));
+  label(IDS_EDITPIC_SYMBOL_Y, m_symbolY = edit(IDC_SYMBOL_Y));
+  label(IDS_EDITPIC_TEXT_X, m_labelX = edit(IDC_LABEL_X));
+  label(IDS_EDITPIC_TEXT_Y, m_labelY = edit(IDC_LABEL_Y));
+  label(IDS_EDITPIC_TEXT, m_label = edit(IDC_LABEL, 200));
+  label(IDS_EDITPIC_NOTE, m_note = edit(IDC_NOTE, 200));
   m_label->SetMaxLength(40);
   m_note->SetMaxLength(40);
-  label("A", m_scale = edit(IDC_SCALE));
-  label("B", m_offset = edit(IDC_OFFSET));
-  grid->Add(new wxStaticText(this, wxID_ANY, "Val=A*(X)+B (AI/AO)"), 0, wxALIGN_CENTER_VERTICAL);
+  label(IDS_EDITPIC_SCALE, m_scale = edit(IDC_SCALE));
+  label(IDS_EDITPIC_OFFSET, m_offset = edit(IDC_OFFSET));
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_EDITPIC_FORMULA)), 0, wxALIGN_CENTER_VERTICAL);
   auto* directions = new wxBoxSizer(wxHORIZONTAL);
-  directions->Add(m_horizontal = new wxRadioButton(this, IDC_HORIZONTAL, wxString::FromUTF8("水平"),
+  directions->Add(m_horizontal = new wxRadioButton(this, IDC_HORIZONTAL, LoadResString(IDS_EDITPIC_HORIZONTAL),
                                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-  directions->Add(m_vertical = new wxRadioButton(this, IDC_VERTICAL, wxString::FromUTF8("垂直")), 0, wxLEFT, 8);
+  directions->Add(m_vertical = new wxRadioButton(this, IDC_VERTICAL, LoadResString(IDS_EDITPIC_VERTICAL)), 0, wxLEFT, 8);
   grid->Add(directions);
   auto* colours = new wxBoxSizer(wxHORIZONTAL);
   colours->Add(m_red = edit(IDC_RED, 50));
@@ -79,22 +82,22 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   colours->Add(m_blue = edit(IDC_BLUE, 50), 0, wxLEFT, 4);
   colours->Add(m_colour = new wxButton(this, IDC_COLOUR, wxEmptyString, wxDefaultPosition, wxSize(40, -1)), 0,
                wxLEFT, 4);
-  grid->Add(new wxStaticText(this, wxID_ANY, "RGB"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_EDITPIC_RGB)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(colours);
 
   auto* pictureRow = new wxBoxSizer(wxHORIZONTAL);
   pictureRow->Add(m_picture = new wxStaticText(this, IDC_PICTURE, m_strPicture), 1, wxALIGN_CENTER_VERTICAL);
-  pictureRow->Add(new wxButton(this, IDC_BROWSE, wxString::FromUTF8("瀏覽")), 0, wxLEFT, 8);
+  pictureRow->Add(new wxButton(this, IDC_BROWSE, LoadResString(IDS_EDITPIC_BROWSE)), 0, wxLEFT, 8);
 
   m_preview = new wxStaticBitmap(this, IDC_PREVIEW, wxBitmap(kPreviewSize, kPreviewSize));
   m_objects = new wxListBox(this, IDC_OBJECTS, wxDefaultPosition, wxSize(640, 160));
   m_objects->SetFont(wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE)));
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, IDC_ADD, wxString::FromUTF8("新增")));
-  buttons->Add(m_update = new wxButton(this, IDC_UPDATE, wxString::FromUTF8("更新")), 0, wxLEFT, 8);
-  buttons->Add(m_delete = new wxButton(this, IDC_DELETE, wxString::FromUTF8("刪除")), 0, wxLEFT, 8);
+  buttons->Add(new wxButton(this, IDC_ADD, LoadResString(IDS_LABEL_NEW)));
+  buttons->Add(m_update = new wxButton(this, IDC_UPDATE, LoadResString(IDS_LABEL_UPDATE)), 0, wxLEFT, 8);
+  buttons->Add(m_delete = new wxButton(this, IDC_DELETE, LoadResString(IDS_LABEL_DELETE)), 0, wxLEFT, 8);
   buttons->AddStretchSpacer();
-  buttons->Add(new wxButton(this, IDC_EXIT, wxString::FromUTF8("離開")));
+  buttons->Add(new wxButton(this, IDC_EXIT, LoadResString(IDS_LABEL_EXIT)));
 
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(grid, 1, wxALL, 8);

@@ -1,5 +1,8 @@
 #include "link/floorplan/ui/dlg_pop_tbl.h"
 
+#include "link/floorplan/ui/pop_tbl_labels.h"
+#include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
 
@@ -76,7 +79,7 @@ uint32_t CDlgPopTbl::KeptBits(int type) {
 }
 
 CDlgPopTbl::CDlgPopTbl(wxWindow* parent, CPopGraRec& table)
-    : wxDialog(parent, IDD, wxString::FromUTF8("跳圖表格")), m_table(table) {
+    : wxDialog(parent, IDD, LoadResString(IDS_POPTBL_CAPTION)), m_table(table) {
   m_list = new wxListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(620, 220),
                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   m_list->AppendColumn("Event Type", wxLIST_FORMAT_LEFT, 150);
@@ -94,7 +97,7 @@ CDlgPopTbl::CDlgPopTbl(wxWindow* parent, CPopGraRec& table)
   m_type->SetSelection(0);
   m_plan = new wxTextCtrl(this, IDC_PLAN, "Default.pic", wxDefaultPosition, wxSize(220, -1));
   m_plan->SetMaxLength(kPlanChars);
-  auto* choosePlan = new wxButton(this, IDC_CHOOSE_PLAN, wxString::FromUTF8("換底圖"));
+  auto* choosePlan = new wxButton(this, IDC_CHOOSE_PLAN, LoadResString(IDS_POPTBL_CHOOSE_PLAN));
 
   auto* fields = new wxFlexGridSizer(2, wxSize(8, 4));
   const auto row = [&](const wxString& label, wxSizer* field) {
@@ -122,10 +125,10 @@ CDlgPopTbl::CDlgPopTbl(wxWindow* parent, CPopGraRec& table)
   }
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* add = new wxButton(this, IDC_ADD, wxString::FromUTF8("新增事件"));
-  m_update = new wxButton(this, IDC_UPDATE, wxString::FromUTF8("更新"));
-  m_delete = new wxButton(this, IDC_DELETE, wxString::FromUTF8("刪除"));
-  auto* exit = new wxButton(this, IDC_EXIT, wxString::FromUTF8("離開"));
+  auto* add = new wxButton(this, IDC_ADD, LoadResString(IDS_POPTBL_ADD));
+  m_update = new wxButton(this, IDC_UPDATE, LoadResString(IDS_LABEL_UPDATE));
+  m_delete = new wxButton(this, IDC_DELETE, LoadResString(IDS_LABEL_DELETE));
+  auto* exit = new wxButton(this, IDC_EXIT, LoadResString(IDS_LABEL_EXIT));
   for (wxButton* b : {add, m_update, m_delete}) buttons->Add(b, 0, wxRIGHT, 8);
   buttons->Add(exit);
 

@@ -1,8 +1,7 @@
 #pragma once
-// The menu bar of a plan window (menu 129): the main window's menus with the plan's
-// close, save and save-as commands after the open command, print and print preview
-// before the print set-up, and an edit menu with the
-// plan's properties, clear-all and the pop-up picture table.
+// The menu bar of a plan window (menu 129): a document window's menus with the plan's
+// save and save-as commands, and the plan's properties, clear-all and the pop-up
+// picture table at the end of the edit menu.
 class wxMenuBar;
 
 namespace vigil {

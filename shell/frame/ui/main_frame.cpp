@@ -22,6 +22,7 @@
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
 #include "shell/frame/ui/tray_icon.h"
+#include "shell/frame/ui/window_menu_commands.h"
 
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
@@ -114,6 +115,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
   }, ID_WEB_SITE);
   // Help: the client's manual, also on F1 and Shift+F1.
   BindHelpCommands(*this);
+  BindWindowMenuCommands(*this);
   // The project: the data locations, saved to or loaded from a ".set" file.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {
     CProject dialog(nullptr, AppProfile());

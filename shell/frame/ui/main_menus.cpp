@@ -21,18 +21,18 @@ struct MenuEntry {
   int textSlot;  // IDS_MENU_ITEM_BASE + slot
 };
 
-wxString ItemText(int slot) { return LoadResString(IDS_MENU_ITEM_BASE + slot); }
-
 wxMenu* BuildMenu(std::initializer_list<MenuEntry> entries) {
   auto* menu = new wxMenu;
   for (const MenuEntry& e : entries) {
     if (e.command == kSeparator) menu->AppendSeparator();
-    else menu->Append(e.command, ItemText(e.textSlot));
+    else menu->Append(e.command, MenuItemText(e.textSlot));
   }
   return menu;
 }
 
 }  // namespace
+
+wxString MenuItemText(int slot) { return LoadResString(IDS_MENU_ITEM_BASE + slot); }
 
 wxMenuBar* BuildMainMenuBar() {
   auto* bar = new wxMenuBar;
@@ -52,9 +52,9 @@ wxMenuBar* BuildMainMenuBar() {
                          {ID_APP_EXIT_CMD, 12}}),
               LoadResString(IDS_MENU_FILE));
   auto* view = new wxMenu;
-  view->AppendCheckItem(ID_VIEW_TOOLBAR_CMD, ItemText(13));
-  view->AppendCheckItem(ID_VIEW_STATUS_BAR_CMD, ItemText(14));
-  view->Append(ID_VIEW_GUESTS, ItemText(15));
+  view->AppendCheckItem(ID_VIEW_TOOLBAR_CMD, MenuItemText(13));
+  view->AppendCheckItem(ID_VIEW_STATUS_BAR_CMD, MenuItemText(14));
+  view->Append(ID_VIEW_GUESTS, MenuItemText(15));
   bar->Append(view, LoadResString(IDS_MENU_VIEW));
   bar->Append(BuildMenu({{ID_SET_PROJECT, 16},
                          {ID_SET_BACKUP, 17},
@@ -82,6 +82,32 @@ wxMenuBar* BuildMainMenuBar() {
               LoadResString(IDS_MENU_SETTINGS));
   bar->Append(BuildMenu({{ID_APP_ABOUT_CMD, 36}, {ID_HELP_LOGIN_AGAIN, 37}, {ID_HELP_CHANGE_PASSWORD, 38}, {ID_WEB_SITE, 39}}),
               LoadResString(IDS_MENU_HELP));
+  return bar;
+}
+
+wxMenuBar* BuildDocumentMenuBar(bool saves) {
+  wxMenuBar* bar = BuildMainMenuBar();
+  wxMenu* file = bar->GetMenu(0);
+  size_t at = 0;
+  if (file->FindChildItem(ID_FILE_OPEN_PLAN, &at)) {
+    file->Insert(++at, wxID_CLOSE, MenuItemText(40));
+    if (saves) {
+      file->Insert(++at, wxID_SAVE, MenuItemText(41));
+      file->Insert(++at, wxID_SAVEAS, MenuItemText(42));
+    }
+  }
+  if (file->FindChildItem(ID_FILE_PRINT_SETUP_CMD, &at)) {
+    file->Insert(at, ID_PRINT, MenuItemText(43));
+    file->Insert(at + 1, ID_FILE_PRINT_PREVIEW, MenuItemText(44));
+  }
+  bar->SetLabel(ID_SET_WORK_TIME, MenuItemText(45));
+  bar->Insert(1, BuildMenu({{ID_EDIT_UNDO, 47}, {kSeparator, 0}, {ID_EDIT_CUT, 48}, {ID_EDIT_COPY, 49},
+                            {ID_EDIT_PASTE, 50}}),
+              MenuItemText(46));
+  bar->Insert(bar->GetMenuCount() - 1,
+              BuildMenu({{ID_WINDOW_NEW, 55}, {ID_WINDOW_CASCADE, 56}, {ID_WINDOW_TILE_HORZ, 57},
+                         {ID_WINDOW_ARRANGE, 58}}),
+              MenuItemText(54));
   return bar;
 }
 
@@ -129,7 +155,7 @@ void FillMainToolBar(wxToolBar* toolBar) {
       toolBar->AddSeparator();
       continue;
     }
-    const wxString tip = t.textSlot ? ItemText(t.textSlot).BeforeFirst('\t') : wxString();
+    const wxString tip = t.textSlot ? MenuItemText(t.textSlot).BeforeFirst('\t') : wxString();
     toolBar->AddTool(t.command, wxString(), wxArtProvider::GetBitmapBundle(t.art, wxART_TOOLBAR, size), tip);
   }
   toolBar->Realize();
@@ -137,7 +163,7 @@ void FillMainToolBar(wxToolBar* toolBar) {
 
 wxMenu* BuildTrayMenu() {
   auto* menu = new wxMenu;
-  menu->Append(ID_APP_ABOUT_CMD, ItemText(36));
+  menu->Append(ID_APP_ABOUT_CMD, MenuItemText(36));
   menu->Append(ID_RUN_PROGRAM, LoadResString(IDS_TRAY_RUN));
   menu->Append(ID_APP_EXIT_CMD, LoadResString(IDS_TRAY_EXIT));
   return menu;

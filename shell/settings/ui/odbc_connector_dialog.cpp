@@ -1,5 +1,7 @@
 #include "shell/settings/ui/odbc_connector_dialog.h"
 
+#include "shell/settings/ui/odbc_connector_labels.h"
+#include "resources/string_table.h"
 #include "datastore/record_db_login.h"
 
 #include <wx/button.h>
@@ -10,14 +12,14 @@
 namespace vigil {
 
 CDlgOdbcConnector::CDlgOdbcConnector(wxWindow* parent, CDbLoginStore& logins)
-    : wxDialog(parent, 1755, "ODBC Connector"), m_logins(logins) {
+    : wxDialog(parent, 1755, LoadResString(IDS_ODBC_CAPTION)), m_logins(logins) {
   m_user = new wxTextCtrl(this, IDC_USER, logins.GetUser(logins.m_nSlot));
   m_password = new wxTextCtrl(this, IDC_PASSWORD, logins.GetPassword(logins.m_nSlot),
                               wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
   auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
-  grid->Add(new wxStaticText(this, wxID_ANY, "User Name"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_ODBC_USER)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_user, 1, wxEXPAND);
-  grid->Add(new wxStaticText(this, wxID_ANY, "Password"), 0, wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_ODBC_PASSWORD)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_password, 1, wxEXPAND);
   grid->AddGrowableCol(1);
   auto* top = new wxBoxSizer(wxVERTICAL);

@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
@@ -159,7 +160,7 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
                                  wxDefaultPosition, wxSize(70, -1)));
   rates->Add(dependants, 0, wxTOP, 6);
   auto* insuranceTable = new wxButton(rates->GetStaticBox(), IDC_INSURANCE_TABLE,
-                                      wxString::FromUTF8("投保薪資表"));
+                                      LoadResString(IDS_LABEL_INSURANCE_TABLE));
   insuranceTable->Enable(bool(openInsuranceTable));
   rates->Add(insuranceTable, 0, wxTOP | wxBOTTOM, 6);
 

@@ -145,6 +145,25 @@ TEST(LivePunchExport, InjectedPunchesAreExportedAtOnceAndMatchTheManualConversio
   EXPECT_EQ(manual.written, 4u);
   EXPECT_EQ(FileLines(exportFile), liveLines);
 
+  // A second window of the day (the window menu's new window) lists the same events,
+  // and the next punch is exported once: the live actions are the first window's.
+  auto* second = wxDynamicCast(eventLog->CreateView(doc), CMsgView);
+  ASSERT_NE(second, nullptr);
+  second->OnInitialUpdate();
+  ASSERT_TRUE(WaitUntil([second] { return second->m_bFilled == 1; }));
+  ASSERT_EQ(sim.Event(event(11, 6, 12)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] {
+    return exported.size() >= injected.size() + 2 && second->Rows().Count() == view->Rows().Count();
+  }));
+  for (int tick = 0; tick < 10; ++tick) {
+    view->LiveTailTimerProc();
+    second->LiveTailTimerProc();
+  }
+  EXPECT_EQ(exported.size(), injected.size() + 2);
+  EXPECT_EQ(second->Rows().Count(), view->Rows().Count());
+  const std::string secondWindowLine = date + ",08:15:06,1,2,0000012294,E012";
+  EXPECT_EQ(FileLines(exportFile).back(), secondWindowLine);
+
   manager->CloseDocuments(true);
   wxWeakRef<wxWindow> frame(parent);
   parent->Destroy();

@@ -1,5 +1,6 @@
 #include "access/user/doorset/ui/user_door_group_set_dialog.h"
 
+#include "access/user/doorset/ui/user_door_group_set_labels.h"
 #include "access/user/editor/ui/place_within.h"
 #include "resources/string_table.h"
 
@@ -11,13 +12,11 @@
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 
-
 namespace vigil {
 
 wxDEFINE_EVENT(EVT_USERDOORGROUP_CLOSED, wxCommandEvent);
 
 namespace {
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 }  // namespace
 
 CDlgUserDoorGroupSet::CDlgUserDoorGroupSet(wxWindow* owner, CClientRecordStore& store, ZOdbcConnection& conn,
@@ -28,11 +27,11 @@ CDlgUserDoorGroupSet::CDlgUserDoorGroupSet(wxWindow* owner, CClientRecordStore& 
       m_doorSet(store, conn, areaNames, user) {
   m_user = new wxStaticText(this, IDC_USER, "00000");
   m_doors = new wxCheckListBox(this, IDC_DOORS, wxDefaultPosition, wxSize(360, 320));
-  m_modifyZone = new wxButton(this, IDC_MODIFY_ZONE, U("修改時段[&M]"));
-  auto* clearAll = new wxButton(this, IDC_CLEAR_ALL, U("取消全部[&E]"));
-  auto* copy = new wxButton(this, IDC_COPY, U("複製[&C]"));
-  auto* paste = new wxButton(this, IDC_PASTE, U("貼上[&P]"));
-  auto* exitButton = new wxButton(this, IDC_EXIT, U("離開 [&X]"));
+  m_modifyZone = new wxButton(this, IDC_MODIFY_ZONE, LoadResString(IDS_DOORSET_MODIFY_ZONE));
+  auto* clearAll = new wxButton(this, IDC_CLEAR_ALL, LoadResString(IDS_DOORSET_CLEAR_ALL));
+  auto* copy = new wxButton(this, IDC_COPY, LoadResString(IDS_DOORSET_COPY));
+  auto* paste = new wxButton(this, IDC_PASTE, LoadResString(IDS_DOORSET_PASTE));
+  auto* exitButton = new wxButton(this, IDC_EXIT, LoadResString(IDS_DOORSET_EXIT));
 
   auto* buttons = new wxBoxSizer(wxVERTICAL);
   buttons->Add(m_user, 0, wxBOTTOM, 8);
@@ -129,7 +128,7 @@ void CDlgUserDoorGroupSet::PlaceBesideOwner() {
 }
 
 CDlgUserDoorGroupSetToolbar::CDlgUserDoorGroupSetToolbar(wxWindow* parent, int zone)
-    : wxDialog(parent, IDD, U("通行時段")) {
+    : wxDialog(parent, IDD, LoadResString(IDS_DOORSET_TIME_ZONE)) {
   m_zoneList = new wxChoice(this, IDC_ZONE);
   m_zoneList->Append("Free");
   for (int z = 1; z < kFirstInvalidZone; ++z) m_zoneList->Append(wxString::Format("%02d", z));
@@ -137,7 +136,7 @@ CDlgUserDoorGroupSetToolbar::CDlgUserDoorGroupSetToolbar(wxWindow* parent, int z
   m_zoneList->SetSelection(m_zone);
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(new wxStaticText(this, wxID_ANY, U("通行時段")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+  row->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOORSET_TIME_ZONE)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   row->Add(m_zoneList, 1);
   top->Add(row, 0, wxEXPAND | wxALL, 10);
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);

@@ -1,5 +1,6 @@
 #include "access/user/editor/ui/card_edit.h"
 
+#include "access/user/editor/ui/card_edit_labels.h"
 #include "access/cardtext/card_text_layout.h"
 #include "access/lift/ui/user_floor_area_dialog.h"
 #include "access/lift/ui/user_floor_dialog.h"
@@ -20,6 +21,7 @@
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "widgets/art_button.h"
 #include "widgets/shell_open.h"
 
@@ -44,8 +46,6 @@ wxDEFINE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
 
 namespace {
 
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
 wxDateTime DateOf(const FormDate& date) {
   return wxDateTime(wxDateTime::wxDateTime_t(date.day), wxDateTime::Month(date.month - 1), date.year);
 }
@@ -54,17 +54,13 @@ FormDate FormDateOf(const wxDateTime& date) {
   return {date.GetYear(), int(date.GetMonth()) + 1, date.GetDay()};
 }
 
-// The tool menu's two range commands, also the titles of their field-group dialogs.
-constexpr char kFindRelatedUsersText[] = "搜尋相關卡片";
-constexpr char kFillUserRangeText[] = "連續設定卡片";
-
 // The field-group dialog of the command `title`, preset with the editor's range; on OK
 // the range follows the dialog and `groups` holds the ticked groups. False when cancelled.
-bool ChooseFieldGroups(wxWindow* parent, const char* title, UserEditor& editor, UserFieldGroups& groups) {
+bool ChooseFieldGroups(wxWindow* parent, uint32_t title, UserEditor& editor, UserFieldGroups& groups) {
   FieldGroupValues values;
   values.start = editor.RangeStart();
   values.end = editor.RangeEnd();
-  CCardPara dialog(parent, values, U(title));
+  CCardPara dialog(parent, values, LoadResString(title));
   if (dialog.ShowModal() != wxID_OK) return false;
   editor.RangeStart() = values.start;
   editor.RangeEnd() = values.end;
@@ -166,12 +162,12 @@ void CCardEdit::BuildForm() {
   m_code->SetMaxLength(59);
   m_accessMode = new wxChoice(this, IDC_ACCESS_MODE);
   for (int mode = 0; mode < 4; ++mode) m_accessMode->Append(LoadResString(uint32_t(10276 + mode)));
-  m_patrol = new wxCheckBox(this, IDC_PATROL, U("巡邏卡"));
-  m_fingerOnly = new wxCheckBox(this, IDC_FINGER_ONLY, U("僅指紋/臉"));
-  m_cardOnly = new wxCheckBox(this, IDC_CARD_ONLY, U("只需卡片"));
-  m_validity = new wxCheckBox(this, IDC_VALIDITY, U("指定期限"));
-  m_ownPin = new wxCheckBox(this, IDC_OWN_PIN, U("可改密碼"));
-  m_oneInOneOut = new wxCheckBox(this, IDC_ONE_IN_ONE_OUT, U("一進一出"));
+  m_patrol = new wxCheckBox(this, IDC_PATROL, LoadResString(IDS_CARDEDIT_PATROL));
+  m_fingerOnly = new wxCheckBox(this, IDC_FINGER_ONLY, LoadResString(IDS_CARDEDIT_FINGER_ONLY));
+  m_cardOnly = new wxCheckBox(this, IDC_CARD_ONLY, LoadResString(IDS_CARDEDIT_CARD_ONLY));
+  m_validity = new wxCheckBox(this, IDC_VALIDITY, LoadResString(IDS_CARDEDIT_VALIDITY));
+  m_ownPin = new wxCheckBox(this, IDC_OWN_PIN, LoadResString(IDS_CARDEDIT_OWN_PIN));
+  m_oneInOneOut = new wxCheckBox(this, IDC_ONE_IN_ONE_OUT, LoadResString(IDS_CARDEDIT_ONE_IN_ONE_OUT));
 
   m_timeZone = new wxChoice(this, IDC_TIME_ZONE);
   m_timeZone->Append("ALL");
@@ -226,46 +222,46 @@ void CCardEdit::BuildForm() {
   auto* form = new wxFlexGridSizer(4, wxSize(8, 4));
   form->AddGrowableCol(1);
   form->AddGrowableCol(3);
-  auto add = [&](const char* label, wxWindow* control) {
-    form->Add(new wxStaticText(this, wxID_ANY, U(label)), 0, wxALIGN_CENTER_VERTICAL);
+  auto add = [&](uint32_t label, wxWindow* control) {
+    form->Add(new wxStaticText(this, wxID_ANY, LoadResString(label)), 0, wxALIGN_CENTER_VERTICAL);
     form->Add(control, 1, wxEXPAND);
   };
   auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
   addressRow->Add(m_address, 1, wxEXPAND);
   addressRow->Add(m_spin, 0, wxEXPAND);
-  form->Add(new wxStaticText(this, wxID_ANY, U("位址")), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_ADDRESS)), 0, wxALIGN_CENTER_VERTICAL);
   form->Add(addressRow, 1, wxEXPAND);
   auto* cardRow = new wxBoxSizer(wxHORIZONTAL);
   cardRow->Add(m_site, 0, wxRIGHT, 4);
   cardRow->Add(m_code, 1, wxEXPAND);
-  form->Add(new wxStaticText(this, wxID_ANY, U("卡號")), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_CARD)), 0, wxALIGN_CENTER_VERTICAL);
   form->Add(cardRow, 1, wxEXPAND);
-  add("通行模式", m_accessMode);
-  add("密碼", m_pin);
-  add("姓名", m_name);
-  add("別名", m_alias);
-  add("工號", m_employId);
-  add("身份證", m_citizenId);
-  add("部門", m_department);
-  add("部門二", m_department2);
-  add("班別", m_duty);
-  add("性別", m_gender);
-  add("通行時段", m_timeZone);
-  add("門組", m_doorGroup);
-  add("等級", m_level);
-  add("車號", m_carPlate);
-  add("起始日期", m_beginDate);
-  add("截止日期", m_endDate);
-  add("生日", m_birthday);
-  add("電話", m_tel1);
-  add("電話", m_tel2);
-  add("E-mail:", m_email);
-  add("地址", m_postAddress);
-  add("Line Token", m_token);
+  add(IDS_CARDEDIT_ACCESS_MODE, m_accessMode);
+  add(IDS_CARDEDIT_PIN, m_pin);
+  add(IDS_CARDEDIT_NAME, m_name);
+  add(IDS_CARDEDIT_ALIAS, m_alias);
+  add(IDS_CARDEDIT_EMPLOY_ID, m_employId);
+  add(IDS_CARDEDIT_CITIZEN_ID, m_citizenId);
+  add(IDS_CARDEDIT_DEPARTMENT, m_department);
+  add(IDS_CARDEDIT_DEPARTMENT2, m_department2);
+  add(IDS_CARDEDIT_DUTY, m_duty);
+  add(IDS_CARDEDIT_GENDER, m_gender);
+  add(IDS_CARDEDIT_TIME_ZONE, m_timeZone);
+  add(IDS_CARDEDIT_DOOR_GROUP, m_doorGroup);
+  add(IDS_LABEL_LEVEL, m_level);
+  add(IDS_CARDEDIT_CAR_PLATE, m_carPlate);
+  add(IDS_CARDEDIT_BEGIN_DATE, m_beginDate);
+  add(IDS_CARDEDIT_END_DATE, m_endDate);
+  add(IDS_CARDEDIT_BIRTHDAY, m_birthday);
+  add(IDS_CARDEDIT_TEL, m_tel1);
+  add(IDS_CARDEDIT_TEL, m_tel2);
+  add(IDS_CARDEDIT_EMAIL, m_email);
+  add(IDS_CARDEDIT_POST_ADDRESS, m_postAddress);
+  add(IDS_CARDEDIT_TOKEN, m_token);
   auto* stickerRow = new wxBoxSizer(wxHORIZONTAL);
   stickerRow->Add(m_package, 1, wxRIGHT, 4);
   stickerRow->Add(m_sticker, 1);
-  form->Add(new wxStaticText(this, wxID_ANY, "Package / Sticker"), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_STICKER)), 0, wxALIGN_CENTER_VERTICAL);
   form->Add(stickerRow, 1, wxEXPAND);
 
   UserPhotoContext photo;
@@ -274,7 +270,7 @@ void CCardEdit::BuildForm() {
   photo.abaNumber = [this] { return m_context.editor.abaNumber; };
   photo.chooseFile = m_context.chooseFile;
   m_photo = new CUserPhotoFrame(this, photo);
-  m_qrCode = new wxButton(this, IDC_QR_CODE, "QR Code");
+  m_qrCode = new wxButton(this, IDC_QR_CODE, LoadResString(IDS_CARDEDIT_QR_CODE));
 
   auto* options = new wxBoxSizer(wxVERTICAL);
   options->Add(m_photo, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
@@ -282,9 +278,9 @@ void CCardEdit::BuildForm() {
   for (wxCheckBox* box : {m_patrol, m_fingerOnly, m_cardOnly, m_validity, m_ownPin, m_oneInOneOut})
     options->Add(box, 0, wxBOTTOM, 3);
   options->AddSpacer(8);
-  m_lock = new wxCheckBox(this, IDC_LOCK, U("鎖定"));
+  m_lock = new wxCheckBox(this, IDC_LOCK, LoadResString(IDS_CARDEDIT_LOCK));
   m_lock->SetValue(true);
-  m_autoLoadCard = new wxCheckBox(this, IDC_AUTO_LOAD_CARD, U("自動載入卡ID"));
+  m_autoLoadCard = new wxCheckBox(this, IDC_AUTO_LOAD_CARD, LoadResString(IDS_CARDEDIT_AUTO_LOAD_CARD));
   options->Add(m_lock, 0, wxBOTTOM, 3);
   options->Add(m_autoLoadCard, 0, wxBOTTOM, 8);
   m_activeUsers = new wxStaticText(this, IDC_ACTIVE_USERS, "00000");
@@ -295,22 +291,22 @@ void CCardEdit::BuildForm() {
   m_searchText->SetMaxLength(79);
   options->Add(m_searchText, 0, wxEXPAND | wxBOTTOM, 4);
   auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
-  searchRow->Add(new wxButton(this, IDC_SEARCH, U("搜尋"), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT), 1,
+  searchRow->Add(new wxButton(this, IDC_SEARCH, LoadResString(IDS_CARDEDIT_SEARCH), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT), 1,
                  wxRIGHT, 4);
-  auto* clear = new wxButton(this, IDC_CLEAR, U("清空"), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT);
-  clear->SetToolTip(U("清空資料欄位"));
+  auto* clear = new wxButton(this, IDC_CLEAR, LoadResString(IDS_CARDEDIT_CLEAR), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT);
+  clear->SetToolTip(LoadResString(IDS_CARDEDIT_CLEAR_TIP));
   clear->Enable(m_context.editor.canEdit);
   searchRow->Add(clear, 1);
   options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
-  m_tools = widgets::NewArtButton(this, IDC_TOOLS, U("工具箱"), wxART_HELP_SETTINGS);
+  m_tools = widgets::NewArtButton(this, IDC_TOOLS, LoadResString(IDS_CARDEDIT_TOOLS), wxART_HELP_SETTINGS);
   m_tools->Enable(m_context.editor.canEdit);
   options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
-  options->Add(widgets::NewArtButton(this, IDC_SAVE, U("存檔"), wxART_FILE_SAVE), 0, wxEXPAND | wxBOTTOM, 4);
-  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, U("下載"), wxART_GO_DOWN);
-  download->SetToolTip(U("立即下載本張卡片"));
+  options->Add(widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE), 0, wxEXPAND | wxBOTTOM, 4);
+  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, LoadResString(IDS_CARDEDIT_DOWNLOAD), wxART_GO_DOWN);
+  download->SetToolTip(LoadResString(IDS_CARDEDIT_DOWNLOAD_TIP));
   download->Enable(m_context.editor.canEdit);
   options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
-  options->Add(widgets::NewArtButton(this, wxID_CANCEL, U("離開"), wxART_QUIT), 0, wxEXPAND);
+  options->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT), 0, wxEXPAND);
 
   auto* upper = new wxBoxSizer(wxHORIZONTAL);
   upper->Add(form, 1, wxEXPAND | wxALL, 8);
@@ -318,9 +314,10 @@ void CCardEdit::BuildForm() {
 
   m_userList = new wxListCtrl(this, IDC_USER_LIST, wxDefaultPosition, wxSize(-1, 230),
                               wxLC_REPORT | wxLC_SINGLE_SEL);
-  const std::pair<const char*, int> columns[] = {{"No.", 60}, {"姓名", 130}, {"通行模式", 90},
-                                                 {"部門", 110}, {"工號", 90}, {"卡號", 110}};
-  for (const auto& [title, width] : columns) m_userList->AppendColumn(U(title), wxLIST_FORMAT_LEFT, width);
+  const std::pair<uint32_t, int> columns[] = {{IDS_CARDEDIT_COLUMN_NUMBER, 60}, {IDS_CARDEDIT_NAME, 130},
+                                              {IDS_CARDEDIT_ACCESS_MODE, 90}, {IDS_CARDEDIT_DEPARTMENT, 110},
+                                              {IDS_CARDEDIT_EMPLOY_ID, 90},   {IDS_CARDEDIT_CARD, 110}};
+  for (const auto& [title, width] : columns) m_userList->AppendColumn(LoadResString(title), wxLIST_FORMAT_LEFT, width);
   m_progress = new wxGauge(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
   m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_progress);
 
@@ -677,16 +674,16 @@ void CCardEdit::SearchUsers() {
 void CCardEdit::OnToolMenu(wxCommandEvent&) {
   const bool linked = m_context.link && m_context.table;
   wxMenu menu;
-  menu.Append(ID_FIND_RELATED_USERS, U(kFindRelatedUsersText));
-  menu.Append(ID_READER_CARD_DATA, U("存取4xxH卡片"))->Enable(linked);
-  menu.Append(ID_FILL_USER_RANGE, U(kFillUserRangeText));
-  menu.Append(ID_EXPORT_USER_TEXT, U("匯出文字檔"));
-  menu.Append(ID_SAVE_USER_FILE_AS, U("另存新檔"));
-  menu.Append(ID_DOWNLOAD_NAMES_AND_DATES, U("別名及起始日下載"))->Enable(linked);
-  menu.Append(ID_IMPORT_USER_TEXT, U("自文字檔匯入"));
-  menu.Append(ID_LIFT_FLOORS, U("樓層設定"))->Enable(linked);
-  menu.Append(ID_ACCESS_DOOR_REPORT, U("檢視可進出門"))->Enable(bool(m_context.chooseAccessDoorReport));
-  menu.Append(ID_DUPLICATE_REPORT, U("卡片資料比對"));
+  menu.Append(ID_FIND_RELATED_USERS, LoadResString(IDS_CARDEDIT_FIND_RELATED));
+  menu.Append(ID_READER_CARD_DATA, LoadResString(IDS_CARDEDIT_READER_CARD_DATA))->Enable(linked);
+  menu.Append(ID_FILL_USER_RANGE, LoadResString(IDS_CARDEDIT_FILL_RANGE));
+  menu.Append(ID_EXPORT_USER_TEXT, LoadResString(IDS_CARDEDIT_EXPORT_TEXT));
+  menu.Append(ID_SAVE_USER_FILE_AS, LoadResString(IDS_CARDEDIT_SAVE_FILE_AS));
+  menu.Append(ID_DOWNLOAD_NAMES_AND_DATES, LoadResString(IDS_CARDEDIT_DOWNLOAD_NAMES))->Enable(linked);
+  menu.Append(ID_IMPORT_USER_TEXT, LoadResString(IDS_CARDEDIT_IMPORT_TEXT));
+  menu.Append(ID_LIFT_FLOORS, LoadResString(IDS_CARDEDIT_LIFT_FLOORS))->Enable(linked);
+  menu.Append(ID_ACCESS_DOOR_REPORT, LoadResString(IDS_CARDEDIT_ACCESS_DOORS))->Enable(bool(m_context.chooseAccessDoorReport));
+  menu.Append(ID_DUPLICATE_REPORT, LoadResString(IDS_CARDEDIT_DUPLICATES));
   const wxRect button = m_tools->GetRect();
   const int command = GetPopupMenuSelectionFromUser(menu, button.GetBottomLeft());
   if (command != wxID_NONE) RunToolCommand(command);
@@ -727,7 +724,7 @@ wxString CCardEdit::ChooseFile(const FileChoice& choice) {
 
 void CCardEdit::FindRelatedUsers() {
   UserFieldGroups groups;
-  if (!ChooseFieldGroups(this, kFindRelatedUsersText, m_editor, groups)) return;
+  if (!ChooseFieldGroups(this, IDS_CARDEDIT_FIND_RELATED, m_editor, groups)) return;
   std::vector<int> found;
   {
     wxBusyCursor wait;
@@ -742,7 +739,7 @@ void CCardEdit::FindRelatedUsers() {
 
 void CCardEdit::FillUserRange() {
   UserFieldGroups groups;
-  if (!ChooseFieldGroups(this, kFillUserRangeText, m_editor, groups) || !StoreCurrentUser()) return;
+  if (!ChooseFieldGroups(this, IDS_CARDEDIT_FILL_RANGE, m_editor, groups) || !StoreCurrentUser()) return;
   {
     wxBusyCursor wait;
     m_progress->Pulse();

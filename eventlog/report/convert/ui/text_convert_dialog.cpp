@@ -1,5 +1,8 @@
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
 
+#include "eventlog/report/convert/ui/text_convert_labels.h"
+#include "resources/string_table.h"
+#include "resources/window_labels.h"
 #include "platform/profile.h"
 #include "widgets/bitmap_button.h"
 
@@ -18,8 +21,6 @@ constexpr int IDC_START = 1534;
 constexpr int IDC_END = 1533;
 constexpr int kStartIcon = 1032;
 constexpr int kLeaveIcon = 1050;
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 
 // The date, or an invalid one when the parts make no date.
 wxDateTime DateOf(int year, int month, int day) {
@@ -54,15 +55,15 @@ CTextConvert::CTextConvert(wxWindow* parent, const Profile& profile)
   m_progress->SetValue(0);
 
   auto* dates = new wxFlexGridSizer(2, 8, 8);
-  dates->Add(new wxStaticText(this, wxID_ANY, U("啟始日期")), 0, wxALIGN_CENTER_VERTICAL);
+  dates->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_TEXTCONVERT_START_DATE)), 0, wxALIGN_CENTER_VERTICAL);
   dates->Add(m_start, 1, wxEXPAND);
-  dates->Add(new wxStaticText(this, wxID_ANY, U("終止日期")), 0, wxALIGN_CENTER_VERTICAL);
+  dates->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_TEXTCONVERT_END_DATE)), 0, wxALIGN_CENTER_VERTICAL);
   dates->Add(m_end, 1, wxEXPAND);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  const std::pair<int, const char*> captions[] = {{wxID_OK, "開始"}, {wxID_CANCEL, "離開"}};
+  const std::pair<int, uint32_t> captions[] = {{wxID_OK, IDS_LABEL_START}, {wxID_CANCEL, IDS_LABEL_EXIT}};
   for (const auto& [id, caption] : captions) {
-    auto* button = new widgets::COXBitmapButton(this, id, U(caption));
+    auto* button = new widgets::COXBitmapButton(this, id, LoadResString(caption));
     button->SetIconImage(id == wxID_OK ? kStartIcon : kLeaveIcon);
     button->SizeToContent();
     buttons->Add(button, 1, wxEXPAND | wxRIGHT, 8);

@@ -1,5 +1,7 @@
 #include "eventlog/report/dialogs/ui/abnormal_dialog.h"
 
+#include "eventlog/report/dialogs/ui/abnormal_labels.h"
+#include "resources/string_table.h"
 #include "eventlog/report/dialogs/ui/ok_cancel_buttons.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -28,8 +30,6 @@ constexpr std::array<int, 4> kPromptIds = {2080, 2081, 2085, 2087};
 // the frame line.
 constexpr int kBoxPadding = 6;
 
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
 // A picker of a stored time; a value beyond the day shows as the time it comes to
 // within the day.
 widgets::MinutePicker* NewMinutePicker(wxWindow* parent, int id, int minutes) {
@@ -41,18 +41,18 @@ widgets::MinutePicker* NewMinutePicker(wxWindow* parent, int id, int minutes) {
 
 struct KindBox {
   int id;
-  const char* caption;
+  uint32_t caption;  // string id
   int AbnormalRules::*value;
 };
 
 const KindBox kKindBoxes[] = {
-    {2070, "無效卡", &AbnormalRules::EventChkInvalidCard},
-    {2079, "超出指定期限", &AbnormalRules::EventChkExpiry},
-    {2074, "開門逾時", &AbnormalRules::EventChkOpenTooLong},
-    {2075, "強制開門", &AbnormalRules::EventChkForceOpen},
-    {2076, "指紋判讀失敗", &AbnormalRules::EventChkFpError},
-    {2077, "連線中斷", &AbnormalRules::EventChkOffLine},
-    {2073, "兩次刷卡的最長間隔時間 (min)", &AbnormalRules::EventChkInterval},
+    {2070, IDS_ABNORMAL_INVALID_CARD, &AbnormalRules::EventChkInvalidCard},
+    {2079, IDS_ABNORMAL_EXPIRY, &AbnormalRules::EventChkExpiry},
+    {2074, IDS_ABNORMAL_OPEN_TOO_LONG, &AbnormalRules::EventChkOpenTooLong},
+    {2075, IDS_ABNORMAL_FORCE_OPEN, &AbnormalRules::EventChkForceOpen},
+    {2076, IDS_ABNORMAL_FP_ERROR, &AbnormalRules::EventChkFpError},
+    {2077, IDS_ABNORMAL_OFF_LINE, &AbnormalRules::EventChkOffLine},
+    {2073, IDS_ABNORMAL_INTERVAL, &AbnormalRules::EventChkInterval},
 };
 
 wxCheckBox* CheckBox(wxWindow* parent, int id, const wxString& caption, int value) {
@@ -64,13 +64,13 @@ wxCheckBox* CheckBox(wxWindow* parent, int id, const wxString& caption, int valu
 }  // namespace
 
 CDlgAbnormal::CDlgAbnormal(wxWindow* parent, Profile& profile)
-    : wxDialog(parent, IDD, U("異常訊息定義")), m_profile(profile) {
+    : wxDialog(parent, IDD, LoadResString(IDS_ABNORMAL_CAPTION)), m_profile(profile) {
   const AbnormalRules rules = LoadAbnormalRules(profile);
 
   auto* kinds = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
   for (size_t i = 0; i < m_kinds.size(); ++i) {
     const KindBox& k = kKindBoxes[i];
-    m_kinds[i] = CheckBox(kinds->GetStaticBox(), k.id, U(k.caption), rules.*k.value);
+    m_kinds[i] = CheckBox(kinds->GetStaticBox(), k.id, LoadResString(k.caption), rules.*k.value);
     kinds->Add(m_kinds[i], 0, wxLEFT | wxRIGHT | wxTOP, kBoxPadding);
   }
   m_interval = new wxTextCtrl(kinds->GetStaticBox(), IDC_INTERVAL, wxString::Format("%d", rules.EventInterval));
@@ -80,7 +80,7 @@ CDlgAbnormal::CDlgAbnormal(wxWindow* parent, Profile& profile)
   interval->Add(m_intervalPrompt, 1);
   kinds->Add(interval, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kBoxPadding);
   auto* period = new wxBoxSizer(wxHORIZONTAL);
-  period->Add(new wxStaticText(kinds->GetStaticBox(), wxID_ANY, U("進 出 監 測 時 區")), 0,
+  period->Add(new wxStaticText(kinds->GetStaticBox(), wxID_ANY, LoadResString(IDS_ABNORMAL_PERIOD)), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_interStart = NewMinutePicker(kinds->GetStaticBox(), IDC_INTER_START, rules.EventInterStr);
   m_interEnd = NewMinutePicker(kinds->GetStaticBox(), IDC_INTER_END, rules.EventInterEnd);
@@ -90,9 +90,8 @@ CDlgAbnormal::CDlgAbnormal(wxWindow* parent, Profile& profile)
   kinds->Add(period, 0, wxALL, kBoxPadding);
 
   auto* zones = new wxFlexGridSizer(5, 4, 6);
-  const char* zoneNames[] = {"異常進出時段 A", "異常進出時段 B", "異常進出時段 C", "異常進出時段 D"};
   for (size_t i = 0; i < m_zoneChecks.size(); ++i) {
-    m_zoneChecks[i] = CheckBox(this, kZoneCheckIds[i], U(zoneNames[i]), rules.EventChkZone[i]);
+    m_zoneChecks[i] = CheckBox(this, kZoneCheckIds[i], LoadResString(IDS_ABNORMAL_ZONE_FIRST + uint32_t(i)), rules.EventChkZone[i]);
     m_zoneStart[i] = NewMinutePicker(this, kZoneStartIds[i], rules.EventZoneStr[i]);
     m_zoneEnd[i] = NewMinutePicker(this, kZoneEndIds[i], rules.EventZoneEnd[i]);
     m_prompts[i] = new wxTextCtrl(this, kPromptIds[i], rules.EventPrompt[i]);

@@ -1,5 +1,7 @@
 #include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
 
+#include "eventlog/report/dialogs/ui/report_dialog_labels.h"
+#include "resources/string_table.h"
 #include "eventlog/report/dialogs/ui/ok_cancel_buttons.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -31,14 +33,12 @@ std::array<int, kMonitoredDoors> ComboIds(int first, int secondRun, int thirdRun
   return ids;
 }
 
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
 }  // namespace
 
 CDlgDoorMonitor::CDlgDoorMonitor(wxWindow* parent, Profile& profile,
                                  const std::function<wxString(uint8_t area, uint8_t door)>& doorName,
                                  bool allAreas)
-    : wxDialog(parent, IDD, U("監督格式")), m_profile(profile), m_doors(NamedDoors(doorName, allAreas)) {
+    : wxDialog(parent, IDD, LoadResString(IDS_DOORMONITOR_CAPTION)), m_profile(profile), m_doors(NamedDoors(doorName, allAreas)) {
   const DoorMonitorSettings s = LoadDoorMonitorSettings(profile);
   m_title = new wxTextCtrl(this, IDC_TITLE, s.TitleString, wxDefaultPosition, wxSize(300, -1));
 
@@ -48,7 +48,7 @@ CDlgDoorMonitor::CDlgDoorMonitor(wxWindow* parent, Profile& profile,
   const auto leftIds = ComboIds(1709, 1711, 1725);
   const auto rightIds = ComboIds(1710, 1718, 1737);
   auto* left = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
-  auto* right = new wxStaticBoxSizer(wxVERTICAL, this, U("514E/538E 外部讀頭"));
+  auto* right = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_DOORMONITOR_READERS));
   m_leftTitle = new wxTextCtrl(left->GetStaticBox(), IDC_LEFT_TITLE, s.LeftDoorString);
   m_rightTitle = new wxTextCtrl(right->GetStaticBox(), IDC_RIGHT_TITLE, s.RightDoorString);
   left->Add(m_leftTitle, 0, wxEXPAND | wxALL, kBoxPadding);

@@ -1,5 +1,7 @@
 #include "eventlog/report/dialogs/ui/report_title_dialog.h"
 
+#include "eventlog/report/dialogs/ui/report_dialog_labels.h"
+#include "resources/string_table.h"
 #include "eventlog/report/dialogs/ui/ok_cancel_buttons.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -23,8 +25,6 @@ constexpr int IDC_DATE_FORM = 1692;
 constexpr int IDC_TIME_FORM = 1798;
 constexpr int IDC_CALENDAR = 1690;
 
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
 wxRadioBox* Choices(wxWindow* parent, int id, const wxArrayString& items, int columns, int selected) {
   auto* box = new wxRadioBox(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, items, columns,
                              wxRA_SPECIFY_COLS);
@@ -33,16 +33,16 @@ wxRadioBox* Choices(wxWindow* parent, int id, const wxArrayString& items, int co
   return box;
 }
 
-wxArrayString Items(std::initializer_list<const char*> texts) {
+wxArrayString Items(std::initializer_list<wxString> texts) {
   wxArrayString items;
-  for (const char* text : texts) items.Add(U(text));
+  for (const wxString& text : texts) items.Add(text);
   return items;
 }
 
 }  // namespace
 
 CDlgTitle::CDlgTitle(wxWindow* parent, Profile& profile)
-    : wxDialog(parent, IDD, U("報表抬頭")), m_profile(profile) {
+    : wxDialog(parent, IDD, LoadResString(IDS_REPORTTITLE_CAPTION)), m_profile(profile) {
   const ReportTitleSettings s = LoadReportTitleSettings(profile);
   m_checkLine1 = new wxCheckBox(this, IDC_CHECK_LINE1, wxString());
   m_checkLine1->SetValue(s.CheckLine1 != 0);
@@ -50,13 +50,13 @@ CDlgTitle::CDlgTitle(wxWindow* parent, Profile& profile)
   m_checkLine2 = new wxCheckBox(this, IDC_CHECK_LINE2, wxString());
   m_checkLine2->SetValue(s.CheckLine2 != 0);
   m_titleLine2 = new wxTextCtrl(this, IDC_TITLE_LINE2, s.TitleLine2, wxDefaultPosition, wxSize(360, -1));
-  m_checkTime = new wxCheckBox(this, IDC_CHECK_TIME, "Time");
+  m_checkTime = new wxCheckBox(this, IDC_CHECK_TIME, LoadResString(IDS_REPORTTITLE_TIME));
   m_checkTime->SetValue(s.CheckTime != 0);
   m_dateForm = Choices(this, IDC_DATE_FORM,
                        Items({"YY-MM-DD", "MM-DD-YY", "DD-MM-YY", "YYYY-MM-DD", "MM-DD-YYYY", "DD-MM-YYYY"}), 3,
                        s.YYMMDD);
   m_timeForm = Choices(this, IDC_TIME_FORM, Items({"HH:MM", "HH:MM:SS"}), 2, s.HHMM);
-  m_calendar = Choices(this, IDC_CALENDAR, Items({"西元", "民國"}), 2, s.GREGORIAN);
+  m_calendar = Choices(this, IDC_CALENDAR, Items({LoadResString(IDS_REPORTTITLE_GREGORIAN), LoadResString(IDS_REPORTTITLE_ROC)}), 2, s.GREGORIAN);
 
   auto* lines = new wxFlexGridSizer(2, 6, 6);
   lines->Add(m_checkLine1, 0, wxALIGN_CENTER_VERTICAL);

@@ -1,5 +1,7 @@
 #include "link/floorplan/points/ui/io_name_dialog.h"
 
+#include "link/floorplan/points/ui/io_name_labels.h"
+#include "resources/string_table.h"
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -32,7 +34,7 @@ wxString RowLabel(int point) {
 }  // namespace
 
 DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chineseSystem)
-    : wxDialog(parent, IDD, wxString::FromUTF8("IO點名稱編輯")), m_names(names) {
+    : wxDialog(parent, IDD, LoadResString(IDS_IONAME_CAPTION)), m_names(names) {
   m_areaList = new wxChoice(this, IDC_AREA);
   for (int a = 0; a < kAreaCount; ++a) m_areaList->Append(wxString::Format("Area%02d", a));
   m_nodeField = new wxTextCtrl(this, IDC_NODE, wxString::Format("%d", m_nNode), wxDefaultPosition,
@@ -42,9 +44,9 @@ DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chinese
 
   auto* head = new wxBoxSizer(wxHORIZONTAL);
   head->Add(m_areaList, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-  head->Add(new wxStaticText(this, wxID_ANY, "Node"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_IONAME_NODE)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   head->Add(m_nodeField, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-  head->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("顯示範圍")), 0,
+  head->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_IONAME_RANGE)), 0,
             wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   head->Add(m_rangeList, 0, wxALIGN_CENTER_VERTICAL);
 
@@ -63,8 +65,8 @@ DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chinese
   }
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* save = new wxButton(this, IDC_SAVE, wxString::FromUTF8("儲存[&S]"));
-  auto* exit = new wxButton(this, IDC_EXIT, wxString::FromUTF8("離開[&E]"));
+  auto* save = new wxButton(this, IDC_SAVE, LoadResString(IDS_IONAME_SAVE));
+  auto* exit = new wxButton(this, IDC_EXIT, LoadResString(IDS_IONAME_EXIT));
   buttons->Add(save, 0, wxRIGHT, 8);
   buttons->Add(exit);
 

@@ -1,0 +1,36 @@
+#pragma once
+// String ids of the lift floor windows' captions, labels and buttons.
+// A language library carries the same ids with its own texts.
+#include <cstdint>
+
+namespace vigil {
+
+enum LiftLabelId : uint32_t {
+  IDS_LIFT_FLOOR_ACCESS_EDITING = 46900,
+  IDS_LIFT_DIRECT = 46901,
+  IDS_LIFT_FORWARDED = 46902,
+  IDS_LIFT_USER = 46903,
+  IDS_LIFT_AREA = 46904,
+  IDS_LIFT_FIRST_CONTROLLER = 46905,
+  IDS_LIFT_CAPACITY = 46906,
+  IDS_LIFT_USERS = 46907,
+  IDS_LIFT_SAVE = 46908,
+  IDS_LIFT_LOAD = 46909,
+  IDS_LIFT_EXPORT = 46910,
+  IDS_LIFT_IMPORT = 46911,
+  IDS_LIFT_DOWNLOAD_USER = 46912,
+  IDS_LIFT_READ_USER = 46913,
+  IDS_LIFT_DOWNLOAD_RANGE = 46914,
+  IDS_LIFT_READ_RANGE = 46915,
+  IDS_LIFT_EXIT = 46916,
+  IDS_LIFT_LIFT = 46917,
+  IDS_LIFT_ENABLED = 46918,
+  IDS_LIFT_NODE = 46919,
+  IDS_LIFT_SUB_NODE = 46920,
+  IDS_LIFT_COPY = 46921,
+  IDS_LIFT_PASTE = 46922,
+  IDS_LIFT_WRITE = 46923,
+  IDS_LIFT_READ_BACK = 46924,
+};
+
+}  // namespace vigil

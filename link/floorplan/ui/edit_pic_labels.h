@@ -1,0 +1,33 @@
+#pragma once
+// String ids of the plan object dialog's caption, labels and buttons.
+// A language library carries the same ids with its own texts.
+#include <cstdint>
+
+namespace vigil {
+
+enum EditPicLabelId : uint32_t {
+  IDS_EDITPIC_CAPTION = 46650,
+  IDS_EDITPIC_HORIZONTAL = 46651,
+  IDS_EDITPIC_VERTICAL = 46652,
+  IDS_EDITPIC_BROWSE = 46653,
+  IDS_EDITPIC_TYPE = 46660,
+  IDS_EDITPIC_SUB_TYPE = 46661,
+  IDS_EDITPIC_SYMBOL = 46662,
+  IDS_EDITPIC_LETTER = 46663,
+  IDS_EDITPIC_SIZE = 46664,
+  IDS_EDITPIC_SYMBOL_X = 46665,
+  IDS_EDITPIC_SYMBOL_Y = 46666,
+  IDS_EDITPIC_TEXT_X = 46667,
+  IDS_EDITPIC_TEXT_Y = 46668,
+  IDS_EDITPIC_TEXT = 46669,
+  IDS_EDITPIC_NOTE = 46670,
+  IDS_EDITPIC_SCALE = 46671,
+  IDS_EDITPIC_OFFSET = 46672,
+  IDS_EDITPIC_FORMULA = 46673,
+  IDS_EDITPIC_AREA = 46674,
+  IDS_EDITPIC_NODE = 46675,
+  IDS_EDITPIC_POINT = 46676,
+  IDS_EDITPIC_RGB = 46677,
+};
+
+}  // namespace vigil
