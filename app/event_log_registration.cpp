@@ -4,6 +4,7 @@
 #include "app/live_actions/desktop_event_sound.h"
 #include "app/live_actions/program_live_actions.h"
 #include "app/punch_export_commands.h"
+#include "attendance/onduty/ui/edit_duty_day.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_frame.h"
@@ -59,6 +60,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.operatorHasLevel = [](int accessByte) { return g_login.HasLevelFor(accessByte, theApp().m_accessLevels); };
   context.showUser = &ShowUserInCardEditor;
   context.showEventPicture = &ShowRowPicture;
+  context.editDutyDay = &EditDutyDay;
   SetEventViewContext(std::move(context));
   CMsgFrame::LoadShowState(AppProfile());
   return CreateEventLogTemplate(manager);
