@@ -1,5 +1,6 @@
 #include "app/card_edit_context.h"
 
+#include "attendance/salary/ui/salary_dialog.h"
 #include "eventlog/report/ui/user_access_door_dialog.h"
 #include "eventlog/view/store_event_lookup.h"
 #include "link/area_node_table.h"
@@ -78,6 +79,8 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
     return theApp().SendMail(subject, text, recipient, copyTo, attachment);
   };
   context.chooseAccessDoorReport = &ChooseAccessDoorReport;
+  context.showUserInSalaryWindow = &ShowUserInOpenSalaryWindow;
+  context.storeSalaryWindowForm = &StoreOpenSalaryWindowForm;
   return context;
 }
 
