@@ -8,7 +8,7 @@
 #include "eventlog/decode/event_lookup.h"
 #include "eventlog/report/duty_day_edit.h"
 #include "eventlog/report/event_row_click.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <functional>
 
