@@ -8,7 +8,7 @@
 // An import reads and checks the whole file first and stores nothing from a file with
 // a fault; it stores each group that has area lines, and ignores group numbers outside
 // 1 to 255.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/client_record_store.h"
 
 #include <wx/string.h>

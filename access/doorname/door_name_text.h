@@ -5,7 +5,7 @@
 //
 // An import reads and checks the whole file first; only a file without faults replaces
 // the stored names (all names are cleared, then the file's names stored).
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/client_record_store.h"
 
 #include <wx/string.h>
