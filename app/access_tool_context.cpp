@@ -1,5 +1,6 @@
 #include "app/access_tool_context.h"
 
+#include "app/server_link.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "shell/client_app.h"
@@ -61,7 +62,7 @@ AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow) {
   if (entries.faq != 0) context.help.faq = MakerFaqUrl(entries.faq, chinese);
   context.mainWindow = mainWindow;
   context.chooseFile = &ChooseFileInDataFolder;
-  context.link = &app.m_jsonClient;
+  context.link = &theServerLink().m_jsonClient;
   context.controllerFamily = &ControllerFamily;
   return context;
 }

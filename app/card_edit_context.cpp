@@ -1,5 +1,7 @@
 #include "app/card_edit_context.h"
 
+#include "app/server_link.h"
+#include "attendance/salary/ui/salary_dialog.h"
 #include "eventlog/report/ui/user_access_door_dialog.h"
 #include "eventlog/view/store_event_lookup.h"
 #include "link/area_node_table.h"
@@ -70,7 +72,7 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.help.manual = MakerManualUrl("VigilClientSQL_User Card Edit", chinese);
   context.help.faq = MakerFaqUrl(kUserEditorFaq, chinese);
   context.mainWindow = mainWindow;
-  context.link = &app.m_jsonClient;
+  context.link = &theServerLink().m_jsonClient;
   context.table = g_pAreaNodeTable;
   context.deskReaderLibrary = app.m_hidApi.handle;
   context.sendMail = [](const wxString& subject, const wxString& text, const wxString& recipient,
@@ -78,6 +80,8 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
     return theApp().SendMail(subject, text, recipient, copyTo, attachment);
   };
   context.chooseAccessDoorReport = &ChooseAccessDoorReport;
+  context.showUserInSalaryWindow = &ShowUserInOpenSalaryWindow;
+  context.storeSalaryWindowForm = &StoreOpenSalaryWindowForm;
   return context;
 }
 

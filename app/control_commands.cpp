@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/server_link.h"
 #include "link/area_node_table.h"
 #include "datastore/records/record_user.h"
 #include "link/control/ui/car_stay_dialog.h"
@@ -23,7 +24,7 @@ namespace vigil {
 
 DirectControlContext ProgramDirectControlContext() {
   DirectControlContext context;
-  context.link = []() -> CJsonClient& { return wxGetApp().m_jsonClient; };
+  context.link = []() -> CJsonClient& { return theServerLink().m_jsonClient; };
   context.table = []() -> AreaNodeTable& { return *g_pAreaNodeTable; };
   context.doorName = [](uint8_t area, uint8_t door) {
     if (area >= CClientRecordStore::kDoorAreas) return wxString();

@@ -4,6 +4,8 @@
 #include "app/live_actions/desktop_event_sound.h"
 #include "app/live_actions/program_live_actions.h"
 #include "app/punch_export_commands.h"
+#include "app/server_link.h"
+#include "attendance/onduty/ui/edit_duty_day.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_frame.h"
@@ -54,11 +56,12 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.live = &EventLogLiveActions();
   context.reportMode = [] { return theApp().m_nReportMode; };
   context.setReportMode = [](int mode) { theApp().m_nReportMode = mode; };
-  context.serverDutyType = static_cast<int>(app.m_linkState.m_nServerDutyType);
+  context.serverDutyType = static_cast<int>(theServerLink().m_linkState.m_nServerDutyType);
   context.liveRecord = MakeLivePunchExport();
   context.operatorHasLevel = [](int accessByte) { return g_login.HasLevelFor(accessByte, theApp().m_accessLevels); };
   context.showUser = &ShowUserInCardEditor;
   context.showEventPicture = &ShowRowPicture;
+  context.editDutyDay = &EditDutyDay;
   SetEventViewContext(std::move(context));
   CMsgFrame::LoadShowState(AppProfile());
   return CreateEventLogTemplate(manager);
@@ -77,7 +80,7 @@ LiveActionsContext ProgramLiveActionsContext() {
   context.connection = []() -> ZOdbcConnection& { return theApp().m_odbc; };
   context.mailAccount = []() -> const MailAccountRecord& { return theApp().m_mailAccount; };
   context.notifyOn = [] { return theApp().m_bLineNotify != 0; };
-  context.link = []() -> CJsonClient& { return theApp().m_jsonClient; };
+  context.link = []() -> CJsonClient& { return theServerLink().m_jsonClient; };
   context.table = []() -> const AreaNodeTable* { return g_pAreaNodeTable; };
   context.dialogParent = [] { return theApp().GetTopWindow(); };
   context.sound = &sound;

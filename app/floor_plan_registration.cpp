@@ -1,5 +1,6 @@
 #include "app/floor_plan_registration.h"
 
+#include "app/server_link.h"
 #include "link/area_node_table.h"
 #include "link/floorplan/points/plan_object_commands.h"
 #include "link/floorplan/points/ui/plan_point_feedback.h"
@@ -42,7 +43,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   link.table = g_pAreaNodeTable;
   link.serverFolder = ProfileFolder("Server");
   link.askServer = [](int area, int node, int first, int last) {
-    CJsonClient& client = theApp().m_jsonClient;
+    CJsonClient& client = theServerLink().m_jsonClient;
     return client.RequestIoStates(kPlanLinkUser, area, static_cast<uint8_t>(node), static_cast<uint16_t>(first),
                                   static_cast<uint16_t>(last)) == 1 &&
            client.ApplyReply() > 0;
@@ -54,7 +55,7 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   static PlanWindows windows([] { return theApp().m_pPicDocTemplate; },
                              []() -> wxWindow* { return theApp().MainFrame(); });
   static PlanObjectCommands commands([] {
-    return PointCommandContext{theApp().m_jsonClient, *g_pAreaNodeTable, kPlanLinkUser, ProfileFolder("Server"),
+    return PointCommandContext{theServerLink().m_jsonClient, *g_pAreaNodeTable, kPlanLinkUser, ProfileFolder("Server"),
                                feedback, windows};
   });
   PlanViewContext context;

@@ -2,13 +2,15 @@
 // the application object before it starts; the application object does the rest.
 #include "app/event_log_registration.h"
 #include "app/floor_plan_registration.h"
+#include "app/server_link.h"
 #include "app/tool_commands.h"
 #include "shell/client_app.h"
 
 namespace {
-// The event-log windows register their template and day roll-over, and the tools their
-// main-window commands, before the start.
-const bool g_subsystemsRegistered = (vigil::RegisterEventLogWindows(),
+// The server link registers its hooks, the event-log windows their template and day
+// roll-over, and the tools their main-window commands, before the start.
+const bool g_subsystemsRegistered = (vigil::RegisterServerLink(),
+                                     vigil::RegisterEventLogWindows(),
                                      vigil::RegisterFloorPlanWindows(),
                                      vigil::CClientApp::SetMainFrameCommandBinder(&vigil::BindToolCommands),
                                      true);

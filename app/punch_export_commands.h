@@ -1,7 +1,7 @@
 #pragma once
 // The punch export in the program: the export semaphore that the main window creates,
 // the live tail's immediate export, and the manual time-clock conversion command.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

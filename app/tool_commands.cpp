@@ -11,6 +11,7 @@
 #include "app/floor_plan_registration.h"
 #include "app/picture_command.h"
 #include "app/punch_export_commands.h"
+#include "app/server_link.h"
 #include "app/worker/program_worker.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
 #include "attendance/salary/ui/salary_command.h"
@@ -56,7 +57,7 @@ void BindToolCommands(CMainFrame& frame) {
       frame, ID_SET_WORK_TIME, [&frame] { return MakeWorkTimeToolContext(&frame); }));
   // Download to controllers, with the server's polling paused meanwhile.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
-    RunDownloadCommand(&frame, theApp().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
+    RunDownloadCommand(&frame, theServerLink().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());
   }, ID_SET_DOWNLOAD);
   // System parameters: the report windows close first (their figures depend on the
   // parameters); the one-day event lists stay open.
@@ -121,13 +122,13 @@ void BindToolCommands(CMainFrame& frame) {
     CClientApp& app = theApp();
     UserFloorAreaContext context;
     context.store = &app;
-    context.link = &app.m_jsonClient;
+    context.link = &theServerLink().m_jsonClient;
     context.table = g_pAreaNodeTable;
     context.userCount = uint32_t(app.m_nMaxUsers);
     context.chooseFile = &ChooseFileInDataFolder;
     context.help.manual = MakerManualUrl("VigilClientSQL_Lift Floor Setting", IsChineseSystemLanguage());
     context.help.faq = MakerFaqUrl(71, IsChineseSystemLanguage());
-    context.loadNetwork = [&app] { app.m_jsonClient.ConnectAndLoadNetwork(false); };
+    context.loadNetwork = [] { theServerLink().m_jsonClient.ConnectAndLoadNetwork(false); };
     RunLiftFloorsPerLift(&frame, std::move(context));
   }, ID_SET_LIFT_FLOORS);
   // The floor plans' File-menu commands: a new plan, open a plan.

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <string>
 
-#include "link/server_address.h"
 #include "link/server_state.h"
 #include "link/tcp_client.h"
+#include "shell/settings/server_address.h"
 
 namespace vigil {
 

@@ -1,6 +1,5 @@
 #include "shell/client_app.h"
 
-#include "link/area_node_table.h"
 #include "platform/dialog_message_sink.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -9,14 +8,12 @@
 #include "shell/frame/ui/about_dialog.h"
 #include "shell/frame/child_show_state.h"
 #include "shell/communication_libraries.h"
-#include "shell/frame/ui/connect_progress_window.h"
 #include "shell/settings/language_id.h"
 #include "shell/login/login_accounts.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/settings/ui/odbc_connector_dialog.h"
 #include "shell/operator_event.h"
 #include "shell/operator_log.h"
-#include "shell/settings/ui/server_address_dialog.h"
 #include "shell/shell_globals.h"
 #include "shell/show_request.h"
 #include "shell/settings/startup_config.h"
@@ -36,7 +33,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <new>
 
 namespace vigil {
 
@@ -46,6 +42,13 @@ CClientApp::TemplateFactory g_planTemplateFactory = nullptr;
 CClientApp::TemplateFactory g_eventLogTemplateFactory = nullptr;
 CClientApp::DayRollOverHandler g_dayRollOverHandler = nullptr;
 CClientApp::MainFrameCommandBinder g_mainFrameCommandBinder = nullptr;
+
+// Set while static objects are still being made (the program registers its hooks then),
+// so it is made on first use.
+ServerLinkHooks& ServerLinkHooksSet() {
+  static ServerLinkHooks hooks;
+  return hooks;
+}
 
 // Byte of the operation access table that today's event log needs.
 constexpr int kTodayLogAccessByte = 32;
@@ -63,8 +66,10 @@ void CClientApp::SetDayRollOverHandler(DayRollOverHandler handler) { g_dayRollOv
 void CClientApp::SetMainFrameCommandBinder(MainFrameCommandBinder binder) {
   g_mainFrameCommandBinder = binder;
 }
+void CClientApp::SetServerLinkHooks(ServerLinkHooks hooks) { ServerLinkHooksSet() = std::move(hooks); }
+const ServerLinkHooks& CClientApp::ServerLink() { return ServerLinkHooksSet(); }
 
-CClientApp::CClientApp() : m_jsonClient(m_linkState) {}
+CClientApp::CClientApp() = default;
 
 CClientApp::~CClientApp() = default;
 
@@ -96,8 +101,7 @@ void CClientApp::ReleaseStartup() {
   if (m_hidApi.handle) dlclose(m_hidApi.handle);
   m_hidApi = HidApiEntries{};
   FreeLanguageLibrary();
-  delete g_pAreaNodeTable;
-  g_pAreaNodeTable = nullptr;
+  if (ServerLink().stop) ServerLink().stop();
 }
 
 void CClientApp::LoadHidApi() {
@@ -157,25 +161,9 @@ bool CClientApp::InitInstance() {
   wxBusyCursor busy;
   LoadAttendanceSettings();
 
-  g_pAreaNodeTable = new (std::nothrow) AreaNodeTable{};
-  if (!g_pAreaNodeTable) return FailNumbered(0x07);
-
-  if (profile.GetProfileString("VigilServer", "IP").empty())
-    profile.WriteProfileString("VigilServer", "IP", "127.0.0.1");
-  if (profile.GetProfileString("VigilServer", "Port").empty())
-    profile.WriteProfileString("VigilServer", "Port", "1631");
-  const ServerAddress address = LoadServerAddress(profile);
-  m_linkState.m_strServerIP = address.ip;
-  m_linkState.m_strServerPort = address.port;
-  m_jsonClient.SetNetworkTable(g_pAreaNodeTable);
-  // The address dialog waits for an operator; unattended runs have none, so there an
-  // unreachable server ends the start-up at once.
-  if (!std::getenv("VIGIL_UNATTENDED")) m_jsonClient.SetAddressPrompt(MakeServerAddressPrompt());
-  m_jsonClient.SetProgressFactory(MakeConnectProgressFactory());
-  if (m_jsonClient.Open() == 0) return FailNumbered(0x08);
-  if (m_jsonClient.ConnectAndLoadNetwork(false) == 0) return FailNumbered(0x09);
-  m_nMaxUsers = static_cast<int>(m_linkState.m_nMaxUsers);
-  m_strServerPath = m_linkState.m_strServerPath;
+  if (ServerLink().start) {
+    if (const int failure = ServerLink().start(*this, profile)) return FailNumbered(failure);
+  }
 
   m_pStartupUi = this;
   const int mode = ConnectDatabase();
@@ -266,8 +254,7 @@ int CClientApp::ExitInstance() {
   // database is still unreachable, the event is kept for the next start.
   if (m_bDbMode == 1) m_odbc.ReconnectWithoutDelay();
   if (g_login.m_nCurUser > 0) g_login.WriteOperatorEvent(kEventLogout);
-  delete g_pAreaNodeTable;
-  g_pAreaNodeTable = nullptr;
+  if (ServerLink().stop) ServerLink().stop();
   SaveChildShowState(AppProfile());
   if (m_bLibrariesStarted) StopCommunicationLibraries();
   m_bLibrariesStarted = false;

@@ -4,10 +4,9 @@
 // database connection, the operation access table, the attendance-export settings and
 // the document templates.
 #include "datastore/client_record_store.h"
-#include "link/json_client.h"
-#include "link/server_state.h"
 #include "shell/settings/attendance_settings.h"
 #include "shell/mail/mail_account.h"
+#include "shell/server_link_hooks.h"
 #include "shell/single_instance.h"
 #include "shell/store_event_target.h"
 
@@ -74,6 +73,9 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   // the window exists. Without a binder those menu entries do nothing.
   using MainFrameCommandBinder = void (*)(CMainFrame& frame);
   static void SetMainFrameCommandBinder(MainFrameCommandBinder binder);
+  // The server link, which the program's composition provides.
+  static void SetServerLinkHooks(ServerLinkHooks hooks);
+  static const ServerLinkHooks& ServerLink();
   // SQL mode: writes operator events kept during a database outage, once it is back
   // (the main window's timer calls it every second).
   void RetryKeptOperatorEvents();
@@ -105,8 +107,6 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   wxString m_autoLoginUser;
   wxString m_autoLoginPassword;
   HidApiEntries m_hidApi;
-  ServerLinkState m_linkState;
-  CJsonClient m_jsonClient;
 
  protected:
   // Start-up: the account file or row is made sure of, then m_mailAccount is read.

@@ -1,6 +1,6 @@
 #include "shell/operator_event.h"
 
-#include "link/day_file_writer.h"
+#include "datastore/files/day_file_writer.h"
 
 #include <algorithm>
 #include <cstring>

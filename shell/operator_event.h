@@ -1,7 +1,7 @@
 #pragma once
 // Operator events: the 100-byte event records that the client itself writes for logins,
 // logouts and manual door commands, and their place in the day event file.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>

@@ -3,7 +3,7 @@
 // not be reached: kept in a file of 100-byte records, oldest first, until they are
 // written. The file outlives the program, so an event kept at the close (the logout) is
 // written by the next start.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

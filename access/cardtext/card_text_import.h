@@ -15,7 +15,7 @@
 // counted as stored is committed.
 #include "access/cardtext/card_name_tables.h"
 #include "access/cardtext/card_text_layout.h"
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/client_record_store.h"
 
 #include <wx/string.h>

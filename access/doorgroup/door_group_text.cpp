@@ -1,7 +1,7 @@
 #include "access/doorgroup/door_group_text.h"
 
-#include "access/common/text_form_reader.h"
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_reader.h"
+#include "datastore/files/text_form_writer.h"
 
 #include <algorithm>
 #include <optional>

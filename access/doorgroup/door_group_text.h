@@ -11,7 +11,7 @@
 // numbers outside 1 to 255 ignored; a faulty line (a header that does not parse, an area
 // or door out of range) ends the import there: the groups before it are stored, the
 // group it stands in and the rest of the file are not.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/client_record_store.h"
 
 #include <wx/string.h>

@@ -1,7 +1,7 @@
 #include "access/doorname/door_name_text.h"
 
-#include "access/common/text_form_reader.h"
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_reader.h"
+#include "datastore/files/text_form_writer.h"
 #include "platform/utf16_field.h"
 
 namespace vigil {

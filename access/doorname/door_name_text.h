@@ -7,7 +7,7 @@
 // the middle of a line, an over-long line, empty) changes nothing. Otherwise all names
 // are cleared and the file's names stored; a line that is not "area,door,name" with an
 // area of 0-15 and a door of 0-255 is passed over and reported by its number.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/client_record_store.h"
 
 #include <wx/string.h>

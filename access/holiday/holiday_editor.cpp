@@ -2,7 +2,7 @@
 
 #include "access/holiday/holiday_labels.h"
 #include "access/holiday/holiday_files.h"
-#include "attendance/calendar.h"
+#include "datastore/calendar.h"
 #include "eventlog/report/duty_day_file.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"

@@ -1,6 +1,6 @@
 #include "access/holiday/holiday_files.h"
 
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_writer.h"
 #include "datastore/files/record_file.h"
 #include "eventlog/report/duty_day_record.h"
 #include "platform/system_error.h"

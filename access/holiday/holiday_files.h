@@ -1,7 +1,7 @@
 #pragma once
 // The files the holiday editor writes: the "Holiday.txt" listing, a ".hol" copy of a
 // holiday list, and the attendance day files of the days of an attendance holiday list.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/records/record_time_zone.h"
 
 #include <wx/string.h>

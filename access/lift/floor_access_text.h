@@ -3,7 +3,7 @@
 // one line per user address from 0: "%04d:" and 16 groups of 4 markers ('Y' allowed,
 // '.' not) separated by spaces; in the csv form (extension "csv") a comma follows the
 // address and separates the groups. UTF-8 without a byte-order mark, CR LF line ends.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "access/lift/floor_table.h"
 
 #include <wx/string.h>

@@ -1,7 +1,7 @@
 #include "access/lift/lift_floor_text.h"
 
-#include "access/common/text_form_reader.h"
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_reader.h"
+#include "datastore/files/text_form_writer.h"
 #include "access/lift/floor_access_text.h"
 #include "platform/utf16_field.h"
 

@@ -5,7 +5,7 @@
 // a byte-order mark, or for the extension "csv" the configured ANSI code page; each
 // form is read back in the encoding it was written in. The reader also takes the
 // "FloorAccess" form (first line "Num...").
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "access/lift/floor_table.h"
 #include "datastore/records/record_lift.h"
 

@@ -1,7 +1,7 @@
 #include "access/lift/user_floor_files.h"
 
-#include "access/common/text_form_reader.h"
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_reader.h"
+#include "datastore/files/text_form_writer.h"
 #include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 

@@ -4,7 +4,7 @@
 // first controller, in the data folder, a name list ("FloorDir%03d.txt" or
 // "FloorBypass%03d_%03d.txt": 36 lift names, then 64 floor names) and a controller
 // table file (the same names with ".Floor").
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "access/lift/floor_table.h"
 
 #include <wx/string.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A zone database file ("*.zon"): the 64 zones of 30 bytes, zone n at byte n x 30, the
 // minute words little-endian, 1920 bytes without a header.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "access/timezone/time_zone_text.h"
 
 #include <wx/string.h>

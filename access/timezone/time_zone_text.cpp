@@ -1,6 +1,6 @@
 #include "access/timezone/time_zone_text.h"
 
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_writer.h"
 
 namespace vigil {
 

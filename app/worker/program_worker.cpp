@@ -4,6 +4,7 @@
 #include "access/cardtext/card_text_import.h"
 #include "access/user/editor/imported_user_download.h"
 #include "app/punch_export_commands.h"
+#include "app/server_link.h"
 #include "app/worker/scheduled_worker.h"
 #include "app/worker/ui_thread_call.h"
 #include "attendance/export/store_punch_lookup.h"
@@ -53,7 +54,7 @@ CardJobResult ImportCards(const wxString& path) {
   const int userCount = std::min(app.m_nMaxUsers, kUserFileRecords);
   const CardTextImportResult imported = ImportUserText(
       {app, app.m_odbc, layout, names, userCount,
-       layout.importDownload ? DownloadToTickedNodes(app.m_jsonClient, app, g_pAreaNodeTable, uint32_t(userCount))
+       layout.importDownload ? DownloadToTickedNodes(theServerLink().m_jsonClient, app, g_pAreaNodeTable, uint32_t(userCount))
                              : ImportedUserDownload(),
        500},
       path);
@@ -106,7 +107,7 @@ class ProgramWorker {
       return std::make_unique<StorePunchLookup>(theApp(), m_connection, g_pAreaNodeTable);
     };
     services.reloadNetwork = [this] {
-      CallOnUiThread([] { theApp().m_jsonClient.ConnectAndLoadNetwork(false); }, m_closing);
+      CallOnUiThread([] { theServerLink().m_jsonClient.ConnectAndLoadNetwork(false); }, m_closing);
     };
     services.importCards = [this](const wxString& path) { return OnUiThread(ImportCards, path); };
     services.exportCards = [this](const wxString& path) { return OnUiThread(ExportCards, path); };

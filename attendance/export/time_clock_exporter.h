@@ -13,7 +13,7 @@
 // taken back, so the file never ends in half a line.
 #include "attendance/export/punch_forms.h"
 #include "attendance/export/punch_lookup.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "shell/settings/attendance_settings.h"
 
 #include <wx/datetime.h>

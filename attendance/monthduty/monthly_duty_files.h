@@ -1,7 +1,7 @@
 #pragma once
 // The monthly shifts outside the record store: the "MonthDuty%02d.txt" text form and
 // the binary copy of one month's shifts with the shift names.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/records/record_duty.h"
 
 #include <wx/string.h>

@@ -1,6 +1,6 @@
 #include "attendance/salary/salary_form.h"
 
-#include "attendance/calendar.h"
+#include "datastore/calendar.h"
 #include "platform/utf16_field.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "attendance/worktime/weekly_duty_files.h"
 
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_writer.h"
 #include "attendance/worktime/duty_time_fields.h"
 #include "datastore/files/record_file.h"
 #include "platform/system_error.h"

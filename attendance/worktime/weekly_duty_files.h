@@ -1,7 +1,7 @@
 #pragma once
 // The weekly shifts outside the record store: the order of a day's stored times, the
 // "DutyTime" text form and the binary copy of the shifts and their names.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/records/record_duty.h"
 
 #include <wx/string.h>

@@ -8,7 +8,7 @@
 #include "eventlog/decode/event_row_table.h"
 #include "eventlog/view/report_options.h"
 #include "resources/res_text_cache.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

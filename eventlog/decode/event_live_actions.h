@@ -6,7 +6,7 @@
 // implementation does the work. Nothing here is called for a report (live flag off),
 // for a record the report options drop, or for a hidden code.
 #include "eventlog/decode/event_row_table.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

@@ -14,7 +14,7 @@
 // the complete records after the cursor are read a block at a time. In SQL mode the cursor is the
 // highest REC_INDEX returned so far, so a later listing never returns a row again.
 #include "datastore/odbc/odbc_connection.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Maps one row of the SQL table "Eventlog" back into the 100-byte event record.
 #include "datastore/odbc/odbc_connection.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <cstdint>
 

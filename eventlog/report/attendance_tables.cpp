@@ -1,6 +1,6 @@
 #include "eventlog/report/attendance_tables.h"
 
-#include "attendance/calendar.h"
+#include "datastore/calendar.h"
 #include "datastore/client_record_store.h"
 #include "eventlog/decode/event_lookup.h"
 #include "platform/profile.h"

@@ -1,6 +1,6 @@
 #include "eventlog/report/monthly_row.h"
 
-#include "attendance/calendar.h"
+#include "datastore/calendar.h"
 #include "eventlog/report/attendance_text.h"
 #include "resources/string_table.h"
 

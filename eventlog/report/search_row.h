@@ -5,7 +5,7 @@
 #include "eventlog/decode/event_lookup.h"
 #include "eventlog/report/report_range.h"
 #include "eventlog/report/report_row.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "datastore/records/record_user.h"
 #include "eventlog/report/report_range.h"
 #include "eventlog/report/report_row.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 // "UserEvent" of the profile.
 #include "datastore/odbc/odbc_connection.h"
 #include "eventlog/decode/event_lookup.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

@@ -7,7 +7,7 @@
 //
 // Each insertion finds its user in logarithmic time, so a day of 100,000 events over
 // 50,000 users is sorted in well under a second.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,8 +6,9 @@
 // sets one of its own.
 #include "eventlog/decode/event_live_actions.h"
 #include "eventlog/decode/event_lookup.h"
+#include "eventlog/report/duty_day_edit.h"
 #include "eventlog/report/event_row_click.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <functional>
 
@@ -41,6 +42,10 @@ struct EventViewContext {
   // Shows the stored camera picture of a double-clicked event row of the day in the
   // picture window when that is open; empty: no picture is shown.
   std::function<void(int year, int month, int day, const EventRowPicture& picture)> showEventPicture;
+  // Edits the attendance record of user `address` on the day of a double-clicked row of
+  // the daily attendance list; true when it was written back. Empty: the rows are not
+  // edited.
+  std::function<bool(const DutyDayEditContext& edit, int year, int month, int day, int address)> editDutyDay;
 };
 
 void SetEventViewContext(EventViewContext context);

@@ -8,7 +8,7 @@
 #include "eventlog/decode/event_decoder.h"
 #include "eventlog/decode/event_row_table.h"
 #include "eventlog/report/report_range.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/docview.h>
 #include <wx/frame.h>

@@ -5,7 +5,7 @@
 // file; in SQL mode the next row is the lowest "REC_INDEX" above the highest one seen,
 // so a row is never shown twice whatever its time.
 #include "datastore/odbc/odbc_connection.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

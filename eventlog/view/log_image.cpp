@@ -1,6 +1,6 @@
 #include "eventlog/view/log_image.h"
 
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <cstddef>
 

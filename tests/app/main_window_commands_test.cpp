@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "app/server_link.h"
 #include "app/tool_commands.h"
 #include "end_every_dialog.h"
 #include "fake_program.h"
@@ -380,7 +381,7 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
       if (window->IsShown() && !window->IsBeingDeleted()) now.windows.insert(window);
     now.toolBar = m_frame->GetToolBar()->IsShown();
     now.statusBar = m_frame->GetStatusBar()->IsShown();
-    now.pollingStopped = theApp().m_linkState.m_bPollingStopped;
+    now.pollingStopped = theServerLink().m_linkState.m_bPollingStopped;
     now.family = m_table->area[0].NetFamily[1];
     return now;
   };
@@ -418,7 +419,7 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
   // In database mode the scan stops.
   theApp().m_bDbMode = 1;
   EXPECT_TRUE(Run(ID_STOP_SCANNING));
-  EXPECT_EQ(theApp().m_linkState.m_bPollingStopped, 1);
+  EXPECT_EQ(theServerLink().m_linkState.m_bPollingStopped, 1);
   theApp().m_bDbMode = 0;
   // The exit command closes the main window.
   wxWeakRef<CMainFrame> frame(m_frame);

@@ -15,6 +15,7 @@
 #include "access/holiday/holiday_editor.h"
 #include "access/timezone/time_zone_editor.h"
 #include "access/user/editor/ui/card_edit.h"
+#include "app/server_link.h"
 #include "app/tool_commands.h"
 #include "attendance/export/ui/time_att_para_dialog.h"
 #include "attendance/insurance/ui/insurance_rate_dialog.h"
@@ -80,12 +81,12 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
   AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
 
-  CClientApp& app = theApp();
+  ProgramServerLink& link = theServerLink();
   auto table = std::make_unique<AreaNodeTable>();
   g_pAreaNodeTable = table.get();
-  app.m_linkState.m_strServerPort = sim.PortText();
-  app.m_jsonClient.SetNetworkTable(table.get());
-  app.m_jsonClient.SetProfile(&AppProfile());
+  link.m_linkState.m_strServerPort = sim.PortText();
+  link.m_jsonClient.SetNetworkTable(table.get());
+  link.m_jsonClient.SetProfile(&AppProfile());
 
   wxDocManager manager;
   auto* frame = new CMainFrame(&manager);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/server_link.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/login/login_accounts.h"
@@ -26,12 +27,14 @@ void WiredMainWindow::CreateMainWindow(uint8_t rights) {
   AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
   AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(data));
   CClientApp& app = theApp();
+  // The server link's hooks, as the program registers them before its start.
+  RegisterServerLink();
   g_pAreaNodeTable = m_table.get();
-  app.m_linkState.m_strServerPort = m_sim.PortText();
-  app.m_jsonClient.SetNetworkTable(m_table.get());
-  app.m_jsonClient.SetProfile(&AppProfile());
+  theServerLink().m_linkState.m_strServerPort = m_sim.PortText();
+  theServerLink().m_jsonClient.SetNetworkTable(m_table.get());
+  theServerLink().m_jsonClient.SetProfile(&AppProfile());
   app.m_bDbMode = 0;
-  app.m_linkState.m_bPollingStopped = 0;
+  theServerLink().m_linkState.m_bPollingStopped = 0;
   for (int i = 0; i < 200; ++i) app.m_accessLevels[i] = uint8_t("\x00\x0A\x14\x3F"[i % 4]);
   g_login.SetAccount(0, "desk", "desk", 0, rights);
   g_login.m_nCurUser = 0;

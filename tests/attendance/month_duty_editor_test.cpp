@@ -2,7 +2,7 @@
 // weekday labels, edits kept across pages and shifts, the month change that stores the
 // month being left, the year change, copy and paste, Save, Save as and Text, the
 // operator's rights and the close event.
-#include "attendance/calendar.h"
+#include "datastore/calendar.h"
 #include "attendance/monthduty/ui/month_duty_editor.h"
 #include "attendance/worktime/duty_time_fields.h"
 #include "attendance_editor_fixture.h"

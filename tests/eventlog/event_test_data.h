@@ -4,7 +4,7 @@
 // builder of 100-byte event records.
 #include "eventlog/decode/event_decoder.h"
 #include "eventlog/decode/event_lookup.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <wx/string.h>
 

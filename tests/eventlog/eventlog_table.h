@@ -1,7 +1,7 @@
 #pragma once
 // "Eventlog" in a scratch database, as the server creates and fills it: the client never
 // creates the table, so the tests do it from the table's column list.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "sql_test_db.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The events of the golden day: one or more records of every code group and of the
 // message path, in time order, as the server would write them on 2026-03-07.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The server stand-in started for one test, writing events into an event folder, and
 // its control connection (one command line, one answer line).
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "program_harness.h"
 
 #include <string>

@@ -1,5 +1,4 @@
-// Pure rules of the link: frame layouts, hex texts, the port rule and stored address,
-// and the family-code groups.
+// Pure rules of the link: frame layouts, hex texts and the family-code groups.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,9 +6,6 @@
 #include "link/command_frames.h"
 #include "link/family_codes.h"
 #include "link/hex_text.h"
-#include "link/server_address.h"
-#include "platform/profile.h"
-#include "test_support.h"
 
 namespace vigil {
 namespace {
@@ -66,28 +62,6 @@ TEST(LinkHexText, DecodingSkipsPrefixMapsBadDigitsAndStopsAtCapacity) {
   }
   const uint8_t bytes[] = {0x00, 0xAB, 0xFF};
   EXPECT_EQ(HexTextFromBytes(bytes, 3), "0x00ABFF");
-}
-
-TEST(LinkServerAddress, PortTextRule) {
-  const struct {
-    const char* text;
-    uint16_t port;
-  } cases[] = {{"1023", 1023}, {"1022", 1631}, {"65535", 65535}, {"65536", 1631},
-               {"", 1631},     {"abc", 1631},  {"80", 1631},     {" 4000x", 4000},
-               {"-2000", 1631}, {"99999999999999999999", 1631}};
-  for (const auto& c : cases) EXPECT_EQ(ServerPortFromText(c.text), c.port) << c.text;
-}
-
-TEST(LinkServerAddress, EmptyProfileOffersDefaultsAndStoreWritesBoth) {
-  test::TempDir dir;
-  Profile profile(dir.File("profile.conf"));
-  ServerAddress address = LoadServerAddress(profile);
-  EXPECT_EQ(address.ip, "127.0.0.1");
-  EXPECT_EQ(address.port, "1631");
-  StoreServerAddress(profile, {"10.1.2.3", "4000"});
-  Profile reread(dir.File("profile.conf"));
-  EXPECT_EQ(reread.GetProfileString("VigilServer", "IP"), "10.1.2.3");
-  EXPECT_EQ(reread.GetProfileString("VigilServer", "Port"), "4000");
 }
 
 TEST(LinkFamilyCodes, GroupsOfTheControlAndDownloadFeatures) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "link/hex_text.h"
 #include "link_fixture.h"
 #include "platform/codepage.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "link/hex_text.h"
 #include "private_mariadb.h"
 #include "sim_process.h"

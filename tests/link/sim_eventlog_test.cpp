@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "datastore/records/record_event.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "link/hex_text.h"
 #include "sim_process.h"
 #include "test_support.h"

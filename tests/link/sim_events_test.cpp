@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "link/day_file_writer.h"
-#include "link/event_record.h"
+#include "datastore/files/day_file_writer.h"
+#include "datastore/records/event_record.h"
 #include "link/hex_text.h"
 #include "sim_process.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "sim_process.h"
 #include "test_support.h"
 

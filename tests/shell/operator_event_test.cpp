@@ -1,5 +1,5 @@
 #include "shell/operator_event.h"
-#include "link/day_file_writer.h"
+#include "datastore/files/day_file_writer.h"
 #include "shell_fixture.h"
 
 #include <cstring>

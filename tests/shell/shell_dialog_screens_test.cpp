@@ -3,7 +3,7 @@
 // Each is shown, every control must lie whole inside the dialog, and a screenshot is kept.
 #include "datastore/record_db_login.h"
 #include "gui_test_support.h"
-#include "link/server_address.h"
+#include "shell/settings/server_address.h"
 #include "platform/profile.h"
 #include "shell/frame/ui/about_dialog.h"
 #include "shell/frame/ui/connect_progress_window.h"

@@ -1,7 +1,7 @@
 #include "attendance/monthduty/ui/month_duty_editor.h"
 
 #include "attendance/worktime/ui/work_time_labels.h"
-#include "attendance/calendar.h"
+#include "datastore/calendar.h"
 #include "attendance/monthduty/month_duty_pages.h"
 #include "attendance/worktime/duty_time_fields.h"
 #include "attendance/worktime/ui/work_time_editor.h"

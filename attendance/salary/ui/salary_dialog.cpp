@@ -202,6 +202,14 @@ void CDlgSalary::FillGradeLists() {
   m_labourGrade->Append(amounts);
 }
 
+void ShowUserInOpenSalaryWindow(int address) {
+  if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ShowUser(address);
+}
+
+void StoreOpenSalaryWindowForm() {
+  if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ReadSalaryForm();
+}
+
 CDlgSalary* CDlgSalary::FindOpen() {
   const wxString title = LoadResString(IDS_TITLE);
   for (wxWindow* window : wxTopLevelWindows) {

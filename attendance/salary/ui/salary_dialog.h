@@ -99,4 +99,9 @@ class CDlgSalary : public wxDialog {
   wxChoice* m_labourGrade = nullptr;
 };
 
+// The user editor's hooks on an open salary window (nothing happens when none is open):
+// it shows the editor's current user, and its form is stored with him.
+void ShowUserInOpenSalaryWindow(int address);
+void StoreOpenSalaryWindowForm();
+
 }  // namespace vigil

@@ -1,6 +1,5 @@
 #include "eventlog/report/ui/daily_row_edit.h"
 
-#include "attendance/onduty/ui/edit_duty_day.h"
 #include "datastore/client_record_store.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_doc.h"
@@ -21,7 +20,7 @@ constexpr size_t kRowDoubleClickAccessByte = 37;
 bool EditDailyRow(CMsgView& view, long row) {
   CMsgDoc* doc = view.Document();
   const EventViewContext& context = GetEventViewContext();
-  if (!doc || !context.store || row < 0 || size_t(row) >= view.Rows().Count()) return false;
+  if (!doc || !context.store || !context.editDutyDay || row < 0 || size_t(row) >= view.Rows().Count()) return false;
   if (g_login.Level(g_login.m_nCurUser) < context.store->m_accessLevels[kRowDoubleClickAccessByte]) return false;
   long address = 0;
   if (!view.Rows().Text(size_t(row), 0).ToLong(&address)) return false;
@@ -34,7 +33,7 @@ bool EditDailyRow(CMsgView& view, long row) {
     doc->ComputeAttendance(user, context.serverDutyType);
     rec = doc->m_dutyDay;
   };
-  return EditDutyDay(edit, doc->m_nYear, doc->m_nMonth, doc->m_nDay, int(address));
+  return context.editDutyDay(edit, doc->m_nYear, doc->m_nMonth, doc->m_nDay, int(address));
 }
 
 }  // namespace vigil

@@ -1,7 +1,7 @@
 #pragma once
 // The small window with an animation and a status line shown while the client connects
 // to the server and loads the network table.
-#include "link/server_address.h"
+#include "shell/settings/server_address.h"
 
 #include <wx/dialog.h>
 #include <wx/string.h>

@@ -76,10 +76,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
   // Connect to the server: the address dialog until a typed address connects (or the
   // operator cancels), then the network table loads with its progress window.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {
-    CJsonClient& link = theApp().m_jsonClient;
-    if (link.ConnectThroughPrompt() == 0) return;
-    wxBusyCursor busy;
-    link.ConnectAndLoadNetwork(true);
+    if (CClientApp::ServerLink().connect) CClientApp::ServerLink().connect();
   }, ID_CONNECT_SERVER);
   // Operation rights: the access levels and the mail account, refreshed from storage.
   Bind(wxEVT_MENU, [](wxCommandEvent&) {
@@ -342,7 +339,9 @@ void CMainFrame::OnLoginAgain(wxCommandEvent&) {
   LoginAgain(g_login, window);
 }
 
-void CMainFrame::OnStopScanning(wxCommandEvent&) { theApp().m_linkState.m_bPollingStopped = 1; }
+void CMainFrame::OnStopScanning(wxCommandEvent&) {
+  if (CClientApp::ServerLink().stopPolling) CClientApp::ServerLink().stopPolling();
+}
 
 void CMainFrame::OnToggleToolBar(wxCommandEvent&) {
   if (wxToolBar* bar = GetToolBar()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog in which the operator types the server's address and port, and the prompt
 // the server link shows it through.
-#include "link/server_address.h"
+#include "shell/settings/server_address.h"
 
 #include <wx/dialog.h>
 

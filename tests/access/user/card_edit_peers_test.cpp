@@ -54,6 +54,8 @@ class CardEditPeersTest : public DownloadFixture {
     context.link = link.get();
     context.table = table.get();
     context.deskReaderLibrary = deskReaderLibrary;
+    context.showUserInSalaryWindow = &ShowUserInOpenSalaryWindow;
+    context.storeSalaryWindowForm = &StoreOpenSalaryWindowForm;
     m_editor = new CCardEdit(context);
     m_editor->Show();
     return m_editor;

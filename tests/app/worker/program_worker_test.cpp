@@ -5,6 +5,7 @@
 // him to the controller ticked for download and removes the file. Releasing the worker ends its thread.
 #include "access/cardtext/card_text_export.h"
 #include "app/punch_export_commands.h"
+#include "app/server_link.h"
 #include "app/worker/program_worker.h"
 #include "link/area_node_table.h"
 #include "link/download/node_selection_map.h"
@@ -56,9 +57,9 @@ TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
   CClientApp& app = theApp();
   auto table = std::make_unique<AreaNodeTable>();
   g_pAreaNodeTable = table.get();
-  app.m_linkState.m_strServerPort = sim.PortText();
-  app.m_jsonClient.SetNetworkTable(table.get());
-  app.m_jsonClient.SetProfile(&profile);
+  theServerLink().m_linkState.m_strServerPort = sim.PortText();
+  theServerLink().m_jsonClient.SetNetworkTable(table.get());
+  theServerLink().m_jsonClient.SetProfile(&profile);
   app.m_nMaxUsers = 200;
   ASSERT_TRUE(app.InitUserFile());
   ASSERT_TRUE(app.InitDoorMap(app.m_odbc));

@@ -2,7 +2,7 @@
 // What the punch-export tests share: a lookup answering from a few users and names, a
 // profile in a folder of the test's own, and punch records.
 #include "attendance/export/punch_lookup.h"
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "test_support.h"
 
 #include <map>

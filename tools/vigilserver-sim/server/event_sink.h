@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "link/day_file_writer.h"
-#include "link/event_record.h"
+#include "datastore/files/day_file_writer.h"
+#include "datastore/records/event_record.h"
 
 namespace vigil::sim {
 

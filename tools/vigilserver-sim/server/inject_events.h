@@ -4,7 +4,7 @@
 #include <ctime>
 #include <cstdint>
 
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 namespace vigil::sim {
 

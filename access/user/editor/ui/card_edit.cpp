@@ -14,7 +14,6 @@
 #include "access/user/editor/user_editor_commands.h"
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
-#include "attendance/salary/ui/salary_dialog.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -421,7 +420,7 @@ UserForm CCardEdit::ReadForm() const {
 void CCardEdit::ShowCurrentUser() {
   m_spin->SetValue(m_editor.Address());
   WriteForm(m_editor.ShowCurrentUser());
-  if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ShowUser(m_editor.Address());
+  if (m_context.showUserInSalaryWindow) m_context.showUserInSalaryWindow(m_editor.Address());
   m_photo->ShowUser(m_editor.Address(), m_editor.User());
   if (m_pDoorGroupSetWnd && m_pDoorGroupSetWnd->User() != m_editor.Address())
     m_pDoorGroupSetWnd->SetUser(m_editor.Address());
@@ -449,7 +448,7 @@ bool CCardEdit::StoreCurrentUser() {
   // The forms of the user's other open windows: the salary window (which shows and
   // reports a field it refuses) and the own door set.
   const auto storeOpenForms = [this] {
-    if (CDlgSalary* salary = CDlgSalary::FindOpen()) salary->ReadSalaryForm();
+    if (m_context.storeSalaryWindowForm) m_context.storeSalaryWindowForm();
     if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
   };
   if (!m_editor.StoreCurrentUser(ReadForm(), focus, storeOpenForms)) {

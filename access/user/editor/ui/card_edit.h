@@ -61,6 +61,10 @@ struct CardEditContext {
   std::function<bool(wxWindow* parent, AccessDoorReportRequest& request)> chooseAccessDoorReport;
   // Shows a text report; empty: the operator's text editor. False when it could not.
   std::function<bool(const wxString& path)> openTextFile;
+  // The attendance part's salary window, when one is open, shows the current user and
+  // its form is stored with him; empty: there is no such window.
+  std::function<void(int address)> showUserInSalaryWindow;
+  std::function<void()> storeSalaryWindowForm;
 };
 
 class CUserPhotoFrame;

@@ -3,6 +3,7 @@
 // monthly report moves to the user chosen in the picker; and a right double click that
 // takes a row out of a user-sorted event list.
 #include "../../../widgets/gui_test_support.h"
+#include "attendance/onduty/ui/edit_duty_day.h"
 #include "attendance/onduty/ui/edit_onduty_dialog.h"
 #include "eventlog/report/event_row_click.h"
 #include "eventlog/report/ui/msg_view_sel.h"
@@ -120,6 +121,9 @@ TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
 }
 
 TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
+  EventViewContext context = GetEventViewContext();
+  context.editDutyDay = &EditDutyDay;
+  SetEventViewContext(context);
   ASSERT_TRUE(RunReportCommand(Commands("20260302.dut"), ID_FILE_DAILY_REPORT));
   CMsgView* view = ViewOf(1);
   ASSERT_NE(view, nullptr);

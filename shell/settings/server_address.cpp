@@ -1,4 +1,4 @@
-#include "link/server_address.h"
+#include "shell/settings/server_address.h"
 
 #include "platform/profile.h"
 

@@ -1,4 +1,4 @@
-#include "link/day_file_writer.h"
+#include "datastore/files/day_file_writer.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "access/common/text_form_reader.h"
+#include "datastore/files/text_form_reader.h"
 
 #include "datastore/files/record_file.h"
 #include "datastore/files/stdio_file_ex.h"

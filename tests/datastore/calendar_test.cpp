@@ -1,4 +1,4 @@
-#include "attendance/calendar.h"
+#include "datastore/calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "access/common/text_form_writer.h"
+#include "datastore/files/text_form_writer.h"
 
 #include "platform/system_error.h"
 

@@ -10,7 +10,7 @@
 // boundary with kFragmentFill before it appends, so every later record starts on a
 // boundary again and the fragment reads as one damaged record. Readers take no lock and
 // keep reading only whole records, so they never see a record before it is complete.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 
 #include <chrono>
 #include <cstddef>

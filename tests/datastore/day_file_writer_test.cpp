@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/day_file_writer.h"
+#include "datastore/files/day_file_writer.h"
 #include "test_support.h"
 
 namespace vigil::test {

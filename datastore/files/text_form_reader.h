@@ -4,7 +4,7 @@
 // UTF-8 when the bytes are valid UTF-8 (the exports write UTF-8, with or without a
 // mark), otherwise the configured ANSI code page. A line longer than the line limit
 // and a last line without its line end (a file cut in the middle) are refused.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 
 #include <wx/string.h>
 

@@ -2,7 +2,7 @@
 // Writes a text form: UTF-8 (or the given code page) without a byte-order mark, every
 // line ending with CR LF, the file created or emptied. Failures are kept for the
 // caller's message.
-#include "access/common/text_form_error.h"
+#include "datastore/files/text_form_error.h"
 #include "datastore/files/stdio_file_ex.h"
 
 #include <wx/string.h>

@@ -1,0 +1,68 @@
+#include "app/server_link.h"
+
+#include "link/area_node_table.h"
+#include "platform/profile.h"
+#include "shell/client_app.h"
+#include "shell/frame/ui/connect_progress_window.h"
+#include "shell/settings/server_address.h"
+#include "shell/settings/startup_config.h"
+#include "shell/settings/ui/server_address_dialog.h"
+
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace vigil {
+
+namespace {
+
+int StartServerLink(CClientApp& app, Profile& profile) {
+  g_pAreaNodeTable = new (std::nothrow) AreaNodeTable{};
+  if (!g_pAreaNodeTable) return int(StartupFailure::kMemory);
+
+  if (profile.GetProfileString("VigilServer", "IP").empty())
+    profile.WriteProfileString("VigilServer", "IP", "127.0.0.1");
+  if (profile.GetProfileString("VigilServer", "Port").empty())
+    profile.WriteProfileString("VigilServer", "Port", "1631");
+  const ServerAddress address = LoadServerAddress(profile);
+  ProgramServerLink& link = theServerLink();
+  link.m_linkState.m_strServerIP = address.ip;
+  link.m_linkState.m_strServerPort = address.port;
+  link.m_jsonClient.SetNetworkTable(g_pAreaNodeTable);
+  // The address dialog waits for an operator; unattended runs have none, so there an
+  // unreachable server ends the start-up at once.
+  if (!std::getenv("VIGIL_UNATTENDED")) link.m_jsonClient.SetAddressPrompt(MakeServerAddressPrompt());
+  link.m_jsonClient.SetProgressFactory(MakeConnectProgressFactory());
+  if (link.m_jsonClient.Open() == 0) return int(StartupFailure::kServerLink);
+  if (link.m_jsonClient.ConnectAndLoadNetwork(false) == 0) return int(StartupFailure::kNetworkTable);
+  app.m_nMaxUsers = static_cast<int>(link.m_linkState.m_nMaxUsers);
+  app.m_strServerPath = link.m_linkState.m_strServerPath;
+  return 0;
+}
+
+void StopServerLink() {
+  delete g_pAreaNodeTable;
+  g_pAreaNodeTable = nullptr;
+}
+
+void ConnectFromMenu() {
+  CJsonClient& link = theServerLink().m_jsonClient;
+  if (link.ConnectThroughPrompt() == 0) return;
+  wxBusyCursor busy;
+  link.ConnectAndLoadNetwork(true);
+}
+
+}  // namespace
+
+ProgramServerLink& theServerLink() {
+  static ProgramServerLink link;
+  return link;
+}
+
+void RegisterServerLink() {
+  CClientApp::SetServerLinkHooks({&StartServerLink, &StopServerLink, &ConnectFromMenu,
+                                  [] { theServerLink().m_linkState.m_bPollingStopped = 1; }});
+}
+
+}  // namespace vigil
