@@ -90,7 +90,7 @@ void BM_ReadAndDecode(benchmark::State& state) {
   state.counters["bytes_per_row"] = bytesPerRow;
 }
 
-BENCHMARK(BM_BlockRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BlockRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -105,6 +105,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start the toolkit (no display? run under xvfb-run)\n");
     return 1;
   }
+  // Toolkit assertions are printed, not shown in a box that nobody answers. The program's
+  // command ids (33004 and up) pass a menu-id limit of another platform's menus.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
+    if (func != "wxMenuItemBase")
+      std::fprintf(stderr, "%s:%d: %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
+                   cond.utf8_str().data(), msg.utf8_str().data());
+  });
   wxTheApp->CallOnInit();
   const int rc = Run();
   wxEntryCleanup();
