@@ -1,8 +1,10 @@
-// Reads and decodes a day file of 1,000,000 records, against a plain sequential read of
-// the same file in the same run. Run by hand:
+// Reads and decodes a day file of 1,000,000 records into rows that are all kept, against
+// a plain read of the same file in large blocks in the same run. Run by hand:
 //   build/bench/event_decode_bench
-// Each benchmark reports records_per_second.
+// Each benchmark reports records_per_second; the decoding also reports the rows kept and
+// the bytes they hold a row (bytes_per_row, resident memory above that before the fill).
 #include "event_bench_day.h"
+#include "process_memory.h"
 #include "eventlog/reader/event_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -10,14 +12,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 using namespace vigil;
 using namespace vigil::bench;
 
 constexpr int kRecords = 1000000;
-// Rows kept in the list before it is emptied, so a million rows do not all stay in memory.
-constexpr size_t kRowsKept = 10000;
 
 BenchDayFile& Day() {
   static BenchDayFile day(kRecords);
@@ -29,20 +31,20 @@ void SetRate(benchmark::State& state, int64_t records) {
       benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
-// Reference: the same bytes read in order from one open file, 100 bytes per call.
-void BM_SequentialRead(benchmark::State& state) {
+// Reference: the same bytes read in order from one open file, a megabyte a call.
+void BM_BlockRead(benchmark::State& state) {
   const std::string& path = Day().path;
-  int64_t records = 0;
+  std::vector<char> block(size_t(1) << 20);
+  int64_t bytes = 0;
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    EventRecord r{};
-    while (::read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
-      benchmark::DoNotOptimize(r);
-      ++records;
+    for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
+      benchmark::DoNotOptimize(block.data());
+      bytes += got;
     }
     ::close(fd);
   }
-  SetRate(state, records);
+  SetRate(state, bytes / int64_t(sizeof(EventRecord)));
 }
 
 // The reader alone.
@@ -59,14 +61,17 @@ void BM_ReadRecords(benchmark::State& state) {
   SetRate(state, records);
 }
 
-// The report engine's loop: read every record and decode it into a row.
+// The one-day list's fill: read every record and decode it into a row; all rows kept.
 void BM_ReadAndDecode(benchmark::State& state) {
   Day();
   BenchDecoding decoding;
   int64_t records = 0;
   const int fileMode = 0;
   ZOdbcConnection unused;
+  double bytesPerRow = 0;
+  size_t kept = 0;
   for (auto _ : state) {
+    const size_t before = ResidentBytes();
     EventRecord r{};
     EventRowTable rows;
     CEventDecoder decoder(r, rows, decoding.lookup, decoding.settings, decoding.doc);
@@ -74,16 +79,18 @@ void BM_ReadAndDecode(benchmark::State& state) {
     while (reader.ReadNext(unused)) {
       decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(r), false);
       ++records;
-      if (rows.Count() >= kRowsKept) {
-        rows.Clear();
-        decoder.m_nRowCount = 0;
-      }
     }
+    state.PauseTiming();
+    kept = rows.Count();
+    bytesPerRow = double(ResidentBytes() - before) / double(kept ? kept : 1);
+    state.ResumeTiming();
   }
   SetRate(state, records);
+  state.counters["rows"] = double(kept);
+  state.counters["bytes_per_row"] = bytesPerRow;
 }
 
-BENCHMARK(BM_SequentialRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BlockRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 

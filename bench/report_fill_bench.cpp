@@ -3,8 +3,11 @@
 // at a time, beside a plain read of the same files in the same run. Run by hand:
 //   build/bench/report_fill_bench
 // Each benchmark reports records_per_second; the fills also report the longest batch
-// (longest_batch_ms), the time the window does not answer while the report fills.
+// (longest_batch_ms), the time the window does not answer while the report fills, the
+// rows kept, the resident memory they hold (rows_mb, above that before the fill) and the
+// process's peak (peak_mb; run one fill alone with --benchmark_filter for its own peak).
 #include "event_bench_day.h"
+#include "process_memory.h"
 #include "eventlog/report/duty_day_record.h"
 #include "eventlog/report/report_fill.h"
 #include "platform/profile.h"
@@ -121,7 +124,11 @@ void Fill(benchmark::State& state, int viewType, int first, int last, double rec
   AttendanceTables tables;
   double longest = 0;
   size_t rows = 0;
+  double rowsMb = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const size_t before = ResidentBytes();
+    state.ResumeTiming();
     EventRowTable table;
     EventRecord buffer{};
     CEventDecoder decoder(buffer, table, decoding.lookup, decoding.settings, decoding.doc);
@@ -145,12 +152,17 @@ void Fill(benchmark::State& state, int viewType, int first, int last, double rec
       more = fill.Step(kFillBatch);
       longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    state.PauseTiming();
     rows = table.Count();
+    rowsMb = double(ResidentBytes() - before) / 1e6;
+    state.ResumeTiming();
   }
   state.counters["records_per_second"] =
       benchmark::Counter(records * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["longest_batch_ms"] = longest;
   state.counters["rows"] = double(rows);
+  state.counters["rows_mb"] = rowsMb;
+  state.counters["peak_mb"] = double(PeakResidentBytes()) / 1e6;
 }
 
 constexpr double kEventRecords = double(kEventsPerDay) * kDays;
@@ -165,6 +177,12 @@ void BM_SeveralDaysFill(benchmark::State& state) {
        [](ReportJob&, EventDocumentState& doc) { doc.options.CardOnly = 1; });
 }
 BENCHMARK(BM_SeveralDaysFill)->Unit(benchmark::kMillisecond);
+
+// The events of the month of every user: 3.1 million rows and a date row a day.
+void BM_SeveralDaysAllUsersFill(benchmark::State& state) {
+  Fill(state, kViewSeveralDays, 0, kUsers - 1, kEventRecords, nullptr);
+}
+BENCHMARK(BM_SeveralDaysAllUsersFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The anti-passback violations of the month for every user.
 void BM_SearchFill(benchmark::State& state) {

@@ -285,8 +285,9 @@ void CEventDecoder::AppendStation(Decode& d, wxString& out) {
 
 void CEventDecoder::FinishRow(Decode& d) {
   const ReportOptions& o = m_doc.options;
-  size_t at = m_rows.TakeRow(static_cast<size_t>(m_nRowCount), d.row);
-  d.event.row = &m_rows.Row(at);
+  size_t at = m_rows.InsertRow(static_cast<size_t>(m_nRowCount), d.row);
+  // The live actions read the row as built; the table keeps its own copy.
+  d.event.row = &d.row;
   // The event and message notifications follow a controller event's group or the
   // message path; a record of any other type goes straight on to the tail.
   if (d.live && (m_record.LOG_TYPE == 0 || m_record.LOG_TYPE == 1))
@@ -305,7 +306,6 @@ void CEventDecoder::FinishRow(Decode& d) {
   ++m_nRunningCount;
   if (m_doc.viewType == 4) return;
   if (d.live) {
-    d.event.row = &m_rows.Row(at);
     m_live->OnRowFinished(d.event);
   }
   if (o.Msg687Only) {

@@ -1,6 +1,7 @@
 #include "eventlog/decode/event_row_table.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace vigil {
@@ -31,59 +32,79 @@ void EventRow::Swap(EventRow& other) noexcept {
   std::swap(itemData, other.itemData);
 }
 
-size_t EventRowTable::InsertRow(size_t at, EventRow row) { return TakeRow(at, row); }
+EventRow EventRowTable::Row(size_t index) const {
+  EventRow row;
+  const Slot& slot = m_rows[index];
+  for (int c = 0; c < slot.cellCount; ++c)
+    if (const uint32_t id = m_cells[slot.firstCell + size_t(c)]; id != RowTextArena::kEmpty)
+      row.SetText(c, m_texts.Text(id));
+  row.image = slot.image;
+  row.itemData = slot.itemData;
+  return row;
+}
 
-size_t EventRowTable::TakeRow(size_t at, EventRow& row) {
-  if (at > m_count) at = m_count;
-  if (m_count == m_rows.size()) m_rows.emplace_back();
-  m_rows[m_count].Swap(row);
-  const auto begin = m_rows.begin();
-  std::rotate(begin + static_cast<ptrdiff_t>(at), begin + static_cast<ptrdiff_t>(m_count),
-              begin + static_cast<ptrdiff_t>(m_count) + 1);
-  ++m_count;
+uint32_t EventRowTable::Cell(size_t index, int column) const {
+  const Slot& slot = m_rows[index];
+  if (column < 0 || column >= slot.cellCount) return RowTextArena::kEmpty;
+  return m_cells[slot.firstCell + size_t(column)];
+}
+
+wxString EventRowTable::Text(size_t index, int column) const {
+  return m_texts.Text(Cell(index, column));
+}
+
+size_t EventRowTable::InsertRow(size_t at, const EventRow& row) {
+  int columns = kEventColumns + int(row.more.size());
+  while (columns > 0 && row.Text(columns - 1).empty()) --columns;
+  columns = std::min(columns, kMaxListColumns);
+  if (m_cells.size() + size_t(columns) > UINT32_MAX) throw std::length_error("too many list cells");
+  Slot slot{uint32_t(m_cells.size()), row.itemData, int16_t(row.image), uint8_t(columns)};
+  for (int c = 0; c < columns; ++c) m_cells.push_back(m_texts.Intern(row.Text(c)));
+  if (at >= m_rows.size()) {
+    m_rows.push_back(slot);
+    return m_rows.size() - 1;
+  }
+  m_rows.insert(at, slot);
   return at;
 }
 
 bool EventRowTable::DeleteRow(size_t index) {
-  if (index >= m_count) return false;
-  // The deleted row becomes the first spare.
-  const auto begin = m_rows.begin();
-  std::rotate(begin + static_cast<ptrdiff_t>(index), begin + static_cast<ptrdiff_t>(index) + 1,
-              begin + static_cast<ptrdiff_t>(m_count));
-  --m_count;
+  if (index >= m_rows.size()) return false;
+  m_rows.erase(index);
   return true;
 }
 
+void EventRowTable::Clear() {
+  m_rows.clear();
+  m_cells.clear();
+  m_texts.Clear();
+}
+
 int EventRowTable::FindSortPosition(int n, int column) const {
-  if (n < 0 || static_cast<size_t>(n) >= m_count || column < 0 || column >= kEventColumns)
-    return -1;
-  const wxString& key = m_rows[static_cast<size_t>(n)].text[column];
+  if (n < 0 || size_t(n) >= m_rows.size() || column < 0 || column >= kEventColumns) return -1;
+  const uint32_t key = Cell(size_t(n), column);
   int result = -1;
   for (int i = n - 1; i >= 0; --i) {
-    const wxString& t = m_rows[static_cast<size_t>(i)].text[column];
-    if (t.empty() || t.compare(key) <= 0) break;
+    const uint32_t t = Cell(size_t(i), column);
+    if (t == RowTextArena::kEmpty || m_texts.Compare(t, key) <= 0) break;
     result = i;
   }
   return result;
 }
 
 int EventRowTable::MoveRow(int from, int to) {
-  const int count = static_cast<int>(m_count);
+  const int count = int(m_rows.size());
   if (from == to || from < 0 || to < 0 || from >= count || to > count) return 0;
   // As a copy inserted at `to` and the original deleted: a row moved down ends just
   // above `to`.
-  const auto begin = m_rows.begin();
-  if (to < from)
-    std::rotate(begin + to, begin + from, begin + from + 1);
-  else
-    std::rotate(begin + from, begin + from + 1, begin + to);
+  m_rows.move(size_t(from), size_t(to < from ? to : to - 1));
   return 1;
 }
 
 int EventRowTable::SwapRows(int a, int b) {
-  const int count = static_cast<int>(m_count);
+  const int count = int(m_rows.size());
   if (a == b || a < 0 || b < 0 || a >= count || b >= count) return 0;
-  m_rows[static_cast<size_t>(a)].Swap(m_rows[static_cast<size_t>(b)]);
+  std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
   return 1;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The rows of an event list: eleven texts, an image and a 32-bit item data whose top
 // four bits choose the row's text colour; report rows (attendance, statistics,
-// insurance) carry further columns. The decoder and the report engine insert rows here;
-// the event view shows them (a virtual list reads its texts from this table).
+// insurance) carry further columns. The decoder and the report engine build a row as an
+// EventRow and insert it here; the event view shows them (a virtual list reads its texts
+// from this table).
+#include "eventlog/decode/chunked_array.h"
+#include "eventlog/decode/row_text_arena.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -20,7 +24,7 @@ struct EventRow {
   EventRow(const EventRow&) = default;
   EventRow& operator=(const EventRow&) = default;
   // The toolkit's strings have no moves of their own; a moved row hands over its texts
-  // by exchanging them, so moving rows (sorting, growing the table) never copies text.
+  // by exchanging them.
   EventRow(EventRow&& other) noexcept { Swap(other); }
   EventRow& operator=(EventRow&& other) noexcept {
     Swap(other);
@@ -42,23 +46,28 @@ struct EventRow {
 
 inline void swap(EventRow& a, EventRow& b) noexcept { a.Swap(b); }
 
-// Rows that are cleared or deleted are kept as spares, so a list that is filled again
-// reuses their text storage.
+// The rows of a list, kept compactly: a small fixed slot a row (image, item data and
+// where its cells start) and a 32-bit text id a cell, the texts kept once in a shared
+// arena. Rows are stored in chunks that never move, so a list growing to a million rows
+// (or the live tail appending one) copies nothing already kept. The texts are made for
+// the rows asked for: the visible rows of the virtual list, a printed page, a saved file.
 class EventRowTable {
  public:
-  size_t Count() const { return m_count; }
-  const EventRow& Row(size_t index) const { return m_rows[index]; }
-  EventRow& Row(size_t index) { return m_rows[index]; }
-  const wxString& Text(size_t index, int column) const { return m_rows[index].Text(column); }
+  size_t Count() const { return m_rows.size(); }
+  // A copy of row `index` with every column's text.
+  EventRow Row(size_t index) const;
+  // The text of any column; empty for a column that was never set.
+  wxString Text(size_t index, int column) const;
+  int Image(size_t index) const { return m_rows[index].image; }
+  uint32_t ItemData(size_t index) const { return m_rows[index].itemData; }
 
-  // Inserts at `at`, or at the end when `at` is past it; returns the row's index.
-  size_t InsertRow(size_t at, EventRow row);
-  // Inserts `row` the same way by exchanging it with a spare row: `row` comes back
-  // holding the spare's old texts, whose storage the caller reuses after emptying them.
-  size_t TakeRow(size_t at, EventRow& row);
+  // Inserts a copy of `row` at `at`, or at the end when `at` is past it; returns the
+  // row's index.
+  size_t InsertRow(size_t at, const EventRow& row);
   // False when `index` is not a row.
   bool DeleteRow(size_t index);
-  void Clear() { m_count = 0; }
+  // Removes every row and gives their storage back.
+  void Clear();
 
   // The index above row n at which it belongs, sorting ascending by the text of
   // `column`: the highest of the rows directly above whose texts compare greater; -1
@@ -71,9 +80,17 @@ class EventRowTable {
   int SwapRows(int a, int b);
 
  private:
-  // Rows 0 to m_count - 1 are the table's; the rest are spares.
-  std::vector<EventRow> m_rows;
-  size_t m_count = 0;
+  struct Slot {
+    uint32_t firstCell;  // in m_cells
+    uint32_t itemData;
+    int16_t image;
+    uint8_t cellCount;  // up to the last column with a text
+  };
+  uint32_t Cell(size_t index, int column) const;
+
+  ChunkedArray<Slot> m_rows;
+  ChunkedArray<uint32_t> m_cells;  // text ids; a deleted row's cells stay until Clear
+  RowTextArena m_texts;
 };
 
 }  // namespace vigil

@@ -38,7 +38,7 @@ wxItemAttr* EventListCtrl::OnGetItemAttr(long item) const {
   m_attr = wxItemAttr();
   if (item & 1) m_attr.SetBackgroundColour(wxColour(210, 210, 210));
   if (m_bColourText && m_rows && item >= 0 && static_cast<size_t>(item) < m_rows->Count()) {
-    const wxColour text = RowTextColour(m_rows->Row(static_cast<size_t>(item)).itemData);
+    const wxColour text = RowTextColour(m_rows->ItemData(static_cast<size_t>(item)));
     if (text.IsOk()) m_attr.SetTextColour(text);
   }
   return m_attr.HasColours() ? &m_attr : nullptr;

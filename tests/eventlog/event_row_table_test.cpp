@@ -82,28 +82,68 @@ TEST(EventRows, SwapRowsRefusesIndexesOutsideTheList) {
   EXPECT_EQ(table.Row(2).itemData, 0x10000000u);
 }
 
-TEST(EventRows, RowsTakenAfterAClearOrADeleteShowOnlyTheirOwnTexts) {
+TEST(EventRows, RowsInsertedAfterAClearOrADeleteShowOnlyTheirOwnTexts) {
   EventRowTable table = Rows({"r0", "r1", "r2", "r3"});
   ASSERT_TRUE(table.DeleteRow(1));
-  EXPECT_FALSE(table.DeleteRow(3)) << "a kept spare is no row";
+  EXPECT_FALSE(table.DeleteRow(3)) << "no row any more";
   EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r0", "r2", "r3"}));
   table.Clear();
   EXPECT_EQ(table.Count(), 0u);
   EXPECT_EQ(table.FindSortPosition(0, 1), -1);
   EXPECT_EQ(table.SwapRows(0, 1), 0);
 
-  // The caller gets a spare's old texts back and empties them before its next row.
+  // The decoder builds each row in the same EventRow, emptied in between.
   EventRow row;
   row.text[1] = "new";
-  EXPECT_EQ(table.TakeRow(0, row), 0u);
+  EXPECT_EQ(table.InsertRow(0, row), 0u);
   for (wxString& text : row.text) text.clear();
   row.text[2] = "second";
-  EXPECT_EQ(table.TakeRow(0, row), 0u) << "taken in front of the first";
+  EXPECT_EQ(table.InsertRow(0, row), 0u) << "inserted in front of the first";
   ASSERT_EQ(table.Count(), 2u);
   EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"", "new"}));
   EXPECT_EQ(Column(table, 2), (std::vector<std::string>{"second", ""}));
   EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(table.TakeRow(9, row), 2u) << "past the end: appended";
+  EXPECT_EQ(table.InsertRow(9, row), 2u) << "past the end: appended";
+}
+
+// Texts come back exactly as they went in, report columns beyond the eleventh included,
+// and sorting compares them as the toolkit's strings compare.
+TEST(EventRows, TextsKeptOnceComeBackExactly) {
+  const std::vector<wxString> texts = {
+      L"", L"0001", L"08:00:01", wxString::FromUTF8("(M03)無效卡片"), L"café",
+      wxString(1, wchar_t(0x1F600)), wxString(1, wchar_t(0xD800)), wxString(1, wchar_t(0x7FFFFFFF)),
+      wxString(300, L'x'), wxString((1 << 20) + 5, L'y'), L"0001",
+  };
+  EventRowTable table;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EventRow row;
+    row.text[2] = texts[i];
+    row.SetText(39, texts[texts.size() - 1 - i]);
+    row.image = int(i);
+    row.itemData = 0x80000000u | uint32_t(i);
+    table.InsertRow(table.Count(), row);
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(table.Text(i, 2) == texts[i]);
+    EXPECT_TRUE(table.Text(i, 39) == texts[texts.size() - 1 - i]);
+    EXPECT_TRUE(table.Text(i, 40).empty());
+    const EventRow row = table.Row(i);
+    EXPECT_TRUE(row.Text(39) == texts[texts.size() - 1 - i]);
+    EXPECT_EQ(table.Image(i), int(i));
+    EXPECT_EQ(table.ItemData(i), 0x80000000u | uint32_t(i));
+  }
+  for (size_t a = 0; a < texts.size(); ++a)
+    for (size_t b = 0; b < texts.size(); ++b) {
+      EventRowTable pair;
+      EventRow row;
+      row.text[1] = texts[a];
+      pair.InsertRow(0, row);
+      row.text[1] = texts[b];
+      pair.InsertRow(1, row);
+      const bool above = !texts[a].empty() && texts[a].compare(texts[b]) > 0;
+      EXPECT_EQ(pair.FindSortPosition(1, 1), above ? 0 : -1) << a << " " << b;
+    }
 }
 
 }  // namespace
