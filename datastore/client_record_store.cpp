@@ -176,6 +176,18 @@ bool CClientRecordStore::InitDataStore() {
   return true;
 }
 
+void CClientRecordStore::ReloadAfterRestore() {
+  LoadAccessLevels();
+  if (m_bDbMode) return;
+  m_doorNameArea = kNoDoorNameArea;
+  m_areaDoorGroupCache.MarkAllStale();
+  m_doorGroupSetCache.MarkAllStale();
+  // As at start-up; each initialiser reports its own failures.
+  InitDoorMap(m_odbc);
+  InitDepartments();
+  InitDutyNames();
+}
+
 bool CClientRecordStore::LoadAccessLevels() {
   const wxString path = EntityPath("Access", "Default.acc");
   RecordFile file;

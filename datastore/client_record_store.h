@@ -60,6 +60,12 @@ class CClientRecordStore {
   // the operator accounts. False only when the access table file can neither be opened
   // nor created.
   bool InitDataStore();
+  // After a restore replaced the data files: reads again what the store keeps of them
+  // in memory, so that no later read or write goes by the files that were there before
+  // (the operation access table; in file mode the door-map index, the door-name cache,
+  // every thread's door-group and door-group-set records, the name lists). In SQL mode
+  // the tables hold the records and only the access table is read again.
+  void ReloadAfterRestore();
 
   // --- users and cards -------------------------------------------------------------
   bool InitUserFile();
@@ -190,7 +196,8 @@ class CClientRecordStore {
   // Windows of the database start-up; set by the application shell.
   DbStartupUi* m_pStartupUi = nullptr;
 
-  // The door-name cache: one area.
+  // The door-name cache: one area (kNoDoorNameArea: to be loaded before its next use).
+  static constexpr uint8_t kNoDoorNameArea = 0xFF;
   uint8_t m_doorNameArea = 0;
   char16_t m_doorNames[256][kDoorNameChars] = {};
 

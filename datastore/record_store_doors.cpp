@@ -23,8 +23,7 @@ constexpr int64_t kDoorFileBytes = int64_t(CClientRecordStore::kDoorAreas) *
                                    int64_t(CClientRecordStore::kDoorAreaBytes);
 constexpr int64_t kIoFileBytes =
     int64_t(CClientRecordStore::kIoPointCount * CClientRecordStore::kIoRecordBytes);
-// No area: the cache must be loaded before its next use.
-constexpr uint8_t kNoCachedArea = 0xFF;
+constexpr uint8_t kNoCachedArea = CClientRecordStore::kNoDoorNameArea;
 
 // 256 narrow names of 22 bytes (the legacy code page) into the wide cache layout.
 void WidenDoorArea(const uint8_t* narrow, char16_t (*names)[CClientRecordStore::kDoorNameChars]) {

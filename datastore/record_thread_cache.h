@@ -33,6 +33,13 @@ class PerThreadRecordCache {
     return *entry;
   }
 
+  // Every entry, of every thread, reloads on its next load (the files changed under
+  // them).
+  void MarkAllStale() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& [id, entry] : m_entries) entry->stale.store(true);
+  }
+
   // Every other entry holding `key` reloads on its next load.
   void MarkStale(int32_t key, const Entry* except) {
     std::lock_guard<std::mutex> lock(m_mutex);

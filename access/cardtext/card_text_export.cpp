@@ -170,8 +170,11 @@ bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const Card
   if (form != CardTextFileForm::kCardText) file.SetCodePage(kUtf8CodePage);
   file.SetWriteBom(false);
   int openError = 0;
+  // Every form carries card numbers, the card text file PINs as well: the file is the
+  // owner's alone.
   bool written = file.Open(path, CStdioFileEx::modeReadWrite | CStdioFileEx::modeCreate |
-                                     CStdioFileEx::shareDenyNone, &openError);
+                                     CStdioFileEx::shareDenyNone | CStdioFileEx::modePrivate,
+                           &openError);
   wxString readError;
   if (written) {
     if (form == CardTextFileForm::kPlateJson) {

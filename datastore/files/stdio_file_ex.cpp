@@ -54,14 +54,24 @@ bool CStdioFileEx::Open(const wxString& path, unsigned flags, int* error) {
     oflags |= O_CREAT;
     if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
   }
-  m_fd = ::open(static_cast<const char*>(path.fn_str()), oflags, 0666);
+  const bool makePrivate = (flags & modePrivate) != 0;
+  m_fd = ::open(static_cast<const char*>(path.fn_str()), oflags, makePrivate ? 0600 : 0666);
   // A folder opens for reading here but holds no text: refuse it as a file open
   // would, so an import of a wrong path is an error and not an empty file.
-  struct stat st;
-  if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  struct stat st {};
+  const bool known = m_fd >= 0 && ::fstat(m_fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     ::close(m_fd);
     m_fd = -1;
     errno = EISDIR;
+  }
+  // A private file that cannot be made private is not written at all.
+  if (known && m_fd >= 0 && makePrivate && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600 &&
+      ::fchmod(m_fd, 0600) != 0) {
+    const int failed = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    errno = failed;
   }
   if (m_fd < 0) {
     m_lastError = errno;

@@ -34,6 +34,9 @@ class CStdioFileEx {
     modeNoTruncate = 0x2000,
     typeText = 0x4000,
     typeBinary = 0x8000,
+    // The file holds secrets (card numbers, PINs): a regular file is made readable and
+    // writable by its owner only (0600), also when it existed with a wider mode.
+    modePrivate = 0x10000,
   };
   // Seek origins.
   enum SeekPosition : int { begin = 0, current = 1, end = 2 };

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,17 +35,10 @@ class StagedCopies {
   std::vector<StagedCopy> m_copies;
 };
 
+constexpr mode_t kSecretCopyMode = 0600;
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The file a write to `path` is meant for: the target of a symbolic link, so that
-// the link itself stays.
-std::string WriteTarget(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 bool WriteAll(int fd, const char* data, size_t size, int* error) {
@@ -127,23 +119,31 @@ FileSetCopyResult CopyFileSet(const std::vector<FileCopyPair>& pairs,
       return Failure(result, source, S_ISDIR(sourceStat.st_mode) ? EISDIR : EINVAL);
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Failure(result, source, errno);
-    const std::string destination = WriteTarget(std::string(pair.destination.utf8_str()));
+    const std::string destination(pair.destination.utf8_str());
     mode_t mode = sourceStat.st_mode & 07777;
     struct stat destinationStat {};
-    if (::stat(destination.c_str(), &destinationStat) == 0) {
-      if (SameFile(sourceStat, destinationStat)) {
+    struct stat linkedStat {};
+    if (::lstat(destination.c_str(), &destinationStat) == 0) {
+      // A link at the name: the source itself behind it is left alone; any other link
+      // is replaced by the copy (the rename below takes the name, not its target).
+      const bool link = S_ISLNK(destinationStat.st_mode);
+      if ((link ? ::stat(destination.c_str(), &linkedStat) == 0 : true) &&
+          SameFile(sourceStat, link ? linkedStat : destinationStat)) {
         ::close(in);
         result.sameFiles.push_back(pair.destination);
         continue;
       }
-      if (!S_ISREG(destinationStat.st_mode) || (destinationStat.st_mode & 0222) == 0) {
-        ::close(in);
-        const mode_t type = destinationStat.st_mode;
-        return Failure(result, destination,
-                       S_ISREG(type) ? EACCES : S_ISDIR(type) ? EISDIR : EINVAL);
+      if (!link) {
+        if (!S_ISREG(destinationStat.st_mode) || (destinationStat.st_mode & 0222) == 0) {
+          ::close(in);
+          const mode_t type = destinationStat.st_mode;
+          return Failure(result, destination,
+                         S_ISREG(type) ? EACCES : S_ISDIR(type) ? EISDIR : EINVAL);
+        }
+        mode = destinationStat.st_mode & 07777;
       }
-      mode = destinationStat.st_mode & 07777;
     }
+    if (pair.secret) mode = kSecretCopyMode;
     staged.Copies().push_back({std::string(), destination});
     int error = 0;
     bool ok = false;

@@ -7,7 +7,9 @@
 // renamed before it keep their new content, the rest their old, and the failure names
 // the file.) A destination that is the source itself (the same file reached through
 // another spelling of its path: "./", a symbolic link, a doubled separator, a hard
-// link) is recognised by its device and inode and never written.
+// link) is recognised by its device and inode and never written. Any other symbolic
+// link at a destination's name is replaced by the copy, never followed: the file it
+// points to stays as it was.
 #include <sys/types.h>
 #include <wx/string.h>
 
@@ -19,6 +21,10 @@ namespace vigil {
 struct FileCopyPair {
   wxString source;
   wxString destination;
+  // The file holds card numbers, PINs or passwords: its copy is readable and writable
+  // by its owner only (0600). Any other copy takes the mode of the file it replaces, or
+  // of its source when it is new.
+  bool secret = false;
 };
 
 struct FileSetCopyResult {

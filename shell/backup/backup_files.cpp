@@ -32,8 +32,11 @@ std::vector<BackupFile> BackupFileTable(const Profile& profile) {
     if (!base.empty) files.push_back({base.dir + base.name + suffix, base.name + suffix});
   };
   const NamedFile users = FileOf(profile, "UserCards");
-  for (const char* suffix : {".usr", ".usranti", ".usrsite", ".usrdep", ".usrdep2", ".usrDoorMap"})
-    sideFiles(users, suffix);
+  if (!users.empty) {
+    files.push_back({users.dir + users.fullName, users.fullName, true});
+    for (const char* suffix : {"anti", "Site", "dep", "dep2", "DoorMap"})
+      files.push_back({users.dir + users.fullName + suffix, users.fullName + suffix});
+  }
   const auto wholeFile = [&files](const NamedFile& file) {
     if (!file.empty) files.push_back({file.dir + file.fullName, file.fullName});
   };
@@ -74,9 +77,9 @@ std::vector<FileCopyPair> BackupCopyPairs(const std::vector<BackupFile>& files,
   for (const BackupFile& file : files) {
     const wxString copy = backupFolder + file.backupName;
     if (direction == BackupDirection::kBackup)
-      pairs.push_back({file.dataPath, copy});
+      pairs.push_back({file.dataPath, copy, file.secret});
     else
-      pairs.push_back({copy, file.dataPath});
+      pairs.push_back({copy, file.dataPath, file.secret});
   }
   return pairs;
 }

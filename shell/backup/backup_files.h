@@ -15,12 +15,16 @@ class Profile;
 struct BackupFile {
   wxString dataPath;
   wxString backupName;
+  // Holds card numbers or PINs (the user file): its copies are private (0600).
+  bool secret = false;
 };
 
 // The files in copy order: the user file and its five side files, door groups, time
 // zones, holidays and the special holidays beside them, door names, the operation
 // access table, salaries, the shifts with their names and twelve months, leave
-// settings and insurance rates. Files whose profile value is empty are left out.
+// settings and insurance rates. Files whose profile value is empty are left out. The
+// user file's side files are named as the program writes them: the user file's full
+// name followed by "anti", "Site", "dep", "dep2" and "DoorMap".
 std::vector<BackupFile> BackupFileTable(const Profile& profile);
 
 // "Files"/"Backup"; when empty it becomes "Files"/"Path" and is written back.

@@ -64,7 +64,8 @@ bool HasReadableAccount(const LoginAccountTable& table) {
 }
 
 // Tells the operator that "Login.dat" was unreadable, and where it was kept (`keptAs`
-// empty: it could not be moved).
+// empty: it could not be moved). Every file replaced by the default accounts is
+// reported, whatever made it unreadable: the defaults' passwords are known to all.
 void ReportDamagedFile(const wxString& path, const wxString& keptAs) {
   const wxString what = wxString::Format(
       "The operator account file %s is damaged: not one of its accounts can be read.", path);
@@ -142,13 +143,14 @@ bool CLogin::LoadAccounts() {
     const uint32_t magic = b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
     if (magic != kFileMagic || !CryptTable(b + 4, &m_accounts, true)) ClearAccounts();
   } else {
-    // A file of no known length: the defaults, the old file kept aside (it may be the
-    // only copy of the accounts).
+    // A file of no known length (cut short, or grown): the defaults, the old file kept
+    // aside (it may be the only copy of the accounts) and reported like any damaged
+    // file. An empty file is the one just created for a first start.
     if (bytes.empty()) {
       SetDefaultAccounts();
       SaveAccounts();
     } else {
-      ResetKeepingFileAside(path);
+      ReportDamagedFile(path, ResetKeepingFileAside(path));
     }
     return true;
   }

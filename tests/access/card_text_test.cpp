@@ -10,6 +10,8 @@
 #include "platform/utf16_field.h"
 
 #include <json/json.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -499,6 +501,28 @@ TEST_P(CardTextTest, PlateAllowListsChosenByFileName) {
   EXPECT_EQ("AB\"12\\3", root["AllowList"][0]["plate"].asString());
   EXPECT_EQ("00002,00010", root["AllowList"][0]["describe"].asString());
   EXPECT_EQ(1, root["AllowList"][1]["type"].asInt());
+}
+
+// Each form carries card numbers, the card text file PINs too: the exported file is its
+// owner's alone, also when a file of a wider mode was there before.
+TEST_P(CardTextTest, ExportedFilesAreReadableByTheirOwnerOnly) {
+  Write(100, SampleUser(1));
+  UseRange(100, 100);
+  for (const char* name : {"UserCard.TXT", "whitelist.txt", "plates.json"}) {
+    for (const bool existed : {false, true}) {
+      const std::string path = Data(name);
+      ::unlink(path.c_str());
+      if (existed) {
+        WriteFileBytes(path, "older export");
+        ASSERT_EQ(0, ::chmod(path.c_str(), 0644));
+      }
+      Export(-1, name);
+      struct stat st {};
+      ASSERT_EQ(0, ::stat(path.c_str(), &st));
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << name << (existed ? " over a 0644 file" : " new");
+      EXPECT_NE(ReadFileBytes(path), "older export") << name;
+    }
+  }
 }
 
 TEST_P(CardTextTest, FilesThatCannotBeOpenedAreNamed) {

@@ -3,6 +3,7 @@
 #include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/utf16_field.h"
+#include "file_size_limit.h"
 #include "record_store_fixture.h"
 
 #include <sys/resource.h>
@@ -180,28 +181,6 @@ TEST_F(FileStore, UserFileAndItsKeptCopyAreOwnerOnly) {
   ::umask(oldMask);
   EXPECT_TRUE(m_messages.Texts().empty());
 }
-
-// The process may write files of at most `bytes` while it lives: a write past that
-// fails with EFBIG, as a write to a full disk fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {bytes, m_old.rlim_max};
-    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    ::signal(SIGXFSZ, m_oldSignal);
-  }
-  bool IsSet() const { return m_set; }
-
- private:
-  rlimit m_old{};
-  sighandler_t m_oldSignal = SIG_DFL;
-  bool m_set = false;
-};
 
 TEST_F(FileStore, UserFileThatCannotBeExtendedKeepsItsRecords) {
   std::string bytes(10000 * kUserRecordSize, '\0');

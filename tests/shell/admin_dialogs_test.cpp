@@ -16,6 +16,7 @@
 #include "shell/login/ui/password_dialog.h"
 #include "shell/settings/ui/project_dialog.h"
 #include "shell/shell_globals.h"
+#include "shell/shell_strings.h"
 #include "shell/settings/ui/system_para_dialog.h"
 #include "shell_fixture.h"
 #include "bare_record_store.h"
@@ -34,6 +35,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <unistd.h>
@@ -41,6 +43,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 
@@ -168,7 +171,10 @@ class BackupDialog : public test::ShellFolders {
   }
 
   int Run(std::function<void(CDlgBackup&)> steps) {
-    CDlgBackup dialog(nullptr, AppProfile(), false, [this] { ++m_closes; });
+    CDlgBackup dialog(nullptr, AppProfile(), false, [this] {
+      ++m_closes;
+      return m_leftOpen;
+    });
     dialog.CallAfter([&dialog, steps] { steps(dialog); });
     return dialog.ShowModal();
   }
@@ -178,6 +184,7 @@ class BackupDialog : public test::ShellFolders {
 
   std::string m_backup;
   int m_closes = 0;
+  wxString m_leftOpen;  // the title of a window that refuses to close
 };
 
 TEST_F(BackupDialog, OpensOnTheDataFolderAfterClosingTheOpenFiles) {
@@ -188,6 +195,53 @@ TEST_F(BackupDialog, OpensOnTheDataFolderAfterClosingTheOpenFiles) {
     Click(dialog, wxID_CANCEL);
   });
   EXPECT_EQ(AppProfile().GetProfileString("Files", "Backup"), wxString::FromUTF8(m_data));
+}
+
+// The dialog has its title, and Return starts the backup: the backup button is the
+// default and holds the focus, not the first help link.
+TEST_F(BackupDialog, TitledAndReturnStartsTheBackup) {
+  UseBackupFolder(m_backup);
+  const int result = Run([](CDlgBackup& dialog) {
+    EXPECT_FALSE(dialog.GetTitle().empty());
+    EXPECT_EQ(dialog.GetTitle(), LoadResString(IDS_BACKUP_CAPTION));
+    ASSERT_TRUE(WaitForPaint({&dialog}));
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetId(), wxID_OK) << focus->GetLabel();
+    ASSERT_NE(dialog.GetDefaultItem(), nullptr);
+    EXPECT_EQ(dialog.GetDefaultItem()->GetId(), wxID_OK);
+    wxUIActionSimulator keyboard;
+    keyboard.Char(WXK_RETURN);
+    // Should Return not start the backup, the dialog is ended so that the test goes on.
+    dialog.CallAfter([&dialog] {
+      widgets::test::WaitUntil([&dialog] { return !dialog.IsModal(); });
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    });
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(test::ReadFileBytes(m_backup + "Users.usr"), std::string(1000, 'u'));
+}
+
+// A window that refuses to close (it holds changes the operator keeps) stops the copy:
+// the operator is told which window, no file is copied, and the dialog stays open.
+TEST_F(BackupDialog, WindowThatStaysOpenStopsBackupAndRestore) {
+  UseBackupFolder(m_backup);
+  test::WriteFileBytes(m_backup + "Users.usr", "older users");
+  m_leftOpen = LoadResString(10290);
+  for (const int button : {int(wxID_OK), int(CDlgBackup::IDC_RESTORE)}) {
+    m_messages.Clear();
+    bool stayedOpen = false;
+    Run([&stayedOpen, button](CDlgBackup& dialog) {
+      Click(dialog, button);
+      stayedOpen = dialog.IsModal();
+      dialog.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(stayedOpen) << button;
+    ASSERT_EQ(m_messages.Messages().size(), 1u) << button;
+    EXPECT_NE(m_messages.Texts()[0].find(m_leftOpen.utf8_string()), std::string::npos) << m_messages.Texts()[0];
+    EXPECT_EQ(test::ReadFileBytes(m_backup + "Users.usr"), "older users") << button;
+    EXPECT_EQ(test::ReadFileBytes(Data("Users.usr")), std::string(1000, 'u')) << button;
+  }
 }
 
 TEST_F(BackupDialog, PathButtonStoresTheChosenFolder) {
@@ -737,6 +791,45 @@ TEST_F(MainWindowCommands, BackupClosesTheOpenDocumentsFirst) {
     EXPECT_EQ(open.get(), nullptr);
     Click(dialog, wxID_OK);
   });
+  EXPECT_EQ(test::ReadFileBytes(m_tmp.File("InsuRate.dat")), "rates");
+}
+
+// The tool windows that hold records close before a backup or restore, each through
+// its own close handler; one that refuses stops the copy and is named.
+TEST_F(MainWindowCommands, BackupClosesTheRecordWindowsAndStopsWhenOneRefuses) {
+  AppProfile().WriteProfileString("Files", "Backup", wxString::FromUTF8(m_tmp.Path() + "/"));
+  test::WriteFileBytes(Data("InsuRate.dat"), "rates");
+  // A door-name window that saves on close, and a door-group window that keeps changes.
+  bool saved = false;
+  auto* names = new wxFrame(nullptr, wxID_ANY, LoadResString(10289));
+  names->Bind(wxEVT_CLOSE_WINDOW, [names, &saved](wxCloseEvent&) {
+    saved = true;
+    names->Destroy();
+  });
+  bool refuse = true;
+  auto* groups = new wxFrame(nullptr, wxID_ANY, LoadResString(10294));
+  groups->Bind(wxEVT_CLOSE_WINDOW, [groups, &refuse](wxCloseEvent& event) {
+    if (refuse && event.CanVeto()) event.Veto();
+    else groups->Destroy();
+  });
+  wxWeakRef<wxFrame> groupWindow(groups);
+  names->Show();
+  groups->Show();
+  RunCommand<CDlgBackup>(ID_SET_BACKUP, [](CDlgBackup& dialog) {
+    Click(dialog, wxID_OK);
+    EXPECT_TRUE(dialog.IsModal());
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_TRUE(saved);
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_NE(m_messages.Texts()[0].find(LoadResString(10294).utf8_string()), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_tmp.File("InsuRate.dat")));
+
+  // Once it agrees to close, the backup runs.
+  refuse = false;
+  RunCommand<CDlgBackup>(ID_SET_BACKUP, [](CDlgBackup& dialog) { Click(dialog, wxID_OK); });
+  widgets::test::DispatchPending();
+  EXPECT_EQ(groupWindow.get(), nullptr);
   EXPECT_EQ(test::ReadFileBytes(m_tmp.File("InsuRate.dat")), "rates");
 }
 

@@ -3,6 +3,7 @@
 // half-way without touching a single data file.
 #include "shell/backup/backup_copy.h"
 #include "shell/backup/backup_files.h"
+#include "file_size_limit.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,9 @@ TEST_F(BackupRestore, TableNamesTheTwentyNineFilesInCopyOrder) {
   ASSERT_EQ(files.size(), 29u);
   EXPECT_EQ(files[0].backupName, "Users.usr");
   EXPECT_EQ(files[5].backupName, "Users.usrDoorMap");
+  // The site file is where the user editor writes it: the user file's name and "Site".
+  EXPECT_EQ(files[2].dataPath, wxString::FromUTF8(Data("Users.usrSite")));
+  EXPECT_EQ(files[2].backupName, "Users.usrSite");
   EXPECT_EQ(files[9].dataPath, wxString::FromUTF8(Data("SpecialHoliday.hol")));
   EXPECT_EQ(files[14].backupName, "Shift.wrkName");
   EXPECT_EQ(files[26].backupName, "Shift.wrk12");
@@ -218,6 +222,103 @@ TEST_F(BackupRestore, FailureInTheMiddleOfARestoreChangesNoFile) {
   EXPECT_EQ(seen, 15);
   ExpectDataFiles(changed);
   EXPECT_EQ(Strays(m_data), std::vector<std::string>{});
+}
+
+// A write that fails part way through one file's copy (the file may not grow past the
+// first block, as on a full disk): neither direction lets the half-written copy take the
+// place of its destination, nor reports success.
+TEST_F(BackupRestore, CopyThatFailsPartWayThroughAFileChangesNoFileAndFails) {
+  ASSERT_TRUE(CopyFileSet(Pairs(m_backup, BackupDirection::kBackup)).ok);
+  for (const BackupDirection direction : {BackupDirection::kRestore, BackupDirection::kBackup}) {
+    const bool backup = direction == BackupDirection::kBackup;
+    std::map<std::string, std::string> before;
+    if (backup) {
+      for (const auto& [path, bytes] : m_original) test::WriteFileBytes(path, bytes);
+      for (const BackupFile& file : BackupFileTable(AppProfile())) {
+        const std::string copy = m_backup + std::string(file.backupName.utf8_str());
+        before[copy] = "older backup of " + copy;
+        test::WriteFileBytes(copy, before[copy]);
+      }
+    } else {
+      before = ChangeDataFiles();
+    }
+    FileSetCopyResult result;
+    {
+      // The user file, copied first, spans three blocks and more.
+      const test::FileSizeLimit full(kFileCopyBlock + 100);
+      ASSERT_TRUE(full.IsSet());
+      result = CopyFileSet(Pairs(m_backup, direction));
+    }
+    const char* what = backup ? "backup" : "restore";
+    EXPECT_FALSE(result.ok) << what;
+    EXPECT_EQ(result.error, EFBIG) << what;
+    EXPECT_EQ(result.failedPath,
+              wxString::FromUTF8(backup ? m_backup + "Users.usr" : Data("Users.usr"))) << what;
+    EXPECT_EQ(result.copied, 0) << what;
+    ExpectDataFiles(before);
+    EXPECT_EQ(Strays(m_data), std::vector<std::string>{}) << what;
+    EXPECT_EQ(Strays(m_backup), std::vector<std::string>{}) << what;
+  }
+}
+
+// A symbolic link at a copy's name is replaced by the copy: the file it points to, which
+// may be anyone's, is never written.
+TEST_F(BackupRestore, LinkAtADestinationIsReplacedAndItsTargetUntouched) {
+  const std::string elsewhere = m_tmp.File("elsewhere");
+  test::WriteFileBytes(elsewhere, "not a backup");
+  ASSERT_EQ(0, ::chmod(elsewhere.c_str(), 0644));
+  const auto expectElsewhereUntouched = [&elsewhere](const char* what) {
+    EXPECT_EQ(test::ReadFileBytes(elsewhere), "not a backup") << what;
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(elsewhere.c_str(), &st));
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << what;
+  };
+  ASSERT_EQ(0, ::symlink(elsewhere.c_str(), (m_backup + "Users.usr").c_str()));
+  ASSERT_EQ(0, ::symlink(elsewhere.c_str(), (m_backup + "Pay.sal").c_str()));
+  ASSERT_EQ(0, ::symlink(m_tmp.File("nowhere").c_str(), (m_backup + "Door.grp").c_str()));
+  const FileSetCopyResult backup = CopyFileSet(Pairs(m_backup, BackupDirection::kBackup));
+  ASSERT_TRUE(backup.ok) << backup.failedPath;
+  EXPECT_EQ(backup.copied, 29);
+  for (const char* name : {"Users.usr", "Pay.sal", "Door.grp"}) {
+    EXPECT_FALSE(fs::is_symlink(m_backup + name)) << name;
+    EXPECT_EQ(test::ReadFileBytes(m_backup + name), m_original[Data(name)]) << name;
+  }
+  expectElsewhereUntouched("backup");
+  EXPECT_FALSE(fs::exists(m_tmp.File("nowhere")));
+
+  ASSERT_EQ(0, ::unlink(Data("Pay.sal").c_str()));
+  ASSERT_EQ(0, ::symlink(elsewhere.c_str(), Data("Pay.sal").c_str()));
+  const FileSetCopyResult restore = CopyFileSet(Pairs(m_backup, BackupDirection::kRestore));
+  ASSERT_TRUE(restore.ok) << restore.failedPath;
+  EXPECT_FALSE(fs::is_symlink(Data("Pay.sal")));
+  ExpectDataFiles(m_original);
+  expectElsewhereUntouched("restore");
+}
+
+// The user file holds card numbers and PINs: each copy of it is its owner's alone,
+// whatever the mode of the file it replaces or of its source. Other files keep the
+// mode of the file they replace.
+TEST_F(BackupRestore, UserFileCopiesArePrivateWhateverTheModeBefore) {
+  const auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(0, ::stat(path.c_str(), &st)) << path;
+    return st.st_mode & 07777;
+  };
+  ASSERT_EQ(0, ::chmod(Data("Users.usr").c_str(), 0644));
+  test::WriteFileBytes(m_backup + "Users.usr", "older backup");
+  ASSERT_EQ(0, ::chmod((m_backup + "Users.usr").c_str(), 0644));
+  test::WriteFileBytes(m_backup + "Door.grp", "older backup");
+  ASSERT_EQ(0, ::chmod((m_backup + "Door.grp").c_str(), 0640));
+  ASSERT_TRUE(CopyFileSet(Pairs(m_backup, BackupDirection::kBackup)).ok);
+  EXPECT_EQ(modeOf(m_backup + "Users.usr"), 0600u);
+  EXPECT_EQ(modeOf(m_backup + "Users.usrSite"), modeOf(Data("Users.usrSite")));
+  EXPECT_EQ(modeOf(m_backup + "Door.grp"), 0640u);
+
+  ASSERT_EQ(0, ::chmod((m_backup + "Users.usr").c_str(), 0644));
+  ASSERT_EQ(0, ::chmod(Data("Users.usr").c_str(), 0664));
+  ASSERT_TRUE(CopyFileSet(Pairs(m_backup, BackupDirection::kRestore)).ok);
+  EXPECT_EQ(modeOf(Data("Users.usr")), 0600u);
+  ExpectDataFiles(m_original);
 }
 
 TEST_F(BackupRestore, BackupIntoAMissingFolderIsReportedWithTheFile) {

@@ -184,14 +184,24 @@ TEST_F(LoginAccounts, OneReadableAccountAmongDamagedOnesKeepsTheFile) {
 }
 
 TEST_F(LoginAccounts, AnyOtherLengthGetsTheDefaultsAndKeepsTheOldFileAside) {
-  // In order: each earlier file of an unknown length stays under a name of its own.
+  // In order: each earlier file of an unknown length stays under a name of its own, and
+  // the operator is told, as for a damaged file of a known length (the defaults'
+  // passwords are known to everyone). Only the empty file of a first start is silent.
   const struct {
     size_t length;
     const char* kept;  // empty: nothing to keep
-  } cases[] = {{0, ""}, {1, ".bad"}, {4799, ".bad2"}, {8801, ".bad3"}, {8805, ".bad4"}};
+  } cases[] = {{0, ""},         {1, ".bad"},     {100, ".bad2"},  {4799, ".bad3"},
+               {8801, ".bad4"}, {8805, ".bad5"}, {8803, ".bad6"}};
   for (const auto& c : cases) {
-    const std::string old(c.length, '\x7F');
+    // A current-form file cut or grown: its own bytes, not a filler.
+    CLogin writer;
+    writer.SetDataFolder(wxString::FromUTF8(m_data));
+    writer.SetAccount(3, "guard", "night", 20, 1);
+    ASSERT_TRUE(writer.SaveAccounts());
+    std::string old = ReadFileBytes(LoginFile());
+    old.resize(c.length, '\x7F');
     WriteFileBytes(LoginFile(), old);
+    m_messages.Clear();
     CLogin login;
     login.SetDataFolder(wxString::FromUTF8(m_data));
     ASSERT_TRUE(login.LoadAccounts()) << c.length;
@@ -199,8 +209,56 @@ TEST_F(LoginAccounts, AnyOtherLengthGetsTheDefaultsAndKeepsTheOldFileAside) {
     EXPECT_EQ(ReadFileBytes(LoginFile()).size(), 8804u) << c.length;
     if (*c.kept) {
       EXPECT_EQ(ReadFileBytes(LoginFile() + c.kept), old) << c.length;
+      ASSERT_EQ(m_messages.Messages().size(), 1u) << c.length;
+      const wxString text = m_messages.Messages()[0].text;
+      EXPECT_NE(text.find("damaged"), wxString::npos) << text;
+      EXPECT_NE(text.find(wxString::FromUTF8(LoginFile() + c.kept)), wxString::npos) << text;
+    } else {
+      EXPECT_TRUE(m_messages.Texts().empty()) << c.length;
     }
   }
+}
+
+// "Login.dat" holds every operator's password: private to its owner whenever the
+// program opens or writes it, whatever its mode before, and never written through a
+// link at its own name or at the name of its temporary file.
+TEST_F(LoginAccounts, AccountFileIsPrivateAndNeverWrittenThroughALink) {
+  const auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(0, ::lstat(path.c_str(), &st)) << path;
+    return st.st_mode & 07777;
+  };
+  ASSERT_TRUE(m_login.LoadAccounts());
+  // Opened at start-up: made private although nothing is rewritten.
+  ASSERT_EQ(0, ::chmod(LoginFile().c_str(), 0644));
+  const std::string before = ReadFileBytes(LoginFile());
+  CLogin again;
+  again.SetDataFolder(wxString::FromUTF8(m_data));
+  ASSERT_TRUE(again.LoadAccounts());
+  EXPECT_EQ(modeOf(LoginFile()), 0600u);
+  EXPECT_EQ(ReadFileBytes(LoginFile()), before);
+  // Written over a wider file, and over a wider leftover temporary file.
+  ASSERT_EQ(0, ::chmod(LoginFile().c_str(), 0664));
+  WriteFileBytes(LoginFile() + ".tmp", "left by a crash");
+  ASSERT_EQ(0, ::chmod((LoginFile() + ".tmp").c_str(), 0666));
+  ASSERT_TRUE(m_login.SaveAccounts());
+  EXPECT_EQ(modeOf(LoginFile()), 0600u);
+  EXPECT_FALSE(std::filesystem::exists(LoginFile() + ".tmp"));
+  // Links at the temporary name and at the file's own name: replaced, their targets
+  // untouched.
+  const std::string elsewhere = m_tmp.File("elsewhere");
+  WriteFileBytes(elsewhere, "not a login file");
+  ASSERT_EQ(0, ::chmod(elsewhere.c_str(), 0644));
+  ASSERT_EQ(0, ::symlink(elsewhere.c_str(), (LoginFile() + ".tmp").c_str()));
+  ASSERT_TRUE(m_login.SaveAccounts());
+  ASSERT_EQ(0, ::unlink(LoginFile().c_str()));
+  ASSERT_EQ(0, ::symlink(elsewhere.c_str(), LoginFile().c_str()));
+  ASSERT_TRUE(m_login.SaveAccounts());
+  EXPECT_FALSE(std::filesystem::is_symlink(LoginFile()));
+  EXPECT_EQ(modeOf(LoginFile()), 0600u);
+  EXPECT_EQ(ReadFileBytes(elsewhere), "not a login file");
+  EXPECT_EQ(modeOf(elsewhere), 0644u);
+  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST_F(LoginAccounts, UnopenableFileIsReportedWithItsPathAndLeavesNoAccount) {

@@ -10,7 +10,9 @@
 #include "beep_recorder.h"
 #include "shell_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,6 +115,61 @@ TEST(CommandRights, EveryCommandForEachAccountWithTheDefaultTable) {
       EXPECT_EQ(IsCommandEnabled(command, login, access.bytes, c.dbMode, c.documentActive),
                 enabled.count(command) == 1)
           << c.name << ": command " << command;
+  }
+}
+
+// Each guarded command of the main window with its rights bit and the byte of the
+// operation access table it tests (-1: the bit alone), as the command table gives them.
+struct GuardedCommand {
+  int command;
+  int bit;
+  int accessByte;
+};
+constexpr GuardedCommand kGuardedCommands[] = {
+    {ID_SET_CARD_EDIT, 0, 0},          {ID_SET_TIME_ZONE, 0, 8},
+    {ID_SET_PROJECT, 4, -1},           {ID_SET_HOLIDAY, 0, 12},
+    {ID_SET_DOOR_GROUP, 0, 4},         {ID_SET_WORK_TIME, 1, 16},
+    {ID_SET_ACCESS_STATUS, 0, 0},      {ID_SET_DOWNLOAD, 0, 24},
+    {ID_FILE_ONE_DAY, 0, 32},          {ID_FILE_DAILY_REPORT, 1, 36},
+    {ID_FILE_MONTHLY_REPORT, 1, 36},   {ID_FILE_STATISTICS_REPORT, 1, 36},
+    {ID_SET_DOOR_NAME, 0, 20},         {ID_SET_OPERATION_RIGHTS, 5, -1},
+    {ID_FILE_MULTI_DAY, 0, 32},        {ID_FILE_SEARCH_REPORT, 0, 36},
+    {ID_SET_SALARY, 2, 2},             {ID_SET_READER_CONTROL, 0, 40},
+    {ID_FILE_SUPERVISION_REPORT, 0, 32}, {ID_SET_BACKUP, 3, -1},
+    {ID_FILE_INSURANCE_REPORT, 1, 36}, {ID_SET_REPORT_TITLES, 1, 36},
+};
+
+// Every pairing on its own: the command's bit alone opens it, every other bit without
+// it does not; a command's own access byte, and no other, decides its level.
+TEST(CommandRights, EachCommandTestsItsOwnBitAndItsOwnAccessByte) {
+  uint8_t open[200] = {};
+  uint8_t closed[200];
+  std::fill(std::begin(closed), std::end(closed), uint8_t(63));
+  for (const GuardedCommand& g : kGuardedCommands) {
+    CLogin login;
+    login.m_bLoggedIn = 1;
+    login.SetAccount(0, "op", "op", 63, 1 << g.bit);
+    EXPECT_TRUE(IsCommandEnabled(g.command, login, open, 0, false))
+        << "command " << g.command << " with bit " << g.bit << " alone";
+    login.SetAccount(0, "op", "op", 63, 0xFF & ~(1 << g.bit));
+    EXPECT_FALSE(IsCommandEnabled(g.command, login, open, 0, false))
+        << "command " << g.command << " with every bit but " << g.bit;
+    // A bit-alone command ignores the levels.
+    login.SetAccount(0, "op", "op", 0, 1 << g.bit);
+    EXPECT_EQ(IsCommandEnabled(g.command, login, closed, 0, false), g.accessByte < 0)
+        << "command " << g.command << " at level 0 where every byte asks for 63";
+  }
+  // One access byte above the operator's level at a time: exactly the commands that
+  // test that byte are shut.
+  for (int byte = 0; byte < 200; ++byte) {
+    uint8_t levels[200] = {};
+    levels[byte] = 1;
+    CLogin login;
+    login.m_bLoggedIn = 1;
+    login.SetAccount(0, "op", "op", 0, 0xFF);
+    for (const GuardedCommand& g : kGuardedCommands)
+      EXPECT_EQ(IsCommandEnabled(g.command, login, levels, 0, false), g.accessByte != byte)
+          << "command " << g.command << " with access byte " << byte << " above the level";
   }
 }
 

@@ -203,9 +203,10 @@ bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxSt
     AfxMessageBox("The user file cannot be saved over itself: " + path, MB_OK | MB_ICONERROR);
     return false;
   }
+  // The copy holds every card number and PIN: its owner's alone.
   const wxString part = path + ".part";
   RecordFile file;
-  if (!file.Open(part, RecordFile::kCreateTruncate)) {
+  if (!file.Open(part, RecordFile::kCreateTruncate, /*secret=*/true)) {
     ShowSystemErrorMessage(file.Error(), part);
     return false;
   }

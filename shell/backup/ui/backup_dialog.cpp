@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <utility>
+
 namespace vigil {
 
 namespace {
@@ -26,8 +28,11 @@ wxButton* MakeButton(wxWindow* parent, int id, uint32_t labelId, const wxArtID& 
 }  // namespace
 
 CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
-                       const std::function<void()>& closeOpenFiles)
-    : wxDialog(parent, IDD, wxString()), m_profile(profile) {
+                       CloseOpenFilesFn closeOpenFiles, std::function<void()> afterRestore)
+    : wxDialog(parent, IDD, LoadResString(IDS_BACKUP_CAPTION)),
+      m_profile(profile),
+      m_closeOpenFiles(std::move(closeOpenFiles)),
+      m_afterRestore(std::move(afterRestore)) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Backup", chineseSystem),
                            MakerFaqUrl(65, chineseSystem)),
@@ -54,7 +59,10 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
   Bind(wxEVT_BUTTON, &CDlgBackup::OnPath, this, IDC_PATH);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(BackupDirection::kBackup); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(BackupDirection::kRestore); }, IDC_RESTORE);
-  if (closeOpenFiles) closeOpenFiles();
+  // The backup is the dialog's default: Return starts it, not the first help link.
+  backup->SetFocus();
+  // A window that refuses now is asked again when a copy starts.
+  if (m_closeOpenFiles) m_closeOpenFiles();
 }
 
 void CDlgBackup::OnPath(wxCommandEvent&) {
@@ -68,6 +76,13 @@ void CDlgBackup::OnPath(wxCommandEvent&) {
 }
 
 void CDlgBackup::Run(BackupDirection direction) {
+  // No copy runs under a window that could write the files afterwards.
+  const wxString leftOpen = m_closeOpenFiles ? m_closeOpenFiles() : wxString();
+  if (!leftOpen.empty()) {
+    MessageBox(wxString::Format(LoadResString(IDS_BACKUP_WINDOW_OPEN), leftOpen), GetTitle(),
+               MB_OK | MB_ICONWARNING);
+    return;
+  }
   const wxString folder = m_profile.GetProfileString("Files", "Backup");
   const std::vector<FileCopyPair> pairs =
       BackupCopyPairs(BackupFileTable(m_profile), folder, direction);
@@ -80,6 +95,7 @@ void CDlgBackup::Run(BackupDirection direction) {
     });
   }
   m_folder->SetLabel(folder);
+  if (result.copied > 0 && direction == BackupDirection::kRestore && m_afterRestore) m_afterRestore();
   if (!result.ok) {
     MessageBox(SystemErrorText(result.error) + "\n" + LoadResString(IDS_BACKUP_NOTHING_CHANGED),
                result.failedPath, MB_OK | MB_ICONERROR);

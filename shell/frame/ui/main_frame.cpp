@@ -21,6 +21,7 @@
 #include "shell/settings/ui/project_dialog.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
+#include "shell/frame/ui/tool_windows.h"
 #include "shell/frame/ui/tray_icon.h"
 #include "shell/frame/ui/window_menu_commands.h"
 
@@ -35,6 +36,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <iterator>
 
 namespace vigil {
 
@@ -95,10 +98,14 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                      LoadResString(IDS_USER_NAME_EXISTS), IsChineseSystemLanguage());
     if (dialog.ShowModal() == wxID_OK) TakeEditedAccounts(g_login, dialog.Accounts());
   }, ID_HELP_CHANGE_PASSWORD);
-  // Backup and restore, after the documents that may hold the data files are closed.
+  // Backup and restore, after the tool windows that hold records have closed (each as
+  // it closes itself) and the documents that may hold the data files are closed.
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-    CDlgBackup dialog(this, AppProfile(), IsChineseSystemLanguage(),
-                      [this] { GetDocumentManager()->CloseDocuments(true); });
+    CDlgBackup dialog(this, AppProfile(), IsChineseSystemLanguage(), [this] {
+      const wxString leftOpen = CloseWindowsTitledAsking(kRecordToolTitles, std::size(kRecordToolTitles));
+      if (leftOpen.empty()) GetDocumentManager()->CloseDocuments(true);
+      return leftOpen;
+    }, [] { theApp().ReloadAfterRestore(); });
     dialog.ShowModal();
   }, ID_SET_BACKUP);
   // The maker's web site, opened by the desktop's own handler; a handler that fails is

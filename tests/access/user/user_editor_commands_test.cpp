@@ -118,7 +118,13 @@ TEST_P(UserCommandsTest, SaveUserFileAsWritesFiftyThousandRecordsAndTheDepartmen
   auto editor = OpenEditor();
   ASSERT_TRUE(editor->RenameDepartment(3, "Sales"));
   const std::string path = Data("copy.usr");
+  // An earlier copy readable by all: the new one is its owner's alone (card numbers, PINs).
+  WriteFileBytes(path, "older copy");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
   ASSERT_TRUE(editor->SaveUserFileAs(wxString::FromUTF8(path)));
+  struct stat copy {};
+  ASSERT_EQ(::stat(path.c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_mode & 07777, 0600u);
   std::ifstream file(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 50000 * sizeof(UserRecord));
