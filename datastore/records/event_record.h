@@ -59,7 +59,7 @@ constexpr size_t LOG_NUMBER = 27;    // 4 bytes, big-endian
 }  // namespace event_offset
 
 // Fill of the bytes with which a writer completes a fragment left at the end of a day
-// file (see link/day_file_writer.h). Byte 99 of a completed fragment is always fill, and
+// file (see datastore/files/day_file_writer.h). Byte 99 of a completed fragment is always fill, and
 // no controller has type code 255, so a day-file record ending in it is a damaged record.
 constexpr uint8_t kFragmentFill = 0xFF;
 

@@ -17,7 +17,7 @@ class DayFileSink {
   // The day file of the record's date (bytes 7 to 9; today when they are no date).
   std::string PathFor(const EventRecord& record) const;
   // Appends bytes `offset` to `offset + count` of the record; false with `error` set on
-  // failure. A record is appended under the day file's writer lock (link/day_file_writer.h),
+  // failure. A record is appended under the day file's writer lock (datastore/files/day_file_writer.h),
   // which completes a fragment a crashed writer left; the lock is held from the record's
   // first byte to its last, so a record written in parts is never completed by another
   // writer in between.
