@@ -74,8 +74,8 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   // the window exists. Without a binder those menu entries do nothing.
   using MainFrameCommandBinder = void (*)(CMainFrame& frame);
   static void SetMainFrameCommandBinder(MainFrameCommandBinder binder);
-  // SQL mode: writes operator events kept during a database outage, once it is back
-  // (the main window's timer calls it every second).
+  // Writes operator events kept while they could not be written (a database outage, a
+  // full disk), once they can be (the main window's timer calls it every second).
   void RetryKeptOperatorEvents();
   void RollEventLogsOver(const wxString& dayPath);
 
