@@ -19,13 +19,6 @@
 namespace vigil {
 namespace {
 
-std::vector<int> Codes(const std::string& path) {
-  const std::string bytes = test::ReadFileBytes(path);
-  std::vector<int> codes;
-  for (size_t i = 0; i + sizeof(EventRecord) <= bytes.size(); i += sizeof(EventRecord))
-    codes.push_back(static_cast<uint8_t>(bytes[i + 1]));
-  return codes;
-}
 
 class OperatorEventsOnAFullDisk : public test::ShellFolders {
  protected:
@@ -86,9 +79,9 @@ TEST_F(OperatorEventsOnAFullDisk, LoginsAndLogoutsAreKeptAndWrittenInOrderOnceTh
   m_target.RetryPendingEvents();
   EXPECT_EQ(m_target.PendingCount(), 0u);
   EXPECT_FALSE(std::filesystem::exists(Data(kPendingOperatorEventsFile)));
-  EXPECT_EQ(Codes(dayFile), (std::vector<int>{kEventLogin, kEventLogout}));
+  EXPECT_EQ(test::EventCodes(dayFile), (std::vector<int>{kEventLogin, kEventLogout}));
   EXPECT_TRUE(m_login.WriteOperatorEvent(kEventLogin));
-  EXPECT_EQ(Codes(dayFile), (std::vector<int>{kEventLogin, kEventLogout, kEventLogin}));
+  EXPECT_EQ(test::EventCodes(dayFile), (std::vector<int>{kEventLogin, kEventLogout, kEventLogin}));
   EXPECT_EQ(m_messages.Texts().size(), 4u);
 }
 
@@ -104,7 +97,7 @@ TEST_F(OperatorEventsOnAFullDisk, ALogoutKeptAtTheCloseIsWrittenByTheNextStart) 
   EXPECT_EQ(next.PendingCount(), 1u);
   next.WritePendingEvents();
   EXPECT_EQ(next.PendingCount(), 0u);
-  EXPECT_EQ(Codes(Disk("20250203.msg")), (std::vector<int>{kEventLogout}));
+  EXPECT_EQ(test::EventCodes(Disk("20250203.msg")), (std::vector<int>{kEventLogout}));
 }
 
 }  // namespace
