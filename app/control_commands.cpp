@@ -32,7 +32,7 @@ DirectControlContext ProgramDirectControlContext() {
     return name ? LoadU16Field(name, CClientRecordStore::kDoorNameChars) : wxString();
   };
   context.writeEvent = [](uint8_t code, int node, int reader, int area) {
-    return g_login.WriteOperatorEvent(code, node, reader, area);
+    g_login.WriteOperatorEvent(code, node, reader, area);
   };
   context.dataFolder = [] { return AppProfile().GetProfileString("Files", "Path"); };
   context.userName = [](int address) {

@@ -178,10 +178,12 @@ bool CClientApp::InitInstance() {
   }
   g_login.SetEventStore(&m_eventTarget);
   if (!InitDataStore()) return FailNumbered(0x10);
-  // Operator events kept while the database could not be reached (the last run's
-  // logout among them) go to "Eventlog" before this run writes any.
+  // Operator events kept while they could not be written (the database could not be
+  // reached, the event folder's disk was full; the last run's logout among them) go to
+  // "Eventlog" or their day files before this run writes any.
   m_eventTarget.SetPendingFile(g_login.m_strDataFolder + kPendingOperatorEventsFile);
-  if (m_bDbMode == 1) m_eventTarget.WritePendingEvents();
+  m_eventTarget.SetEventFolder(g_login.m_strEventFolder);
+  m_eventTarget.WritePendingEvents();
 
   LoadChildShowState(profile);
 
@@ -240,9 +242,7 @@ void CClientApp::OpenStartupDocuments(const wxString& dataFolder) {
   if (m_pMsgDocTemplate && wxFileExists(today)) m_pMsgDocTemplate->CreateDocument(today, wxDOC_SILENT);
 }
 
-void CClientApp::RetryKeptOperatorEvents() {
-  if (m_bDbMode == 1) m_eventTarget.RetryPendingEvents();
-}
+void CClientApp::RetryKeptOperatorEvents() { m_eventTarget.RetryPendingEvents(); }
 
 void CClientApp::RollEventLogsOver(const wxString& dayPath) {
   if (g_dayRollOverHandler) g_dayRollOverHandler(*this, dayPath);

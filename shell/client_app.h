@@ -76,8 +76,8 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   // The server link, which the program's composition provides.
   static void SetServerLinkHooks(ServerLinkHooks hooks);
   static const ServerLinkHooks& ServerLink();
-  // SQL mode: writes operator events kept during a database outage, once it is back
-  // (the main window's timer calls it every second).
+  // Writes operator events kept while they could not be written (a database outage, a
+  // full disk), once they can be (the main window's timer calls it every second).
   void RetryKeptOperatorEvents();
   void RollEventLogsOver(const wxString& dayPath);
 

@@ -44,6 +44,16 @@ wxItemAttr* EventListCtrl::OnGetItemAttr(long item) const {
   return m_attr.HasColours() ? &m_attr : nullptr;
 }
 
-int EventListCtrl::OnGetItemImage(long) const { return -1; }
+void EventListCtrl::SetRowImages(std::unique_ptr<wxImageList> images) {
+  AssignImageList(images.release(), wxIMAGE_LIST_SMALL);
+  Refresh(false);
+}
+
+int EventListCtrl::OnGetItemImage(long item) const {
+  const wxImageList* images = GetImageList(wxIMAGE_LIST_SMALL);
+  if (!images || !m_rows || item < 0 || static_cast<size_t>(item) >= m_rows->Count()) return -1;
+  const int image = m_rows->Row(static_cast<size_t>(item)).image;
+  return image >= 0 && image < images->GetImageCount() ? image : -1;
+}
 
 }  // namespace vigil

@@ -5,9 +5,11 @@
 // of a row's item data choose its text colour.
 #include "eventlog/decode/event_row_table.h"
 
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace vigil {
 
@@ -21,6 +23,9 @@ class EventListCtrl : public wxListCtrl {
   void Detach();
   // Supervision lists (view type 6) keep the default text colour.
   void SetColourByItemData(bool on) { m_bColourText = on; }
+  // Gives the list small images (the daily attendance list's status images); each row
+  // then shows the image of its row's index. Lists without images show none.
+  void SetRowImages(std::unique_ptr<wxImageList> images);
   // Cells formatted for display so far.
   uint64_t FormattedCells() const { return m_nFormatted; }
 

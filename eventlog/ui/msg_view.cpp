@@ -1,7 +1,9 @@
 #include "eventlog/ui/msg_view.h"
 
 #include "datastore/client_record_store.h"
+#include "attendance/onduty/duty_day_entry.h"
 #include "eventlog/report/attendance_text.h"
+#include "eventlog/report/daily_row.h"
 #include "eventlog/report/convert/day_text_convert.h"
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
 #include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
@@ -15,6 +17,7 @@
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/view_navigation.h"
 #include "eventlog/report/ui/view_printing.h"
+#include "eventlog/ui/daily_status_images.h"
 #include "eventlog/ui/event_list_ctrl.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/event_view_menu.h"
@@ -194,6 +197,8 @@ void CMsgView::OnInitialUpdate() {
     m_nLiveTimer = kLiveTimerId;
   }
   m_bInitialising = 0;
+  // Only the daily attendance list shows the status of each user's record.
+  if (doc->m_nViewType == kDailyViewType) m_list->SetRowImages(MakeDailyStatusImages());
   m_frame->ActivateFrame(-1);
 }
 
@@ -554,10 +559,30 @@ void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {
   const long row = m_list->HitTest(event.GetPosition(), flags);
   if (row < 0 || !(flags & wxLIST_HITTEST_ONITEM)) return;
   if (type == 1) {
-    if (EditDailyRow(*this, row)) FillReport();
+    if (EditDailyRow(*this, row)) RefreshDailyRow(row);
   } else {
     OpenEventRow(*this, row);
   }
+}
+
+void CMsgView::RefreshDailyRow(long row) {
+  CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  if (!doc || !context.store || row < 0 || size_t(row) >= m_rows.Count()) return;
+  long address = 0;
+  if (!m_rows.Text(size_t(row), 0).ToLong(&address)) return;
+  DutyDayRecord rec{};
+  wxString error;
+  if (!ReadDutyDayEntry(doc->GetFilename(), int(address), context.store->m_nMaxUsers, rec, error)) {
+    AfxMessageBox(error, MB_ICONERROR);
+    return;
+  }
+  EventRow& shown = m_rows.Row(size_t(row));
+  const DailyRowUpdate update = RefreshDailyRowTexts(shown.Text(0), shown.Text(1), shown.Text(2), rec,
+                                                     doc->m_attendance.leave, context.serverDutyType);
+  shown.image = update.image;
+  for (const auto& [column, text] : update.columns) shown.SetText(int(column), text);
+  m_list->RefreshItem(row);
 }
 
 void CMsgView::OnOptions(wxCommandEvent&) {

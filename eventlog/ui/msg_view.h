@@ -127,9 +127,12 @@ class CMsgView : public wxView {
   // In an event list sorted by user within the user range, takes the row out of the
   // list (not out of the day's events); rows added later follow the remaining ones.
   void OnRightDoubleClick(wxMouseEvent& event);
-  // In the daily attendance list, edits the row's attendance record and shows the list
-  // anew when it was written.
+  // In the daily attendance list, edits the row's attendance record and, when it was
+  // written, shows the row anew from it; other lists open the row's user or picture.
   void OnLeftDoubleClick(wxMouseEvent& event);
+  // Rewrites the daily row `row` from its user's stored record of the day, with the
+  // image of a row refreshed after an edit (until the list is filled again).
+  void RefreshDailyRow(long row);
 
   CMsgFrame* m_frame = nullptr;
   EventListCtrl* m_list = nullptr;

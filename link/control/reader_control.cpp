@@ -100,12 +100,6 @@ ReaderTarget ReaderControl::TargetOf(int area, int node) const {
 
 int ReaderControl::ExecuteCommand(ReaderOperation op, int area, int node, int openMode) {
   const ReaderTarget target = TargetOf(area, node);
-  // The operator event comes first and stays, whatever the command then does; a door
-  // command that cannot be logged is not sent.
-  if (op == ReaderOperation::Open || op == ReaderOperation::Close) {
-    const uint8_t code = op == ReaderOperation::Open ? kEventOpen : kEventClose;
-    if (!m_writeEvent(code, node, target.reader, area)) return 0;
-  }
   const ReaderCommand command = BuildReaderCommand(target, op, openMode);
   if (!command.supported) {
     MessageBox("The selected Controller didn't support specified function !", wxString(),
@@ -118,6 +112,10 @@ int ReaderControl::ExecuteCommand(ReaderOperation op, int area, int node, int op
     return 0;
   }
   if (op == ReaderOperation::Status) DecodeReaderStatus(target, reply, m_state);
+  // Only a door command that the controller took is an operator event: one that was not
+  // supported, refused or cancelled opened or closed nothing.
+  if (op == ReaderOperation::Open || op == ReaderOperation::Close)
+    m_writeEvent(op == ReaderOperation::Open ? kEventOpen : kEventClose, node, target.reader, area);
   return 1;
 }
 

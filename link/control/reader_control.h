@@ -1,7 +1,7 @@
 #pragma once
 // The reader control's state and operations without its window: the chosen area and
 // node, the node and reader lists, single door commands (each manual opening and closing
-// logged as an operator event before its frame goes out), opening or closing every door
+// that the controller took logged as an operator event), opening or closing every door
 // of every polled controller, the timed opening over a node range, and node names given
 // in the dialog and sent back to the server at its close.
 #include <wx/string.h>
@@ -19,8 +19,8 @@ namespace vigil {
 class CJsonClient;
 
 // Writes one operator event (code 24 open, 25 close) with the node, the reader and the
-// area; false when it could not be stored.
-using OperatorEventWriter = std::function<bool(uint8_t code, int node, int reader, int area)>;
+// area; it tells the operator itself when the event could not be stored.
+using OperatorEventWriter = std::function<void(uint8_t code, int node, int reader, int area)>;
 
 constexpr int kNodeNameChars = kNameChars - 1;  // a typed node name keeps 35 characters
 
@@ -40,8 +40,8 @@ class ReaderControl {
 
   // The reader that the selected reader-list entry addresses on `node` of `area`.
   int SelectedReader(int area, int node) const;
-  // 1 done; 0 cancelled by the operator, not supported (after the message), or not sent
-  // because its operator event could not be stored.
+  // 1 done (an opening or closing then writes its operator event); 0 cancelled by the
+  // operator or not supported (after the message), and then no event is written.
   int ExecuteCommand(ReaderOperation op, int area, int node, int openMode);
 
   // The buttons: status read; arm, disarm, open (with `openMode`) and close, each

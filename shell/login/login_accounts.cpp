@@ -234,6 +234,8 @@ bool CLogin::WriteOperatorEvent(uint8_t code, int value1, int value2, int value3
     packet[0] = '~';
     std::memcpy(packet + 1, &record, sizeof(EventRecord) - 1);
     stored = m_store->InsertOperatorEvent(packet, record.node, kOperatorEventLength);
+  } else if (m_store) {
+    stored = m_store->AppendOperatorEvent(m_strEventFolder, record);
   } else {
     const wxString path = m_strEventFolder + DayFileName(logTime);
     int error = 0;

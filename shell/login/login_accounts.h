@@ -15,7 +15,10 @@ namespace vigil {
 
 class Profile;
 
-// Where operator events go in SQL mode: the record store's "Eventlog" insert.
+struct EventRecord;
+
+// Where operator events go: the record store's "Eventlog" insert in SQL mode, the day
+// files of the event folder otherwise.
 class OperatorEventStore {
  public:
   virtual ~OperatorEventStore() = default;
@@ -24,6 +27,8 @@ class OperatorEventStore {
   // Inserts the packet ('~' and bytes 0 to 98 of the record) as an "Eventlog" row.
   virtual bool InsertOperatorEvent(const uint8_t* packet, uint8_t operatorIndex,
                                    uint8_t recordLength) = 0;
+  // Appends the record to its day's file "%04d%02d%02d.msg" in `eventFolder`.
+  virtual bool AppendOperatorEvent(const wxString& eventFolder, const EventRecord& record) = 0;
 };
 
 // Bytes of the operation access table.
@@ -99,7 +104,8 @@ class CLogin {
   bool HasLevelFor(int accessByte, const uint8_t* accessLevels) const;
 
   // Writes one operator event for the current operator: an "Eventlog" row in SQL mode,
-  // otherwise a record appended to today's day file in the event folder; logins and
+  // otherwise a record appended to today's day file in the event folder (through the
+  // event store when one is set, which keeps what cannot be written yet); logins and
   // logouts also add a row to the operator log workbook. False when the event could not
   // be stored.
   bool WriteOperatorEvent(uint8_t code, int value1 = 0, int value2 = 0, int value3 = 0,

@@ -1,12 +1,12 @@
 #include "platform/profile.h"
 
+#include "small_file_system.h"
 #include "test_support.h"
 
 #include "platform/system_error.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,46 +78,12 @@ TEST(Profile, UnwritablePathReportsFailure) {
   EXPECT_FALSE(profile.WriteProfileString("S", "K", "v"));
 }
 
-// A file system of 64 KiB mounted for the test (root only), which can be filled up.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const std::string& folder) : m_folder(folder) {
-    std::filesystem::create_directory(folder);
-    m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
-    m_mountError = m_mounted ? 0 : errno;
-  }
-  ~SmallFileSystem() {
-    if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return m_mounted; }
-  int MountError() const { return m_mountError; }
-
-  // Writes a filler file until no byte more fits; true when the disk ended up full.
-  bool Fill() {
-    const int fd = ::open((m_folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const std::string block(4096, 'f');
-    ssize_t n = 0;
-    while ((n = ::write(fd, block.data(), block.size())) > 0) {
-    }
-    const int error = errno;
-    ::close(fd);
-    return n < 0 && error == ENOSPC;
-  }
-  void Empty() { std::filesystem::remove(m_folder + "/filler"); }
-
- private:
-  std::string m_folder;
-  bool m_mounted = false;
-  int m_mountError = 0;
-};
-
 // A save on a full disk fails once with one message, and the file keeps every byte it
 // had; the program goes on, and saves again once there is room.
 TEST(Profile, SaveOnAFullDiskKeepsTheOldFileAndSaysSoOnce) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting the small file system needs root";
   test::TempDir dir;
-  SmallFileSystem disk(dir.File("disk"));
+  test::SmallFileSystem disk(dir.File("disk"));
   if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here: " << SystemErrorText(disk.MountError());
   const std::string path = dir.File("disk/VigilClient.conf");
   Profile profile(wxString::FromUTF8(path));

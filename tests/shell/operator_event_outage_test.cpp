@@ -23,13 +23,6 @@ EventRecord Numbered(uint8_t n) {
   return r;
 }
 
-std::vector<int> Codes(const std::string& path) {
-  const std::string bytes = test::ReadFileBytes(path);
-  std::vector<int> codes;
-  for (size_t i = 0; i + sizeof(EventRecord) <= bytes.size(); i += sizeof(EventRecord))
-    codes.push_back(static_cast<uint8_t>(bytes[i + 1]));
-  return codes;
-}
 
 TEST(PendingOperatorEvents, KeepsInOrderAndWritesOutUntilAWriteFails) {
   test::TempDir dir;
@@ -44,7 +37,7 @@ TEST(PendingOperatorEvents, KeepsInOrderAndWritesOutUntilAWriteFails) {
   queue.SetPath(wxString::FromUTF8(path));
   EXPECT_EQ(queue.Count(), 2u);
   ASSERT_TRUE(queue.Keep(Numbered(3), &error));
-  EXPECT_EQ(Codes(path), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(test::EventCodes(path), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(std::filesystem::file_size(path), 3 * sizeof(EventRecord));
 
   std::vector<int> written;
@@ -56,7 +49,7 @@ TEST(PendingOperatorEvents, KeepsInOrderAndWritesOutUntilAWriteFails) {
   EXPECT_EQ(queue.WriteOut(writeUntilTwo, &error), 1u);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(queue.Count(), 2u);
-  EXPECT_EQ(Codes(path), (std::vector<int>{2, 3}));
+  EXPECT_EQ(test::EventCodes(path), (std::vector<int>{2, 3}));
 
   const auto writeAll = [&written](const EventRecord& r) {
     written.push_back(r.LOG_CODE);

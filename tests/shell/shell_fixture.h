@@ -1,5 +1,6 @@
 #pragma once
 // A fresh profile with a data folder and an event folder, for the shell core tests.
+#include "link/event_record.h"
 #include "platform/profile.h"
 #include "shell/login/login_accounts.h"
 #include "test_support.h"
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace vigil::test {
 
@@ -33,6 +35,16 @@ class ShellFolders : public ::testing::Test {
   MessageRecorder m_messages;
   CLogin m_login;
 };
+
+// The event codes of the records of a day file or queue file, in order; a record cut
+// short at the end is left out.
+inline std::vector<int> EventCodes(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  std::vector<int> codes;
+  for (size_t i = 0; i + sizeof(EventRecord) <= bytes.size(); i += sizeof(EventRecord))
+    codes.push_back(static_cast<uint8_t>(bytes[i + 1]));
+  return codes;
+}
 
 // A path that cannot be created: one of its folders is a regular file (the tests run
 // as root, who passes every permission check).

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -45,7 +47,6 @@ class ReaderControlTest : public ControlFixture {
     control = std::make_unique<ReaderControl>(
         *client, guarded->table, DoorName, [this](uint8_t code, int node, int reader, int area) {
           events.push_back({code, node, reader, area, Frames().size()});
-          return eventStored;
         });
     control->m_nArea = 1;
   }
@@ -69,7 +70,6 @@ class ReaderControlTest : public ControlFixture {
     size_t framesBefore;
   };
   std::vector<Event> events;
-  bool eventStored = true;
   std::unique_ptr<ReaderControl> control;
 };
 
@@ -138,7 +138,9 @@ TEST_F(ReaderControlTest, EveryOperationOfEveryFamilyBodyReachesItsReader) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(ReaderControlTest, DoorCommandsAreLoggedBeforeTheirFrame) {
+// An opening or closing is an operator event once the controller took its frame; a
+// status read or arming is none.
+TEST_F(ReaderControlTest, DoorCommandsAreLoggedAfterTheControllerTookThem) {
   Select(1, "03:");
   const size_t before = Frames().size();
   ASSERT_EQ(control->ExecuteCommand(ReaderOperation::Open, 1, 1, kOpenMomentary), 1);
@@ -147,33 +149,32 @@ TEST_F(ReaderControlTest, DoorCommandsAreLoggedBeforeTheirFrame) {
   ASSERT_EQ(events.size(), 2u) << "only opening and closing are operator events";
   EXPECT_EQ(events[0].code, 24);
   EXPECT_EQ(events[1].code, 25);
-  EXPECT_EQ(events[0].framesBefore, before);
-  EXPECT_EQ(events[1].framesBefore, before + 1);
+  EXPECT_EQ(events[0].framesBefore, before + 1);
+  EXPECT_EQ(events[1].framesBefore, before + 2);
   EXPECT_EQ(events[0].node, 1);
   EXPECT_EQ(events[0].reader, 3);
   EXPECT_EQ(events[0].area, 1);
 }
 
-TEST_F(ReaderControlTest, DoorCommandWhoseEventCannotBeStoredIsNotSent) {
-  Select(2, "D1");
-  eventStored = false;
-  const size_t before = Frames().size();
-  EXPECT_EQ(control->ExecuteCommand(ReaderOperation::Open, 1, 2, kOpenMomentary), 0);
-  EXPECT_EQ(Frames().size(), before);
-}
-
-TEST_F(ReaderControlTest, UnsupportedFamilyLogsTheOpeningThenSaysSo) {
+// A door command that opened or closed nothing writes no operator event: a family
+// without reader control (the box says so), a Wiegand port that cannot be armed, and a
+// command that the operator cancelled after the controller did not answer.
+TEST_F(ReaderControlTest, DoorCommandThatWasNotCarriedOutWritesNoEvent) {
   Select(8, "D1-8");
   const size_t before = Frames().size();
   EXPECT_EQ(control->ExecuteCommand(ReaderOperation::Open, 1, 8, kOpenMomentary), 0);
-  ASSERT_EQ(events.size(), 1u);
-  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(control->ExecuteCommand(ReaderOperation::Close, 1, 8, kOpenMomentary), 0);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "The selected Controller didn't support specified function !");
   EXPECT_EQ(Frames().size(), before);
-  // Arming a Wiegand port of family 0 is refused the same way.
   Select(1, "WG-1");
   EXPECT_EQ(control->ExecuteCommand(ReaderOperation::Arm, 1, 1, kOpenMomentary), 0);
-  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.size(), 3u);
+  Select(2, "D1");
+  ASSERT_EQ(sim->Control("SILENT 1 2 1"), "OK");
+  answers = {IDCANCEL};
+  EXPECT_EQ(control->ExecuteCommand(ReaderOperation::Open, 1, 2, kOpenMomentary), 0);
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(ReaderControlTest, ReaderListsOfEachFamily) {
@@ -288,7 +289,7 @@ TEST_F(ReaderControlTest, CancelInOpenAllEndsTheRunAtOnce) {
   ASSERT_EQ(sim->Control("SILENT 1 1 1"), "OK");
   answers = {IDCANCEL, IDCANCEL, IDCANCEL};  // the list queries of node 1, then its first opening
   EXPECT_FALSE(control->RunAll(ReaderOperation::Close, kOpenMomentary, {}));
-  EXPECT_EQ(events.size(), 1u);
+  EXPECT_TRUE(events.empty()) << "the cancelled closing closed nothing";
   EXPECT_EQ(NodeValue(1, 2, "rdr0"), "") << "no later node got a command";
   EXPECT_EQ(control->m_nArea, 1);
 }
@@ -325,9 +326,9 @@ TEST_F(ReaderControlTest, RenamedNodesAreSentBackOnce) {
   EXPECT_EQ(control->SendChangedNames(), 0);
 }
 
-// The door commands with a real operator: the event reaches the day file before the
-// frame reaches the stand-in.
-TEST_F(ReaderControlTest, OperatorEventIsInTheDayFileBeforeTheFrame) {
+// The door commands with a real operator: the event reaches the day file after the
+// stand-in took the frame.
+TEST_F(ReaderControlTest, OperatorEventIsInTheDayFileAfterTheFrame) {
   CLogin login;
   const std::string folder = dir.Path() + "/events/";
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
@@ -340,15 +341,14 @@ TEST_F(ReaderControlTest, OperatorEventIsInTheDayFileBeforeTheFrame) {
   size_t framesAtEvent = 0;
   ReaderControl real(*client, guarded->table, DoorName,
                      [&](uint8_t code, int node, int reader, int area) {
-                       const bool stored = login.WriteOperatorEvent(code, node, reader, area);
                        framesAtEvent = Frames().size();
-                       return stored;
+                       login.WriteOperatorEvent(code, node, reader, area);
                      });
   real.m_nArea = 1;
   real.SelectNode(2);
   const size_t before = Frames().size();
   ASSERT_EQ(real.ExecuteCommand(ReaderOperation::Close, 1, 2, kOpenMomentary), 1);
-  EXPECT_EQ(framesAtEvent, before);
+  EXPECT_EQ(framesAtEvent, before + 1);
   EXPECT_EQ(Frames().size(), before + 1);
   const std::string bytes = ReadFileBytes(day);
   ASSERT_EQ(bytes.size(), 100u);
@@ -358,6 +358,37 @@ TEST_F(ReaderControlTest, OperatorEventIsInTheDayFileBeforeTheFrame) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[32]), 2);  // node
   EXPECT_EQ(static_cast<uint8_t>(bytes[33]), 2);  // reader: the node of a family-9 controller
   EXPECT_EQ(static_cast<uint8_t>(bytes[34]), 1);  // area
+}
+
+// The demo's sample network, as a new operator meets it in the reader dialog: which
+// doors of the head office open by hand (the README names them), and that the main
+// entrance, whose family takes no manual opening, says so and logs nothing.
+class DemoNetworkDoors : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    const char* source = std::getenv("VIGIL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    StartSim(ReadFileBytes(std::string(source) + "/tools/vigilserver-sim/demo-network.json"));
+    ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
+  }
+};
+
+TEST_F(DemoNetworkDoors, TheHeadOfficeHasDoorsThatOpenByHand) {
+  std::vector<int> logged;
+  ReaderControl control(*client, guarded->table, DoorName, [&](uint8_t code, int node, int, int) {
+    if (code == kEventDoorOpen) logged.push_back(node);
+  });
+  ASSERT_GT(control.FillNodeList(0), 0);
+  std::vector<int> opened;
+  for (const NodeListEntry& entry : std::vector<NodeListEntry>(control.Nodes())) {
+    control.SelectNode(entry.node);
+    if (control.Command(ReaderOperation::Open, kOpenMomentary)) opened.push_back(entry.node);
+  }
+  EXPECT_EQ(opened, (std::vector<int>{3, 4, 6}));
+  EXPECT_EQ(logged, opened);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "The selected Controller didn't support specified function !");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/utf16_field.h"
 #include "platform/workbook.h"
 #include "report_month.h"
+#include "resources/string_table.h"
 #include "shell/frame/command_ids.h"
 #include "test_support.h"
 
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,13 +150,65 @@ TEST_F(ReportWindows, TheMonthlyCommandWritesEveryUsersMonthIntoAWorkbook) {
   EXPECT_EQ(Docs().size(), 10u);
 }
 
-TEST_F(ReportWindows, AMonthlyWorkbookWithoutUsersIsNotWritten) {
-  AppProfile().WriteProfileInt("Settings", "CardStart", 4);
-  AppProfile().WriteProfileInt("Settings", "CardEnd", 10);
+// A range or options that select nobody write no workbook, and the operator is told
+// why: the default range of user 0 alone, users without names, a department that none
+// of them is in, a range that ends before it starts.
+TEST_F(ReportWindows, AMonthlyWorkbookThatSelectsNobodySaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, int>> settings;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"user 0 alone", {{"CardStart", 0}, {"CardEnd", 0}},
+       "No monthly report was written: no user from 00000 to 00000 was selected: 1 without a name."},
+      {"unnamed users", {{"CardStart", 4}, {"CardEnd", 10}},
+       "No monthly report was written: no user from 00004 to 00010 was selected: 7 without a name."},
+      {"another department", {{"CardStart", 1}, {"CardEnd", 4}, {"Department", 1}, {"DepSel", 7}},
+       "No monthly report was written: no user from 00001 to 00004 was selected: 1 without a name, 3 not of "
+       "the chosen department (department 1 = 7)."},
+      {"a range backwards", {{"CardStart", 9}, {"CardEnd", 2}, {"Department", 0}},
+       "No monthly report was written: the user range 00009 to 00002 holds no user."},
+  };
+  MessageRecorder messages;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [key, value] : c.settings) AppProfile().WriteProfileInt("Settings", key, value);
+    messages.Clear();
+    offered.clear();
+    ASSERT_TRUE(RunReportCommand(Commands("MonRep.xlsx"), ID_FILE_MONTHLY_REPORT));
+    EXPECT_EQ(offered, std::vector<std::string>{"xlsx"});
+    EXPECT_TRUE(Docs().empty());
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("MonRep.xlsx"))));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.BeforeFirst('\n').utf8_string(), c.says);
+  }
+}
+
+// The monthly window of a user with a salary record: the day rows, the month's hours and
+// counts, and the salary rows down to the net pay; nothing to tell the operator.
+TEST_F(ReportWindows, TheMonthlyWindowShowsTheMonthAndItsSalary) {
+  AppProfile().WriteProfileInt("Settings", "CardStart", 1);
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 1);
+  AppProfile().WriteProfileInt("Settings", "MonRepShowSalary", 1);
+  AppProfile().WriteProfileInt("Settings", "MonRepShowInsurance", 1);
+  MessageRecorder messages;
   ASSERT_TRUE(RunReportCommand(Commands("MonRep.xlsx"), ID_FILE_MONTHLY_REPORT));
-  EXPECT_EQ(offered, std::vector<std::string>{"xlsx"});
-  EXPECT_TRUE(Docs().empty());
-  EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("MonRep.xlsx"))));
+  for (const std::string& text : messages.Texts()) EXPECT_EQ(text.find("No monthly report"), std::string::npos);
+  CMsgView* view = ViewOf(2);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  const EventRowTable& rows = view->Rows();
+  ASSERT_GT(rows.Count(), 10u);
+  EXPECT_EQ(rows.Text(0, 0), wxString::FromUTF8("03/01 (日)"));
+  std::vector<wxString> titles;
+  for (size_t r = 0; r < rows.Count(); ++r) titles.push_back(rows.Text(r, 0));
+  for (int id : {10273, 10274, 10249, 10246, 10255, 10348, 10350})
+    EXPECT_NE(std::find(titles.begin(), titles.end(), LoadResString(id)), titles.end()) << id;
+  EXPECT_EQ(titles.back(), LoadResString(10317)) << "the net pay comes last";
+  EXPECT_TRUE(wxFileExists(wxString::FromUTF8(dir.File("MonRep.xlsx"))));
+  ASSERT_TRUE(WaitForPaint({view->List()}));
+  SaveScreenshot(CaptureWindow(parent), "report-monthly-salary");
 }
 
 TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {

@@ -5,6 +5,7 @@
 #include "../../../widgets/gui_test_support.h"
 #include "attendance/onduty/ui/edit_duty_day.h"
 #include "attendance/onduty/ui/edit_onduty_dialog.h"
+#include "eventlog/report/duty_day_record.h"
 #include "eventlog/report/event_row_click.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "eventlog/report/ui/next_user_dialog.h"
@@ -22,7 +23,10 @@
 namespace vigil::test {
 namespace {
 
+using widgets::test::CaptureWindow;
 using widgets::test::DispatchPending;
+using widgets::test::SaveScreenshot;
+using widgets::test::WaitForPaint;
 using widgets::test::WaitUntil;
 
 constexpr int kPrevCommand = 33027;
@@ -142,6 +146,67 @@ TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
   view->List()->ProcessWindowEvent(click);
   EXPECT_EQ(opened, std::vector<std::string>{"attendance record"});
   EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
+}
+
+// Each daily row shows the status image of its user's record: computed from the
+// punches, stored by the record editor, with leave, with leave and stored by the editor,
+// locked; a row edited from the list shows the refreshed image until the list is filled
+// again.
+TEST_F(ReportWindows, DailyRowsShowTheStatusImageOfTheirRecord) {
+  const std::string path = dir.File("20260302.dut");
+  std::string file = ReadFileBytes(path);
+  const uint8_t flags[] = {kDutyComputed, kDutyComputed | kDutyEdited, kDutyComputed | kDutyLeaveEntered,
+                           kDutyComputed | kDutyLeaveEntered | kDutyEdited, kDutyComputed | kDutyLocked | kDutyEdited};
+  constexpr size_t kFlagsByte = 25;
+  // The month's file holds users 0 to 3; users 4 to 6 get records of their own here.
+  file.resize(std::max(file.size(), 7 * sizeof(DutyDayRecord)), '\0');
+  for (size_t user = 1; user <= std::size(flags); ++user)
+    file[user * sizeof(DutyDayRecord) + kFlagsByte] = char(flags[user - 1]);
+  WriteFileBytes(path, file);
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.dut"), ID_FILE_DAILY_REPORT));
+  CMsgView* view = ViewOf(1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  ASSERT_GE(view->Rows().Count(), 6u);
+  ASSERT_NE(view->List()->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
+  EXPECT_EQ(view->List()->GetImageList(wxIMAGE_LIST_SMALL)->GetImageCount(), 6);
+  const auto imageOf = [view](long row) {
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return view->List()->GetItem(item) ? item.GetImage() : -2;
+  };
+  const std::vector<int> expected = {0, 1, 3, 4, 5};
+  std::vector<int> shown;
+  for (long row = 0; row < long(expected.size()); ++row) shown.push_back(imageOf(row));
+  EXPECT_EQ(shown, expected);
+
+  // User 6's record, stored from the editor with OK.
+  ASSERT_EQ(view->Rows().Text(5, 0), "0006");
+  OnEveryDialog ok([](wxDialog* shown) { ClickOk(shown); });
+  wxRect sixth;
+  ASSERT_TRUE(view->List()->GetItemRect(5, sixth));
+  // The point that the list's hit test gives as the sixth row (the header's height lies
+  // between the item rectangle and the hit test's coordinates).
+  wxPoint at(sixth.x + 10, sixth.y - 2 * sixth.height);
+  int hitFlags = 0;
+  while (at.y < sixth.GetBottom() + 2 * sixth.height && view->List()->HitTest(at, hitFlags) != 5) ++at.y;
+  ASSERT_EQ(view->List()->HitTest(at, hitFlags), 5);
+  wxMouseEvent click(wxEVT_LEFT_DCLICK);
+  click.SetPosition(at);
+  click.SetEventObject(view->List());
+  view->List()->ProcessWindowEvent(click);
+  EXPECT_EQ(imageOf(5), 2);
+  EXPECT_EQ(view->Rows().Text(5, 0), "0006");
+  ASSERT_TRUE(WaitForPaint({view->List()}));
+  SaveScreenshot(CaptureWindow(parent), "report-daily-status-images");
+
+  // The other lists show no images.
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* day = ViewOf(0);
+  ASSERT_NE(day, nullptr);
+  ASSERT_TRUE(WaitUntil([day] { return day->m_bFilled == 1; }));
+  EXPECT_EQ(day->List()->GetImageList(wxIMAGE_LIST_SMALL), nullptr);
 }
 
 TEST_F(ReportWindows, DoubleClickOnAUserEventSelectsItsUser) {
