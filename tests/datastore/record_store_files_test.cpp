@@ -8,7 +8,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 
 #include <cstdio>
 #include <cstring>
@@ -181,27 +184,6 @@ TEST_F(FileStore, UserFileAndItsKeptCopyAreOwnerOnly) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
-// The process may write files of at most `bytes` while it lives: a write past that
-// fails with EFBIG, as a write to a full disk fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {bytes, m_old.rlim_max};
-    m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    ::signal(SIGXFSZ, m_oldSignal);
-  }
-  bool IsSet() const { return m_set; }
-
- private:
-  rlimit m_old{};
-  sighandler_t m_oldSignal = SIG_DFL;
-  bool m_set = false;
-};
 
 TEST_F(FileStore, UserFileThatCannotBeExtendedKeepsItsRecords) {
   std::string bytes(10000 * kUserRecordSize, '\0');
@@ -255,6 +237,65 @@ TEST_F(FileStore, UsersRoundTrip) {
   EXPECT_EQ(wxString::FromUTF8("O'Brien \\ 林"), name);
   EXPECT_EQ(9, m_store.GetUserDutyGroup(conn, 49999));
   EXPECT_EQ(1, m_store.CountActiveUsers());
+}
+
+// How many of the process's open files are the file at `path`.
+int OpenCount(const std::string& path) {
+  char wanted[PATH_MAX];
+  if (!::realpath(path.c_str(), wanted)) return 0;
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target == wanted) ++count;
+  }
+  return count;
+}
+
+// Single reads keep the user file open (one open file however many reads), and follow
+// it: a write through the store, a file put in its place by another writer and then a
+// write through the store, and a new path in the profile are each seen by the next read.
+TEST_F(FileStore, UserReadsKeepTheFileOpenAndFollowItsChanges) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  ZOdbcConnection& conn = m_store.m_odbc;
+  UserRecord rec = MakeUser("Anna", 7);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 7, rec));
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(m_store.ReadUserRecord(conn, i % 50, rec));
+  EXPECT_EQ(OpenCount(Data("Default.usr")), 1);
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Anna");
+  // What another writer will put in place of the user file.
+  std::string bytes = ReadFileBytes(Data("Default.usr"));
+  const UserRecord bert = MakeUser("Bert", 8);
+  std::memcpy(bytes.data() + 7 * kUserRecordSize, &bert, sizeof bert);
+  WriteFileBytes(Data("replacement.usr"), bytes);
+
+  rec = MakeUser("Anders", 7);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 7, rec));
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Anders");
+
+  // The other writer renames its file over the user file.
+  ASSERT_EQ(::rename(Data("replacement.usr").c_str(), Data("Default.usr").c_str()), 0);
+  rec = MakeUser("Carl", 9);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 9, rec));
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 9, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Carl");
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Bert");
+  EXPECT_EQ(OpenCount(Data("Default.usr")), 1);
+
+  // The profile names another user file.
+  const UserRecord dora = MakeUser("Dora", 10);
+  std::memcpy(bytes.data() + 7 * kUserRecordSize, &dora, sizeof dora);
+  WriteFileBytes(Data("other.usr"), bytes);
+  AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(Data("other.usr")));
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Dora");
+  wxString name;
+  m_store.GetUserFullName(conn, 7, name);
+  EXPECT_EQ(name, "Dora");
+  EXPECT_EQ(OpenCount(Data("Default.usr")), 0);
 }
 
 TEST_F(FileStore, AddressesOutsideTheCapacity) {
