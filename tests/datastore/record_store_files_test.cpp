@@ -8,10 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <climits>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
 
 #include <cstdio>
 #include <cstring>
@@ -239,19 +236,6 @@ TEST_F(FileStore, UsersRoundTrip) {
   EXPECT_EQ(1, m_store.CountActiveUsers());
 }
 
-// How many of the process's open files are the file at `path`.
-int OpenCount(const std::string& path) {
-  char wanted[PATH_MAX];
-  if (!::realpath(path.c_str(), wanted)) return 0;
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const auto target = std::filesystem::read_symlink(entry.path(), error);
-    if (!error && target == wanted) ++count;
-  }
-  return count;
-}
-
 // Single reads keep the user file open (one open file however many reads), and follow
 // it: a write through the store, a file put in its place by another writer and then a
 // write through the store, and a new path in the profile are each seen by the next read.
@@ -261,7 +245,7 @@ TEST_F(FileStore, UserReadsKeepTheFileOpenAndFollowItsChanges) {
   UserRecord rec = MakeUser("Anna", 7);
   ASSERT_TRUE(m_store.WriteUserRecord(conn, 7, rec));
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(m_store.ReadUserRecord(conn, i % 50, rec));
-  EXPECT_EQ(OpenCount(Data("Default.usr")), 1);
+  EXPECT_EQ(OpenFileCount(Data("Default.usr")), 1);
   ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
   EXPECT_EQ(LoadU16Field(rec.name), "Anna");
   // What another writer will put in place of the user file.
@@ -283,7 +267,7 @@ TEST_F(FileStore, UserReadsKeepTheFileOpenAndFollowItsChanges) {
   EXPECT_EQ(LoadU16Field(rec.name), "Carl");
   ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
   EXPECT_EQ(LoadU16Field(rec.name), "Bert");
-  EXPECT_EQ(OpenCount(Data("Default.usr")), 1);
+  EXPECT_EQ(OpenFileCount(Data("Default.usr")), 1);
 
   // The profile names another user file.
   const UserRecord dora = MakeUser("Dora", 10);
@@ -295,7 +279,7 @@ TEST_F(FileStore, UserReadsKeepTheFileOpenAndFollowItsChanges) {
   wxString name;
   m_store.GetUserFullName(conn, 7, name);
   EXPECT_EQ(name, "Dora");
-  EXPECT_EQ(OpenCount(Data("Default.usr")), 0);
+  EXPECT_EQ(OpenFileCount(Data("Default.usr")), 0);
 }
 
 TEST_F(FileStore, AddressesOutsideTheCapacity) {

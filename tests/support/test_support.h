@@ -58,6 +58,9 @@ class FileSizeLimit {
   bool m_set = false;
 };
 
+// How many of the process's open files are the file at `path` (0 when it is missing).
+int OpenFileCount(const std::string& path);
+
 // A fresh folder under $TMPDIR, removed recursively by the destructor.
 class TempDir {
  public:
