@@ -112,8 +112,7 @@ TEST_F(LinkFrames, ReplyCopyStopsAtTheCallersBuffer) {
 // gets its own reply.
 TEST_F(LinkFrames, MisbehavingServerOrControllerGivesZeroAndNoStaleReply) {
   const char* cases[] = {"MISBEHAVE noreply", "MISBEHAVE empty", "MISBEHAVE malformed",
-                         "MISBEHAVE split 300", "REPLY A0",
-                         "SILENT 3 5 1"};
+                         "MISBEHAVE split 300", "REPLY A0", "SILENT 3 5 1"};
   const uint8_t query[] = {5, 0x13};
   const uint8_t info[] = {9, 0x24};
   for (const char* control : cases) {
@@ -138,9 +137,8 @@ TEST_F(LinkFrames, MisbehavingServerOrControllerGivesZeroAndNoStaleReply) {
 // buffer holds, or a server that goes on sending) are no part of it, are not read as
 // the next reply, and the connection stays.
 TEST_F(LinkFrames, ReplyEndsAtTheLengthItDeclares) {
-  const char* cases[] = {"MISBEHAVE drip 3 1",        "MISBEHAVE drip 2 5",
-                         "MISBEHAVE overlong 2000",   "MISBEHAVE trailing 3000 0",
-                         "MISBEHAVE trailing 1 0"};
+  const char* cases[] = {"MISBEHAVE drip 3 1", "MISBEHAVE drip 2 5", "MISBEHAVE overlong 2000",
+                         "MISBEHAVE trailing 3000 0", "MISBEHAVE trailing 1 0"};
   const uint8_t info[] = {9, 0x24};
   for (const char* control : cases) {
     SCOPED_TRACE(control);
