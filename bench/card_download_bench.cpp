@@ -7,13 +7,11 @@
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
 //   ./build/bench/card_download_bench
 // Without the data-source variables only the file mode is measured.
+#include "bench_sim.h"
 #include "bench_sql_store.h"
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +26,6 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
-
-extern char** environ;
 
 namespace vigil {
 namespace {
@@ -54,7 +50,7 @@ UserRecord BenchUser(uint32_t u) {
 
 struct Setup {
   std::string folder;
-  pid_t sim = -1;
+  bench::BenchSim sim;
   ServerLinkState state;
   std::unique_ptr<CJsonClient> link;
   std::unique_ptr<AreaNodeTable> table = std::make_unique<AreaNodeTable>();
@@ -72,27 +68,8 @@ bool StartSim(Setup& setup) {
   std::fprintf(file, R"({"users": %u, "areas": [{"area": 0, "name": "Bench", "nodes": [{"node": %d, "family": %d}]}]})",
                kUsers, kNode, kFamily);
   std::fclose(file);
-  int out[2];
-  if (::pipe(out) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<std::string> args = {VIGIL_SIM_PROGRAM, "--config", config, "--port", "0"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int rc = posix_spawn(&setup.sim, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  if (rc != 0) return false;
-  std::FILE* lines = ::fdopen(out[0], "r");
-  char line[256] = {};
-  const bool got = std::fgets(line, sizeof line, lines) != nullptr;
-  std::fclose(lines);
-  const char* at = got ? std::strstr(line, "127.0.0.1:") : nullptr;
-  if (!at) return false;
-  setup.state.m_strServerPort = wxString::Format("%d", std::atoi(at + 10));
+  if (!setup.sim.Start(VIGIL_SIM_PROGRAM, {"--config", config}, setup.folder)) return false;
+  setup.state.m_strServerPort = wxString::Format("%d", setup.sim.Port());
   setup.link = std::make_unique<CJsonClient>(setup.state);
   setup.link->SetNetworkTable(setup.table.get());
   StoreU16Field(setup.table->area[0].AreaName, "Bench");
@@ -205,9 +182,7 @@ int main(int argc, char** argv) {
 
   bench::DropBenchDatabase(setup.sql, setup.database);
   setup.link.reset();
-  ::kill(setup.sim, SIGTERM);
-  ::waitpid(setup.sim, nullptr, 0);
-  for (const char* name : {"Default.usr", "Default.grp", "network.json", "profile.conf"}) {
+  for (const char* name : {"Default.usr", "Default.grp", "network.json", "profile.conf", "sim.control"}) {
     std::remove((setup.folder + name).c_str());
   }
   ::rmdir(folder);

@@ -1,8 +1,8 @@
 // Exports the punches of a month of day files (31 days of 100,000 events) with the
-// manual conversion, against a plain sequential read of the same day files in the same
-// run. Run by hand:
+// manual conversion, against a plain sequential read of the same day files and a plain
+// write of the lines it published, one write a line, in the same run. Run by hand:
 //   build/bench/punch_export_bench
-// The export reports lines_per_second, the read records_per_second.
+// The export and the write report lines_per_second, the read records_per_second.
 #include "attendance/export/punch_export_drivers.h"
 #include "platform/named_semaphore.h"
 #include "platform/profile.h"
@@ -154,8 +154,38 @@ void BM_ExportTheMonth(benchmark::State& state) {
   state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 
+// Reference: the lines the export published, written again one write a line into a file
+// kept open (run after the export).
+void BM_PlainWriteOfTheLines(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (int day = 1; day <= kDays; ++day) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/data/202405%02d.txt", day);
+    std::FILE* in = std::fopen((TheMonth().folder + name).c_str(), "rb");
+    if (!in) continue;
+    char line[512];
+    while (std::fgets(line, sizeof line, in)) lines.emplace_back(line);
+    std::fclose(in);
+  }
+  if (lines.empty()) {
+    state.SkipWithError("no published lines (run with the export)");
+    return;
+  }
+  const std::string out = TheMonth().folder + "/plain.txt";
+  int64_t written = 0;
+  for (auto _ : state) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (const std::string& line : lines) {
+      if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ++written;
+    }
+    ::close(fd);
+  }
+  state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(written), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_PlainReadOfTheMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportTheMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlainWriteOfTheLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // Reading all 50,000 user records through ReadUserRecord and through the range reader,
 // in file mode and in SQL mode, each beside a reference read of the same data in the
-// same run: the whole user file in one read, and the whole user table in one
-// block-fetched query. The ratios: ReadUserRecord/sql against ReadUserRecord/file, and
-// UserRecordReader/sql against the block-fetched table.
+// same run: the same records read one at a time from a file kept open, the whole user
+// file in one read, and the whole user table in one block-fetched query. The ratios:
+// ReadUserRecord/file against the reads from the kept-open file, ReadUserRecord/sql
+// against ReadUserRecord/file, and UserRecordReader/sql against the block-fetched table.
 //
 // Run by hand:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
@@ -51,6 +52,25 @@ void BM_ReadUserRecord_File(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kUserFileRecords);
+  state.counters["records/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
+}
+
+// Reference of ReadUserRecord/file: the same 50,000 records read one by one from a
+// file kept open, one positioned read each.
+void BM_KeptOpenUserFileReads(benchmark::State& state) {
+  RecordFile file;
+  if (!file.Open(AppProfile().GetProfileString("Files", "UserCards"), RecordFile::kRead)) {
+    state.SkipWithError("the user file cannot be opened");
+    return;
+  }
+  UserRecord rec;
+  for (auto _ : state) {
+    for (int address = 0; address < kUserFileRecords; ++address) {
+      file.ReadAt(uint64_t(address) * sizeof rec, &rec, sizeof rec);
+      benchmark::DoNotOptimize(rec);
+    }
+  }
   state.counters["records/s"] =
       benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
 }
@@ -153,6 +173,8 @@ int main(int argc, char** argv) {
   if (!setup.files.InitUserFile()) return 1;
 
   benchmark::RegisterBenchmark("ReadUserRecord/file", BM_ReadUserRecord_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("reference/one read a record, file kept open", BM_KeptOpenUserFileReads)
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("reference/whole user file in one read", BM_RawUserFileRead)
       ->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("UserRecordReader/file", BM_UserRecordReader_File)

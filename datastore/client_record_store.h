@@ -10,8 +10,9 @@
 // checks the schema, then calls InitDataStore. The mode never changes while running.
 //
 // Data-file paths come from the profile section "Files"; files are opened and closed
-// per call. Values an operator typed are bound as statement parameters, never pasted
+// per call, except the user file, which file-mode reads keep open. Values an operator typed are bound as statement parameters, never pasted
 // into SQL text.
+#include "datastore/files/kept_record_file.h"
 #include "datastore/odbc/blob_buffer.h"
 #include "datastore/schema/db_dialect.h"
 #include "datastore/odbc/odbc_connection.h"
@@ -283,6 +284,9 @@ class CClientRecordStore {
   std::mutex m_doorMapMutex;
   std::unique_ptr<int32_t[]> m_pDoorMapIndex;
   uint32_t m_nDoorMapSlots = 0;
+
+  // The user file as the file-mode reads of single users keep it open.
+  KeptRecordFile m_userFile{"Files", "UserCards"};
 };
 
 }  // namespace vigil

@@ -39,6 +39,8 @@ wxString DateText(int year, int month, int day, const char* time) {
 }  // namespace
 
 bool CClientRecordStore::InitUserFile() {
+  // The file may be converted, reset or moved aside here: reads open it again after.
+  m_userFile.Close();
   const wxString path = EntityPath("UserCards", "Default.usr");
   const int64_t length = FileLength(path);
   if (length < 0) {
@@ -168,9 +170,8 @@ bool CClientRecordStore::ReadUserRecord(ZOdbcConnection& conn, int address, User
   if (address < 0 || address >= m_nMaxUsers) return false;
   if (m_bDbMode) return ReadUserRecordSql(conn, address, rec);
 
-  RecordFile file;
-  if (!file.Open(FilesValue("UserCards"), RecordFile::kRead) ||
-      !file.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec)) {
+  int error = 0;
+  if (!m_userFile.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec, error)) {
     FillBlankUserRecord(rec);
     return false;
   }
@@ -212,8 +213,12 @@ bool CClientRecordStore::WriteUserRecord(ZOdbcConnection& conn, int address, Use
 
   const wxString path = FilesValue("UserCards");
   RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWriteCreate, kUserFileSecret) ||
-      !file.WriteAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec) || !file.Close()) {
+  const bool written = file.Open(path, RecordFile::kReadWriteCreate, kUserFileSecret) &&
+                       file.WriteAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec) && file.Close();
+  // The path may name another file than the one the reads keep open (created here, or
+  // put there by another writer): the next read looks before it reads.
+  m_userFile.Recheck();
+  if (!written) {
     ShowSystemErrorMessage(file.Error(), path);
     return false;
   }
@@ -368,9 +373,8 @@ void CClientRecordStore::GetUserFullName(ZOdbcConnection& conn, int address, wxS
     return;
   }
   UserRecord rec;
-  RecordFile file;
-  if (address >= 0 && file.Open(FilesValue("UserCards"), RecordFile::kRead) &&
-      file.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec))
+  int error = 0;
+  if (address >= 0 && m_userFile.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec, error))
     name = LoadU16Field(rec.name);
   else
     name.clear();

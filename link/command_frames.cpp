@@ -30,15 +30,21 @@ std::vector<uint8_t> RawCommandFrame::Build(uint8_t area, uint8_t len, const uin
   return frame;
 }
 
-bool ShortReplyComplete(const uint8_t* reply, size_t size) {
-  return size >= ShortCommandFrame::kHeader &&
-         size >= ShortCommandFrame::kHeader + reply[1];
+size_t ShortFrameLength(const uint8_t* frame, size_t size) {
+  if (size < ShortCommandFrame::kHeader) return 0;
+  return ShortCommandFrame::kHeader + frame[1];
 }
 
-bool ExtendedReplyComplete(const uint8_t* reply, size_t size) {
-  if (size < ExtendedCommandFrame::kHeader) return false;
-  const size_t len = static_cast<size_t>(reply[4] & 0x0F) << 8 | reply[5];
-  return size >= ExtendedCommandFrame::kHeader + len;
+size_t ExtendedFrameLength(const uint8_t* frame, size_t size) {
+  if (size < ExtendedCommandFrame::kHeader) return 0;
+  return ExtendedCommandFrame::kHeader + (static_cast<size_t>(frame[4] & 0x0F) << 8 | frame[5]);
+}
+
+size_t RawFrameLength(const uint8_t* frame, size_t size) {
+  if (size < RawCommandFrame::kHeader) return 0;
+  if (!std::equal(RawCommandFrame::kInner, RawCommandFrame::kInner + 5, frame + 2) || frame[7] != frame[1])
+    return 0;
+  return RawCommandFrame::kHeader + frame[1];
 }
 
 int CJsonClient::SendControllerCommand(uint8_t area, uint8_t len, const uint8_t* body,
@@ -78,36 +84,39 @@ int CJsonClient::ExchangeFrameLocked(FrameKind kind, const uint8_t* frame, size_
     Drop();
     return 0;
   }
+  size_t (*declared)(const uint8_t*, size_t) = nullptr;
+  size_t skip = 0;
+  switch (kind) {
+    case FrameKind::Short:
+      declared = ShortFrameLength;
+      skip = 1;
+      break;
+    case FrameKind::Extended:
+      declared = ExtendedFrameLength;
+      skip = 4;
+      break;
+    case FrameKind::Raw:
+      declared = RawFrameLength;
+      break;
+  }
   uint8_t buffer[kFrameBuffer];
-  const long n = m_socket.Receive(buffer, sizeof buffer, m_timings.receiveTimeoutMs);
+  size_t whole = 0;
+  const long n = ReceiveReplyLocked(buffer, sizeof buffer, [declared](const uint8_t* bytes, size_t size) {
+    const size_t length = declared(bytes, size);
+    return length != 0 && size >= length ? length : 0;
+  }, whole);
   if (n <= 0) {
     Drop();  // a time-out's late reply must not answer the next command
     return 0;
   }
-  m_lastUse = Now();
   size_t used = static_cast<size_t>(n);
-  while (used < sizeof buffer && m_socket.DataReady(m_timings.gapMs)) {
-    const long more = m_socket.Receive(buffer + used, sizeof buffer - used, 0);
-    if (more <= 0) break;
-    used += static_cast<size_t>(more);
-  }
-  size_t skip = 0;
-  bool complete = true;
-  switch (kind) {
-    case FrameKind::Short:
-      skip = 1;
-      complete = ShortReplyComplete(buffer, used);
-      break;
-    case FrameKind::Extended:
-      skip = 4;
-      complete = ExtendedReplyComplete(buffer, used);
-      break;
-    case FrameKind::Raw:
-      break;
-  }
-  // A full buffer means the reply went on past it; an incomplete one that its rest is
-  // still coming. Either way the connection holds bytes that belong to this reply.
-  if (used >= sizeof buffer || !complete) {
+  if (whole != 0) {
+    used = whole;  // bytes behind the reply are no part of it
+  } else if (kind != FrameKind::Raw || used >= sizeof buffer) {
+    // A short or extended reply that stopped before the length it declares has its rest
+    // still coming; a full buffer means the reply went on past it. Either way the
+    // connection holds bytes that belong to this reply. A raw reply without a raw
+    // header is taken as it came.
     Drop();
     return 0;
   }

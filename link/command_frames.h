@@ -29,10 +29,12 @@ struct RawCommandFrame {
   static std::vector<uint8_t> Build(uint8_t area, uint8_t len, const uint8_t* body);
 };
 
-// True when `size` received bytes hold the whole reply that the frame's own length
-// announces (short and extended replies have the request's shape; raw replies are
-// taken as they come).
-bool ShortReplyComplete(const uint8_t* reply, size_t size);
-bool ExtendedReplyComplete(const uint8_t* reply, size_t size);
+// The whole length of a frame of each shape (requests and replies alike) as its header
+// declares it, from the first `size` bytes received; 0 while the header is not all
+// there. A raw frame declares it only when its header is the raw frame's (area, len,
+// 72 1D 00 00 00, len); other bytes tell no length (0).
+size_t ShortFrameLength(const uint8_t* frame, size_t size);
+size_t ExtendedFrameLength(const uint8_t* frame, size_t size);
+size_t RawFrameLength(const uint8_t* frame, size_t size);
 
 }  // namespace vigil

@@ -7,6 +7,7 @@
 
 #include "link/area_node_table.h"
 #include "link/hex_text.h"
+#include "link/json_object_scan.h"
 #include "link/request_builders.h"
 #include "platform/profile.h"
 
@@ -55,11 +56,24 @@ void CJsonClient::Disconnect() {
 
 void CJsonClient::Drop() { m_socket.Close(); }
 
+bool CJsonClient::DrainLocked() {
+  uint8_t scrap[4096];
+  size_t drained = 0;
+  while (m_socket.DataReady(0)) {
+    const long n = m_socket.Receive(scrap, sizeof scrap, 0);
+    if (n <= 0) return false;  // the server closed the connection, or it failed
+    drained += static_cast<size_t>(n);
+    if (drained > kJsonReplyBuffer) return false;  // a server that does not stop talking
+  }
+  return true;
+}
+
 int CJsonClient::EnsureConnectedLocked() {
   if (m_socket.IsOpen()) {
-    // A fresh connection is reused unless bytes (or a close) are waiting on it: those
-    // belong to no exchange of ours and would be read as the next reply.
-    if (Now() - m_lastUse < m_timings.quietMs && !m_socket.DataReady(0)) return 1;
+    // A fresh connection is reused. Bytes waiting on it belong to no exchange of ours
+    // (what a server sent behind an earlier reply) and are read away first, so they are
+    // not taken for the next reply; a connection the server closed is replaced.
+    if (Now() - m_lastUse < m_timings.quietMs && DrainLocked()) return 1;
     m_socket.Close();
   }
   const std::string host = m_state.m_strServerIP.ToStdString(wxConvUTF8);
@@ -137,8 +151,13 @@ int CJsonClient::ExchangeJsonLocked(const wxString& user) {
   }
   std::string buffer(kJsonReplyBuffer, '\0');
   const size_t capacity = kJsonReplyBuffer - 1;  // the last byte stays a terminator
-  long n = m_socket.Receive(buffer.data(), capacity, m_timings.receiveTimeoutMs);
-  m_lastUse = Now();
+  JsonObjectScan scan;
+  size_t whole = 0;
+  const long n = ReceiveReplyLocked(reinterpret_cast<uint8_t*>(buffer.data()), capacity,
+                                    [&scan](const uint8_t* bytes, size_t size) {
+                                      return scan.Whole(reinterpret_cast<const char*>(bytes), size);
+                                    },
+                                    whole);
   if (n < 0) {
     Drop();  // a late reply must not be read by the next exchange
     return -3;
@@ -148,12 +167,8 @@ int CJsonClient::ExchangeJsonLocked(const wxString& user) {
     return 0;
   }
   size_t used = static_cast<size_t>(n);
-  while (used < capacity && m_socket.DataReady(m_timings.gapMs)) {
-    const long more = m_socket.Receive(buffer.data() + used, capacity - used, 0);
-    if (more <= 0) break;
-    used += static_cast<size_t>(more);
-  }
-  if (used >= capacity) Drop();  // the rest of an over-long reply is still on the line
+  if (whole != 0) used = whole;  // bytes behind the object are no part of the reply
+  else if (used >= capacity) Drop();  // the rest of an over-long reply is still on the line
   buffer.resize(used);
   buffer.resize(std::min(buffer.size(), buffer.find('\0')));  // text ends at a zero byte
   if (ParseReply(buffer, m_reply) != 1) {
@@ -161,6 +176,21 @@ int CJsonClient::ExchangeJsonLocked(const wxString& user) {
     return -1;
   }
   return 1;
+}
+
+long CJsonClient::ReceiveReplyLocked(uint8_t* buffer, size_t capacity, const WholeLength& wholeLength,
+                                     size_t& whole) {
+  whole = 0;
+  const long n = m_socket.Receive(buffer, capacity, m_timings.receiveTimeoutMs);
+  m_lastUse = Now();
+  if (n <= 0) return n;
+  size_t used = static_cast<size_t>(n);
+  while ((whole = wholeLength(buffer, used)) == 0 && used < capacity && m_socket.DataReady(m_timings.gapMs)) {
+    const long more = m_socket.Receive(buffer + used, capacity - used, 0);
+    if (more <= 0) break;
+    used += static_cast<size_t>(more);
+  }
+  return static_cast<long>(used);
 }
 
 int CJsonClient::BuildAndSend(const wxString& user, const Builder& build,

@@ -126,6 +126,18 @@ class CJsonClient {
   // runs `onReply` on it. 1 when a reply came, else 0.
   int BuildAndSend(const wxString& user, const Builder& build,
                    const std::function<void()>& onReply = {});
+  // The length of a reply once the bytes received so far (all of them, each call more)
+  // hold it whole; 0 while they do not, or cannot tell.
+  using WholeLength = std::function<size_t(const uint8_t* bytes, size_t size)>;
+  // Receives one reply into `buffer`, at most `capacity` bytes: the first receive waits
+  // up to the receive time-out; more is taken until `wholeLength` finds the reply whole
+  // (its length then goes to `whole`, else 0), the line stays quiet for the gap, or the
+  // buffer is full. The first receive's result when it brought nothing (0 the server
+  // closed, -1 failed or timed out), else the count received.
+  long ReceiveReplyLocked(uint8_t* buffer, size_t capacity, const WholeLength& wholeLength, size_t& whole);
+  // Reads away what waits on the connection; false when the server closed it, it failed,
+  // or it keeps sending.
+  bool DrainLocked();
   int ExchangeFrameLocked(FrameKind kind, const uint8_t* frame, size_t frameSize,
                           uint8_t* reply, size_t replySize, size_t* replyLen);
   int SendFrame(FrameKind kind, const uint8_t* frame, size_t frameSize, uint8_t* reply,

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -20,6 +21,8 @@ namespace {
 wxString EntryPath(const wxString& section, const wxString& key) {
   return "/" + section + "/" + key;
 }
+
+std::atomic<uint64_t> g_profileChanges{0};
 
 std::mutex g_appProfileMutex;
 std::unique_ptr<Profile> g_appProfile;
@@ -80,6 +83,7 @@ int Profile::SaveLocked() {
 }
 
 bool Profile::Commit(std::unique_lock<std::mutex>& lock) {
+  ++g_profileChanges;
   const int error = SaveLocked();
   const bool report = error && !m_failureShown;
   m_failureShown = error != 0;
@@ -148,6 +152,8 @@ bool Profile::DeleteEntry(const wxString& section, const wxString& key) {
   return Commit(lock);
 }
 
+uint64_t ProfileChangeCount() { return g_profileChanges.load(); }
+
 Profile& AppProfile() {
   std::lock_guard<std::mutex> lock(g_appProfileMutex);
   if (!g_appProfile) {
@@ -162,6 +168,7 @@ Profile& AppProfile() {
 void OpenAppProfile(const wxString& path) {
   std::lock_guard<std::mutex> lock(g_appProfileMutex);
   g_appProfile = std::make_unique<Profile>(path);
+  ++g_profileChanges;
 }
 
 }  // namespace vigil

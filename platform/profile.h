@@ -56,6 +56,11 @@ class Profile {
   bool m_failureShown = false;
 };
 
+// A count that moves on with every change of any profile's values and every profile
+// opened: a caller that keeps a value taken from a profile reads it again only when the
+// count has moved.
+uint64_t ProfileChangeCount();
+
 // The program-wide profile ("TARVO" / "VigilClient"), opened on first use.
 Profile& AppProfile();
 // Replaces the program-wide profile by one at `path` (tests, and a VIGIL_PROFILE change).

@@ -52,6 +52,18 @@ bool WriteAll(int fd, const std::string& bytes, off_t offset) {
   return true;
 }
 
+// The text's bytes when it is all ASCII; false (and `bytes` unspecified) when not.
+bool AsciiBytes(const wxString& text, std::string& bytes) {
+  bytes.resize(text.length());
+  size_t i = 0;
+  for (const wxUniChar c : text) {
+    const wxUint32 value = c.GetValue();
+    if (value >= 0x80) return false;
+    bytes[i++] = static_cast<char>(value);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsAttendanceReader(const AttendanceSettings& s, bool hugeDoorGroupMode, uint8_t area, uint8_t door) {
@@ -101,22 +113,36 @@ bool CTimeClockExporter::PrepareOutputFile(int year, int month, int day, bool ap
   m_rowCounter = 0;
   if (const std::optional<wchar_t> sep = PunchSeparator(s.itemSpace)) m_separator = *sep;
   m_prepared = false;
+  CloseWorkingCopy();
 
+  // The working copy stays open until FinishOutputFile: every line of the day goes
+  // into it without opening it again.
   const wxString path = WorkingCopyPath();
-  const int fd = ::open(path.fn_str(), O_RDWR | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC), 0644);
-  if (fd < 0) {
+  m_fd = ::open(path.fn_str(), O_RDWR | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC), 0644);
+  if (m_fd < 0) {
     if (!append) m_writePosition = 0;
     return Fail("The export file " + path + " cannot be opened", errno);
   }
   struct stat st {};
-  const bool sized = ::fstat(fd, &st) == 0;
-  const int err = errno;
-  ::close(fd);
-  if (!sized) return Fail("The export file " + path + " cannot be read", err);
+  if (::fstat(m_fd, &st) != 0) {
+    const int err = errno;
+    CloseWorkingCopy();
+    return Fail("The export file " + path + " cannot be read", err);
+  }
   m_writePosition = append ? st.st_size : 0;
+  // Lines of ASCII text are written as they are when the code page keeps ASCII so (as
+  // the legacy code pages and UTF-8 do), without a conversion each.
+  static const wxString kAscii = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                                 "abcdefghijklmnopqrstuvwxyz{|}~\t\r\n";
+  m_asciiAsIs = s.ansiUtf8 == 1 || s.ansiUtf8 == 2 || ToAnsi(kAscii) == kAscii.ToStdString();
   m_prepared = true;
   m_error.clear();
   return true;
+}
+
+void CTimeClockExporter::CloseWorkingCopy() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
 }
 
 bool CTimeClockExporter::Accepts(const EventRecord& r) {
@@ -145,8 +171,21 @@ std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r,
   const AttendanceSettings& s = m_settings;
   if (s.checkDepartment != 0 && (!m_userFound || FirstDepartment(m_user) != s.selDepartment))
     return std::nullopt;
-  MakeValidDateTime(m_eventTime, 2000 + r.year, r.month, r.day, r.hour, r.minute, r.second);
-  m_doorPadding = AppProfile().GetProfileString("Settings", "EXT_DOOR_PADDING");
+  // The date as a valid date-time gives it (today's for parts that make no date),
+  // without a date object for every line.
+  int year = 2000 + r.year, month = r.month, day = r.day, hour = r.hour, minute = r.minute, second = r.second;
+  if (CorrectDateTimeParts(year, month, day, hour, minute, second)) {
+    m_eventDate = {year, month, day};
+  } else {
+    const wxDateTime now = wxDateTime::Now();
+    m_eventDate = {now.GetYear(), now.GetMonth() + 1, now.GetDay()};
+  }
+  // The padding is a profile value that may change while the program runs: read again
+  // whenever the profile has changed.
+  if (const uint64_t changes = ProfileChangeCount(); changes != m_doorPaddingChanges) {
+    m_doorPadding = AppProfile().GetProfileString("Settings", "EXT_DOOR_PADDING");
+    m_doorPaddingChanges = changes;
+  }
 
   const wxString symbol = s.checkSymbol == 1 ? s.symbol : wxString();
   const wxString separator = m_separator != 0 ? wxString(m_separator) : wxString();
@@ -228,8 +267,9 @@ wxString CTimeClockExporter::FormatField(int kind, const EventRecord& r,
   const uint8_t* b = Bytes(r);
   switch (kind) {
     case 0: {
-      PunchDate date{m_eventTime.GetYear(), m_eventTime.GetMonth() + 1, m_eventTime.GetDay(), r.hour,
-                     r.minute};
+      PunchDate date = m_eventDate;
+      date.hour = r.hour;
+      date.minute = r.minute;
       return FormatPunchDate(s.yymmdd, date, s.gregorian == 1, s.checkNoYear == 1);
     }
     case kTimeFieldKind: return FormatPunchTime(s.hhmm, PunchTime{r.hour, r.minute, r.second}, outTime);
@@ -293,33 +333,38 @@ bool CTimeClockExporter::AppendLine(const wxString& text) {
   full += text;
   if (!s.fallingStr.empty()) full += s.fallingStr;
   full += "\r\n";
-  std::string bytes = s.ansiUtf8 == 1 || s.ansiUtf8 == 2 ? ToUtf8(full) : ToAnsi(full);
+  std::string bytes;
+  if (!m_asciiAsIs || !AsciiBytes(full, bytes)) bytes = s.ansiUtf8 == 1 || s.ansiUtf8 == 2 ? ToUtf8(full) : ToAnsi(full);
   if (s.ansiUtf8 == 2 && m_writePosition == 0) bytes.insert(0, "\xEF\xBB\xBF");
 
-  // The working copy is opened without creating it: a file removed under the export
-  // is a failure to report, not a fresh file with the day's lines missing.
-  const int fd = ::open(path.fn_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return Fail("A line could not be written to " + path, errno);
+  // A working copy removed under the export is a failure to report, not lines written
+  // where nobody will find them.
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) return Fail("A line could not be written to " + path, errno);
+  if (st.st_nlink == 0) return Fail("A line could not be written to " + path, ENOENT);
   const off_t at = static_cast<off_t>(m_writePosition);
-  if (!WriteAll(fd, bytes, at)) {
+  if (!WriteAll(m_fd, bytes, at)) {
     const int err = errno;
     // Take the partial line back so the file never ends in half a line.
-    const bool takenBack = ::ftruncate(fd, at) == 0;
-    ::close(fd);
+    const bool takenBack = ::ftruncate(m_fd, at) == 0;
     return Fail("A line could not be written to " + path +
                     (takenBack ? wxString() : wxString(" (and its written part could not be removed)")),
                 err);
   }
-  struct stat st {};
-  const int err = ::fstat(fd, &st) == 0 ? 0 : errno;
-  if (::close(fd) != 0) return Fail("A line could not be written to " + path, errno);
-  if (err != 0) return Fail("A line could not be written to " + path, err);
-  m_writePosition = st.st_size;
+  m_writePosition = at + static_cast<off_t>(bytes.size());
   return true;
 }
 
+CTimeClockExporter::~CTimeClockExporter() { CloseWorkingCopy(); }
+
 bool CTimeClockExporter::FinishOutputFile() {
   const wxString work = WorkingCopyPath();
+  if (m_fd >= 0 && ::close(m_fd) != 0) {
+    m_fd = -1;
+    return Fail("The export file " + work + " cannot be written", errno);
+  }
+  m_fd = -1;
+  m_prepared = false;
   struct stat st {};
   if (::stat(work.fn_str(), &st) != 0) return true;
   if (st.st_size == 0) {

@@ -5,7 +5,7 @@
 // default "Files"/"Path" + "Tmp/"); FinishOutputFile publishes it to the output folder.
 //
 // Calling order, per exported day: PrepareOutputFile, any number of WriteRecordLine,
-// FinishOutputFile. One thread at a time; the drivers serialise on the named export
+// FinishOutputFile; the working copy stays open in between. One thread at a time; the drivers serialise on the named export
 // semaphore from PrepareOutputFile to FinishOutputFile.
 //
 // Failures are never silent: a line that could not be written is reported as Failed
@@ -35,6 +35,9 @@ class CTimeClockExporter {
  public:
   // `settings` and `lookup` must outlive the exporter.
   CTimeClockExporter(const AttendanceSettings& settings, PunchLookup& lookup);
+  ~CTimeClockExporter();
+  CTimeClockExporter(const CTimeClockExporter&) = delete;
+  CTimeClockExporter& operator=(const CTimeClockExporter&) = delete;
 
   // Chooses folders and file name for the day and opens the working copy: appended to
   // when `append` (forced for a monthly file unless `allowTruncate`), else emptied.
@@ -81,18 +84,22 @@ class CTimeClockExporter {
   uint32_t CardValue(const EventRecord& record);
   wxString FormatRowNumber();
   bool AppendLine(const wxString& text);
+  void CloseWorkingCopy();
   bool Fail(const wxString& what, int err);
 
   const AttendanceSettings& m_settings;
   PunchLookup& m_lookup;
-  wxDateTime m_eventTime;
+  PunchDate m_eventDate;  // the current record's date, made valid
   UserRecord m_user{};
   bool m_userFound = false;
   int m_userAddress = 0;
   wchar_t m_separator = 0;
   wxString m_fileName, m_outputFolder, m_tempFolder;
   wxString m_doorPadding;
+  uint64_t m_doorPaddingChanges = UINT64_MAX;  // the profile's change count when read
   bool m_prepared = false;
+  int m_fd = -1;                // the working copy, open from preparing to finishing
+  bool m_asciiAsIs = false;     // ASCII lines need no conversion
   int64_t m_writePosition = 0;
   int m_rowCounter = 0;
   wchar_t m_classLetter = L'?';

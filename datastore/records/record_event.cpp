@@ -30,19 +30,21 @@ bool IsPayType29(uint8_t type) {
 
 }  // namespace
 
-wxDateTime& MakeValidDateTime(wxDateTime& out, int year, int month, int day, int hour,
-                              int minute, int second) {
+bool CorrectDateTimeParts(int& year, int& month, int& day, int& hour, int& minute, int& second) {
   if (year < 1900 || year > 2200) year = 2019;
   if (month > 12 || month < 2) month = 1;
   if (day > 31 || day < 1) day = 1;
   if (hour > 23) hour = 0;
   if (minute > 59) minute = 0;
   if (second > 59) second = 0;
-  const auto wxMonth = static_cast<wxDateTime::Month>(month - 1);
-  const bool valid = hour >= 0 && minute >= 0 && second >= 0 &&
-                     day <= wxDateTime::GetNumberOfDays(wxMonth, year);
-  if (valid)
-    out.Set(static_cast<wxDateTime::wxDateTime_t>(day), wxMonth, year,
+  return hour >= 0 && minute >= 0 && second >= 0 &&
+         day <= wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year);
+}
+
+wxDateTime& MakeValidDateTime(wxDateTime& out, int year, int month, int day, int hour,
+                              int minute, int second) {
+  if (CorrectDateTimeParts(year, month, day, hour, minute, second))
+    out.Set(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1), year,
             static_cast<wxDateTime::wxDateTime_t>(hour),
             static_cast<wxDateTime::wxDateTime_t>(minute),
             static_cast<wxDateTime::wxDateTime_t>(second), 0);

@@ -21,6 +21,9 @@ constexpr size_t kEventPacketSize = 100;
 // current local time. Returns `out`.
 wxDateTime& MakeValidDateTime(wxDateTime& out, int year, int month, int day, int hour,
                               int minute, int second);
+// The corrections of MakeValidDateTime made in place, without a date object (callers
+// that need only the parts, many times); false when the parts still make no date.
+bool CorrectDateTimeParts(int& year, int& month, int& day, int& hour, int& minute, int& second);
 
 // The 64-bit card number of an event packet, by its record length (packet byte 1) and
 // the controller type.

@@ -198,7 +198,51 @@ bool CEventReader::ListWindow(ZOdbcConnection& conn) {
   return true;
 }
 
+bool CEventReader::ReadNewRows(ZOdbcConnection& conn) {
+  m_newRows.clear();
+  m_newPosition = 0;
+  // One range query a block: the rows above the cursor in REC_INDEX order, at most a
+  // block of them (so a reader that stops early has read few it did not hand out), all
+  // mapped before the statement is freed, which leaves the connection free for what the
+  // caller runs between reads. Only numbers of the reader go into the text.
+  const bool top = conn.m_nEngine == ZOdbcConnection::kEngineMSSQL;
+  const wxString sql = wxString::Format(
+      "SELECT %s* FROM Eventlog WHERE TM_EVENT >= '%04d-%02d-%02d %02d:%02d:%02d' AND "
+      "TM_EVENT <= '%04d-%02d-%02d %02d:%02d:%02d' AND REC_INDEX > %llu ORDER BY REC_INDEX%s;",
+      top ? wxString::Format("TOP %u ", unsigned(kListBlockRows)) : wxString(), int(m_startYear),
+      int(m_startMonth), int(m_startDay), int(m_startHour), int(m_startMinute), int(m_startSecond),
+      int(m_endYear), int(m_endMonth), int(m_endDay), int(m_endHour), int(m_endMinute),
+      int(m_endSecond), static_cast<unsigned long long>(m_cursor),
+      top ? wxString() : wxString::Format(" LIMIT %u", unsigned(kListBlockRows)));
+  if (!conn.OpenQuery(sql, &m_stmt, kListBlockRows)) {
+    conn.FreeStatement(&m_stmt);
+    return false;
+  }
+  m_newRows.resize(static_cast<size_t>(conn.GetFetchedRowCount()));
+  const EventlogColumns columns(conn);
+  size_t mapped = 0;
+  for (int row = 0; row < conn.GetFetchedRowCount(); ++row) {
+    uint64_t index = 0;
+    if (MapEventlogRow(conn, columns, row, m_newRows[mapped], index)) ++mapped;
+  }
+  m_newRows.resize(mapped);
+  conn.FreeStatement(&m_stmt);
+  return mapped > 0;
+}
+
+int CEventReader::ReadNewSqlRecord(ZOdbcConnection& conn) {
+  if (m_newPosition >= m_newRows.size() && !ReadNewRows(conn)) {
+    std::memset(&m_record, 0, sizeof m_record);
+    return 0;
+  }
+  m_record = m_newRows[m_newPosition++];
+  // Rows come in REC_INDEX order, so the cursor is the highest index handed out.
+  m_cursor = GetRecordIndex(m_record);
+  return 1;
+}
+
 int CEventReader::ReadSqlRecord(ZOdbcConnection& conn) {
+  if (m_byIndex) return ReadNewSqlRecord(conn);
   if (m_indexes.empty()) {
     if (!ListWindow(conn) || m_indexes.empty()) {
       ClearList();

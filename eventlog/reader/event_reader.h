@@ -57,15 +57,24 @@ class CEventReader {
   // Sets the six time-of-day values only; cursor and index list stay.
   void SetTimeOfDay(int startHour, int startMinute, int startSecond, int endHour,
                     int endMinute, int endSecond);
-  // SQL mode: list the window in REC_INDEX order instead of time order. A reader that
-  // takes one record per listing (the live tail) uses it, so that a row stored with an
-  // earlier time than rows already shown is still seen, once.
-  void SetIndexOrder(bool byIndex) { m_byIndex = byIndex; }
+  // SQL mode: read the window in REC_INDEX order instead of time order, the rows above
+  // the cursor a block at a time (one query a block, the rows taken whole from it). The
+  // live tail reads so, so that a row stored with an earlier time than rows already
+  // shown is still seen, once.
+  void SetIndexOrder(bool byIndex) {
+    m_byIndex = byIndex;
+    DropBlock();
+  }
 
   const wxString& EventFolder() const { return m_folder; }
 
  private:
   int ReadSqlRecord(ZOdbcConnection& conn);
+  // The index-order read: the next of the block of new rows, read when used up.
+  int ReadNewSqlRecord(ZOdbcConnection& conn);
+  // Reads the block of rows above the cursor; false when there is none or the query
+  // failed.
+  bool ReadNewRows(ZOdbcConnection& conn);
   // Reads the block of complete records that starts at the cursor; false when there is
   // none (no day file, nothing complete after the cursor, or a failed read).
   bool ReadFileBlock();
@@ -73,7 +82,11 @@ class CEventReader {
   void CloseDayFile();
   // True when the day file's path now names another file than the open one.
   bool DayFileReplaced() const;
-  void DropBlock() { m_blockCount = 0; }
+  void DropBlock() {
+    m_blockCount = 0;
+    m_newRows.clear();
+    m_newPosition = 0;
+  }
   bool ListWindow(ZOdbcConnection& conn);
   void ClearList();
 
@@ -99,6 +112,9 @@ class CEventReader {
   std::vector<EventRecord> m_block;
   uint64_t m_blockFirst = 0;
   size_t m_blockCount = 0;
+  // SQL mode in index order: rows above the cursor as read, and the next to hand out.
+  std::vector<EventRecord> m_newRows;
+  size_t m_newPosition = 0;
 };
 
 // Copies bytes 21 to 30 over bytes 56 to 65, as every read does.

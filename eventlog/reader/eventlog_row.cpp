@@ -1,7 +1,6 @@
 #include "eventlog/reader/eventlog_row.h"
 
-#include <wx/datetime.h>
-
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,11 +13,20 @@ namespace {
 bool CellNumber(const ZOdbcConnection& conn, int row, int column, uint64_t& out) {
   const ZColumn* col = conn.GetColumn(column);
   if (!col) return false;
-  std::vector<uint8_t> cell(col->boundLength + 2);
-  const int n = conn.GetValueByIndex(row, column, cell.data(), static_cast<uint32_t>(cell.size()));
+  // Number cells are a few bytes: a buffer on the stack, unless the binding is wider.
+  uint8_t small[32];
+  std::vector<uint8_t> large;
+  uint8_t* cell = small;
+  uint32_t size = sizeof small;
+  if (col->boundLength + 2 > sizeof small) {
+    large.resize(col->boundLength + 2);
+    cell = large.data();
+    size = static_cast<uint32_t>(large.size());
+  }
+  const int n = conn.GetValueByIndex(row, column, cell, size);
   if (n <= 0) return false;
   auto get = [&cell](auto value) {
-    std::memcpy(&value, cell.data(), sizeof value);
+    std::memcpy(&value, cell, sizeof value);
     return value;
   };
   switch (col->cType) {
@@ -45,14 +53,13 @@ bool CellNumber(const ZOdbcConnection& conn, int row, int column, uint64_t& out)
   }
 }
 
-uint8_t CellByte(const ZOdbcConnection& conn, int row, const wxString& name) {
+uint8_t CellByte(const ZOdbcConnection& conn, int row, int column) {
   uint64_t v = 0;
-  return CellNumber(conn, row, conn.FindColumn(name), v) ? static_cast<uint8_t>(v) : 0;
+  return CellNumber(conn, row, column, v) ? static_cast<uint8_t>(v) : 0;
 }
 
 // Writes second, minute, hour, weekday, day, month, year - 2000 from a date-time cell.
-void CellTime(const ZOdbcConnection& conn, int row, const wxString& name, uint8_t* out) {
-  const int column = conn.FindColumn(name);
+void CellTime(const ZOdbcConnection& conn, int row, int column, uint8_t* out) {
   const ZColumn* col = conn.GetColumn(column);
   if (!col || col->cType != SQL_C_TYPE_TIMESTAMP) return;
   SQL_TIMESTAMP_STRUCT ts{};
@@ -70,41 +77,61 @@ void CellTime(const ZOdbcConnection& conn, int row, const wxString& name, uint8_
 
 uint8_t EventWeekday(int year, int month, int day) {
   if (year < 1 || month < 1 || month > 12 || day < 1) return 255;
-  const auto m = static_cast<wxDateTime::Month>(month - 1);
-  if (day > wxDateTime::GetNumberOfDays(m, year)) return 255;
-  const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), m, year);
-  return static_cast<uint8_t>(date.GetWeekDay() + 1);  // wxDateTime: Sunday = 0
+  // Gregorian calendar, counted without a date object: every mapped row needs two.
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return 255;
+  static const int kMonthShift[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  const int y = month < 3 ? year - 1 : year;
+  return static_cast<uint8_t>((y + y / 4 - y / 100 + y / 400 + kMonthShift[month - 1] + day) % 7 + 1);
 }
+
+EventlogColumns::EventlogColumns(const ZOdbcConnection& conn)
+    : recIndex(conn.FindColumn("REC_INDEX")),
+      logLen(conn.FindColumn("LOG_LEN")),
+      logCode(conn.FindColumn("LOG_CODE")),
+      ctlNode(conn.FindColumn("CTL_NODE")),
+      tmEvent(conn.FindColumn("TM_EVENT")),
+      logBuffer(conn.FindColumn("LOG_BUFFER")),
+      tmRec(conn.FindColumn("TM_REC")),
+      areaCode(conn.FindColumn("AREA_CODE")),
+      logImage(conn.FindColumn("LOG_IMAGE")),
+      logType(conn.FindColumn("LOG_TYPE")),
+      ctlType(conn.FindColumn("CTL_TYPE")) {}
 
 bool MapEventlogRow(const ZOdbcConnection& conn, int row, EventRecord& record,
                     uint64_t& recIndex) {
-  std::memset(&record, 0, sizeof record);
-  if (!CellNumber(conn, row, conn.FindColumn("REC_INDEX"), recIndex)) return false;
-  auto* bytes = reinterpret_cast<uint8_t*>(&record);
-  record.LOG_LEN = CellByte(conn, row, "LOG_LEN");
-  record.LOG_CODE = CellByte(conn, row, "LOG_CODE");
-  record.CTL_NODE = CellByte(conn, row, "CTL_NODE");
-  CellTime(conn, row, "TM_EVENT", bytes + 3);
+  return MapEventlogRow(conn, EventlogColumns(conn), row, record, recIndex);
+}
 
-  const int bufferColumn = conn.FindColumn("LOG_BUFFER");
-  if (const ZColumn* col = conn.GetColumn(bufferColumn)) {
+bool MapEventlogRow(const ZOdbcConnection& conn, const EventlogColumns& columns, int row,
+                    EventRecord& record, uint64_t& recIndex) {
+  std::memset(&record, 0, sizeof record);
+  if (!CellNumber(conn, row, columns.recIndex, recIndex)) return false;
+  auto* bytes = reinterpret_cast<uint8_t*>(&record);
+  record.LOG_LEN = CellByte(conn, row, columns.logLen);
+  record.LOG_CODE = CellByte(conn, row, columns.logCode);
+  record.CTL_NODE = CellByte(conn, row, columns.ctlNode);
+  CellTime(conn, row, columns.tmEvent, bytes + 3);
+
+  if (const ZColumn* col = conn.GetColumn(columns.logBuffer)) {
     std::vector<uint8_t> cell(col->boundLength + 2);
-    const int n = conn.GetValueByIndex(row, bufferColumn, cell.data(),
+    const int n = conn.GetValueByIndex(row, columns.logBuffer, cell.data(),
                                        static_cast<uint32_t>(cell.size()));
     if (n > 0 && col->cType == SQL_C_BINARY)
       std::memcpy(record.LOG_BUFFER, cell.data(),
                   std::min<size_t>(static_cast<size_t>(n), sizeof record.LOG_BUFFER));
   }
 
-  CellTime(conn, row, "TM_REC", record.TM_REC);
-  record.AREA_CODE = CellByte(conn, row, "AREA_CODE");
-  record.LOG_IMAGE = CellByte(conn, row, "LOG_IMAGE");
+  CellTime(conn, row, columns.tmRec, record.TM_REC);
+  record.AREA_CODE = CellByte(conn, row, columns.areaCode);
+  record.LOG_IMAGE = CellByte(conn, row, columns.logImage);
   record.originMark[0] = 'r';
   record.originMark[1] = 'q';
   record.node = record.CTL_NODE;
   record.stationPrefix = record.LOG_LEN == 22 ? 0 : 100;
-  record.LOG_TYPE = CellByte(conn, row, "LOG_TYPE");
-  record.CTL_TYPE = CellByte(conn, row, "CTL_TYPE");
+  record.LOG_TYPE = CellByte(conn, row, columns.logType);
+  record.CTL_TYPE = CellByte(conn, row, columns.ctlType);
   SetRecordIndex(record, recIndex);
   return true;
 }

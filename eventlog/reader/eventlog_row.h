@@ -17,6 +17,16 @@ namespace vigil {
 bool MapEventlogRow(const ZOdbcConnection& conn, int row, EventRecord& record,
                     uint64_t& recIndex);
 
+// The columns MapEventlogRow reads, found once in the connection's current result (-1
+// for a column it does not have), for mapping many rows of one result.
+struct EventlogColumns {
+  explicit EventlogColumns(const ZOdbcConnection& conn);
+  int recIndex, logLen, logCode, ctlNode, tmEvent, logBuffer, tmRec, areaCode, logImage, logType,
+      ctlType;
+};
+bool MapEventlogRow(const ZOdbcConnection& conn, const EventlogColumns& columns, int row,
+                    EventRecord& record, uint64_t& recIndex);
+
 // Weekday of a date, 1 = Sunday to 7 = Saturday; 255 when the date is not valid.
 uint8_t EventWeekday(int year, int month, int day);
 

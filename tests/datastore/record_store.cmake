@@ -3,6 +3,7 @@
 vigil_add_gtest(datastore_record_helpers_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_user_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/record_event_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/kept_record_file_test.cpp
   LIBS vigil_datastore)
 vigil_add_gtest(datastore_record_files_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_files_test.cpp

@@ -236,6 +236,52 @@ TEST_F(FileStore, UsersRoundTrip) {
   EXPECT_EQ(1, m_store.CountActiveUsers());
 }
 
+// Single reads keep the user file open (one open file however many reads), and follow
+// it: a write through the store, a file put in its place by another writer and then a
+// write through the store, and a new path in the profile are each seen by the next read.
+TEST_F(FileStore, UserReadsKeepTheFileOpenAndFollowItsChanges) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  ZOdbcConnection& conn = m_store.m_odbc;
+  UserRecord rec = MakeUser("Anna", 7);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 7, rec));
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(m_store.ReadUserRecord(conn, i % 50, rec));
+  EXPECT_EQ(OpenFileCount(Data("Default.usr")), 1);
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Anna");
+  // What another writer will put in place of the user file.
+  std::string bytes = ReadFileBytes(Data("Default.usr"));
+  const UserRecord bert = MakeUser("Bert", 8);
+  std::memcpy(bytes.data() + 7 * kUserRecordSize, &bert, sizeof bert);
+  WriteFileBytes(Data("replacement.usr"), bytes);
+
+  rec = MakeUser("Anders", 7);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 7, rec));
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Anders");
+
+  // The other writer renames its file over the user file.
+  ASSERT_EQ(::rename(Data("replacement.usr").c_str(), Data("Default.usr").c_str()), 0);
+  rec = MakeUser("Carl", 9);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 9, rec));
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 9, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Carl");
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Bert");
+  EXPECT_EQ(OpenFileCount(Data("Default.usr")), 1);
+
+  // The profile names another user file.
+  const UserRecord dora = MakeUser("Dora", 10);
+  std::memcpy(bytes.data() + 7 * kUserRecordSize, &dora, sizeof dora);
+  WriteFileBytes(Data("other.usr"), bytes);
+  AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(Data("other.usr")));
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 7, rec));
+  EXPECT_EQ(LoadU16Field(rec.name), "Dora");
+  wxString name;
+  m_store.GetUserFullName(conn, 7, name);
+  EXPECT_EQ(name, "Dora");
+  EXPECT_EQ(OpenFileCount(Data("Default.usr")), 0);
+}
+
 TEST_F(FileStore, AddressesOutsideTheCapacity) {
   ASSERT_TRUE(m_store.InitUserFile());
   m_store.m_nMaxUsers = 100;

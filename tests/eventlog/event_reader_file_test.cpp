@@ -1,6 +1,7 @@
 // CEventReader over day files.
 #include "event_test_data.h"
 #include "eventlog/reader/event_reader.h"
+#include "eventlog/reader/eventlog_row.h"
 #include "platform/profile.h"
 #include "test_support.h"
 
@@ -11,6 +12,16 @@
 
 namespace vigil::test {
 namespace {
+
+// The weekday a mapped row gets for its date, 1 = Sunday; 255 for no date.
+TEST(EventlogRowWeekday, GregorianWeekdaysAndImpossibleDates) {
+  struct Case { int year, month, day; uint8_t weekday; } cases[] = {
+      {2026, 3, 7, 7}, {2000, 2, 29, 3}, {2024, 12, 31, 3}, {2100, 1, 1, 6}, {1999, 1, 3, 1},
+      {2024, 2, 30, 255}, {1900, 2, 29, 255}, {2026, 13, 1, 255}, {2026, 4, 31, 255}, {0, 1, 1, 255},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EventWeekday(c.year, c.month, c.day), c.weekday) << c.year << "-" << c.month << "-" << c.day;
+}
 
 class DayFileReader : public ::testing::Test {
  protected:

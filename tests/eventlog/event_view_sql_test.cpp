@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace vigil::test {
@@ -117,6 +118,40 @@ TEST_F(SqlLiveTail, ADrainShowsABurstOnceInIndexOrderWithItsMarks) {
   EXPECT_EQ(Mark(2), "A5");
   EXPECT_EQ(Mark(3), "FF");
   EXPECT_EQ(Mark(300), "A5");
+}
+
+// A burst is read a block of rows a query, not a query a row; a drain that stops early
+// (its budget used up) leaves the cursor after its last row, and the next goes on there.
+TEST_F(SqlLiveTail, ABurstIsReadInBlocksAndResumedAtTheCursor) {
+  db.Exec("START TRANSACTION;");
+  for (uint64_t index = 1; index <= 2500; ++index) Insert(index, int(index % 24), int(index % 60), 2);
+  db.Exec("COMMIT;");
+  // Queries run on the tail's connection (a prepared query counts in both counters).
+  const auto selects = [this] {
+    ZOdbcConnection& conn = db.Conn();
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    long count = 0;
+    if (conn.OpenQuery("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', 'Com_stmt_execute');",
+                       &stmt, 10)) {
+      for (int row = 0; row < conn.GetFetchedRowCount(); ++row) count += std::stol(conn.GetText(row, 1).ToStdString());
+    }
+    conn.FreeStatement(&stmt);
+    return count;
+  };
+  const long before = selects();
+  LiveTailBudget budget;
+  budget.records = 700;
+  std::vector<size_t> drains;
+  for (size_t shown; (shown = LiveTailDrain(1, db.Conn(), buffer, day, cursor, [this](uint64_t recIndex) {
+                        seen.push_back(recIndex);
+                      }, budget)) != 0;)
+    drains.push_back(shown);
+  EXPECT_EQ(drains, (std::vector<size_t>{700, 700, 700, 400}));
+  ASSERT_EQ(seen.size(), 2500u);
+  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], i + 1);
+  EXPECT_EQ(cursor, 2500u);
+  // Six queries: one a drain, and one more when the fourth finds nothing after its rows.
+  EXPECT_LE(selects() - before, 16L) << "a query a block of rows, not a query a row";
 }
 
 TEST_F(SqlLiveTail, AChangedMarkIsStoredInItsRowOnly) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "link_fixture.h"
@@ -154,6 +156,38 @@ TEST_F(LinkExchange, ConnectionIsReusedUntilTheQuietTime) {
   now += 20000;
   ASSERT_EQ(Send(kInfo), 1);
   EXPECT_EQ(Stat("connections"), "2");
+}
+
+// A reply that arrives in pieces, with gaps shorter than the quiet gap, is read whole;
+// bytes the server sends behind a whole reply are not read as the next reply, and the
+// connection stays.
+TEST_F(LinkExchange, ReplyInPiecesAndBytesBehindAReply) {
+  const char* cases[] = {"MISBEHAVE drip 2 1", "MISBEHAVE drip 4 7", "MISBEHAVE trailing 2000 0",
+                         "MISBEHAVE trailing 1 0"};
+  StartSim();
+  for (const char* control : cases) {
+    SCOPED_TRACE(control);
+    ASSERT_EQ(sim->Control(control), "OK");
+    ASSERT_EQ(Send(kInfo), 1);
+    EXPECT_EQ(ReplyCode(), 1000);
+    EXPECT_EQ(client->ReplyDocument()["resp_array"][0]["name"].asString(), "Site \xC3\xA9");
+    ASSERT_EQ(Send(kPolling), 1);
+    EXPECT_EQ(ReplyCode(), 1008);
+  }
+  EXPECT_EQ(Stat("connections"), "1");
+}
+
+// A whole reply ends the exchange at once: the link does not wait for the line to be
+// quiet, however long the quiet gap is set.
+TEST_F(LinkExchange, WholeReplyIsTakenWithoutWaitingForQuiet) {
+  StartSim();
+  CJsonClient::Timings timings = FastTimings();
+  timings.gapMs = 60000;
+  ResetClient(timings);
+  auto exchange = std::async(std::launch::async, [&] { return Send(kInfo); });
+  ASSERT_EQ(exchange.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(exchange.get(), 1);
+  EXPECT_EQ(ReplyCode(), 1000);
 }
 
 TEST_F(LinkExchange, BusyLinkGivesUpWithoutSending) {

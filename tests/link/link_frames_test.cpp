@@ -112,8 +112,7 @@ TEST_F(LinkFrames, ReplyCopyStopsAtTheCallersBuffer) {
 // gets its own reply.
 TEST_F(LinkFrames, MisbehavingServerOrControllerGivesZeroAndNoStaleReply) {
   const char* cases[] = {"MISBEHAVE noreply", "MISBEHAVE empty", "MISBEHAVE malformed",
-                         "MISBEHAVE split 300", "MISBEHAVE overlong 2000", "REPLY A0",
-                         "SILENT 3 5 1"};
+                         "MISBEHAVE split 300", "REPLY A0", "SILENT 3 5 1"};
   const uint8_t query[] = {5, 0x13};
   const uint8_t info[] = {9, 0x24};
   for (const char* control : cases) {
@@ -131,6 +130,45 @@ TEST_F(LinkFrames, MisbehavingServerOrControllerGivesZeroAndNoStaleReply) {
     EXPECT_EQ(reply[1], 9);
     EXPECT_EQ(reply[2], 3);
   }
+}
+
+// A reply is whole once the length its header declares has arrived: sent in pieces or
+// byte by byte it is read whole; bytes behind it (zero padding, more than the reply
+// buffer holds, or a server that goes on sending) are no part of it, are not read as
+// the next reply, and the connection stays.
+TEST_F(LinkFrames, ReplyEndsAtTheLengthItDeclares) {
+  const char* cases[] = {"MISBEHAVE drip 3 1", "MISBEHAVE drip 2 5", "MISBEHAVE overlong 2000",
+                         "MISBEHAVE trailing 3000 0", "MISBEHAVE trailing 1 0"};
+  const uint8_t info[] = {9, 0x24};
+  for (const char* control : cases) {
+    SCOPED_TRACE(control);
+    ASSERT_EQ(sim->Control(control), "OK");
+    auto reply = Buffer(256);
+    size_t len = 0;
+    ASSERT_EQ(client->SendControllerCommand(2, 2, info, reply.data(), 256, &len), 1);
+    EXPECT_EQ(len, 19u);
+    EXPECT_EQ(reply[0], 18);
+    EXPECT_EQ(reply[15], 197);
+    EXPECT_EQ(reply[19], 0xEE) << "nothing copied behind the reply";
+    ASSERT_EQ(client->SendControllerCommand(2, 2, info, reply.data(), 256, &len), 1);
+    EXPECT_EQ(len, 19u);
+    EXPECT_EQ(reply[2], 3);
+  }
+  std::vector<uint8_t> body(300, 0x42);
+  body[0] = 9;
+  body[1] = 0x2E;
+  ASSERT_EQ(sim->Control("MISBEHAVE drip 1 1"), "OK");
+  auto reply = Buffer(1560);
+  size_t len = 0;
+  ASSERT_EQ(client->SendControllerCommandEx(2, 300, body.data(), reply.data(), 1560, &len), 1);
+  EXPECT_EQ(len, 4u);
+  EXPECT_EQ(reply[3], 4);
+  EXPECT_EQ(Stat("connections"), "1");
+
+  // A server that goes on sending behind the reply: the reply is taken at once.
+  ASSERT_EQ(sim->Control("MISBEHAVE trailing 2000 1"), "OK");
+  ASSERT_EQ(client->SendControllerCommand(2, 2, info, reply.data(), 256, &len), 1);
+  EXPECT_EQ(len, 19u);
 }
 
 TEST_F(LinkFrames, WrongStatusByteReachesTheCaller) {

@@ -1,11 +1,14 @@
-// Pure rules of the link: frame layouts, hex texts and the family-code groups.
+// Pure rules of the link: frame layouts, the end of a JSON reply, hex texts and the
+// family-code groups.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "link/command_frames.h"
 #include "link/family_codes.h"
 #include "link/hex_text.h"
+#include "link/json_object_scan.h"
 
 namespace vigil {
 namespace {
@@ -29,15 +32,52 @@ TEST(LinkFrameLayout, RawFrameRepeatsLengthAfterFixedInnerHeader) {
             (std::vector<uint8_t>{0x04, 0x03, 0x72, 0x1D, 0x00, 0x00, 0x00, 0x03, 0x07, 0x80, 0x01}));
 }
 
-TEST(LinkFrameLayout, ReplyCompletenessFollowsTheAnnouncedLength) {
+TEST(LinkFrameLayout, FrameLengthFollowsTheAnnouncedLength) {
   const uint8_t shortReply[] = {0xA0, 0x03, 0x05, 0x01, 0x00};
-  EXPECT_TRUE(ShortReplyComplete(shortReply, 5));
-  EXPECT_FALSE(ShortReplyComplete(shortReply, 4));
-  EXPECT_FALSE(ShortReplyComplete(shortReply, 1));
+  EXPECT_EQ(ShortFrameLength(shortReply, 5), 5u);
+  EXPECT_EQ(ShortFrameLength(shortReply, 2), 5u);
+  EXPECT_EQ(ShortFrameLength(shortReply, 1), 0u);
   const uint8_t extReply[] = {0xFF, 0x00, 0x5A, 0xA5, 0x10, 0x02, 0x05, 0x04};  // area 1
-  EXPECT_TRUE(ExtendedReplyComplete(extReply, 8));
-  EXPECT_FALSE(ExtendedReplyComplete(extReply, 7));
-  EXPECT_FALSE(ExtendedReplyComplete(extReply, 4));  // a reply of four bytes carries nothing
+  EXPECT_EQ(ExtendedFrameLength(extReply, 8), 8u);
+  EXPECT_EQ(ExtendedFrameLength(extReply, 6), 8u);
+  EXPECT_EQ(ExtendedFrameLength(extReply, 4), 0u);  // a reply of four bytes carries nothing
+  const uint8_t rawReply[] = {0x02, 0x02, 0x72, 0x1D, 0x00, 0x00, 0x00, 0x02, 0x09, 0x01};
+  EXPECT_EQ(RawFrameLength(rawReply, 10), 10u);
+  EXPECT_EQ(RawFrameLength(rawReply, 7), 0u);
+  const uint8_t notRaw[] = {0x02, 0x02, 0x72, 0x1D, 0x00, 0x00, 0x00, 0x03, 0x09, 0x01};
+  EXPECT_EQ(RawFrameLength(notRaw, 10), 0u) << "the two lengths differ: no length told";
+}
+
+// The end of a JSON object is found from its own bytes as they arrive, one at a time:
+// strings with escaped quotes and braces, nesting, leading white space; text that does
+// not start with an object, or holds a zero byte, tells no end.
+TEST(LinkJsonObjectScan, WholeOnceTheClosingBraceHasArrived) {
+  struct Case {
+    std::string text;
+    size_t whole;
+  } cases[] = {
+      {"{}", 2},
+      {" \r\n{\"a\":[1,{\"b\":2}]}", 20},
+      {"{\"s\":\"}\\\"{]\"}", 13},
+      {"{\"a\":1}{\"b\":2}", 7},
+      {"{\"a\":1}\xEE\xEE", 7},
+      {"{\"a\":{\"b\":1}", 0},
+      {"x{}", 0},
+      {std::string("{\"a\"\0}", 6), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JsonObjectScan pieces;
+    size_t whole = 0;
+    for (size_t size = 1; size <= c.text.size() && whole == 0; ++size) {
+      whole = pieces.Whole(c.text.data(), size);
+      if (whole != 0) {
+        EXPECT_EQ(size, whole) << "found as soon as it arrived";
+      }
+    }
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(JsonObjectScan().Whole(c.text.data(), c.text.size()), c.whole) << "all at once";
+  }
 }
 
 TEST(LinkHexText, DecodingSkipsPrefixMapsBadDigitsAndStopsAtCapacity) {

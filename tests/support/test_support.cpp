@@ -92,4 +92,28 @@ int FreeLoopbackPort() {
   return bound ? ntohs(address.sin_port) : 0;
 }
 
+int OpenFileCount(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+  if (error) return 0;
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target == wanted) ++count;
+  }
+  return count;
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &m_old);
+  m_oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit = {static_cast<rlim_t>(bytes), m_old.rlim_max};
+  m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &m_old);
+  ::signal(SIGXFSZ, m_oldSignal);
+}
+
 }  // namespace vigil::test

@@ -158,7 +158,7 @@ the user's begin date (status 3).
 Control port (one command per line, one answer line "OK ..." or "ERR ..."):
   PING
   MISBEHAVE normal | noreply | empty | malformed | split <ms> | overlong <bytes>
-          | status <byte> | hold
+          | status <byte> | hold | drip <ms> <bytes> | trailing <bytes> <ms>
                        the next message received gets this treatment (queued in order):
                        a normal answer (to reach a later message); no reply; connection
                        closed without a reply; reply cut off (JSON broken off half way,
@@ -166,7 +166,10 @@ Control port (one command per line, one answer line "OK ..." or "ERR ..."):
                        <ms> apart; reply padded by <bytes> (a "pad" key in JSON, zero
                        bytes after a frame); frame status byte replaced (a status
                        other than the controller's own refuses the command: the
-                       controller stays as it was); reply held back until RELEASE
+                       controller stays as it was); reply held back until RELEASE;
+                       reply sent in pieces of <bytes> (at least 1), <ms> apart; reply
+                       followed by <bytes> bytes EE that belong to no reply, sent with
+                       it (<ms> 0) or one by one <ms> apart
   REPLY <hex>          the next message is answered with exactly these bytes
   RELEASE              lets a held reply go
   SILENT <area> <node> <1|0>   the node's controller stops (or resumes) answering

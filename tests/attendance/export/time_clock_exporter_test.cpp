@@ -231,5 +231,44 @@ TEST_F(ExporterTest, LineThatCannotBeWrittenIsReported) {
   EXPECT_NE(exporter.LastError().Find("missing/deeper"), wxNOT_FOUND) << exporter.LastError();
 }
 
+// A disk that fills in the middle of a line: that line is reported and taken back, the
+// lines before it stay, and once there is room again the next line follows the last
+// whole one, in the working copy kept open all the while.
+TEST_F(ExporterTest, DiskThatFillsInALineKeepsTheWholeLines) {
+  const std::string line = "240510,0830,1,3,0000100002,A0025\r\n";
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  EXPECT_EQ(test::OpenFileCount(dir.File("data/Tmp/20240510.txt")), 1) << "open from preparing to finishing";
+  {
+    test::FileSizeLimit limit(line.size() + line.size() / 2);
+    ASSERT_TRUE(limit.IsSet());
+    EXPECT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+    EXPECT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Failed);
+    EXPECT_NE(exporter.LastError().Find("20240510.txt"), wxNOT_FOUND) << exporter.LastError();
+    EXPECT_EQ(test::ReadFileBytes(dir.File("data/Tmp/20240510.txt")), line);
+    EXPECT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Failed);
+  }
+  EXPECT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+  ASSERT_TRUE(exporter.FinishOutputFile()) << exporter.LastError();
+  EXPECT_EQ(test::OpenFileCount(dir.File("data/Tmp/20240510.txt")), 0);
+  EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")), line + line);
+}
+
+// The door-number padding of extension doors is taken from the profile as it is when
+// each line is made.
+TEST_F(ExporterTest, DoorPaddingFollowsTheProfile) {
+  SetSlots({3});
+  EventRecord extension = ExamplePunch();
+  reinterpret_cast<uint8_t*>(&extension)[16] = 0x80;
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  EXPECT_EQ(exporter.FormatLine(extension), wxString("3"));
+  AppProfile().WriteProfileString("Settings", "EXT_DOOR_PADDING", "X-");
+  EXPECT_EQ(exporter.FormatLine(extension), wxString("X-3"));
+  EXPECT_EQ(exporter.FormatLine(ExamplePunch()), wxString("3"));
+  AppProfile().WriteProfileString("Settings", "EXT_DOOR_PADDING", "Y");
+  EXPECT_EQ(exporter.FormatLine(extension), wxString("Y3"));
+}
+
 }  // namespace
 }  // namespace vigil

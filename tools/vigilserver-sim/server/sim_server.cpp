@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <sstream>
@@ -163,7 +164,7 @@ void Server::ServeClient(int fd) {
 }
 
 bool Server::Handle(int fd, const std::string& message, bool json) {
-  Misbehaviour plan{Misbehaviour::Reply, 0, {}};
+  Misbehaviour plan{Misbehaviour::Reply, 0, 0, {}};
   bool planned = false;
   std::string reply;
   {
@@ -234,6 +235,27 @@ bool Server::Handle(int fd, const std::string& message, bool json) {
     case Misbehaviour::Reply:
       SendBytes(fd, plan.bytes);
       return true;
+    case Misbehaviour::Drip: {
+      const size_t piece = static_cast<size_t>(std::max(plan.arg2, 1));
+      for (size_t at = 0; at < reply.size(); at += piece) {
+        if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(plan.arg));
+        SendBytes(fd, reply.substr(at, piece));
+      }
+      return true;
+    }
+    case Misbehaviour::Trailing: {
+      const std::string trailing(static_cast<size_t>(std::max(plan.arg, 0)), '\xEE');
+      if (plan.arg2 <= 0) {
+        SendBytes(fd, reply + trailing);
+        return true;
+      }
+      SendBytes(fd, reply);
+      for (char byte : trailing) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(plan.arg2));
+        SendBytes(fd, std::string(1, byte));
+      }
+      return true;
+    }
     case Misbehaviour::Normal:
     case Misbehaviour::Status:
     case Misbehaviour::Hold:
@@ -302,15 +324,17 @@ std::string Server::Control(const std::string& line) {
   std::string word;
   in >> word;
   std::unique_lock<std::mutex> lock(m_mutex);
-  const auto plan = [&](Misbehaviour::Kind kind, int arg, std::string bytes = {}) {
-    m_plan.push_back({kind, arg, std::move(bytes)});
+  const auto plan = [&](Misbehaviour::Kind kind, int arg, std::string bytes = {}, int arg2 = 0) {
+    m_plan.push_back({kind, arg, arg2, std::move(bytes)});
     return std::string("OK");
   };
   if (word == "PING") return "OK";
   if (word == "MISBEHAVE") {
     std::string mode;
-    int arg = 0;
-    in >> mode >> arg;
+    int arg = 0, arg2 = 0;
+    in >> mode >> arg >> arg2;
+    if (mode == "drip") return plan(Misbehaviour::Drip, arg, {}, arg2);
+    if (mode == "trailing") return plan(Misbehaviour::Trailing, arg, {}, arg2);
     if (mode == "normal") return plan(Misbehaviour::Normal, 0);
     if (mode == "noreply") return plan(Misbehaviour::NoReply, 0);
     if (mode == "empty") return plan(Misbehaviour::Empty, 0);

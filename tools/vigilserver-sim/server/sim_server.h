@@ -28,8 +28,9 @@ struct Options {
 
 // One planned deviation from a normal answer, used for the next message received.
 struct Misbehaviour {
-  enum Kind { Normal, NoReply, Empty, Malformed, Split, Overlong, Status, Hold, Reply } kind;
+  enum Kind { Normal, NoReply, Empty, Malformed, Split, Overlong, Status, Hold, Reply, Drip, Trailing } kind;
   int arg = 0;
+  int arg2 = 0;
   std::string bytes;
 };
 
