@@ -104,16 +104,4 @@ int OpenFileCount(const std::string& path) {
   return count;
 }
 
-FileSizeLimit::FileSizeLimit(uint64_t bytes) {
-  ::getrlimit(RLIMIT_FSIZE, &m_old);
-  m_oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit = {static_cast<rlim_t>(bytes), m_old.rlim_max};
-  m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
-FileSizeLimit::~FileSizeLimit() {
-  ::setrlimit(RLIMIT_FSIZE, &m_old);
-  ::signal(SIGXFSZ, m_oldSignal);
-}
-
 }  // namespace vigil::test

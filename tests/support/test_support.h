@@ -3,10 +3,7 @@
 // a temporary folder removed with everything in it.
 #include "platform/message_box.h"
 
-#include <sys/resource.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,22 +38,6 @@ class MessageRecorder {
 // hang, not a timing requirement.
 bool YieldUntil(const std::function<bool()>& condition,
                 std::chrono::milliseconds limit = std::chrono::seconds(60));
-
-// The process may write files of at most `bytes` while it lives: a write past that
-// fails with EFBIG, as a write to a full disk fails part way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(uint64_t bytes);
-  ~FileSizeLimit();
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool IsSet() const { return m_set; }
-
- private:
-  rlimit m_old{};
-  sighandler_t m_oldSignal = SIG_DFL;
-  bool m_set = false;
-};
 
 // How many of the process's open files are the file at `path` (0 when it is missing).
 int OpenFileCount(const std::string& path);

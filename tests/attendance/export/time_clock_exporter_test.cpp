@@ -4,6 +4,7 @@
 
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "file_size_limit.h"
 #include "punch_test_support.h"
 
 #include <gtest/gtest.h>
