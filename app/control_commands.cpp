@@ -19,6 +19,7 @@
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/login/login_accounts.h"
+#include "shell/settings/language_id.h"
 
 namespace vigil {
 
@@ -72,7 +73,7 @@ std::shared_ptr<void> BindControlCommands(wxFrame& frame, DirectControlContext c
       wxEVT_MENU,
       [context](wxCommandEvent&) {
         CDlgRdrDDC dialog(nullptr, context.link(), context.table(), context.doorName,
-                          context.writeEvent);
+                          context.writeEvent, IsChineseSystemLanguage());
         dialog.ShowModal();
       },
       ID_SET_READER_CONTROL);

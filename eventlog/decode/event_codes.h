@@ -10,6 +10,17 @@ namespace vigil {
 constexpr uint32_t kEventTextBase = 10098;
 // Messages of the client or the server: text id = kMessageTextBase + message code.
 constexpr uint32_t kMessageTextBase = 10208;
+// Point states of message 54: text id = base + state for the states a kind has
+// (digital input 0-16, digital output 0-23, analogue 0-4); any other state is named by
+// kUnknownStateText ("%d").
+struct PointStateTexts {
+  uint32_t base;
+  int count;
+};
+constexpr PointStateTexts kDigitalInputStates{10031, 17};
+constexpr PointStateTexts kDigitalOutputStates{10154, 24};
+constexpr PointStateTexts kAnalogueStates{10178, 5};
+constexpr uint32_t kUnknownStateText = 44300;
 
 // Codes whose bytes 11-12 hold a user address (the 256 flags of the decoder).
 bool EventHasUser(uint8_t code);

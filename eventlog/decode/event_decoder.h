@@ -3,6 +3,7 @@
 // validity check, the report-option filters, the row with its number, time and station,
 // the code groups that fill the other columns, and the tail that sorts and counts the
 // row. With the live flag on it also raises the live actions (event_live_actions.h).
+#include "eventlog/decode/event_codes.h"
 #include "eventlog/decode/event_live_actions.h"
 #include "eventlog/decode/event_lookup.h"
 #include "eventlog/decode/event_row_table.h"
@@ -102,6 +103,8 @@ class CEventDecoder {
   void GroupStoredValue(Decode& d);
   void GroupAccess(Decode& d);
   void MessagePointState(Decode& d);
+  // The text of point state `state` (byte 13 of message 54) in the kind's table.
+  wxString StateText(const PointStateTexts& texts, int state);
 
   uint8_t B(size_t i) const { return reinterpret_cast<const uint8_t*>(&m_record)[i]; }
   uint16_t Be16(size_t i) const { return static_cast<uint16_t>(B(i) << 8 | B(i + 1)); }

@@ -12,14 +12,19 @@ namespace vigil {
 
 namespace {
 
-// UTF-16LE text of the record from `offset` to its first zero unit, or to the end of the
-// record.
-wxString RecordWideText(const EventRecord& record, size_t offset) {
+// UTF-16LE text of the record from `offset` to its first zero unit, or to byte `limit`
+// (the end of the record unless the field ends before it).
+wxString RecordWideText(const EventRecord& record, size_t offset, size_t limit = sizeof(EventRecord)) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
   size_t end = offset;
-  while (end + 1 < sizeof record && (bytes[end] | bytes[end + 1]) != 0) end += 2;
+  while (end + 1 < limit && (bytes[end] | bytes[end + 1]) != 0) end += 2;
   return FromU16(Utf16FromLeBytes(bytes + offset, end - offset));
 }
+
+// The operator's name of a door command: nine characters from byte 12, since the door's
+// numbers follow at byte 30 (and overwrite a longer name).
+constexpr size_t kOperatorNameOffset = 12;
+constexpr size_t kDoorNumbersOffset = 30;
 
 }  // namespace
 
@@ -60,7 +65,7 @@ void CEventDecoder::DecodeMessage(Decode& d) {
   } else if (m == 24 || m == 25) {
     row.text[3] = DecimalText(static_cast<unsigned>(node), 2);
     row.text[8] = Res(kMessageTextBase + m);
-    row.text[4] = RecordWideText(m_record, 12);
+    row.text[4] = RecordWideText(m_record, kOperatorNameOffset, kDoorNumbersOffset);
     SetDetails(d, wxString::Format(L"%03d-%03d-%03d-%03d", int(B(30)), int(B(31)), int(B(32)),
                                    int(B(33))));
     sound = m == 24 ? 15 : 0;
@@ -90,6 +95,15 @@ void CEventDecoder::DecodeMessage(Decode& d) {
   d.event.soundCategory = sound;
 }
 
+wxString CEventDecoder::StateText(const PointStateTexts& texts, int state) {
+  if (state < texts.count) {
+    const wxString& text = Res(texts.base + static_cast<uint32_t>(state));
+    if (!text.empty()) return text;
+  }
+  // A state without a text of its own is named by its number, never left blank.
+  return wxString::Format(Res(kUnknownStateText), state);
+}
+
 void CEventDecoder::MessagePointState(Decode& d) {
   static const wchar_t* const kKinds[] = {L"DI", L"DO", L"AI", L"AO"};
   EventRow& row = d.row;
@@ -105,7 +119,7 @@ void CEventDecoder::MessagePointState(Decode& d) {
   row.text[3] = wxString::Format(L"%03d(%s)", p, kKinds[kind]);
   row.text[4] = RecordWideText(m_record, 20);
   if (kind == 0 || kind == 1) {
-    row.text[8] = Res((kind == 0 ? 10031u : 10154u) + static_cast<uint32_t>(state));
+    row.text[8] = StateText(kind == 0 ? kDigitalInputStates : kDigitalOutputStates, state);
     d.event.soundCategory = 1;
   } else {
     // An analogue value: the 16-bit raw reading (high byte first) times the scale plus
@@ -116,7 +130,7 @@ void CEventDecoder::MessagePointState(Decode& d) {
     std::memcpy(&scale, bytes + 16, sizeof scale);
     std::memcpy(&offset, bytes + 46, sizeof offset);
     const double value = double(Be16(38)) * double(scale) + double(offset);
-    row.text[8] = Res(10178u + static_cast<uint32_t>(state)) + wxString::Format(L"%-8.2f", value);
+    row.text[8] = StateText(kAnalogueStates, state) + wxString::Format(L"%-8.2f", value);
   }
   static constexpr uint32_t kMasks[] = {64, 16, 32, 1, 2, 4, 1, 2, 8};
   if (state <= 8) {

@@ -10,12 +10,18 @@ namespace vigil {
 namespace {
 
 int g_showState = SW_SHOWNORMAL;
+
+// The frame's size until its tab is laid out: room for its list's header and scroll
+// bars. At the toolkit's default of 20 x 20 pixels the list's scroll bars would get a
+// negative size, which GTK refuses with a critical warning when the main window shows.
+const wxSize kFirstSize(400, 300);
 int g_showStateWritten = SW_SHOWNORMAL;
 
 }  // namespace
 
 CMsgFrame::CMsgFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
-    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc ? doc->GetTitle() : wxString()) {
+    : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc ? doc->GetTitle() : wxString(),
+                         wxDefaultPosition, kFirstSize) {
   Bind(wxEVT_SIZE, &CMsgFrame::OnSize, this);
 }
 

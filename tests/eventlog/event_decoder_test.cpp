@@ -4,6 +4,7 @@
 #include "eventlog/decode/event_decoder.h"
 #include "eventlog/reader/event_reader.h"
 #include "platform/profile.h"
+#include "resources/string_table.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -388,16 +389,86 @@ TEST_F(Decoder, DetailsByCode) {
   }
 }
 
+// Message 54 of a digital input in each state 0 to 15 and code 58 with each remote
+// operation 0 to 15 name the state or the operation, in the built-in table and in the
+// language library: each text of its own, none empty. States without a text of their
+// own are named by their number.
+TEST_F(Decoder, PointStatesAndRemoteOperationsHaveTextsInBothLanguages) {
+  settings.tagUidNormal = false;  // code 58's details are then its operation alone
+  struct Language {
+    const char* name;
+    bool library;
+    const char* unknownInput17;
+    const char* unknownOutput200;
+    const char* unknownAnalogue5;
+  };
+  const Language languages[] = {
+      {"built_in", false, "未定義的狀態(17)", "未定義的狀態(200)", "未定義的狀態(5)0.00    "},
+      {"langpack", true, "未定义的状态(17)", "未定义的状态(200)", "未定义的状态(5)0.00    "}};
+  std::vector<std::string> builtInTexts;
+  struct FreeLibraryAtEnd {
+    ~FreeLibraryAtEnd() { FreeLanguageLibrary(); }
+  } freeLibraryAtEnd;
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.name);
+    if (language.library) {
+      ASSERT_TRUE(LoadLanguageLibrary(RequireEnv("LANGPACK")));
+    }
+    std::vector<std::string> inputs, operations;
+    for (int n = 0; n < 16; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_TRUE(Decode(RecordBuilder().Message(54).Byte(11, 0).Byte(13, uint8_t(n))));
+      inputs.push_back(Last(8));
+      ASSERT_TRUE(Decode(RecordBuilder().Code(58).User(12).Byte(18, uint8_t(0xF0 | n))));
+      operations.push_back(Last(9));
+      EXPECT_FALSE(inputs.back().empty());
+      EXPECT_FALSE(operations.back().empty());
+    }
+    for (const auto* texts : {&inputs, &operations}) {
+      std::vector<std::string> sorted = *texts;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+          << "two states read alike";
+    }
+    ASSERT_TRUE(Decode(RecordBuilder().Message(54).Byte(11, 0).Byte(13, 17)));
+    EXPECT_EQ(Last(8), language.unknownInput17);
+    ASSERT_TRUE(Decode(RecordBuilder().Message(54).Byte(11, 1).Byte(13, 200)));
+    EXPECT_EQ(Last(8), language.unknownOutput200);
+    ASSERT_TRUE(Decode(RecordBuilder().Message(54).Byte(11, 2).Byte(13, 5)));
+    EXPECT_EQ(Last(8), language.unknownAnalogue5);
+    if (!language.library) {
+      builtInTexts = inputs;
+    } else {
+      EXPECT_NE(inputs[1], builtInTexts[1]) << "the library's own words";
+    }
+  }
+}
+
 TEST_F(Decoder, TextsInTheRecordStopAtItsEnd) {
-  // A name without a terminator runs through the record's last bytes: node 1 and prefix
-  // 0x30 make U+3001, type 0 and controller type 0x4E make U+4E00; there it ends. Bytes
-  // 56-65 hold the reader's copy of bytes 21-30, one byte out of step: five U+7800.
+  // A point name without a terminator runs through the record's last bytes: node 1 and
+  // prefix 0x30 make U+3001, type 0 and controller type 0x4E make U+4E00; there it ends.
+  // Bytes 56-65 hold the reader's copy of bytes 21-30, one byte out of step: five U+7800.
   RecordBuilder b;
-  b.Message(24).Node(1);
-  for (size_t i = 12; i < 96; i += 2) b.Wide(i, u"x");
+  b.Message(54).Node(1).Byte(11, 0).Byte(13, 0);
+  for (size_t i = 20; i < 96; i += 2) b.Wide(i, u"x");
   b.Byte(97, 0x30).Byte(99, 0x4E);
   ASSERT_TRUE(Decode(b));
-  EXPECT_EQ(Last(4), std::string(22, 'x') + "砀砀砀砀砀" + std::string(15, 'x') + "、一");
+  EXPECT_EQ(Last(4), std::string(18, 'x') + "砀砀砀砀砀" + std::string(15, 'x') + "、一");
+}
+
+// A door command's record holds nine characters of the operator's name: the door's
+// numbers follow and a longer name ends there, in every area.
+TEST_F(Decoder, ADoorCommandsOperatorNameEndsWhereItsDoorNumbersBegin) {
+  for (uint8_t area : {0, 1, 15}) {
+    SCOPED_TRACE(int(area));
+    RecordBuilder b;
+    b.Message(24).Node(1).Byte(11, 0xAA).Wide(12, u"ketterwald").Bytes(30, {area, 0, 5, 3});
+    ASSERT_TRUE(Decode(b));
+    EXPECT_EQ(Last(4), "ketterwal");
+    EXPECT_EQ(Last(9), wxString::Format("%03d-000-005-003", int(area)).utf8_string());
+    ASSERT_TRUE(Decode(RecordBuilder().Message(25).Node(1).Wide(12, u"plume").Bytes(30, {area, 0, 5, 3})));
+    EXPECT_EQ(Last(4), "plume");
+  }
 }
 
 TEST_F(Decoder, AnOutputSwitchedOffWritesItsWordBack) {

@@ -148,6 +148,11 @@ TEST_F(DemoScript, FileModeClosesTheProgramOnSigtermThenStopsTheStandIn) {
   EXPECT_TRUE(std::filesystem::exists(Data() + "/Default.pic"));
   EXPECT_EQ(Said().find("Default.pic"), std::string::npos) << Said();
   EXPECT_EQ(Said().find("Cann't open File"), std::string::npos) << Said();
+  // The demo chose a salary file, which the program prepared at its start, so the
+  // salary window has somewhere to store.
+  EXPECT_NE(ReadFileBytes(m_demo + "/VigilClient.conf").find("/data/Default.sly"), std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(Data() + "/Default.sly"));
+  EXPECT_EQ(std::filesystem::file_size(Data() + "/Default.sly"), 50000u * 492u);
   const std::string answer = ControlCommand(m_controlPort, "EVENT " + RecordHex(Swipe()));
   ASSERT_EQ(answer.rfind("OK", 0), 0u) << answer;
   EXPECT_TRUE(WaitForGreyRows(1, m_shots + "/demo-files.png")) << Said();
@@ -162,6 +167,8 @@ TEST_F(DemoScript, FileModeClosesTheProgramOnSigtermThenStopsTheStandIn) {
   EXPECT_EQ(day[201], 21);
   EXPECT_FALSE(Listens(m_port));
   EXPECT_FALSE(Listens(m_controlPort));
+  // No window of the start, the lists or the plan gave the toolkit a size it refuses.
+  EXPECT_EQ(Said().find("CRITICAL"), std::string::npos) << Said();
 }
 
 TEST_F(DemoScript, SqlModeShowsTodaysListAndASwipeSentThroughTheControlPort) {

@@ -1,6 +1,7 @@
 // The folder picker, the backup, project, system parameters, card text format and
 // operator account dialogs on a private X display: what they show, what they store, and their refusals.
 #include "datastore/client_record_store.h"
+#include "confirm_animation_check.h"
 #include "gui_test_support.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -56,7 +57,7 @@ using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 
 void Click(wxWindow& dialog, int id) {
-  auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
+  wxWindow* button = dialog.FindWindow(id);
   ASSERT_NE(button, nullptr) << id;
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(button);
@@ -566,6 +567,7 @@ TEST_F(SystemParaDialog, ShowsTheStoredModesWithTheFixedLeaveRowsLocked) {
       EXPECT_EQ(dialog.FindWindow(CSystemPara::IDC_LEAVE_NAME_FIRST + row)->IsEnabled(), row >= 4);
       EXPECT_EQ(dialog.FindWindow(CSystemPara::IDC_LEAVE_SHOWN_FIRST + row)->IsEnabled(), row >= 4);
     }
+    EXPECT_TRUE(widgets::test::ShowsConfirmAnimation(dialog.FindWindow(wxID_OK)));
     Screenshot(dialog, "shell-system-parameters");
   });
 }
@@ -682,6 +684,7 @@ TEST_F(CardTextDialog, EmptyProfileShowsTheDefaultLayout) {
     EXPECT_EQ(PickedTime(dialog, DlgCardTextFormat::kImportTimeIds[0]), "07:30");
     EXPECT_EQ(PickedTime(dialog, DlgCardTextFormat::kImportTimeIds[1]), "13:00");
     for (int id : DlgCardTextFormat::kExportTimeIds) EXPECT_EQ(PickedTime(dialog, id), "00:00");
+    EXPECT_TRUE(widgets::test::ShowsConfirmAnimation(dialog.FindWindow(wxID_OK)));
     Screenshot(dialog, "shell-card-text-format");
   });
   EXPECT_EQ(m_reloads, 0);

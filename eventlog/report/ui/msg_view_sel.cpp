@@ -5,6 +5,8 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "widgets/animated_button.h"
+#include "widgets/bitmap_button.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -121,7 +123,7 @@ void CMsgViewSel::CreateControls() {
   abnormal->Enable(bool(m_openAbnormalRules));
   abnormal->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_openAbnormalRules(); });
   buttons->Add(abnormal, 0, wxRIGHT, 8);
-  auto* confirm = new wxButton(this, IDC_CONFIRM, LoadResString(IDS_VIEWSEL_CONFIRM));
+  auto* confirm = widgets::NewAnimatedButton(this, IDC_CONFIRM, LoadResString(IDS_VIEWSEL_CONFIRM));
   confirm->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Confirm(); });
   buttons->Add(confirm, 0);
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);

@@ -18,6 +18,7 @@
 #include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "shell/frame/ui/maker_links.h"
 
 namespace vigil {
 
@@ -59,7 +60,7 @@ int Minutes(const wxTimePickerCtrl* picker) {
 }  // namespace
 
 CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table,
-                       DoorNameSource doorName, OperatorEventWriter writeEvent)
+                       DoorNameSource doorName, OperatorEventWriter writeEvent, bool chineseSystem)
     : wxDialog(parent, IDD, LoadResString(IDS_READERCTL_READER_STATUS_MONITOR)),
       m_link(link),
       m_table(table),
@@ -147,6 +148,9 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   top->Add(timed, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   top->Add(new wxButton(this, IDC_EXIT, LoadResString(IDS_READERCTL_EXIT)), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
            12);
+  top->Add(MakeHelpLinkRow(this, MakerManualUrl(kManual, chineseSystem),
+                           MakerFaqUrl(kFaqCategory, chineseSystem)),
+           0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   SetEscapeId(IDC_EXIT);
 
   m_areaList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnArea(); });

@@ -44,10 +44,14 @@ class CDlgRdrDDC : public wxDialog {
     IDC_RANGE_LAST = 2066,
     IDC_EXECUTE = 1708,
   };
+  // The manual and the questions page of the dialog's "PDF" and "FAQ" links.
+  static constexpr const char* kManual = "VigilClientSQL_Reader Status Monitor";
+  static constexpr int kFaqCategory = 69;
 
   // Reloads the network table through `link` (a failure leaves the table as it stands).
+  // `chineseSystem` chooses the Chinese or the English manual and questions page.
   CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table, DoorNameSource doorName,
-             OperatorEventWriter writeEvent);
+             OperatorEventWriter writeEvent, bool chineseSystem);
   // Sends the names of the areas whose node names were changed.
   ~CDlgRdrDDC() override;
 

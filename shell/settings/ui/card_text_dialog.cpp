@@ -6,7 +6,9 @@
 #include "shell/settings/ui/dir_dialog.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
+#include "widgets/animated_button.h"
 #include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -159,8 +161,8 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
               wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
   bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
-  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK), wxART_TICK_MARK);
-  ok->SetDefault();
+  widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK));
+  SetDefaultItem(ok);
   bottom->Add(ok, 0, wxRIGHT, 8);
   bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), wxART_QUIT));
 

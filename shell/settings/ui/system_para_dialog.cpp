@@ -9,7 +9,9 @@
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
 #include "shell/frame/ui/tool_windows.h"
+#include "widgets/animated_button.h"
 #include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -179,8 +181,8 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
               wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
   bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
-  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_SYSPARA_OK), wxART_TICK_MARK);
-  ok->SetDefault();
+  widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_SYSPARA_OK));
+  SetDefaultItem(ok);
   bottom->Add(ok, 0, wxRIGHT, 8);
   bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_SYSPARA_CANCEL), wxART_QUIT));
 

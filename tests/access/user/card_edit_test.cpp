@@ -9,6 +9,7 @@
 #include "gui_test_support.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "widgets/colour_static.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -18,6 +19,7 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include <sys/stat.h>
 
@@ -124,15 +126,70 @@ TEST_F(CardEditWindow, ShowsTheFirstUserWithTheListAroundItAndSavesScreenshot) {
   EXPECT_EQ(editor->GetTitle(), wxString::FromUTF8("卡片資料設定"));
   EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->GetValue(), "Ada");
   EXPECT_EQ(Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->GetValue(), "100");
-  EXPECT_EQ(Control<wxStaticText>(*editor, CCardEdit::IDC_ACTIVE_USERS)->GetLabel(), "00004");
+  EXPECT_EQ(Control<wxWindow>(*editor, CCardEdit::IDC_ACTIVE_USERS)->GetLabel(), "00004");
   EXPECT_TRUE(editor->Locked());
   const std::vector<wxString> rows = ListAddresses(*editor);
   ASSERT_EQ(rows.size(), 10u);
   EXPECT_EQ(rows[0], "49999");
   EXPECT_EQ(rows[1], "0000");
   EXPECT_EQ(rows[9], "0008");
+  // The list starts right under the form's last row, however tall the column beside.
+  const wxRect lastRow = Control<wxWindow>(*editor, CCardEdit::IDC_PACKAGE)->GetRect();
+  const wxRect list = Control<wxWindow>(*editor, CCardEdit::IDC_USER_LIST)->GetRect();
+  EXPECT_GE(list.y, lastRow.GetBottom());
+  EXPECT_LE(list.y - lastRow.GetBottom(), 24);
   ASSERT_TRUE(WaitForPaint({editor}));
   SaveScreenshot(CaptureWindow(editor), "access-user-card-editor");
+  Dispose(editor);
+}
+
+// The buttons' tips and the access-mode column come from the string table; the count of
+// active users is dark red, bold and italic; a name cut off by its column shows whole in
+// the list's item tip while the mouse rests on it.
+TEST_F(CardEditWindow, TipsCountAndTheListsItemTip) {
+  Put(1, "Bartholomew Featherstonehaugh", 1, 101);
+  CCardEdit* editor = Open();
+  const struct {
+    int id;
+    const char* tip;
+  } tips[] = {{CCardEdit::IDC_SAVE, "存檔並產生下載資料檔 "}, {CCardEdit::IDC_TOOLS, "工具箱"},
+              {CCardEdit::IDC_DOWNLOAD, "立即下載本張卡片"},  {wxID_CANCEL, "結束編輯且不存檔"},
+              {CCardEdit::IDC_SEARCH, "搜尋相關資料"},       {CCardEdit::IDC_CLEAR, "清空資料欄位"}};
+  for (const auto& t : tips) {
+    SCOPED_TRACE(t.id);
+    wxWindow* button = Control<wxWindow>(*editor, t.id);
+    ASSERT_NE(button->GetToolTip(), nullptr);
+    EXPECT_EQ(button->GetToolTip()->GetTip(), wxString::FromUTF8(t.tip));
+  }
+  auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
+  wxListItem column;
+  column.SetMask(wxLIST_MASK_TEXT);
+  ASSERT_TRUE(list->GetColumn(2, column));
+  EXPECT_EQ(column.GetText(), wxString::FromUTF8("管制模式"));
+
+  auto* count = Control<widgets::COXStatic>(*editor, CCardEdit::IDC_ACTIVE_USERS);
+  EXPECT_EQ(count->GetLabel(), "00004");
+  EXPECT_EQ(count->GetForegroundColor(), wxColour(200, 0, 0));
+  EXPECT_EQ(count->GetTextFont().GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_EQ(count->GetTextFont().GetNumericWeight(), list->GetFont().GetNumericWeight() + 200);
+
+  // Row 2 holds user 1, whose name its column cuts off.
+  editor->SetWindowStyleFlag(editor->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  ASSERT_TRUE(WaitForPaint({editor}));
+  wxRect cell;
+  ASSERT_TRUE(list->GetSubItemRect(2, 1, cell));
+  wxWindow* area = widgets::ListItemArea(list);
+  const wxPoint screen = list->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(area->ScreenToClient(screen));
+  motion.SetEventObject(area);
+  area->GetEventHandler()->ProcessEvent(motion);
+  widgets::COXItemTipWnd* tip = editor->UserListTip().GetTipWindow();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->IsShown());
+  EXPECT_EQ(tip->GetText(), "Bartholomew Featherstonehaugh");
+  ASSERT_TRUE(WaitForPaint({tip}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-tip");
   Dispose(editor);
 }
 
@@ -191,7 +248,7 @@ TEST_F(CardEditWindow, SaveStoresTheFormAndARefusedFormKeepsTheStore) {
   DepartmentNames names{};
   ASSERT_TRUE(m_store.ReadDepartments(names));
   EXPECT_EQ(LoadU16Field(names[0]), wxString('D', 28));
-  EXPECT_EQ(Control<wxStaticText>(*editor, CCardEdit::IDC_ACTIVE_USERS)->GetLabel(), "00005");
+  EXPECT_EQ(Control<wxWindow>(*editor, CCardEdit::IDC_ACTIVE_USERS)->GetLabel(), "00005");
 
   // The card of user 0: refused, nothing written.
   Control<wxTextCtrl>(*editor, CCardEdit::IDC_SITE)->SetValue("1");

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/hyperlink.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
@@ -13,6 +14,7 @@
 #include <wx/weakref.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,14 @@ T* Find(wxWindow& parent, int id) {
   T* window = dynamic_cast<T*>(parent.FindWindow(id));
   EXPECT_NE(window, nullptr) << "no control " << id;
   return window;
+}
+
+// The dialog's hyperlinks by their captions.
+std::map<wxString, wxHyperlinkCtrl*> HyperLinks(wxWindow& dialog) {
+  std::map<wxString, wxHyperlinkCtrl*> links;
+  for (wxWindow* child : dialog.GetChildren())
+    if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child)) links[link->GetLabel()] = link;
+  return links;
 }
 
 void Fire(wxWindow* control, wxEventType type) {
@@ -137,8 +147,16 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
         [&](uint8_t code, int, int, int) {
           events.push_back(code);
           return true;
-        });
+        },
+        /*chineseSystem=*/true);
     RunModal(dialog, [&] {
+      // The help links: the Chinese manual and questions page; the video link has no target.
+      const std::map<wxString, wxHyperlinkCtrl*> links = HyperLinks(dialog);
+      ASSERT_EQ(links.size(), 3u);
+      EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
+          "/TW/download/manual/VigilClientSQL_Reader Status Monitor-tw.pdf"));
+      EXPECT_TRUE(links.at("FAQ")->GetURL().EndsWith("/faq.php?act=list&cid=69"));
+      EXPECT_FALSE(links.at("VIDEO")->IsEnabled());
       auto* nodes = Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE);
       ASSERT_EQ(nodes->GetCount(), 3u);
       EXPECT_EQ(nodes->GetString(0), "001:Panel                           (On  Line)");
@@ -188,10 +206,15 @@ TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
   StartSim(R"({"areas": [{"area": 0, "nodes": [{"node": 4, "family": 5, "polled": false}]}]})");
   CDlgRdrDDC dialog(
       nullptr, *client, guarded->table, [](uint8_t, uint8_t) { return wxString(); },
-      [](uint8_t, int, int, int) { return true; });
+      [](uint8_t, int, int, int) { return true; }, /*chineseSystem=*/false);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Without any Controller On Line Now !");
   RunModal(dialog, [&] {
+    // The links are there without controllers too, to the English manual.
+    const std::map<wxString, wxHyperlinkCtrl*> links = HyperLinks(dialog);
+    ASSERT_EQ(links.count("PDF"), 1u);
+    EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
+        "/EN/download/manual/VigilClientSQL_Reader Status Monitor-en.pdf"));
     EXPECT_EQ(Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE)->GetCount(), 0u);
     EXPECT_FALSE(Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS)->IsEnabled());
     Screenshot(dialog, "reader_control_dialog_empty");

@@ -22,6 +22,7 @@
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
 #include "widgets/art_button.h"
+#include "widgets/colour_static.h"
 #include "widgets/shell_open.h"
 
 #include <wx/button.h>
@@ -282,48 +283,72 @@ void CCardEdit::BuildForm() {
   m_autoLoadCard = new wxCheckBox(this, IDC_AUTO_LOAD_CARD, LoadResString(IDS_CARDEDIT_AUTO_LOAD_CARD));
   options->Add(m_lock, 0, wxBOTTOM, 3);
   options->Add(m_autoLoadCard, 0, wxBOTTOM, 8);
-  m_activeUsers = new wxStaticText(this, IDC_ACTIVE_USERS, "00000");
-  m_activeUsers->SetForegroundColour(*wxBLUE);
+  // The count of active users: dark red, bold and italic.
+  m_activeUsers = new widgets::COXStatic;
+  m_activeUsers->Create("00000", widgets::SS_LEFT, wxRect(), this, IDC_ACTIVE_USERS);
+  m_activeUsers->SetForegroundColor(wxColour(200, 0, 0), false);
+  wxFont countFont = m_activeUsers->GetFont();
+  countFont.SetNumericWeight(countFont.GetNumericWeight() + 200);
+  countFont.SetStyle(wxFONTSTYLE_ITALIC);
+  m_activeUsers->CreateTextFont(&countFont, false);
+  m_activeUsers->SetInitialSize();  // as large as its text
   options->Add(m_activeUsers, 0, wxBOTTOM, 8);
   options->AddStretchSpacer();
   m_searchText = new wxTextCtrl(this, IDC_SEARCH_TEXT, "");
   m_searchText->SetMaxLength(79);
   options->Add(m_searchText, 0, wxEXPAND | wxBOTTOM, 4);
   auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
-  searchRow->Add(new wxButton(this, IDC_SEARCH, LoadResString(IDS_CARDEDIT_SEARCH), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT), 1,
-                 wxRIGHT, 4);
-  auto* clear = new wxButton(this, IDC_CLEAR, LoadResString(IDS_CARDEDIT_CLEAR), wxDefaultPosition, wxSize(-1, -1), wxBU_EXACTFIT);
-  clear->SetToolTip(LoadResString(IDS_CARDEDIT_CLEAR_TIP));
+  auto* search = new wxButton(this, IDC_SEARCH, LoadResString(IDS_CARDEDIT_SEARCH), wxDefaultPosition, wxSize(-1, -1),
+                              wxBU_EXACTFIT);
+  search->SetToolTip(LoadResString(IDS_TIP_SEARCH));
+  searchRow->Add(search, 1, wxRIGHT, 4);
+  auto* clear = new wxButton(this, IDC_CLEAR, LoadResString(IDS_CARDEDIT_CLEAR), wxDefaultPosition, wxSize(-1, -1),
+                             wxBU_EXACTFIT);
+  clear->SetToolTip(LoadResString(IDS_TIP_CLEAR));
   clear->Enable(m_context.editor.canEdit);
   searchRow->Add(clear, 1);
   options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
   m_tools = widgets::NewArtButton(this, IDC_TOOLS, LoadResString(IDS_CARDEDIT_TOOLS), wxART_HELP_SETTINGS);
+  m_tools->SetToolTip(LoadResString(IDS_TIP_TOOLS));
   m_tools->Enable(m_context.editor.canEdit);
   options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
-  options->Add(widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE), 0, wxEXPAND | wxBOTTOM, 4);
+  auto* save = widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE);
+  save->SetToolTip(LoadResString(IDS_TIP_SAVE));
+  options->Add(save, 0, wxEXPAND | wxBOTTOM, 4);
   auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, LoadResString(IDS_CARDEDIT_DOWNLOAD), wxART_GO_DOWN);
-  download->SetToolTip(LoadResString(IDS_CARDEDIT_DOWNLOAD_TIP));
+  download->SetToolTip(LoadResString(IDS_TIP_DOWNLOAD));
   download->Enable(m_context.editor.canEdit);
   options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
-  options->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT), 0, wxEXPAND);
-
-  auto* upper = new wxBoxSizer(wxHORIZONTAL);
-  upper->Add(form, 1, wxEXPAND | wxALL, 8);
-  upper->Add(options, 0, wxEXPAND | wxALL, 8);
+  auto* close = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
+  close->SetToolTip(LoadResString(IDS_TIP_CLOSE));
+  options->Add(close, 0, wxEXPAND);
 
   m_userList = new wxListCtrl(this, IDC_USER_LIST, wxDefaultPosition, wxSize(-1, 230),
                               wxLC_REPORT | wxLC_SINGLE_SEL);
   const std::pair<uint32_t, int> columns[] = {{IDS_CARDEDIT_COLUMN_NUMBER, 60}, {IDS_CARDEDIT_NAME, 130},
-                                              {IDS_CARDEDIT_ACCESS_MODE, 90}, {IDS_CARDEDIT_DEPARTMENT, 110},
-                                              {IDS_CARDEDIT_EMPLOY_ID, 90},   {IDS_CARDEDIT_CARD, 110}};
+                                              {IDS_ACCESS_MODE_COLUMN, 90},     {IDS_CARDEDIT_DEPARTMENT, 110},
+                                              {IDS_CARDEDIT_EMPLOY_ID, 90},     {IDS_CARDEDIT_CARD, 110}};
   for (const auto& [title, width] : columns) m_userList->AppendColumn(LoadResString(title), wxLIST_FORMAT_LEFT, width);
+  // A cell cut off by its column shows its whole text in a tip while the mouse rests on it.
+  m_itemTip.HookListControl(m_userList);
+  int columnsWidth = 0;
+  for (int column = 0; column < m_userList->GetColumnCount(); ++column) columnsWidth += m_userList->GetColumnWidth(column);
+  m_userList->SetMinSize(wxSize(columnsWidth + 4, 230));
   m_progress = new wxGauge(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
   m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_progress);
 
+  // The list right under the form, the photo, options and buttons beside both: no gap
+  // opens under the form when the column beside it is the taller.
+  auto* left = new wxBoxSizer(wxVERTICAL);
+  left->Add(form, 0, wxEXPAND | wxALL, 8);
+  left->Add(m_userList, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
+  left->Add(m_progress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+  auto* body = new wxBoxSizer(wxHORIZONTAL);
+  body->Add(left, 1, wxEXPAND);
+  body->Add(options, 0, wxEXPAND | wxTOP | wxRIGHT | wxBOTTOM, 8);
+
   auto* top = new wxBoxSizer(wxVERTICAL);
-  top->Add(upper, 0, wxEXPAND);
-  top->Add(m_userList, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  top->Add(m_progress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+  top->Add(body, 1, wxEXPAND);
   AddHelpLinks(this, top, m_context.help);
   SetSizerAndFit(top);
 }
@@ -545,7 +570,7 @@ void CCardEdit::FillUserList(const std::vector<UserListRow>& rows) {
 }
 
 void CCardEdit::ShowActiveUserCount() {
-  m_activeUsers->SetLabel(wxString::Format("%05d", m_editor.ActiveUserCount()));
+  m_activeUsers->SetLabel(wxString::Format("%05u", unsigned(m_editor.ActiveUserCount())));
 }
 
 void CCardEdit::GoToAddress(int address) {

@@ -15,6 +15,7 @@
 #include "access/user/editor/ui/gauge_download_progress.h"
 #include "access/user/editor/user_editor.h"
 #include "access/user/photo/user_qr_code.h"
+#include "widgets/item_tip.h"
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
@@ -31,10 +32,13 @@ class wxListCtrl;
 class wxListEvent;
 class wxSpinButton;
 class wxSpinEvent;
-class wxStaticText;
 class wxTextCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class COXStatic;
+}
 
 wxDECLARE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
 
@@ -73,6 +77,14 @@ class CCardEdit : public wxDialog {
  public:
   static constexpr int IDD = 30724;
   static constexpr uint32_t IDS_TITLE = 10290;
+  // The access-mode column of the user list and the buttons' tips.
+  static constexpr uint32_t IDS_ACCESS_MODE_COLUMN = 10280;
+  static constexpr uint32_t IDS_TIP_SAVE = 10310;
+  static constexpr uint32_t IDS_TIP_TOOLS = 10381;
+  static constexpr uint32_t IDS_TIP_CLOSE = 10382;
+  static constexpr uint32_t IDS_TIP_DOWNLOAD = 10383;
+  static constexpr uint32_t IDS_TIP_SEARCH = 10384;
+  static constexpr uint32_t IDS_TIP_CLEAR = 10385;
   enum ControlId {
     IDC_ADDRESS = 1094, IDC_ADDRESS_SPIN = 1305, IDC_SITE = 1093, IDC_CODE = 1095, IDC_ACCESS_MODE = 1954,
     IDC_PATROL = 1085, IDC_FINGER_ONLY = 1087, IDC_CARD_ONLY = 1086, IDC_VALIDITY = 1266, IDC_OWN_PIN = 1332,
@@ -122,6 +134,8 @@ class CCardEdit : public wxDialog {
   void WriteQrCodeFile();
   void PrintQrCode();
   CUserPhotoFrame* PhotoFrame() const { return m_photo; }
+  // The tip that shows a user-list cell's whole text.
+  const widgets::COXItemTip& UserListTip() const { return m_itemTip; }
   // Clears the current user after asking (button 1901).
   void ClearUser();
   // Lists the users that match the search text (button 1900); the current user stays.
@@ -200,7 +214,8 @@ class CCardEdit : public wxDialog {
   wxDatePickerCtrl *m_endDate = nullptr, *m_beginDate = nullptr, *m_birthday = nullptr;
   wxListCtrl* m_userList = nullptr;
   wxGauge* m_progress = nullptr;
-  wxStaticText* m_activeUsers = nullptr;
+  widgets::COXStatic* m_activeUsers = nullptr;
+  widgets::COXItemTip m_itemTip;
   CUserPhotoFrame* m_photo = nullptr;
   wxButton* m_qrCode = nullptr;
   wxButton* m_tools = nullptr;

@@ -2,6 +2,7 @@
 // options, refuses numbers out of range and the Enter key, saves the normalised options
 // only with its confirm button; and the one-day command in SQL mode, which names the
 // day from the confirmed start date.
+#include "../../../widgets/confirm_animation_check.h"
 #include "../../../widgets/gui_test_support.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "platform/message_box.h"
@@ -20,6 +21,7 @@ namespace {
 using widgets::test::CaptureWindow;
 using widgets::test::CountColours;
 using widgets::test::SaveScreenshot;
+using widgets::test::ShowsConfirmAnimation;
 using widgets::test::WaitForPaint;
 
 ViewSelLists SampleLists() {
@@ -85,6 +87,7 @@ TEST_F(ReportOptionsDialog, ConfirmSavesTheNormalisedOptionsAndNothingElseCloses
     EXPECT_TRUE(WaitForPaint({shown}));
     const wxBitmap picture = CaptureWindow(shown);
     SaveScreenshot(picture, "report-options");
+    EXPECT_TRUE(ShowsConfirmAnimation(shown->FindWindow(CMsgViewSel::IDC_CONFIRM)));
     EXPECT_GT(CountColours(picture), 4u);
     EXPECT_EQ(wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_DEPARTMENT), wxChoice)->GetSelection(), 2);
     EXPECT_EQ(wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_DOOR_GROUP), wxChoice)->GetSelection(), 2);
