@@ -53,19 +53,31 @@ wxString EventRowTable::Text(size_t index, int column) const {
   return m_texts.Text(Cell(index, column));
 }
 
-size_t EventRowTable::InsertRow(size_t at, const EventRow& row) {
+EventRowTable::Slot EventRowTable::StoreCells(const EventRow& row) {
   int columns = kEventColumns + int(row.more.size());
   while (columns > 0 && row.Text(columns - 1).empty()) --columns;
   columns = std::min(columns, kMaxListColumns);
   if (m_cells.size() + size_t(columns) > UINT32_MAX) throw std::length_error("too many list cells");
   Slot slot{uint32_t(m_cells.size()), row.itemData, int16_t(row.image), uint8_t(columns)};
   for (int c = 0; c < columns; ++c) m_cells.push_back(m_texts.Intern(row.Text(c)));
+  return slot;
+}
+
+size_t EventRowTable::InsertRow(size_t at, const EventRow& row) {
+  const Slot slot = StoreCells(row);
   if (at >= m_rows.size()) {
     m_rows.push_back(slot);
     return m_rows.size() - 1;
   }
   m_rows.insert(at, slot);
   return at;
+}
+
+bool EventRowTable::ReplaceRow(size_t index, const EventRow& row) {
+  if (index >= m_rows.size()) return false;
+  // The row's old cells stay until Clear, as a deleted row's do.
+  m_rows[index] = StoreCells(row);
+  return true;
 }
 
 bool EventRowTable::DeleteRow(size_t index) {

@@ -64,6 +64,8 @@ class EventRowTable {
   // Inserts a copy of `row` at `at`, or at the end when `at` is past it; returns the
   // row's index.
   size_t InsertRow(size_t at, const EventRow& row);
+  // Puts a copy of `row` in place of row `index`; false when `index` is not a row.
+  bool ReplaceRow(size_t index, const EventRow& row);
   // False when `index` is not a row.
   bool DeleteRow(size_t index);
   // Removes every row and gives their storage back.
@@ -87,6 +89,8 @@ class EventRowTable {
     uint8_t cellCount;  // up to the last column with a text
   };
   uint32_t Cell(size_t index, int column) const;
+  // Keeps the texts of `row` and gives the slot that points at them.
+  Slot StoreCells(const EventRow& row);
 
   ChunkedArray<Slot> m_rows;
   ChunkedArray<uint32_t> m_cells;  // text ids; a deleted row's cells stay until Clear

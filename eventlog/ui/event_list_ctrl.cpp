@@ -52,7 +52,7 @@ void EventListCtrl::SetRowImages(std::unique_ptr<wxImageList> images) {
 int EventListCtrl::OnGetItemImage(long item) const {
   const wxImageList* images = GetImageList(wxIMAGE_LIST_SMALL);
   if (!images || !m_rows || item < 0 || static_cast<size_t>(item) >= m_rows->Count()) return -1;
-  const int image = m_rows->Row(static_cast<size_t>(item)).image;
+  const int image = m_rows->Image(static_cast<size_t>(item));
   return image >= 0 && image < images->GetImageCount() ? image : -1;
 }
 

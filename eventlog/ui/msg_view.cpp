@@ -577,11 +577,12 @@ void CMsgView::RefreshDailyRow(long row) {
     AfxMessageBox(error, MB_ICONERROR);
     return;
   }
-  EventRow& shown = m_rows.Row(size_t(row));
+  EventRow shown = m_rows.Row(size_t(row));
   const DailyRowUpdate update = RefreshDailyRowTexts(shown.Text(0), shown.Text(1), shown.Text(2), rec,
                                                      doc->m_attendance.leave, context.serverDutyType);
   shown.image = update.image;
   for (const auto& [column, text] : update.columns) shown.SetText(int(column), text);
+  m_rows.ReplaceRow(size_t(row), shown);
   m_list->RefreshItem(row);
 }
 
