@@ -1,7 +1,7 @@
 #include "eventlog/ui/msg_view.h"
 
 #include "datastore/client_record_store.h"
-#include "attendance/onduty/duty_day_entry.h"
+#include "eventlog/report/duty_day_entry.h"
 #include "eventlog/report/attendance_text.h"
 #include "eventlog/report/daily_row.h"
 #include "eventlog/report/convert/day_text_convert.h"

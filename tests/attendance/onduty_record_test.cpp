@@ -1,6 +1,6 @@
 // The attendance record of one user-day without a window: the editor form's rules and
 // the record read and written in place in the day's attendance file.
-#include "attendance/onduty/duty_day_entry.h"
+#include "eventlog/report/duty_day_entry.h"
 #include "attendance/onduty/onduty_form_rules.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 #include "attendance/onduty/ui/edit_duty_day.h"
 
-#include "attendance/onduty/duty_day_entry.h"
+#include "eventlog/report/duty_day_entry.h"
 #include "attendance/onduty/ui/edit_onduty_dialog.h"
 #include "datastore/client_record_store.h"
 #include "platform/message_box.h"

@@ -1,4 +1,4 @@
-#include "attendance/onduty/duty_day_entry.h"
+#include "eventlog/report/duty_day_entry.h"
 
 #include "datastore/files/record_file.h"
 #include "eventlog/report/duty_day_file.h"
