@@ -1,6 +1,6 @@
 #pragma once
 // A fresh profile with a data folder and an event folder, for the shell core tests.
-#include "link/event_record.h"
+#include "datastore/records/event_record.h"
 #include "platform/profile.h"
 #include "shell/login/login_accounts.h"
 #include "test_support.h"
