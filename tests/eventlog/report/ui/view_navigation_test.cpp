@@ -153,6 +153,9 @@ TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
 // locked; a row edited from the list shows the refreshed image until the list is filled
 // again.
 TEST_F(ReportWindows, DailyRowsShowTheStatusImageOfTheirRecord) {
+  EventViewContext context = GetEventViewContext();
+  context.editDutyDay = &EditDutyDay;
+  SetEventViewContext(context);
   const std::string path = dir.File("20260302.dut");
   std::string file = ReadFileBytes(path);
   const uint8_t flags[] = {kDutyComputed, kDutyComputed | kDutyEdited, kDutyComputed | kDutyLeaveEntered,
