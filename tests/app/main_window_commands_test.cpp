@@ -222,6 +222,21 @@ wxBitmap Capture(const wxWindow& window) {
 // included.
 size_t ViewableTopWindows() { return ViewableTopWindowsTopFirst().size(); }
 
+// Lets the window draw, then saves what the screen shows under it as the screenshot
+// `name` in the build's screenshot folder.
+void SaveScreenshotOf(wxWindow& window, const std::string& name) {
+  for (int round = 0; round < 10; ++round) {
+    wxMilliSleep(20);
+    Dispatch();
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const char* binary = std::getenv("VIGIL_BINARY_DIR");
+  const wxString folder = wxString::FromUTF8(binary ? binary : ".") + "/screenshots";
+  wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
+  EXPECT_TRUE(Capture(window).ConvertToImage().SaveFile(folder + "/" + wxString::FromUTF8(name) + ".png",
+                                                        wxBITMAP_TYPE_PNG));
+}
+
 // A main window of the program with its menus, tool bar and tools' commands, the
 // stand-in server behind its link, and operator 0 logged in with rights bit 0 only at
 // level 0 under the default access table (every 4-byte entry 00 0A 14 3F).
@@ -261,16 +276,7 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
 
   // The tool bar shows the greyed buttons.
   m_frame->Refresh();
-  for (int round = 0; round < 10; ++round) {
-    wxMilliSleep(20);
-    Dispatch();
-  }
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const char* binary = std::getenv("VIGIL_BINARY_DIR");
-  const wxString folder = wxString::FromUTF8(binary ? binary : ".") + "/screenshots";
-  wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(folder + "/main_window_access_control_operator.png",
-                                                          wxBITMAP_TYPE_PNG));
+  SaveScreenshotOf(*m_frame, "main_window_access_control_operator");
 
   // The File and Settings menus as the operator opens them from the keyboard (F10, then
   // two steps to the right), with their greyed entries.
@@ -280,20 +286,10 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
   const size_t closed = ViewableTopWindows();
   ASSERT_TRUE(keyboard.Char(WXK_F10));
   ASSERT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() > closed; })) << "the File menu did not open";
-  for (int round = 0; round < 10; ++round) {
-    wxMilliSleep(20);
-    Dispatch();
-  }
-  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(folder + "/main_window_access_control_operator_file_menu.png",
-                                                           wxBITMAP_TYPE_PNG));
+  SaveScreenshotOf(*m_frame, "main_window_access_control_operator_file_menu");
   ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
   ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
-  for (int round = 0; round < 10; ++round) {
-    wxMilliSleep(20);
-    Dispatch();
-  }
-  EXPECT_TRUE(Capture(*m_frame).ConvertToImage().SaveFile(
-      folder + "/main_window_access_control_operator_settings_menu.png", wxBITMAP_TYPE_PNG));
+  SaveScreenshotOf(*m_frame, "main_window_access_control_operator_settings_menu");
   ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
   ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
   EXPECT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() <= closed; })) << "the menu did not close";
@@ -503,16 +499,7 @@ void ScreenshotOfMenu(CMainFrame& frame, int steps, const std::string& name) {
   ASSERT_TRUE(keyboard.Char(WXK_F10));
   ASSERT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() > closed; })) << "no menu opened";
   for (int step = 0; step < steps; ++step) ASSERT_TRUE(keyboard.Char(WXK_RIGHT));
-  for (int round = 0; round < 10; ++round) {
-    wxMilliSleep(20);
-    Dispatch();
-  }
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  const char* binary = std::getenv("VIGIL_BINARY_DIR");
-  const wxString folder = wxString::FromUTF8(binary ? binary : ".") + "/screenshots";
-  wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL);
-  EXPECT_TRUE(Capture(frame).ConvertToImage().SaveFile(folder + "/" + wxString::FromUTF8(name) + ".png",
-                                                        wxBITMAP_TYPE_PNG));
+  SaveScreenshotOf(frame, name);
   ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
   ASSERT_TRUE(keyboard.Char(WXK_ESCAPE));
   EXPECT_TRUE(DispatchUntil([closed] { return ViewableTopWindows() <= closed; })) << "the menu did not close";
