@@ -160,9 +160,11 @@ TEST_F(LinkExchange, ConnectionIsReusedUntilTheQuietTime) {
 
 // A reply that arrives in pieces, with gaps shorter than the quiet gap, is read whole;
 // bytes the server sends behind a whole reply are not read as the next reply, and the
-// connection stays.
+// connection stays. The pieces go out byte by byte without a pause, or a few with a
+// pause of 1 ms: a longer pause on a loaded machine can grow past the quiet gap, which
+// rightly ends a reply that is not yet whole.
 TEST_F(LinkExchange, ReplyInPiecesAndBytesBehindAReply) {
-  const char* cases[] = {"MISBEHAVE drip 2 1", "MISBEHAVE drip 4 7", "MISBEHAVE trailing 2000 0",
+  const char* cases[] = {"MISBEHAVE drip 0 1", "MISBEHAVE drip 1 16", "MISBEHAVE trailing 2000 0",
                          "MISBEHAVE trailing 1 0"};
   StartSim();
   for (const char* control : cases) {

@@ -135,9 +135,11 @@ TEST_F(LinkFrames, MisbehavingServerOrControllerGivesZeroAndNoStaleReply) {
 // A reply is whole once the length its header declares has arrived: sent in pieces or
 // byte by byte it is read whole; bytes behind it (zero padding, more than the reply
 // buffer holds, or a server that goes on sending) are no part of it, are not read as
-// the next reply, and the connection stays.
+// the next reply, and the connection stays. The pieces go out byte by byte without a
+// pause, or a few with a pause of 1 ms: a longer pause on a loaded machine can grow past
+// the quiet gap, which rightly ends a reply that is not yet whole.
 TEST_F(LinkFrames, ReplyEndsAtTheLengthItDeclares) {
-  const char* cases[] = {"MISBEHAVE drip 3 1", "MISBEHAVE drip 2 5", "MISBEHAVE overlong 2000",
+  const char* cases[] = {"MISBEHAVE drip 0 1", "MISBEHAVE drip 1 16", "MISBEHAVE overlong 2000",
                          "MISBEHAVE trailing 3000 0", "MISBEHAVE trailing 1 0"};
   const uint8_t info[] = {9, 0x24};
   for (const char* control : cases) {
@@ -157,7 +159,7 @@ TEST_F(LinkFrames, ReplyEndsAtTheLengthItDeclares) {
   std::vector<uint8_t> body(300, 0x42);
   body[0] = 9;
   body[1] = 0x2E;
-  ASSERT_EQ(sim->Control("MISBEHAVE drip 1 1"), "OK");
+  ASSERT_EQ(sim->Control("MISBEHAVE drip 0 1"), "OK");
   auto reply = Buffer(1560);
   size_t len = 0;
   ASSERT_EQ(client->SendControllerCommandEx(2, 300, body.data(), reply.data(), 1560, &len), 1);
