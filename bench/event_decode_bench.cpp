@@ -77,12 +77,14 @@ void BM_ReadAndDecode(benchmark::State& state) {
     CEventDecoder decoder(r, rows, decoding.lookup, decoding.settings, decoding.doc);
     CEventReader reader(fileMode, r, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
     while (reader.ReadNext(unused)) {
-      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(r), false);
+      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(r), false, reader.PlaceOfRecord());
       ++records;
     }
     state.PauseTiming();
     kept = rows.Count();
     bytesPerRow = double(ResidentBytes() - before) / double(kept ? kept : 1);
+    // The list's window lets its rows go before their decoder.
+    rows.Clear();
     state.ResumeTiming();
   }
   SetRate(state, records);

@@ -1,5 +1,6 @@
 #include "eventlog/reader/event_reader.h"
 
+#include "eventlog/reader/day_file_record_source.h"
 #include "eventlog/reader/eventlog_row.h"
 #include "platform/profile.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 constexpr uint64_t kRecordSize = sizeof(EventRecord);
 constexpr uint16_t kListBlockRows = 1000;
-// Records read from a day file per call: 25,600 bytes.
-constexpr size_t kFileBlockRecords = 256;
+// Records read from a day file per call: 204,800 bytes.
+constexpr size_t kFileBlockRecords = 2048;
 
 uint8_t Byte(int v) { return static_cast<uint8_t>(v); }
 
@@ -135,6 +136,20 @@ bool CEventReader::OpenDayFile() {
 void CEventReader::CloseDayFile() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+  m_place = EventRecordPlace{};
+}
+
+const EventRecordPlace& CEventReader::PlaceOfRecord() {
+  static const EventRecordPlace none;
+  if (m_dbMode != 0 || m_fd < 0 || m_cursor == 0) return none;
+  if (!m_place.source) {
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return none;
+    m_place.source = std::make_shared<DayFileRecordSource>(fd);
+  }
+  // The cursor has moved past the record just read.
+  m_place.position = m_cursor - 1;
+  return m_place;
 }
 
 bool CEventReader::DayFileReplaced() const {

@@ -137,7 +137,7 @@ bool ReportFill::StepEvents(size_t units) {
         m_dateShown = true;
       }
       const uint64_t recIndex = GetRecordIndex(m_record);
-      m_decoder->DecodeEvent(m_decoder->m_nRowCount, recIndex, false);
+      m_decoder->DecodeEvent(m_decoder->m_nRowCount, recIndex, false, m_reader->PlaceOfRecord());
       continue;
     }
     m_cursor = m_reader->GetCursor();
