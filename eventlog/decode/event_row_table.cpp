@@ -47,12 +47,12 @@ EventRowTable::Slot EventRowTable::Made(size_t index) const {
   Slot& slot = m_rows[index];
   if (!KeptAsEvent(slot)) return slot;
   // Rows are kept as their events only while a maker is set.
-  if (!m_maker) return Slot{0, 0, slot.image, 0};
+  if (!m_maker) return Slot{0, 0, slot.image, 0, 0};
   EventRecord read;
   const EventRecord* record = nullptr;
   if (slot.cellCount == kCopiedRecord)
     record = &m_records[slot.firstCell];
-  else if (m_source->ReadRecord(slot.firstCell, read))
+  else if (m_sources[slot.source]->ReadRecord(slot.firstCell, read))
     record = &read;
   EventRow row;
   m_maker->MakeRow(record, slot.itemData, row);
@@ -75,7 +75,7 @@ EventRowTable::Slot EventRowTable::StoreCells(const EventRow& row) const {
   while (columns > 0 && row.Text(columns - 1).empty()) --columns;
   columns = std::min(columns, kMaxListColumns);
   if (m_cells.size() + size_t(columns) > UINT32_MAX) throw std::length_error("too many list cells");
-  Slot slot{uint32_t(m_cells.size()), row.itemData, int16_t(row.image), uint8_t(columns)};
+  Slot slot{uint32_t(m_cells.size()), row.itemData, int16_t(row.image), uint8_t(columns), 0};
   for (int c = 0; c < columns; ++c) m_cells.push_back(m_texts.Intern(row.Text(c)));
   return slot;
 }
@@ -99,13 +99,21 @@ size_t EventRowTable::InsertRecordRow(size_t at, const EventRecord& record,
     if (m_maker) DetachMaker(*m_maker);
     m_maker = &maker;
   }
-  if (place.source && place.position <= UINT32_MAX && (!m_source || m_source == place.source)) {
-    if (!m_source) m_source = place.source;
-    return Place(at, Slot{uint32_t(place.position), rowNumber, int16_t(image), kPlacedRecord});
+  if (place.source && place.position <= UINT32_MAX) {
+    // Rows come a source at a time: the last one is looked at first.
+    size_t source = m_sources.size();
+    while (source > 0 && m_sources[source - 1] != place.source) --source;
+    if (source == 0 && m_sources.size() < kMostSources) {
+      m_sources.push_back(place.source);
+      source = m_sources.size();
+    }
+    if (source > 0)
+      return Place(at, Slot{uint32_t(place.position), rowNumber, int16_t(image), kPlacedRecord,
+                            uint8_t(source - 1)});
   }
   if (m_records.size() >= UINT32_MAX) throw std::length_error("too many list rows");
   m_records.push_back(record);
-  return Place(at, Slot{uint32_t(m_records.size() - 1), rowNumber, int16_t(image), kCopiedRecord});
+  return Place(at, Slot{uint32_t(m_records.size() - 1), rowNumber, int16_t(image), kCopiedRecord, 0});
 }
 
 void EventRowTable::DetachMaker(const EventRowMaker& maker) {
@@ -130,7 +138,7 @@ bool EventRowTable::DeleteRow(size_t index) {
 void EventRowTable::Clear() {
   m_rows.clear();
   m_records.clear();
-  m_source.reset();
+  m_sources.clear();
   m_cells.clear();
   m_texts.Clear();
 }

@@ -69,8 +69,8 @@ class EventRowMaker {
 // the first time any of them (or its item data) is asked for, and kept from then on: a
 // day of a million events is listed at the pace of reading it, and only the rows shown,
 // sorted, searched, printed or saved pay for their texts. The event is kept as its place
-// in the day file it was read from when every such row of the table comes from that one
-// file, and as a copy of the record otherwise.
+// in the day file it was read from (a list of several days has a file a day), and as a
+// copy of the record when it has no place.
 class EventRowTable {
  public:
   size_t Count() const { return m_rows.size(); }
@@ -115,9 +115,13 @@ class EventRowTable {
     int16_t image;
     // Up to the last column with a text; for a row kept as its event (itemData holds
     // its row number): kCopiedRecord, firstCell in m_records, or kPlacedRecord,
-    // firstCell its position in m_source.
+    // firstCell its position in m_sources[source].
     uint8_t cellCount;
+    uint8_t source;
   };
+  // Each source holds a file open: a list of more days than this keeps the later days'
+  // rows as copies.
+  static constexpr size_t kMostSources = 64;
   static constexpr uint8_t kCopiedRecord = 0xFF;
   static constexpr uint8_t kPlacedRecord = 0xFE;
   static bool KeptAsEvent(const Slot& slot) {
@@ -139,8 +143,8 @@ class EventRowTable {
   // Copies of the records of rows kept so; a copy stays until Clear after its texts are
   // made.
   ChunkedArray<EventRecord, 64> m_records;
-  // The one source of the rows kept as their place.
-  std::shared_ptr<const EventRecordSource> m_source;
+  // The sources of the rows kept as their place.
+  std::vector<std::shared_ptr<const EventRecordSource>> m_sources;
   EventRowMaker* m_maker = nullptr;
 };
 

@@ -85,18 +85,29 @@ TEST(EventRowsKept, AKeptRowIsMadeOnceWhenFirstAskedForAndMovesWithItsText) {
   EXPECT_EQ(maker.made, 4);
 }
 
-TEST(EventRowsKept, RowsOfASecondSourceOrOfNoneAreKeptAsCopies) {
-  auto first = std::make_shared<CountingSource>();
-  auto second = std::make_shared<CountingSource>();
+TEST(EventRowsKept, RowsOfSeveralSourcesReadTheirOwnAndRowsOfNoneAreCopies) {
+  // Sources 0 to 99: the first 64 keep places, later ones copies.
+  std::vector<std::shared_ptr<CountingSource>> sources;
   CountingMaker maker;
   EventRowTable rows;
-  rows.InsertRecordRow(0, RecordWithByte(90), {first, 7}, 1, 2, maker);
-  rows.InsertRecordRow(1, RecordWithByte(91), {second, 8}, 2, 2, maker);
-  rows.InsertRecordRow(2, RecordWithByte(92), {}, 3, 1, maker);
-  std::vector<std::string> shown;
-  for (size_t i = 0; i < rows.Count(); ++i) shown.push_back(rows.Text(i, 1).utf8_string());
-  EXPECT_EQ(shown, (std::vector<std::string>{"r7", "r91", "r92"}));
-  EXPECT_EQ(second->reads, 0);
+  for (int s = 0; s < 100; ++s) {
+    sources.push_back(std::make_shared<CountingSource>());
+    rows.InsertRecordRow(rows.Count(), RecordWithByte(uint8_t(s)), {sources.back(), uint64_t(s % 7)},
+                         1, 2, maker);
+  }
+  rows.InsertRecordRow(rows.Count(), RecordWithByte(92), {}, 3, 1, maker);
+  rows.InsertRecordRow(rows.Count(), RecordWithByte(93), {sources[3], 5}, 4, 2, maker);
+  const struct {
+    size_t row;
+    const char* text;
+    int sourceReads;  // of source `row`, -1: not looked at
+  } cases[] = {{0, "r0", 1}, {3, "r3", 1}, {63, "r0", 1}, {64, "r64", 0}, {99, "r99", 0},
+               {100, "r92", -1}, {101, "r5", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(rows.Text(c.row, 1), c.text);
+    if (c.sourceReads >= 0) EXPECT_EQ(sources[c.row]->reads, c.sourceReads);
+  }
 }
 
 TEST(EventRowsKept, RowsOutliveTheirMakerAndARecordGoneIsMadeFromNothing) {
