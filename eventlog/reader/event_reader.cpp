@@ -107,7 +107,6 @@ int CEventReader::ReadNext(ZOdbcConnection& conn) {
 }
 
 int CEventReader::ReadFileRecord() {
-  std::memset(&m_record, 0, sizeof m_record);
   const uint32_t key = uint32_t(m_startYear) << 16 | uint32_t(m_startMonth) << 8 | m_startDay;
   if (m_dayFile.empty() || key != m_dayFileKey) {
     const wxString path =
@@ -118,9 +117,12 @@ int CEventReader::ReadFileRecord() {
     m_dayFile = static_cast<const char*>(path.fn_str());
     m_dayFileKey = key;
   }
-  if (m_cursor > (UINT64_MAX / kRecordSize) - 1) return 0;
   const bool inBlock = m_cursor >= m_blockFirst && m_cursor - m_blockFirst < m_blockCount;
-  if (!inBlock && !ReadFileBlock()) return 0;
+  if (!inBlock && (m_cursor > (UINT64_MAX / kRecordSize) - 1 || !ReadFileBlock())) {
+    // No record: the buffer holds none either.
+    std::memset(&m_record, 0, sizeof m_record);
+    return 0;
+  }
   m_record = m_block[static_cast<size_t>(m_cursor - m_blockFirst)];
   SetRecordIndex(m_record, m_cursor);
   ++m_cursor;
