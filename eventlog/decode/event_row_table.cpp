@@ -117,9 +117,28 @@ size_t EventRowTable::InsertRecordRow(size_t at, const EventRecord& record,
 }
 
 void EventRowTable::DetachMaker(const EventRowMaker& maker) {
-  if (m_maker != &maker) return;
+  if (m_maker == &maker) MakeEveryRow();
+}
+
+void EventRowTable::MakeEveryRow() {
+  if (!m_maker) return;
   for (size_t i = 0; i < m_rows.size(); ++i) Made(i);
   m_maker = nullptr;
+  m_sources.clear();
+  m_records.clear();
+}
+
+EventRowTable::EventRowTable(EventRowTable&& other) { *this = std::move(other); }
+
+EventRowTable& EventRowTable::operator=(EventRowTable&& other) {
+  if (this == &other) return *this;
+  MakeEveryRow();
+  other.MakeEveryRow();
+  m_rows = std::move(other.m_rows);
+  m_cells = std::move(other.m_cells);
+  m_texts = std::move(other.m_texts);
+  other.Clear();
+  return *this;
 }
 
 bool EventRowTable::ReplaceRow(size_t index, const EventRow& row) {

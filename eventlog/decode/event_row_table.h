@@ -73,6 +73,14 @@ class EventRowMaker {
 // copy of the record when it has no place.
 class EventRowTable {
  public:
+  EventRowTable() = default;
+  // Rows kept as their events are tied to their maker, which knows this table: the
+  // table is not copied, and a moved table has their texts made first.
+  EventRowTable(const EventRowTable&) = delete;
+  EventRowTable& operator=(const EventRowTable&) = delete;
+  EventRowTable(EventRowTable&& other);
+  EventRowTable& operator=(EventRowTable&& other);
+
   size_t Count() const { return m_rows.size(); }
   // A copy of row `index` with every column's text.
   EventRow Row(size_t index) const;
@@ -127,6 +135,8 @@ class EventRowTable {
   static bool KeptAsEvent(const Slot& slot) {
     return slot.cellCount == kCopiedRecord || slot.cellCount == kPlacedRecord;
   }
+  // Makes the texts of every row still kept as its event and forgets the maker.
+  void MakeEveryRow();
   // The slot of row `index` with its texts made.
   Slot Made(size_t index) const;
   // Puts `slot` at `at`, or at the end when `at` is past it; returns its index.

@@ -126,6 +126,23 @@ TEST(EventRowsKept, RowsOutliveTheirMakerAndARecordGoneIsMadeFromNothing) {
   EXPECT_EQ(rows.Text(2, 0), "3");
 }
 
+TEST(EventRowsKept, AMovedTableHasItsRowsMadeFirst) {
+  auto source = std::make_shared<CountingSource>();
+  EventRowTable moved;
+  {
+    CountingMaker maker;
+    EventRowTable rows;
+    for (uint8_t p = 0; p < 3; ++p)
+      rows.InsertRecordRow(rows.Count(), EventRecord{}, {source, p}, p + 1u, 2, maker);
+    moved = std::move(rows);
+    EXPECT_EQ(maker.made, 3);
+    EXPECT_EQ(rows.Count(), 0u);
+  }
+  ASSERT_EQ(moved.Count(), 3u);
+  EXPECT_EQ(moved.Text(2, 1), "r2");
+  EXPECT_EQ(moved.ItemData(1), 101u);
+}
+
 TEST(GoldenDay, RowsKeptAsTheirPlaceInTheDayFileDecodeToTheExpectedRows) {
   TempDir dir;
   OpenTestProfile(dir.Path());
