@@ -147,10 +147,7 @@ TEST(GoldenDay, RowsKeptAsTheirPlaceInTheDayFileDecodeToTheExpectedRows) {
   TempDir dir;
   OpenTestProfile(dir.Path());
   WriteNamesFile(dir.Path());
-  std::string day;
-  for (const GoldenEvent& e : GoldenEvents())
-    day.append(reinterpret_cast<const char*>(&e.record), sizeof e.record);
-  WriteFileBytes(dir.File("20260307.msg"), day);
+  WriteGoldenDayFile(dir.Path());
   bool checked = false;
   DecodeGoldenDayInPlace(dir.Path(), [&](const EventRowTable& rows) {
     ExpectGoldenRows(rows, RequireEnv("VIGIL_SOURCE_DIR") + "/tests/eventlog/golden/day_20260307.tsv",
@@ -161,15 +158,8 @@ TEST(GoldenDay, RowsKeptAsTheirPlaceInTheDayFileDecodeToTheExpectedRows) {
 }
 
 // A day file of the installation's events read into a list, rows kept as their places.
-class DayListedInPlace : public ::testing::Test {
+class DayListedInPlace : public InstallationTest {
  protected:
-  void SetUp() override {
-    OpenTestProfile(dir.Path());
-    WriteNamesFile(dir.Path());
-    FillInstallation(lookup, doc);
-    settings.maxUsers = lookup.maxUsers;
-    settings.dataFolder = wxString::FromUTF8(dir.Path() + "/");
-  }
   std::string DayFile() const { return dir.File("20260307.msg"); }
   // A day of `count` access events of user 12, one a second from `minute` past eight.
   static std::string Day(int count, int minute) {
@@ -187,10 +177,6 @@ class DayListedInPlace : public ::testing::Test {
   }
   std::string Cell(size_t row, int column) const { return rows.Text(row, column).utf8_string(); }
 
-  TempDir dir;
-  TableLookup lookup;
-  EventDocumentState doc;
-  EventDecoderSettings settings;
   EventRecord record{};
   ZOdbcConnection unused;
   EventRowTable rows;
