@@ -19,8 +19,9 @@ namespace {
 
 constexpr uint64_t kRecordSize = sizeof(EventRecord);
 constexpr uint16_t kListBlockRows = 1000;
-// Records read from a day file per call: 204,800 bytes.
-constexpr size_t kFileBlockRecords = 2048;
+// Records read from a day file per call: 102,400 bytes (below the size the C library maps
+// apart, so a reader's block comes from the heap).
+constexpr size_t kFileBlockRecords = 1024;
 
 uint8_t Byte(int v) { return static_cast<uint8_t>(v); }
 
