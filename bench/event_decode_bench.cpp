@@ -3,6 +3,8 @@
 //   build/bench/event_decode_bench
 // Each benchmark reports records_per_second; the decoding also reports the rows kept and
 // the bytes they hold a row (bytes_per_row, resident memory above that before the fill).
+// A row's texts are made when first asked for; the last benchmark asks for every text of
+// every row, as sorting by a column or saving the list does.
 #include "event_bench_day.h"
 #include "process_memory.h"
 #include "eventlog/reader/event_reader.h"
@@ -77,12 +79,14 @@ void BM_ReadAndDecode(benchmark::State& state) {
     CEventDecoder decoder(r, rows, decoding.lookup, decoding.settings, decoding.doc);
     CEventReader reader(fileMode, r, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
     while (reader.ReadNext(unused)) {
-      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(r), false);
+      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(r), false, reader.PlaceOfRecord());
       ++records;
     }
     state.PauseTiming();
     kept = rows.Count();
     bytesPerRow = double(ResidentBytes() - before) / double(kept ? kept : 1);
+    // The list's window lets its rows go before their decoder.
+    rows.Clear();
     state.ResumeTiming();
   }
   SetRate(state, records);
@@ -90,9 +94,41 @@ void BM_ReadAndDecode(benchmark::State& state) {
   state.counters["bytes_per_row"] = bytesPerRow;
 }
 
+// The fill, then every text of every row made (not timed: the fill).
+void BM_MakeEveryText(benchmark::State& state) {
+  Day();
+  BenchDecoding decoding;
+  const int fileMode = 0;
+  ZOdbcConnection unused;
+  int64_t made = 0;
+  double bytesPerRow = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const size_t before = ResidentBytes();
+    EventRecord r{};
+    EventRowTable rows;
+    CEventDecoder decoder(r, rows, decoding.lookup, decoding.settings, decoding.doc);
+    CEventReader reader(fileMode, r, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    while (reader.ReadNext(unused))
+      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(r), false, reader.PlaceOfRecord());
+    state.ResumeTiming();
+    for (size_t i = 0; i < rows.Count(); ++i)
+      for (int c = 0; c < kEventColumns; ++c) benchmark::DoNotOptimize(rows.Text(i, c));
+    made += int64_t(rows.Count());
+    state.PauseTiming();
+    bytesPerRow = double(ResidentBytes() - before) / double(rows.Count() ? rows.Count() : 1);
+    rows.Clear();
+    state.ResumeTiming();
+  }
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(made), benchmark::Counter::kIsRate);
+  state.counters["bytes_per_row"] = bytesPerRow;
+}
+
 BENCHMARK(BM_BlockRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MakeEveryText)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

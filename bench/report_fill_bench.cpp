@@ -155,6 +155,8 @@ void Fill(benchmark::State& state, int viewType, int first, int last, double rec
     state.PauseTiming();
     rows = table.Count();
     rowsMb = double(ResidentBytes() - before) / 1e6;
+    // The list's window lets its rows go before their decoder.
+    table.Clear();
     state.ResumeTiming();
   }
   state.counters["records_per_second"] =

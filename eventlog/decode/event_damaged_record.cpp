@@ -25,14 +25,18 @@ void CEventDecoder::DecodeDamagedRecord(Decode& d) {
   const bool timeReadable = m_record.hour <= 23 && m_record.minute <= 59 && m_record.second <= 59;
   if (!PassesDamagedRecordFilters(timeReadable)) return;
   d.live = false;
+  BuildDamagedRow(d, timeReadable);
+  FinishRow(d, m_rows.InsertRow(static_cast<size_t>(m_nRowCount), d.row));
+}
+
+void CEventDecoder::BuildDamagedRow(Decode& d, bool timeReadable) {
   d.row.image = 1;
-  AppendDecimal(d.row.text[0], RowNumber(), 4);
+  AppendDecimal(d.row.text[0], d.rowNumber, 4);
   d.row.text[1] = timeReadable ? wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
                                                   int(m_record.minute), int(m_record.second))
                                : wxString(L"--:--:--");
   d.row.text[8] = L"Damaged record";
   d.row.text[9] = HeadBytesHex();
-  FinishRow(d);
 }
 
 }  // namespace vigil

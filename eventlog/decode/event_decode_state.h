@@ -9,6 +9,7 @@ struct CEventDecoder::Decode {
   bool live = false;
   uint64_t itemDataBase = 0;
   uint64_t recIndex = 0;
+  uint32_t rowNumber = 0;  // column 0
   uint8_t code = 0;       // byte 1
   int minuteOfDay = 0;    // hour * 60 + minute
   int user = 0;           // bytes 11-12, big-endian

@@ -4,6 +4,8 @@
 #include "eventlog/decode/event_decode_state.h"
 #include "eventlog/decode/row_text_format.h"
 
+#include <cstring>
+
 namespace vigil {
 
 namespace {
@@ -28,6 +30,8 @@ CEventDecoder::CEventDecoder(EventRecord& record, EventRowTable& rows, EventLook
       m_settings(settings),
       m_doc(document),
       m_live(live) {}
+
+CEventDecoder::~CEventDecoder() { m_rows.DetachMaker(*this); }
 
 uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
   text.clear();
@@ -61,19 +65,17 @@ wxString CEventDecoder::CardText() const {
   return text;
 }
 
-void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live) {
-  m_texts.Refresh();
-  // The row is built in storage kept from earlier rows: emptied texts keep their room.
-  for (wxString& text : m_row.text) text.clear();
-  m_row.image = 0;
-  m_row.itemData = 0;
+void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live,
+                                const EventRecordPlace& place) {
   Decode d(m_row);
   d.live = live && m_live != nullptr;
   d.itemDataBase = itemDataBase;
   d.recIndex = recIndex;
   d.code = m_record.LOG_CODE;
   d.user = Be16(11);
+  d.rowNumber = RowNumber();
   if (IsCompletedFragment(m_record)) {
+    StartRow();
     DecodeDamagedRecord(d);
     return;
   }
@@ -87,13 +89,63 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
   if (!PassesFilters(d)) return;
   if (m_record.LOG_TYPE == 1 && EventIsHidden(d.code)) return;
 
+  if (RowCanWait(d)) {
+    const int image = m_record.LOG_TYPE == 1 ? 2 : 1;
+    FinishRow(d, m_rows.InsertRecordRow(static_cast<size_t>(m_nRowCount), m_record, place,
+                                        d.rowNumber, image, *this));
+    return;
+  }
+  StartRow();
+  BuildRow(d);
+  FinishRow(d, m_rows.InsertRow(static_cast<size_t>(m_nRowCount), d.row));
+}
+
+bool CEventDecoder::RowCanWait(const Decode& d) const {
+  const ReportOptions& o = m_doc.options;
+  if (d.live || !d.intervalText.empty() || o.TimeSort || (o.CardOnly && o.CardSort)) return false;
+  // A snapshot's row shows the record index it was read under.
+  if (m_record.LOG_IMAGE >= 160 && m_record.LOG_IMAGE <= 169) return false;
+  if (m_record.LOG_TYPE == 0) return true;
+  // Code 54 stores a point's off word in the settings; code 251 colours its row by the
+  // item data it was read with.
+  return m_record.LOG_TYPE == 1 && d.code != 54 && d.code != 251;
+}
+
+void CEventDecoder::StartRow() {
+  m_texts.Refresh();
+  // The row is built in storage kept from earlier rows: emptied texts keep their room.
+  for (wxString& text : m_row.text) text.clear();
+  m_row.image = 0;
+  m_row.itemData = 0;
+}
+
+void CEventDecoder::MakeRow(const EventRecord* record, uint32_t rowNumber, EventRow& row) {
+  // The record being read stays where it is: the kept one is decoded in its place.
+  const EventRecord reading = m_record;
+  std::memset(&m_record, 0xFF, sizeof m_record);
+  if (record) m_record = *record;
+  m_texts.Refresh();
+  Decode d(row);
+  d.code = m_record.LOG_CODE;
+  d.user = Be16(11);
+  d.rowNumber = rowNumber;
+  d.minuteOfDay = m_record.hour * 60 + m_record.minute;
+  // A record that cannot be read again is shown as a damaged one.
+  if (record)
+    BuildRow(d);
+  else
+    BuildDamagedRow(d, false);
+  m_record = reading;
+}
+
+void CEventDecoder::BuildRow(Decode& d) {
   d.row.image = m_record.LOG_TYPE == 1 ? 2 : 1;
-  AppendDecimal(d.row.text[0], RowNumber(), 4);
+  AppendDecimal(d.row.text[0], d.rowNumber, 4);
   AppendClock(d.row.text[1], m_record.hour, m_record.minute, m_record.second);
   if (!d.intervalText.empty()) d.row.text[9] = d.intervalText;
 
   d.event.record = &m_record;
-  d.event.recIndex = recIndex;
+  d.event.recIndex = d.recIndex;
   if (m_record.LOG_TYPE == 1) {
     wxString& column = d.row.text[2];
     if (m_settings.hugeDoorGroupMode) {
@@ -110,7 +162,6 @@ void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool l
     d.event.code = B(10);
     DecodeMessage(d);
   }
-  FinishRow(d);
 }
 
 uint32_t CEventDecoder::RowNumber() const {
@@ -283,9 +334,8 @@ void CEventDecoder::AppendStation(Decode& d, wxString& out) {
   }
 }
 
-void CEventDecoder::FinishRow(Decode& d) {
+void CEventDecoder::FinishRow(Decode& d, size_t at) {
   const ReportOptions& o = m_doc.options;
-  size_t at = m_rows.InsertRow(static_cast<size_t>(m_nRowCount), d.row);
   // The live actions read the row as built; the table keeps its own copy.
   d.event.row = &d.row;
   // The event and message notifications follow a controller event's group or the

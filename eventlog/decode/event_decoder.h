@@ -3,6 +3,10 @@
 // validity check, the report-option filters, the row with its number, time and station,
 // the code groups that fill the other columns, and the tail that sorts and counts the
 // row. With the live flag on it also raises the live actions (event_live_actions.h).
+//
+// A row that needs nothing of the moment it was read (no live action, no sorting by its
+// texts, no interval prompt, no snapshot index, no setting written) is kept as its record
+// and number; the decoder makes its texts when the list first asks for them.
 #include "eventlog/decode/event_codes.h"
 #include "eventlog/decode/event_live_actions.h"
 #include "eventlog/decode/event_lookup.h"
@@ -45,15 +49,20 @@ struct EventDocumentState {
   std::vector<uint16_t> lastEntry = std::vector<uint16_t>(kUserMarkSlots, kNoLastEntry);
 };
 
-class CEventDecoder {
+class CEventDecoder : public EventRowMaker {
  public:
   CEventDecoder(EventRecord& record, EventRowTable& rows, EventLookup& lookup,
                 const EventDecoderSettings& settings, EventDocumentState& document,
                 EventLiveActions* live = nullptr);
+  ~CEventDecoder();
+  CEventDecoder(const CEventDecoder&) = delete;
+  CEventDecoder& operator=(const CEventDecoder&) = delete;
 
   // Decodes the current record. `itemDataBase`: only its low 32 bits are used (code
-  // 251); `recIndex`: the record's index, shown with a snapshot.
-  void DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live);
+  // 251); `recIndex`: the record's index, shown with a snapshot; `place`: where the
+  // record can be read again (a row kept as its event is kept as its place there).
+  void DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live,
+                   const EventRecordPlace& place = {});
 
   // The card number of the current record as text; returns high * 2^32 + low.
   uint64_t FormatEventCardNumber(wxString& text) const;
@@ -67,9 +76,19 @@ class CEventDecoder {
  private:
   struct Decode;  // the state of one call
 
+  void MakeRow(const EventRecord* record, uint32_t rowNumber, EventRow& row) override;
+  // Whether the current record's row can be kept as the record, its texts made later.
+  bool RowCanWait(const Decode& d) const;
+  // Empties the decoder's row before one is built in it.
+  void StartRow();
+  // The row of the current record that passed the filters: image, number, time, station
+  // and the columns of its code group.
+  void BuildRow(Decode& d);
   bool PassesFilters(Decode& d);
   // A day-file record completed from a fragment: one row that says so, nothing live.
   void DecodeDamagedRecord(Decode& d);
+  // The texts of a damaged record's row; `timeReadable` when its time bytes hold one.
+  void BuildDamagedRow(Decode& d, bool timeReadable);
   bool PassesDamagedRecordFilters(bool timeReadable) const;
   // The number column 0 shows ("%04u" of it).
   uint32_t RowNumber() const;
@@ -82,7 +101,8 @@ class CEventDecoder {
   void AppendStation(Decode& d, wxString& out);
   void DecodeControllerEvent(Decode& d);
   void DecodeMessage(Decode& d);
-  void FinishRow(Decode& d);
+  // Sorts, counts and possibly removes the row inserted at `at`.
+  void FinishRow(Decode& d, size_t at);
 
   // Group helpers.
   bool ReadUser(Decode& d, int address, UserRecord& rec);

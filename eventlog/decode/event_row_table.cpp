@@ -34,7 +34,7 @@ void EventRow::Swap(EventRow& other) noexcept {
 
 EventRow EventRowTable::Row(size_t index) const {
   EventRow row;
-  const Slot& slot = m_rows[index];
+  const Slot slot = Made(index);
   for (int c = 0; c < slot.cellCount; ++c)
     if (const uint32_t id = m_cells[slot.firstCell + size_t(c)]; id != RowTextArena::kEmpty)
       row.SetText(c, m_texts.Text(id));
@@ -43,8 +43,25 @@ EventRow EventRowTable::Row(size_t index) const {
   return row;
 }
 
+EventRowTable::Slot EventRowTable::Made(size_t index) const {
+  Slot& slot = m_rows[index];
+  if (!KeptAsEvent(slot)) return slot;
+  // Rows are kept as their events only while a maker is set.
+  if (!m_maker) return Slot{0, 0, slot.image, 0, 0};
+  EventRecord read;
+  const EventRecord* record = nullptr;
+  if (slot.cellCount == kCopiedRecord)
+    record = &m_records[slot.firstCell];
+  else if (m_sources[slot.source]->ReadRecord(slot.firstCell, read))
+    record = &read;
+  EventRow row;
+  m_maker->MakeRow(record, slot.itemData, row);
+  slot = StoreCells(row);
+  return slot;
+}
+
 uint32_t EventRowTable::Cell(size_t index, int column) const {
-  const Slot& slot = m_rows[index];
+  const Slot slot = Made(index);
   if (column < 0 || column >= slot.cellCount) return RowTextArena::kEmpty;
   return m_cells[slot.firstCell + size_t(column)];
 }
@@ -53,24 +70,75 @@ wxString EventRowTable::Text(size_t index, int column) const {
   return m_texts.Text(Cell(index, column));
 }
 
-EventRowTable::Slot EventRowTable::StoreCells(const EventRow& row) {
+EventRowTable::Slot EventRowTable::StoreCells(const EventRow& row) const {
   int columns = kEventColumns + int(row.more.size());
   while (columns > 0 && row.Text(columns - 1).empty()) --columns;
   columns = std::min(columns, kMaxListColumns);
   if (m_cells.size() + size_t(columns) > UINT32_MAX) throw std::length_error("too many list cells");
-  Slot slot{uint32_t(m_cells.size()), row.itemData, int16_t(row.image), uint8_t(columns)};
+  Slot slot{uint32_t(m_cells.size()), row.itemData, int16_t(row.image), uint8_t(columns), 0};
   for (int c = 0; c < columns; ++c) m_cells.push_back(m_texts.Intern(row.Text(c)));
   return slot;
 }
 
-size_t EventRowTable::InsertRow(size_t at, const EventRow& row) {
-  const Slot slot = StoreCells(row);
+size_t EventRowTable::InsertRow(size_t at, const EventRow& row) { return Place(at, StoreCells(row)); }
+
+size_t EventRowTable::Place(size_t at, const Slot& slot) {
   if (at >= m_rows.size()) {
     m_rows.push_back(slot);
     return m_rows.size() - 1;
   }
   m_rows.insert(at, slot);
   return at;
+}
+
+size_t EventRowTable::InsertRecordRow(size_t at, const EventRecord& record,
+                                      const EventRecordPlace& place, uint32_t rowNumber,
+                                      int image, EventRowMaker& maker) {
+  // Every row kept as its event is made by one maker.
+  if (m_maker != &maker) {
+    if (m_maker) DetachMaker(*m_maker);
+    m_maker = &maker;
+  }
+  if (place.source && place.position <= UINT32_MAX) {
+    // Rows come a source at a time: the last one is looked at first.
+    size_t source = m_sources.size();
+    while (source > 0 && m_sources[source - 1] != place.source) --source;
+    if (source == 0 && m_sources.size() < kMostSources) {
+      m_sources.push_back(place.source);
+      source = m_sources.size();
+    }
+    if (source > 0)
+      return Place(at, Slot{uint32_t(place.position), rowNumber, int16_t(image), kPlacedRecord,
+                            uint8_t(source - 1)});
+  }
+  if (m_records.size() >= UINT32_MAX) throw std::length_error("too many list rows");
+  m_records.push_back(record);
+  return Place(at, Slot{uint32_t(m_records.size() - 1), rowNumber, int16_t(image), kCopiedRecord, 0});
+}
+
+void EventRowTable::DetachMaker(const EventRowMaker& maker) {
+  if (m_maker == &maker) MakeEveryRow();
+}
+
+void EventRowTable::MakeEveryRow() {
+  if (!m_maker) return;
+  for (size_t i = 0; i < m_rows.size(); ++i) Made(i);
+  m_maker = nullptr;
+  m_sources.clear();
+  m_records.clear();
+}
+
+EventRowTable::EventRowTable(EventRowTable&& other) { *this = std::move(other); }
+
+EventRowTable& EventRowTable::operator=(EventRowTable&& other) {
+  if (this == &other) return *this;
+  MakeEveryRow();
+  other.MakeEveryRow();
+  m_rows = std::move(other.m_rows);
+  m_cells = std::move(other.m_cells);
+  m_texts = std::move(other.m_texts);
+  other.Clear();
+  return *this;
 }
 
 bool EventRowTable::ReplaceRow(size_t index, const EventRow& row) {
@@ -88,6 +156,8 @@ bool EventRowTable::DeleteRow(size_t index) {
 
 void EventRowTable::Clear() {
   m_rows.clear();
+  m_records.clear();
+  m_sources.clear();
   m_cells.clear();
   m_texts.Clear();
 }

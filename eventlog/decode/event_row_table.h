@@ -4,7 +4,9 @@
 // insurance) carry further columns. The decoder and the report engine build a row as an
 // EventRow and insert it here; the event view shows them (a virtual list reads its texts
 // from this table).
+#include "datastore/records/event_record.h"
 #include "eventlog/decode/chunked_array.h"
+#include "eventlog/decode/event_record_source.h"
 #include "eventlog/decode/row_text_arena.h"
 
 #include <wx/string.h>
@@ -46,24 +48,57 @@ struct EventRow {
 
 inline void swap(EventRow& a, EventRow& b) noexcept { a.Swap(b); }
 
+// Makes the row of an event kept as its record: its texts, image and item data, as the
+// decoder would have made them when the record was read. `record` is null when it could
+// not be read again.
+class EventRowMaker {
+ public:
+  virtual void MakeRow(const EventRecord* record, uint32_t rowNumber, EventRow& row) = 0;
+
+ protected:
+  ~EventRowMaker() = default;
+};
+
 // The rows of a list, kept compactly: a small fixed slot a row (image, item data and
 // where its cells start) and a 32-bit text id a cell, the texts kept once in a shared
 // arena. Rows are stored in chunks that never move, so a list growing to a million rows
 // (or the live tail appending one) copies nothing already kept. The texts are made for
 // the rows asked for: the visible rows of the virtual list, a printed page, a saved file.
+//
+// A row can also be kept as its event and row number, its texts made by an EventRowMaker
+// the first time any of them (or its item data) is asked for, and kept from then on: a
+// day of a million events is listed at the pace of reading it, and only the rows shown,
+// sorted, searched, printed or saved pay for their texts. The event is kept as its place
+// in the day file it was read from (a list of several days has a file a day), and as a
+// copy of the record when it has no place.
 class EventRowTable {
  public:
+  EventRowTable() = default;
+  // Rows kept as their events are tied to their maker, which knows this table: the
+  // table is not copied, and a moved table has their texts made first.
+  EventRowTable(const EventRowTable&) = delete;
+  EventRowTable& operator=(const EventRowTable&) = delete;
+  EventRowTable(EventRowTable&& other);
+  EventRowTable& operator=(EventRowTable&& other);
+
   size_t Count() const { return m_rows.size(); }
   // A copy of row `index` with every column's text.
   EventRow Row(size_t index) const;
   // The text of any column; empty for a column that was never set.
   wxString Text(size_t index, int column) const;
   int Image(size_t index) const { return m_rows[index].image; }
-  uint32_t ItemData(size_t index) const { return m_rows[index].itemData; }
+  uint32_t ItemData(size_t index) const { return Made(index).itemData; }
 
   // Inserts a copy of `row` at `at`, or at the end when `at` is past it; returns the
   // row's index.
   size_t InsertRow(size_t at, const EventRow& row);
+  // Inserts a row kept as the event `record` read at `place`, with `rowNumber`, showing
+  // `image`, its texts to be made by `maker`; returns the row's index as InsertRow does.
+  size_t InsertRecordRow(size_t at, const EventRecord& record, const EventRecordPlace& place,
+                         uint32_t rowNumber, int image, EventRowMaker& maker);
+  // Has `maker` make the texts of every row still kept as its event, and stops asking
+  // it: the rows outlive the maker.
+  void DetachMaker(const EventRowMaker& maker);
   // Puts a copy of `row` in place of row `index`; false when `index` is not a row.
   bool ReplaceRow(size_t index, const EventRow& row);
   // False when `index` is not a row.
@@ -83,18 +118,44 @@ class EventRowTable {
 
  private:
   struct Slot {
-    uint32_t firstCell;  // in m_cells
+    uint32_t firstCell;  // in m_cells; in m_records for a row kept as its record
     uint32_t itemData;
     int16_t image;
-    uint8_t cellCount;  // up to the last column with a text
+    // Up to the last column with a text; for a row kept as its event (itemData holds
+    // its row number): kCopiedRecord, firstCell in m_records, or kPlacedRecord,
+    // firstCell its position in m_sources[source].
+    uint8_t cellCount;
+    uint8_t source;
   };
+  // Each source holds a file open: a list of more days than this keeps the later days'
+  // rows as copies.
+  static constexpr size_t kMostSources = 64;
+  static constexpr uint8_t kCopiedRecord = 0xFF;
+  static constexpr uint8_t kPlacedRecord = 0xFE;
+  static bool KeptAsEvent(const Slot& slot) {
+    return slot.cellCount == kCopiedRecord || slot.cellCount == kPlacedRecord;
+  }
+  // Makes the texts of every row still kept as its event and forgets the maker.
+  void MakeEveryRow();
+  // The slot of row `index` with its texts made.
+  Slot Made(size_t index) const;
+  // Puts `slot` at `at`, or at the end when `at` is past it; returns its index.
+  size_t Place(size_t at, const Slot& slot);
   uint32_t Cell(size_t index, int column) const;
   // Keeps the texts of `row` and gives the slot that points at them.
-  Slot StoreCells(const EventRow& row);
+  Slot StoreCells(const EventRow& row) const;
 
-  ChunkedArray<Slot> m_rows;
-  ChunkedArray<uint32_t> m_cells;  // text ids; a deleted row's cells stay until Clear
-  RowTextArena m_texts;
+  // Making a row's texts when they are first read changes what is stored, not what the
+  // table shows: the storage is mutable so that reading stays const.
+  mutable ChunkedArray<Slot> m_rows;
+  mutable ChunkedArray<uint32_t> m_cells;  // text ids; a deleted row's cells stay until Clear
+  mutable RowTextArena m_texts;
+  // Copies of the records of rows kept so; a copy stays until Clear after its texts are
+  // made.
+  ChunkedArray<EventRecord, 64> m_records;
+  // The sources of the rows kept as their place.
+  std::vector<std::shared_ptr<const EventRecordSource>> m_sources;
+  EventRowMaker* m_maker = nullptr;
 };
 
 }  // namespace vigil

@@ -1,5 +1,6 @@
 #include "eventlog/reader/event_reader.h"
 
+#include "eventlog/reader/day_file_record_source.h"
 #include "eventlog/reader/eventlog_row.h"
 #include "platform/profile.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 constexpr uint64_t kRecordSize = sizeof(EventRecord);
 constexpr uint16_t kListBlockRows = 1000;
-// Records read from a day file per call: 25,600 bytes.
-constexpr size_t kFileBlockRecords = 256;
+// Records read from a day file per call: 102,400 bytes (below the size the C library maps
+// apart, so a reader's block comes from the heap).
+constexpr size_t kFileBlockRecords = 1024;
 
 uint8_t Byte(int v) { return static_cast<uint8_t>(v); }
 
@@ -106,7 +108,6 @@ int CEventReader::ReadNext(ZOdbcConnection& conn) {
 }
 
 int CEventReader::ReadFileRecord() {
-  std::memset(&m_record, 0, sizeof m_record);
   const uint32_t key = uint32_t(m_startYear) << 16 | uint32_t(m_startMonth) << 8 | m_startDay;
   if (m_dayFile.empty() || key != m_dayFileKey) {
     const wxString path =
@@ -117,9 +118,12 @@ int CEventReader::ReadFileRecord() {
     m_dayFile = static_cast<const char*>(path.fn_str());
     m_dayFileKey = key;
   }
-  if (m_cursor > (UINT64_MAX / kRecordSize) - 1) return 0;
   const bool inBlock = m_cursor >= m_blockFirst && m_cursor - m_blockFirst < m_blockCount;
-  if (!inBlock && !ReadFileBlock()) return 0;
+  if (!inBlock && (m_cursor > (UINT64_MAX / kRecordSize) - 1 || !ReadFileBlock())) {
+    // No record: the buffer holds none either.
+    std::memset(&m_record, 0, sizeof m_record);
+    return 0;
+  }
   m_record = m_block[static_cast<size_t>(m_cursor - m_blockFirst)];
   SetRecordIndex(m_record, m_cursor);
   ++m_cursor;
@@ -135,6 +139,20 @@ bool CEventReader::OpenDayFile() {
 void CEventReader::CloseDayFile() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+  m_place = EventRecordPlace{};
+}
+
+const EventRecordPlace& CEventReader::PlaceOfRecord() {
+  static const EventRecordPlace none;
+  if (m_dbMode != 0 || m_fd < 0 || m_cursor == 0) return none;
+  if (!m_place.source) {
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return none;
+    m_place.source = std::make_shared<DayFileRecordSource>(fd);
+  }
+  // The cursor has moved past the record just read.
+  m_place.position = m_cursor - 1;
+  return m_place;
 }
 
 bool CEventReader::DayFileReplaced() const {

@@ -15,10 +15,12 @@
 // highest REC_INDEX returned so far, so a later listing never returns a row again.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/event_record.h"
+#include "eventlog/decode/event_record_source.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,10 @@ class CEventReader {
 
   const wxString& EventFolder() const { return m_folder; }
 
+  // Where the record just read can be read again: its day file and its position there
+  // (file mode); no source in SQL mode or when no day file is open.
+  const EventRecordPlace& PlaceOfRecord();
+
  private:
   int ReadSqlRecord(ZOdbcConnection& conn);
   // The index-order read: the next of the block of new rows, read when used up.
@@ -108,6 +114,9 @@ class CEventReader {
   std::string m_dayFile;
   uint32_t m_dayFileKey = 0;
   int m_fd = -1;
+  // The open day file as a source of rows read again (made when first asked for), and
+  // the position of the record just read.
+  EventRecordPlace m_place;
   // Records m_blockFirst to m_blockFirst + m_blockCount - 1 of the day file, as read.
   std::vector<EventRecord> m_block;
   uint64_t m_blockFirst = 0;

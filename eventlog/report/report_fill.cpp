@@ -137,7 +137,7 @@ bool ReportFill::StepEvents(size_t units) {
         m_dateShown = true;
       }
       const uint64_t recIndex = GetRecordIndex(m_record);
-      m_decoder->DecodeEvent(m_decoder->m_nRowCount, recIndex, false);
+      m_decoder->DecodeEvent(m_decoder->m_nRowCount, recIndex, false, m_reader->PlaceOfRecord());
       continue;
     }
     m_cursor = m_reader->GetCursor();
@@ -251,12 +251,14 @@ bool ReportFill::StepStatistics(size_t units) {
   return m_user <= m_lastUser;
 }
 
-std::vector<EventRecord> ReportFill::ReadDayEvents(const ReportDate& date, size_t limit) {
+std::vector<EventRecord> ReportFill::ReadDayEvents(const ReportDate& date, size_t limit,
+                                                   const std::function<bool(const EventRecord&)>& keep) {
   std::vector<EventRecord> events;
   if (!m_src.conn) return events;
   CEventReader reader(m_src.dbMode, m_record, date.year, date.month, date.day, 0, 0, date.year,
                       date.month, date.day, 23, 59);
-  while (events.size() < limit && reader.ReadNext(*m_src.conn) == 1) events.push_back(m_record);
+  while (events.size() < limit && reader.ReadNext(*m_src.conn) == 1)
+    if (!keep || keep(m_record)) events.push_back(m_record);
   return events;
 }
 
@@ -265,15 +267,15 @@ bool ReportFill::StepSearch(size_t units) {
     // Each day is read once; only the records that can give a row are kept, indexed by
     // the user they can give a row for.
     if (m_dateIndex < m_dates.size()) {
-      std::vector<EventRecord> candidates;
-      for (const EventRecord& r : ReadDayEvents(m_dates[m_dateIndex], SIZE_MAX)) {
-        if (!IsSearchCandidate(r, m_job.range)) continue;
-        const CandidateRef ref{uint32_t(m_dateIndex), uint32_t(candidates.size())};
+      std::vector<EventRecord> candidates = ReadDayEvents(
+          m_dates[m_dateIndex], SIZE_MAX, [this](const EventRecord& r) { return IsSearchCandidate(r, m_job.range); });
+      for (uint32_t i = 0; i < candidates.size(); ++i) {
+        const EventRecord& r = candidates[i];
+        const CandidateRef ref{uint32_t(m_dateIndex), i};
         if (r.LOG_TYPE == 1)
           m_userCandidates[RecordUserAddress(r)].push_back(ref);
         else
           m_sharedCandidates.push_back(ref);
-        candidates.push_back(r);
       }
       m_dayEvents.push_back(std::move(candidates));
       ++m_dateIndex;

@@ -103,8 +103,9 @@ class ReportFill {
   wxString DayFile(const ReportDate& date, const char* extension) const;
   uint16_t SearchMark(int user) const;
   bool SearchMarkMissing(int user) const;
-  // Reads the day's events of the document's day (at most `limit`).
-  std::vector<EventRecord> ReadDayEvents(const ReportDate& date, size_t limit);
+  // The events of `date` that `keep` takes (every one without it), at most `limit`.
+  std::vector<EventRecord> ReadDayEvents(const ReportDate& date, size_t limit,
+                                         const std::function<bool(const EventRecord&)>& keep = nullptr);
 
   ReportSources m_src;
   ReportJob m_job;

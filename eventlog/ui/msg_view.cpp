@@ -124,6 +124,11 @@ CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
 CMsgView::~CMsgView() {
   m_liveTimer.Stop();
   if (m_preview) m_preview->Destroy();
+  // The rows go before their decoder, which would otherwise make the texts of every row
+  // not yet shown for a table about to go too.
+  m_fill.reset();
+  m_rows.Clear();
+  m_decoder.reset();
 }
 
 CMsgDoc* CMsgView::Document() const { return wxDynamicCast(GetDocument(), CMsgDoc); }

@@ -15,15 +15,8 @@
 namespace vigil::test {
 namespace {
 
-class Decoder : public ::testing::Test {
+class Decoder : public InstallationTest {
  protected:
-  void SetUp() override {
-    OpenTestProfile(dir.Path());
-    WriteNamesFile(dir.Path());
-    FillInstallation(lookup, doc);
-    settings.maxUsers = lookup.maxUsers;
-    settings.dataFolder = wxString::FromUTF8(dir.Path() + "/");
-  }
   // Decodes one record as the report engine does, after the payload copy every read
   // makes; true when it added a row.
   bool Decode(const RecordBuilder& b, uint64_t recIndex = 0) {
@@ -38,10 +31,6 @@ class Decoder : public ::testing::Test {
   std::string Cell(size_t row, int column) const { return rows.Text(row, column).utf8_string(); }
   std::string Last(int column) const { return Cell(rows.Count() - 1, column); }
 
-  TempDir dir;
-  TableLookup lookup;
-  EventDocumentState doc;
-  EventDecoderSettings settings;
   EventRecord record{};
   EventRowTable rows;
   CEventDecoder decoder{record, rows, lookup, settings, doc};

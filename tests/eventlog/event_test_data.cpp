@@ -166,4 +166,12 @@ void WriteNamesFile(const std::string& folder) {
                  std::string(reinterpret_cast<const char*>(names), sizeof names));
 }
 
+void InstallationTest::SetUp() {
+  OpenTestProfile(dir.Path());
+  WriteNamesFile(dir.Path());
+  FillInstallation(lookup, doc);
+  settings.maxUsers = lookup.maxUsers;
+  settings.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+}
+
 }  // namespace vigil::test

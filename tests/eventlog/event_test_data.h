@@ -6,6 +6,9 @@
 #include "eventlog/decode/event_lookup.h"
 #include "datastore/records/event_record.h"
 
+#include "test_support.h"
+
+#include <gtest/gtest.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -75,5 +78,17 @@ void OpenTestProfile(const std::string& folder);
 
 // Writes the names file of node 6 of area 1 with slot 1 "Gate sensor".
 void WriteNamesFile(const std::string& folder);
+
+// A test with the installation above, its profile and names file in a folder of its own,
+// and the decoder's settings for it.
+class InstallationTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  TempDir dir;
+  TableLookup lookup;
+  EventDocumentState doc;
+  EventDecoderSettings settings;
+};
 
 }  // namespace vigil::test

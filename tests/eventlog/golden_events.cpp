@@ -1,6 +1,7 @@
 #include "golden_events.h"
 
 #include "event_test_data.h"
+#include "test_support.h"
 
 namespace vigil::test {
 
@@ -84,6 +85,13 @@ std::vector<GoldenEvent> GoldenEvents() {
     events.push_back({rec, n != 0 && rec.month >= 1 && rec.month <= 12});
   }
   return events;
+}
+
+void WriteGoldenDayFile(const std::string& folder) {
+  std::string day;
+  for (const GoldenEvent& e : GoldenEvents())
+    day.append(reinterpret_cast<const char*>(&e.record), sizeof e.record);
+  WriteFileBytes(folder + "/20260307.msg", day);
 }
 
 }  // namespace vigil::test

@@ -3,6 +3,7 @@
 // message path, in time order, as the server would write them on 2026-03-07.
 #include "datastore/records/event_record.h"
 
+#include <string>
 #include <vector>
 
 namespace vigil::test {
@@ -13,5 +14,8 @@ struct GoldenEvent {
 };
 
 std::vector<GoldenEvent> GoldenEvents();
+
+// Writes every golden event, in order, as the day file "20260307.msg" of `folder`.
+void WriteGoldenDayFile(const std::string& folder);
 
 }  // namespace vigil::test

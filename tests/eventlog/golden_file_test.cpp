@@ -13,10 +13,7 @@ TEST(GoldenDay, DayFileDecodesToTheExpectedRows) {
   TempDir dir;
   OpenTestProfile(dir.Path());
   WriteNamesFile(dir.Path());
-  std::string day;
-  for (const GoldenEvent& e : GoldenEvents())
-    day.append(reinterpret_cast<const char*>(&e.record), sizeof e.record);
-  WriteFileBytes(dir.File("20260307.msg"), day);
+  WriteGoldenDayFile(dir.Path());
 
   ZOdbcConnection unused;
   const EventRowTable rows = DecodeGoldenDay(0, unused, dir.Path());

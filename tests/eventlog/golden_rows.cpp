@@ -12,20 +12,40 @@
 
 namespace vigil::test {
 
-EventRowTable DecodeGoldenDay(int dbMode, ZOdbcConnection& conn, const std::string& folder) {
+namespace {
+
+// Decodes the day into `rows`, each row kept as its place when `inPlace`; `check` runs
+// while the decoder lives.
+void DecodeDay(int dbMode, ZOdbcConnection& conn, const std::string& folder, bool inPlace,
+               EventRowTable& rows, const std::function<void(const EventRowTable&)>& check) {
   TableLookup lookup;
   EventDocumentState doc;
   FillInstallation(lookup, doc);
   EventDecoderSettings settings;
   settings.maxUsers = lookup.maxUsers;
   settings.dataFolder = wxString::FromUTF8(folder + "/");
-  EventRowTable rows;
   EventRecord record{};
   CEventDecoder decoder(record, rows, lookup, settings, doc);
   CEventReader reader(dbMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
   while (reader.ReadNext(conn))
-    decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(record), false);
+    decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(record), false,
+                        inPlace ? reader.PlaceOfRecord() : EventRecordPlace{});
+  if (check) check(rows);
+}
+
+}  // namespace
+
+EventRowTable DecodeGoldenDay(int dbMode, ZOdbcConnection& conn, const std::string& folder) {
+  EventRowTable rows;
+  DecodeDay(dbMode, conn, folder, false, rows, nullptr);
   return rows;
+}
+
+void DecodeGoldenDayInPlace(const std::string& folder,
+                            const std::function<void(const EventRowTable&)>& check) {
+  ZOdbcConnection unused;
+  EventRowTable rows;
+  DecodeDay(0, unused, folder, true, rows, check);
 }
 
 void ExpectGoldenRows(const EventRowTable& rows, const std::string& goldenFile,

@@ -1,0 +1,250 @@
+// Rows kept as their events until a text is asked for: made once, by the decoder that
+// read them, from their place in the day file or from a copy; made in full when the
+// decoder goes; safe when the day file changes under the list.
+#include "event_test_data.h"
+#include "golden_events.h"
+#include "golden_rows.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/decode/event_row_table.h"
+#include "eventlog/reader/event_reader.h"
+#include "platform/profile.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vigil::test {
+namespace {
+
+// A source whose record at position p has byte 0 = p; it fails from `readable` on.
+class CountingSource : public EventRecordSource {
+ public:
+  explicit CountingSource(uint64_t readable = UINT64_MAX) : m_readable(readable) {}
+  bool ReadRecord(uint64_t position, EventRecord& record) const override {
+    ++reads;
+    if (position >= m_readable) return false;
+    record = EventRecord{};
+    reinterpret_cast<uint8_t*>(&record)[0] = static_cast<uint8_t>(position);
+    return true;
+  }
+  mutable int reads = 0;
+
+ private:
+  uint64_t m_readable;
+};
+
+// Makes a row whose column 1 is "r<byte 0>" (or "gone" without a record), column 0 the
+// row number, and item data 100 + byte 0.
+class CountingMaker : public EventRowMaker {
+ public:
+  void MakeRow(const EventRecord* record, uint32_t rowNumber, EventRow& row) override {
+    ++made;
+    const int b = record ? reinterpret_cast<const uint8_t*>(record)[0] : -1;
+    row.text[0] = wxString::Format("%u", rowNumber);
+    row.text[1] = record ? wxString::Format("r%d", b) : wxString("gone");
+    row.image = 1;
+    row.itemData = record ? 100u + uint32_t(b) : 0;
+  }
+  int made = 0;
+};
+
+EventRecord RecordWithByte(uint8_t b) {
+  EventRecord record{};
+  reinterpret_cast<uint8_t*>(&record)[0] = b;
+  return record;
+}
+
+TEST(EventRowsKept, AKeptRowIsMadeOnceWhenFirstAskedForAndMovesWithItsText) {
+  auto source = std::make_shared<CountingSource>();
+  CountingMaker maker;
+  EventRowTable rows;
+  for (uint8_t p = 0; p < 4; ++p)
+    rows.InsertRecordRow(rows.Count(), RecordWithByte(200), {source, p}, p + 1u, 2, maker);
+  EXPECT_EQ(rows.Count(), 4u);
+  EXPECT_EQ(rows.Image(3), 2);
+  EXPECT_EQ(maker.made, 0) << "counting and images make no row";
+
+  EXPECT_EQ(rows.Text(1, 1), "r1") << "kept as its place, read from the source";
+  EXPECT_EQ(rows.Text(1, 0), "2");
+  EXPECT_EQ(maker.made, 1);
+  EXPECT_EQ(rows.ItemData(2), 102u);
+  EXPECT_EQ(maker.made, 2);
+
+  ASSERT_EQ(rows.MoveRow(3, 0), 1);
+  ASSERT_TRUE(rows.DeleteRow(3));
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < rows.Count(); ++i) shown.push_back(rows.Text(i, 1).utf8_string());
+  EXPECT_EQ(shown, (std::vector<std::string>{"r3", "r0", "r1"}));
+  EXPECT_EQ(maker.made, 4) << "rows 0 and 3 made now, row 1 not again";
+  EXPECT_EQ(rows.Row(0).itemData, 103u);
+  EXPECT_EQ(maker.made, 4);
+}
+
+TEST(EventRowsKept, RowsOfSeveralSourcesReadTheirOwnAndRowsOfNoneAreCopies) {
+  // Sources 0 to 99: the first 64 keep places, later ones copies.
+  std::vector<std::shared_ptr<CountingSource>> sources;
+  CountingMaker maker;
+  EventRowTable rows;
+  for (int s = 0; s < 100; ++s) {
+    sources.push_back(std::make_shared<CountingSource>());
+    rows.InsertRecordRow(rows.Count(), RecordWithByte(uint8_t(s)), {sources.back(), uint64_t(s % 7)},
+                         1, 2, maker);
+  }
+  rows.InsertRecordRow(rows.Count(), RecordWithByte(92), {}, 3, 1, maker);
+  rows.InsertRecordRow(rows.Count(), RecordWithByte(93), {sources[3], 5}, 4, 2, maker);
+  const struct {
+    size_t row;
+    const char* text;
+    int sourceReads;  // of source `row`, -1: not looked at
+  } cases[] = {{0, "r0", 1}, {3, "r3", 1}, {63, "r0", 1}, {64, "r64", 0}, {99, "r99", 0},
+               {100, "r92", -1}, {101, "r5", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(rows.Text(c.row, 1), c.text);
+    if (c.sourceReads >= 0) EXPECT_EQ(sources[c.row]->reads, c.sourceReads);
+  }
+}
+
+TEST(EventRowsKept, RowsOutliveTheirMakerAndARecordGoneIsMadeFromNothing) {
+  auto source = std::make_shared<CountingSource>(2);
+  EventRowTable rows;
+  {
+    CountingMaker maker;
+    for (uint8_t p = 0; p < 3; ++p)
+      rows.InsertRecordRow(rows.Count(), EventRecord{}, {source, p}, p + 1u, 2, maker);
+    EXPECT_EQ(rows.Text(0, 1), "r0");
+    rows.DetachMaker(maker);
+    EXPECT_EQ(maker.made, 3) << "the rows not made yet are made when the maker goes";
+  }
+  EXPECT_EQ(rows.Text(1, 1), "r1");
+  EXPECT_EQ(rows.Text(2, 1), "gone");
+  EXPECT_EQ(rows.Text(2, 0), "3");
+}
+
+TEST(EventRowsKept, AMovedTableHasItsRowsMadeFirst) {
+  auto source = std::make_shared<CountingSource>();
+  EventRowTable moved;
+  {
+    CountingMaker maker;
+    EventRowTable rows;
+    for (uint8_t p = 0; p < 3; ++p)
+      rows.InsertRecordRow(rows.Count(), EventRecord{}, {source, p}, p + 1u, 2, maker);
+    moved = std::move(rows);
+    EXPECT_EQ(maker.made, 3);
+    EXPECT_EQ(rows.Count(), 0u);
+  }
+  ASSERT_EQ(moved.Count(), 3u);
+  EXPECT_EQ(moved.Text(2, 1), "r2");
+  EXPECT_EQ(moved.ItemData(1), 101u);
+}
+
+TEST(GoldenDay, RowsKeptAsTheirPlaceInTheDayFileDecodeToTheExpectedRows) {
+  TempDir dir;
+  OpenTestProfile(dir.Path());
+  WriteNamesFile(dir.Path());
+  WriteGoldenDayFile(dir.Path());
+  bool checked = false;
+  DecodeGoldenDayInPlace(dir.Path(), [&](const EventRowTable& rows) {
+    ExpectGoldenRows(rows, RequireEnv("VIGIL_SOURCE_DIR") + "/tests/eventlog/golden/day_20260307.tsv",
+                     "file");
+    checked = true;
+  });
+  EXPECT_TRUE(checked);
+}
+
+// A day file of the installation's events read into a list, rows kept as their places.
+class DayListedInPlace : public InstallationTest {
+ protected:
+  std::string DayFile() const { return dir.File("20260307.msg"); }
+  // A day of `count` access events of user 12, one a second from `minute` past eight.
+  static std::string Day(int count, int minute) {
+    std::string day;
+    for (int i = 0; i < count; ++i) {
+      const EventRecord r = RecordBuilder().Code(10).User(12).Time(8, minute + i / 60, i % 60).Build();
+      day.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return day;
+  }
+  void Fill() {
+    CEventReader reader(0, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    while (reader.ReadNext(unused))
+      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(record), false, reader.PlaceOfRecord());
+  }
+  std::string Cell(size_t row, int column) const { return rows.Text(row, column).utf8_string(); }
+
+  EventRecord record{};
+  ZOdbcConnection unused;
+  EventRowTable rows;
+  CEventDecoder decoder{record, rows, lookup, settings, doc};
+};
+
+TEST_F(DayListedInPlace, AFileCutShortUnderTheListShowsItsLostRecordsAsDamaged) {
+  WriteFileBytes(DayFile(), Day(200, 0));
+  Fill();
+  ASSERT_EQ(rows.Count(), 200u);
+  EXPECT_EQ(Cell(0, 1), "08:00:00");
+  std::filesystem::resize_file(DayFile(), 100 * 100);
+  EXPECT_EQ(Cell(99, 1), "08:01:39") << "a record still in the file";
+  EXPECT_EQ(Cell(150, 0), "0151");
+  EXPECT_EQ(Cell(150, 1), "--:--:--");
+  EXPECT_EQ(Cell(150, 8), "Damaged record");
+  EXPECT_EQ(Cell(0, 4), "Alice") << "a row made before the cut keeps its texts";
+}
+
+TEST_F(DayListedInPlace, AFileReplacedUnderTheListStillShowsTheRecordsItRead) {
+  WriteFileBytes(DayFile(), Day(50, 0));
+  Fill();
+  ASSERT_EQ(rows.Count(), 50u);
+  const std::string replacement = dir.File("20260307.new");
+  WriteFileBytes(replacement, Day(50, 30));
+  ASSERT_EQ(std::rename(replacement.c_str(), DayFile().c_str()), 0);
+  EXPECT_EQ(Cell(49, 1), "08:00:49");
+  EXPECT_EQ(Cell(49, 4), "Alice");
+}
+
+// Rows that need what only the moment of reading knows are made at once.
+TEST_F(DayListedInPlace, RowsThatNeedTheMomentOfReadingAreMadeAtOnce) {
+  // A point switched off writes its word to the settings as it is read.
+  WriteFileBytes(DayFile(), [] {
+    const EventRecord r = RecordBuilder().Code(54).Byte(12, 10).Byte(13, 3).Build();
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  }());
+  AppProfile().WriteProfileString("DO-OFF", "01-005-0010", "");
+  Fill();
+  ASSERT_EQ(rows.Count(), 1u);
+  EXPECT_EQ(AppProfile().GetProfileString("DO-OFF", "01-005-0010"), "DO Off");
+
+  // A snapshot's row shows the index it was read under; an extended event's item data
+  // is the base it was read with.
+  const struct {
+    const char* name;
+    EventRecord record;
+    uint64_t itemDataBase;
+    uint64_t recIndex;
+    int column;
+    std::string text;
+    uint32_t itemData;
+  } cases[] = {
+      {"snapshot", RecordBuilder().Code(10).User(12).Byte(93, 163).Build(), 0, 4242, 10, "4242", 0},
+      {"extended_event", RecordBuilder().Code(251).Byte(10, 3).Build(), 0x300, 1, 1, "08:00:00",
+       0x80000300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    record = c.record;
+    CopyEventPayload(record);
+    const auto source = std::make_shared<CountingSource>();
+    decoder.DecodeEvent(c.itemDataBase, c.recIndex, false, {source, 0});
+    EXPECT_EQ(Cell(rows.Count() - 1, c.column), c.text);
+    if (c.itemData) EXPECT_EQ(rows.ItemData(rows.Count() - 1), c.itemData);
+    EXPECT_EQ(source->reads, 0) << "made from the record as read, not read again";
+  }
+}
+
+}  // namespace
+}  // namespace vigil::test
