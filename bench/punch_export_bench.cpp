@@ -142,6 +142,12 @@ void BM_ExportTheMonth(benchmark::State& state) {
   }
   int64_t lines = 0;
   for (auto _ : state) {
+    // Every day but the first is appended to its file: start from no files, so that
+    // repetitions export the same month into the same files.
+    state.PauseTiming();
+    std::filesystem::remove_all(TheMonth().folder + "/data");
+    ::mkdir((TheMonth().folder + "/data").c_str(), 0755);
+    state.ResumeTiming();
     const PunchConversionResult result =
         ConvertPunchRange(name, settings, lookup, PunchEventSource{}, {2024, 5, 1}, {2024, 5, kDays});
     if (result.status != PunchConversionResult::Done || result.failed != 0) {

@@ -36,7 +36,7 @@ char32_t NextCodePoint(std::u16string_view utf16, size_t& i) {
   return cp >= 0xD800 && cp <= 0xDFFF ? kReplacement : cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8CodePoint(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -166,8 +166,24 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
 std::string Utf8FromUtf16(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size() * 3);
-  for (size_t i = 0; i < utf16.size();) AppendUtf8(out, NextCodePoint(utf16, i));
+  AppendUtf8(out, utf16);
   return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view utf16) {
+  for (size_t i = 0; i < utf16.size();) {
+    if (utf16[i] < 0x80) out.push_back(static_cast<char>(utf16[i++]));
+    else AppendUtf8CodePoint(out, NextCodePoint(utf16, i));
+  }
+}
+
+void AppendUtf8(std::string& out, const wxString& text) {
+  const wxStringCharType* c = text.wx_str();
+  for (const wxStringCharType* end = c + text.length(); c != end; ++c) {
+    const char32_t cp = static_cast<char32_t>(*c);
+    if (cp < 0x80) out.push_back(static_cast<char>(cp));
+    else AppendUtf8CodePoint(out, cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kReplacement : cp);
+  }
 }
 
 std::optional<std::u16string> DecodeCodePage(const std::string& iconvName, std::string_view bytes) {
@@ -227,7 +243,12 @@ void AppendU16(wxString& out, std::u16string_view utf16) {
 
 std::string ToAnsi(const wxString& text) { return AnsiFromUtf16(ToU16(text)); }
 wxString FromAnsi(std::string_view ansi) { return FromU16(Utf16FromAnsi(ansi)); }
-std::string ToUtf8(const wxString& text) { return Utf8FromUtf16(ToU16(text)); }
+std::string ToUtf8(const wxString& text) {
+  std::string out;
+  out.reserve(text.length());
+  AppendUtf8(out, text);
+  return out;
+}
 wxString FromUtf8(std::string_view utf8) { return FromU16(Utf16FromUtf8(utf8)); }
 
 std::u16string Utf16FromLeBytes(const void* bytes, size_t byteCount) {

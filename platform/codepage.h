@@ -18,6 +18,9 @@ std::string AnsiCodePage();
 // a conversion never fails and never reads past its input.
 std::u16string Utf16FromUtf8(std::string_view utf8);
 std::string Utf8FromUtf16(std::u16string_view utf16);
+// Append the UTF-8 bytes of the text to `out`: the bytes Utf8FromUtf16 and ToUtf8 give.
+void AppendUtf8(std::string& out, std::u16string_view utf16);
+void AppendUtf8(std::string& out, const wxString& text);
 std::u16string Utf16FromAnsi(std::string_view ansi);
 std::string AnsiFromUtf16(std::u16string_view utf16);
 

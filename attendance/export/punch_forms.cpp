@@ -49,58 +49,113 @@ constexpr std::array<const char*, kSeparatorCount> kSeparatorLabels = {
 constexpr std::array<uint8_t, 21> kAttendanceCodes = {9,  10, 11, 18, 19,  21,  22,  23,  28,  39, 49,
                                                       50, 51, 72, 76, 77, 100, 108, 110, 114, 115};
 
-wxString TimeText(int form, const PunchTime& t) {
-  switch (form) {
-    case 0: return wxString::Format("%02d%02d", t.hour, t.minute);
-    case 1: return wxString::Format("%02d%02d%02d", t.hour, t.minute, t.second);
-    case 2: return wxString::Format("%02d:%02d", t.hour, t.minute);
-    case 3:
-    case 4: return wxString::Format("%02d:%02d:%02d", t.hour, t.minute, t.second);
-    default: return wxString();
-  }
+void AppendTimeText(std::string& out, int form, const PunchTime& t, char sep) {
+  const bool seconds = form == 1 || form == 3 || form == 4;
+  const bool separated = form >= 2;
+  AppendPaddedDecimal(out, t.hour, 2);
+  if (separated) out.push_back(sep);
+  AppendPaddedDecimal(out, t.minute, 2);
+  if (!seconds) return;
+  if (separated) out.push_back(sep);
+  AppendPaddedDecimal(out, t.second, 2);
 }
 
 }  // namespace
 
-wxString FormatPunchDate(int form, const PunchDate& d, bool rocYear, bool noYear) {
-  if (form < 0 || form >= kDateFormCount) return wxString();
-  const DateForm& f = kDateForms[static_cast<size_t>(form)];
-  wxString year;
-  if (f.fourDigitYear) year = wxString::Format("%04d", d.year);
-  else if (rocYear && f.honoursRoc) year = wxString::Format("%03d", d.year - 1911);
-  else year = wxString::Format("%02d", d.year % 100);
-  const wxString month = wxString::Format("%02d", d.month);
-  const wxString day = wxString::Format("%02d", d.day);
-  const wxString sep = f.sep;
-  wxString text;
-  switch (f.order) {
-    case Order::YMD: text = noYear ? month + sep + day : year + sep + month + sep + day; break;
-    case Order::MDY: text = noYear ? month + sep + day : month + sep + day + sep + year; break;
-    case Order::DMY: text = noYear ? day + sep + month : day + sep + month + sep + year; break;
+void AppendPaddedDecimal(std::string& out, long long value, int width) {
+  char digits[24];
+  int n = 0;
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    out.push_back('-');
+    --width;
   }
-  if (f.withTime) text += wxString::Format("%02d%02d", d.hour, d.minute);
-  return text;
+  for (int pad = width - n; pad > 0; --pad) out.push_back('0');
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+void AppendPunchDate(std::string& out, int form, const PunchDate& d, bool rocYear, bool noYear) {
+  if (form < 0 || form >= kDateFormCount) return;
+  const DateForm& f = kDateForms[static_cast<size_t>(form)];
+  auto year = [&] {
+    if (f.fourDigitYear) AppendPaddedDecimal(out, d.year, 4);
+    else if (rocYear && f.honoursRoc) AppendPaddedDecimal(out, d.year - 1911, 3);
+    else AppendPaddedDecimal(out, d.year % 100, 2);
+  };
+  auto month = [&] { AppendPaddedDecimal(out, d.month, 2); };
+  auto day = [&] { AppendPaddedDecimal(out, d.day, 2); };
+  auto sep = [&] { out.append(f.sep); };
+  switch (f.order) {
+    case Order::YMD:
+      if (!noYear) year(), sep();
+      month(), sep(), day();
+      break;
+    case Order::MDY:
+      month(), sep(), day();
+      if (!noYear) sep(), year();
+      break;
+    case Order::DMY:
+      day(), sep(), month();
+      if (!noYear) sep(), year();
+      break;
+  }
+  if (f.withTime) {
+    AppendPaddedDecimal(out, d.hour, 2);
+    AppendPaddedDecimal(out, d.minute, 2);
+  }
+}
+
+void AppendPunchTime(std::string& out, int form, const PunchTime& time,
+                     const std::optional<PunchTime>& pairedWith) {
+  if (form < 0 || form >= kTimeFormCount) return;
+  if (!pairedWith) {
+    AppendTimeText(out, form, time, form == 4 ? ',' : ':');
+    return;
+  }
+  // The paired form of "HH,MM,SS" is written with colons, so the comma joins the pair.
+  AppendTimeText(out, form, time, ':');
+  out.push_back(',');
+  AppendTimeText(out, form, *pairedWith, ':');
+}
+
+void AppendPunchCard(std::string& out, int form, uint32_t card) {
+  switch (form) {
+    case 0:
+      AppendPaddedDecimal(out, card >> 16, 5);
+      AppendPaddedDecimal(out, card & 0xFFFFu, 5);
+      break;
+    case 1:
+      AppendPaddedDecimal(out, card >> 16, 3);
+      AppendPaddedDecimal(out, card & 0xFFFFu, 5);
+      break;
+    case 2: AppendPaddedDecimal(out, card, 10); break;
+    case 3: AppendPaddedDecimal(out, card % 99999999u, 8); break;
+    case 4: AppendPaddedDecimal(out, card % 999999u, 6); break;
+    default: break;
+  }
+}
+
+wxString FormatPunchDate(int form, const PunchDate& date, bool rocYear, bool noYear) {
+  std::string text;
+  AppendPunchDate(text, form, date, rocYear, noYear);
+  return wxString::FromAscii(text.c_str());
 }
 
 wxString FormatPunchTime(int form, const PunchTime& time, const std::optional<PunchTime>& pairedWith) {
-  if (form < 0 || form >= kTimeFormCount) return wxString();
-  if (!pairedWith) {
-    if (form == 4) return wxString::Format("%02d,%02d,%02d", time.hour, time.minute, time.second);
-    return TimeText(form, time);
-  }
-  // The paired form of "HH,MM,SS" is written with colons, so the comma joins the pair.
-  return TimeText(form, time) + "," + TimeText(form, *pairedWith);
+  std::string text;
+  AppendPunchTime(text, form, time, pairedWith);
+  return wxString::FromAscii(text.c_str());
 }
 
 wxString FormatPunchCard(int form, uint32_t card) {
-  switch (form) {
-    case 0: return wxString::Format("%05u%05u", card >> 16, card & 0xFFFFu);
-    case 1: return wxString::Format("%03u%05u", card >> 16, card & 0xFFFFu);
-    case 2: return wxString::Format("%010u", card);
-    case 3: return wxString::Format("%08u", card % 99999999u);
-    case 4: return wxString::Format("%06u", card % 999999u);
-    default: return wxString();
-  }
+  std::string text;
+  AppendPunchCard(text, form, card);
+  return wxString::FromAscii(text.c_str());
 }
 
 std::optional<wchar_t> PunchSeparator(int code) {

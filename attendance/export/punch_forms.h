@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace vigil {
 
@@ -35,6 +36,17 @@ wxString FormatPunchTime(int form, const PunchTime& time,
 
 // Card form `form` of the 32-bit card value.
 wxString FormatPunchCard(int form, uint32_t card);
+
+// The same texts appended to `out` as bytes (all three are ASCII), without a string of
+// their own: the exporter builds its lines so.
+void AppendPunchDate(std::string& out, int form, const PunchDate& date, bool rocYear, bool noYear);
+void AppendPunchTime(std::string& out, int form, const PunchTime& time,
+                     const std::optional<PunchTime>& pairedWith = std::nullopt);
+void AppendPunchCard(std::string& out, int form, uint32_t card);
+
+// Appends `value` in decimal, zero-padded to `width` characters as printf's "%0*lld"
+// does (a minus sign counts in the width).
+void AppendPaddedDecimal(std::string& out, long long value, int width);
 
 // The separator of code `code`: 0 for none (code 3); nullopt for a code outside 0..12,
 // which leaves the separator as it was.

@@ -39,7 +39,7 @@ MessageSortNode MakePunchSortNode(const AttendanceSettings& settings, const Even
 }
 
 void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& exporter,
-                        const std::function<void(PunchLineResult)>& note) {
+                        const PunchLineNote& note) {
   const bool pairs = exporter.PairsTimes();
   bool partnerWritten = false;
   sorting.Walk([&](const MessageSortNode& node, const MessageSortNode* next) {
@@ -54,15 +54,17 @@ void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& expo
                           static_cast<int>(next->time % 60)};
       partnerWritten = true;
     }
-    note(exporter.WriteRecordLine(node.record, outTime));
+    exporter.QueueRecordLine(node.record, outTime, note);
   });
+  exporter.WriteQueuedLines(note);
 }
 
 void ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
                     CTimeClockExporter& exporter, const AttendanceSettings& settings,
-                    const std::function<void(PunchLineResult)>& note) {
+                    const PunchLineNote& note) {
   if (!IsSortedPunchExport(settings)) {
-    while (reader.ReadNext(conn) == 1) note(exporter.WriteRecordLine(buffer));
+    while (reader.ReadNext(conn) == 1) exporter.QueueRecordLine(buffer, std::nullopt, note);
+    exporter.WriteQueuedLines(note);
     return;
   }
   CMessageSorting sorting;

@@ -8,7 +8,6 @@
 #include "shell/settings/attendance_settings.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace vigil {
 
@@ -38,14 +37,16 @@ MessageSortNode MakePunchSortNode(const AttendanceSettings& settings, const Even
 // Writes the sorted punches through `exporter`, in the list's order: each node with its
 // class letter, and, when the layout pairs times, a node followed by one of the same
 // user as one line whose out time is the follower's (no line is written for the
-// follower). `note` receives the result of every line.
+// follower). The lines are queued and written a block at a time; `note` receives the
+// result of every line.
 void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& exporter,
-                        const std::function<void(PunchLineResult)>& note);
+                        const PunchLineNote& note);
 
 // Exports the day `reader` is set to through `exporter`: every punch as read or, for a
-// sorted export, the punches picked per user. `note` receives the result of every line.
+// sorted export, the punches picked per user, a block of lines a write. `note` receives
+// the result of every line.
 void ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
                     CTimeClockExporter& exporter, const AttendanceSettings& settings,
-                    const std::function<void(PunchLineResult)>& note);
+                    const PunchLineNote& note);
 
 }  // namespace vigil

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +39,14 @@ std::optional<unsigned> CheckedWord(const EventRecord& r) {
   return v;
 }
 
-bool WriteAll(int fd, const std::string& bytes, off_t offset) {
+// Queued lines are written in blocks of about this size.
+constexpr size_t kBlockBytes = 64 * 1024;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool WriteAll(int fd, const char* bytes, size_t size, off_t offset) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t n = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -52,16 +57,15 @@ bool WriteAll(int fd, const std::string& bytes, off_t offset) {
   return true;
 }
 
-// The text's bytes when it is all ASCII; false (and `bytes` unspecified) when not.
-bool AsciiBytes(const wxString& text, std::string& bytes) {
-  bytes.resize(text.length());
-  size_t i = 0;
-  for (const wxUniChar c : text) {
-    const wxUint32 value = c.GetValue();
-    if (value >= 0x80) return false;
-    bytes[i++] = static_cast<char>(value);
-  }
+bool IsAscii(std::string_view bytes) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
+}
+
+void AppendCharacter(std::string& out, wxUniChar c) {
+  if (c.IsAscii()) out.push_back(static_cast<char>(c.GetValue()));
+  else AppendUtf8(out, wxString(c));
 }
 
 }  // namespace
@@ -77,7 +81,14 @@ bool IsAttendanceReader(const AttendanceSettings& s, bool hugeDoorGroupMode, uin
 
 CTimeClockExporter::CTimeClockExporter(const AttendanceSettings& settings, PunchLookup& lookup)
     : m_settings(settings), m_lookup(lookup) {
-  if (const std::optional<wchar_t> sep = PunchSeparator(settings.itemSpace)) m_separator = *sep;
+  SetSeparator(settings.itemSpace);
+}
+
+void CTimeClockExporter::SetSeparator(int code) {
+  const std::optional<wchar_t> sep = PunchSeparator(code);
+  if (!sep) return;
+  m_separatorBytes.clear();
+  if (*sep != 0) AppendCharacter(m_separatorBytes, *sep);
 }
 
 bool CTimeClockExporter::Fail(const wxString& what, int err) {
@@ -111,8 +122,11 @@ bool CTimeClockExporter::PrepareOutputFile(int year, int month, int day, bool ap
   }
   m_fileName = s.fileHead + name;
   m_rowCounter = 0;
-  if (const std::optional<wchar_t> sep = PunchSeparator(s.itemSpace)) m_separator = *sep;
+  SetSeparator(s.itemSpace);
   m_prepared = false;
+  // Lines queued for an earlier file never go into this one.
+  m_queue.clear();
+  m_lineEnds.clear();
   CloseWorkingCopy();
 
   // The working copy stays open until FinishOutputFile: every line of the day goes
@@ -164,13 +178,12 @@ void CTimeClockExporter::LoadUser(const EventRecord& r) {
   if (!m_lookup.ReadUser(m_userAddress, m_user)) std::memset(&m_user, 0, sizeof m_user);
 }
 
-std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r,
-                                                       const std::optional<PunchTime>& outTime) {
-  if (!Accepts(r)) return std::nullopt;
+bool CTimeClockExporter::BuildLine(const EventRecord& r, const std::optional<PunchTime>& outTime) {
+  if (!Accepts(r)) return false;
   LoadUser(r);
   const AttendanceSettings& s = m_settings;
   if (s.checkDepartment != 0 && (!m_userFound || FirstDepartment(m_user) != s.selDepartment))
-    return std::nullopt;
+    return false;
   // The date as a valid date-time gives it (today's for parts that make no date),
   // without a date object for every line.
   int year = 2000 + r.year, month = r.month, day = r.day, hour = r.hour, minute = r.minute, second = r.second;
@@ -183,23 +196,31 @@ std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r,
   // The padding is a profile value that may change while the program runs: read again
   // whenever the profile has changed.
   if (const uint64_t changes = ProfileChangeCount(); changes != m_doorPaddingChanges) {
-    m_doorPadding = AppProfile().GetProfileString("Settings", "EXT_DOOR_PADDING");
+    m_doorPadding = ToUtf8(AppProfile().GetProfileString("Settings", "EXT_DOOR_PADDING"));
     m_doorPaddingChanges = changes;
   }
 
-  const wxString symbol = s.checkSymbol == 1 ? s.symbol : wxString();
-  const wxString separator = m_separator != 0 ? wxString(m_separator) : wxString();
-  wxString line;
-  if (s.checkRowNum == 1) line += FormatRowNumber();
+  std::string symbol;
+  if (s.checkSymbol == 1) AppendUtf8(symbol, s.symbol);
+  m_line.clear();
+  if (s.checkRowNum == 1) AppendRowNumber(symbol);
   for (int slot = 0; slot < 10; ++slot) {
     const int kind = s.recordOrder[slot];
     if (kind == kSkipFieldKind) continue;
-    if (slot > 0 && s.recordOrder[slot - 1] == kSkipFieldKind) line += separator;
+    if (slot > 0 && s.recordOrder[slot - 1] == kSkipFieldKind) m_line += m_separatorBytes;
     const bool nextSkipped = slot < 9 && s.recordOrder[slot + 1] == kSkipFieldKind;
-    line += symbol + FormatField(kind, r, nextSkipped ? outTime : std::nullopt) + symbol;
-    if (slot < 9 && !nextSkipped) line += separator;
+    m_line += symbol;
+    AppendField(kind, r, nextSkipped ? outTime : std::nullopt);
+    m_line += symbol;
+    if (slot < 9 && !nextSkipped) m_line += m_separatorBytes;
   }
-  return line;
+  return true;
+}
+
+std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r,
+                                                       const std::optional<PunchTime>& outTime) {
+  if (!BuildLine(r, outTime)) return std::nullopt;
+  return wxString::FromUTF8(m_line.data(), m_line.size());
 }
 
 bool CTimeClockExporter::PairsTimes() const {
@@ -211,46 +232,60 @@ bool CTimeClockExporter::PairsTimes() const {
 
 PunchLineResult CTimeClockExporter::WriteRecordLine(const EventRecord& record,
                                                     const std::optional<PunchTime>& outTime) {
-  const std::optional<wxString> line = FormatLine(record, outTime);
-  if (!line) return PunchLineResult::Filtered;
-  return AppendLine(*line) ? PunchLineResult::Written : PunchLineResult::Failed;
+  PunchLineResult result = PunchLineResult::Filtered;
+  const PunchLineNote keep = [&result](PunchLineResult line) { result = line; };
+  if (QueueRecordLine(record, outTime, keep)) WriteQueuedLines(keep);
+  return result;
 }
 
-wxString CTimeClockExporter::FormatRowNumber() {
+bool CTimeClockExporter::QueueRecordLine(const EventRecord& record, const std::optional<PunchTime>& outTime,
+                                         const PunchLineNote& note) {
+  if (!BuildLine(record, outTime)) {
+    note(PunchLineResult::Filtered);
+    return false;
+  }
+  QueueLine();
+  if (m_queue.size() >= kBlockBytes) WriteQueuedLines(note);
+  return true;
+}
+
+void CTimeClockExporter::AppendRowNumber(const std::string& symbol) {
   ++m_rowCounter;
-  const wxString symbol = m_settings.checkSymbol == 1 ? m_settings.symbol : wxString();
-  wxString part = symbol + wxString::Format("%03d", m_rowCounter) + symbol;
-  if (m_separator != 0) part += m_separator;
-  return part;
+  m_line += symbol;
+  AppendPaddedDecimal(m_line, m_rowCounter, 3);
+  m_line += symbol;
+  m_line += m_separatorBytes;
 }
 
-wxString CTimeClockExporter::FunctionCode(const EventRecord& r) const {
+void CTimeClockExporter::AppendFunctionCode(const EventRecord& r) {
   const uint8_t* b = Bytes(r);
   const uint8_t subFunc = b[event_offset::LOG_SUBFUNC];
   switch (r.LOG_CODE) {
     case 49: {
       static const char* const kRelay[4] = {"OFF", "ON ", "Off", "On"};
       const int state = subFunc & 7;
-      return state < 4 ? wxString(kRelay[state]) : wxString();
+      if (state < 4) m_line += kRelay[state];
+      return;
     }
-    case 50: return wxString::Format("Button Close(%d)", subFunc);
-    case 51: return wxString::Format("Button Open(%d)", subFunc);
+    case 50:
+    case 51:
+      m_line += r.LOG_CODE == 50 ? "Button Close(" : "Button Open(";
+      AppendPaddedDecimal(m_line, subFunc, 0);
+      m_line += ')';
+      return;
     default:
-      if (b[event_offset::LOG_EXTCODE] & 1) return "----";
-      return m_settings.punchSymbols[b[event_offset::LOG_SUBCODE] >> 5];
+      if (b[event_offset::LOG_EXTCODE] & 1) m_line += "----";
+      else AppendUtf8(m_line, m_settings.punchSymbols[b[event_offset::LOG_SUBCODE] >> 5]);
   }
 }
 
-wxString CTimeClockExporter::DoorNumber(const EventRecord& r) const {
+void CTimeClockExporter::AppendDoorNumber(const EventRecord& r) {
   const uint8_t* b = Bytes(r);
-  const int door = b[event_offset::DOORNO];
-  static const char* const kWidths[4] = {"%d", "%02d", "%03d", "%04d"};
-  const int width = m_settings.nodeCode;
-  if (width < 0 || width > 3) return wxString();
-  wxString text = wxString::Format(kWidths[width], door);
+  const int width = m_settings.nodeCode;  // "%d", "%02d", "%03d" or "%04d"
+  if (width < 0 || width > 3) return;
   const bool extension = (b[event_offset::SUB_NODE] & 0xF1) == 0xF1 || (b[event_offset::LOG_LEVEL] & 0x80);
-  if (!m_doorPadding.empty() && extension) text = m_doorPadding + text;
-  return text;
+  if (extension) m_line += m_doorPadding;
+  AppendPaddedDecimal(m_line, b[event_offset::DOORNO], width + 1);
 }
 
 uint32_t CTimeClockExporter::CardValue(const EventRecord& r) {
@@ -261,98 +296,165 @@ uint32_t CTimeClockExporter::CardValue(const EventRecord& r) {
   return high | (uint32_t(b[56]) << 8) | b[57];
 }
 
-wxString CTimeClockExporter::FormatField(int kind, const EventRecord& r,
-                                         const std::optional<PunchTime>& outTime) {
+void CTimeClockExporter::AppendField(int kind, const EventRecord& r, const std::optional<PunchTime>& outTime) {
   const AttendanceSettings& s = m_settings;
   const uint8_t* b = Bytes(r);
+  std::string& out = m_line;
   switch (kind) {
     case 0: {
       PunchDate date = m_eventDate;
       date.hour = r.hour;
       date.minute = r.minute;
-      return FormatPunchDate(s.yymmdd, date, s.gregorian == 1, s.checkNoYear == 1);
+      AppendPunchDate(out, s.yymmdd, date, s.gregorian == 1, s.checkNoYear == 1);
+      return;
     }
-    case kTimeFieldKind: return FormatPunchTime(s.hhmm, PunchTime{r.hour, r.minute, r.second}, outTime);
-    case 2: return FunctionCode(r);
-    case 3: return DoorNumber(r);
-    case 4: return FormatPunchCard(s.wgFormat, CardValue(r));
-    case 5: return LoadU16Field(m_user.employId);
-    case 7: return wxString::Format("%06d", m_userAddress);
-    case 8: return LoadU16Field(m_user.citizenId);
-    case 9: return LoadU16Field(m_user.alias);
-    case 10: return LoadU16Field(m_user.name);
-    case 11: case 12: case 13: case 14: case 15: return s.userStr[kind - 11];
+    case kTimeFieldKind: AppendPunchTime(out, s.hhmm, PunchTime{r.hour, r.minute, r.second}, outTime); return;
+    case 2: AppendFunctionCode(r); return;
+    case 3: AppendDoorNumber(r); return;
+    case 4: AppendPunchCard(out, s.wgFormat, CardValue(r)); return;
+    case 5: AppendUtf8(out, U16FieldUnits(m_user.employId)); return;
+    case 7: AppendPaddedDecimal(out, m_userAddress, 6); return;
+    case 8: AppendUtf8(out, U16FieldUnits(m_user.citizenId)); return;
+    case 9: AppendUtf8(out, U16FieldUnits(m_user.alias)); return;
+    case 10: AppendUtf8(out, U16FieldUnits(m_user.name)); return;
+    case 11: case 12: case 13: case 14: case 15: AppendUtf8(out, s.userStr[kind - 11]); return;
     case 16: {
       // The weekday byte and the table are checked: a byte outside 1..7 or a short
       // table gives an empty text.
       const int index = r.weekday - 1;
-      if (index < 0 || index > 6 || static_cast<size_t>(index) >= s.weekTable.length()) return wxString();
-      return wxString(s.weekTable[static_cast<size_t>(index)]);
+      if (index < 0 || index > 6 || static_cast<size_t>(index) >= s.weekTable.length()) return;
+      AppendCharacter(out, s.weekTable[static_cast<size_t>(index)]);
+      return;
     }
     case 17:
     case 18: {
-      if (!m_userFound) return wxString::Format("%-6s", "");
+      // The department's name left-aligned in six characters; only names inside the table.
+      wxString name;
       const int index = kind == 17 ? FirstDepartment(m_user) : SecondDepartment(m_user);
-      if (index >= kDepartmentCount) return wxString::Format("%-6s", "");
-      const wxString name = kind == 17 ? m_lookup.DepartmentName(index) : m_lookup.SecondDepartmentName(index);
-      return wxString::Format("%-6s", name);
+      if (m_userFound && index < kDepartmentCount)
+        name = kind == 17 ? m_lookup.DepartmentName(index) : m_lookup.SecondDepartmentName(index);
+      AppendUtf8(out, name);
+      if (name.length() < 6) out.append(6 - name.length(), ' ');
+      return;
     }
-    case 19: return wxString::Format("(M)%02d", r.LOG_CODE);
-    case 20: return LoadU16Field(m_user.postAddress);
-    case 21: return wxString(m_classLetter);
-    case 22: return wxString::Format("%02d/%02d/%02d", b[85], b[84], b[83]);
-    case 23: return wxString::Format("%d", r.AREA_CODE);
+    case 19:
+      out += "(M)";
+      AppendPaddedDecimal(out, r.LOG_CODE, 2);
+      return;
+    case 20: AppendUtf8(out, U16FieldUnits(m_user.postAddress)); return;
+    case 21: AppendCharacter(out, m_classLetter); return;
+    case 22:  // the day the record was received, "%02d/%02d/%02d"
+      AppendPaddedDecimal(out, b[85], 2);
+      out += '/';
+      AppendPaddedDecimal(out, b[84], 2);
+      out += '/';
+      AppendPaddedDecimal(out, b[83], 2);
+      return;
+    case 23: AppendPaddedDecimal(out, r.AREA_CODE, 0); return;
     case 24: {
       const std::optional<unsigned> word = CheckedWord(r);
-      if (word && *word <= 99) return wxString::FromUTF8("餐碼:") + wxString::Format("%02u", *word);
-      return LoadU16Field(m_user.carPlate);
+      if (word && *word <= 99) {
+        out += "餐碼:";
+        AppendPaddedDecimal(out, *word, 2);
+      } else {
+        AppendUtf8(out, U16FieldUnits(m_user.carPlate));
+      }
+      return;
     }
     case 25:
-      if (!m_userFound || m_user.dutyGroup >= kDutyCount) return wxString();
-      return m_lookup.DutyName(m_user.dutyGroup);
-    case 26: return wxString::Format("%03d", r.CTL_NODE);
-    case 27: return m_lookup.DoorName(r.AREA_CODE, b[event_offset::DOORNO]);
-    case 28: {
+      if (m_userFound && m_user.dutyGroup < kDutyCount) AppendUtf8(out, m_lookup.DutyName(m_user.dutyGroup));
+      return;
+    case 26: AppendPaddedDecimal(out, r.CTL_NODE, 3); return;
+    case 27: AppendUtf8(out, m_lookup.DoorName(r.AREA_CODE, b[event_offset::DOORNO])); return;
+    case 28: {  // the temperature "%02u.%u", or "--.-" without a valid word
       const std::optional<unsigned> word = CheckedWord(r);
-      if (!word) return "--.-";
-      return wxString::Format("%02u.%u", *word / 100, (*word % 100) / 10);
+      if (!word) {
+        out += "--.-";
+        return;
+      }
+      AppendPaddedDecimal(out, *word / 100, 2);
+      out += '.';
+      AppendPaddedDecimal(out, (*word % 100) / 10, 0);
+      return;
     }
-    default: return wxString();
+    default: return;
   }
 }
 
-bool CTimeClockExporter::AppendLine(const wxString& text) {
-  const wxString path = WorkingCopyPath();
+void CTimeClockExporter::QueueLine() {
+  const AttendanceSettings& s = m_settings;
+  const size_t start = m_queue.size();
+  AppendUtf8(m_queue, s.leadingStr);
+  m_queue += m_line;
+  AppendUtf8(m_queue, s.fallingStr);
+  m_queue += "\r\n";
+  // The line is built in UTF-8; for the code page it is converted whole, unless it is
+  // ASCII and the code page keeps ASCII as it is.
+  const bool utf8 = s.ansiUtf8 == 1 || s.ansiUtf8 == 2;
+  const std::string_view line = std::string_view(m_queue).substr(start);
+  if (!utf8 && !(m_asciiAsIs && IsAscii(line))) {
+    const std::string ansi = AnsiFromUtf16(Utf16FromUtf8(line));
+    m_queue.resize(start);
+    m_queue += ansi;
+  }
+  m_lineEnds.push_back(m_queue.size());
+}
+
+bool CTimeClockExporter::WorkingCopyWritable() {
   if (!m_prepared) {
     if (m_error.empty()) m_error = "The export file was not prepared";
     return false;
   }
-  const AttendanceSettings& s = m_settings;
-  wxString full;
-  if (!s.leadingStr.empty()) full += s.leadingStr;
-  full += text;
-  if (!s.fallingStr.empty()) full += s.fallingStr;
-  full += "\r\n";
-  std::string bytes;
-  if (!m_asciiAsIs || !AsciiBytes(full, bytes)) bytes = s.ansiUtf8 == 1 || s.ansiUtf8 == 2 ? ToUtf8(full) : ToAnsi(full);
-  if (s.ansiUtf8 == 2 && m_writePosition == 0) bytes.insert(0, "\xEF\xBB\xBF");
-
   // A working copy removed under the export is a failure to report, not lines written
   // where nobody will find them.
   struct stat st {};
-  if (::fstat(m_fd, &st) != 0) return Fail("A line could not be written to " + path, errno);
-  if (st.st_nlink == 0) return Fail("A line could not be written to " + path, ENOENT);
-  const off_t at = static_cast<off_t>(m_writePosition);
-  if (!WriteAll(m_fd, bytes, at)) {
-    const int err = errno;
-    // Take the partial line back so the file never ends in half a line.
-    const bool takenBack = ::ftruncate(m_fd, at) == 0;
-    return Fail("A line could not be written to " + path +
-                    (takenBack ? wxString() : wxString(" (and its written part could not be removed)")),
-                err);
-  }
-  m_writePosition = at + static_cast<off_t>(bytes.size());
+  if (::fstat(m_fd, &st) != 0) return Fail("A line could not be written to " + WorkingCopyPath(), errno);
+  if (st.st_nlink == 0) return Fail("A line could not be written to " + WorkingCopyPath(), ENOENT);
   return true;
+}
+
+CTimeClockExporter::WriteOutcome CTimeClockExporter::WriteAtEnd(const char* data, size_t size) {
+  const off_t at = static_cast<off_t>(m_writePosition);
+  bool written;
+  if (m_settings.ansiUtf8 == 2 && at == 0) {
+    std::string marked = kByteOrderMark;
+    marked.append(data, size);
+    written = WriteAll(m_fd, marked.data(), marked.size(), at);
+    size = marked.size();
+  } else {
+    written = WriteAll(m_fd, data, size, at);
+  }
+  if (written) {
+    m_writePosition = at + static_cast<off_t>(size);
+    return WriteOutcome::Written;
+  }
+  const int err = errno;
+  // Take the partial write back so the file never ends in half a line.
+  const bool takenBack = ::ftruncate(m_fd, at) == 0;
+  Fail("A line could not be written to " + WorkingCopyPath() +
+           (takenBack ? wxString() : wxString(" (and its written part could not be removed)")),
+       err);
+  return takenBack ? WriteOutcome::TakenBack : WriteOutcome::PartLeft;
+}
+
+void CTimeClockExporter::WriteQueuedLines(const PunchLineNote& note) {
+  const size_t count = m_lineEnds.size();
+  size_t settled = 0;
+  if (count > 0 && WorkingCopyWritable()) {
+    const WriteOutcome block = WriteAtEnd(m_queue.data(), m_queue.size());
+    if (block == WriteOutcome::Written) {
+      for (; settled < count; ++settled) note(PunchLineResult::Written);
+    } else if (block == WriteOutcome::TakenBack && count > 1) {
+      // The block did not fit whole: line by line, as many as fit.
+      for (size_t begin = 0; settled < count; begin = m_lineEnds[settled++]) {
+        const WriteOutcome line = WriteAtEnd(m_queue.data() + begin, m_lineEnds[settled] - begin);
+        note(line == WriteOutcome::Written ? PunchLineResult::Written : PunchLineResult::Failed);
+      }
+    }
+  }
+  for (; settled < count; ++settled) note(PunchLineResult::Failed);
+  m_queue.clear();
+  m_lineEnds.clear();
 }
 
 CTimeClockExporter::~CTimeClockExporter() { CloseWorkingCopy(); }
@@ -391,7 +493,7 @@ bool CTimeClockExporter::FinishOutputFile() {
   if (out < 0) return Fail("The export file " + target + " cannot be written", errno);
   // No flush to the disk here: the live tail publishes once per punch, and the working
   // copy, not this copy, is what the next export continues from.
-  const bool written = WriteAll(out, content, 0);
+  const bool written = WriteAll(out, content.data(), content.size(), 0);
   const int writeErr = errno;
   if (::close(out) != 0 || !written) {
     ::unlink(temporary.fn_str());

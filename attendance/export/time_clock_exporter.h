@@ -4,9 +4,10 @@
 // settings. Lines go into a working copy in the temporary folder ("Files"/"PathTmp",
 // default "Files"/"Path" + "Tmp/"); FinishOutputFile publishes it to the output folder.
 //
-// Calling order, per exported day: PrepareOutputFile, any number of WriteRecordLine,
-// FinishOutputFile; the working copy stays open in between. One thread at a time; the drivers serialise on the named export
-// semaphore from PrepareOutputFile to FinishOutputFile.
+// Calling order, per exported day: PrepareOutputFile, any number of WriteRecordLine (or,
+// for many lines, QueueRecordLine and at the end WriteQueuedLines), FinishOutputFile;
+// the working copy stays open in between. One thread at a time; the drivers serialise on
+// the named export semaphore from PrepareOutputFile to FinishOutputFile.
 //
 // Failures are never silent: a line that could not be written is reported as Failed
 // (and LastError says why), never counted as written; a write that fails part way is
@@ -19,12 +20,19 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vigil {
 
 enum class PunchLineResult { Filtered, Written, Failed };
+
+// Receives the result of each line of an export.
+using PunchLineNote = std::function<void(PunchLineResult)>;
 
 // The reader selection of the settings: every reader when "ATT_CHK_READER" is 0, else
 // the 32 entries (area and door in huge-door-group mode, else the door alone).
@@ -43,11 +51,22 @@ class CTimeClockExporter {
   // when `append` (forced for a monthly file unless `allowTruncate`), else emptied.
   // False when the working copy cannot be opened (LastError says why).
   bool PrepareOutputFile(int year, int month, int day, bool append, bool allowTruncate);
-  // Filters the record and, when it passes, appends its line. `outTime`, when set, is
-  // the out time of an in/out pair: a time field followed by a skipped slot prints the
-  // record's time and `outTime` together (see PairsTimes).
+  // Filters the record and, when it passes, appends its line at once (after any lines
+  // still queued). `outTime`, when set, is the out time of an in/out pair: a time field
+  // followed by a skipped slot prints the record's time and `outTime` together (see
+  // PairsTimes).
   PunchLineResult WriteRecordLine(const EventRecord& record,
                                   const std::optional<PunchTime>& outTime = std::nullopt);
+  // The same for exports of many lines: the line is queued and the queue written a block
+  // at a time. `note` receives the line's result: Filtered at once (and false comes
+  // back), Written or Failed when its block is written. The lines still queued must be
+  // written with WriteQueuedLines before FinishOutputFile.
+  bool QueueRecordLine(const EventRecord& record, const std::optional<PunchTime>& outTime,
+                       const PunchLineNote& note);
+  // Writes the queued lines; `note` receives Written or Failed for each, in order. A
+  // block that does not fit whole (a full disk) is taken back and written line by line:
+  // the lines that fit stay, each line that does not is reported and taken back.
+  void WriteQueuedLines(const PunchLineNote& note);
   // Copies the working copy to the output folder (through a temporary name, so the
   // reader of the output file never sees half a file); an empty working copy is
   // removed and the output folder left alone. False when publishing failed.
@@ -77,13 +96,26 @@ class CTimeClockExporter {
   const wxString& LastError() const { return m_error; }
 
  private:
+  enum class WriteOutcome { Written, TakenBack, PartLeft };
+
   void LoadUser(const EventRecord& record);
-  wxString FormatField(int kind, const EventRecord& record, const std::optional<PunchTime>& outTime);
-  wxString FunctionCode(const EventRecord& record) const;
-  wxString DoorNumber(const EventRecord& record) const;
+  // The record's line (UTF-8, without leading and ending texts and line end) into
+  // m_line; false when the record is filtered out.
+  bool BuildLine(const EventRecord& record, const std::optional<PunchTime>& outTime);
+  void AppendField(int kind, const EventRecord& record, const std::optional<PunchTime>& outTime);
+  void AppendFunctionCode(const EventRecord& record);
+  void AppendDoorNumber(const EventRecord& record);
   uint32_t CardValue(const EventRecord& record);
-  wxString FormatRowNumber();
-  bool AppendLine(const wxString& text);
+  void AppendRowNumber(const std::string& symbol);
+  void SetSeparator(int code);
+  // m_line with the leading and ending texts and the line end, in the file's encoding,
+  // at the end of the queue.
+  void QueueLine();
+  // False (with LastError) when the working copy was not prepared or was removed.
+  bool WorkingCopyWritable();
+  // Writes `size` bytes at the write position (after the byte-order mark at the start of
+  // a file that asks for one); a write that fails part way is taken back.
+  WriteOutcome WriteAtEnd(const char* data, size_t size);
   void CloseWorkingCopy();
   bool Fail(const wxString& what, int err);
 
@@ -93,9 +125,9 @@ class CTimeClockExporter {
   UserRecord m_user{};
   bool m_userFound = false;
   int m_userAddress = 0;
-  wchar_t m_separator = 0;
+  std::string m_separatorBytes;  // UTF-8; empty for none
   wxString m_fileName, m_outputFolder, m_tempFolder;
-  wxString m_doorPadding;
+  std::string m_doorPadding;  // UTF-8
   uint64_t m_doorPaddingChanges = UINT64_MAX;  // the profile's change count when read
   bool m_prepared = false;
   int m_fd = -1;                // the working copy, open from preparing to finishing
@@ -103,6 +135,9 @@ class CTimeClockExporter {
   int64_t m_writePosition = 0;
   int m_rowCounter = 0;
   wchar_t m_classLetter = L'?';
+  std::string m_line;              // the line being built, UTF-8
+  std::string m_queue;             // queued lines, in the file's encoding
+  std::vector<size_t> m_lineEnds;  // where each queued line ends in m_queue
   wxString m_error;
 };
 

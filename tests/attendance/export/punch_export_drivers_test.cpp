@@ -1,10 +1,11 @@
 // The manual conversion and the immediate export on day files: a range of days, the
-// semaphore missing or held, and two drivers at once, which must neither lose nor
-// double a line.
+// semaphore missing or held, a disk that fills, and two drivers at once, which must
+// neither lose nor double a line.
 #include "attendance/export/punch_export_drivers.h"
 
 #include "platform/named_semaphore.h"
 #include "platform/profile.h"
+#include "file_size_limit.h"
 #include "punch_test_support.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,30 @@ TEST_F(PunchDriversTest, FailedLinesAreReportedNotCounted) {
   EXPECT_EQ(ExportLivePunch(semaphoreName, settings, lookup, NumberedPunch(3), {2024, 5, 10}, error),
             LiveExportResult::Failed);
   EXPECT_NE(error.Find("blocked"), wxNOT_FOUND) << error;
+}
+
+// A disk that fills part way through a conversion: the lines that fit are written and
+// counted, every later line is counted as failed, and the published file ends in a whole
+// line.
+TEST_F(PunchDriversTest, FullDiskPartWayThroughAConversion) {
+  std::vector<EventRecord> day;
+  for (int n = 0; n < 3000; ++n) day.push_back(NumberedPunch(n));
+  WriteDay(10, day);
+  size_t fitting = 0;
+  for (int n = 0; n < 100; ++n) fitting += LineOf(NumberedPunch(n)).size() + 2;
+  PunchConversionResult result;
+  {
+    test::FileSizeLimit limit(fitting + 20);
+    ASSERT_TRUE(limit.IsSet());
+    result = Convert({2024, 5, 10}, {2024, 5, 10});
+  }
+  EXPECT_EQ(result.written, 100u);
+  EXPECT_EQ(result.failed, 2900u);
+  EXPECT_NE(PunchConversionMessage(result).Find("could not be written"), wxNOT_FOUND);
+  const std::vector<std::string> lines = FileLines(dir.File("data/20240510.txt"));
+  ASSERT_EQ(lines.size(), 100u);
+  EXPECT_EQ(lines.back(), LineOf(NumberedPunch(99)));
+  EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")).size(), fitting);
 }
 
 // Two threads export live punches into the same day file at once: every punch is in the

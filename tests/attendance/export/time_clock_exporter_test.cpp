@@ -2,6 +2,7 @@
 // table lookups, the working copy and its publication, and failures reported.
 #include "attendance/export/time_clock_exporter.h"
 
+#include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "file_size_limit.h"
@@ -253,6 +254,101 @@ TEST_F(ExporterTest, DiskThatFillsInALineKeepsTheWholeLines) {
   ASSERT_TRUE(exporter.FinishOutputFile()) << exporter.LastError();
   EXPECT_EQ(test::OpenFileCount(dir.File("data/Tmp/20240510.txt")), 0);
   EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")), line + line);
+}
+
+// Lines queued for a block write: a block that does not fit whole keeps the lines that
+// fit, reports and takes back each one that does not, and once there is room again the
+// next lines follow the last whole one.
+TEST_F(ExporterTest, QueuedBlockThatDoesNotFitKeepsTheLinesThatDo) {
+  const std::string line = "240510,0830,1,3,0000100002,A0025\r\n";
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  std::vector<PunchLineResult> results;
+  const PunchLineNote note = [&results](PunchLineResult r) { results.push_back(r); };
+  {
+    test::FileSizeLimit limit(3 * line.size() + line.size() / 2);
+    ASSERT_TRUE(limit.IsSet());
+    for (int n = 0; n < 10; ++n) EXPECT_TRUE(exporter.QueueRecordLine(ExamplePunch(), std::nullopt, note));
+    EXPECT_TRUE(results.empty()) << "written only with the block";
+    exporter.WriteQueuedLines(note);
+    const std::vector<PunchLineResult> expected = {
+        PunchLineResult::Written, PunchLineResult::Written, PunchLineResult::Written, PunchLineResult::Failed,
+        PunchLineResult::Failed,  PunchLineResult::Failed,  PunchLineResult::Failed,  PunchLineResult::Failed,
+        PunchLineResult::Failed,  PunchLineResult::Failed};
+    EXPECT_EQ(results, expected);
+    EXPECT_NE(exporter.LastError().Find("20240510.txt"), wxNOT_FOUND) << exporter.LastError();
+    EXPECT_EQ(test::ReadFileBytes(dir.File("data/Tmp/20240510.txt")), line + line + line);
+  }
+  results.clear();
+  EventRecord alarm = ExamplePunch();
+  alarm.LOG_CODE = 17;
+  EXPECT_FALSE(exporter.QueueRecordLine(alarm, std::nullopt, note));
+  EXPECT_TRUE(exporter.QueueRecordLine(ExamplePunch(), std::nullopt, note));
+  exporter.WriteQueuedLines(note);
+  EXPECT_EQ(results, (std::vector<PunchLineResult>{PunchLineResult::Filtered, PunchLineResult::Written}));
+  ASSERT_TRUE(exporter.FinishOutputFile()) << exporter.LastError();
+  EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")), line + line + line + line);
+}
+
+// Queued lines whose working copy was removed under the export all fail, and none of
+// them reappears in a file.
+TEST_F(ExporterTest, QueuedLinesFailWhenTheWorkingCopyIsRemoved) {
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  size_t written = 0, failed = 0;
+  const PunchLineNote note = [&](PunchLineResult r) {
+    written += r == PunchLineResult::Written;
+    failed += r == PunchLineResult::Failed;
+  };
+  for (int n = 0; n < 3; ++n) exporter.QueueRecordLine(ExamplePunch(), std::nullopt, note);
+  ASSERT_EQ(::unlink(dir.File("data/Tmp/20240510.txt").c_str()), 0);
+  exporter.WriteQueuedLines(note);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(failed, 3u);
+  EXPECT_NE(exporter.LastError().Find("20240510.txt"), wxNOT_FOUND) << exporter.LastError();
+  EXPECT_TRUE(exporter.FinishOutputFile());
+  EXPECT_EQ(::access(dir.File("data/20240510.txt").c_str(), F_OK), -1);
+}
+
+// The bytes of lines with text outside ASCII in each encoding: the legacy code page
+// (a letter and its combining accent become the page's one character), UTF-8, and
+// UTF-8 with its byte-order mark once at the start of the file.
+TEST_F(ExporterTest, LinesOutsideAsciiInEachEncoding) {
+  struct PageKept {
+    const std::string page = AnsiCodePage();
+    ~PageKept() { SetAnsiCodePage(page); }
+  } kept;
+  SetSlots({5, 10});
+  settings.checkSymbol = 1;
+  settings.symbol = wxString::FromUTF8("「");
+  settings.leadingStr = wxString::FromUTF8("打卡");
+  settings.fallingStr = "!";
+  StoreU16Field(lookup.users[25].name, wxString::FromUTF8("Jose\xCC\x81 王"));
+  const struct {
+    const char* page;
+    int ansiUtf8;
+    std::string bytes;  // of one line
+  } cases[] = {
+      {"CP950", 0,
+       "\xA5\xB4\xA5\x64" "\xA1\x75" "A0025" "\xA1\x75" "," "\xA1\x75" "Jos? " "\xA4\xFD" "\xA1\x75" "!\r\n"},
+      {"CP1252", 0, "??" "?" "A0025" "?" "," "?" "Jos\xE9 ?" "?" "!\r\n"},
+      {"CP950", 1, "打卡「A0025「,「Jose\xCC\x81 王「!\r\n"},
+      {"CP950", 2, "打卡「A0025「,「Jose\xCC\x81 王「!\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.ansiUtf8));
+    SetAnsiCodePage(c.page);
+    settings.ansiUtf8 = c.ansiUtf8;
+    CTimeClockExporter exporter(settings, lookup);
+    ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+    ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+    const PunchLineNote written = [](PunchLineResult r) { EXPECT_EQ(r, PunchLineResult::Written); };
+    exporter.QueueRecordLine(ExamplePunch(), std::nullopt, written);
+    exporter.WriteQueuedLines(written);
+    ASSERT_TRUE(exporter.FinishOutputFile());
+    const std::string mark = c.ansiUtf8 == 2 ? "\xEF\xBB\xBF" : "";
+    EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")), mark + c.bytes + c.bytes);
+  }
 }
 
 // The door-number padding of extension doors is taken from the profile as it is when
