@@ -104,7 +104,7 @@ class ChunkedArray {
     return Chunk(reinterpret_cast<T*>(aligned), FreeChunk{mapped});
   }
 
-  mutable std::vector<Chunk> m_chunks;
+  std::vector<Chunk> m_chunks;
   size_t m_size = 0;
 };
 
