@@ -122,8 +122,10 @@ void CEventDecoder::StartRow() {
 void CEventDecoder::MakeRow(const EventRecord* record, uint32_t rowNumber, EventRow& row) {
   // The record being read stays where it is: the kept one is decoded in its place.
   const EventRecord reading = m_record;
-  std::memset(&m_record, 0xFF, sizeof m_record);
-  if (record) m_record = *record;
+  if (record)
+    m_record = *record;
+  else
+    std::memset(&m_record, 0xFF, sizeof m_record);
   m_texts.Refresh();
   Decode d(row);
   d.code = m_record.LOG_CODE;
