@@ -44,6 +44,8 @@ CannedReplyServer::~CannedReplyServer() {
   // Shutting the listening socket down wakes the thread's wait; its accept then fails.
   m_stopping = true;
   if (m_listen >= 0) ::shutdown(m_listen, SHUT_RDWR);
+  const int connection = m_connection;
+  if (connection >= 0) ::shutdown(connection, SHUT_RDWR);
   if (m_thread.joinable()) m_thread.join();
   if (m_listen >= 0) ::close(m_listen);
 }
@@ -72,14 +74,18 @@ void CannedReplyServer::Serve() {
     const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0 && errno == EINTR) continue;
     if (fd < 0) return;
-    // One request per connection: read what the client sent, answer, close.
+    // Each request read on the connection gets the next reply, as the real server answers
+    // on a connection it keeps open; the connection ends when the client closes it or sends
+    // nothing for a while. Closing it after each reply would race the client, which reuses
+    // a connection it has not yet seen closed.
+    m_connection = fd;
     pollfd request{fd, POLLIN, 0};
     char buffer[4096];
     std::string reply;
-    if (::poll(&request, 1, kRequestWaitMs) == 1 && ::recv(fd, buffer, sizeof buffer, 0) > 0 &&
-        NextReply(reply)) {
-      SendAll(fd, reply);
+    while (!m_stopping && ::poll(&request, 1, kRequestWaitMs) == 1 &&
+           ::recv(fd, buffer, sizeof buffer, 0) > 0 && NextReply(reply) && SendAll(fd, reply)) {
     }
+    m_connection = -1;
     ::close(fd);
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A loopback server that answers each request with the next of a list of canned replies
-// and then closes the connection: the replies a real server would never send, for the
+// A loopback server that answers each request with the next of a list of canned replies,
+// on a connection it keeps open: the replies a real server would never send, for the
 // link's parsing of them.
 #include <atomic>
 #include <deque>
@@ -31,6 +31,7 @@ class CannedReplyServer {
   int m_listen = -1;
   int m_port = 0;
   std::atomic<bool> m_stopping{false};
+  std::atomic<int> m_connection{-1};  // the connection being served, shut down on stopping
   mutable std::mutex m_mutex;
   std::deque<std::string> m_replies;
   int m_requests = 0;
