@@ -44,8 +44,11 @@ CannedReplyServer::~CannedReplyServer() {
   // Shutting the listening socket down wakes the thread's wait; its accept then fails.
   m_stopping = true;
   if (m_listen >= 0) ::shutdown(m_listen, SHUT_RDWR);
-  const int connection = m_connection;
-  if (connection >= 0) ::shutdown(connection, SHUT_RDWR);
+  {
+    // Under the lock the connection is not yet closed, so its number names no other file.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_connection >= 0) ::shutdown(m_connection, SHUT_RDWR);
+  }
   if (m_thread.joinable()) m_thread.join();
   if (m_listen >= 0) ::close(m_listen);
 }
@@ -58,6 +61,11 @@ void CannedReplyServer::Queue(const std::string& reply) {
 int CannedReplyServer::Requests() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_requests;
+}
+
+void CannedReplyServer::SetConnection(int fd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_connection = fd;
 }
 
 bool CannedReplyServer::NextReply(std::string& reply) {
@@ -78,14 +86,14 @@ void CannedReplyServer::Serve() {
     // on a connection it keeps open; the connection ends when the client closes it or sends
     // nothing for a while. Closing it after each reply would race the client, which reuses
     // a connection it has not yet seen closed.
-    m_connection = fd;
+    SetConnection(fd);
     pollfd request{fd, POLLIN, 0};
     char buffer[4096];
     std::string reply;
     while (!m_stopping && ::poll(&request, 1, kRequestWaitMs) == 1 &&
            ::recv(fd, buffer, sizeof buffer, 0) > 0 && NextReply(reply) && SendAll(fd, reply)) {
     }
-    m_connection = -1;
+    SetConnection(-1);
     ::close(fd);
   }
 }

@@ -27,14 +27,15 @@ class CannedReplyServer {
  private:
   void Serve();
   bool NextReply(std::string& reply);
+  void SetConnection(int fd);
 
   int m_listen = -1;
   int m_port = 0;
   std::atomic<bool> m_stopping{false};
-  std::atomic<int> m_connection{-1};  // the connection being served, shut down on stopping
   mutable std::mutex m_mutex;
   std::deque<std::string> m_replies;
   int m_requests = 0;
+  int m_connection = -1;  // the connection being served, shut down on stopping
   std::thread m_thread;
 };
 
