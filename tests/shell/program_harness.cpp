@@ -205,7 +205,10 @@ bool RequireCommand(const std::string& command, const std::string& package) {
 
 bool WaitForWindow(const std::string& title, const ChildProcess& watched) {
   if (!RequireCommand("xwininfo", "x11-utils")) return false;
-  const std::string probe = "xwininfo -name '" + title + "' >/dev/null 2>&1";
+  // Shown, not only made: under a window manager a window exists some time before the
+  // manager maps it, and a picture of it taken then fails.
+  const std::string probe =
+      "xwininfo -name '" + title + "' 2>/dev/null | grep -q 'Map State: IsViewable'";
   // A bound against a busy machine (60 s), not a timing requirement.
   for (int attempt = 0; attempt < 240 && watched.Running(); ++attempt) {
     if (std::system(probe.c_str()) == 0) return true;

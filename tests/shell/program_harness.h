@@ -63,8 +63,8 @@ bool WaitForFileSize(const std::string& folder, const std::string& name, size_t 
 // failed test expectation that names the missing command and the package to install.
 bool RequireCommand(const std::string& command, const std::string& package);
 
-// Blocks until a top-level window titled `title` exists or the process `watched` has
-// ended; true in the first case. Polls the X server a bounded number of times.
+// Blocks until a top-level window titled `title` is shown (mapped and viewable) or the
+// process `watched` has ended; true in the first case. Polls the X server a bounded number of times.
 bool WaitForWindow(const std::string& title, const ChildProcess& watched);
 
 // Blocks until at least `count` top-level windows are titled `title` or the process
