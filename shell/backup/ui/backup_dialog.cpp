@@ -10,6 +10,7 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -105,6 +106,12 @@ void CDlgBackup::Run(BackupDirection direction) {
     wxString text = LoadResString(IDS_BACKUP_SAME_FILES);
     for (const wxString& file : result.sameFiles) text += "\n" + file;
     MessageBox(text, wxString(), MB_OK | MB_ICONWARNING);
+  }
+  // The data files of the copies the backup folder lacks keep what they held.
+  if (direction == BackupDirection::kRestore && !result.missingSources.empty()) {
+    wxString text = LoadResString(IDS_BACKUP_NOT_IN_BACKUP);
+    for (const wxString& copy : result.missingSources) text += "\n" + wxFileName(copy).GetFullName();
+    MessageBox(text, GetTitle(), MB_OK | MB_ICONINFORMATION);
   }
   EndModal(wxID_OK);
 }
