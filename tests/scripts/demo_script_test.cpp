@@ -167,8 +167,11 @@ TEST_F(DemoScript, FileModeClosesTheProgramOnSigtermThenStopsTheStandIn) {
   EXPECT_EQ(day[201], 21);
   EXPECT_FALSE(Listens(m_port));
   EXPECT_FALSE(Listens(m_controlPort));
-  // No window of the start, the lists or the plan gave the toolkit a size it refuses.
+  // No window of the start, the lists or the plan gave the toolkit a size it refuses:
+  // neither a critical warning nor the warning of a part drawn at a negative size (a
+  // tab added to the document area).
   EXPECT_EQ(Said().find("CRITICAL"), std::string::npos) << Said();
+  EXPECT_EQ(Said().find("negative dimensions"), std::string::npos) << Said();
 }
 
 TEST_F(DemoScript, SqlModeShowsTodaysListAndASwipeSentThroughTheControlPort) {
