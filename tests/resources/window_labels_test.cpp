@@ -49,7 +49,7 @@ bool FitsTraditionalCodePage(const wxString& text) {
   return back && *back == utf16;
 }
 
-TEST(BuiltInWindowLabels, AreTraditionalChineseWhereTheLanguageLibrarysAreChinese) {
+TEST(BuiltInWindowLabels, AreTraditionalChineseWhereTheLibraryHasChinese) {
   std::map<uint32_t, wxString> builtIn;
   for (uint32_t id = kFirstLabel; id <= kLastLabel; ++id)
     if (wxString text = LoadResString(id); !text.empty()) builtIn.emplace(id, text);
