@@ -260,6 +260,43 @@ TEST_F(CardEditWindow, SaveStoresTheFormAndARefusedFormKeepsTheStore) {
   Dispose(editor);
 }
 
+// The list is not filled again after a store, but the stored user's row shows him as
+// stored at once; a refused store leaves the row as it was.
+TEST_F(CardEditWindow, AStoredUsersListRowShowsTheStoreAtOnceAndSavesScreenshot) {
+  CCardEdit* editor = Open();
+  auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
+  const long row = list->FindItem(-1, "0000");
+  ASSERT_EQ(row, 1);
+  ASSERT_EQ(list->GetItemText(row, 1), "Ada");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->SetValue("Ada Lovelace");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_EMPLOY_ID)->SetValue("E-815");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->SetValue("555");
+  Control<wxChoice>(*editor, CCardEdit::IDC_ACCESS_MODE)->SetSelection(3);
+  Click(*editor, CCardEdit::IDC_SAVE);
+  ASSERT_TRUE(m_messages.Texts().empty());
+  const struct {
+    int column;
+    const char* text;
+  } shown[] = {{0, "0000"}, {1, "Ada Lovelace"}, {2, "讀卡加密碼"}, {4, "E-815"}, {5, "00001:00555"}};
+  for (const auto& cell : shown) EXPECT_EQ(list->GetItemText(row, cell.column).utf8_string(), cell.text);
+  EXPECT_EQ(ListAddresses(*editor)[0], "49999");  // the other rows stay
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-stored-row");
+
+  // The card of user 1: refused, the row keeps the stored user.
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->SetValue("Nobody");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->SetValue("101");
+  Click(*editor, CCardEdit::IDC_SAVE);
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Same Card UID with 1"});
+  EXPECT_EQ(list->GetItemText(row, 1), "Ada Lovelace");
+  EXPECT_EQ(list->GetItemText(row, 5), "00001:00555");
+
+  // A card given to the current user (desk reader, auto-load) is a store too.
+  ASSERT_TRUE(editor->SetCurrentUserCard(0, 0, 9, 999, m_store.m_odbc));
+  EXPECT_EQ(list->GetItemText(row, 5), "00009:00999");
+  Dispose(editor);
+}
+
 TEST_F(CardEditWindow, EnterDoesNothingAndEscSendsTheCloseEvent) {
   CCardEdit* editor = Open();
   wxKeyEvent enter(wxEVT_CHAR_HOOK);

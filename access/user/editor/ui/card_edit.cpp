@@ -486,6 +486,8 @@ bool CCardEdit::StoreCurrentUser() {
     return false;
   }
   ShowActiveUserCount();
+  // The list keeps its rows; the stored user's row shows him as stored.
+  RefreshUserListRow(m_editor.Address());
   DownloadCurrentUser();
   return true;
 }
@@ -560,12 +562,25 @@ void CCardEdit::FillUserList(const std::vector<UserListRow>& rows) {
   long row = 0;
   for (const UserListRow& user : rows) {
     m_userList->InsertItem(row, user.addressText);
-    m_userList->SetItem(row, 1, user.name);
-    m_userList->SetItem(row, 2, user.accessMode);
-    m_userList->SetItem(row, 3, user.department);
-    m_userList->SetItem(row, 4, user.employId);
-    m_userList->SetItem(row, 5, user.card);
+    SetUserListTexts(row, user);
     ++row;
+  }
+}
+
+void CCardEdit::SetUserListTexts(long row, const UserListRow& user) {
+  m_userList->SetItem(row, 1, user.name);
+  m_userList->SetItem(row, 2, user.accessMode);
+  m_userList->SetItem(row, 3, user.department);
+  m_userList->SetItem(row, 4, user.employId);
+  m_userList->SetItem(row, 5, user.card);
+}
+
+void CCardEdit::RefreshUserListRow(int address) {
+  const std::vector<UserListRow> stored = m_editor.UserListOf({address});
+  if (stored.empty()) return;  // unreadable: the read reported it
+  for (long row = 0; row < m_userList->GetItemCount(); ++row) {
+    long shown = 0;
+    if (m_userList->GetItemText(row, 0).ToLong(&shown) && shown == address) SetUserListTexts(row, stored.front());
   }
 }
 
@@ -597,7 +612,9 @@ int CCardEdit::FindUserByCard(uint16_t site, uint16_t code) {
 
 bool CCardEdit::SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code,
                                    ZOdbcConnection& conn) {
-  return m_editor.SetCurrentUserCard(tag48, tag32, site, code, conn);
+  if (!m_editor.SetCurrentUserCard(tag48, tag32, site, code, conn)) return false;
+  RefreshUserListRow(m_editor.Address());
+  return true;
 }
 
 void CCardEdit::OnSpin(wxSpinEvent& event) {

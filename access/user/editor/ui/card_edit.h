@@ -169,6 +169,10 @@ class CCardEdit : public wxDialog {
   void OnDownloadCard(wxCommandEvent& event);
   void OnToolMenu(wxCommandEvent& event);
   void FillUserList(const std::vector<UserListRow>& rows);
+  // The texts of list row `row` (all columns but the address).
+  void SetUserListTexts(long row, const UserListRow& user);
+  // The rows of the list that show `address` read anew from the store.
+  void RefreshUserListRow(int address);
   void SaveUserFileAs();
   // The range commands, after the field-group dialog.
   void FindRelatedUsers();
