@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "widgets/colour_static.h"
+#include "widgets/progress_bar.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace vigil::test {
 namespace {
@@ -88,6 +90,7 @@ class CardEditWindow : public EditorTest {
       m_opened.push_back(path);
       return true;
     };
+    context.repaintClock = m_repaintClock;
     auto* editor = new CCardEdit(context);
     editor->Show();
     return editor;
@@ -110,6 +113,7 @@ class CardEditWindow : public EditorTest {
   }
   AccessDoorReportRequest m_reportRequest;
   bool m_reportChosen = true;
+  BusyProgress::Clock m_repaintClock;
   std::vector<wxString> m_opened;
   static void Spin(CCardEdit& editor, int position) {
     auto* spin = Control<wxSpinButton>(editor, CCardEdit::IDC_ADDRESS_SPIN);
@@ -399,6 +403,61 @@ TEST_F(CardEditWindow, SearchListsTheMatchingUsersAndKeepsTheCurrentOne) {
   Click(*editor, CCardEdit::IDC_SEARCH);
   EXPECT_EQ(ListAddresses(*editor), std::vector<wxString>{"40000"});
   EXPECT_EQ(editor->Editor().Address(), 1);
+  Dispose(editor);
+}
+
+// A search and the duplicate report go through all 50,000 users on the editor's thread.
+// The redraws' clock advances 1 ms each time an operation asks it (once per user), so the
+// bar is redrawn every 100 users; the clock also pictures the bar now and then, from
+// inside the operation, and the pictures must show it in several places. The bar is
+// empty again once the operation is over.
+TEST_F(CardEditWindow, DuringALongOperationTheProgressBarIsDrawnMovingAndSavesScreenshots) {
+  Put(7, "Twin", 1, 100);  // the card of user 0: the report lists two users
+  wxWindow* bar = nullptr;
+  CCardEdit* editor = nullptr;
+  int asked = 0;
+  std::set<std::string> barPictures;
+  std::vector<wxBitmap> editorPictures;
+  m_repaintClock = [&] {
+    ++asked;
+    if (bar && asked % 2000 == 0) {
+      const wxImage picture = CaptureWindow(bar).ConvertToImage();
+      barPictures.emplace(reinterpret_cast<const char*>(picture.GetData()),
+                          size_t(picture.GetWidth()) * picture.GetHeight() * 3);
+      if (asked % 20000 == 0) editorPictures.push_back(CaptureWindow(editor));
+    }
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(asked));
+  };
+  editor = Open();
+  bar = Control<wxWindow>(*editor, CCardEdit::IDC_PROGRESS);
+  ASSERT_TRUE(WaitForPaint({editor}));
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::vector<wxString> listed;
+  } operations[] = {
+      {"search",
+       [&] {
+         Control<wxTextCtrl>(*editor, CCardEdit::IDC_SEARCH_TEXT)->SetValue("Twin");
+         Click(*editor, CCardEdit::IDC_SEARCH);
+       },
+       {"0007"}},
+      {"duplicates", [&] { editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT); }, {"0000", "0007"}},
+  };
+  for (const auto& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    ASSERT_TRUE(WaitForPaint({editor}));
+    barPictures.clear();
+    editorPictures.clear();
+    operation.run();
+    EXPECT_EQ(ListAddresses(*editor), operation.listed);
+    EXPECT_GE(asked, kUsers);
+    EXPECT_GE(barPictures.size(), 5u);
+    EXPECT_EQ(dynamic_cast<widgets::ProgressBar*>(bar)->GetValue(), 0);
+    ASSERT_GE(editorPictures.size(), 2u);
+    SaveScreenshot(editorPictures.front(), std::string("access-user-card-editor-busy-") + operation.name + "-1");
+    SaveScreenshot(editorPictures.back(), std::string("access-user-card-editor-busy-") + operation.name + "-2");
+  }
   Dispose(editor);
 }
 
