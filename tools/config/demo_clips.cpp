@@ -99,8 +99,8 @@ ClipSpec FileCopyClip() {
     DrawFolder(picture, kWidth - 74);
     // Out of the left folder, over an arc, into the right one.
     const int x = 34 + i * (kWidth - 88) / (kFrames - 1);
-    const int rise = (i * (kFrames - 1 - i)) * 4 / 3;
-    DrawSheet(picture, x, 30 - rise / 2);
+    const int arc = i * (kFrames - 1 - i);  // 0 at both ends, highest in the middle
+    DrawSheet(picture, x, 30 - arc * 26 / ((kFrames / 2) * (kFrames - 1 - kFrames / 2)));
     frames.push_back(picture);
   }
   return EncodedClip(kWidth, kHeight, 66667, frames);
