@@ -145,6 +145,16 @@ class ClipWindows : public test::ShellFolders {
     dialog.CallAfter([&dialog, steps] { steps(dialog); });
     return dialog.ShowModal();
   }
+  // The file copy, held until m_release is set; m_copying tells that it was reached.
+  CDlgBackup::CopyFilesFn HeldCopy() {
+    m_release = false;
+    m_copying = false;
+    return [this](const std::vector<FileCopyPair>& pairs, const std::function<void(const wxString&)>& before) {
+      m_copying = true;
+      EXPECT_TRUE(test::YieldUntil([this] { return m_release.load(); }));
+      return CopyFileSet(pairs, before);
+    };
+  }
   static CAnimateCtrl& ClipOf(wxWindow& window, int id) {
     auto* clip = dynamic_cast<CAnimateCtrl*>(window.FindWindow(id));
     EXPECT_NE(clip, nullptr);
@@ -157,6 +167,8 @@ class ClipWindows : public test::ShellFolders {
   }
 
   std::string m_backup;
+  std::atomic<bool> m_release = false;
+  std::atomic<bool> m_copying = false;
 };
 
 TEST_F(ClipWindows, ConnectWindowLoopsItsClip) {
@@ -185,19 +197,12 @@ TEST_F(ClipWindows, BackupDialogPlaysItsClipWhileCopyingAndStopsAfter) {
   for (const auto& form : kForms) {
     SCOPED_TRACE(form.name);
     WriteClip("FileCopy.avi", form.form);
-    std::atomic<bool> release = false;
-    std::atomic<bool> copying = false;
-    const auto copy = [&](const std::vector<FileCopyPair>& pairs, const std::function<void(const wxString&)>& before) {
-      copying = true;  // told before the copy waits
-      EXPECT_TRUE(test::YieldUntil([&] { return release.load(); }));
-      return CopyFileSet(pairs, before);
-    };
-    const int result = RunBackup(copy, [&](CDlgBackup& dialog) {
+    const int result = RunBackup(HeldCopy(), [&](CDlgBackup& dialog) {
       CAnimateCtrl& clip = ClipOf(dialog, CDlgBackup::IDC_ANIMATION);
       EXPECT_FALSE(clip.IsOpen());  // until a copy starts
       // Runs while the copy waits: the clip moves, the dialog takes no input.
       wxTheApp->CallAfter([&] {
-        EXPECT_TRUE(WaitUntil([&] { return copying.load(); }));
+        EXPECT_TRUE(WaitUntil([&] { return m_copying.load(); }));
         EXPECT_TRUE(clip.IsPlaying());
         EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
         EXPECT_FALSE(dialog.FindWindow(wxID_CANCEL)->IsEnabled());
@@ -208,11 +213,11 @@ TEST_F(ClipWindows, BackupDialogPlaysItsClipWhileCopyingAndStopsAfter) {
         // Closing is refused while the files are copied.
         EXPECT_FALSE(dialog.Close());
         EXPECT_TRUE(dialog.IsModal());
-        release = true;
+        m_release = true;
       });
       Click(dialog, wxID_OK);
       // The copy has ended: the clip is stopped and closed.
-      EXPECT_TRUE(release.load());
+      EXPECT_TRUE(m_release.load());
       EXPECT_FALSE(clip.IsPlaying());
       EXPECT_FALSE(clip.IsOpen());
     });
@@ -235,18 +240,13 @@ TEST_F(ClipWindows, ProgramClipsInTheirWindows) {
   window->Destroy();
   widgets::test::DispatchPending();
 
-  std::atomic<bool> release = false;
-  const auto copy = [&](const std::vector<FileCopyPair>& pairs, const std::function<void(const wxString&)>& before) {
-    EXPECT_TRUE(test::YieldUntil([&] { return release.load(); }));
-    return CopyFileSet(pairs, before);
-  };
-  RunBackup(copy, [&](CDlgBackup& dialog) {
+  RunBackup(HeldCopy(), [&](CDlgBackup& dialog) {
     CAnimateCtrl& clip = ClipOf(dialog, CDlgBackup::IDC_ANIMATION);
     wxTheApp->CallAfter([&] {
       EXPECT_TRUE(WaitUntil([&] { return clip.CurrentFrame() >= 6; }));
       CaptureClip(dialog, clip, "shell-backup-program-clip");
       EXPECT_FALSE(ShowsNothing(clip));
-      release = true;
+      m_release = true;
     });
     Click(dialog, wxID_OK);
   });
@@ -297,12 +297,7 @@ TEST_F(ClipWindows, CutClipLeavesTheControlEmptyWithoutAWord) {
   window->Destroy();
   widgets::test::DispatchPending();
 
-  std::atomic<bool> release = false;
-  const auto copy = [&](const std::vector<FileCopyPair>& pairs, const std::function<void(const wxString&)>& before) {
-    EXPECT_TRUE(test::YieldUntil([&] { return release.load(); }));
-    return CopyFileSet(pairs, before);
-  };
-  EXPECT_EQ(RunBackup(copy, [&](CDlgBackup& dialog) {
+  EXPECT_EQ(RunBackup(HeldCopy(), [&](CDlgBackup& dialog) {
               CAnimateCtrl& clip = ClipOf(dialog, CDlgBackup::IDC_ANIMATION);
               wxTheApp->CallAfter([&] {
                 EXPECT_FALSE(clip.IsOpen());
@@ -310,7 +305,7 @@ TEST_F(ClipWindows, CutClipLeavesTheControlEmptyWithoutAWord) {
                 ASSERT_TRUE(widgets::test::WaitForPaint({&dialog}));
                 widgets::test::SaveScreenshot(widgets::test::CaptureWindow(&dialog), "shell-backup-cut-clip");
                 EXPECT_TRUE(ShowsNothing(clip));
-                release = true;
+                m_release = true;
               });
               Click(dialog, wxID_OK);
             }),
