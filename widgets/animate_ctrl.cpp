@@ -38,8 +38,8 @@ bool CAnimateCtrl::Play(unsigned from, unsigned to, int repeat) {
   m_to = std::max(m_from, std::min<size_t>(to, last));
   m_repeatsLeft = repeat;
   ShowFrame(m_from);
-  const uint32_t ms = (m_clip.MicroSecondsPerFrame() + 500) / 1000;
-  m_timer.Start(int(std::clamp<uint32_t>(ms, 1, 0x7FFFFFFF)));
+  const uint64_t ms = (uint64_t{m_clip.MicroSecondsPerFrame()} + 500) / 1000;
+  m_timer.Start(int(std::clamp<uint64_t>(ms, 1, 0x7FFFFFFF)));
   return true;
 }
 
