@@ -8,6 +8,7 @@
 #include "program_harness.h"
 #include "sim_control.h"
 #include "test_support.h"
+#include "widgets/avi_clip.h"
 
 #include <wx/datetime.h>
 
@@ -148,6 +149,12 @@ TEST_F(DemoScript, FileModeClosesTheProgramOnSigtermThenStopsTheStandIn) {
   EXPECT_TRUE(std::filesystem::exists(Data() + "/Default.pic"));
   EXPECT_EQ(Said().find("Default.pic"), std::string::npos) << Said();
   EXPECT_EQ(Said().find("Cann't open File"), std::string::npos) << Said();
+  // The program's two clips, for the connect window and the backup dialog.
+  for (const char* name : {"Search.avi", "FileCopy.avi"}) {
+    widgets::AviClip clip;
+    EXPECT_TRUE(clip.Open(wxString::FromUTF8(Data() + "/avi/" + name))) << name;
+    EXPECT_GT(clip.FrameCount(), 1u) << name;
+  }
   // The demo chose a salary file, which the program prepared at its start, so the
   // salary window has somewhere to store.
   EXPECT_NE(ReadFileBytes(m_demo + "/VigilClient.conf").find("/data/Default.sly"), std::string::npos);
