@@ -37,7 +37,7 @@ void EventRow::Swap(EventRow& other) noexcept {
 
 EventRow EventRowTable::Row(size_t index) const {
   EventRow row;
-  const Slot slot = Made(index, 0);
+  const Slot slot = Made(index);
   for (int c = 0; c < slot.cellCount; ++c)
     if (const uint32_t id = m_cells[slot.firstCell + size_t(c)]; id != RowTextArena::kEmpty)
       row.SetText(c, m_texts.Text(id));
@@ -74,12 +74,18 @@ uint32_t RecordFingerprint(const EventRecord& record) {
 
 }  // namespace
 
-bool EventRowTable::ReadPlacedRecord(const Slot& slot, uint64_t pass, EventRecord& record) const {
-  return m_sources[slot.source]->ReadRecord(slot.firstCell, pass, record) &&
+bool EventRowTable::ReadPlacedRecord(const Slot& slot, EventRecord& record) const {
+  return m_sources[slot.source]->ReadRecord(slot.firstCell, m_pass, record) &&
          RecordFingerprint(record) == slot.fingerprint;
 }
 
-EventRowTable::Slot EventRowTable::Made(size_t index, uint64_t pass) const {
+EventRowTable::ReadPass::ReadPass(const EventRowTable& rows) : m_rows(rows), m_outer(rows.m_pass) {
+  m_rows.m_pass = NewReadPass();
+}
+
+EventRowTable::ReadPass::~ReadPass() { m_rows.m_pass = m_outer; }
+
+EventRowTable::Slot EventRowTable::Made(size_t index) const {
   Slot& slot = m_rows[index];
   if (!KeptAsEvent(slot)) return slot;
   // Rows are kept as their events only while a maker is set.
@@ -88,7 +94,7 @@ EventRowTable::Slot EventRowTable::Made(size_t index, uint64_t pass) const {
   const EventRecord* record = nullptr;
   if (slot.cellCount == kCopiedRecord)
     record = &m_records[slot.firstCell];
-  else if (ReadPlacedRecord(slot, pass, read))
+  else if (ReadPlacedRecord(slot, read))
     record = &read;
   EventRow row;
   m_maker->MakeRow(record, slot.itemData, row);
@@ -97,7 +103,7 @@ EventRowTable::Slot EventRowTable::Made(size_t index, uint64_t pass) const {
 }
 
 uint32_t EventRowTable::Cell(size_t index, int column) const {
-  const Slot slot = Made(index, 0);
+  const Slot slot = Made(index);
   if (column < 0 || column >= slot.cellCount) return RowTextArena::kEmpty;
   return m_cells[slot.firstCell + size_t(column)];
 }
@@ -158,8 +164,10 @@ void EventRowTable::DetachMaker(const EventRowMaker& maker) {
 
 void EventRowTable::MakeEveryRow() {
   if (!m_maker) return;
-  const uint64_t pass = NewReadPass();
-  for (size_t i = 0; i < m_rows.size(); ++i) Made(i, pass);
+  {
+    const ReadPass pass(*this);
+    for (size_t i = 0; i < m_rows.size(); ++i) Made(i);
+  }
   m_maker = nullptr;
   m_sources.clear();
   m_records.clear();

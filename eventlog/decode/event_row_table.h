@@ -89,7 +89,23 @@ class EventRowTable {
   // The text of any column; empty for a column that was never set.
   wxString Text(size_t index, int column) const;
   int Image(size_t index) const { return m_rows[index].image; }
-  uint32_t ItemData(size_t index) const { return Made(index, 0).itemData; }
+  uint32_t ItemData(size_t index) const { return Made(index).itemData; }
+
+  // While one lives, rows made for the first time share the day-file blocks read for
+  // each other: a caller that asks for many rows at once (a save, a sort, a print)
+  // makes them in one pass. Outside a pass a row reads its record alone, from the file
+  // as it is then.
+  class ReadPass {
+   public:
+    explicit ReadPass(const EventRowTable& rows);
+    ~ReadPass();
+    ReadPass(const ReadPass&) = delete;
+    ReadPass& operator=(const ReadPass&) = delete;
+
+   private:
+    const EventRowTable& m_rows;
+    uint64_t m_outer;
+  };
 
   // Inserts a copy of `row` at `at`, or at the end when `at` is past it; returns the
   // row's index.
@@ -139,13 +155,13 @@ class EventRowTable {
   static bool KeptAsEvent(const Slot& slot) {
     return slot.cellCount == kCopiedRecord || slot.cellCount == kPlacedRecord;
   }
-  // Reads the record of a row kept as its place into `record`, in read pass `pass` (0
-  // for a row made alone); false when the place no longer holds it.
-  bool ReadPlacedRecord(const Slot& slot, uint64_t pass, EventRecord& record) const;
+  // Reads the record of a row kept as its place into `record`; false when the place
+  // no longer holds it.
+  bool ReadPlacedRecord(const Slot& slot, EventRecord& record) const;
   // Makes the texts of every row still kept as its event and forgets the maker.
   void MakeEveryRow();
-  // The slot of row `index` with its texts made; `pass` as for ReadPlacedRecord.
-  Slot Made(size_t index, uint64_t pass) const;
+  // The slot of row `index` with its texts made.
+  Slot Made(size_t index) const;
   // Puts `slot` at `at`, or at the end when `at` is past it; returns its index.
   size_t Place(size_t at, const Slot& slot);
   uint32_t Cell(size_t index, int column) const;
@@ -163,6 +179,8 @@ class EventRowTable {
   // The sources of the rows kept as their place.
   std::vector<std::shared_ptr<const EventRecordSource>> m_sources;
   EventRowMaker* m_maker = nullptr;
+  // The read pass rows are made in; 0 outside one.
+  mutable uint64_t m_pass = 0;
 };
 
 }  // namespace vigil

@@ -24,11 +24,16 @@ void DayFileRecordSource::ReadBlock(uint64_t position, uint64_t pass) const {
 bool DayFileRecordSource::ReadRecord(uint64_t position, uint64_t pass, EventRecord& record) const {
   constexpr uint64_t size = sizeof(EventRecord);
   if (m_fd < 0 || position > uint64_t(INT64_MAX) / size - kBlockRecords) return false;
-  if (pass == 0 || pass != m_pass || !InBlock(position)) {
-    ReadBlock(position, pass);
-    if (!InBlock(position)) return false;
+  if (pass == 0) {
+    // A row alone: its own record, whole, from the file as it is now.
+    if (::pread(m_fd, &record, size, static_cast<off_t>(position * size)) != ssize_t(size)) return false;
+  } else {
+    if (pass != m_pass || !InBlock(position)) {
+      ReadBlock(position, pass);
+      if (!InBlock(position)) return false;
+    }
+    record = m_block[size_t(position - m_first)];
   }
-  record = m_block[size_t(position - m_first)];
   // As the reader hands a record out.
   SetRecordIndex(record, position);
   CopyEventPayload(record);

@@ -1,9 +1,9 @@
 #pragma once
 // A day file read again record by record, through a descriptor of its own: a day file
 // replaced under the name since is still the one whose records the list shows. Each
-// row asked for alone is read from the file as it is then; rows made together in one
-// pass (every row of a list at once) share blocks of records, each block one read of
-// the file, never patched with records of an earlier read.
+// row asked for alone reads its record from the file as it is then; rows made together
+// in one pass (every row of a list at once) share blocks of records, each block one
+// read of the file, never patched with records of an earlier read.
 #include "eventlog/decode/event_record_source.h"
 
 #include <array>
@@ -30,7 +30,7 @@ class DayFileRecordSource : public EventRecordSource {
 
   const int m_fd;
   // Records m_first to m_first + m_count - 1, as one read in pass m_pass found them in
-  // the file.
+  // the file; no block is read for a row alone.
   mutable std::array<EventRecord, kBlockRecords> m_block{};
   mutable uint64_t m_first = 0;
   mutable size_t m_count = 0;

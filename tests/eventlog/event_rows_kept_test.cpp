@@ -258,10 +258,13 @@ TEST_F(DayListedInPlace, ADayFileRewrittenInPlaceShowsTheRowsWhoseRecordsChanged
 TEST_F(DayListedInPlace, RowsMadeAllAtOnceWhenTheDecoderGoesReadTheFileAsItIsThen) {
   WriteFileBytes(DayFile(), Day(200, 0));
   Fill();
-  // Rows 0 to 63 shown, then row 70: the last block read holds rows 64 to 127 before
-  // the rewrite, and is where the pass starts.
-  for (size_t row = 0; row < 64; ++row) Cell(row, 1);
-  EXPECT_EQ(Cell(70, 4), "Alice");
+  // Rows 0 to 63 and 70 made in a pass before the rewrite: the last block that pass
+  // read holds rows 64 to 127, and is where the next pass starts.
+  {
+    const EventRowTable::ReadPass pass(rows);
+    for (size_t row = 0; row < 64; ++row) Cell(row, 1);
+    EXPECT_EQ(Cell(70, 4), "Alice");
+  }
   WriteFileBytes(DayFile(), Day(100, 0) + Day(100, 30, 230));
   rows.DetachMaker(decoder);
   for (size_t row = 64; row < 128; ++row) {
@@ -310,7 +313,9 @@ TEST_F(DayListedInPlace, RowsReadAfterTheDayFileGrewPastABlockAlreadyReadShowThe
   WriteFileBytes(DayFile(), Day(70, 0));
   Fill();
   ASSERT_EQ(rows.Count(), 70u);
-  // Shown while the file ends inside the block of rows 64 to 127.
+  // One pass over the rows while the day grows (a save of today's list): row 65 is
+  // made while the file ends inside the block of rows 64 to 127.
+  const EventRowTable::ReadPass pass(rows);
   EXPECT_EQ(Shown(65), "08:01:05 Alice");
   Append(Day(200, 0).substr(70 * 100));
   Fill();
