@@ -232,11 +232,8 @@ TEST_F(DayListedInPlace, ADayFileRewrittenInPlaceShowsTheRowsWhoseRecordsChanged
   ASSERT_EQ(rows.Count(), 200u);
   EXPECT_EQ(Cell(0, 4), "Alice");
   // The same file truncated and written again: its first 100 records as they were, then
-  // events of another user; one record gets a picture mark written back, as the live
-  // tail of another list of the day does.
-  std::string rewritten = Day(100, 0) + Day(100, 30, 230);
-  rewritten[130 * 100 + 93] = char(163);
-  WriteFileBytes(DayFile(), rewritten);
+  // events of another user.
+  WriteFileBytes(DayFile(), Day(100, 0) + Day(100, 30, 230));
 
   const struct {
     size_t row;
@@ -274,6 +271,7 @@ TEST_F(DayListedInPlace, RowsMadeAllAtOnceWhenTheDecoderGoesReadTheFileAsItIsThe
   }
 }
 
+// The live tail of another list of the day writes a snapshot's mark into its record.
 TEST_F(DayListedInPlace, APictureMarkWrittenBackAfterTheFillStillShowsTheEvent) {
   WriteFileBytes(DayFile(), Day(200, 0));
   Fill();
@@ -288,7 +286,7 @@ TEST_F(DayListedInPlace, ADayFileCutAndGrownAgainShowsTheRowsWhoseRecordsChanged
   WriteFileBytes(DayFile(), Day(200, 0));
   Fill();
   ASSERT_EQ(rows.Count(), 200u);
-  EXPECT_EQ(Cell(70, 4), "Alice") << "the block of rows 64 to 127 read before the cut";
+  EXPECT_EQ(Cell(70, 4), "Alice") << "a row made before the cut";
   // Cut to 90 records, then grown again to 100 by other events.
   std::filesystem::resize_file(DayFile(), 90 * 100);
   Append(Day(10, 30, 230));
