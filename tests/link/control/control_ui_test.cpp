@@ -154,7 +154,7 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       const std::map<wxString, wxHyperlinkCtrl*> links = HyperLinks(dialog);
       ASSERT_EQ(links.size(), 3u);
       EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
-          "/TW/download/manual/VigilClientSQL_Reader Status Monitor-tw.pdf"));
+          "/TW/download/manual/VigilClientSQL_Reader%20Status%20Monitor-tw.pdf"));
       EXPECT_TRUE(links.at("FAQ")->GetURL().EndsWith("/faq.php?act=list&cid=69"));
       EXPECT_FALSE(links.at("VIDEO")->IsEnabled());
       auto* nodes = Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE);
@@ -214,7 +214,7 @@ TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
     const std::map<wxString, wxHyperlinkCtrl*> links = HyperLinks(dialog);
     ASSERT_EQ(links.count("PDF"), 1u);
     EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
-        "/EN/download/manual/VigilClientSQL_Reader Status Monitor-en.pdf"));
+        "/EN/download/manual/VigilClientSQL_Reader%20Status%20Monitor-en.pdf"));
     EXPECT_EQ(Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE)->GetCount(), 0u);
     EXPECT_FALSE(Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS)->IsEnabled());
     Screenshot(dialog, "reader_control_dialog_empty");
