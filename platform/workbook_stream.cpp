@@ -1,0 +1,69 @@
+#include "platform/workbook_stream.h"
+
+#include "platform/codepage.h"
+#include "platform/system_error.h"
+#include "platform/workbook_file_error.h"
+
+#include <xlsxwriter.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <cerrno>
+
+namespace vigil {
+
+StreamedWorkbook::StreamedWorkbook(const wxString& path) : m_path(path), m_temp(path + ".~tmp") {}
+
+StreamedWorkbook::~StreamedWorkbook() {
+  if (!m_book) return;
+  workbook_close(m_book);
+  wxRemoveFile(m_temp);
+}
+
+bool StreamedWorkbook::Open(const wxString& sheetName) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  m_book = workbook_new_opt(ToUtf8(m_temp).c_str(), &options);
+  if (!m_book) {
+    m_error = "cannot create the workbook";
+    return false;
+  }
+  m_sheet = workbook_add_worksheet(m_book, ToUtf8(sheetName).c_str());
+  if (!m_sheet) {
+    m_error = wxString::Format("cannot add the sheet \"%s\"", sheetName);
+    return false;
+  }
+  return true;
+}
+
+bool StreamedWorkbook::WriteStr(int row, int col, const wxString& text) {
+  if (!m_sheet || row < 0 || col < 0) return false;
+  return worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), ToUtf8(text).c_str(), nullptr) ==
+         LXW_NO_ERROR;
+}
+
+bool StreamedWorkbook::Close() {
+  if (!m_book) return false;
+  errno = 0;
+  const lxw_error closed = workbook_close(m_book);
+  const int errorAfterClose = errno;
+  m_book = nullptr;
+  m_sheet = nullptr;
+  if (closed != LXW_NO_ERROR) {
+    // The library names a failed write of its zip file only as a zip error: the file
+    // system's reason is given instead when there is one.
+    const int fileError = WorkbookFileSystemError(wxFileName(m_temp).GetPath(), errorAfterClose);
+    m_error = fileError ? SystemErrorText(fileError) : wxString::FromUTF8(lxw_strerror(closed));
+    wxRemoveFile(m_temp);
+    return false;
+  }
+  if (!wxRenameFile(m_temp, m_path, true)) {
+    m_error = "cannot replace " + m_path;
+    wxRemoveFile(m_temp);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vigil
