@@ -3,12 +3,11 @@
 #include "platform/codepage.h"
 #include "platform/system_error.h"
 #include "platform/text_width.h"
-#include "platform/workbook_file_error.h"
+#include "platform/workbook_finish.h"
 
 #include <xlsxwriter.h>
 
 #include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,26 +151,7 @@ bool Workbook::Save(const wxString& path, FileAccess access) {
       worksheet_set_column(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
                            std::min(width + 1.0, 255.0), nullptr);
   }
-  errno = 0;
-  lxw_error closed = workbook_close(book);
-  const int errorAfterClose = errno;
-  if (!written || closed != LXW_NO_ERROR) {
-    // The library names a failed write of its zip file only as a zip error: the file
-    // system's reason is given instead when there is one.
-    const int fileError = closed != LXW_NO_ERROR ? WorkbookFileSystemError(wxFileName(temp).GetPath(), errorAfterClose) : 0;
-    m_error = fileError ? SystemErrorText(fileError)
-              : closed != LXW_NO_ERROR ? wxString::FromUTF8(lxw_strerror(closed))
-                                       : wxString("cannot write every sheet");
-    wxRemoveFile(temp);
-    return false;
-  }
-  if (!wxRenameFile(temp, path, true)) {
-    m_error = "cannot replace " + path;
-    wxRemoveFile(temp);
-    return false;
-  }
-  m_error.clear();
-  return true;
+  return FinishWorkbookFile(book, written, temp, path, m_error);
 }
 
 }  // namespace vigil

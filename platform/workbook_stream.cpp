@@ -1,15 +1,11 @@
 #include "platform/workbook_stream.h"
 
 #include "platform/codepage.h"
-#include "platform/system_error.h"
-#include "platform/workbook_file_error.h"
+#include "platform/workbook_finish.h"
 
 #include <xlsxwriter.h>
 
 #include <wx/filefn.h>
-#include <wx/filename.h>
-
-#include <cerrno>
 
 namespace vigil {
 
@@ -45,25 +41,10 @@ bool StreamedWorkbook::WriteStr(int row, int col, const wxString& text) {
 
 bool StreamedWorkbook::Close() {
   if (!m_book) return false;
-  errno = 0;
-  const lxw_error closed = workbook_close(m_book);
-  const int errorAfterClose = errno;
+  lxw_workbook* book = m_book;
   m_book = nullptr;
   m_sheet = nullptr;
-  if (closed != LXW_NO_ERROR) {
-    // The library names a failed write of its zip file only as a zip error: the file
-    // system's reason is given instead when there is one.
-    const int fileError = WorkbookFileSystemError(wxFileName(m_temp).GetPath(), errorAfterClose);
-    m_error = fileError ? SystemErrorText(fileError) : wxString::FromUTF8(lxw_strerror(closed));
-    wxRemoveFile(m_temp);
-    return false;
-  }
-  if (!wxRenameFile(m_temp, m_path, true)) {
-    m_error = "cannot replace " + m_path;
-    wxRemoveFile(m_temp);
-    return false;
-  }
-  return true;
+  return FinishWorkbookFile(book, true, m_temp, m_path, m_error);
 }
 
 }  // namespace vigil
