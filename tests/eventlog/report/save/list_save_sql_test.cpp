@@ -3,9 +3,11 @@
 // those of the rows made with every user read alone.
 #include "bare_record_store.h"
 #include "eventlog/decode/event_decoder.h"
+#include "eventlog/report/report_fill.h"
 #include "eventlog/report/save/list_save.h"
 #include "eventlog/view/store_event_lookup.h"
 #include "event_test_data.h"
+#include "eventlog_table.h"
 #include "shell/login/login_accounts.h"
 #include "sql_test_db.h"
 #include "test_support.h"
@@ -105,6 +107,48 @@ TEST_F(SqlListSave, ASaveReadsItsRowsUsersInOneRangeRead) {
     EXPECT_EQ(0, std::memcmp(&user, &single, sizeof user));
   }
   EXPECT_LE(Statements() - before, 7) << "two range reads and the single read";
+}
+
+// A list sorted by time makes every row as it is read: the fill reads the rows' users
+// together, where each row read its user alone before.
+TEST_F(SqlListSave, ASortedFillReadsItsRowsUsersInOneRangeRead) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  for (int n = 0; n < 300; ++n)
+    InsertEventlogRow(db, ByteColumns::Binary,
+                      RecordBuilder().Code(11).User(uint16_t(n * 7 % 3000)).Time(17 - n % 9, n % 60, 0).Build(),
+                      uint64_t(n + 1));
+  ReportSources sources;
+  sources.lookup = lookup.get();
+  sources.dbMode = 1;
+  sources.conn = &store.m_odbc;
+  sources.maxUsers = store.m_nMaxUsers;
+  ReportJob job;
+  job.viewType = kViewOneDay;
+  job.day = {2026, 3, 7};
+  job.state = &doc;
+  // The statements of a fill of the day, sorted by time or not.
+  const auto fill = [&](bool timeSort) {
+    doc.options.TimeSort = timeSort;
+    const long before = Statements();
+    ReportFill(sources, job, rows, decoder.get(), record).Run();
+    return Statements() - before;
+  };
+  // Unsorted, the rows wait to be shown before they read a user: what the day's rows
+  // cost alone.
+  const long day = fill(false);
+  // Made at once, they read the users in one range read (counted twice) and the area's
+  // door names once.
+  EXPECT_LE(fill(true) - day, 3 + 1) << "besides the day's rows (" << day << ")";
+  ASSERT_EQ(rows.Count(), 300u);
+  for (size_t i = 0; i < rows.Count(); ++i) {
+    if (i > 0) {
+      ASSERT_LE(rows.Text(i - 1, 1), rows.Text(i, 1)) << "in time order";
+    }
+    long address = -1;
+    ASSERT_TRUE(rows.Text(i, 3).ToLong(&address));
+    // Every tenth address from 9 on has no row in the table: its name is empty.
+    EXPECT_EQ(rows.Text(i, 4), address % 10 == 9 ? wxString() : wxString::Format("User %ld", address)) << i;
+  }
 }
 
 }  // namespace
