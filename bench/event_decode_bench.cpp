@@ -3,8 +3,9 @@
 //   build/bench/event_decode_bench
 // Each benchmark reports records_per_second; the decoding also reports the rows kept and
 // the bytes they hold a row (bytes_per_row, resident memory above that before the fill).
-// A row's texts are made when first asked for; the last benchmark asks for every text of
-// every row, as sorting by a column or saving the list does.
+// A row's texts are made when first asked for; the last two benchmarks ask for every text
+// of every row, as sorting by a column or saving the list does, one row at a time and in
+// one read pass.
 #include "event_bench_day.h"
 #include "process_memory.h"
 #include "eventlog/reader/event_reader.h"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -94,8 +96,10 @@ void BM_ReadAndDecode(benchmark::State& state) {
   state.counters["bytes_per_row"] = bytesPerRow;
 }
 
-// The fill, then every text of every row made (not timed: the fill).
-void BM_MakeEveryText(benchmark::State& state) {
+// The fill, then every text of every row made (not timed: the fill): each row alone, as
+// the virtual list asks for the rows it shows (a read of the file a row), or all in one
+// read pass, as a caller that asks for every row at once can (a block read for 64 rows).
+void MakeEveryText(benchmark::State& state, bool onePass) {
   Day();
   BenchDecoding decoding;
   const int fileMode = 0;
@@ -112,8 +116,12 @@ void BM_MakeEveryText(benchmark::State& state) {
     while (reader.ReadNext(unused))
       decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(r), false, reader.PlaceOfRecord());
     state.ResumeTiming();
-    for (size_t i = 0; i < rows.Count(); ++i)
-      for (int c = 0; c < kEventColumns; ++c) benchmark::DoNotOptimize(rows.Text(i, c));
+    {
+      std::optional<EventRowTable::ReadPass> pass;
+      if (onePass) pass.emplace(rows);
+      for (size_t i = 0; i < rows.Count(); ++i)
+        for (int c = 0; c < kEventColumns; ++c) benchmark::DoNotOptimize(rows.Text(i, c));
+    }
     made += int64_t(rows.Count());
     state.PauseTiming();
     bytesPerRow = double(ResidentBytes() - before) / double(rows.Count() ? rows.Count() : 1);
@@ -125,10 +133,14 @@ void BM_MakeEveryText(benchmark::State& state) {
   state.counters["bytes_per_row"] = bytesPerRow;
 }
 
+void BM_MakeEveryText(benchmark::State& state) { MakeEveryText(state, false); }
+void BM_MakeEveryTextInOnePass(benchmark::State& state) { MakeEveryText(state, true); }
+
 BENCHMARK(BM_BlockRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadAndDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MakeEveryText)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MakeEveryTextInOnePass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -59,6 +59,7 @@ enum ShellStringId : uint32_t {
   IDS_BACKUP_SAME_FILES = 40405,
   IDS_BACKUP_CAPTION = 40406,
   IDS_BACKUP_WINDOW_OPEN = 40407,
+  IDS_BACKUP_NOT_IN_BACKUP = 40408,
   // Operator account editor: caption, labels, the eight rights, buttons.
   IDS_USER_NAME_EXISTS = 10297,
   IDS_PASSWORD_CAPTION = 40410,

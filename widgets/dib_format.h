@@ -68,6 +68,9 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint64_t kMaxDibBytes = uint64_t{256} << 20;
 constexpr uint64_t kMaxDibPixels = uint64_t{1} << 26;
 constexpr uint32_t kMaxDibColours = 256;
+// Run-length encoded pixels carry no size of their own: a few bytes may claim any
+// width and height. Such pictures (and clip frames) are held to this many pixels.
+constexpr uint64_t kMaxRunLengthPixels = uint64_t{1} << 24;
 
 // Reads and writes little-endian values at any alignment.
 inline uint16_t LoadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -68,13 +68,9 @@ bool IsKnownBitCount(uint32_t bits) {
   }
 }
 
-DibError ReadHeaders(ByteSource& source, BitmapInfoHeader& header, uint32_t& fileHeaderSize,
-                     uint32_t& offBits, std::array<uint8_t, 12>& masks) {
-  std::array<uint8_t, 14> fileHeader;
-  if (!ReadExact(source, fileHeader.data(), fileHeader.size())) return DibError::ShortRead;
-  if (LoadLe16(fileHeader.data()) != kBitmapFileType) return DibError::NotBitmap;
-  offBits = LoadLe32(fileHeader.data() + 10);
-
+// Reads the information header that starts at the source's position.
+DibError ReadInfoHeader(ByteSource& source, BitmapInfoHeader& header, uint32_t& fileHeaderSize,
+                        std::array<uint8_t, 12>& masks) {
   std::array<uint8_t, 124> info{};
   if (!ReadExact(source, info.data(), 4)) return DibError::ShortRead;
   fileHeaderSize = LoadLe32(info.data());
@@ -117,19 +113,11 @@ DibError Validate(const BitmapInfoHeader& header, bool core, bool acceptRunLengt
   return DibError::None;
 }
 
-}  // namespace
-
-DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFileLayout* layout,
-                       bool acceptRunLength) {
-  packed.clear();
-  BitmapInfoHeader header{};
-  uint32_t fileHeaderSize = 0;
-  uint32_t offBits = 0;
-  std::array<uint8_t, 12> masks{};
-  if (DibError e = ReadHeaders(source, header, fileHeaderSize, offBits, masks); e != DibError::None) {
-    return e;
-  }
-  if (layout) *layout = {fileHeaderSize, offBits, header.biHeight};
+// Reads what follows the information header: colour masks, colour table, the bytes up
+// to `offBits` (counted from the start of a file header) and the pixels.
+DibError ReadBody(ByteSource& source, BitmapInfoHeader header, uint32_t fileHeaderSize,
+                  uint32_t offBits, std::array<uint8_t, 12>& masks, std::vector<uint8_t>& packed,
+                  bool acceptRunLength) {
   const bool core = fileHeaderSize == kCoreHeaderSize;
   if (DibError e = Validate(header, core, acceptRunLength); e != DibError::None) return e;
 
@@ -138,6 +126,8 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFile
   const uint64_t height = header.biHeight < 0 ? uint64_t(-int64_t{header.biHeight})
                                               : uint64_t(header.biHeight);
   if (width * height > kMaxDibPixels) return DibError::TooLarge;
+  if (IsRunLengthEncoded(header.biCompression) && width * height > kMaxRunLengthPixels)
+    return DibError::TooLarge;
   const uint64_t rowBytes = RowStride(header.biBitCount, width) * height;
   const uint64_t imageBytes = header.biSizeImage != 0 ? header.biSizeImage : rowBytes;
   if (imageBytes > kMaxDibBytes) return DibError::TooLarge;
@@ -191,6 +181,33 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFile
   }
   packed = std::move(block);
   return DibError::None;
+}
+
+}  // namespace
+
+DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFileLayout* layout,
+                       bool acceptRunLength) {
+  packed.clear();
+  std::array<uint8_t, 14> fileHeader;
+  if (!ReadExact(source, fileHeader.data(), fileHeader.size())) return DibError::ShortRead;
+  if (LoadLe16(fileHeader.data()) != kBitmapFileType) return DibError::NotBitmap;
+  const uint32_t offBits = LoadLe32(fileHeader.data() + 10);
+  BitmapInfoHeader header{};
+  uint32_t fileHeaderSize = 0;
+  std::array<uint8_t, 12> masks{};
+  if (DibError e = ReadInfoHeader(source, header, fileHeaderSize, masks); e != DibError::None) return e;
+  if (layout) *layout = {fileHeaderSize, offBits, header.biHeight};
+  return ReadBody(source, header, fileHeaderSize, offBits, masks, packed, acceptRunLength);
+}
+
+DibError ReadPackedInfoDib(ByteSource& source, std::vector<uint8_t>& packed, bool acceptRunLength) {
+  packed.clear();
+  BitmapInfoHeader header{};
+  uint32_t fileHeaderSize = 0;
+  std::array<uint8_t, 12> masks{};
+  if (DibError e = ReadInfoHeader(source, header, fileHeaderSize, masks); e != DibError::None) return e;
+  // The pixels follow the colour table directly.
+  return ReadBody(source, header, fileHeaderSize, 0, masks, packed, acceptRunLength);
 }
 
 const char* DibErrorText(DibError error) {

@@ -22,7 +22,8 @@ enum class DibError {
                     // outside 16 and 32 bits
   BadColourCount,   // more than 256 colour entries
   BadDimensions,    // negative width, or pixel data smaller than the rows need
-  TooLarge,         // more pixels or pixel bytes than the limits allow
+  TooLarge,         // more pixels or pixel bytes than the limits allow (run-length
+                    // encoded pictures: kMaxRunLengthPixels)
 };
 
 // A source of bytes for the reader.
@@ -80,6 +81,12 @@ struct BmpFileLayout {
 // BI_RLE4 are read too, their biSizeImage bytes kept as stored (encoded).
 DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed,
                        BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
+
+// Reads a packed bitmap without a file header, as a clip stores its frames: the
+// information header, the colour masks and colour table, then the pixels right after
+// them. The same checks and normalisation as ReadPackedDib.
+DibError ReadPackedInfoDib(ByteSource& source, std::vector<uint8_t>& packed,
+                           bool acceptRunLength = false);
 
 // Text of an error, for logs.
 const char* DibErrorText(DibError error);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <memory>
+#include <optional>
 
 namespace vigil::widgets {
 
@@ -39,6 +40,12 @@ bool COXDIB::Read(const wxString& fileName, BmpFileLayout* layout, bool acceptRu
 bool COXDIB::Read(ByteSource& source, BmpFileLayout* layout, bool acceptRunLength) {
   Empty();
   m_lastError = ReadPackedDib(source, m_hDIB, layout, acceptRunLength);
+  return m_lastError == DibError::None;
+}
+
+bool COXDIB::ReadPacked(ByteSource& source, bool acceptRunLength) {
+  Empty();
+  m_lastError = ReadPackedInfoDib(source, m_hDIB, acceptRunLength);
   return m_lastError == DibError::None;
 }
 
@@ -97,7 +104,17 @@ Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
   const Size size = GetSize();
   const Rect clip{std::max(0, source.left), std::max(0, source.top),
                   std::min(size.cx, source.right), std::min(size.cy, source.bottom)};
-  if (clip.IsEmpty()) return {};
+  if (clip.IsEmpty() || !StretchToRgb(clip, {clip.Width(), clip.Height()}, rgb)) return {};
+  return {clip.Width(), clip.Height()};
+}
+
+bool COXDIB::StretchToRgb(const Rect& source, Size dest, std::vector<uint8_t>& rgb) const {
+  rgb.clear();
+  const Size size = GetSize();
+  if (source.IsEmpty() || dest.cx <= 0 || dest.cy <= 0 || source.left < 0 || source.top < 0 ||
+      source.right > size.cx || source.bottom > size.cy) {
+    return false;
+  }
 
   const BitmapInfoHeader h = Header();
   const std::vector<RgbQuad> table = ColourTable();
@@ -105,12 +122,14 @@ Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
   uint64_t stride = RowStride(h.biBitCount, static_cast<uint64_t>(size.cx));
   unsigned bitCount = h.biBitCount;
   const bool bottomUp = h.biHeight > 0;
-  // Encoded pixels are expanded to one index per byte first.
-  std::vector<uint8_t> expanded;
-  if (IsRunLengthEncoded(h.biCompression)) {
-    expanded = ExpandRunLength(bits, h.biSizeImage, h.biCompression, uint32_t(size.cx), uint32_t(size.cy));
-    bits = expanded.data();
-    stride = uint64_t(size.cx);
+  // Encoded rows are decoded one at a time into `decoded`, in their stored order.
+  const bool encoded = IsRunLengthEncoded(h.biCompression);
+  std::vector<uint8_t> decoded;
+  std::optional<RunLengthDecoder> decoder;
+  if (encoded) {
+    decoder.emplace(bits, h.biSizeImage, h.biCompression, uint32_t(size.cx), uint32_t(size.cy));
+    decoded.resize(size_t(size.cx));
+    stride = 0;
     bitCount = 8;
   }
 
@@ -130,12 +149,30 @@ Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
     blue = MakeChannel(0x0000FF);
   }
 
-  rgb.resize(size_t(clip.Width()) * size_t(clip.Height()) * 3);
-  uint8_t* out = rgb.data();
-  for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    const uint64_t fileRow = bottomUp ? uint64_t(size.cy - 1 - y) : uint64_t(y);
+  // The source column of each result column.
+  std::vector<int32_t> columns(size_t(dest.cx));
+  for (int32_t x = 0; x < dest.cx; ++x)
+    columns[size_t(x)] = source.left + int32_t(int64_t{x} * source.Width() / dest.cx);
+
+  rgb.resize(size_t(dest.cx) * size_t(dest.cy) * 3);
+  // Result rows in the order their source rows are stored, so that encoded rows are
+  // decoded going forward.
+  int64_t lastRow = -1;
+  for (int32_t i = 0; i < dest.cy; ++i) {
+    const int32_t y = bottomUp ? dest.cy - 1 - i : i;
+    const int32_t sourceY = source.top + int32_t(int64_t{y} * source.Height() / dest.cy);
+    const uint64_t fileRow = bottomUp ? uint64_t(size.cy - 1 - sourceY) : uint64_t(sourceY);
     const uint8_t* row = bits + fileRow * stride;
-    for (int32_t x = clip.left; x < clip.right; ++x, out += 3) {
+    if (encoded) {
+      if (int64_t(fileRow) != lastRow) {
+        std::fill(decoded.begin(), decoded.end(), uint8_t{0});
+        decoder->DecodeRow(uint32_t(fileRow), decoded.data());
+        lastRow = int64_t(fileRow);
+      }
+      row = decoded.data();
+    }
+    uint8_t* out = rgb.data() + size_t(y) * size_t(dest.cx) * 3;
+    for (const int32_t x : columns) {
       switch (bitCount) {
         case 1: case 4: case 8: {
           const unsigned bpp = bitCount;
@@ -165,9 +202,49 @@ Size COXDIB::ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const {
           break;
         }
       }
+      out += 3;
     }
   }
-  return {clip.Width(), clip.Height()};
+  return true;
+}
+
+void COXDIB::MakeCanvasFor(const COXDIB& encoded) {
+  Empty();
+  if (encoded.IsEmpty()) return;
+  const BitmapInfoHeader from = encoded.Header();
+  const Size size = encoded.GetSize();
+  BitmapInfoHeader h{};
+  h.biSize = kInfoHeaderSize;
+  h.biWidth = size.cx;
+  h.biHeight = size.cy;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<uint32_t>(RowStride(8, uint64_t(size.cx)) * uint64_t(size.cy));
+  h.biClrUsed = NumColors(from);
+  const uint8_t* table = encoded.m_hDIB.data() + from.biSize + MaskSize(from);
+  const size_t tableBytes = PaletteSize(from);
+  m_hDIB.assign(kInfoHeaderSize + tableBytes + h.biSizeImage, 0);
+  StoreInfoHeader(m_hDIB.data(), h);
+  std::copy(table, table + tableBytes, m_hDIB.begin() + kInfoHeaderSize);
+}
+
+bool COXDIB::DrawRunLength(const COXDIB& frame) {
+  if (IsEmpty() || frame.IsEmpty()) return false;
+  const BitmapInfoHeader h = Header();
+  const BitmapInfoHeader f = frame.Header();
+  if (h.biCompression != BI_RGB || h.biBitCount != 8 || h.biHeight < 0 ||
+      !IsRunLengthEncoded(f.biCompression) || GetSize() != frame.GetSize()) {
+    return false;
+  }
+  const Size size = GetSize();
+  const uint64_t stride = RowStride(8, uint64_t(size.cx));
+  uint8_t* bits = m_hDIB.data() + h.biSize + PaletteSize(h);
+  RunLengthDecoder decoder(frame.FindBits(), f.biSizeImage, f.biCompression, uint32_t(size.cx),
+                           uint32_t(size.cy));
+  for (uint32_t y = 0; y < uint32_t(size.cy) && !decoder.Ended(); ++y)
+    decoder.DecodeRow(y, bits + y * stride);
+  return true;
 }
 
 }  // namespace vigil::widgets

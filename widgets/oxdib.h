@@ -27,6 +27,8 @@ class COXDIB {
   bool Read(const wxString& fileName, BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
   // Reads a BMP file from a byte source, with the same rules.
   bool Read(ByteSource& source, BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
+  // Reads a packed bitmap without a file header (ReadPackedInfoDib), with the same rules.
+  bool ReadPacked(ByteSource& source, bool acceptRunLength = false);
   // The reason of the last failed Read (DibError::None after a success).
   DibError LastError() const { return m_lastError; }
 
@@ -46,6 +48,21 @@ class COXDIB {
   // (run-length encoded pixels expanded).
   // Returns the size of the clipped rectangle; (0, 0) when nothing is left of it.
   Size ToRgb(const Rect& source, std::vector<uint8_t>& rgb) const;
+  // The pixels of `source`, which lies inside the bitmap, stretched to `dest` pixels
+  // (the nearest pixel each) as RGB triples, top row first. Only the rows and pixels
+  // the result takes are read: a run-length encoded bitmap is decoded row by row, never
+  // expanded whole. False (and `rgb` empty) when either is empty or `source` reaches
+  // outside the bitmap.
+  bool StretchToRgb(const Rect& source, Size dest, std::vector<uint8_t>& rgb) const;
+
+  // Becomes an uncompressed bitmap of one byte per pixel with the size and the colour
+  // table of `encoded`, every pixel index 0: the picture that run-length encoded frames
+  // are drawn onto, one after the other (DrawRunLength). Empty when `encoded` is.
+  void MakeCanvasFor(const COXDIB& encoded);
+  // Draws the run-length encoded `frame` of this canvas's size over it: the pixels the
+  // frame's stream draws take its indices, those it skips keep theirs. False, changing
+  // nothing, when this is not such a canvas or the sizes differ.
+  bool DrawRunLength(const COXDIB& frame);
 
  private:
   std::vector<uint8_t> m_hDIB;

@@ -116,7 +116,7 @@ class PlateJsonWriter {
 // to `write`; false with `error` when a read failed.
 template <typename Write>
 bool ForEachUser(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout, int first,
-                 int last, wxString& error, Write write) {
+                 int last, wxString& error, const std::function<void()>& tick, Write write) {
   std::vector<AddressedUser> run;
   for (int from = first; from <= last; from += kUsersPerRun) {
     run.clear();
@@ -125,8 +125,10 @@ bool ForEachUser(CClientRecordStore& store, ZOdbcConnection& conn, const CardTex
       UserRecordReader reader(store, conn, from, std::min(last, from + kUsersPerRun - 1));
       int address = 0;
       UserRecord rec;
-      while (reader.Next(address, rec))
+      while (reader.Next(address, rec)) {
         if (Passes(layout, rec)) run.emplace_back(address, rec);
+        if (tick) tick();
+      }
       if (reader.Failed()) {
         error = reader.ErrorText();
         return false;
@@ -139,9 +141,9 @@ bool ForEachUser(CClientRecordStore& store, ZOdbcConnection& conn, const CardTex
 
 template <typename Writer>
 bool WriteForm(Writer& writer, CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
-               int first, int last, CStdioFileEx& file, wxString& error) {
+               int first, int last, CStdioFileEx& file, wxString& error, const std::function<void()>& tick) {
   if (!file.WriteString(writer.Start())) return false;
-  const bool read = ForEachUser(store, conn, layout, first, last, error, [&](const std::vector<AddressedUser>& run) {
+  const bool read = ForEachUser(store, conn, layout, first, last, error, tick, [&](const std::vector<AddressedUser>& run) {
     wxString text;
     for (const auto& [address, rec] : run) text += writer.User(address, rec);
     return file.WriteString(text);
@@ -160,7 +162,8 @@ CardTextFileForm CardTextFormOfPath(const wxString& path) {
 }
 
 bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
-                    const CardNameTables& names, const wxString& path, int address, wxString& error) {
+                    const CardNameTables& names, const wxString& path, int address, wxString& error,
+                    const std::function<void()>& tick) {
   error.clear();
   const int first = address < 0 ? std::max(0, layout.exportFirst) : address;
   const int last = address < 0 ? layout.exportLast : address;
@@ -179,13 +182,13 @@ bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const Card
   if (written) {
     if (form == CardTextFileForm::kPlateJson) {
       PlateJsonWriter writer;
-      written = WriteForm(writer, store, conn, layout, first, last, file, readError);
+      written = WriteForm(writer, store, conn, layout, first, last, file, readError, tick);
     } else if (form == CardTextFileForm::kPlateText) {
       PlateTextWriter writer;
-      written = WriteForm(writer, store, conn, layout, first, last, file, readError);
+      written = WriteForm(writer, store, conn, layout, first, last, file, readError, tick);
     } else {
       CardTextWriter writer(store, conn, layout, names);
-      written = WriteForm(writer, store, conn, layout, first, last, file, readError);
+      written = WriteForm(writer, store, conn, layout, first, last, file, readError, tick);
     }
     const int writeError = file.LastError();
     written = file.Close() && written;

@@ -15,6 +15,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 namespace vigil {
 
 enum class CardTextFileForm { kCardText, kPlateText, kPlateJson };
@@ -23,8 +25,10 @@ CardTextFileForm CardTextFormOfPath(const wxString& path);
 
 // Exports the user at `address`, or with address -1 the layout's export range, and
 // beeps when the file is written. False when the file cannot be written or the users cannot be read, with `error` saying so
-// ("Export User Data Failed to <path> !" and the reason).
+// ("Export User Data Failed to <path> !" and the reason). `tick`, when given, is called
+// once per user read.
 bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
-                    const CardNameTables& names, const wxString& path, int address, wxString& error);
+                    const CardNameTables& names, const wxString& path, int address, wxString& error,
+                    const std::function<void()>& tick = {});
 
 }  // namespace vigil

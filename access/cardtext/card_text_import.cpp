@@ -208,6 +208,7 @@ class Importer {
     bool handedBack = false;
     if (!m_lines.Next(line, handedBack)) return;  // the header
     while (result.failure.empty() && m_noRoom.empty() && m_lines.Next(line, handedBack)) {
+      if (m_import.tick) m_import.tick();
       if (!handedBack && line.length() < kMinLineChars) break;
       if (OrphanDoorSetLine(line, result)) continue;
       m_userPassedOver = true;  // until the line is imported

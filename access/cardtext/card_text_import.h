@@ -37,6 +37,7 @@ struct CardTextImport {
   int userCount = 0;                  // addresses 0 to userCount - 1 may be written
   ImportedUserDownload download;      // run when the layout asks for downloads
   int usersPerTransaction = 500;
+  std::function<void()> tick{};       // when given, called once per line read
 };
 
 struct CardTextImportResult {

@@ -131,8 +131,11 @@ void CEventDecoder::MakeRow(const EventRecord* record, uint32_t rowNumber, Event
   d.code = m_record.LOG_CODE;
   d.user = Be16(11);
   d.rowNumber = rowNumber;
+  // A snapshot mark written back since the record was listed shows with its index.
+  d.recIndex = GetRecordIndex(m_record);
   d.minuteOfDay = m_record.hour * 60 + m_record.minute;
-  // A record that cannot be read again is shown as a damaged one.
+  // A record that cannot be read again, or that is no longer the one listed, is shown
+  // as a damaged one.
   if (record)
     BuildRow(d);
   else

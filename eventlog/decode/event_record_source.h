@@ -12,10 +12,16 @@ namespace vigil {
 class EventRecordSource {
  public:
   virtual ~EventRecordSource() = default;
-  // Reads record `position` as the reader handed it out; false when it can no longer be
-  // read (the file was cut short under the list).
-  virtual bool ReadRecord(uint64_t position, EventRecord& record) const = 0;
+  // Reads record `position` as the reader handed it out, from the file as it is now;
+  // false when the file no longer holds it (cut short under the list). Rows made
+  // together in one pass (`pass` a number from NewReadPass) may share what one read of
+  // the file gave; pass 0 shares nothing. What stands at a place can be another record
+  // than the one listed there (the file rewritten since): the caller knows its record.
+  virtual bool ReadRecord(uint64_t position, uint64_t pass, EventRecord& record) const = 0;
 };
+
+// A number for a pass over many rows, never 0 and never given out before.
+uint64_t NewReadPass();
 
 // A record's place: its source and its position there; no source when it has none.
 struct EventRecordPlace {

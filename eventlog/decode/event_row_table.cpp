@@ -1,6 +1,9 @@
 #include "eventlog/decode/event_row_table.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -40,11 +43,50 @@ EventRow EventRowTable::Row(size_t index) const {
   return row;
 }
 
+namespace {
+
+// A fingerprint of a record as the reader handed it out, but for its picture mark: the
+// one byte that the program writes back into a record in place (a snapshot taken for
+// it), which leaves it the same event. Each 64-bit word is weighted by an odd constant
+// of its own, so that records differing in one word always differ in the sum, and the
+// sum is mixed down to 32 bits: two different records share a fingerprint about once in
+// four billion.
+uint32_t RecordFingerprint(const EventRecord& record) {
+  std::array<uint64_t, 13> words{};
+  std::memcpy(words.data(), &record, sizeof record);
+  auto* bytes = reinterpret_cast<uint8_t*>(words.data());
+  bytes[offsetof(EventRecord, LOG_IMAGE)] = 0;
+  static constexpr std::array<uint64_t, 13> kWeights = {
+      0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0xD6E8FEB86659FD93,
+      0xFF51AFD7ED558CCD, 0xC4CEB9FE1A85EC53, 0x87C37B91114253D5, 0x4CF5AD432745937F,
+      0x52DCE729DA3ED4A5, 0x38495AB5C2D8F1E7, 0xA0761D6478BD642F, 0xE7037ED1A0B428DB,
+      0x8EBC6AF09C88C6E3};
+  uint64_t sum = 0;
+  for (size_t i = 0; i < words.size(); ++i) sum += words[i] * kWeights[i];
+  sum ^= sum >> 33;
+  sum *= 0xFF51AFD7ED558CCD;
+  sum ^= sum >> 33;
+  return uint32_t(sum >> 32);
+}
+
+}  // namespace
+
+bool EventRowTable::ReadPlacedRecord(const Slot& slot, EventRecord& record) const {
+  return m_sources[slot.source]->ReadRecord(slot.firstCell, m_pass, record) &&
+         RecordFingerprint(record) == slot.fingerprint;
+}
+
+EventRowTable::ReadPass::ReadPass(const EventRowTable& rows) : m_rows(rows), m_outer(rows.m_pass) {
+  m_rows.m_pass = NewReadPass();
+}
+
+EventRowTable::ReadPass::~ReadPass() { m_rows.m_pass = m_outer; }
+
 EventRowTable::Slot EventRowTable::Made(size_t index) const {
   Slot& slot = m_rows[index];
   if (!KeptAsEvent(slot)) return slot;
   // Rows are kept as their events only while a maker is set.
-  if (!m_maker) return Slot{0, 0, slot.image, 0, 0};
+  if (!m_maker) return Slot{0, 0, 0, slot.image, 0, 0};
   EventRow row;
   MakeKept(slot, row);
   slot = StoreCells(row);
@@ -56,7 +98,7 @@ void EventRowTable::MakeKept(const Slot& slot, EventRow& row) const {
   const EventRecord* record = nullptr;
   if (slot.cellCount == kCopiedRecord)
     record = &m_records[slot.firstCell];
-  else if (m_sources[slot.source]->ReadRecord(slot.firstCell, read))
+  else if (ReadPlacedRecord(slot, read))
     record = &read;
   m_maker->MakeRow(record, slot.itemData, row);
 }
@@ -94,7 +136,7 @@ EventRowTable::Slot EventRowTable::StoreCells(const EventRow& row) const {
   while (columns > 0 && row.Text(columns - 1).empty()) --columns;
   columns = std::min(columns, kMaxListColumns);
   if (m_cells.size() + size_t(columns) > UINT32_MAX) throw std::length_error("too many list cells");
-  Slot slot{uint32_t(m_cells.size()), row.itemData, int16_t(row.image), uint8_t(columns), 0};
+  Slot slot{uint32_t(m_cells.size()), row.itemData, 0, int16_t(row.image), uint8_t(columns), 0};
   for (int c = 0; c < columns; ++c) m_cells.push_back(m_texts.Intern(row.Text(c)));
   return slot;
 }
@@ -127,12 +169,12 @@ size_t EventRowTable::InsertRecordRow(size_t at, const EventRecord& record,
       source = m_sources.size();
     }
     if (source > 0)
-      return Place(at, Slot{uint32_t(place.position), rowNumber, int16_t(image), kPlacedRecord,
-                            uint8_t(source - 1)});
+      return Place(at, Slot{uint32_t(place.position), rowNumber, RecordFingerprint(record), int16_t(image),
+                            kPlacedRecord, uint8_t(source - 1)});
   }
   if (m_records.size() >= UINT32_MAX) throw std::length_error("too many list rows");
   m_records.push_back(record);
-  return Place(at, Slot{uint32_t(m_records.size() - 1), rowNumber, int16_t(image), kCopiedRecord, 0});
+  return Place(at, Slot{uint32_t(m_records.size() - 1), rowNumber, 0, int16_t(image), kCopiedRecord, 0});
 }
 
 void EventRowTable::DetachMaker(const EventRowMaker& maker) {
@@ -141,7 +183,10 @@ void EventRowTable::DetachMaker(const EventRowMaker& maker) {
 
 void EventRowTable::MakeEveryRow() {
   if (!m_maker) return;
-  for (size_t i = 0; i < m_rows.size(); ++i) Made(i);
+  {
+    const ReadPass pass(*this);
+    for (size_t i = 0; i < m_rows.size(); ++i) Made(i);
+  }
   m_maker = nullptr;
   m_sources.clear();
   m_records.clear();

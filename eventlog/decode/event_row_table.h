@@ -50,7 +50,7 @@ inline void swap(EventRow& a, EventRow& b) noexcept { a.Swap(b); }
 
 // Makes the row of an event kept as its record: its texts, image and item data, as the
 // decoder would have made them when the record was read. `record` is null when it could
-// not be read again.
+// not be read again, or its place now holds another record.
 class EventRowMaker {
  public:
   virtual void MakeRow(const EventRecord* record, uint32_t rowNumber, EventRow& row) = 0;
@@ -69,8 +69,10 @@ class EventRowMaker {
 // the first time any of them (or its item data) is asked for, and kept from then on: a
 // day of a million events is listed at the pace of reading it, and only the rows shown,
 // sorted, searched, printed or saved pay for their texts. The event is kept as its place
-// in the day file it was read from (a list of several days has a file a day), and as a
-// copy of the record when it has no place.
+// in the day file it was read from (a list of several days has a file a day), with a
+// fingerprint of the record as read, and as a copy of the record when it has no place.
+// A row whose place no longer holds its record (the file cut short, or rewritten in
+// place since) is made as a damaged record: never from another record.
 class EventRowTable {
  public:
   EventRowTable() = default;
@@ -92,6 +94,22 @@ class EventRowTable {
   wxString Text(size_t index, int column) const;
   int Image(size_t index) const { return m_rows[index].image; }
   uint32_t ItemData(size_t index) const { return Made(index).itemData; }
+
+  // While one lives, rows made for the first time share the day-file blocks read for
+  // each other: a caller that asks for many rows at once (a save, a sort, a print)
+  // makes them in one pass. Outside a pass a row reads its record alone, from the file
+  // as it is then.
+  class ReadPass {
+   public:
+    explicit ReadPass(const EventRowTable& rows);
+    ~ReadPass();
+    ReadPass(const ReadPass&) = delete;
+    ReadPass& operator=(const ReadPass&) = delete;
+
+   private:
+    const EventRowTable& m_rows;
+    uint64_t m_outer;
+  };
 
   // Inserts a copy of `row` at `at`, or at the end when `at` is past it; returns the
   // row's index.
@@ -124,6 +142,8 @@ class EventRowTable {
   struct Slot {
     uint32_t firstCell;  // in m_cells; in m_records for a row kept as its record
     uint32_t itemData;
+    // For a row kept as its place: the fingerprint of its record as read.
+    uint32_t fingerprint;
     int16_t image;
     // Up to the last column with a text; for a row kept as its event (itemData holds
     // its row number): kCopiedRecord, firstCell in m_records, or kPlacedRecord,
@@ -139,6 +159,9 @@ class EventRowTable {
   static bool KeptAsEvent(const Slot& slot) {
     return slot.cellCount == kCopiedRecord || slot.cellCount == kPlacedRecord;
   }
+  // Reads the record of a row kept as its place into `record`; false when the place
+  // no longer holds it.
+  bool ReadPlacedRecord(const Slot& slot, EventRecord& record) const;
   // Makes the texts of every row still kept as its event and forgets the maker.
   void MakeEveryRow();
   // The slot of row `index` with its texts made.
@@ -162,6 +185,8 @@ class EventRowTable {
   // The sources of the rows kept as their place.
   std::vector<std::shared_ptr<const EventRecordSource>> m_sources;
   EventRowMaker* m_maker = nullptr;
+  // The read pass rows are made in; 0 outside one.
+  mutable uint64_t m_pass = 0;
 };
 
 }  // namespace vigil

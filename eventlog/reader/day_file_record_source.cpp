@@ -10,25 +10,30 @@ DayFileRecordSource::~DayFileRecordSource() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-namespace {
+void DayFileRecordSource::ReadBlock(uint64_t position, uint64_t pass) const {
+  constexpr uint64_t size = sizeof(EventRecord);
+  m_first = position / kBlockRecords * kBlockRecords;
+  m_count = 0;
+  m_pass = pass;
+  // A file cut short gives what it still holds; a record it holds only in part is not
+  // in the block.
+  const ssize_t got = ::pread(m_fd, m_block.data(), sizeof m_block, static_cast<off_t>(m_first * size));
+  if (got > 0) m_count = size_t(got) / size;
+}
 
-constexpr size_t kBlockRecords = 64;
-
-}  // namespace
-
-bool DayFileRecordSource::ReadRecord(uint64_t position, EventRecord& record) const {
+bool DayFileRecordSource::ReadRecord(uint64_t position, uint64_t pass, EventRecord& record) const {
   constexpr uint64_t size = sizeof(EventRecord);
   if (m_fd < 0 || position > uint64_t(INT64_MAX) / size - kBlockRecords) return false;
-  if (position < m_first || position - m_first >= m_count) {
-    // The block that holds the record; a file cut short gives what it still holds.
-    m_block.resize(kBlockRecords);
-    m_first = position / kBlockRecords * kBlockRecords;
-    const ssize_t got =
-        ::pread(m_fd, m_block.data(), kBlockRecords * size, static_cast<off_t>(m_first * size));
-    m_count = got > 0 ? size_t(got) / size : 0;
-    if (position - m_first >= m_count) return false;
+  if (pass == 0) {
+    // A row alone: its own record, whole, from the file as it is now.
+    if (::pread(m_fd, &record, size, static_cast<off_t>(position * size)) != ssize_t(size)) return false;
+  } else {
+    if (pass != m_pass || !InBlock(position)) {
+      ReadBlock(position, pass);
+      if (!InBlock(position)) return false;
+    }
+    record = m_block[size_t(position - m_first)];
   }
-  record = m_block[size_t(position - m_first)];
   // As the reader hands a record out.
   SetRecordIndex(record, position);
   CopyEventPayload(record);

@@ -1,11 +1,12 @@
 #pragma once
 // A day file read again record by record, through a descriptor of its own: a day file
-// replaced under the name since is still the one whose records the list shows. Records
-// are read a block at a time, since the rows asked for come in runs (a screenful, every
-// row of a save or a sort).
+// replaced under the name since is still the one whose records the list shows. Each
+// row asked for alone reads its record from the file as it is then; rows made together
+// in one pass (every row of a list at once) share blocks of records, each block one
+// read of the file, never patched with records of an earlier read.
 #include "eventlog/decode/event_record_source.h"
 
-#include <vector>
+#include <array>
 
 namespace vigil {
 
@@ -17,14 +18,23 @@ class DayFileRecordSource : public EventRecordSource {
   DayFileRecordSource(const DayFileRecordSource&) = delete;
   DayFileRecordSource& operator=(const DayFileRecordSource&) = delete;
 
-  bool ReadRecord(uint64_t position, EventRecord& record) const override;
+  bool ReadRecord(uint64_t position, uint64_t pass, EventRecord& record) const override;
+
+  static constexpr size_t kBlockRecords = 64;
 
  private:
+  // Reads the block that holds record `position` in pass `pass`; the records of an
+  // earlier block are gone whatever this read gives.
+  void ReadBlock(uint64_t position, uint64_t pass) const;
+  bool InBlock(uint64_t position) const { return position >= m_first && position - m_first < m_count; }
+
   const int m_fd;
-  // Records m_first to m_first + m_count - 1, as read from the file.
-  mutable std::vector<EventRecord> m_block;
+  // Records m_first to m_first + m_count - 1, as one read in pass m_pass found them in
+  // the file; no block is read for a row alone.
+  mutable std::array<EventRecord, kBlockRecords> m_block{};
   mutable uint64_t m_first = 0;
   mutable size_t m_count = 0;
+  mutable uint64_t m_pass = 0;
 };
 
 }  // namespace vigil

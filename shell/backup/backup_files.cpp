@@ -4,6 +4,9 @@
 
 #include <wx/filename.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace vigil {
 
 namespace {
@@ -22,6 +25,49 @@ NamedFile FileOf(const Profile& profile, const char* key) {
   const wxFileName file(value);
   return {file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), file.GetName(),
           file.GetFullName(), value.empty()};
+}
+
+// The names of the entries of `folder`, read once when first asked for; none when the
+// folder cannot be read (the copy then reports what it misses).
+class FolderNames {
+ public:
+  explicit FolderNames(const wxString& folder) : m_folder(folder) {}
+
+  // The name in the folder that equals `name` but for letter case, when there is
+  // exactly one.
+  wxString OnlyCaseVariant(const wxString& name) {
+    if (!m_read) Read();
+    wxString found;
+    for (const wxString& entry : m_names) {
+      if (entry.CmpNoCase(name) != 0) continue;
+      if (!found.empty()) return wxString();
+      found = entry;
+    }
+    return found;
+  }
+
+ private:
+  void Read() {
+    m_read = true;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(std::string(m_folder.utf8_str()), error), end;
+         !error && it != end; it.increment(error))
+      m_names.push_back(wxString::FromUTF8(it->path().filename().string()));
+  }
+
+  wxString m_folder;
+  bool m_read = false;
+  std::vector<wxString> m_names;
+};
+
+// The backup copy of `name` to restore from (see BackupCopyPairs).
+wxString RestoreSource(const wxString& folder, const wxString& name, FolderNames& names) {
+  std::error_code error;
+  const wxString exact = folder + name;
+  if (std::filesystem::exists(std::filesystem::symlink_status(std::string(exact.utf8_str()), error)))
+    return exact;
+  const wxString variant = names.OnlyCaseVariant(name);
+  return variant.empty() ? exact : folder + variant;
 }
 
 }  // namespace
@@ -74,12 +120,12 @@ std::vector<FileCopyPair> BackupCopyPairs(const std::vector<BackupFile>& files,
                                           const wxString& backupFolder,
                                           BackupDirection direction) {
   std::vector<FileCopyPair> pairs;
+  FolderNames names(backupFolder);
   for (const BackupFile& file : files) {
-    const wxString copy = backupFolder + file.backupName;
     if (direction == BackupDirection::kBackup)
-      pairs.push_back({file.dataPath, copy, file.secret});
+      pairs.push_back({file.dataPath, backupFolder + file.backupName, file.secret});
     else
-      pairs.push_back({copy, file.dataPath, file.secret});
+      pairs.push_back({RestoreSource(backupFolder, file.backupName, names), file.dataPath, file.secret});
   }
   return pairs;
 }

@@ -32,7 +32,11 @@ wxString BackupFolder(Profile& profile);
 
 enum class BackupDirection { kBackup, kRestore };
 
-// The copies of one run: data file to backup copy, or backup copy to data file.
+// The copies of one run: data file to backup copy, or backup copy to data file. A
+// restore takes the backup copy of the table's name when the folder holds it, or else
+// the one file there whose name differs from it only in letter case (a backup written
+// where file names ignore case: "Default.usrsite" for "Default.usrSite"); with no such
+// file, or several, the pair keeps the table's name and the copy finds it missing.
 std::vector<FileCopyPair> BackupCopyPairs(const std::vector<BackupFile>& files,
                                           const wxString& backupFolder,
                                           BackupDirection direction);

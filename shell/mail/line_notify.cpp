@@ -1,9 +1,11 @@
 #include "shell/mail/line_notify.h"
 
 #include "platform/message_box.h"
+#include "platform/web_address.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
@@ -25,23 +27,9 @@ bool IsAscii(wxUniChar c) { return c.GetValue() < 0x80; }
 // Percent-encoding of application/x-www-form-urlencoded: letters, digits and "*-._"
 // stay, a space becomes "+", every other UTF-8 byte becomes %XX.
 std::string FormEncode(const wxString& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  const wxScopedCharBuffer utf8 = text.utf8_str();
-  std::string out;
-  for (size_t i = 0; i < utf8.length(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8.data()[i]);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-        c == '-' || c == '.' || c == '_') {
-      out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  return out;
+  std::string encoded = PercentEncode(text, "*-._ ");
+  std::replace(encoded.begin(), encoded.end(), ' ', '+');
+  return encoded;
 }
 
 // Tokens travel in a request header: only visible ASCII may go there.

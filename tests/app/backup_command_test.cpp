@@ -17,6 +17,7 @@
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/login/login_accounts.h"
+#include "shell/shell_strings.h"
 #include "test_support.h"
 #include "wired_main_window.h"
 
@@ -131,7 +132,10 @@ TEST_F(BackupCommand, RestoreUnderAnOpenUserEditorLeavesTheStoreHoldingTheRestor
   // The store goes by the restored door map, not by the index it read before.
   EXPECT_TRUE(DoorSetBytes(5) == set5);
   EXPECT_TRUE(DoorSetBytes(7) == set7);
-  for (const auto& text : m_messages.Texts()) ADD_FAILURE() << "message: " << text;
+  // No message but the one that names the files of the table the backup lacked.
+  const std::string lacked = LoadResString(IDS_BACKUP_NOT_IN_BACKUP).utf8_string();
+  for (const auto& text : m_messages.Texts())
+    if (text.rfind(lacked, 0) != 0) ADD_FAILURE() << "message: " << text;
   // What the store holds is the backup, also once every window has gone (a window left
   // open would write what it held when it closes).
   m_frame->Destroy();

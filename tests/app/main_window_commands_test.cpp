@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/menu.h>
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -42,6 +44,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/server_link.h"
@@ -54,6 +57,7 @@
 #include "eventlog/ui/event_view_context.h"
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
+#include "platform/desktop_open.h"
 #include "platform/profile.h"
 #include "resources/string_entry.h"
 #include "resources/string_table.h"
@@ -63,6 +67,7 @@
 #include "shell/frame/ui/help_commands.h"
 #include "shell/frame/ui/main_frame.h"
 #include "shell/frame/ui/main_menus.h"
+#include "shell/frame/ui/maker_links.h"
 #include "shell/frame/ui/tray_icon.h"
 #include "shell/login/login_accounts.h"
 #include "sim_process.h"
@@ -354,6 +359,28 @@ TEST(DocumentWindowMenus, CarryTheEditAndWindowMenus) {
   }
 }
 
+// The addresses of the hyperlinks inside `window` that the operator can follow (a
+// disabled link hands out nothing), each with the title of the window that shows it.
+void CollectLinkAddresses(wxWindow& window, const std::string& title, std::map<std::string, std::string>& links) {
+  if (auto* link = wxDynamicCast(&window, wxHyperlinkCtrl); link && link->IsThisEnabled())
+    links[link->GetURL().utf8_string()] = title;
+  for (wxWindow* child : window.GetChildren()) CollectLinkAddresses(*child, title, links);
+}
+
+// True when `address` holds nothing that an opener could read otherwise: ASCII letters
+// and digits, "-._~", the delimiters ":/?&=", and "%" only before two hex digits.
+bool IsPercentEncoded(const std::string& address) {
+  for (size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    if (std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-._~:/?&=").find(c) != std::string_view::npos)
+      continue;
+    if (c != '%' || i + 2 >= address.size() || !std::isxdigit(static_cast<unsigned char>(address[i + 1])) ||
+        !std::isxdigit(static_cast<unsigned char>(address[i + 2])))
+      return false;
+  }
+  return true;
+}
+
 // What a command changed: a modal dialog shown, a window opened, a bar shown or hidden,
 // the server scan stopped, the network table loaded from the server.
 struct Observed {
@@ -369,7 +396,12 @@ struct Observed {
 TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
   g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
   BindToolCommands(*m_frame);
-  test::EndEveryDialog dialogs([](wxDialog* dialog) { return dialog->GetTitle().utf8_string(); });
+  // Every help link of the dialogs and windows the commands open, by its address.
+  std::map<std::string, std::string> links;
+  test::EndEveryDialog dialogs([&links](wxDialog* dialog) {
+    CollectLinkAddresses(*dialog, dialog->GetTitle().utf8_string(), links);
+    return dialog->GetTitle().utf8_string();
+  });
   const auto observe = [&] {
     Observed now;
     now.dialogs = dialogs.opened.size();
@@ -411,7 +443,16 @@ TEST_F(MainWindowCommands, EveryCommandOfTheBarsOpensItsWindowOrRunsItsAction) {
     if (!ownTests.count(id)) {
       EXPECT_FALSE(observe() == before) << "command " << id << " did nothing";
     }
+    for (wxWindow* window : wxTopLevelWindows) CollectLinkAddresses(*window, window->GetLabel().utf8_string(), links);
   }
+  // The addresses go to the desktop's opener as they are: a manual's name with blanks
+  // must arrive percent-encoded.
+  size_t manuals = 0;
+  for (const auto& [address, title] : links) {
+    EXPECT_TRUE(IsPercentEncoded(address)) << address << " in " << title;
+    if (address.find("%20") != std::string::npos && address.ends_with(".pdf")) ++manuals;
+  }
+  EXPECT_GE(manuals, 5u) << "too few manual links seen to speak for the windows";
   // In database mode the scan stops.
   theApp().m_bDbMode = 1;
   EXPECT_TRUE(Run(ID_STOP_SCANNING));
@@ -690,7 +731,7 @@ TEST_F(MainWindowCommands, ToolWindowsGoWithTheMainWindow) {
 TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
   widgets::test::FakeProgram xdgOpen("xdg-open");
   const std::string manual = ClientManualUrl().utf8_string();
-  EXPECT_NE(manual.find("/VigilClientSQL_Installation and Execution-"), std::string::npos) << manual;
+  EXPECT_NE(manual.find("/VigilClientSQL_Installation%20and%20Execution-"), std::string::npos) << manual;
   for (int id : {ID_HELP_FINDER_CMD, ID_HELP_CMD, ID_CONTEXT_HELP_CMD, ID_DEFAULT_HELP_CMD}) {
     EXPECT_TRUE(Run(id)) << id;
     EXPECT_EQ(xdgOpen.WaitForArguments(), manual + "\n") << id;
@@ -729,6 +770,42 @@ TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
   ASSERT_TRUE(DispatchUntil([this] { return !m_messages.Texts().empty(); }));
   ASSERT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_NE(m_messages.Texts()[0].find(manual), std::string::npos) << m_messages.Texts()[0];
+}
+
+// The addresses of the maker's manuals and FAQ reach the desktop's handler (xdg-open,
+// here a stand-in that reports its arguments) percent-encoded, each part of the path on
+// its own: a blank, a letter outside ASCII, '#', '%', '/', '?' and '&' in a manual's
+// name stay part of that name.
+TEST_F(MainWindowCommands, MakerAddressesReachTheDesktopHandlerPercentEncoded) {
+  widgets::test::FakeProgram xdgOpen("xdg-open");
+  constexpr char kEnglish[] = "https://download.vigilclient.example/EN/download/manual/";
+  constexpr char kChinese[] = "https://download.vigilclient.example/TW/download/manual/";
+  const struct {
+    const char* stem;
+    bool chinese;
+    std::string address;
+  } cases[] = {
+      {"VigilClientSQL_User Card Edit", false, kEnglish + std::string("VigilClientSQL_User%20Card%20Edit-en.pdf")},
+      {"VigilClientSQL_門禁 設定", true,
+       kChinese + std::string("VigilClientSQL_%E9%96%80%E7%A6%81%20%E8%A8%AD%E5%AE%9A-tw.pdf")},
+      {"Doors #2", false, kEnglish + std::string("Doors%20%232-en.pdf")},
+      {"100% Rates", false, kEnglish + std::string("100%25%20Rates-en.pdf")},
+      {"a/b?c&d=e~f", false, kEnglish + std::string("a%2Fb%3Fc%26d%3De~f-en.pdf")},
+  };
+  const auto opened = [&xdgOpen](const wxString& address) {
+    bool done = false;
+    OpenWithDesktop(address, [&done](const wxString& error) {
+      EXPECT_TRUE(error.empty()) << error;
+      done = true;
+    });
+    const std::string arguments = xdgOpen.WaitForArguments();
+    EXPECT_TRUE(DispatchUntil([&done] { return done; }));
+    return arguments;
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(opened(MakerManualUrl(wxString::FromUTF8(c.stem), c.chinese)), c.address + "\n") << c.stem;
+  EXPECT_EQ(opened(MakerFaqUrl(65, true)), "https://tw.vigilclient.example/faq.php?act=list&cid=65\n");
+  EXPECT_EQ(opened(MakerWebSiteUrl(false)), "https://www.vigilclient.example/\n");
 }
 
 

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ namespace {
 class CountingSource : public EventRecordSource {
  public:
   explicit CountingSource(uint64_t readable = UINT64_MAX) : m_readable(readable) {}
-  bool ReadRecord(uint64_t position, EventRecord& record) const override {
+  bool ReadRecord(uint64_t position, uint64_t, EventRecord& record) const override {
     ++reads;
     if (position >= m_readable) return false;
     record = EventRecord{};
@@ -64,12 +65,13 @@ TEST(EventRowsKept, AKeptRowIsMadeOnceWhenFirstAskedForAndMovesWithItsText) {
   CountingMaker maker;
   EventRowTable rows;
   for (uint8_t p = 0; p < 4; ++p)
-    rows.InsertRecordRow(rows.Count(), RecordWithByte(200), {source, p}, p + 1u, 2, maker);
+    rows.InsertRecordRow(rows.Count(), RecordWithByte(p), {source, p}, p + 1u, 2, maker);
   EXPECT_EQ(rows.Count(), 4u);
   EXPECT_EQ(rows.Image(3), 2);
   EXPECT_EQ(maker.made, 0) << "counting and images make no row";
 
-  EXPECT_EQ(rows.Text(1, 1), "r1") << "kept as its place, read from the source";
+  EXPECT_EQ(rows.Text(1, 1), "r1");
+  EXPECT_EQ(source->reads, 1) << "kept as its place, read from the source";
   EXPECT_EQ(rows.Text(1, 0), "2");
   EXPECT_EQ(maker.made, 1);
   EXPECT_EQ(rows.ItemData(2), 102u);
@@ -86,17 +88,18 @@ TEST(EventRowsKept, AKeptRowIsMadeOnceWhenFirstAskedForAndMovesWithItsText) {
 }
 
 TEST(EventRowsKept, RowsOfSeveralSourcesReadTheirOwnAndRowsOfNoneAreCopies) {
-  // Sources 0 to 99: the first 64 keep places, later ones copies.
+  // Sources 0 to 99: the first 64 keep places, later ones copies (of records the sources
+  // would not give).
   std::vector<std::shared_ptr<CountingSource>> sources;
   CountingMaker maker;
   EventRowTable rows;
   for (int s = 0; s < 100; ++s) {
     sources.push_back(std::make_shared<CountingSource>());
-    rows.InsertRecordRow(rows.Count(), RecordWithByte(uint8_t(s)), {sources.back(), uint64_t(s % 7)},
-                         1, 2, maker);
+    rows.InsertRecordRow(rows.Count(), RecordWithByte(uint8_t(s < 64 ? s % 7 : s)),
+                         {sources.back(), uint64_t(s % 7)}, 1, 2, maker);
   }
   rows.InsertRecordRow(rows.Count(), RecordWithByte(92), {}, 3, 1, maker);
-  rows.InsertRecordRow(rows.Count(), RecordWithByte(93), {sources[3], 5}, 4, 2, maker);
+  rows.InsertRecordRow(rows.Count(), RecordWithByte(5), {sources[3], 5}, 4, 2, maker);
   const struct {
     size_t row;
     const char* text;
@@ -106,7 +109,9 @@ TEST(EventRowsKept, RowsOfSeveralSourcesReadTheirOwnAndRowsOfNoneAreCopies) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
     EXPECT_EQ(rows.Text(c.row, 1), c.text);
-    if (c.sourceReads >= 0) EXPECT_EQ(sources[c.row]->reads, c.sourceReads);
+    if (c.sourceReads >= 0) {
+      EXPECT_EQ(sources[c.row]->reads, c.sourceReads);
+    }
   }
 }
 
@@ -116,7 +121,7 @@ TEST(EventRowsKept, RowsOutliveTheirMakerAndARecordGoneIsMadeFromNothing) {
   {
     CountingMaker maker;
     for (uint8_t p = 0; p < 3; ++p)
-      rows.InsertRecordRow(rows.Count(), EventRecord{}, {source, p}, p + 1u, 2, maker);
+      rows.InsertRecordRow(rows.Count(), RecordWithByte(p), {source, p}, p + 1u, 2, maker);
     EXPECT_EQ(rows.Text(0, 1), "r0");
     rows.DetachMaker(maker);
     EXPECT_EQ(maker.made, 3) << "the rows not made yet are made when the maker goes";
@@ -133,7 +138,7 @@ TEST(EventRowsKept, AMovedTableHasItsRowsMadeFirst) {
     CountingMaker maker;
     EventRowTable rows;
     for (uint8_t p = 0; p < 3; ++p)
-      rows.InsertRecordRow(rows.Count(), EventRecord{}, {source, p}, p + 1u, 2, maker);
+      rows.InsertRecordRow(rows.Count(), RecordWithByte(p), {source, p}, p + 1u, 2, maker);
     moved = std::move(rows);
     EXPECT_EQ(maker.made, 3);
     EXPECT_EQ(rows.Count(), 0u);
@@ -158,29 +163,40 @@ TEST(GoldenDay, RowsKeptAsTheirPlaceInTheDayFileDecodeToTheExpectedRows) {
 }
 
 // A day file of the installation's events read into a list, rows kept as their places.
+// One reader lists the day; a later Fill goes on from where it stopped.
 class DayListedInPlace : public InstallationTest {
  protected:
   std::string DayFile() const { return dir.File("20260307.msg"); }
-  // A day of `count` access events of user 12, one a second from `minute` past eight.
-  static std::string Day(int count, int minute) {
+  // A day of `count` access events of `user`, one a second from `minute` past eight.
+  static std::string Day(int count, int minute, uint16_t user = 12) {
     std::string day;
     for (int i = 0; i < count; ++i) {
-      const EventRecord r = RecordBuilder().Code(10).User(12).Time(8, minute + i / 60, i % 60).Build();
+      const EventRecord r = RecordBuilder().Code(10).User(user).Time(8, minute + i / 60, i % 60).Build();
       day.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
     return day;
   }
+  void Append(const std::string& bytes) const {
+    std::ofstream out(DayFile(), std::ios::binary | std::ios::app);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good());
+  }
   void Fill() {
-    CEventReader reader(0, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-    while (reader.ReadNext(unused))
-      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(record), false, reader.PlaceOfRecord());
+    if (!reader) reader = std::make_unique<CEventReader>(0, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    while (reader->ReadNext(unused))
+      decoder.DecodeEvent(decoder.m_nRowCount, GetRecordIndex(record), false, reader->PlaceOfRecord());
   }
   std::string Cell(size_t row, int column) const { return rows.Text(row, column).utf8_string(); }
+  // A row's time and user name, and whether it says it is a damaged record.
+  std::string Shown(size_t row) const {
+    return Cell(row, 1) + " " + Cell(row, 4) + (Cell(row, 8) == "Damaged record" ? " damaged" : "");
+  }
 
   EventRecord record{};
   ZOdbcConnection unused;
   EventRowTable rows;
   CEventDecoder decoder{record, rows, lookup, settings, doc};
+  std::unique_ptr<CEventReader> reader;
 };
 
 TEST_F(DayListedInPlace, AFileCutShortUnderTheListShowsItsLostRecordsAsDamaged) {
@@ -190,21 +206,123 @@ TEST_F(DayListedInPlace, AFileCutShortUnderTheListShowsItsLostRecordsAsDamaged) 
   EXPECT_EQ(Cell(0, 1), "08:00:00");
   std::filesystem::resize_file(DayFile(), 100 * 100);
   EXPECT_EQ(Cell(99, 1), "08:01:39") << "a record still in the file";
+  EXPECT_EQ(Cell(100, 1), "--:--:--") << "the first record past the cut";
+  EXPECT_EQ(Cell(100, 8), "Damaged record");
   EXPECT_EQ(Cell(150, 0), "0151");
   EXPECT_EQ(Cell(150, 1), "--:--:--");
   EXPECT_EQ(Cell(150, 8), "Damaged record");
   EXPECT_EQ(Cell(0, 4), "Alice") << "a row made before the cut keeps its texts";
+
+  // The day file as the rows read it, alone and in a pass: the record at the end is
+  // there, the one after it is not.
+  const std::shared_ptr<const EventRecordSource> source = reader->PlaceOfRecord().source;
+  ASSERT_TRUE(source);
+  EventRecord read{};
+  for (const uint64_t pass : {uint64_t(0), NewReadPass()}) {
+    SCOPED_TRACE(pass);
+    EXPECT_TRUE(source->ReadRecord(99, pass, read));
+    EXPECT_EQ(GetRecordIndex(read), 99u);
+    EXPECT_FALSE(source->ReadRecord(100, pass, read));
+  }
 }
 
-TEST_F(DayListedInPlace, AFileReplacedUnderTheListStillShowsTheRecordsItRead) {
-  WriteFileBytes(DayFile(), Day(50, 0));
+TEST_F(DayListedInPlace, ADayFileRewrittenInPlaceShowsTheRowsWhoseRecordsChangedAsDamaged) {
+  WriteFileBytes(DayFile(), Day(200, 0));
   Fill();
-  ASSERT_EQ(rows.Count(), 50u);
-  const std::string replacement = dir.File("20260307.new");
-  WriteFileBytes(replacement, Day(50, 30));
-  ASSERT_EQ(std::rename(replacement.c_str(), DayFile().c_str()), 0);
-  EXPECT_EQ(Cell(49, 1), "08:00:49");
-  EXPECT_EQ(Cell(49, 4), "Alice");
+  ASSERT_EQ(rows.Count(), 200u);
+  EXPECT_EQ(Cell(0, 4), "Alice");
+  // The same file truncated and written again: its first 100 records as they were, then
+  // events of another user.
+  WriteFileBytes(DayFile(), Day(100, 0) + Day(100, 30, 230));
+
+  const struct {
+    size_t row;
+    std::string shown;
+  } cases[] = {
+      {0, "08:00:00 Alice"},  // made before the rewrite
+      {99, "08:01:39 Alice"},
+      {100, "--:--:--  damaged"},
+      {150, "--:--:--  damaged"},
+      {199, "--:--:--  damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(Shown(c.row), c.shown);
+  }
+  EXPECT_EQ(Cell(150, 0), "0151");
+}
+
+TEST_F(DayListedInPlace, RowsMadeAllAtOnceWhenTheDecoderGoesReadTheFileAsItIsThen) {
+  WriteFileBytes(DayFile(), Day(200, 0));
+  Fill();
+  // Rows 0 to 63 and 70 made in a pass before the rewrite: the last block that pass
+  // read holds rows 64 to 127, and is where the next pass starts.
+  {
+    const EventRowTable::ReadPass pass(rows);
+    for (size_t row = 0; row < 64; ++row) Cell(row, 1);
+    EXPECT_EQ(Cell(70, 4), "Alice");
+  }
+  WriteFileBytes(DayFile(), Day(100, 0) + Day(100, 30, 230));
+  rows.DetachMaker(decoder);
+  for (size_t row = 64; row < 128; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Shown(row), row < 100 ? wxString::Format("08:01:%02d Alice", int(row - 60)).utf8_string()
+                                     : "--:--:--  damaged");
+  }
+}
+
+// The live tail of another list of the day writes a snapshot's mark into its record.
+TEST_F(DayListedInPlace, APictureMarkWrittenBackAfterTheFillStillShowsTheEvent) {
+  WriteFileBytes(DayFile(), Day(200, 0));
+  Fill();
+  std::string marked = Day(200, 0);
+  marked[130 * 100 + 93] = char(163);
+  WriteFileBytes(DayFile(), marked);
+  EXPECT_EQ(Shown(130), "08:02:10 Alice");
+  EXPECT_EQ(Cell(130, 10), "130") << "the snapshot's record index";
+}
+
+TEST_F(DayListedInPlace, ADayFileCutAndGrownAgainShowsTheRowsWhoseRecordsChangedAsDamaged) {
+  WriteFileBytes(DayFile(), Day(200, 0));
+  Fill();
+  ASSERT_EQ(rows.Count(), 200u);
+  EXPECT_EQ(Cell(70, 4), "Alice") << "a row made before the cut";
+  // Cut to 90 records, then grown again to 100 by other events.
+  std::filesystem::resize_file(DayFile(), 90 * 100);
+  Append(Day(10, 30, 230));
+  const struct {
+    size_t row;
+    std::string shown;
+  } cases[] = {
+      {70, "08:01:10 Alice"},
+      {95, "--:--:--  damaged"},
+      {89, "08:01:29 Alice"},
+      {100, "--:--:--  damaged"},  // past the end, behind a block read again
+      {127, "--:--:--  damaged"},
+      {160, "--:--:--  damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(Shown(c.row), c.shown);
+  }
+}
+
+TEST_F(DayListedInPlace, RowsReadAfterTheDayFileGrewPastABlockAlreadyReadShowTheirEvents) {
+  WriteFileBytes(DayFile(), Day(70, 0));
+  Fill();
+  ASSERT_EQ(rows.Count(), 70u);
+  // One pass over the rows while the day grows (a save of today's list): row 65 is
+  // made while the file ends inside the block of rows 64 to 127.
+  const EventRowTable::ReadPass pass(rows);
+  EXPECT_EQ(Shown(65), "08:01:05 Alice");
+  Append(Day(200, 0).substr(70 * 100));
+  Fill();
+  ASSERT_EQ(rows.Count(), 200u);
+  for (const size_t row : {size_t(66), size_t(69), size_t(70), size_t(100), size_t(127), size_t(128), size_t(199)}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Cell(row, 1), wxString::Format("08:%02d:%02d", int(row / 60), int(row % 60)).utf8_string());
+    EXPECT_EQ(Cell(row, 4), "Alice");
+  }
 }
 
 // Rows that need what only the moment of reading knows are made at once.
@@ -241,7 +359,9 @@ TEST_F(DayListedInPlace, RowsThatNeedTheMomentOfReadingAreMadeAtOnce) {
     const auto source = std::make_shared<CountingSource>();
     decoder.DecodeEvent(c.itemDataBase, c.recIndex, false, {source, 0});
     EXPECT_EQ(Cell(rows.Count() - 1, c.column), c.text);
-    if (c.itemData) EXPECT_EQ(rows.ItemData(rows.Count() - 1), c.itemData);
+    if (c.itemData) {
+      EXPECT_EQ(rows.ItemData(rows.Count() - 1), c.itemData);
+    }
     EXPECT_EQ(source->reads, 0) << "made from the record as read, not read again";
   }
 }

@@ -8,6 +8,7 @@
 #include "program_harness.h"
 #include "sim_control.h"
 #include "test_support.h"
+#include "widgets/avi_clip.h"
 
 #include <wx/datetime.h>
 
@@ -148,6 +149,12 @@ TEST_F(DemoScript, FileModeClosesTheProgramOnSigtermThenStopsTheStandIn) {
   EXPECT_TRUE(std::filesystem::exists(Data() + "/Default.pic"));
   EXPECT_EQ(Said().find("Default.pic"), std::string::npos) << Said();
   EXPECT_EQ(Said().find("Cann't open File"), std::string::npos) << Said();
+  // The program's two clips, for the connect window and the backup dialog.
+  for (const char* name : {"Search.avi", "FileCopy.avi"}) {
+    widgets::AviClip clip;
+    EXPECT_TRUE(clip.Open(wxString::FromUTF8(Data() + "/avi/" + name))) << name;
+    EXPECT_GT(clip.FrameCount(), 1u) << name;
+  }
   // The demo chose a salary file, which the program prepared at its start, so the
   // salary window has somewhere to store.
   EXPECT_NE(ReadFileBytes(m_demo + "/VigilClient.conf").find("/data/Default.sly"), std::string::npos);
@@ -167,8 +174,11 @@ TEST_F(DemoScript, FileModeClosesTheProgramOnSigtermThenStopsTheStandIn) {
   EXPECT_EQ(day[201], 21);
   EXPECT_FALSE(Listens(m_port));
   EXPECT_FALSE(Listens(m_controlPort));
-  // No window of the start, the lists or the plan gave the toolkit a size it refuses.
+  // No window of the start, the lists or the plan gave the toolkit a size it refuses:
+  // neither a critical warning nor the warning of a part drawn at a negative size (a
+  // tab added to the document area).
   EXPECT_EQ(Said().find("CRITICAL"), std::string::npos) << Said();
+  EXPECT_EQ(Said().find("negative dimensions"), std::string::npos) << Said();
 }
 
 TEST_F(DemoScript, SqlModeShowsTodaysListAndASwipeSentThroughTheControlPort) {

@@ -265,10 +265,30 @@ TEST_F(BackupDialog, BackupAndRestoreCloseTheDialogWithIdenticalFiles) {
   EXPECT_EQ(test::ReadFileBytes(m_backup + "Users.usr"), std::string(1000, 'u'));
   EXPECT_EQ(test::ReadFileBytes(m_backup + "InsuRate.dat"), "rates");
 
+  EXPECT_TRUE(m_messages.Texts().empty());
+
   test::WriteFileBytes(Data("Users.usr"), "damaged");
   EXPECT_EQ(Run([](CDlgBackup& dialog) { Click(dialog, CDlgBackup::IDC_RESTORE); }), wxID_OK);
   EXPECT_EQ(test::ReadFileBytes(Data("Users.usr")), std::string(1000, 'u'));
-  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// After a restore the operator is told which files of the table the backup lacked; a
+// copy whose name differs only in letter case (a backup written where names ignore
+// case) is restored, not listed.
+TEST_F(BackupDialog, RestoreNamesTheFilesTheBackupLacked) {
+  UseBackupFolder(m_backup);
+  test::WriteFileBytes(m_backup + "USERS.USR", "users of a case-blind backup");
+  test::WriteFileBytes(m_backup + "Default.acc", "older table");
+  test::WriteFileBytes(m_backup + "insurate.dat", "older rates");
+  EXPECT_EQ(Run([](CDlgBackup& dialog) { Click(dialog, CDlgBackup::IDC_RESTORE); }), wxID_OK);
+  EXPECT_EQ(test::ReadFileBytes(Data("Users.usr")), "users of a case-blind backup");
+  EXPECT_EQ(test::ReadFileBytes(Data("Default.acc")), "older table");
+  EXPECT_EQ(test::ReadFileBytes(Data("InsuRate.dat")), "older rates");
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_EQ(m_messages.Messages()[0].caption, LoadResString(IDS_BACKUP_CAPTION));
+  EXPECT_EQ(m_messages.Messages()[0].text,
+            LoadResString(IDS_BACKUP_NOT_IN_BACKUP) +
+                "\nUsers.usranti\nUsers.usrSite\nUsers.usrdep\nUsers.usrdep2\nUsers.usrDoorMap\nLeave.set");
 }
 
 TEST_F(BackupDialog, FailedRestoreIsReportedChangesNothingAndStaysOpen) {

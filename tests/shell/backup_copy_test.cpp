@@ -133,6 +133,37 @@ TEST_F(BackupRestore, PartialBackupRestoresWhatItHolds) {
   ExpectDataFiles(expected);
 }
 
+// A backup written where file names ignore case may hold a copy under other letters
+// than the table's ("users.usrsite" for "Users.usrSite"): a restore takes it when the
+// table's name is missing, the table's name when both are there, and neither when two
+// spellings compete. What it did not find is listed by the table's name.
+TEST_F(BackupRestore, RestoreTakesACopyWhoseNameDiffersOnlyInLetterCase) {
+  const std::pair<const char*, const char*> copies[] = {
+      {"users.usrsite", "site of a case-blind backup"},
+      {"PAY.SAL", "salaries of a case-blind backup"},
+      {"Door.grp", "door groups, exact name"},
+      {"DOOR.GRP", "door groups, other letters"},
+      {"zones.tz", "zones, one spelling"},
+      {"ZONES.TZ", "zones, another spelling"},
+  };
+  for (const auto& [name, bytes] : copies) test::WriteFileBytes(m_backup + name, bytes);
+  const std::map<std::string, std::string> changed = ChangeDataFiles();
+  const FileSetCopyResult restore = CopyFileSet(Pairs(m_backup, BackupDirection::kRestore));
+  ASSERT_TRUE(restore.ok) << restore.failedPath;
+  EXPECT_EQ(restore.copied, 3);
+  std::map<std::string, std::string> expected = changed;
+  expected[Data("Users.usrSite")] = "site of a case-blind backup";
+  expected[Data("Pay.sal")] = "salaries of a case-blind backup";
+  expected[Data("Door.grp")] = "door groups, exact name";
+  ExpectDataFiles(expected);
+  std::vector<wxString> lacked;
+  for (const BackupFile& file : BackupFileTable(AppProfile()))
+    if (file.backupName != "Users.usrSite" && file.backupName != "Pay.sal" && file.backupName != "Door.grp")
+      lacked.push_back(wxString::FromUTF8(m_backup) + file.backupName);
+  EXPECT_EQ(restore.missingSources, lacked);
+  EXPECT_EQ(Strays(m_data), std::vector<std::string>{});
+}
+
 TEST_F(BackupRestore, DataFolderThroughAnotherSpellingIsNeverWritten) {
   ASSERT_EQ(0, ::symlink(m_data.c_str(), m_tmp.File("data-link").c_str()));
   const std::string dataDir = m_data.substr(0, m_data.size() - 1);

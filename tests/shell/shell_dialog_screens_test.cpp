@@ -10,12 +10,12 @@
 #include "shell/settings/ui/odbc_connector_dialog.h"
 #include "shell/settings/ui/server_address_dialog.h"
 #include "test_support.h"
+#include "tools/config/demo_clips.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,10 +81,12 @@ TEST_F(ShellDialogScreens, ServerAddress) {
   ShowAndCapture(dialog, "shell-server-address");
 }
 
+// With the program's own clip, as the demo writes it.
 TEST_F(ShellDialogScreens, ConnectProgressWithItsClip) {
-  const char* source = std::getenv("VIGIL_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  auto* window = new SearchDlg(nullptr, wxString::FromUTF8(source) + "/resources/widgets/1373.gif");
+  const wxString clip = wxString::FromUTF8(m_tmp.File("Search.avi"));
+  wxString error;
+  ASSERT_TRUE(config::WriteAviClip(clip, config::SearchClip(), error)) << error;
+  auto* window = new SearchDlg(nullptr, clip);
   window->SetStatusText("Connecting... 06%");
   ShowAndCapture(*window, "shell-connect-progress");
   window->Destroy();

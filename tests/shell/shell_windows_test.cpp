@@ -19,6 +19,7 @@
 #include "shell/frame/ui/tray_icon.h"
 #include "test_deadline.h"
 #include "test_support.h"
+#include "widgets/animate_ctrl.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -27,7 +28,6 @@
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
-#include <wx/animate.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
@@ -354,9 +354,9 @@ TEST_F(ShellDialogs, ConnectProgressWindowAppearsAndGoes) {
   wxWeakRef<SearchDlg> alive(window);
   EXPECT_TRUE(window->IsShown());
   EXPECT_EQ(window->StatusText(), "......");
-  auto* animation = wxDynamicCast(window->FindWindow(SearchDlg::IDC_ANIMATION), wxAnimationCtrl);
+  auto* animation = dynamic_cast<widgets::CAnimateCtrl*>(window->FindWindow(SearchDlg::IDC_ANIMATION));
   ASSERT_NE(animation, nullptr);
-  EXPECT_FALSE(animation->GetAnimation().IsOk());
+  EXPECT_FALSE(animation->IsOpen());
   progress->SetText("Connecting... 06%");
   EXPECT_EQ(wxDynamicCast(window->FindWindow(SearchDlg::IDC_STATUS), wxStaticText)->GetLabel(),
             "Connecting... 06%");

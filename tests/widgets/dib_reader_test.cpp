@@ -377,3 +377,85 @@ TEST(DibReaderTest, AcceptsEveryKnownHeaderSize) {
 
 }  // namespace
 }  // namespace vigil::widgets
+
+namespace vigil::widgets {
+namespace {
+
+// A run-length encoded bitmap of `width` x `height` whose few stream bytes paint a run
+// on its bottom row and on the row above, then end.
+std::string RunLengthBitmap(uint32_t compression, int32_t width, int32_t height) {
+  BmpSpec s;
+  s.bitCount = compression == BI_RLE8 ? 8 : 4;
+  s.compression = compression;
+  s.width = width;
+  s.height = height;
+  s.clrUsed = 4;
+  s.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  s.pixels = std::string("\x05\x01\x00\x00\x03\x22\x02\x03\x00\x01", 10);
+  s.sizeImage = uint32_t(s.pixels.size());
+  return BuildBmp(s);
+}
+
+// Run-length encoded pixels say nothing of the picture's size: a picture is held to
+// 16,777,216 pixels (4096 x 4096), whatever its stream.
+TEST(DibReaderTest, RunLengthPicturesAreHeldToTheirLimit) {
+  const struct {
+    uint32_t compression;
+    int32_t width, height;
+    DibError expected;
+  } cases[] = {
+      {BI_RLE8, 8192, 8192, DibError::TooLarge}, {BI_RLE4, 8192, 8192, DibError::TooLarge},
+      {BI_RLE8, 4097, 4096, DibError::TooLarge}, {BI_RLE8, 1 << 24, 2, DibError::TooLarge},
+      {BI_RLE8, 4096, 4096, DibError::None},     {BI_RLE4, 1 << 24, 1, DibError::None},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = RunLengthBitmap(c.compression, c.width, c.height);
+    MemoryByteSource source(bytes.data(), bytes.size());
+    COXDIB dib;
+    EXPECT_EQ(dib.Read(source, nullptr, true), c.expected == DibError::None) << c.width << "x" << c.height;
+    EXPECT_EQ(dib.LastError(), c.expected) << c.width << "x" << c.height;
+  }
+}
+
+// A stretched draw takes the nearest pixel of the source for each pixel it paints: the
+// same pixels as a full conversion picked from, for encoded and plain bitmaps alike.
+TEST(DibReaderTest, StretchedDrawsTakeTheNearestPixels) {
+  BmpSpec plain = TwentyFourBit();
+  plain.width = 3;
+  plain.height = 3;
+  plain.pixels.clear();
+  for (int i = 0; i < 3; ++i) plain.pixels += std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90\x00\x00\x00", 12);
+  plain.pixels[1] = '\x77';
+  plain.pixels[30] = '\x11';
+  for (const std::string& bytes : {RunLengthBitmap(BI_RLE8, 7, 4), RunLengthBitmap(BI_RLE4, 7, 4), BuildBmp(plain)}) {
+    MemoryByteSource source(bytes.data(), bytes.size());
+    COXDIB dib;
+    ASSERT_TRUE(dib.Read(source, nullptr, true));
+    const Size size = dib.GetSize();
+    std::vector<uint8_t> whole;
+    ASSERT_EQ(dib.ToRgb({0, 0, size.cx, size.cy}, whole), size);
+    for (const Rect part : {Rect{0, 0, size.cx, size.cy}, Rect{1, 1, 3, 3}, Rect{2, 0, 3, size.cy}}) {
+      for (const Size dest : {Size{1, 1}, Size{2, 3}, Size{part.Width() * 3, part.Height() * 2}, Size{9, 1}}) {
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(dib.StretchToRgb(part, dest, rgb));
+        ASSERT_EQ(rgb.size(), size_t(dest.cx) * size_t(dest.cy) * 3);
+        for (int y = 0; y < dest.cy; ++y) {
+          for (int x = 0; x < dest.cx; ++x) {
+            const int sx = part.left + x * part.Width() / dest.cx;
+            const int sy = part.top + y * part.Height() / dest.cy;
+            EXPECT_EQ(0, std::memcmp(&rgb[(size_t(y) * size_t(dest.cx) + size_t(x)) * 3],
+                                     &whole[(size_t(sy) * size_t(size.cx) + size_t(sx)) * 3], 3))
+                << x << "," << y;
+          }
+        }
+      }
+    }
+    std::vector<uint8_t> rgb{1};
+    EXPECT_FALSE(dib.StretchToRgb({0, 0, size.cx + 1, size.cy}, {2, 2}, rgb));
+    EXPECT_FALSE(dib.StretchToRgb({0, 0, size.cx, size.cy}, {0, 2}, rgb));
+    EXPECT_TRUE(rgb.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vigil::widgets

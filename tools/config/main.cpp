@@ -5,8 +5,11 @@
 //                                                 password is read from standard input
 //   vigil-config sample-plan DATA PICTURES        the demo's floor plan "Default.pic"
 //                                                 with its floor and door symbols
+//   vigil-config clips AVI-FOLDER                 the program's clips "Search.avi" and
+//                                                 "FileCopy.avi"
 #include "datastore/record_db_login.h"
 #include "platform/profile.h"
+#include "tools/config/demo_clips.h"
 #include "tools/config/sample_plan.h"
 
 #include <wx/init.h>
@@ -20,7 +23,8 @@ namespace {
 const char kUsage[] =
     "usage: vigil-config profile FILE SECTION KEY VALUE\n"
     "       vigil-config db-login FILE USER   (password: one line of standard input)\n"
-    "       vigil-config sample-plan DATA-FOLDER/ PICTURE-FOLDER/\n";
+    "       vigil-config sample-plan DATA-FOLDER/ PICTURE-FOLDER/\n"
+    "       vigil-config clips AVI-FOLDER/\n";
 
 wxString Utf8(const char* text) { return wxString::FromUTF8(text); }
 
@@ -52,11 +56,21 @@ int WriteDbLogin(char** args) {
   return logins.SaveLogins() ? 0 : 1;  // a failure was reported on standard error
 }
 
-int WriteSamplePlan(char** args) {
-  wxString error;
-  if (vigil::config::WriteSamplePlan(Utf8(args[0]), Utf8(args[1]), error)) return 0;
+// The result of a writer that says what failed in `error`.
+int Reported(bool written, const wxString& error) {
+  if (written) return 0;
   std::fprintf(stderr, "vigil-config: %s\n", error.utf8_str().data());
   return 1;
+}
+
+int WriteSamplePlan(char** args) {
+  wxString error;
+  return Reported(vigil::config::WriteSamplePlan(Utf8(args[0]), Utf8(args[1]), error), error);
+}
+
+int WriteClips(char** args) {
+  wxString error;
+  return Reported(vigil::config::WriteDemoClips(Utf8(args[0]), error), error);
 }
 
 }  // namespace
@@ -71,6 +85,7 @@ int main(int argc, char** argv) {
   if (command == "profile" && argc == 6) return WriteProfileValue(argv + 2);
   if (command == "db-login" && argc == 4) return WriteDbLogin(argv + 2);
   if (command == "sample-plan" && argc == 4) return WriteSamplePlan(argv + 2);
+  if (command == "clips" && argc == 3) return WriteClips(argv + 2);
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -1,8 +1,10 @@
 #include "tools/config/sample_plan.h"
 
 #include "link/floorplan/plan_file.h"
+#include "tools/config/bitmap_bytes.h"
+#include "tools/config/canvas.h"
+#include "tools/config/file_bytes.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -22,45 +24,25 @@ struct Colour {
 };
 
 // A picture of 24-bit pixels, rows from the top.
-class Picture {
+class Picture : public Canvas<Colour> {
  public:
-  Picture(int width, int height, Colour fill)
-      : m_width(width), m_height(height), m_pixels(size_t(width * height), fill) {}
-
-  void Fill(int left, int top, int right, int bottom, Colour colour) {
-    for (int y = std::max(top, 0); y < std::min(bottom, m_height); ++y) {
-      for (int x = std::max(left, 0); x < std::min(right, m_width); ++x) m_pixels[size_t(y * m_width + x)] = colour;
-    }
-  }
+  using Canvas::Canvas;
 
   // The picture as a BMP file: 24 bits a pixel, rows from the bottom, each padded to
   // four bytes.
   std::string Bmp() const {
-    const uint32_t row = uint32_t(m_width * 3 + 3) & ~3u;
-    const uint32_t bits = row * uint32_t(m_height);
+    const uint32_t row = uint32_t(Width() * 3 + 3) & ~3u;
+    const uint32_t bits = row * uint32_t(Height());
     std::string file;
-    const auto put = [&file](uint32_t value, int bytes) {
-      for (int i = 0; i < bytes; ++i) file += char((value >> (8 * i)) & 0xFF);
-    };
-    put(0x4D42, 2);  // "BM"
-    put(14 + 40 + bits, 4);
-    put(0, 4);
-    put(14 + 40, 4);
-    put(40, 4);
-    put(uint32_t(m_width), 4);
-    put(uint32_t(m_height), 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);  // no compression
-    put(bits, 4);
-    put(2835, 4);  // 72 dots an inch
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    for (int y = m_height - 1; y >= 0; --y) {
+    PutLe(file, 0x4D42, 2);  // "BM"
+    PutLe(file, 14 + 40 + bits, 4);
+    PutLe(file, 0, 4);
+    PutLe(file, 14 + 40, 4);
+    file += InfoHeaderBytes(Width(), Height(), 24, 0, bits, 0);
+    for (int y = Height() - 1; y >= 0; --y) {
       std::string line;
-      for (int x = 0; x < m_width; ++x) {
-        const Colour c = m_pixels[size_t(y * m_width + x)];
+      for (int x = 0; x < Width(); ++x) {
+        const Colour c = At(x, y);
         line += char(c.b);
         line += char(c.g);
         line += char(c.r);
@@ -70,11 +52,6 @@ class Picture {
     }
     return file;
   }
-
- private:
-  int m_width;
-  int m_height;
-  std::vector<Colour> m_pixels;
 };
 
 constexpr Colour kBlack{0, 0, 0};
@@ -118,13 +95,6 @@ Picture Symbol(Colour colour) {
   return symbol;
 }
 
-bool WriteFile(const wxString& path, const std::string& bytes, wxString& error) {
-  wxFFile file;
-  if (file.Open(path, "wb") && file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Close()) return true;
-  error = wxString::Format("cannot write %s: %s", path, wxString::FromUTF8(std::strerror(errno)));
-  return false;
-}
-
 struct SampleDoor {
   const char* label;
   uint8_t node;
@@ -149,9 +119,9 @@ bool WriteSamplePlan(const wxString& dataFolder, const wxString& pictureFolder, 
   }
   const Colour pictures[] = {{150, 150, 150}, {40, 190, 80}, {240, 200, 20}, {230, 60, 40}};
   for (size_t i = 0; i < std::size(pictures); ++i) {
-    if (!WriteFile(symbols + wxString::Format("Door%zu.bmp", i), Symbol(pictures[i]).Bmp(), error)) return false;
+    if (!WriteFileBytes(symbols + wxString::Format("Door%zu.bmp", i), Symbol(pictures[i]).Bmp(), error)) return false;
   }
-  if (!WriteFile(dataFolder + kFloorFile, Floor().Bmp(), error)) return false;
+  if (!WriteFileBytes(dataFolder + kFloorFile, Floor().Bmp(), error)) return false;
 
   PlanContent plan;
   plan.picture = kFloorFile;

@@ -125,11 +125,14 @@ wxString AccessDoorReportText(CClientRecordStore& store, ZOdbcConnection& conn, 
     UserRecordReader reader(store, conn, first, last);
     int address = 0;
     UserRecord user;
-    while (reader.Next(address, user))
+    while (reader.Next(address, user)) {
       if (request.kind == AccessDoorReportRequest::kArea || Listed(user)) users.emplace_back(address, user);
+      if (request.tick) request.tick();
+    }
     if (reader.Failed()) out << "(The users could not be read: " << reader.ErrorText() << ")\r\n";
   }
   for (const auto& [address, user] : users) {
+    if (request.tick) request.tick();
     switch (request.kind) {
       case AccessDoorReportRequest::kDepartment:
       case AccessDoorReportRequest::kAddressRange:

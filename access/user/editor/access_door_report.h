@@ -23,6 +23,8 @@ struct AccessDoorReportRequest {
   wxString doorName;
   // Kind 3: the comparison text of the user at an address with the chosen controller.
   std::function<wxString(int address)> compareWithController;
+  // When given, called once per user read and once per user reported.
+  std::function<void()> tick;
 };
 
 // "UserDoor.txt" in the data folder ("Files"/"Path").

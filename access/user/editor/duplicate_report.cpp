@@ -55,14 +55,17 @@ wxString DuplicateReportPath() {
 }
 
 int ReportDuplicateUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count, const wxString& path,
-                         bool abaNumber, std::vector<ListedUser>& listed) {
+                         bool abaNumber, std::vector<ListedUser>& listed, const std::function<void()>& tick) {
   listed.clear();
   std::vector<UserRecord> users;
   {
     UserRecordReader reader(store, conn, 0, count - 1);
     int address = 0;
     UserRecord rec;
-    while (reader.Next(address, rec)) users.push_back(rec);
+    while (reader.Next(address, rec)) {
+      users.push_back(rec);
+      if (tick) tick();
+    }
     if (reader.Failed()) {
       AfxMessageBox("The users could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
       return -1;

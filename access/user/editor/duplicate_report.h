@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 namespace vigil {
@@ -21,8 +22,9 @@ wxString DuplicateReportPath();
 
 // Scans addresses 0 to `count` - 1 and writes the report to `path` (created or
 // truncated). The listed users come back in report order. The number listed, or -1
-// when the users could not be read or the report not written (reported).
+// when the users could not be read or the report not written (reported). `tick`, when
+// given, is called once per user read.
 int ReportDuplicateUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count, const wxString& path,
-                         bool abaNumber, std::vector<ListedUser>& listed);
+                         bool abaNumber, std::vector<ListedUser>& listed, const std::function<void()>& tick = {});
 
 }  // namespace vigil

@@ -253,7 +253,7 @@ bool UserEditor::ClearCurrentUser() {
 }
 
 bool UserEditor::SaveUserFileAs(const wxString& path) {
-  if (!vigil::SaveUserFileAs(*m_context.store, *m_context.conn, path, m_depNames, m_dep2Names)) return false;
+  if (!vigil::SaveUserFileAs(*m_context.store, *m_context.conn, path, m_depNames, m_dep2Names, m_tick)) return false;
   // The department names renamed in the editor stay due for the running tables, which
   // the copy does not write.
   return SaveDutyNames();
@@ -261,24 +261,25 @@ bool UserEditor::SaveUserFileAs(const wxString& path) {
 
 std::vector<int> UserEditor::FindRelatedUsers(const UserFieldGroups& groups, bool& failed) {
   return vigil::FindRelatedUsers(*m_context.store, *m_context.conn, m_nRangeStart, m_nRangeEnd, m_user, groups,
-                                 failed);
+                                 failed, m_tick);
 }
 
 bool UserEditor::FillUserRange(const UserFieldGroups& groups) {
   return vigil::FillUserRange(*m_context.store, *m_context.conn, m_nRangeStart, m_nRangeEnd, m_nUserCount, m_user,
-                              groups);
+                              groups, m_tick);
 }
 
 bool UserEditor::ExportUserText(const CardTextLayout& layout, const wxString& path, int address, wxString& error) {
   const CardNameTables names{m_depNames, m_dep2Names, m_dutyNames};
-  return vigil::ExportUserText(*m_context.store, *m_context.conn, layout, names, path, address, error);
+  return vigil::ExportUserText(*m_context.store, *m_context.conn, layout, names, path, address, error, m_tick);
 }
 
 CardTextImportResult UserEditor::ImportUserText(const CardTextLayout& layout, const wxString& path,
                                                 ImportedUserDownload download) {
   CardNameTables names{m_depNames, m_dep2Names, m_dutyNames};
-  const CardTextImport import{*m_context.store, *m_context.conn, layout, names,
-                              std::min(m_nUserCount, kUserFileRecords), std::move(download)};
+  CardTextImport import{*m_context.store, *m_context.conn, layout, names,
+                        std::min(m_nUserCount, kUserFileRecords), std::move(download)};
+  import.tick = m_tick;
   CardTextImportResult result = vigil::ImportUserText(import, path);
   m_bDepNamesChanged = m_bDepNamesChanged || names.departmentsChanged;
   m_bDep2NamesChanged = m_bDep2NamesChanged || names.secondDepartmentsChanged;

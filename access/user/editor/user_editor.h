@@ -74,6 +74,10 @@ class UserEditor {
 
   // The address range of the range commands (0 to 50 at first) and the controller kind
   // last chosen for the reader card data (0 at first).
+  // Called once per user (or line) by the operations over many users, which hold up the
+  // window's thread: the window keeps its progress drawn with it.
+  void SetProgressTick(std::function<void()> tick) { m_tick = std::move(tick); }
+
   int& RangeStart() { return m_nRangeStart; }
   int& RangeEnd() { return m_nRangeEnd; }
   int& CardDataKind() { return m_nCardDataKind; }
@@ -182,6 +186,7 @@ class UserEditor {
   int m_nRangeEnd = 50;
   int m_nCardDataKind = 0;
   std::array<uint8_t, kSiteTableBytes> m_siteTable{};
+  std::function<void()> m_tick;
 };
 
 }  // namespace vigil

@@ -130,13 +130,15 @@ void CopyGroups(UserRecord& user, const UserRecord& current, const UserFieldGrou
 // Reads the users `first` to `last` and keeps those `keep` accepts.
 template <typename Keep>
 std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
-                              bool& failed, Keep keep) {
+                              bool& failed, const std::function<void()>& tick, Keep keep) {
   std::vector<int> found;
   UserRecordReader reader(store, conn, first, last);
   int address = 0;
   UserRecord user;
-  while (reader.Next(address, user))
+  while (reader.Next(address, user)) {
     if (keep(user)) found.push_back(address);
+    if (tick) tick();
+  }
   failed = reader.Failed();
   if (failed) AfxMessageBox("The users could not be searched.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
   return found;
@@ -152,26 +154,28 @@ bool WriteWhole(const wxString& path, const void* data, size_t size) {
 }  // namespace
 
 std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count,
-                             const DepartmentNames& departments, const wxString& text, bool& failed) {
+                             const DepartmentNames& departments, const wxString& text, bool& failed,
+                             const std::function<void()>& tick) {
   failed = false;
   const wxString searched = text.Left(79);
   if (searched.empty()) return {};
   long number = 0;
   const bool numberTest = LeadingNumber(searched, number);
   const wxString lower = searched.Lower();
-  return CollectUsers(store, conn, 0, count - 1, failed, [&](const UserRecord& user) {
+  return CollectUsers(store, conn, 0, count - 1, failed, tick, [&](const UserRecord& user) {
     return MatchesSearch(user, departments, numberTest, number, lower);
   });
 }
 
 std::vector<int> FindRelatedUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
-                                  const UserRecord& current, const UserFieldGroups& groups, bool& failed) {
-  return CollectUsers(store, conn, first, last, failed,
+                                  const UserRecord& current, const UserFieldGroups& groups, bool& failed,
+                                  const std::function<void()>& tick) {
+  return CollectUsers(store, conn, first, last, failed, tick,
                       [&](const UserRecord& user) { return Related(user, current, groups); });
 }
 
 bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, int& last, int userCount,
-                   const UserRecord& current, const UserFieldGroups& groups) {
+                   const UserRecord& current, const UserFieldGroups& groups, const std::function<void()>& tick) {
   if (last >= userCount) last = userCount - 1;
   if (first < 0 || first >= userCount || last < first) {
     AfxMessageBox(wxString::Format("The User Range must under %d, please !", userCount), MB_OK | MB_ICONERROR);
@@ -191,12 +195,14 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
       if (counter != 0) ++counter;
     }
     if (!store.WriteUserRecord(conn, address, user)) return false;
+    if (tick) tick();
   }
   return true;
 }
 
 bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxString& path,
-                    const DepartmentNames& departments, const DepartmentNames& secondDepartments) {
+                    const DepartmentNames& departments, const DepartmentNames& secondDepartments,
+                    const std::function<void()>& tick) {
   // The running user file is never replaced by its own copy.
   const wxString userFile = AppProfile().GetProfileString("Files", "UserCards", wxString());
   if (!userFile.empty() && wxFileName(path).SameAs(wxFileName(userFile))) {
@@ -216,8 +222,10 @@ bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxSt
     UserRecordReader reader(store, conn, 0, users - 1);
     int address = 0;
     UserRecord user;
-    while (written && reader.Next(address, user))
+    while (written && reader.Next(address, user)) {
       written = file.WriteAt(uint64_t(address) * sizeof user, &user, sizeof user);
+      if (tick) tick();
+    }
     if (reader.Failed()) {
       AfxMessageBox("The users could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
       file.Close();

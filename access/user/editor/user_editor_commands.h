@@ -2,10 +2,13 @@
 // The user editor's commands over many users: the text search, the users related to the
 // current one in chosen field groups, the fill of a range of users from the current one
 // (card numbers counting up), and the copy of the whole user file under another name.
+// Each calls `tick`, when given, once per user as it goes, so that the window that waits
+// for it keeps its progress moving.
 #include "datastore/client_record_store.h"
 
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 namespace vigil {
@@ -30,24 +33,27 @@ struct UserFieldGroups {
 // department name or a date "yyyy/mm/dd". Addresses in order; -1 in `failed` when the
 // users could not be read (reported).
 std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count,
-                             const DepartmentNames& departments, const wxString& text, bool& failed);
+                             const DepartmentNames& departments, const wxString& text, bool& failed,
+                             const std::function<void()>& tick = {});
 
 // The users of `first` to `last` equal to `current` in every chosen group.
 std::vector<int> FindRelatedUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
-                                  const UserRecord& current, const UserFieldGroups& groups, bool& failed);
+                                  const UserRecord& current, const UserFieldGroups& groups, bool& failed,
+                                  const std::function<void()>& tick = {});
 
 // Copies the chosen groups of `current` into the users `first` to `last` (the last cut
 // to `userCount` - 1), the first getting `current`'s card number and each next one that
 // number + 1 (a card number of 0 stays 0). False when a user could not be read or
 // written (reported); the users before it keep what they got.
 bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, int& last, int userCount,
-                   const UserRecord& current, const UserFieldGroups& groups);
+                   const UserRecord& current, const UserFieldGroups& groups, const std::function<void()>& tick = {});
 
 // Writes the records of addresses 0 to 49,999 into `path` (addresses at or above the
 // capacity as zero records), the department tables into `path` + "dep" and + "dep2".
 // False with nothing half-written left under those names when one cannot be written
 // (reported).
 bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxString& path,
-                    const DepartmentNames& departments, const DepartmentNames& secondDepartments);
+                    const DepartmentNames& departments, const DepartmentNames& secondDepartments,
+                    const std::function<void()>& tick = {});
 
 }  // namespace vigil

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace vigil {
@@ -50,7 +51,9 @@ ListContents RowTableContents(const EventRowTable& rows, std::vector<wxString> t
   ListContents contents;
   contents.titles = std::move(titles);
   contents.rowCount = rows.Count();
-  contents.readRow = [&rows](size_t index, EventRow& row) { rows.ReadRow(index, row); };
+  // The rows are made in one read pass of their day files while the contents live.
+  auto pass = std::make_shared<EventRowTable::ReadPass>(rows);
+  contents.readRow = [&rows, pass](size_t index, EventRow& row) { rows.ReadRow(index, row); };
   return contents;
 }
 

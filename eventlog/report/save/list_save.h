@@ -24,7 +24,8 @@ struct ListContents {
 };
 
 // The contents of a list that shows `rows` under `titles`: every row's texts made for
-// the save alone (a row kept as its event stays kept so).
+// the save alone (a row kept as its event stays kept so), the rows made in one read
+// pass (EventRowTable::ReadPass) while the contents live.
 ListContents RowTableContents(const EventRowTable& rows, std::vector<wxString> titles);
 
 // Titles are saved cut to this many characters.

@@ -48,11 +48,13 @@ void EventListPrintout::OnPreparePrinting() {
 
 void EventListPrintout::OnBeginPrinting() {
   m_userBatch.emplace(m_src.users);
+  if (m_src.rows) m_readPass.emplace(*m_src.rows);
   wxPrintout::OnBeginPrinting();
 }
 
 void EventListPrintout::OnEndPrinting() {
   wxPrintout::OnEndPrinting();
+  m_readPass.reset();
   m_userBatch.reset();
 }
 

@@ -53,7 +53,9 @@ class EventListPrintout : public wxPrintout {
   int m_linesPerPage = 1;
   int m_pageCount = 0;
   bool m_bPrepared = false;
+  // While the list prints: its users read together, its rows made in one read pass.
   std::optional<UserBatch> m_userBatch;
+  std::optional<EventRowTable::ReadPass> m_readPass;
   EventRow m_row;  // the row being printed
 };
 

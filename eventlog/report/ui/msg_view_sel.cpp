@@ -5,6 +5,8 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "shell/frame/ui/maker_links.h"
+#include "shell/settings/language_id.h"
 #include "widgets/animated_button.h"
 #include "widgets/bitmap_button.h"
 
@@ -13,7 +15,6 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/hyperlink.h>
-#include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -40,17 +41,9 @@ constexpr std::array<uint32_t, kViewSelSwitches.size()> kSwitchLabels{
 };
 constexpr size_t kFirstPointSwitch = kViewSelSwitches.size() - kViewSelPointRanges;
 
-// The manual and FAQ pages, on the Chinese site for a Chinese system.
-constexpr const char* kChineseSite = "https://tw.vigil.invalid";
-constexpr const char* kInternationalSite = "https://www.vigil.invalid";
-constexpr const char* kChineseManual = "/TW/download/manual/VigilClientSQL_Daily Transaction Report-tw.pdf";
-constexpr const char* kInternationalManual = "/EN/download/manual/VigilClientSQL_Daily Transaction Report-en.pdf";
-constexpr const char* kFaq = "/faq.php?act=list&cid=67";
-
-bool SystemIsChinese() {
-  const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
-  return info && info->CanonicalName.StartsWith("zh");
-}
+// The report's manual and its FAQ category.
+constexpr char kManual[] = "VigilClientSQL_Daily Transaction Report";
+constexpr int kFaqCategory = 67;
 
 wxChoice* NameChoice(wxWindow* parent, int id, const std::vector<wxString>& names, int selected) {
   wxArrayString items;
@@ -218,21 +211,17 @@ wxSizer* CMsgViewSel::CreateLeaveTypeControls() {
 }
 
 wxSizer* CMsgViewSel::CreateLinks() {
-  const bool chinese = SystemIsChinese();
-  const wxString site = chinese ? kChineseSite : kInternationalSite;
+  const bool chinese = IsChineseSystemLanguage();
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   const struct {
     int id;
     const char* text;
     wxString url;
-  } links[] = {{IDC_LINK_PDF, "PDF", site + (chinese ? kChineseManual : kInternationalManual)},
-               {IDC_LINK_FAQ, "FAQ", site + kFaq},
+  } links[] = {{IDC_LINK_PDF, "PDF", MakerManualUrl(kManual, chinese)},
+               {IDC_LINK_FAQ, "FAQ", MakerFaqUrl(kFaqCategory, chinese)},
                {IDC_LINK_VIDEO, "VIDEO", wxString()}};
   for (const auto& link : links) {
-    auto* ctrl = new wxHyperlinkCtrl(this, link.id, link.text, link.url.empty() ? wxString(site) : link.url);
-    ctrl->SetNormalColour(wxColour(0, 0, 255));
-    ctrl->SetVisitedColour(wxColour(128, 0, 128));
-    ctrl->SetHoverColour(wxColour(255, 0, 0));
+    wxHyperlinkCtrl* ctrl = MakeMakerLink(this, link.id, link.text, link.url.empty() ? MakerWebSiteUrl(chinese) : link.url);
     // The video link opens nothing.
     if (link.url.empty()) ctrl->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent&) {});
     row->Add(ctrl, 0, wxRIGHT, 10);

@@ -4,7 +4,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -23,6 +22,7 @@
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/progress_bar.h"
 
 namespace vigil {
 
@@ -112,8 +112,8 @@ void CDownload::CreateControls() {
   m_phase = new wxStaticText(this, IDC_PHASE, LoadResString(IDS_DOWNLOAD_PHASE), wxDefaultPosition,
                              wxSize(420, -1), wxST_NO_AUTORESIZE);
   m_target = new wxStaticText(this, IDC_TARGET, "0%", wxDefaultPosition, wxSize(420, -1), wxST_NO_AUTORESIZE);
-  m_stepBar = new wxGauge(this, IDC_STEP_PROGRESS, 100);
-  m_nodeBar = new wxGauge(this, IDC_NODE_PROGRESS, 256);
+  m_stepBar = new widgets::ProgressBar(this, IDC_STEP_PROGRESS, 100);
+  m_nodeBar = new widgets::ProgressBar(this, IDC_NODE_PROGRESS, 256);
   left->Add(m_phase, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
   left->Add(m_stepBar, 0, wxEXPAND | wxALL, 8);
   left->Add(m_target, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
@@ -329,19 +329,14 @@ void CDownload::OnClose(wxCloseEvent&) {
   OnCancel(cancel);
 }
 
-void CDownload::Repaint(wxWindow* control) {
-  control->Refresh();
-  control->Update();
-}
-
 void CDownload::SetPhase(const wxString& text) {
   m_phase->SetLabel(text);
-  Repaint(m_phase);
+  widgets::RepaintNow(*m_phase);
 }
 
 void CDownload::SetTarget(const wxString& text) {
   m_target->SetLabel(text);
-  Repaint(m_target);
+  widgets::RepaintNow(*m_target);
 }
 
 void CDownload::SetStepRange(int low, int high) {
@@ -351,14 +346,14 @@ void CDownload::SetStepRange(int low, int high) {
 
 void CDownload::SetStepPos(int pos) {
   m_stepBar->SetValue(std::clamp(pos - m_stepLow, 0, m_stepBar->GetRange()));
-  Repaint(m_stepBar);
+  widgets::RepaintNow(*m_stepBar);
 }
 
 void CDownload::StepIt() { SetStepPos(m_stepBar->GetValue() + m_stepLow + 1); }
 
 void CDownload::SetNodePos(int pos) {
   m_nodeBar->SetValue(std::clamp(pos, 0, m_nodeBar->GetRange()));
-  Repaint(m_nodeBar);
+  widgets::RepaintNow(*m_nodeBar);
 }
 
 void CDownload::StepNode() { SetNodePos(m_nodeBar->GetValue() + 1); }

@@ -16,11 +16,14 @@
 
 class wxCheckBox;
 class wxChoice;
-class wxGauge;
 class wxStaticText;
 class wxTextCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class ProgressBar;
+}
 
 class CClientRecordStore;
 class CJsonClient;
@@ -116,7 +119,6 @@ class CDownload : public wxDialog, private DownloadProgress {
   void StepIt() override;
   void SetNodePos(int pos) override;
   void StepNode() override;
-  void Repaint(wxWindow* control);
 
   CClientRecordStore& m_store;
   AreaNodeTable& m_table;
@@ -136,8 +138,8 @@ class CDownload : public wxDialog, private DownloadProgress {
   wxTextCtrl* m_lastEdit = nullptr;
   wxStaticText* m_phase = nullptr;
   wxStaticText* m_target = nullptr;
-  wxGauge* m_stepBar = nullptr;
-  wxGauge* m_nodeBar = nullptr;
+  widgets::ProgressBar* m_stepBar = nullptr;
+  widgets::ProgressBar* m_nodeBar = nullptr;
 };
 
 }  // namespace vigil

@@ -62,6 +62,7 @@ bool UserDownload::NamesAndDatesToSelectedNodes(const NodeSelectionMap& selectio
   }
   for (int a = 0; a < kAreaCount; ++a) {
     for (int n = NodeSelectionMap::kFirstNode; n <= NodeSelectionMap::kLastNode; ++n) {
+      m_ctx.progress.StepNode();
       if (selection.Selected(a, n) && KeepsNamesAndDates(m_ctx.table.area[a].NetFamily[n])) {
         DownloadUserNameAndDates(m_ctx, a, static_cast<uint8_t>(n), true, false, address, user);
       }

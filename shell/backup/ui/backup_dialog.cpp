@@ -7,12 +7,23 @@
 #include "shell/settings/ui/dir_dialog.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
+#include "widgets/animate_ctrl.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace vigil {
@@ -25,14 +36,43 @@ wxButton* MakeButton(wxWindow* parent, int id, uint32_t labelId, const wxArtID& 
   return button;
 }
 
+// Times the clip plays, first to last frame, while the files are copied.
+constexpr int kClipRounds = 10;
+// Size of the frame the clip plays in.
+const wxSize kClipArea(300, 72);
+
+// The destination that the copy thread is writing, handed to the dialog's thread.
+class CopyProgress {
+ public:
+  void Show(const wxString& destination) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_file = destination;
+    }
+    wxWakeUpIdle();
+  }
+  std::optional<wxString> Take() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::optional<wxString> file = std::move(m_file);
+    m_file.reset();
+    return file;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::optional<wxString> m_file;
+};
+
 }  // namespace
 
 CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
-                       CloseOpenFilesFn closeOpenFiles, std::function<void()> afterRestore)
+                       CloseOpenFilesFn closeOpenFiles, std::function<void()> afterRestore,
+                       CopyFilesFn copyFiles)
     : wxDialog(parent, IDD, LoadResString(IDS_BACKUP_CAPTION)),
       m_profile(profile),
       m_closeOpenFiles(std::move(closeOpenFiles)),
-      m_afterRestore(std::move(afterRestore)) {
+      m_afterRestore(std::move(afterRestore)),
+      m_copyFiles(std::move(copyFiles)) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Backup", chineseSystem),
                            MakerFaqUrl(65, chineseSystem)),
@@ -41,6 +81,16 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
   m_folder = new wxStaticText(this, IDC_FOLDER, BackupFolder(m_profile), wxDefaultPosition,
                               wxSize(420, -1), wxST_ELLIPSIZE_MIDDLE);
   top->Add(m_folder, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+
+  // The clip's frame, the clip centred in it over the dialog's colour.
+  auto* clipFrame = new wxPanel(this, IDC_CLIP_FRAME, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME);
+  m_clip = new widgets::CAnimateCtrl(clipFrame, IDC_ANIMATION,
+                                     widgets::CAnimateCtrl::kCentre | widgets::CAnimateCtrl::kTransparent,
+                                     wxDefaultPosition, kClipArea);
+  auto* clipSizer = new wxBoxSizer(wxVERTICAL);
+  clipSizer->Add(m_clip, 1, wxEXPAND);
+  clipFrame->SetSizer(clipSizer);
+  top->Add(clipFrame, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 10);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   wxButton* path = MakeButton(this, IDC_PATH, IDS_BACKUP_PATH, wxART_FOLDER_OPEN);
@@ -59,6 +109,11 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
   Bind(wxEVT_BUTTON, &CDlgBackup::OnPath, this, IDC_PATH);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(BackupDirection::kBackup); }, wxID_OK);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Run(BackupDirection::kRestore); }, IDC_RESTORE);
+  // The dialog stays while files are copied.
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (m_copying && event.CanVeto()) event.Veto();
+    else event.Skip();
+  });
   // The backup is the dialog's default: Return starts it, not the first help link.
   backup->SetFocus();
   // A window that refuses now is asked again when a copy starts.
@@ -86,14 +141,7 @@ void CDlgBackup::Run(BackupDirection direction) {
   const wxString folder = m_profile.GetProfileString("Files", "Backup");
   const std::vector<FileCopyPair> pairs =
       BackupCopyPairs(BackupFileTable(m_profile), folder, direction);
-  FileSetCopyResult result;
-  {
-    wxBusyCursor busy;
-    result = CopyFileSet(pairs, [this](const wxString& destination) {
-      m_folder->SetLabel(destination);
-      m_folder->Update();
-    });
-  }
+  const FileSetCopyResult result = CopyWhileClipPlays(pairs);
   m_folder->SetLabel(folder);
   if (result.copied > 0 && direction == BackupDirection::kRestore && m_afterRestore) m_afterRestore();
   if (!result.ok) {
@@ -106,7 +154,60 @@ void CDlgBackup::Run(BackupDirection direction) {
     for (const wxString& file : result.sameFiles) text += "\n" + file;
     MessageBox(text, wxString(), MB_OK | MB_ICONWARNING);
   }
-  EndModal(wxID_OK);
+  // The data files of the copies the backup folder lacks keep what they held.
+  if (direction == BackupDirection::kRestore && !result.missingSources.empty()) {
+    wxString text = LoadResString(IDS_BACKUP_NOT_IN_BACKUP);
+    for (const wxString& copy : result.missingSources) text += "\n" + wxFileName(copy).GetFullName();
+    MessageBox(text, GetTitle(), MB_OK | MB_ICONINFORMATION);
+  }
+  // Unless the program's end closed the dialog meanwhile.
+  if (IsModal()) EndModal(wxID_OK);
+}
+
+FileSetCopyResult CDlgBackup::CopyWhileClipPlays(const std::vector<FileCopyPair>& pairs) {
+  if (m_clip->Open(m_profile.GetProfileString("Files", "Path") + "avi/FileCopy.avi"))
+    m_clip->Play(0, widgets::CAnimateCtrl::kLastFrame, kClipRounds);
+  // No input while the files are copied: the buttons and links are off, closing is
+  // refused (above).
+  const wxWeakRef<wxWindow> focus(FindFocus());
+  std::vector<wxWindow*> switchedOff;
+  for (wxWindow* child : GetChildren()) {
+    if (child->GetId() != IDC_CLIP_FRAME && child->IsEnabled()) {
+      child->Disable();
+      switchedOff.push_back(child);
+    }
+  }
+  m_copying = true;
+
+  CopyProgress progress;
+  FileSetCopyResult result;
+  std::exception_ptr failure;
+  std::atomic<bool> done = false;
+  std::thread copier([&] {
+    try {
+      result = m_copyFiles(pairs, [&progress](const wxString& destination) { progress.Show(destination); });
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+    wxWakeUpIdle();
+  });
+  // The events of the whole program go on meanwhile: the clip's timer, the drawing.
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+    while (!done) {
+      loop->DispatchTimeout(100);
+      if (std::optional<wxString> file = progress.Take()) m_folder->SetLabel(*file);
+    }
+  }
+  copier.join();
+
+  m_copying = false;
+  for (wxWindow* child : switchedOff) child->Enable();
+  if (focus) focus->SetFocus();
+  m_clip->Stop();
+  m_clip->Close();
+  if (failure) std::rethrow_exception(failure);
+  return result;
 }
 
 }  // namespace vigil

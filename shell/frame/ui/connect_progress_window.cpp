@@ -1,10 +1,8 @@
 #include "shell/frame/ui/connect_progress_window.h"
 
 #include "platform/profile.h"
+#include "widgets/animate_ctrl.h"
 
-#include <wx/animate.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
@@ -33,17 +31,12 @@ class SearchDlgProgress : public ConnectProgress {
 
 SearchDlg::SearchDlg(wxWindow* parent, const wxString& animationFile)
     : wxDialog(parent, IDD, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE) {
-  m_animation = new wxAnimationCtrl(this, IDC_ANIMATION, wxNullAnimation);
+  m_animation = new widgets::CAnimateCtrl(this, IDC_ANIMATION);
   m_status = new wxStaticText(this, IDC_STATUS, "......", wxDefaultPosition, wxSize(240, -1),
                               wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-  if (wxFileName::FileExists(animationFile)) {
-    wxLogNull quiet;  // an unreadable clip leaves the control empty, without a message
-    wxAnimation clip;
-    if (clip.LoadFile(animationFile)) {
-      m_animation->SetAnimation(clip);
-      m_animation->Play();  // loops from the first to the last frame
-    }
-  }
+  // Loops from the first to the last frame; a missing or unreadable clip leaves the
+  // control empty, without a message.
+  if (m_animation->Open(animationFile)) m_animation->Play(0, widgets::CAnimateCtrl::kLastFrame, -1);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(m_animation, 0, wxALIGN_CENTRE_HORIZONTAL | wxALL, 8);
   top->Add(m_status, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);

@@ -6,10 +6,13 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
-class wxAnimationCtrl;
 class wxStaticText;
 
 namespace vigil {
+
+namespace widgets {
+class CAnimateCtrl;
+}
 
 class SearchDlg : public wxDialog {
  public:
@@ -17,8 +20,8 @@ class SearchDlg : public wxDialog {
   static constexpr int IDC_ANIMATION = 1581;
   static constexpr int IDC_STATUS = 1583;
 
-  // Creates and shows the modeless window, centred, its animation playing when
-  // `animationFile` can be read (else the animation stays empty). The window deletes
+  // Creates and shows the modeless window, centred, its clip looping when the AVI clip
+  // `animationFile` can be read (else the animation control stays empty). The window deletes
   // itself once destroyed: creators call Destroy(), never delete.
   SearchDlg(wxWindow* parent, const wxString& animationFile);
 
@@ -26,7 +29,7 @@ class SearchDlg : public wxDialog {
   wxString StatusText() const;
 
  private:
-  wxAnimationCtrl* m_animation = nullptr;
+  widgets::CAnimateCtrl* m_animation = nullptr;
   wxStaticText* m_status = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "shell/frame/ui/maker_links.h"
 
+#include "platform/web_address.h"
+
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 
@@ -9,22 +11,22 @@ namespace {
 constexpr char kDownloadHost[] = "https://download.vigilclient.example";
 constexpr char kWebHostTw[] = "https://tw.vigilclient.example";
 constexpr char kWebHostIntl[] = "https://www.vigilclient.example";
-constexpr char kVideoPage[] = "https://video.vigilclient.example/playlist";
+constexpr char kVideoHost[] = "https://video.vigilclient.example";
 }  // namespace
 
 wxString MakerManualUrl(const wxString& fileStem, bool chineseSystem) {
-  return wxString(kDownloadHost) + (chineseSystem ? "/TW/download/manual/" + fileStem + "-tw.pdf"
-                                                  : "/EN/download/manual/" + fileStem + "-en.pdf");
+  return WebAddress(kDownloadHost, {chineseSystem ? "TW" : "EN", "download", "manual",
+                                    fileStem + (chineseSystem ? "-tw.pdf" : "-en.pdf")});
 }
 
 wxString MakerFaqUrl(int category, bool chineseSystem) {
-  return wxString(chineseSystem ? kWebHostTw : kWebHostIntl) +
-         wxString::Format("/faq.php?act=list&cid=%d", category);
+  return WebAddress(chineseSystem ? kWebHostTw : kWebHostIntl, {"faq.php"},
+                    {{"act", "list"}, {"cid", wxString::Format("%d", category)}});
 }
 
-wxString MakerWebSiteUrl(bool chineseSystem) { return wxString(chineseSystem ? kWebHostTw : kWebHostIntl) + "/"; }
+wxString MakerWebSiteUrl(bool chineseSystem) { return WebAddress(chineseSystem ? kWebHostTw : kWebHostIntl, {}); }
 
-wxString MakerVideoUrl() { return kVideoPage; }
+wxString MakerVideoUrl() { return WebAddress(kVideoHost, {"playlist"}); }
 
 wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
                                const wxString& url) {

@@ -1,6 +1,8 @@
 #pragma once
 // The links of the dialogs to the maker's manuals, FAQ and videos: where they point and
-// how they look (link, visited and hover colours).
+// how they look (link, visited and hover colours). Every address is percent-encoded
+// part by part (platform/web_address.h): a manual's name with blanks or other letters
+// reaches the opener as one path segment.
 #include <wx/string.h>
 
 class wxHyperlinkCtrl;

@@ -10,6 +10,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "widgets/colour_static.h"
+#include "widgets/progress_bar.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace vigil::test {
 namespace {
@@ -88,6 +90,7 @@ class CardEditWindow : public EditorTest {
       m_opened.push_back(path);
       return true;
     };
+    context.repaintClock = m_repaintClock;
     auto* editor = new CCardEdit(context);
     editor->Show();
     return editor;
@@ -110,6 +113,7 @@ class CardEditWindow : public EditorTest {
   }
   AccessDoorReportRequest m_reportRequest;
   bool m_reportChosen = true;
+  BusyProgress::Clock m_repaintClock;
   std::vector<wxString> m_opened;
   static void Spin(CCardEdit& editor, int position) {
     auto* spin = Control<wxSpinButton>(editor, CCardEdit::IDC_ADDRESS_SPIN);
@@ -260,6 +264,43 @@ TEST_F(CardEditWindow, SaveStoresTheFormAndARefusedFormKeepsTheStore) {
   Dispose(editor);
 }
 
+// The list is not filled again after a store, but the stored user's row shows him as
+// stored at once; a refused store leaves the row as it was.
+TEST_F(CardEditWindow, AStoredUsersListRowShowsTheStoreAtOnceAndSavesScreenshot) {
+  CCardEdit* editor = Open();
+  auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
+  const long row = list->FindItem(-1, "0000");
+  ASSERT_EQ(row, 1);
+  ASSERT_EQ(list->GetItemText(row, 1), "Ada");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->SetValue("Ada Lovelace");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_EMPLOY_ID)->SetValue("E-815");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->SetValue("555");
+  Control<wxChoice>(*editor, CCardEdit::IDC_ACCESS_MODE)->SetSelection(3);
+  Click(*editor, CCardEdit::IDC_SAVE);
+  ASSERT_TRUE(m_messages.Texts().empty());
+  const struct {
+    int column;
+    const char* text;
+  } shown[] = {{0, "0000"}, {1, "Ada Lovelace"}, {2, "讀卡加密碼"}, {4, "E-815"}, {5, "00001:00555"}};
+  for (const auto& cell : shown) EXPECT_EQ(list->GetItemText(row, cell.column).utf8_string(), cell.text);
+  EXPECT_EQ(ListAddresses(*editor)[0], "49999");  // the other rows stay
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-stored-row");
+
+  // The card of user 1: refused, the row keeps the stored user.
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->SetValue("Nobody");
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_CODE)->SetValue("101");
+  Click(*editor, CCardEdit::IDC_SAVE);
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Same Card UID with 1"});
+  EXPECT_EQ(list->GetItemText(row, 1), "Ada Lovelace");
+  EXPECT_EQ(list->GetItemText(row, 5), "00001:00555");
+
+  // A card given to the current user (desk reader, auto-load) is a store too.
+  ASSERT_TRUE(editor->SetCurrentUserCard(0, 0, 9, 999, m_store.m_odbc));
+  EXPECT_EQ(list->GetItemText(row, 5), "00009:00999");
+  Dispose(editor);
+}
+
 TEST_F(CardEditWindow, EnterDoesNothingAndEscSendsTheCloseEvent) {
   CCardEdit* editor = Open();
   wxKeyEvent enter(wxEVT_CHAR_HOOK);
@@ -362,6 +403,61 @@ TEST_F(CardEditWindow, SearchListsTheMatchingUsersAndKeepsTheCurrentOne) {
   Click(*editor, CCardEdit::IDC_SEARCH);
   EXPECT_EQ(ListAddresses(*editor), std::vector<wxString>{"40000"});
   EXPECT_EQ(editor->Editor().Address(), 1);
+  Dispose(editor);
+}
+
+// A search and the duplicate report go through all 50,000 users on the editor's thread.
+// The redraws' clock advances 1 ms each time an operation asks it (once per user), so the
+// bar is redrawn every 100 users; the clock also pictures the bar now and then, from
+// inside the operation, and the pictures must show it in several places. The bar is
+// empty again once the operation is over.
+TEST_F(CardEditWindow, DuringALongOperationTheProgressBarIsDrawnMovingAndSavesScreenshots) {
+  Put(7, "Twin", 1, 100);  // the card of user 0: the report lists two users
+  wxWindow* bar = nullptr;
+  CCardEdit* editor = nullptr;
+  int asked = 0;
+  std::set<std::string> barPictures;
+  std::vector<wxBitmap> editorPictures;
+  m_repaintClock = [&] {
+    ++asked;
+    if (bar && asked % 2000 == 0) {
+      const wxImage picture = CaptureWindow(bar).ConvertToImage();
+      barPictures.emplace(reinterpret_cast<const char*>(picture.GetData()),
+                          size_t(picture.GetWidth()) * picture.GetHeight() * 3);
+      if (asked % 20000 == 0) editorPictures.push_back(CaptureWindow(editor));
+    }
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(asked));
+  };
+  editor = Open();
+  bar = Control<wxWindow>(*editor, CCardEdit::IDC_PROGRESS);
+  ASSERT_TRUE(WaitForPaint({editor}));
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::vector<wxString> listed;
+  } operations[] = {
+      {"search",
+       [&] {
+         Control<wxTextCtrl>(*editor, CCardEdit::IDC_SEARCH_TEXT)->SetValue("Twin");
+         Click(*editor, CCardEdit::IDC_SEARCH);
+       },
+       {"0007"}},
+      {"duplicates", [&] { editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT); }, {"0000", "0007"}},
+  };
+  for (const auto& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    ASSERT_TRUE(WaitForPaint({editor}));
+    barPictures.clear();
+    editorPictures.clear();
+    operation.run();
+    EXPECT_EQ(ListAddresses(*editor), operation.listed);
+    EXPECT_GE(asked, kUsers);
+    EXPECT_GE(barPictures.size(), 5u);
+    EXPECT_EQ(dynamic_cast<widgets::ProgressBar*>(bar)->GetValue(), 0);
+    ASSERT_GE(editorPictures.size(), 2u);
+    SaveScreenshot(editorPictures.front(), std::string("access-user-card-editor-busy-") + operation.name + "-1");
+    SaveScreenshot(editorPictures.back(), std::string("access-user-card-editor-busy-") + operation.name + "-2");
+  }
   Dispose(editor);
 }
 

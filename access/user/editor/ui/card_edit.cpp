@@ -23,6 +23,7 @@
 #include "resources/window_labels.h"
 #include "widgets/art_button.h"
 #include "widgets/colour_static.h"
+#include "widgets/progress_bar.h"
 #include "widgets/shell_open.h"
 
 #include <wx/button.h>
@@ -32,7 +33,6 @@
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -334,8 +334,10 @@ void CCardEdit::BuildForm() {
   int columnsWidth = 0;
   for (int column = 0; column < m_userList->GetColumnCount(); ++column) columnsWidth += m_userList->GetColumnWidth(column);
   m_userList->SetMinSize(wxSize(columnsWidth + 4, 230));
-  m_progress = new wxGauge(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
-  m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_progress);
+  m_progress = new widgets::ProgressBar(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
+  m_busy = std::make_unique<BusyProgress>(*m_progress, *m_searchText, m_context.repaintClock);
+  m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_busy);
+  m_editor.SetProgressTick([this] { m_busy->Tick(); });
 
   // The list right under the form, the photo, options and buttons beside both: no gap
   // opens under the form when the column beside it is the taller.
@@ -486,20 +488,23 @@ bool CCardEdit::StoreCurrentUser() {
     return false;
   }
   ShowActiveUserCount();
+  // The list keeps its rows; the stored user's row shows him as stored.
+  RefreshUserListRow(m_editor.Address());
   DownloadCurrentUser();
   return true;
 }
 
 DownloadContext CCardEdit::MakeDownloadContext() {
-  return DownloadContext{*m_context.link, *m_context.editor.store, *m_context.table, *m_downloadProgress, {}, {}};
+  return DownloadContext{*m_context.link, *m_context.editor.store, *m_context.table, *m_downloadProgress,
+                         [this](int milliseconds) { m_busy->Pause(milliseconds); }, {}};
 }
 
 void CCardEdit::DownloadCurrentUser() {
   if (!m_context.link || !m_context.table) return;
   wxBusyCursor wait;
+  BusyProgress::Operation busy(*m_busy);
   m_progress->SetValue(5);
   m_editor.DownloadCurrentUser(MakeDownloadContext());
-  m_progress->SetValue(0);
 }
 
 bool CCardEdit::DownloadUserNameAndDates(int area, int node, bool bulk, bool logFailures) {
@@ -560,12 +565,25 @@ void CCardEdit::FillUserList(const std::vector<UserListRow>& rows) {
   long row = 0;
   for (const UserListRow& user : rows) {
     m_userList->InsertItem(row, user.addressText);
-    m_userList->SetItem(row, 1, user.name);
-    m_userList->SetItem(row, 2, user.accessMode);
-    m_userList->SetItem(row, 3, user.department);
-    m_userList->SetItem(row, 4, user.employId);
-    m_userList->SetItem(row, 5, user.card);
+    SetUserListTexts(row, user);
     ++row;
+  }
+}
+
+void CCardEdit::SetUserListTexts(long row, const UserListRow& user) {
+  m_userList->SetItem(row, 1, user.name);
+  m_userList->SetItem(row, 2, user.accessMode);
+  m_userList->SetItem(row, 3, user.department);
+  m_userList->SetItem(row, 4, user.employId);
+  m_userList->SetItem(row, 5, user.card);
+}
+
+void CCardEdit::RefreshUserListRow(int address) {
+  const std::vector<UserListRow> stored = m_editor.UserListOf({address});
+  if (stored.empty()) return;  // unreadable: the read reported it
+  for (long row = 0; row < m_userList->GetItemCount(); ++row) {
+    long shown = 0;
+    if (m_userList->GetItemText(row, 0).ToLong(&shown) && shown == address) SetUserListTexts(row, stored.front());
   }
 }
 
@@ -597,7 +615,9 @@ int CCardEdit::FindUserByCard(uint16_t site, uint16_t code) {
 
 bool CCardEdit::SetCurrentUserCard(uint16_t tag48, uint16_t tag32, uint16_t site, uint16_t code,
                                    ZOdbcConnection& conn) {
-  return m_editor.SetCurrentUserCard(tag48, tag32, site, code, conn);
+  if (!m_editor.SetCurrentUserCard(tag48, tag32, site, code, conn)) return false;
+  RefreshUserListRow(m_editor.Address());
+  return true;
 }
 
 void CCardEdit::OnSpin(wxSpinEvent& event) {
@@ -688,10 +708,14 @@ void CCardEdit::ClearUser() {
 void CCardEdit::SearchUsers() {
   const wxString text = m_searchText->GetValue();
   if (text.empty()) return;
-  wxBusyCursor wait;
-  bool failed = false;
-  const std::vector<int> found = vigil::SearchUsers(*m_context.editor.store, *m_context.editor.conn,
-                                                    m_editor.UserCount(), m_editor.DepartmentList(), text, failed);
+  std::vector<int> found;
+  {
+    wxBusyCursor wait;
+    BusyProgress::Operation busy(*m_busy);
+    bool failed = false;  // reported; the list shows the users found before
+    found = vigil::SearchUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(),
+                               m_editor.DepartmentList(), text, failed, [this] { m_busy->Tick(); });
+  }
   FillUserList(m_editor.UserListOf(found));
 }
 
@@ -739,6 +763,7 @@ void CCardEdit::SaveUserFileAs() {
   const wxString path = ChooseFile(choice);
   if (path.empty()) return;
   wxBusyCursor wait;
+  BusyProgress::Operation busy(*m_busy);
   m_editor.SaveUserFileAs(path);
 }
 
@@ -752,10 +777,9 @@ void CCardEdit::FindRelatedUsers() {
   std::vector<int> found;
   {
     wxBusyCursor wait;
-    m_progress->Pulse();
+    BusyProgress::Operation busy(*m_busy);
     bool failed = false;  // reported; the list shows the users found before
     found = m_editor.FindRelatedUsers(groups, failed);
-    m_progress->SetValue(0);
   }
   FillUserList(m_editor.UserListOf(found));
   ShowCurrentUser();
@@ -766,9 +790,8 @@ void CCardEdit::FillUserRange() {
   if (!ChooseFieldGroups(this, IDS_CARDEDIT_FILL_RANGE, m_editor, groups) || !StoreCurrentUser()) return;
   {
     wxBusyCursor wait;
-    m_progress->Pulse();
+    BusyProgress::Operation busy(*m_busy);
     m_editor.FillUserRange(groups);  // reports its own failure
-    m_progress->SetValue(0);
   }
   // The current user may lie in the range.
   ShowCurrentUser();
@@ -778,11 +801,12 @@ void CCardEdit::FillUserRange() {
 void CCardEdit::RunReaderCardData() {
   if (!m_context.link || !m_context.table) return;
   ShowActiveUserCount();
-  RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
-                           m_editor.RangeStart(),
-                           m_editor.RangeEnd(), m_editor.CardDataKind(),
-                           [this](uint32_t, const UserRecord&, int) { m_progress->Pulse(); });
-  m_progress->SetValue(0);
+  {
+    BusyProgress::Operation busy(*m_busy);
+    RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
+                             m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(),
+                             [this](uint32_t, const UserRecord&, int) { m_busy->Tick(); });
+  }
   // The users read back into the records, the current one among them.
   ShowCurrentUser();
   RefreshUserList();
@@ -810,6 +834,7 @@ void CCardEdit::ExportUserText() {
   bool exported = false;
   {
     wxBusyCursor wait;
+    BusyProgress::Operation busy(*m_busy);
     exported = m_editor.ExportUserText(layout, path, -1, error);
   }
   if (!exported) AfxMessageBox(error, MB_OK | MB_ICONERROR);
@@ -831,6 +856,7 @@ void CCardEdit::ImportUserText() {
   CardTextImportResult result;
   {
     wxBusyCursor wait;
+    BusyProgress::Operation busy(*m_busy);
     result = m_editor.ImportUserText(layout, path, std::move(download));
   }
   if (!result.opened) {
@@ -882,6 +908,7 @@ void CCardEdit::DownloadNamesAndDates() {
   if (!m_context.link || !m_context.table) return;
   ShowActiveUserCount();
   wxBusyCursor wait;
+  BusyProgress::Operation busy(*m_busy);
   m_editor.DownloadNamesAndDates(MakeDownloadContext());
 }
 
@@ -899,9 +926,11 @@ void CCardEdit::WriteAccessDoorReport() {
                                        request.area, request.door, address);
     };
   }
+  request.tick = [this] { m_busy->Tick(); };
   const wxString path = AccessDoorReportPath();
   {
     wxBusyCursor wait;
+    BusyProgress::Operation busy(*m_busy);
     if (!vigil::WriteAccessDoorReport(*m_context.editor.store, *m_context.editor.conn, m_editor.DepartmentList(),
                                       request, path))
       return;
@@ -916,10 +945,15 @@ void CCardEdit::WriteDuplicateReport() {
   int count = 0;
   {
     wxBusyCursor wait;
+    BusyProgress::Operation busy(*m_busy);
     count = ReportDuplicateUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(), path,
-                                 m_context.editor.abaNumber, listed);
+                                 m_context.editor.abaNumber, listed, [this] { m_busy->Tick(); });
   }
   if (count < 0) return;  // reported
+  std::vector<UserListRow> rows;
+  for (const ListedUser& user : listed)
+    rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber));
+  FillUserList(rows);
   AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
   OpenReport(path);

@@ -12,6 +12,7 @@
 #include "access/common/access_tool_window.h"
 #include "access/user/editor/access_door_report.h"
 #include "access/user/desk_reader/desk_reader.h"
+#include "access/user/editor/ui/busy_progress.h"
 #include "access/user/editor/ui/gauge_download_progress.h"
 #include "access/user/editor/user_editor.h"
 #include "access/user/photo/user_qr_code.h"
@@ -27,7 +28,6 @@ class wxCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxDatePickerCtrl;
-class wxGauge;
 class wxListCtrl;
 class wxListEvent;
 class wxSpinButton;
@@ -38,6 +38,7 @@ namespace vigil {
 
 namespace widgets {
 class COXStatic;
+class ProgressBar;
 }
 
 wxDECLARE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
@@ -69,6 +70,9 @@ struct CardEditContext {
   // its form is stored with him; empty: there is no such window.
   std::function<void(int address)> showUserInSalaryWindow;
   std::function<void()> storeSalaryWindowForm;
+  // The clock of the progress bar's redraws while a long operation runs; empty: the
+  // steady clock.
+  BusyProgress::Clock repaintClock;
 };
 
 class CUserPhotoFrame;
@@ -169,6 +173,10 @@ class CCardEdit : public wxDialog {
   void OnDownloadCard(wxCommandEvent& event);
   void OnToolMenu(wxCommandEvent& event);
   void FillUserList(const std::vector<UserListRow>& rows);
+  // The texts of list row `row` (all columns but the address).
+  void SetUserListTexts(long row, const UserListRow& user);
+  // The rows of the list that show `address` read anew from the store.
+  void RefreshUserListRow(int address);
   void SaveUserFileAs();
   // The range commands, after the field-group dialog.
   void FindRelatedUsers();
@@ -213,13 +221,14 @@ class CCardEdit : public wxDialog {
              *m_postAddress = nullptr, *m_token = nullptr, *m_package = nullptr, *m_sticker = nullptr;
   wxDatePickerCtrl *m_endDate = nullptr, *m_beginDate = nullptr, *m_birthday = nullptr;
   wxListCtrl* m_userList = nullptr;
-  wxGauge* m_progress = nullptr;
+  widgets::ProgressBar* m_progress = nullptr;
   widgets::COXStatic* m_activeUsers = nullptr;
   widgets::COXItemTip m_itemTip;
   CUserPhotoFrame* m_photo = nullptr;
   wxButton* m_qrCode = nullptr;
   wxButton* m_tools = nullptr;
   wxTextCtrl* m_searchText = nullptr;
+  std::unique_ptr<BusyProgress> m_busy;
   std::unique_ptr<GaugeDownloadProgress> m_downloadProgress;
   std::unique_ptr<DeskReader> m_deskReader;
 };

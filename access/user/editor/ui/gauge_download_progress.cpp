@@ -1,26 +1,21 @@
 #include "access/user/editor/ui/gauge_download_progress.h"
 
-#include <wx/gauge.h>
-
-#include <algorithm>
+#include "access/user/editor/ui/busy_progress.h"
 
 namespace vigil {
 
-void GaugeDownloadProgress::SetPhase(const wxString&) {}
+void GaugeDownloadProgress::SetPhase(const wxString&) { m_busy.Tick(); }
 
-void GaugeDownloadProgress::SetTarget(const wxString&) {}
+void GaugeDownloadProgress::SetTarget(const wxString&) { m_busy.Tick(); }
 
-void GaugeDownloadProgress::SetStepRange(int, int high) { m_gauge.SetRange(std::max(high, 1)); }
+void GaugeDownloadProgress::SetStepRange(int, int) { m_busy.Tick(); }
 
-void GaugeDownloadProgress::SetStepPos(int pos) { SetNodePos(pos); }
+void GaugeDownloadProgress::SetStepPos(int) { m_busy.Tick(); }
 
-void GaugeDownloadProgress::StepIt() { StepNode(); }
+void GaugeDownloadProgress::StepIt() { m_busy.Tick(); }
 
-void GaugeDownloadProgress::SetNodePos(int pos) { m_gauge.SetValue(pos >= 0 && pos <= m_gauge.GetRange() ? pos : 0); }
+void GaugeDownloadProgress::SetNodePos(int) { m_busy.Tick(); }
 
-void GaugeDownloadProgress::StepNode() {
-  const int next = m_gauge.GetValue() + 1;
-  m_gauge.SetValue(next > m_gauge.GetRange() ? 0 : next);
-}
+void GaugeDownloadProgress::StepNode() { m_busy.Tick(); }
 
 }  // namespace vigil

@@ -1,16 +1,16 @@
 #pragma once
-// The progress of a user download on the editor's progress bar: one step per controller
-// of the network, starting over when the bar is full. The editor has no captions, so
-// the download's phase and target texts are not shown.
+// The progress of a download from the editor: every report of the download (one per
+// controller of the network, and its phases) is a tick of the editor's busy progress.
+// The editor has no captions, so the download's phase and target texts are not shown.
 #include "link/download/download_progress.h"
-
-class wxGauge;
 
 namespace vigil {
 
+class BusyProgress;
+
 class GaugeDownloadProgress : public DownloadProgress {
  public:
-  explicit GaugeDownloadProgress(wxGauge& gauge) : m_gauge(gauge) {}
+  explicit GaugeDownloadProgress(BusyProgress& busy) : m_busy(busy) {}
 
   void SetPhase(const wxString& text) override;
   void SetTarget(const wxString& text) override;
@@ -21,7 +21,7 @@ class GaugeDownloadProgress : public DownloadProgress {
   void StepNode() override;
 
  private:
-  wxGauge& m_gauge;
+  BusyProgress& m_busy;
 };
 
 }  // namespace vigil

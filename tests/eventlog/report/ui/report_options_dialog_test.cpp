@@ -14,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/filename.h>
+#include <wx/hyperlink.h>
 
 namespace vigil::test {
 namespace {
@@ -96,6 +97,10 @@ TEST_F(ReportOptionsDialog, ConfirmSavesTheNormalisedOptionsAndNothingElseCloses
     // The default leave mask: the first sixteen types checked.
     EXPECT_TRUE(Checked(shown, CMsgViewSel::IDC_FIRST_LEAVE_TYPE + 15));
     EXPECT_FALSE(Checked(shown, CMsgViewSel::IDC_FIRST_LEAVE_TYPE + 16));
+    // The manual's address goes to the opener percent-encoded.
+    auto* manual = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_LINK_PDF), wxHyperlinkCtrl);
+    EXPECT_TRUE(manual && manual->GetURL().Contains("/VigilClientSQL_Daily%20Transaction%20Report-"))
+        << (manual ? manual->GetURL() : wxString("no manual link"));
 
     SetText(shown, CMsgViewSel::IDC_CARD_START, "300");
     SetText(shown, CMsgViewSel::IDC_CARD_END, "200");
