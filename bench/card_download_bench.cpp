@@ -89,7 +89,7 @@ void Download(benchmark::State& state, BenchStore& store) {
 void BM_DownloadFile(benchmark::State& state) { Download(state, g_setup->files); }
 void BM_DownloadSql(benchmark::State& state) { Download(state, g_setup->sql); }
 
-// The download's command frames, built once, sent and answered one by one.
+// The download's command frames, built once, sent and answered one by one on a warm link.
 void BM_LinkOnly(benchmark::State& state) {
   std::vector<std::vector<uint8_t>> bodies;
   for (uint32_t u = 0; u < kUsers; u += 8) {
@@ -102,13 +102,23 @@ void BM_LinkOnly(benchmark::State& state) {
     bodies.push_back(std::move(body));
   }
   uint8_t reply[256];
-  for (auto _ : state) {
-    for (const auto& body : bodies) {
+  const auto sendAll = [&bodies, &reply] {
+    for (const auto& body : bodies)
       if (g_setup->link->SendControllerCommand(0, static_cast<uint8_t>(body.size()), body.data(), reply,
-                                               sizeof reply) != 1) {
-        state.SkipWithError("a frame got no reply");
-        break;
-      }
+                                               sizeof reply) != 1)
+        return false;
+    return true;
+  };
+  // The link and the stand-in are warmed by one untimed pass: the timed one measures the
+  // frames alone, not the link's first connection and the stand-in's start.
+  if (!sendAll()) {
+    state.SkipWithError("a frame got no reply");
+    return;
+  }
+  for (auto _ : state) {
+    if (!sendAll()) {
+      state.SkipWithError("a frame got no reply");
+      break;
     }
   }
   state.counters["users/s"] = benchmark::Counter(double(state.iterations()) * kUsers, benchmark::Counter::kIsRate);

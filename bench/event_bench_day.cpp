@@ -31,7 +31,7 @@ wxString BenchLookup::GetDoorName(uint8_t, uint8_t door) { return m_doorNames[do
 
 wxString BenchLookup::GetNodeName(uint8_t, uint8_t node) { return m_nodeNames[node]; }
 
-BenchDayFile::BenchDayFile(int records) {
+BenchDayFile::BenchDayFile(int records, int users) {
   folder = (std::filesystem::temp_directory_path() /
             ("vigil-event-bench-" + std::to_string(::getpid())))
                .string();
@@ -57,8 +57,8 @@ BenchDayFile::BenchDayFile(int records) {
     r.AREA_CODE = 1;
     auto* b = reinterpret_cast<uint8_t*>(&r);
     b[10] = static_cast<uint8_t>(n % 3 == 0 ? 20 : 1);  // message code 20 for messages
-    b[11] = static_cast<uint8_t>((n % 900) >> 8);
-    b[12] = static_cast<uint8_t>(n % 900);
+    b[11] = static_cast<uint8_t>((n % users) >> 8);
+    b[12] = static_cast<uint8_t>(n % users);
     b[15] = 0xC0;
     b[19] = static_cast<uint8_t>(n % 16);
     b[22] = static_cast<uint8_t>(n);

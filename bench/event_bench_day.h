@@ -30,9 +30,10 @@ class BenchLookup : public EventLookup {
 };
 
 // The day 2026-03-07 of `records` events (mostly access events, with refusals, alarms,
-// inputs, messages and hidden codes) in a temporary event folder that the profile names.
+// inputs, messages and hidden codes) of users 0 to `users` - 1 in turn, in a temporary
+// event folder that the profile names.
 struct BenchDayFile {
-  explicit BenchDayFile(int records);
+  explicit BenchDayFile(int records, int users = 900);
   ~BenchDayFile();
   BenchDayFile(const BenchDayFile&) = delete;
   BenchDayFile& operator=(const BenchDayFile&) = delete;

@@ -1,9 +1,9 @@
 #include "process_memory.h"
 
 #include <fstream>
+#include <string>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace vigil::bench {
@@ -17,9 +17,18 @@ size_t ResidentBytes() {
 }
 
 size_t PeakResidentBytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return size_t(usage.ru_maxrss) * 1024;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return size_t(std::stoull(line.substr(6))) * 1024;
+  return 0;
+}
+
+bool ResetPeakResidentBytes() {
+  ::malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return bool(clear.flush());
 }
 
 }  // namespace vigil::bench

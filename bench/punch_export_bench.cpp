@@ -1,6 +1,6 @@
 // Exports the punches of a month of day files (31 days of 100,000 events) with the
 // manual conversion, against a plain sequential read of the same day files and a plain
-// write of the lines it published, one write a line, in the same run. Run by hand:
+// write of the lines it published, both a megabyte a call, in the same run. Run by hand:
 //   build/bench/punch_export_bench
 // The export and the write report lines_per_second, the read records_per_second.
 #include "attendance/export/punch_export_drivers.h"
@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,21 +112,24 @@ Month& TheMonth() {
   return month;
 }
 
-// Reference: every day file read in order, 100 bytes per call.
+constexpr size_t kBlock = size_t(1) << 20;
+
+// Reference: every day file read in order, a megabyte a call.
 void BM_PlainReadOfTheMonth(benchmark::State& state) {
-  int64_t records = 0;
+  std::vector<char> block(kBlock);
+  int64_t bytes = 0;
   for (auto _ : state) {
     for (const std::string& path : TheMonth().paths) {
       const int fd = ::open(path.c_str(), O_RDONLY);
-      EventRecord r{};
-      while (::read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
-        benchmark::DoNotOptimize(r);
-        ++records;
+      for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
+        benchmark::DoNotOptimize(block.data());
+        bytes += got;
       }
       ::close(fd);
     }
   }
-  state.counters["records_per_second"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+  state.counters["records_per_second"] =
+      benchmark::Counter(static_cast<double>(bytes / int64_t(sizeof(EventRecord))), benchmark::Counter::kIsRate);
 }
 
 // The manual conversion of the month, one export file per day, in the default layout.
@@ -160,20 +164,24 @@ void BM_ExportTheMonth(benchmark::State& state) {
   state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 
-// Reference: the lines the export published, written again one write a line into a file
-// kept open (run after the export).
+// Reference: the lines the export published, written again into one new file a megabyte
+// a write (run after the export).
 void BM_PlainWriteOfTheLines(benchmark::State& state) {
-  std::vector<std::string> lines;
+  std::string text;
+  int64_t lineCount = 0;
   for (int day = 1; day <= kDays; ++day) {
     char name[32];
     std::snprintf(name, sizeof name, "/data/202405%02d.txt", day);
     std::FILE* in = std::fopen((TheMonth().folder + name).c_str(), "rb");
     if (!in) continue;
     char line[512];
-    while (std::fgets(line, sizeof line, in)) lines.emplace_back(line);
+    while (std::fgets(line, sizeof line, in)) {
+      text += line;
+      ++lineCount;
+    }
     std::fclose(in);
   }
-  if (lines.empty()) {
+  if (text.empty()) {
     state.SkipWithError("no published lines (run with the export)");
     return;
   }
@@ -181,10 +189,12 @@ void BM_PlainWriteOfTheLines(benchmark::State& state) {
   int64_t written = 0;
   for (auto _ : state) {
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (const std::string& line : lines) {
-      if (::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size())) ++written;
+    bool whole = true;
+    for (size_t at = 0; at < text.size() && whole; at += kBlock) {
+      const size_t n = std::min(kBlock, text.size() - at);
+      whole = ::write(fd, text.data() + at, n) == static_cast<ssize_t>(n);
     }
-    ::close(fd);
+    if (::close(fd) == 0 && whole) written += lineCount;
   }
   state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(written), benchmark::Counter::kIsRate);
 }

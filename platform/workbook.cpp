@@ -3,15 +3,14 @@
 #include "platform/codepage.h"
 #include "platform/system_error.h"
 #include "platform/text_width.h"
+#include "platform/workbook_finish.h"
 
 #include <xlsxwriter.h>
 
 #include <wx/filefn.h>
-#include <wx/filename.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,21 +24,6 @@ const WorkbookCell kEmptyCell;
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
-
-// Why the library could not write the book's file into `folder`: the file system's own
-// error that its last call left (a full disk, a quota, a read-only file system), or a
-// full disk that the folder's free space shows; 0 when neither says anything.
-int FileSystemError(const wxString& folder, int errorAfterClose) {
-  switch (errorAfterClose) {
-    case ENOSPC: case EDQUOT: case EFBIG: case EROFS: case EIO:
-      return errorAfterClose;
-    default:
-      break;
-  }
-  struct statvfs space {};
-  if (::statvfs(ToUtf8(folder).c_str(), &space) == 0 && space.f_bavail == 0) return ENOSPC;
-  return 0;
-}
 
 bool InSheet(int row, int col) { return row >= 0 && row < kMaxRows && col >= 0 && col < kMaxCols; }
 
@@ -167,26 +151,7 @@ bool Workbook::Save(const wxString& path, FileAccess access) {
       worksheet_set_column(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
                            std::min(width + 1.0, 255.0), nullptr);
   }
-  errno = 0;
-  lxw_error closed = workbook_close(book);
-  const int errorAfterClose = errno;
-  if (!written || closed != LXW_NO_ERROR) {
-    // The library names a failed write of its zip file only as a zip error: the file
-    // system's reason is given instead when there is one.
-    const int fileError = closed != LXW_NO_ERROR ? FileSystemError(wxFileName(temp).GetPath(), errorAfterClose) : 0;
-    m_error = fileError ? SystemErrorText(fileError)
-              : closed != LXW_NO_ERROR ? wxString::FromUTF8(lxw_strerror(closed))
-                                       : wxString("cannot write every sheet");
-    wxRemoveFile(temp);
-    return false;
-  }
-  if (!wxRenameFile(temp, path, true)) {
-    m_error = "cannot replace " + path;
-    wxRemoveFile(temp);
-    return false;
-  }
-  m_error.clear();
-  return true;
+  return FinishWorkbookFile(book, written, temp, path, m_error);
 }
 
 }  // namespace vigil

@@ -1,5 +1,7 @@
 #include "datastore/files/record_file.h"
 
+#include "datastore/files/replacing_file.h"
+
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -160,21 +162,9 @@ bool CopyFileBytes(const wxString& from, const wxString& to, bool secret) {
 }
 
 int ReplaceFileContent(const wxString& path, const void* data, size_t size) {
-  const wxString tmp = path + "tmp";
-  RecordFile out;
-  if (!out.Open(tmp, RecordFile::kCreateTruncate)) return out.Error();
-  if (!out.WriteAt(0, data, size) || !out.Close()) {
-    const int err = out.Error();
-    out.Close();
-    RemoveFile(tmp);
-    return err ? err : EIO;
-  }
-  if (!RenameFileReplace(tmp, path)) {
-    const int err = errno;
-    RemoveFile(tmp);
-    return err;
-  }
-  return 0;
+  ReplacingFile file(path);
+  if (file.Open() && file.Append(data, size) && file.Commit()) return 0;
+  return file.Error();
 }
 
 wxString BadCopyName(const wxString& path) {

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +28,12 @@ class EventLookup {
   // the walk stopped on a failed read.
   using UserVisitor = std::function<void(int address, const UserRecord& rec)>;
   virtual bool ForEachUser(int count, const UserVisitor& visit);
+  // Many rows are about to be made together (a save, a print, a sorted list or a report
+  // filled): until the matching EndUserBatch, ReadUserRecord may answer for addresses
+  // `first` to `last` from one read of that range of the user table, made when the first
+  // of them is asked for. Batches nest; by default every user is read alone.
+  virtual void BeginUserBatch(int /*first*/, int /*last*/) {}
+  virtual void EndUserBatch() {}
   // The door's name (at most 22 characters); empty when unnamed.
   virtual wxString GetDoorName(uint8_t area, uint8_t door) = 0;
   // The 514-byte door-group record of `group`; null when there is none.
@@ -39,6 +46,23 @@ class EventLookup {
   virtual uint8_t GetNodeFamily(uint8_t area, uint8_t node) = 0;
   // The name of operator account `index`; empty when there is no such account.
   virtual wxString GetOperatorName(int index) = 0;
+};
+
+// A batch of user reads (EventLookup::BeginUserBatch) for as long as it lives; none
+// without a lookup.
+class UserBatch {
+ public:
+  explicit UserBatch(EventLookup* lookup, int first = 0, int last = INT_MAX) : m_lookup(lookup) {
+    if (m_lookup) m_lookup->BeginUserBatch(first, last);
+  }
+  ~UserBatch() {
+    if (m_lookup) m_lookup->EndUserBatch();
+  }
+  UserBatch(const UserBatch&) = delete;
+  UserBatch& operator=(const UserBatch&) = delete;
+
+ private:
+  EventLookup* m_lookup;
 };
 
 }  // namespace vigil

@@ -36,13 +36,10 @@ void EventRow::Swap(EventRow& other) noexcept {
 }
 
 EventRow EventRowTable::Row(size_t index) const {
+  // The row's texts are made and kept, as every other read of them keeps them.
+  Made(index);
   EventRow row;
-  const Slot slot = Made(index);
-  for (int c = 0; c < slot.cellCount; ++c)
-    if (const uint32_t id = m_cells[slot.firstCell + size_t(c)]; id != RowTextArena::kEmpty)
-      row.SetText(c, m_texts.Text(id));
-  row.image = slot.image;
-  row.itemData = slot.itemData;
+  ReadRow(index, row);
   return row;
 }
 
@@ -90,16 +87,38 @@ EventRowTable::Slot EventRowTable::Made(size_t index) const {
   if (!KeptAsEvent(slot)) return slot;
   // Rows are kept as their events only while a maker is set.
   if (!m_maker) return Slot{0, 0, 0, slot.image, 0, 0};
+  EventRow row;
+  MakeKept(slot, row);
+  slot = StoreCells(row);
+  return slot;
+}
+
+void EventRowTable::MakeKept(const Slot& slot, EventRow& row) const {
   EventRecord read;
   const EventRecord* record = nullptr;
   if (slot.cellCount == kCopiedRecord)
     record = &m_records[slot.firstCell];
   else if (ReadPlacedRecord(slot, read))
     record = &read;
-  EventRow row;
   m_maker->MakeRow(record, slot.itemData, row);
-  slot = StoreCells(row);
-  return slot;
+}
+
+void EventRowTable::ReadRow(size_t index, EventRow& row) const {
+  for (wxString& text : row.text) text.clear();
+  row.more.clear();
+  const Slot& kept = m_rows[index];
+  if (KeptAsEvent(kept) && m_maker) {
+    row.image = 0;
+    row.itemData = 0;
+    MakeKept(kept, row);
+    return;
+  }
+  const Slot slot = Made(index);
+  for (int c = 0; c < slot.cellCount; ++c)
+    if (const uint32_t id = m_cells[slot.firstCell + size_t(c)]; id != RowTextArena::kEmpty)
+      row.SetText(c, m_texts.Text(id));
+  row.image = slot.image;
+  row.itemData = slot.itemData;
 }
 
 uint32_t EventRowTable::Cell(size_t index, int column) const {

@@ -86,6 +86,10 @@ class EventRowTable {
   size_t Count() const { return m_rows.size(); }
   // A copy of row `index` with every column's text.
   EventRow Row(size_t index) const;
+  // Puts the texts, image and item data of row `index` into `row`, reusing its storage.
+  // A row kept as its event has its texts made for this call alone and stays kept so:
+  // a save or print of every row of a long list does not keep every row's texts.
+  void ReadRow(size_t index, EventRow& row) const;
   // The text of any column; empty for a column that was never set.
   wxString Text(size_t index, int column) const;
   int Image(size_t index) const { return m_rows[index].image; }
@@ -162,6 +166,8 @@ class EventRowTable {
   void MakeEveryRow();
   // The slot of row `index` with its texts made.
   Slot Made(size_t index) const;
+  // Has the maker make the row of `slot`, which is kept as its event, into `row`.
+  void MakeKept(const Slot& slot, EventRow& row) const;
   // Puts `slot` at `at`, or at the end when `at` is past it; returns its index.
   size_t Place(size_t at, const Slot& slot);
   uint32_t Cell(size_t index, int column) const;

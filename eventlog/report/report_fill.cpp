@@ -59,6 +59,15 @@ ReportFill::ReportFill(const ReportSources& sources, ReportJob job, EventRowTabl
   m_lastUser = std::min(o.CardEnd, ReportUserLimit(m_src.maxUsers) - 1);
   if (m_job.viewType == kViewMonthly) m_lastUser = std::min(m_lastUser, m_firstUser);
   m_user = m_firstUser;
+  const bool eventView = m_job.viewType == kViewOneDay || m_job.viewType == kViewSeveralDays;
+  if (!eventView) {
+    m_userBatch.emplace(m_src.lookup, m_firstUser, m_lastUser);
+  } else if (o.TimeSort || (o.CardOnly && o.CardSort) || o.Department || o.Department2) {
+    // Rows sorted by their texts are made as they are read, and the department filters
+    // read each event's user; other event rows are made as they are shown, each reading
+    // its user alone.
+    m_userBatch.emplace(m_src.lookup);
+  }
   if (m_job.viewType == kViewStatistics && m_lastUser >= m_firstUser)
     m_stats.assign(size_t(m_lastUser - m_firstUser + 1), UserStatistics{});
   m_dates = DatesOf(m_job.range, m_job.viewType == kViewSearch && m_job.range.SearchDir == 0);

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -109,6 +110,8 @@ class ReportFill {
 
   ReportSources m_src;
   ReportJob m_job;
+  // The users the fill reads, read together while it lasts.
+  std::optional<UserBatch> m_userBatch;
   EventRowTable& m_rows;
   CEventDecoder* m_decoder;
   int m_firstUser = 0, m_lastUser = -1;  // the range, bounded

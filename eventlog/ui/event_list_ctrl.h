@@ -21,6 +21,8 @@ class EventListCtrl : public wxListCtrl {
   void SyncRowCount();
   // Lets go of the row table (its view is closing; the window goes a little later).
   void Detach();
+  // The rows shown; null once detached.
+  const EventRowTable* Rows() const { return m_rows; }
   // Supervision lists (view type 6) keep the default text colour.
   void SetColourByItemData(bool on) { m_bColourText = on; }
   // Gives the list small images (the daily attendance list's status images); each row

@@ -401,7 +401,10 @@ void CMsgView::OnSaveList(wxCommandEvent&) {
   if (!layout) return;
   const wxString path =
       ChooseListSavePath(nullptr, layout->fileName, AppProfile().GetProfileString("Files", "Path"));
-  if (!path.empty()) SaveShownList(path, *layout, *m_list);
+  if (path.empty()) return;
+  // Every row's texts are made for the save: their users are read together.
+  UserBatch users(GetEventViewContext().lookup);
+  SaveShownList(path, *layout, *m_list);
 }
 
 void CMsgView::OnUpdateSaveList(wxUpdateUIEvent& event) {
@@ -426,6 +429,7 @@ bool CMsgView::ConvertDaysToText(const ReportDate& start, const ReportDate& end)
   if (!IsConvertibleView(viewType)) return false;
   const wxString dayFolder = wxFileName(doc->GetFilename()).GetPath();
   const wxString dataFolder = AppProfile().GetProfileString("Files", "Path");
+  UserBatch users(GetEventViewContext().lookup);
   for (const ReportDate& date : ConvertedDates(start, end)) {
     const wxString day = DayFileOfDate(viewType, dayFolder, date);
     if (!wxFileName::IsFileReadable(day)) continue;

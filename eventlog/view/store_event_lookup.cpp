@@ -7,6 +7,8 @@
 #include "platform/utf16_field.h"
 #include "shell/login/login_accounts.h"
 
+#include <wx/log.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -18,20 +20,70 @@ StoreEventLookup::StoreEventLookup(CClientRecordStore& store, ZOdbcConnection& c
                                    const AreaNodeTable* network, const CLogin& accounts)
     : m_store(store), m_conn(conn), m_network(network), m_accounts(accounts) {}
 
+int StoreEventLookup::UserLimit() const {
+  return std::min(m_store.m_nMaxUsers, static_cast<int>(kUserFileRecords));
+}
+
 bool StoreEventLookup::ReadUserRecord(int address, UserRecord& rec) {
   std::memset(&rec, 0, sizeof rec);
-  if (address < 0 || address >= std::min(m_store.m_nMaxUsers, static_cast<int>(kUserFileRecords))) return false;
+  if (address < 0 || address >= UserLimit()) return false;
+  if (m_batchDepth > 0 && m_store.m_bDbMode && !m_batchFailed && address >= m_batchFirst &&
+      address <= m_batchLast) {
+    // A batch widened by a nested one since its range was read reads the wider range.
+    const bool held = address >= m_batchRead && size_t(address - m_batchRead) < m_batchUsers.size();
+    if (held || ReadBatch()) {
+      rec = m_batchUsers[size_t(address - m_batchRead)];
+      return true;
+    }
+  }
   return m_store.ReadUserRecord(m_conn, address, rec);
 }
 
 bool StoreEventLookup::ForEachUser(int count, const UserVisitor& visit) {
-  const int last = std::min({count, m_store.m_nMaxUsers, static_cast<int>(kUserFileRecords)}) - 1;
+  const int last = std::min(count, UserLimit()) - 1;
   if (last < 0) return true;
   UserRecordReader reader(m_store, m_conn, 0, last);
   int address = 0;
   UserRecord rec;
   while (reader.Next(address, rec)) visit(address, rec);
   return !reader.Failed();
+}
+
+void StoreEventLookup::BeginUserBatch(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, UserLimit() - 1);
+  if (m_batchDepth++ == 0 || m_batchFirst > m_batchLast) {
+    m_batchFirst = first;
+    m_batchLast = last;
+  } else if (first <= last) {
+    m_batchFirst = std::min(m_batchFirst, first);
+    m_batchLast = std::max(m_batchLast, last);
+  }
+}
+
+void StoreEventLookup::EndUserBatch() {
+  if (m_batchDepth == 0 || --m_batchDepth > 0) return;
+  m_batchFirst = 0;
+  m_batchLast = -1;
+  std::vector<UserRecord>().swap(m_batchUsers);
+  m_batchRead = 0;
+  m_batchFailed = false;
+}
+
+bool StoreEventLookup::ReadBatch() {
+  m_batchUsers.clear();
+  m_batchUsers.reserve(size_t(m_batchLast - m_batchFirst + 1));
+  m_batchRead = m_batchFirst;
+  UserRecordReader reader(m_store, m_conn, m_batchFirst, m_batchLast);
+  int address = 0;
+  UserRecord rec;
+  while (reader.Next(address, rec)) m_batchUsers.push_back(rec);
+  if (!reader.Failed() && m_batchUsers.size() == size_t(m_batchLast - m_batchFirst + 1)) return true;
+  m_batchFailed = true;
+  m_batchUsers.clear();
+  wxLogError("The user table could not be read in one (%s): its users are read one at a time.",
+             reader.ErrorText());
+  return false;
 }
 
 wxString StoreEventLookup::GetDoorName(uint8_t area, uint8_t door) {

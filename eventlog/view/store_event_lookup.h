@@ -4,6 +4,8 @@
 // network table, operator names from the operator accounts.
 #include "eventlog/decode/event_lookup.h"
 
+#include <vector>
+
 namespace vigil {
 
 class CClientRecordStore;
@@ -11,6 +13,10 @@ class CLogin;
 class ZOdbcConnection;
 struct AreaNodeTable;
 
+// In SQL mode a batch of user reads (BeginUserBatch) reads its range of the user table
+// in one walk the first time a user of it is asked for, and answers from those records
+// until the batch ends; in file mode every user is read from the kept-open file, as
+// fast as from memory.
 class StoreEventLookup : public EventLookup {
  public:
   // `network` may be null (no table loaded): names are then empty and families 0.
@@ -19,6 +25,8 @@ class StoreEventLookup : public EventLookup {
 
   bool ReadUserRecord(int address, UserRecord& rec) override;
   bool ForEachUser(int count, const UserVisitor& visit) override;
+  void BeginUserBatch(int first, int last) override;
+  void EndUserBatch() override;
   wxString GetDoorName(uint8_t area, uint8_t door) override;
   const uint8_t* GetAreaDoorGroup(uint8_t group) override;
   bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) override;
@@ -32,6 +40,18 @@ class StoreEventLookup : public EventLookup {
   ZOdbcConnection& m_conn;
   const AreaNodeTable* m_network;
   const CLogin& m_accounts;
+
+  // The highest address + 1 that a user read reaches.
+  int UserLimit() const;
+  // Reads the batch's range into m_batchUsers; false (reported) when the table could not
+  // be read, and the batch's users are then read alone.
+  bool ReadBatch();
+
+  int m_batchDepth = 0;
+  int m_batchFirst = 0, m_batchLast = -1;  // the ranges of the open batches together
+  std::vector<UserRecord> m_batchUsers;    // the records from m_batchRead on
+  int m_batchRead = 0;
+  bool m_batchFailed = false;
 };
 
 }  // namespace vigil

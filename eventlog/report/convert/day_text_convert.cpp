@@ -1,8 +1,5 @@
 #include "eventlog/report/convert/day_text_convert.h"
 
-#include "datastore/files/record_file.h"
-#include "platform/system_error.h"
-
 #include <wx/filename.h>
 
 #include <string>
@@ -58,18 +55,7 @@ LineLayout ConvertedLineLayout(int viewType) {
 }
 
 bool WriteConvertedDay(const wxString& path, int viewType, const ListContents& list, wxString& error) {
-  const LineLayout layout = ConvertedLineLayout(viewType);
-  std::string out;
-  for (size_t row = 0; row < list.rowCount; ++row) {
-    const wxString line = FormatLine(layout, [&](int column) { return list.cell(row, column); });
-    const wxScopedCharBuffer utf8 = line.utf8_str();
-    out.append(utf8.data(), utf8.length());
-    out += "\r\n\r\n";
-  }
-  const int failure = ReplaceFileContent(path, out.data(), out.size());
-  if (failure == 0) return true;
-  error = wxString::Format("Cannot write %s: %s", path, SystemErrorText(failure));
-  return false;
+  return WriteListLines(path, std::string(), list, ConvertedLineLayout(viewType), "\r\n\r\n", error);
 }
 
 }  // namespace vigil

@@ -1,11 +1,13 @@
 #include "eventlog/report/save/list_save.h"
 
-#include "datastore/files/record_file.h"
+#include "datastore/files/replacing_file.h"
 #include "platform/system_error.h"
-#include "platform/workbook.h"
+#include "platform/workbook_stream.h"
 
 #include <wx/filename.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace vigil {
@@ -17,46 +19,97 @@ wxString Title(const ListContents& list, int column) {
   return list.titles[size_t(column)].Left(kSavedTitleLength);
 }
 
-void AppendLine(std::string& out, const wxString& line) {
-  const wxScopedCharBuffer utf8 = line.utf8_str();
-  out.append(utf8.data(), utf8.length());
-  out += "\r\n";
+wxString CannotWrite(const wxString& path, const wxString& why) {
+  return wxString::Format("Cannot write %s: %s", path, why);
 }
+
+// Reads the rows of a list one after another, their cells from column 0 to `columns` - 1.
+class ListRowReader {
+ public:
+  ListRowReader(const ListContents& list, int columns) : m_list(list), m_columns(columns) {}
+
+  // The row's texts; a column that the list does not have is empty.
+  const EventRow& Read(size_t index) {
+    if (!m_list.readRow) {
+      for (int column = 0; column < m_columns; ++column) m_row.SetText(column, m_list.cell(index, column));
+      return m_row;
+    }
+    m_list.readRow(index, m_row);
+    for (int column = int(m_list.titles.size()); column < m_columns; ++column) m_row.SetText(column, wxString());
+    return m_row;
+  }
+
+ private:
+  const ListContents& m_list;
+  const int m_columns;
+  EventRow m_row;
+};
 
 }  // namespace
 
+ListContents RowTableContents(const EventRowTable& rows, std::vector<wxString> titles) {
+  ListContents contents;
+  contents.titles = std::move(titles);
+  contents.rowCount = rows.Count();
+  // The rows are made in one read pass of their day files while the contents live.
+  auto pass = std::make_shared<EventRowTable::ReadPass>(rows);
+  contents.readRow = [&rows, pass](size_t index, EventRow& row) { rows.ReadRow(index, row); };
+  return contents;
+}
+
+bool WriteListLines(const wxString& path, const std::string& head, const ListContents& list,
+                    const LineLayout& layout, const char* lineEnd, wxString& error) {
+  const size_t endBytes = std::strlen(lineEnd);
+  ListRowReader reader(list, int(layout.size()));
+  ReplacingFile file(path);
+  bool written = file.Open() && file.Append(head.data(), head.size());
+  for (size_t index = 0; index < list.rowCount && written; ++index) {
+    const EventRow& row = reader.Read(index);
+    char* start = file.Room(LineBytesAtMost(layout, row) + endBytes);
+    if (char* end = PutLineUtf8(start, layout, row)) {
+      std::memcpy(end, lineEnd, endBytes);
+      file.Advance(size_t(end - start) + endBytes);
+    } else {
+      const wxString line = FormatLine(layout, [&row](int column) { return row.Text(column); });
+      const wxScopedCharBuffer utf8 = line.utf8_str();
+      written = file.Append(utf8.data(), utf8.length()) && file.Append(lineEnd, endBytes);
+    }
+    written = written && file.Written();
+  }
+  if (written && file.Commit()) return true;
+  error = CannotWrite(path, SystemErrorText(file.Error()));
+  return false;
+}
+
 bool SaveListAsText(const wxString& path, const ListSaveLayout& layout, const ListContents& list,
                     wxString& error) {
-  std::string out;
-  AppendLine(out, FormatLine(layout.header, [&](int column) { return Title(list, column); }));
-  for (size_t row = 0; row < list.rowCount; ++row)
-    AppendLine(out, FormatLine(layout.row, [&](int column) { return list.cell(row, column); }));
-  const int failure = ReplaceFileContent(path, out.data(), out.size());
-  if (failure == 0) return true;
-  error = wxString::Format("Cannot write %s: %s", path, SystemErrorText(failure));
-  return false;
+  const wxString titles = FormatLine(layout.header, [&](int column) { return Title(list, column); });
+  const wxScopedCharBuffer utf8 = titles.utf8_str();
+  return WriteListLines(path, std::string(utf8.data(), utf8.length()) + "\r\n", list, layout.row, "\r\n", error);
 }
 
 bool SaveListAsWorkbook(const wxString& path, const ListSaveLayout& layout, const ListContents& list,
                         wxString& error) {
-  Workbook book;
-  WorkbookSheet* sheet = book.AddSheet(layout.sheetName);
-  if (!sheet) {
-    error = wxString::Format("Cannot add the sheet \"%s\" to %s", layout.sheetName, path);
+  StreamedWorkbook book(path);
+  if (!book.Open(layout.sheetName)) {
+    error = CannotWrite(path, book.ErrorMessage());
     return false;
   }
   const int columns = layout.Columns();
   bool fits = true;
-  for (int column = 0; column < columns; ++column) fits &= sheet->WriteStr(0, column, Title(list, column));
-  for (size_t row = 0; row < list.rowCount && fits; ++row)
+  for (int column = 0; column < columns; ++column) fits &= book.WriteStr(0, column, Title(list, column));
+  ListRowReader reader(list, columns);
+  for (size_t index = 0; index < list.rowCount && fits; ++index) {
+    const EventRow& row = reader.Read(index);
     for (int column = 0; column < columns; ++column)
-      fits &= sheet->WriteStr(static_cast<int>(row) + 1, column, list.cell(row, column));
+      fits &= book.WriteStr(static_cast<int>(index) + 1, column, row.Text(column));
+  }
   if (!fits) {
-    error = wxString::Format("Cannot write %s: the list has more rows than a sheet holds", path);
+    error = CannotWrite(path, "the list has more rows than a sheet holds");
     return false;
   }
-  if (book.Save(path)) return true;
-  error = wxString::Format("Cannot write %s: %s", path, book.ErrorMessage());
+  if (book.Close()) return true;
+  error = CannotWrite(path, book.ErrorMessage());
   return false;
 }
 

@@ -46,6 +46,18 @@ void EventListPrintout::OnPreparePrinting() {
   m_bPrepared = true;
 }
 
+void EventListPrintout::OnBeginPrinting() {
+  m_userBatch.emplace(m_src.users);
+  if (m_src.rows) m_readPass.emplace(*m_src.rows);
+  wxPrintout::OnBeginPrinting();
+}
+
+void EventListPrintout::OnEndPrinting() {
+  wxPrintout::OnEndPrinting();
+  m_readPass.reset();
+  m_userBatch.reset();
+}
+
 void EventListPrintout::GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* toPage) {
   // A print without the dialog asks for the pages before the page's size is known: a
   // page holds at least one row, so the rows bound them, and the print stops after the
@@ -111,8 +123,10 @@ bool EventListPrintout::OnPrintPage(int page) {
   int y = kPrintMargin + kHeaderLines * m_src.lineHeight;
   for (size_t row = first; row < end; ++row) {
     int x = kPrintMargin;
+    // The row's texts are made for the print alone.
+    m_src.rows->ReadRow(row, m_row);
     for (size_t c = 0; c < m_src.columnWidths.size(); ++c) {
-      const wxString& text = m_src.rows->Text(row, int(c));
+      const wxString& text = m_row.Text(int(c));
       if (!text.empty()) dc->DrawText(text, x, y);
       x += m_src.columnWidths[c];
     }

@@ -4,12 +4,14 @@
 // the column titles in blue, dotted rules and "page / pages" at the foot), then as many
 // rows as the page holds, each followed by a dotted rule. Lengths are tenths of a
 // millimetre; the list's row height and column widths are taken over as such units.
+#include "eventlog/decode/event_lookup.h"
 #include "eventlog/decode/event_row_table.h"
 #include "eventlog/report/print_layout.h"
 
 #include <wx/font.h>
 #include <wx/print.h>
 
+#include <optional>
 #include <vector>
 
 namespace vigil {
@@ -23,6 +25,9 @@ struct EventListPrintSource {
   int lineHeight = 40;  // the list's row height
   PrintHeaderSettings header;
   wxDateTime now;
+  // Where set, the users of the printed rows are read together while the list prints
+  // (a preview, which makes a page at a time as it is shown, leaves it unset).
+  EventLookup* users = nullptr;
 };
 
 class EventListPrintout : public wxPrintout {
@@ -30,6 +35,8 @@ class EventListPrintout : public wxPrintout {
   explicit EventListPrintout(EventListPrintSource source);
 
   void OnPreparePrinting() override;
+  void OnBeginPrinting() override;
+  void OnEndPrinting() override;
   void GetPageInfo(int* minPage, int* maxPage, int* fromPage, int* toPage) override;
   bool HasPage(int page) override;
   bool OnPrintPage(int page) override;
@@ -46,6 +53,10 @@ class EventListPrintout : public wxPrintout {
   int m_linesPerPage = 1;
   int m_pageCount = 0;
   bool m_bPrepared = false;
+  // While the list prints: its users read together, its rows made in one read pass.
+  std::optional<UserBatch> m_userBatch;
+  std::optional<EventRowTable::ReadPass> m_readPass;
+  EventRow m_row;  // the row being printed
 };
 
 enum class PrintOutcome {

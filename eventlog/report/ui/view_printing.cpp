@@ -1,6 +1,7 @@
 #include "eventlog/report/ui/view_printing.h"
 
 #include "eventlog/ui/event_list_ctrl.h"
+#include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_view.h"
 #include "platform/message_box.h"
@@ -29,6 +30,7 @@ EventListPrintSource PrintSourceOf(const CMsgView& view) {
   source.rows = &view.Rows();
   source.header = LoadPrintHeaderSettings(AppProfile());
   source.now = wxDateTime::Now();
+  source.users = GetEventViewContext().lookup;
   if (EventListCtrl* list = view.List()) {
     source.font = list->GetFont();
     wxRect row;
@@ -59,14 +61,17 @@ PrintOutcome PrintViewOnSetUpPrinter(const CMsgView& view, bool prompt) {
 wxFrame* PreviewView(const CMsgView& view) {
   if (view.Rows().Count() == 0) return nullptr;
   wxPrintDialogData data(SharedPrintData());
-  auto* preview = new wxPrintPreview(new EventListPrintout(PrintSourceOf(view)),
-                                     new EventListPrintout(PrintSourceOf(view)), &data);
+  // The preview makes a page as it is shown: its rows read their users one at a time.
+  EventListPrintSource shown = PrintSourceOf(view);
+  shown.users = nullptr;
+  auto* preview = new wxPrintPreview(new EventListPrintout(shown), new EventListPrintout(PrintSourceOf(view)), &data);
+  const wxString title = shown.title;
   if (!preview->IsOk()) {
     delete preview;
     AfxMessageBox("The print preview could not be made.", MB_OK | MB_ICONWARNING);
     return nullptr;
   }
-  auto* frame = new wxPreviewFrame(preview, PreviewOwner(view), PrintSourceOf(view).title);
+  auto* frame = new wxPreviewFrame(preview, PreviewOwner(view), title);
   frame->Initialize();
   frame->Show();
   return frame;

@@ -1,10 +1,10 @@
 #include "eventlog/report/save/ui/save_list_command.h"
 
+#include "eventlog/ui/event_list_ctrl.h"
 #include "platform/message_box.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/listctrl.h>
 
 #include <algorithm>
 
@@ -16,19 +16,16 @@ constexpr int kMostSavedColumns = 40;
 
 }  // namespace
 
-ListContents ShownListContents(const wxListCtrl& list) {
-  ListContents contents;
+ListContents ShownListContents(const EventListCtrl& list) {
+  std::vector<wxString> titles;
   const int columns = std::min(list.GetColumnCount(), kMostSavedColumns);
   for (int column = 0; column < columns; ++column) {
     wxListItem item;
     item.SetMask(wxLIST_MASK_TEXT);
-    contents.titles.push_back(list.GetColumn(column, item) ? item.GetText() : wxString());
+    titles.push_back(list.GetColumn(column, item) ? item.GetText() : wxString());
   }
-  contents.rowCount = size_t(std::max(list.GetItemCount(), 0));
-  contents.cell = [&list, columns](size_t row, int column) {
-    return column < columns ? list.GetItemText(long(row), column) : wxString();
-  };
-  return contents;
+  static const EventRowTable kNoRows;
+  return RowTableContents(list.Rows() ? *list.Rows() : kNoRows, std::move(titles));
 }
 
 wxString ChooseListSavePath(wxWindow* parent, const wxString& proposedName, const wxString& dataFolder) {
@@ -41,7 +38,7 @@ wxString ChooseListSavePath(wxWindow* parent, const wxString& proposedName, cons
   return chosen.GetFullPath();
 }
 
-bool SaveShownList(const wxString& path, const ListSaveLayout& layout, const wxListCtrl& list) {
+bool SaveShownList(const wxString& path, const ListSaveLayout& layout, const EventListCtrl& list) {
   wxString error;
   if (SaveList(path, layout, ShownListContents(list), error)) return true;
   AfxMessageBox(error, MB_ICONERROR);

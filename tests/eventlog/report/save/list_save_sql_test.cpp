@@ -1,0 +1,155 @@
+// A save of many rows in SQL mode, on the private MariaDB server: the rows' users come
+// from one range read of the user table, not a query a row, and the saved bytes are
+// those of the rows made with every user read alone.
+#include "bare_record_store.h"
+#include "eventlog/decode/event_decoder.h"
+#include "eventlog/report/report_fill.h"
+#include "eventlog/report/save/list_save.h"
+#include "eventlog/view/store_event_lookup.h"
+#include "event_test_data.h"
+#include "eventlog_table.h"
+#include "shell/login/login_accounts.h"
+#include "sql_test_db.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace vigil::test {
+namespace {
+
+class SqlListSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenTestProfile(dir.Path());
+    ASSERT_TRUE(ConnectTo(store.m_odbc, db.Name()));
+    ASSERT_TRUE(store.m_dbMariaDB.CheckAndUpgradeSchema(store.m_odbc));
+    store.m_bDbMode = 1;
+    store.m_nMaxUsers = 3000;
+    db.Exec("INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, EMPLOY_ID, ACC_MODE, TAG1_IDX) "
+            "SELECT seq, CONCAT('User ', seq), CONCAT('E', seq), 1, -1 FROM seq_0_to_2999 WHERE seq % 10 <> 9;");
+    lookup = std::make_unique<StoreEventLookup>(store, store.m_odbc, nullptr, accounts);
+    settings.maxUsers = store.m_nMaxUsers;
+    decoder = std::make_unique<CEventDecoder>(record, rows, *lookup, settings, doc);
+    // 1,200 access events of users spread over the table, kept as their records.
+    for (int n = 0; n < 1200; ++n) {
+      record = RecordBuilder().Code(11).User(uint16_t(n * 7 % 3000)).Time(9, n / 60 % 60, n % 60).Build();
+      decoder->DecodeEvent(uint64_t(n), uint64_t(n), false);
+    }
+  }
+  void TearDown() override {
+    decoder.reset();
+    rows.Clear();
+  }
+  // Statements run on the store's connection so far: a prepared one counts twice, and
+  // this query itself once.
+  long Statements() {
+    ZOdbcConnection& conn = store.m_odbc;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    long count = 0;
+    if (conn.OpenQuery("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', 'Com_stmt_execute');", &stmt,
+                       10))
+      for (int row = 0; row < conn.GetFetchedRowCount(); ++row) count += std::stol(conn.GetText(row, 1).ToStdString());
+    conn.FreeStatement(&stmt);
+    return count;
+  }
+  std::string Save(const std::string& name) {
+    const auto layout = ListSaveLayoutFor(0, "20260307", {2026, 3, 7}, {2026, 3, 7});
+    std::vector<wxString> titles(11, "T");
+    wxString error;
+    EXPECT_TRUE(SaveList(dir.File(name), *layout, RowTableContents(rows, titles), error)) << error;
+    return ReadFileBytes(dir.File(name));
+  }
+
+  TempDir dir;
+  ScratchDatabase db;
+  BareRecordStore store;
+  CLogin accounts;
+  std::unique_ptr<StoreEventLookup> lookup;
+  EventDocumentState doc;
+  EventDecoderSettings settings;
+  EventRecord record{};
+  EventRowTable rows;
+  std::unique_ptr<CEventDecoder> decoder;
+};
+
+TEST_F(SqlListSave, ASaveReadsItsRowsUsersInOneRangeRead) {
+  long before = Statements();
+  const std::string alone = Save("alone.txt");
+  const long oneByOne = Statements() - before;
+  EXPECT_GE(oneByOne, 1000) << "outside a batch each row reads its user";
+  EXPECT_NE(alone.find("User 2093"), std::string::npos);
+
+  before = Statements();
+  std::string together;
+  {
+    UserBatch users(lookup.get());
+    together = Save("together.txt");
+  }
+  EXPECT_LE(Statements() - before, 3) << "one range read of the user table";
+  EXPECT_EQ(together, alone);
+
+  // A batch nested in a narrower one widens it: users outside the first range still come
+  // from a range read, and each user is what a single read gives.
+  before = Statements();
+  {
+    UserBatch first(lookup.get(), 0, 99);
+    UserRecord user{};
+    ASSERT_TRUE(lookup->ReadUserRecord(5, user));
+    UserBatch wider(lookup.get(), 0, 2999);
+    EXPECT_EQ(Save("nested.txt"), alone);
+    ASSERT_TRUE(lookup->ReadUserRecord(9, user)) << "an address without a row reads as blank";
+    UserRecord single{};
+    ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, 9, single));
+    EXPECT_EQ(0, std::memcmp(&user, &single, sizeof user));
+  }
+  EXPECT_LE(Statements() - before, 7) << "two range reads and the single read";
+}
+
+// A list sorted by time makes every row as it is read: the fill reads the rows' users
+// together, where each row read its user alone before.
+TEST_F(SqlListSave, ASortedFillReadsItsRowsUsersInOneRangeRead) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  for (int n = 0; n < 300; ++n)
+    InsertEventlogRow(db, ByteColumns::Binary,
+                      RecordBuilder().Code(11).User(uint16_t(n * 7 % 3000)).Time(17 - n % 9, n % 60, 0).Build(),
+                      uint64_t(n + 1));
+  ReportSources sources;
+  sources.lookup = lookup.get();
+  sources.dbMode = 1;
+  sources.conn = &store.m_odbc;
+  sources.maxUsers = store.m_nMaxUsers;
+  ReportJob job;
+  job.viewType = kViewOneDay;
+  job.day = {2026, 3, 7};
+  job.state = &doc;
+  // The statements of a fill of the day, sorted by time or not.
+  const auto fill = [&](bool timeSort) {
+    doc.options.TimeSort = timeSort;
+    const long before = Statements();
+    ReportFill(sources, job, rows, decoder.get(), record).Run();
+    return Statements() - before;
+  };
+  // Unsorted, the rows wait to be shown before they read a user: what the day's rows
+  // cost alone.
+  const long day = fill(false);
+  // Made at once, they read the users in one range read (counted twice) and the area's
+  // door names once.
+  EXPECT_LE(fill(true) - day, 3 + 1) << "besides the day's rows (" << day << ")";
+  ASSERT_EQ(rows.Count(), 300u);
+  for (size_t i = 0; i < rows.Count(); ++i) {
+    if (i > 0) {
+      ASSERT_LE(rows.Text(i - 1, 1), rows.Text(i, 1)) << "in time order";
+    }
+    long address = -1;
+    ASSERT_TRUE(rows.Text(i, 3).ToLong(&address));
+    // Every tenth address from 9 on has no row in the table: its name is empty.
+    EXPECT_EQ(rows.Text(i, 4), address % 10 == 9 ? wxString() : wxString::Format("User %ld", address)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vigil::test
