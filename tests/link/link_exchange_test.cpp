@@ -29,7 +29,9 @@ TEST_F(LinkExchange, RequestIsCompactSortedAsciiJsonWithUser) {
 }
 
 // Each misbehaviour gives its result code, leaves the previous reply in place, and the
-// next exchange gets its own reply: nothing of the broken one is read later.
+// next exchange gets its own reply: nothing of the broken one is read later. A reply
+// split by a pause of two seconds, two hundred times the quiet gap, ends at the pause
+// however late a loaded machine wakes the link.
 TEST_F(LinkExchange, MisbehavingServerGivesResultCodeAndNoStaleReply) {
   struct Case {
     const char* control;
@@ -39,7 +41,7 @@ TEST_F(LinkExchange, MisbehavingServerGivesResultCodeAndNoStaleReply) {
       {"MISBEHAVE noreply", -3},
       {"MISBEHAVE empty", 0},
       {"MISBEHAVE malformed", -1},
-      {"MISBEHAVE split 300", -1},
+      {"MISBEHAVE split 2000", -1},
       {"MISBEHAVE overlong 400000", -1},
       {"REPLY 7B7D", -1},                                             // {}
       {"REPLY 7B22726573705F6172726179223A6E756C6C7D", -1},           // {"resp_array":null}
@@ -158,15 +160,15 @@ TEST_F(LinkExchange, ConnectionIsReusedUntilTheQuietTime) {
   EXPECT_EQ(Stat("connections"), "2");
 }
 
-// A reply that arrives in pieces, with gaps shorter than the quiet gap, is read whole;
+// A reply that arrives in pieces, with pauses shorter than the quiet gap, is read whole;
 // bytes the server sends behind a whole reply are not read as the next reply, and the
-// connection stays. The pieces go out byte by byte without a pause, or a few with a
-// pause of 1 ms: a longer pause on a loaded machine can grow past the quiet gap, which
-// rightly ends a reply that is not yet whole.
+// connection stays. The pieces go out byte by byte without a pause, or a few 1 ms
+// apart, against a quiet gap of seconds.
 TEST_F(LinkExchange, ReplyInPiecesAndBytesBehindAReply) {
   const char* cases[] = {"MISBEHAVE drip 0 1", "MISBEHAVE drip 1 16", "MISBEHAVE trailing 2000 0",
                          "MISBEHAVE trailing 1 0"};
   StartSim();
+  ResetClient(PiecesTimings());
   for (const char* control : cases) {
     SCOPED_TRACE(control);
     ASSERT_EQ(sim->Control(control), "OK");

@@ -56,6 +56,15 @@ class LinkFixture : public ::testing::Test {
     return t;
   }
 
+  // For a server that sends one reply in pieces with pauses of a few milliseconds: a
+  // quiet gap of seconds, so that however late a loaded machine wakes either side, a
+  // pause never grows into a gap that ends the reply early.
+  static CJsonClient::Timings PiecesTimings() {
+    CJsonClient::Timings t = FastTimings();
+    t.gapMs = 10000;
+    return t;
+  }
+
   void StartSim(const std::string& config = kSmallNetwork,
                 const std::vector<std::string>& extra = {}) {
     sim = std::make_unique<SimProcess>(dir.Path(), config, extra);

@@ -109,10 +109,11 @@ TEST_F(LinkFrames, ReplyCopyStopsAtTheCallersBuffer) {
 }
 
 // Each misbehaviour gives 0, leaves the caller's buffer as it was, and the next command
-// gets its own reply.
+// gets its own reply. A reply split by a pause of two seconds, two hundred times the
+// quiet gap, ends at the pause however late a loaded machine wakes the link.
 TEST_F(LinkFrames, MisbehavingServerOrControllerGivesZeroAndNoStaleReply) {
   const char* cases[] = {"MISBEHAVE noreply", "MISBEHAVE empty", "MISBEHAVE malformed",
-                         "MISBEHAVE split 300", "REPLY A0", "SILENT 3 5 1"};
+                         "MISBEHAVE split 2000", "REPLY A0", "SILENT 3 5 1"};
   const uint8_t query[] = {5, 0x13};
   const uint8_t info[] = {9, 0x24};
   for (const char* control : cases) {
@@ -136,9 +137,9 @@ TEST_F(LinkFrames, MisbehavingServerOrControllerGivesZeroAndNoStaleReply) {
 // byte by byte it is read whole; bytes behind it (zero padding, more than the reply
 // buffer holds, or a server that goes on sending) are no part of it, are not read as
 // the next reply, and the connection stays. The pieces go out byte by byte without a
-// pause, or a few with a pause of 1 ms: a longer pause on a loaded machine can grow past
-// the quiet gap, which rightly ends a reply that is not yet whole.
+// pause, or a few 1 ms apart, against a quiet gap of seconds.
 TEST_F(LinkFrames, ReplyEndsAtTheLengthItDeclares) {
+  ResetClient(PiecesTimings());
   const char* cases[] = {"MISBEHAVE drip 0 1", "MISBEHAVE drip 1 16", "MISBEHAVE overlong 2000",
                          "MISBEHAVE trailing 3000 0", "MISBEHAVE trailing 1 0"};
   const uint8_t info[] = {9, 0x24};

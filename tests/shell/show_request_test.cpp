@@ -54,6 +54,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a second start waits for an answer that must come: a bound against a busy
+// machine, not the program's own deadline (which a late wake-up could outrun).
+constexpr std::chrono::milliseconds kAnswerBound = std::chrono::seconds(60);
+
 // One round of the event loop that waits for at most 10 ms.
 void Dispatch() {
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(10);
@@ -127,7 +131,7 @@ TEST_F(ShowRequests, RequestIsRunOnTheUiThread) {
   ASSERT_EQ(::lstat(Socket().c_str(), &made), 0);
   EXPECT_TRUE(S_ISSOCK(made.st_mode));
   EXPECT_EQ(made.st_mode & 07777, 0600u);
-  EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
+  EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket()), kAnswerBound), "");
   ASSERT_TRUE(DispatchUntil([&] { return runs == 1; }));
   EXPECT_TRUE(ranOnUiThread);
   // No folder of its making is left beside the socket.
@@ -174,7 +178,7 @@ TEST_F(ShowRequests, MalformedRequestsAreIgnoredAndTheNextIsServed) {
     client.Send("show\nshow\n");
     EXPECT_EQ(client.AnswerWithin(std::chrono::seconds(30)), "ok\n");
   }
-  EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
+  EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket()), kAnswerBound), "");
   EXPECT_EQ(m_requests, 2);
 }
 
@@ -186,7 +190,8 @@ TEST_F(ShowRequests, SilentClientDoesNotHoldUpTheNextAndIsDropped) {
   RawClient halfLine(Socket());
   ASSERT_TRUE(halfLine.Connected());
   halfLine.Send("sh");
-  // Answered while both still hold their connections.
+  // Answered while both still hold their connections: within the program's own deadline,
+  // the time the listener gives the two silent ones.
   EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
   EXPECT_EQ(m_requests, 1);
   // After the deadline the listener lets them go unanswered.
@@ -230,7 +235,7 @@ TEST_F(ShowRequests, LeftoverNameIsReplacedButNeverItsTarget) {
     struct stat kept {};
     ASSERT_EQ(::stat(target.c_str(), &kept), 0);
     EXPECT_EQ(kept.st_mode & 07777, 0644u);
-    EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket())), "");
+    EXPECT_EQ(SendShowRequest(wxString::FromUTF8(Socket()), kAnswerBound), "");
   }
   EXPECT_EQ(m_requests, 3);
   EXPECT_FALSE(std::filesystem::exists(m_dir.File("nowhere")));
@@ -253,7 +258,7 @@ TEST_F(ShowRequests, ProfileInADeepFolder) {
   const wxString profile = wxString::FromUTF8(folder + "/VigilClient.conf");
   int runs = 0;
   auto listener = ListenForShowRequests(profile, [&] { ++runs; });
-  EXPECT_EQ(SendShowRequest(ShowRequestSocketPath(profile)), "");
+  EXPECT_EQ(SendShowRequest(ShowRequestSocketPath(profile), kAnswerBound), "");
   EXPECT_TRUE(DispatchUntil([&] { return runs == 1; }));
 }
 
