@@ -9,6 +9,8 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -71,6 +73,7 @@
 #include "shell/frame/ui/tray_icon.h"
 #include "shell/login/login_accounts.h"
 #include "sim_process.h"
+#include "stderr_capture.h"
 #include "test_support.h"
 #include "wired_main_window.h"
 
@@ -252,6 +255,19 @@ class MainWindowCommands : public test::WiredMainWindow {
   bool Run(int id) {
     wxCommandEvent command(wxEVT_MENU, id);
     return m_frame->GetEventHandler()->ProcessEvent(command);
+  }
+
+  // The template of the one-day event lists, shown in this window over the program's
+  // store; `day` becomes the path of an empty day file (2026/03/02) in the data folder.
+  wxDocTemplate* EventListsOfAnEmptyDay(std::string& day) {
+    day = m_dir.File("data/20260302.msg");
+    test::WriteFileBytes(day, "");
+    EventViewContext context;
+    context.store = &theApp();
+    context.reportMode = [] { return 0; };
+    context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+    SetEventViewContext(std::move(context));
+    return CreateEventLogTemplate(m_manager);
   }
 };
 
@@ -510,14 +526,8 @@ TEST_F(MainWindowCommands, EventListInFrontGreysThePlansAnimation) {
   BindToolCommands(*m_frame);
   m_frame->Show();
   Dispatch();
-  const std::string day = m_dir.File("data/20260302.msg");
-  test::WriteFileBytes(day, "");
-  EventViewContext context;
-  context.store = &theApp();
-  context.reportMode = [] { return 0; };
-  context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
-  SetEventViewContext(std::move(context));
-  wxDocTemplate* events = CreateEventLogTemplate(m_manager);
+  std::string day;
+  wxDocTemplate* events = EventListsOfAnEmptyDay(day);
   ASSERT_NE(events->CreateDocument(wxString::FromUTF8(day), wxDOC_SILENT), nullptr);
   ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
   EXPECT_FALSE(EnabledOnTheBars(*m_frame, ID_PLAN_START_ANIMATION));
@@ -583,14 +593,8 @@ TEST_F(MainWindowCommands, NewWindowShowsTheDocumentAgainAndWhatTabsCannotDoIsGr
   EXPECT_TRUE(DispatchUntil([&] { return m_frame->GetActiveChild() != firstPlanWindow; }))
       << "the new window is not in front";
 
-  const std::string day = m_dir.File("data/20260302.msg");
-  test::WriteFileBytes(day, "");
-  EventViewContext eventContext;
-  eventContext.store = &theApp();
-  eventContext.reportMode = [] { return 0; };
-  eventContext.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
-  SetEventViewContext(std::move(eventContext));
-  wxDocTemplate* events = CreateEventLogTemplate(m_manager);
+  std::string day;
+  wxDocTemplate* events = EventListsOfAnEmptyDay(day);
   wxDocument* list = events->CreateDocument(wxString::FromUTF8(day), wxDOC_SILENT);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(DispatchUntil([&] { return m_manager.GetCurrentDocument() == list; }));
@@ -605,6 +609,61 @@ TEST_F(MainWindowCommands, NewWindowShowsTheDocumentAgainAndWhatTabsCannotDoIsGr
   Dispatch();
   SetEventViewContext({});
   SetPlanViewContext({});
+}
+
+// The main window's one-second tick writes the status bar's panes. When it comes right
+// after a tab was added to the document area (an opening that took longer than the rest
+// of the second, so that the tick is due before the toolkit lays the window out), it
+// draws nothing ahead of that layout: the toolkit would draw the tab row, from the third
+// tab on, before the new tab has a size and warn of a part drawn at a negative size. The
+// clock still shows the new time.
+TEST_F(MainWindowCommands, AClockTickRightAfterATabIsAddedDrawsNothingBeforeTheLayout) {
+  ASSERT_TRUE(wxMDIParentFrame::IsTDI()) << "the case of a tabbed document area";
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  m_frame->Show();
+  Dispatch();
+  std::string day;
+  wxDocTemplate* events = EventListsOfAnEmptyDay(day);
+  wxDocument* list = events->CreateDocument(wxString::FromUTF8(day), wxDOC_SILENT);
+  ASSERT_NE(list, nullptr);
+  // Shows the list in one more tab, with `between` run before the window is laid out;
+  // whether the new tab came to its size in the document area (no longer the size it
+  // was made with).
+  const auto openTab = [&](const std::function<void()>& between) {
+    const size_t tabs = list->GetViewsVector().size();
+    EXPECT_TRUE(Run(ID_WINDOW_NEW));
+    if (list->GetViewsVector().size() != tabs + 1) return false;
+    wxWindow* tab = list->GetViewsVector().back()->GetFrame();
+    const wxSize madeWith = tab->GetSize();
+    between();
+    const bool laidOut = DispatchUntil([tab, madeWith] { return tab->GetSize() != madeWith; });
+    Dispatch();
+    return laidOut;
+  };
+  ASSERT_TRUE(openTab([] {}));
+
+  wxStatusBar* bar = m_frame->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  const int clockPane = bar->GetFieldsCount() - 1;
+  for (int tab = 3; tab <= 4; ++tab) {
+    SCOPED_TRACE(tab);
+    // The clock shows a time of before the opening: the tick has a new time to write.
+    bar->SetStatusText("00:00:00", clockPane);
+    test::StderrCapture said(m_dir.File("stderr.txt"));
+    ASSERT_TRUE(openTab([this] {
+      wxTimer clock(m_frame);
+      wxTimerEvent tick(clock);
+      m_frame->ProcessWindowEvent(tick);
+    }));
+    const std::string text = said.Text();
+    EXPECT_EQ(text.find("negative dimensions"), std::string::npos) << text;
+    EXPECT_NE(bar->GetStatusText(clockPane), "00:00:00");
+  }
+  SaveScreenshotOf(*m_frame, "main_window_list_tabs_after_a_tick");
+
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  SetEventViewContext({});
 }
 
 TEST_F(MainWindowCommands, SecondCommandBringsTheSingleWindowToTheFront) {

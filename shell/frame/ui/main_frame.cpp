@@ -21,6 +21,7 @@
 #include "shell/settings/ui/project_dialog.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_strings.h"
+#include "shell/frame/ui/main_status_bar.h"
 #include "shell/frame/ui/tool_windows.h"
 #include "shell/frame/ui/tray_icon.h"
 #include "shell/frame/ui/window_menu_commands.h"
@@ -355,6 +356,12 @@ void CMainFrame::OnToggleToolBar(wxCommandEvent&) {
     bar->Show(!bar->IsShown());
     SendSizeEvent();
   }
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+  auto* bar = new MainStatusBar(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
 }
 
 void CMainFrame::OnToggleStatusBar(wxCommandEvent&) {

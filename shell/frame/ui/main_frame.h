@@ -59,6 +59,7 @@ class CMainFrame : public wxDocMDIParentFrame {
   void OnStopScanning(wxCommandEvent& event);
   void OnToggleToolBar(wxCommandEvent& event);
   void OnToggleStatusBar(wxCommandEvent& event);
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
   void AskForLogin();
   void ShowRestored();
