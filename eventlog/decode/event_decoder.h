@@ -143,6 +143,10 @@ class CEventDecoder : public EventRowMaker {
   EventLiveActions* m_live;
   ResTextCache m_texts;
   EventRow m_row;
+  // The details of an access event and their in/out word, built for each row in the
+  // storage of the row before.
+  wxString m_details;
+  wxString m_word;
 };
 
 }  // namespace vigil

@@ -493,7 +493,8 @@ void CEventDecoder::GroupAccess(Decode& d) {
   row.text[8] = textId ? Res(textId) : wxString(L"(M114)");
   d.event.soundCategory = c == 105 ? 2 : 1;
 
-  wxString details = MarkPart(d, row.text[4]);
+  wxString& details = m_details;
+  details = MarkPart(d, row.text[4]);
   if (c == 58) details += Res(10408 + (B(18) & 15));
   if (c == 115) {
     details += wxString::Format(L"%d%d%d%d,", B(13) & 15, B(14) & 15, B(15) & 15, B(16) & 15);
@@ -508,7 +509,8 @@ void CEventDecoder::GroupAccess(Decode& d) {
     }
   }
   if (B(14) == 0xFF && B(16) == 0xFF) details += DecimalText(Be16(17), 5);
-  wxString word;
+  wxString& word = m_word;
+  word.clear();
   if (c == 105) {
     word = DecimalText(B(14), 3);
   } else {

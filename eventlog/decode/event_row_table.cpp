@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -52,17 +53,27 @@ namespace {
 // sum is mixed down to 32 bits: two different records share a fingerprint about once in
 // four billion.
 uint32_t RecordFingerprint(const EventRecord& record) {
-  std::array<uint64_t, 13> words{};
-  std::memcpy(words.data(), &record, sizeof record);
-  auto* bytes = reinterpret_cast<uint8_t*>(words.data());
-  bytes[offsetof(EventRecord, LOG_IMAGE)] = 0;
+  static_assert(sizeof record == 12 * 8 + 4, "twelve words and a tail of four bytes");
+  static_assert(std::endian::native == std::endian::little, "byte k of a word is worth 2^(8k)");
   static constexpr std::array<uint64_t, 13> kWeights = {
       0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0xD6E8FEB86659FD93,
       0xFF51AFD7ED558CCD, 0xC4CEB9FE1A85EC53, 0x87C37B91114253D5, 0x4CF5AD432745937F,
       0x52DCE729DA3ED4A5, 0x38495AB5C2D8F1E7, 0xA0761D6478BD642F, 0xE7037ED1A0B428DB,
       0x8EBC6AF09C88C6E3};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
   uint64_t sum = 0;
-  for (size_t i = 0; i < words.size(); ++i) sum += words[i] * kWeights[i];
+  for (size_t i = 0; i < 12; ++i) {
+    uint64_t word;
+    std::memcpy(&word, bytes + 8 * i, sizeof word);
+    sum += word * kWeights[i];
+  }
+  uint32_t tail;
+  std::memcpy(&tail, bytes + 96, sizeof tail);
+  sum += uint64_t(tail) * kWeights[12];
+  // The picture mark counts as zero: its share of its word's product is taken back.
+  constexpr size_t image = offsetof(EventRecord, LOG_IMAGE);
+  static_assert(image < 96, "the picture mark lies in a whole word");
+  sum -= (uint64_t(bytes[image]) << (8 * (image % 8))) * kWeights[image / 8];
   sum ^= sum >> 33;
   sum *= 0xFF51AFD7ED558CCD;
   sum ^= sum >> 33;

@@ -271,6 +271,26 @@ TEST_F(DayListedInPlace, RowsMadeAllAtOnceWhenTheDecoderGoesReadTheFileAsItIsThe
   }
 }
 
+// A pass reading on in order reads ever larger blocks, the last one cut short by the
+// file's end; a jump back reads a block where it lands.
+TEST_F(DayListedInPlace, APassReadingTheWholeDayInOrderShowsEveryRowsOwnEvent) {
+  WriteFileBytes(DayFile(), Day(3000, 0));
+  Fill();
+  ASSERT_EQ(rows.Count(), 3000u);
+  const EventRowTable::ReadPass pass(rows);
+  EventRow row;
+  auto expectRow = [&](size_t index) {
+    rows.ReadRow(index, row);
+    return row.text[1] == wxString::Format("08:%02d:%02d", int(index / 60), int(index % 60)) &&
+           row.text[4] == "Alice";
+  };
+  size_t wrong = 0;
+  for (size_t index = 0; index < 3000; ++index) wrong += expectRow(index) ? 0 : 1;
+  EXPECT_EQ(wrong, 0u) << "rows read in order that show another event";
+  for (const size_t index : {7, 1500, 2999, 64})
+    EXPECT_TRUE(expectRow(index)) << "row " << index << " read again after a jump back";
+}
+
 // The live tail of another list of the day writes a snapshot's mark into its record.
 TEST_F(DayListedInPlace, APictureMarkWrittenBackAfterTheFillStillShowsTheEvent) {
   WriteFileBytes(DayFile(), Day(200, 0));

@@ -1,6 +1,7 @@
 #include "eventlog/report/save/list_line_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vigil {
 
@@ -12,8 +13,19 @@ static_assert(sizeof(wchar_t) == 4, "a text's values are its characters");
 // (a lone surrogate, or past U+10FFFF).
 char* PutUtf8(char* out, const wxString& text) {
   const wchar_t* p = text.wx_str();
-  for (const wchar_t* end = p + text.length(); p < end; ++p) {
-    const auto c = static_cast<uint32_t>(*p);
+  const wchar_t* const end = p + text.length();
+  while (p < end) {
+    // Most texts are ASCII: runs of four are tested and copied together.
+    while (end - p >= 4 && (uint32_t(p[0]) | uint32_t(p[1]) | uint32_t(p[2]) | uint32_t(p[3])) < 0x80) {
+      out[0] = char(p[0]);
+      out[1] = char(p[1]);
+      out[2] = char(p[2]);
+      out[3] = char(p[3]);
+      out += 4;
+      p += 4;
+    }
+    if (p == end) break;
+    const auto c = static_cast<uint32_t>(*p++);
     if (c < 0x80) {
       *out++ = char(c);
     } else if (c < 0x800) {
@@ -37,8 +49,14 @@ char* PutUtf8(char* out, const wxString& text) {
 }
 
 char* Padding(char* out, int count, char fill) {
-  for (; count > 0; --count) *out++ = fill;
-  return out;
+  if (count <= 0) return out;
+  std::memset(out, fill, size_t(count));
+  return out + count;
+}
+
+// The text of column `i`, the event columns read in place.
+const wxString& Cell(const EventRow& row, size_t i) {
+  return i < row.text.size() ? row.text[i] : row.Text(int(i));
 }
 
 }  // namespace
@@ -65,20 +83,32 @@ wxString FormatLine(const LineLayout& layout, const std::function<wxString(int c
   return line;
 }
 
-size_t LineBytesAtMost(const LineLayout& layout, const EventRow& row) {
-  size_t bytes = 0;
-  for (size_t i = 0; i < layout.size(); ++i)
-    bytes += 4 * (layout[i].separator.length() + row.Text(int(i)).length()) + size_t(std::max(layout[i].width, 0));
-  return bytes;
+Utf8LineWriter::Utf8LineWriter(const LineLayout& layout) {
+  m_fields.reserve(layout.size());
+  for (const LineField& field : layout) {
+    std::string separator(4 * field.separator.length(), '\0');
+    char* end = PutUtf8(separator.data(), field.separator);
+    m_unencodable |= end == nullptr;
+    separator.resize(end ? size_t(end - separator.data()) : 0);
+    m_fixedBytes += separator.size() + size_t(std::max(field.width, 0));
+    m_fields.push_back(Field{std::move(separator), field.width, field.zeroPad});
+  }
 }
 
-char* PutLineUtf8(char* out, const LineLayout& layout, const EventRow& row) {
-  for (size_t i = 0; i < layout.size() && out; ++i) {
-    const LineField& field = layout[i];
-    const wxString& text = row.Text(int(i));
+size_t Utf8LineWriter::BytesAtMost(const EventRow& row) const {
+  size_t characters = 0;
+  for (size_t i = 0; i < m_fields.size(); ++i) characters += Cell(row, i).length();
+  return m_fixedBytes + 4 * characters;
+}
+
+char* Utf8LineWriter::Put(char* out, const EventRow& row) const {
+  if (m_unencodable) return nullptr;
+  for (size_t i = 0; i < m_fields.size() && out; ++i) {
+    const Field& field = m_fields[i];
+    const wxString& text = Cell(row, i);
     const int padding = field.width - static_cast<int>(text.length());
-    out = PutUtf8(out, field.separator);
-    if (!out) break;
+    std::memcpy(out, field.separator.data(), field.separator.size());
+    out += field.separator.size();
     if (field.zeroPad) out = Padding(out, padding, '0');
     out = PutUtf8(out, text);
     if (out && !field.zeroPad) out = Padding(out, padding, ' ');

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vigil {
@@ -27,12 +28,31 @@ LineLayout PaddedFields(const std::vector<int>& widths, const wxString& separato
 // Field i of the line is cell(i); the line has no line end.
 wxString FormatLine(const LineLayout& layout, const std::function<wxString(int column)>& cell);
 
-// The most bytes that the line of `layout` over the texts of `row` takes in UTF-8.
-size_t LineBytesAtMost(const LineLayout& layout, const EventRow& row);
-// Writes the line of FormatLine whose field i is row.Text(i) at `out`, in UTF-8 and
-// without a line end, building no text on the way; returns its end. Null when a text
-// holds a value that is no character, which only the toolkit's conversion of the
-// FormatLine text treats as saved lines always have.
-char* PutLineUtf8(char* out, const LineLayout& layout, const EventRow& row);
+// The lines of one layout written in UTF-8 straight from rows, building no text on the
+// way: the separators are encoded once, for every line.
+class Utf8LineWriter {
+ public:
+  explicit Utf8LineWriter(const LineLayout& layout);
+
+  // The most bytes that the line over the texts of `row` takes.
+  size_t BytesAtMost(const EventRow& row) const;
+  // Writes the line of FormatLine whose field i is row.Text(i) at `out`, without a line
+  // end; returns its end. Null when a text holds a value that is no character, which
+  // only the toolkit's conversion of the FormatLine text treats as saved lines always
+  // have.
+  char* Put(char* out, const EventRow& row) const;
+
+ private:
+  struct Field {
+    std::string separator;  // in UTF-8
+    int width = 0;
+    bool zeroPad = false;
+  };
+  std::vector<Field> m_fields;
+  // The separators' bytes and the fields' widths together.
+  size_t m_fixedBytes = 0;
+  // A separator holds a value that is no character: no line is written here.
+  bool m_unencodable = false;
+};
 
 }  // namespace vigil

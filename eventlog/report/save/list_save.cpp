@@ -61,12 +61,13 @@ bool WriteListLines(const wxString& path, const std::string& head, const ListCon
                     const LineLayout& layout, const char* lineEnd, wxString& error) {
   const size_t endBytes = std::strlen(lineEnd);
   ListRowReader reader(list, int(layout.size()));
+  const Utf8LineWriter lines(layout);
   ReplacingFile file(path);
   bool written = file.Open() && file.Append(head.data(), head.size());
   for (size_t index = 0; index < list.rowCount && written; ++index) {
     const EventRow& row = reader.Read(index);
-    char* start = file.Room(LineBytesAtMost(layout, row) + endBytes);
-    if (char* end = PutLineUtf8(start, layout, row)) {
+    char* start = file.Room(lines.BytesAtMost(row) + endBytes);
+    if (char* end = lines.Put(start, row)) {
       std::memcpy(end, lineEnd, endBytes);
       file.Advance(size_t(end - start) + endBytes);
     } else {

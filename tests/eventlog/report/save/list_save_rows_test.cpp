@@ -88,7 +88,9 @@ TEST_F(RowsOfADay, RowsKeptAsTheirEventsSaveAsTheRowsMadeAndKept) {
 TEST_F(RowsOfADay, AFullDiskIsReportedAndLeavesTheOldFileAndNoTemporaryOne) {
   SmallFileSystem disk(dir.File("disk"));
   if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here: " << SystemErrorText(disk.MountError());
-  Decode(2000);  // about 250 KB of lines on a disk of 64 KiB
+  // About 3.2 MB of lines on a disk of 64 KiB: the disk is full while the first block is
+  // written and the next gathered.
+  Decode(25000);
   const auto layout = ListSaveLayoutFor(0, "20260307", {2026, 3, 7}, {2026, 3, 7});
   for (const char* name : {"old.txt", "old.xlsx", "MSG20260307.TXT"}) {
     SCOPED_TRACE(name);
