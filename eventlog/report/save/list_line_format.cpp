@@ -3,11 +3,58 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vigil {
 
 namespace {
 
 static_assert(sizeof(wchar_t) == 4, "a text's values are its characters");
+
+#if defined(__SSE2__)
+// Whether the four characters of `v` are all below 0x80.
+bool AllAscii(__m128i v) {
+  const __m128i high = _mm_and_si128(v, _mm_set1_epi32(~0x7F));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Writes the ASCII run at the start of [p, end) as bytes, eight and then four characters
+// a step; moves `p` and `out` past what it wrote and stops at the first character that
+// is not ASCII.
+void PutAsciiRun(const wchar_t*& p, const wchar_t* end, char*& out) {
+  while (end - p >= 8) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    if (!AllAscii(_mm_or_si128(low, high))) return;
+    const __m128i shorts = _mm_packs_epi32(low, high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(shorts, shorts));
+    out += 8;
+    p += 8;
+  }
+  if (end - p >= 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (!AllAscii(four)) return;
+    const __m128i shorts = _mm_packs_epi32(four, four);
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
+    std::memcpy(out, &bytes, 4);
+    out += 4;
+    p += 4;
+  }
+}
+#else
+void PutAsciiRun(const wchar_t*& p, const wchar_t* end, char*& out) {
+  while (end - p >= 4 && (uint32_t(p[0]) | uint32_t(p[1]) | uint32_t(p[2]) | uint32_t(p[3])) < 0x80) {
+    out[0] = char(p[0]);
+    out[1] = char(p[1]);
+    out[2] = char(p[2]);
+    out[3] = char(p[3]);
+    out += 4;
+    p += 4;
+  }
+}
+#endif
 
 // Writes `text` in UTF-8 at `out`, giving the end; null at a value that is no character
 // (a lone surrogate, or past U+10FFFF).
@@ -15,15 +62,8 @@ char* PutUtf8(char* out, const wxString& text) {
   const wchar_t* p = text.wx_str();
   const wchar_t* const end = p + text.length();
   while (p < end) {
-    // Most texts are ASCII: runs of four are tested and copied together.
-    while (end - p >= 4 && (uint32_t(p[0]) | uint32_t(p[1]) | uint32_t(p[2]) | uint32_t(p[3])) < 0x80) {
-      out[0] = char(p[0]);
-      out[1] = char(p[1]);
-      out[2] = char(p[2]);
-      out[3] = char(p[3]);
-      out += 4;
-      p += 4;
-    }
+    // Most texts are ASCII: runs of it are copied several characters a step.
+    PutAsciiRun(p, end, out);
     if (p == end) break;
     const auto c = static_cast<uint32_t>(*p++);
     if (c < 0x80) {
@@ -48,11 +88,22 @@ char* PutUtf8(char* out, const wxString& text) {
   return out;
 }
 
-char* Padding(char* out, int count, char fill) {
+// Up to this many bytes of fill or of a separator are written with one store of this
+// size, which may write past them into the room of the line.
+constexpr size_t kWideStore = 16;
+
+// `count` bytes of `fill` (kWideStore bytes all alike) at `out`, giving their end.
+char* Fill(char* out, int count, const char* fill) {
   if (count <= 0) return out;
-  std::memset(out, fill, size_t(count));
+  if (size_t(count) <= kWideStore)
+    std::memcpy(out, fill, kWideStore);
+  else
+    std::memset(out, fill[0], size_t(count));
   return out + count;
 }
+
+constexpr char kBlanks[kWideStore + 1] = "                ";
+constexpr char kZeros[kWideStore + 1] = "0000000000000000";
 
 // The text of column `i`, the event columns read in place.
 const wxString& Cell(const EventRow& row, size_t i) {
@@ -91,14 +142,16 @@ Utf8LineWriter::Utf8LineWriter(const LineLayout& layout) {
     m_unencodable |= end == nullptr;
     separator.resize(end ? size_t(end - separator.data()) : 0);
     m_fixedBytes += separator.size() + size_t(std::max(field.width, 0));
-    m_fields.push_back(Field{std::move(separator), field.width, field.zeroPad});
+    Field kept{std::move(separator), {}, field.width, field.zeroPad};
+    std::memcpy(kept.wideSeparator, kept.separator.data(), std::min(kept.separator.size(), kWideStore));
+    m_fields.push_back(std::move(kept));
   }
 }
 
 size_t Utf8LineWriter::BytesAtMost(const EventRow& row) const {
   size_t characters = 0;
   for (size_t i = 0; i < m_fields.size(); ++i) characters += Cell(row, i).length();
-  return m_fixedBytes + 4 * characters;
+  return m_fixedBytes + 4 * characters + kWideStore;
 }
 
 char* Utf8LineWriter::Put(char* out, const EventRow& row) const {
@@ -107,11 +160,14 @@ char* Utf8LineWriter::Put(char* out, const EventRow& row) const {
     const Field& field = m_fields[i];
     const wxString& text = Cell(row, i);
     const int padding = field.width - static_cast<int>(text.length());
-    std::memcpy(out, field.separator.data(), field.separator.size());
+    if (field.separator.size() <= kWideStore)
+      std::memcpy(out, field.wideSeparator, kWideStore);
+    else
+      std::memcpy(out, field.separator.data(), field.separator.size());
     out += field.separator.size();
-    if (field.zeroPad) out = Padding(out, padding, '0');
+    if (field.zeroPad) out = Fill(out, padding, kZeros);
     out = PutUtf8(out, text);
-    if (out && !field.zeroPad) out = Padding(out, padding, ' ');
+    if (out && !field.zeroPad) out = Fill(out, padding, kBlanks);
   }
   return out;
 }

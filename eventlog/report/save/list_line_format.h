@@ -34,10 +34,11 @@ class Utf8LineWriter {
  public:
   explicit Utf8LineWriter(const LineLayout& layout);
 
-  // The most bytes that the line over the texts of `row` takes.
+  // The room that Put needs for the line over the texts of `row`: the most bytes the
+  // line takes, and a few beyond that Put may write over.
   size_t BytesAtMost(const EventRow& row) const;
   // Writes the line of FormatLine whose field i is row.Text(i) at `out`, without a line
-  // end; returns its end. Null when a text holds a value that is no character, which
+  // end, into room of BytesAtMost(row) bytes; returns its end. Null when a text holds a value that is no character, which
   // only the toolkit's conversion of the FormatLine text treats as saved lines always
   // have.
   char* Put(char* out, const EventRow& row) const;
@@ -45,6 +46,7 @@ class Utf8LineWriter {
  private:
   struct Field {
     std::string separator;  // in UTF-8
+    char wideSeparator[16];  // its first 16 bytes, then zeros: written with one store
     int width = 0;
     bool zeroPad = false;
   };
