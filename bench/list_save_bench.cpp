@@ -1,8 +1,8 @@
 // Saves the one-day list of a day of 1,000,000 events as text, as the save command does
 // (every row's texts read from the row table, the lines written a megabyte at a time),
 // beside writing the same number of bytes a megabyte a write into the same folder, in
-// the same run; three rounds, the save and the reference in turn, each begun with what
-// was written before on disk. Run by hand:
+// the same run; three rounds, the save and the reference in turn, each written as a new
+// file with what was written before on disk and the earlier rounds' files gone. Run by hand:
 //   build/bench/list_save_bench
 // Prints per round the seconds and megabytes a second of both and their ratio, and the
 // resident memory of the list before the save, after it, and the peak while saving.
@@ -67,7 +67,8 @@ int Run() {
     std::printf("rows %zu\n", rows.Count());
     for (int round = 1; round <= kRounds; ++round) {
       // Each write starts with the earlier rounds' files written back and gone, so that
-      // neither meets the other's write-back.
+      // neither meets the other's write-back nor frees an old file's pages.
+      ::unlink(saved.c_str());
       ::unlink(reference.c_str());
       ::sync();
       const size_t list = ResidentBytes();
