@@ -9,9 +9,6 @@ namespace vigil {
 ReplacingFile::ReplacingFile(const wxString& path) : m_path(path), m_temp(path + "tmp") {}
 
 ReplacingFile::~ReplacingFile() {
-  // A block still being written is waited for; a writer given up has no use for how
-  // its write went.
-  Wait();
   if (!m_opened || m_committed) return;
   m_file.Close();
   RemoveFile(m_temp);
@@ -28,19 +25,10 @@ bool ReplacingFile::Open() {
   return true;
 }
 
-bool ReplacingFile::Wait() {
-  if (!m_write.valid()) return !m_error;
-  const int error = m_write.get();
-  return error ? Fail(error) : !m_error;
-}
-
 bool ReplacingFile::Flush() {
-  if (!Wait()) return false;
+  if (m_error) return false;
   if (m_used == 0) return true;
-  m_writing.swap(m_pending);
-  m_write = std::async(std::launch::async, [this, at = m_written, size = m_used] {
-    return m_file.WriteAt(at, m_writing.data(), size) ? 0 : m_file.Error();
-  });
+  if (!m_file.WriteAt(m_written, m_pending.data(), m_used)) return Fail(m_file.Error());
   m_written += m_used;
   m_used = 0;
   return true;
@@ -55,7 +43,6 @@ char* ReplacingFile::Room(size_t size) {
 bool ReplacingFile::Append(const void* data, size_t size) {
   if (m_used + size >= kBlockSize && !Flush()) return false;
   if (size >= kBlockSize) {
-    if (!Wait()) return false;
     if (!m_file.WriteAt(m_written, data, size)) return Fail(m_file.Error());
     m_written += size;
     return true;
@@ -67,7 +54,7 @@ bool ReplacingFile::Append(const void* data, size_t size) {
 
 bool ReplacingFile::Commit() {
   if (m_error || !m_file.IsOpen()) return Fail(m_error ? m_error : EBADF);
-  if (!Flush() || !Wait()) return false;
+  if (!Flush()) return false;
   if (!m_file.Close()) return Fail(m_file.Error());
   if (!RenameFileReplace(m_temp, m_path)) return Fail(errno);
   m_committed = true;

@@ -2,18 +2,17 @@
 // A file written from its start to its end under a temporary name beside it (`path` +
 // "tmp"), which replaces `path` only once it is complete: a write that fails (a full
 // disk) or a writer given up leaves the old file as it was and no temporary file behind.
-// What is appended is gathered in a block and written a block at a time, each block on a
-// thread of its own while the next is gathered; only the file is shared with it.
+// What is appended is gathered in a block and written a block at a time: a block small
+// enough to be written while it is still in the processor's cache.
 #include "datastore/files/record_file.h"
 
-#include <future>
 #include <vector>
 
 namespace vigil {
 
 class ReplacingFile {
  public:
-  static constexpr size_t kBlockSize = size_t(1) << 20;
+  static constexpr size_t kBlockSize = size_t(256) << 10;
 
   explicit ReplacingFile(const wxString& path);
   // Removes the temporary file unless Commit succeeded.
@@ -36,19 +35,14 @@ class ReplacingFile {
   int Error() const { return m_error; }
 
  private:
-  // Hands the pending bytes to the writing thread once the block before them is written.
+  // Writes the pending bytes.
   bool Flush();
-  // Waits for the block being written; false when its write failed.
-  bool Wait();
   bool Fail(int error);
 
   wxString m_path;
   wxString m_temp;
   RecordFile m_file;
   std::vector<char> m_pending;
-  // The block being written, and the errno of its write (0 when written).
-  std::vector<char> m_writing;
-  std::future<int> m_write;
   size_t m_used = 0;  // bytes of m_pending not yet written
   uint64_t m_written = 0;
   bool m_opened = false;
