@@ -10,6 +10,9 @@
 
 #include <wx/arrstr.h>
 
+#include <array>
+#include <initializer_list>
+
 namespace vigil {
 
 namespace {
@@ -25,19 +28,26 @@ bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
   return false;
 }
 
-char GroupOf(uint8_t c) {
+// The group of each code, from a table made once at compile time: a row's group is
+// looked up rather than found by a chain of comparisons.
+constexpr char GroupRule(int c) {
+  auto in = [c](std::initializer_list<int> codes) {
+    for (int code : codes)
+      if (c == code) return true;
+    return false;
+  };
   if (c <= 2) return 'A';
-  if (IsOneOf(c, {3, 41, 101, 109, 111, 112, 113})) return 'B';
-  if ((c >= 4 && c <= 9) || IsOneOf(c, {21, 22, 30, 40, 59, 80, 116})) return 'Y';
+  if (in({3, 41, 101, 109, 111, 112, 113})) return 'B';
+  if ((c >= 4 && c <= 9) || in({21, 22, 30, 40, 59, 80, 116})) return 'Y';
   if (c == 12 || c == 13) return 'D';
   if (c == 14 || c == 15) return 'E';
   if (c == 16) return 'F';
   if (c == 17) return 'G';
   if (c == 20 || c == 24) return 'H';
-  if (IsOneOf(c, {26, 27, 31, 32})) return 'I';
+  if (in({26, 27, 31, 32})) return 'I';
   if (c == 29) return 'J';
   if (c == 33 || c == 34) return 'K';
-  if ((c >= 35 && c <= 38) || IsOneOf(c, {43, 44, 46, 47, 52, 53, 102, 103, 104})) return 'L';
+  if ((c >= 35 && c <= 38) || in({43, 44, 46, 47, 52, 53, 102, 103, 104})) return 'L';
   if (c == 106 || c == 107) return 'l';
   if (c == 48) return 'M';
   if (c == 49) return 'N';
@@ -48,11 +58,19 @@ char GroupOf(uint8_t c) {
   if (c >= 60 && c <= 77) return 'S';
   if (c == 88 || c == 89) return 'T';
   if (c == 90) return 'U';
-  if (IsOneOf(c, {10, 11, 18, 19, 23, 28, 39, 58, 100, 105, 108, 110, 114, 115})) return 'V';
+  if (in({10, 11, 18, 19, 23, 28, 39, 58, 100, 105, 108, 110, 114, 115})) return 'V';
   if (c == 250) return 'W';
   if (c == 251) return 'X';
   return 0;
 }
+
+constexpr std::array<char, 256> kGroups = [] {
+  std::array<char, 256> groups{};
+  for (int c = 0; c < 256; ++c) groups[size_t(c)] = GroupRule(c);
+  return groups;
+}();
+
+char GroupOf(uint8_t c) { return kGroups[c]; }
 
 // A one's complement pair: bytes 64-65 are the complement of bytes 62-63.
 bool ComplementPair(uint16_t value, uint16_t check) {
@@ -122,7 +140,8 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
   d.event.group = group;
   EventRow& row = d.row;
   const wxString& text = Res(EventTextId(c));
-  UserRecord rec{};
+  // Filled by ReadUser (a zeroed record when the user cannot be read) before any use.
+  UserRecord rec;
   switch (group) {
     case 'A': {
       if (c == 1 && d.user < m_settings.maxUsers) {
@@ -436,7 +455,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   const uint8_t c = d.code;
   const bool global = IsOneOf(c, {65, 72, 73, 74});
   int user = d.user;
-  UserRecord rec{};
+  UserRecord rec;  // filled by ReadUser before any use
   if (global) {
     user = 0xFFFF;
     d.event.userAddress = user;
@@ -475,7 +494,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
 void CEventDecoder::GroupAccess(Decode& d) {
   EventRow& row = d.row;
   const uint8_t c = d.code;
-  UserRecord rec{};
+  UserRecord rec;
   ReadUser(d, d.user, rec);
   FillUserColumns(d, d.user, rec);
   uint32_t textId = kEventTextBase + c;
