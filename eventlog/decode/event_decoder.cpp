@@ -49,13 +49,10 @@ uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
   } else {
     low = uint32_t(Be16(17)) << 16;
   }
-  if (m_settings.abaNum) {
+  if (m_settings.abaNum)
     AppendDecimal(text, low, 10, L' ');
-  } else {
-    AppendDecimal(text, low >> 16, 5);
-    text += L':';
-    AppendDecimal(text, low & 0xFFFF, 5);
-  }
+  else
+    RowTextAppender(text).Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
   return uint64_t(high) << 32 | low;
 }
 
@@ -175,15 +172,12 @@ uint32_t CEventDecoder::RowNumber() const {
                                static_cast<uint32_t>(m_nRowOffset) + 1);
 }
 
-wxString CEventDecoder::HeadBytesHex() const {
+void CEventDecoder::AppendHeadBytesHex(RowTextAppender& text) const {
   // Two digits a byte, a blank after each but the eighth and the last.
-  wxString hex;
-  hex.reserve(46);
   for (int i = 0; i < 16; ++i) {
-    AppendHexByte(hex, B(i));
-    if (i != 7 && i != 15) hex += L' ';
+    text.HexByte(B(i));
+    if (i != 7 && i != 15) text.Char(L' ');
   }
-  return hex;
 }
 
 bool CEventDecoder::PassesFilters(Decode& d) {

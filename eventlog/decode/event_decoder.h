@@ -22,6 +22,8 @@
 
 namespace vigil {
 
+class RowTextAppender;
+
 constexpr int kDepartmentNames = 500;
 constexpr size_t kUserMarkSlots = 65536;
 constexpr uint16_t kNoLastEntry = 0xFFFF;
@@ -93,7 +95,7 @@ class CEventDecoder : public EventRowMaker {
   // The number column 0 shows ("%04u" of it).
   uint32_t RowNumber() const;
   // Bytes 0 to 15 in hex, as the rows of records the decoder cannot read show them.
-  wxString HeadBytesHex() const;
+  void AppendHeadBytesHex(RowTextAppender& text) const;
   bool PassesAbnormalRules(Decode& d);
   bool PassesControllerFilters(Decode& d);
   bool DoorInGroup(uint8_t area, uint8_t door, int group);
@@ -143,8 +145,8 @@ class CEventDecoder : public EventRowMaker {
   EventLiveActions* m_live;
   ResTextCache m_texts;
   EventRow m_row;
-  // The details of an access event and their in/out word, built for each row in the
-  // storage of the row before.
+  // The details of a row (an access event's, an unknown message's) and an access
+  // event's in/out word, built for each row in the storage of the row before.
   wxString m_details;
   wxString m_word;
 };

@@ -358,33 +358,34 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
   const int reader = B(10);
   const wxString& text = Res(EventTextId(29));
   bool closed = false;
+  row.text[3] = L"DI:";
   if (family == 2 || family == 3 || family == 4 || family == 13) {
-    row.text[3] = L"DI:" + DecimalText(static_cast<unsigned>(reader + 1));
+    AppendDecimal(row.text[3], static_cast<unsigned>(reader + 1));
     const wxString name = LoadControllerSlotName(m_settings.dataFolder, area, node, reader + 1);
     if (!name.empty()) row.text[4] = name;
     closed = B(13) != 0;
-    wxString bytes;
-    AppendHexByte(bytes, B(14));
-    bytes += L'-';
-    AppendHexByte(bytes, B(15));
-    bytes += L'-';
-    AppendHexByte(bytes, B(19));
+    wxString& bytes = m_details;
+    bytes.clear();
+    RowTextAppender(bytes).HexByte(B(14)).Char(L'-').HexByte(B(15)).Char(L'-').HexByte(B(19));
     SetDetails(d, bytes);
   } else {
-    row.text[3] = L"DI:" + DecimalText(static_cast<unsigned>(d.user & 0x3FFF));
+    AppendDecimal(row.text[3], static_cast<unsigned>(d.user & 0x3FFF));
     closed = (B(11) & 0x80) != 0;
   }
-  row.text[8] = text + (closed ? L"Close/On" : L"Release/Off");
+  row.text[8] = text;
+  row.text[8] += closed ? L"Close/On" : L"Release/Off";
   d.event.soundCategory = 12;
+  // The sound file is for the live actions alone: a row made later has no use for it.
   if (reader < 32) {
     d.event.soundCategory = 10;
     // "CtlPp%02d%03d%04dOff.wav" or "...On.wav" of area, node and reader + 1.
-    wxString& file = d.event.soundFile;
-    file = L"CtlPp";
-    AppendDecimal(file, area, 2);
-    AppendDecimal(file, node, 3);
-    AppendDecimal(file, static_cast<unsigned>(reader + 1), 4);
-    file += B(13) != 0 ? L"Off.wav" : L"On.wav";
+    if (d.live)
+      RowTextAppender(d.event.soundFile)
+          .Word(L"CtlPp")
+          .Decimal(area, 2)
+          .Decimal(node, 3)
+          .Decimal(static_cast<unsigned>(reader + 1), 4)
+          .Word(B(13) != 0 ? L"Off.wav" : L"On.wav");
   }
   const bool lowPoints = family == 2 || family == 3 || family == 4 || family == 13;
   d.event.planLookup = true;

@@ -35,21 +35,33 @@ wxString DecimalText(uint64_t value, int width, wchar_t pad) {
   return wxString(start, static_cast<size_t>(end - start));
 }
 
-void AppendHexByte(wxString& out, uint8_t value) {
-  static const wchar_t kDigits[] = L"0123456789ABCDEF";
-  const wchar_t pair[2] = {kDigits[value >> 4], kDigits[value & 15]};
-  out.append(pair, 2);
-}
+void AppendHexByte(wxString& out, uint8_t value) { RowTextAppender(out).HexByte(value); }
 
 void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second) {
-  wchar_t buffer[3 * kMaxDigits];
-  wchar_t* end = buffer + sizeof buffer / sizeof buffer[0];
-  wchar_t* p = WriteDecimal(end, second, 2, L'0');
-  *--p = L':';
-  p = WriteDecimal(p, minute, 2, L'0');
-  *--p = L':';
-  p = WriteDecimal(p, hour, 2, L'0');
-  out.append(p, static_cast<size_t>(end - p));
+  RowTextAppender(out).Decimal(hour, 2).Char(L':').Decimal(minute, 2).Char(L':').Decimal(second, 2);
+}
+
+RowTextAppender& RowTextAppender::Word(const wchar_t* word) {
+  while (*word) Char(*word++);
+  return *this;
+}
+
+RowTextAppender& RowTextAppender::Decimal(uint64_t value, int width, wchar_t pad) {
+  wchar_t buffer[kMaxDigits];
+  wchar_t* end = buffer + kMaxDigits;
+  for (const wchar_t* p = WriteDecimal(end, value, width, pad); p != end; ++p) Char(*p);
+  return *this;
+}
+
+RowTextAppender& RowTextAppender::HexByte(uint8_t value) {
+  static const wchar_t kDigits[] = L"0123456789ABCDEF";
+  return Char(kDigits[value >> 4]).Char(kDigits[value & 15]);
+}
+
+void RowTextAppender::Flush() {
+  if (m_length == 0) return;
+  m_out.append(m_text, m_length);
+  m_length = 0;
 }
 
 }  // namespace vigil
