@@ -1,5 +1,7 @@
 #include "eventlog/decode/row_text_format.h"
 
+#include <algorithm>
+
 namespace vigil {
 
 namespace {
@@ -47,9 +49,14 @@ RowTextAppender& RowTextAppender::Word(const wchar_t* word) {
 }
 
 RowTextAppender& RowTextAppender::Decimal(uint64_t value, int width, wchar_t pad) {
-  wchar_t buffer[kMaxDigits];
-  wchar_t* end = buffer + kMaxDigits;
-  for (const wchar_t* p = WriteDecimal(end, value, width, pad); p != end; ++p) Char(*p);
+  // Written in place, right-aligned in the room its length takes.
+  static_assert(kRoom >= kMaxDigits);
+  if (kRoom - m_length < size_t(kMaxDigits)) Flush();
+  int length = 1;
+  for (uint64_t rest = value; rest >= 10; rest /= 10) ++length;
+  length = std::max(length, std::min(width, kMaxDigits));
+  m_length += size_t(length);
+  WriteDecimal(m_text + m_length, value, width, pad);
   return *this;
 }
 
