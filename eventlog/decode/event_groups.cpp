@@ -104,7 +104,7 @@ void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& re
   d.row.text[6] = DepartmentName(dep2, true);
 }
 
-wxString CEventDecoder::MarkPart(Decode& d, const wxString& caption) {
+void CEventDecoder::AppendMarkPart(Decode& d, const wxString& caption, wxString& details) {
   bool marked = false;
   if (d.live) {
     const uint8_t mark = m_live->RequestCapture(m_record, d.recIndex, caption);
@@ -113,12 +113,9 @@ wxString CEventDecoder::MarkPart(Decode& d, const wxString& caption) {
       marked = true;
     }
   }
-  if (!marked && (m_record.LOG_IMAGE < 160 || m_record.LOG_IMAGE > 169)) return wxString();
+  if (!marked && (m_record.LOG_IMAGE < 160 || m_record.LOG_IMAGE > 169)) return;
   d.row.text[10] = DecimalText(d.recIndex);
-  wxString part(L"[");
-  AppendDecimal(part, m_record.LOG_IMAGE & 0x0F, 2);
-  part += L']';
-  return part;
+  RowTextAppender(details).Char(L'[').Decimal(m_record.LOG_IMAGE & 0x0F, 2).Char(L']');
 }
 
 void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
@@ -126,6 +123,16 @@ void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
     d.row.text[9] = text;
   else if (!text.empty())
     d.row.text[9] = d.intervalText + L" " + text;
+}
+
+wxString& CEventDecoder::StartDetails(Decode& d) {
+  wxString& details = d.intervalText.empty() ? d.row.text[9] : m_details;
+  details.clear();
+  return details;
+}
+
+void CEventDecoder::FinishDetails(Decode& d, const wxString& details) {
+  if (&details != &d.row.text[9]) SetDetails(d, details);
 }
 
 wxString CEventDecoder::ShortStation(Decode&) const {
@@ -149,11 +156,12 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
         FillUserColumns(d, d.user, rec);
       }
       row.text[8] = text;
-      wxString details = MarkPart(d, row.text[8]);
+      wxString& details = StartDetails(d);
+      AppendMarkPart(d, row.text[8], details);
       if (c == 0)
         details += wxString::Format(L"%05hu(%03d:%05hu)", static_cast<unsigned short>(Be16(17)),
                                     int(B(15)), static_cast<unsigned short>(B(20) * 256 + B(13)));
-      SetDetails(d, details);
+      FinishDetails(d, details);
       d.event.soundCategory = 2;
       break;
     }
@@ -161,7 +169,12 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.itemData = kMarkInvalid;
       if (B(16) & 0x40) row.text[4] = L"Global Access";
       row.text[8] = text;
-      SetDetails(d, MarkPart(d, row.text[8]) + CardText());
+      {
+        wxString& details = StartDetails(d);
+        AppendMarkPart(d, row.text[8], details);
+        AppendCardNumber(details);
+        FinishDetails(d, details);
+      }
       d.event.soundCategory = 14;
       break;
     case 'Y': {
@@ -174,11 +187,14 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
         if (Be16(62) + Be16(64) == 0xFFFF) t = Res(10566);
       }
       row.text[8] = t;
-      wxString details = MarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4]);
+      wxString& details = StartDetails(d);
+      AppendMarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4], details);
       const uint16_t temp = Be16(62);
-      if (ComplementPair(temp, Be16(64)) && temp >= 3601 && temp <= 4499)
-        details += CardText() + wxString::Format(L"(%02d.%dC)", temp / 100, (temp % 100) / 10);
-      SetDetails(d, details);
+      if (ComplementPair(temp, Be16(64)) && temp >= 3601 && temp <= 4499) {
+        AppendCardNumber(details);
+        details += wxString::Format(L"(%02d.%dC)", temp / 100, (temp % 100) / 10);
+      }
+      FinishDetails(d, details);
       d.event.soundCategory = 2;
       break;
     }
@@ -364,10 +380,9 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
     const wxString name = LoadControllerSlotName(m_settings.dataFolder, area, node, reader + 1);
     if (!name.empty()) row.text[4] = name;
     closed = B(13) != 0;
-    wxString& bytes = m_details;
-    bytes.clear();
+    wxString& bytes = StartDetails(d);
     RowTextAppender(bytes).HexByte(B(14)).Char(L'-').HexByte(B(15)).Char(L'-').HexByte(B(19));
-    SetDetails(d, bytes);
+    FinishDetails(d, bytes);
   } else {
     AppendDecimal(row.text[3], static_cast<unsigned>(d.user & 0x3FFF));
     closed = (B(11) & 0x80) != 0;
@@ -468,7 +483,8 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
     FillUserColumns(d, user, rec);
   }
   row.text[8] = Res(c <= 70 ? 10337 + c : 10357 + c);
-  wxString details = global ? wxString() : MarkPart(d, row.text[4]);
+  wxString& details = StartDetails(d);
+  if (!global) AppendMarkPart(d, row.text[4], details);
   if ((c == 70 || c == 76) && B(10) == 254) {
     const uint32_t balance = Be32(58);
     const uint32_t amount = Be32(62);
@@ -484,11 +500,11 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
                                                                 Be16(56)));
     }
   } else {
-    if (c == 76) details += CardText() + L", BAL:";
-    if (c == 77) details += CardText();
+    if (c == 76 || c == 77) AppendCardNumber(details);
+    if (c == 76) details += L", BAL:";
     if (c != 77) details += wxString::Format(L"%05u(%05u)", unsigned(Be16(60)), unsigned(Be16(58)));
   }
-  SetDetails(d, details);
+  FinishDetails(d, details);
   d.event.soundCategory = (c == 65 || c == 70 || c == 72) ? 1 : 8;
 }
 
@@ -513,8 +529,8 @@ void CEventDecoder::GroupAccess(Decode& d) {
   row.text[8] = textId ? Res(textId) : wxString(L"(M114)");
   d.event.soundCategory = c == 105 ? 2 : 1;
 
-  wxString& details = m_details;
-  details = MarkPart(d, row.text[4]);
+  wxString& details = StartDetails(d);
+  AppendMarkPart(d, row.text[4], details);
   if (c == 58) details += Res(10408 + (B(18) & 15));
   if (c == 115) {
     details += wxString::Format(L"%d%d%d%d,", B(13) & 15, B(14) & 15, B(15) & 15, B(16) & 15);
@@ -558,7 +574,7 @@ void CEventDecoder::GroupAccess(Decode& d) {
     else if (temp >= 3601 && temp <= 4499)
       details += wxString::Format(L"(%02d.%d C)", temp / 100, (temp % 100) / 10);
   }
-  SetDetails(d, details);
+  FinishDetails(d, details);
   d.event.planLookup = true;
   d.event.planPoint = B(10);
   d.event.planMask = 64;
