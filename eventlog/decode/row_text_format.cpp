@@ -40,6 +40,15 @@ wxString DecimalText(uint64_t value, int width, wchar_t pad) {
 void AppendHexByte(wxString& out, uint8_t value) { RowTextAppender(out).HexByte(value); }
 
 void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second) {
+  if (hour < 100 && minute < 100 && second < 100) {
+    // Every row's time: two digits a part, written at once.
+    auto tens = [](unsigned v) { return static_cast<wchar_t>(L'0' + v / 10); };
+    auto ones = [](unsigned v) { return static_cast<wchar_t>(L'0' + v % 10); };
+    const wchar_t clock[8] = {tens(hour),   ones(hour),   L':', tens(minute),
+                              ones(minute), L':',         tens(second), ones(second)};
+    out.append(clock, 8);
+    return;
+  }
   RowTextAppender(out).Decimal(hour, 2).Char(L':').Decimal(minute, 2).Char(L':').Decimal(second, 2);
 }
 
@@ -52,6 +61,16 @@ RowTextAppender& RowTextAppender::Decimal(uint64_t value, int width, wchar_t pad
   // Written in place, right-aligned in the room its length takes.
   static_assert(kRoom >= kMaxDigits);
   if (kRoom - m_length < size_t(kMaxDigits)) Flush();
+  static constexpr uint32_t kLimits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  if (width > 0 && width < 9 && value < kLimits[width] && pad == L'0') {
+    // The most common form, a number that fills its width exactly (row numbers, card
+    // numbers): its digits and leading zeros, without counting them first.
+    auto number = static_cast<uint32_t>(value);
+    for (wchar_t* p = m_text + m_length + width; p != m_text + m_length; number /= 10)
+      *--p = static_cast<wchar_t>(L'0' + number % 10);
+    m_length += size_t(width);
+    return *this;
+  }
   int length = 1;
   for (uint64_t rest = value; rest >= 10; rest /= 10) ++length;
   length = std::max(length, std::min(width, kMaxDigits));
