@@ -181,12 +181,11 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.itemData = kMarkRed;
       d.event.userRead = ReadUser(d, d.user, rec);
       if (d.event.userRead) FillUserColumns(d, d.user, rec);
-      wxString t = text;
+      row.text[8] = text;
       if (c == 59) {
-        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF) t += L"No Mask";
-        if (Be16(62) + Be16(64) == 0xFFFF) t = Res(10566);
+        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF) row.text[8] += L"No Mask";
+        if (Be16(62) + Be16(64) == 0xFFFF) row.text[8] = Res(10566);
       }
-      row.text[8] = t;
       wxString& details = StartDetails(d);
       AppendMarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4], details);
       const uint16_t temp = Be16(62);
@@ -330,8 +329,9 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'W':
       row.text[2] = L"SYSTEM";
       ReadUser(d, d.user, rec);
-      row.text[4] = LoadU16Field(rec.name);
-      row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
+      AssignU16Field(row.text[4], rec.name);
+      row.text[3].clear();
+      AppendDecimal(row.text[3], static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
       d.event.soundCategory = 2;
       break;
@@ -526,7 +526,10 @@ void CEventDecoder::GroupAccess(Decode& d) {
     default: break;
   }
   // Code 114 with a sub-code outside 1 to 4 has no text of its own: its code alone.
-  row.text[8] = textId ? Res(textId) : wxString(L"(M114)");
+  if (textId)
+    row.text[8] = Res(textId);
+  else
+    row.text[8] = L"(M114)";
   d.event.soundCategory = c == 105 ? 2 : 1;
 
   wxString& details = StartDetails(d);
