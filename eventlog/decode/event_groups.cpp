@@ -22,7 +22,7 @@ constexpr uint32_t kMarkInvalid = 0x40000000;
 constexpr uint32_t kMarkInput = 0x20000000;
 constexpr uint32_t kMarkOther = 0x10000000;
 
-bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
+constexpr bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
   for (int c : codes)
     if (code == c) return true;
   return false;
@@ -30,24 +30,19 @@ bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
 
 // The group of each code, from a table made once at compile time: a row's group is
 // looked up rather than found by a chain of comparisons.
-constexpr char GroupRule(int c) {
-  auto in = [c](std::initializer_list<int> codes) {
-    for (int code : codes)
-      if (c == code) return true;
-    return false;
-  };
+constexpr char GroupRule(uint8_t c) {
   if (c <= 2) return 'A';
-  if (in({3, 41, 101, 109, 111, 112, 113})) return 'B';
-  if ((c >= 4 && c <= 9) || in({21, 22, 30, 40, 59, 80, 116})) return 'Y';
+  if (IsOneOf(c, {3, 41, 101, 109, 111, 112, 113})) return 'B';
+  if ((c >= 4 && c <= 9) || IsOneOf(c, {21, 22, 30, 40, 59, 80, 116})) return 'Y';
   if (c == 12 || c == 13) return 'D';
   if (c == 14 || c == 15) return 'E';
   if (c == 16) return 'F';
   if (c == 17) return 'G';
   if (c == 20 || c == 24) return 'H';
-  if (in({26, 27, 31, 32})) return 'I';
+  if (IsOneOf(c, {26, 27, 31, 32})) return 'I';
   if (c == 29) return 'J';
   if (c == 33 || c == 34) return 'K';
-  if ((c >= 35 && c <= 38) || in({43, 44, 46, 47, 52, 53, 102, 103, 104})) return 'L';
+  if ((c >= 35 && c <= 38) || IsOneOf(c, {43, 44, 46, 47, 52, 53, 102, 103, 104})) return 'L';
   if (c == 106 || c == 107) return 'l';
   if (c == 48) return 'M';
   if (c == 49) return 'N';
@@ -58,7 +53,7 @@ constexpr char GroupRule(int c) {
   if (c >= 60 && c <= 77) return 'S';
   if (c == 88 || c == 89) return 'T';
   if (c == 90) return 'U';
-  if (in({10, 11, 18, 19, 23, 28, 39, 58, 100, 105, 108, 110, 114, 115})) return 'V';
+  if (IsOneOf(c, {10, 11, 18, 19, 23, 28, 39, 58, 100, 105, 108, 110, 114, 115})) return 'V';
   if (c == 250) return 'W';
   if (c == 251) return 'X';
   return 0;
@@ -66,7 +61,7 @@ constexpr char GroupRule(int c) {
 
 constexpr std::array<char, 256> kGroups = [] {
   std::array<char, 256> groups{};
-  for (int c = 0; c < 256; ++c) groups[size_t(c)] = GroupRule(c);
+  for (int c = 0; c < 256; ++c) groups[size_t(c)] = GroupRule(static_cast<uint8_t>(c));
   return groups;
 }();
 
@@ -183,7 +178,8 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       if (d.event.userRead) FillUserColumns(d, d.user, rec);
       row.text[8] = text;
       if (c == 59) {
-        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF) row.text[8] += L"No Mask";
+        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF)
+          row.text[8] += L"No Mask";
         if (Be16(62) + Be16(64) == 0xFFFF) row.text[8] = Res(10566);
       }
       wxString& details = StartDetails(d);

@@ -61,7 +61,8 @@ RowTextAppender& RowTextAppender::Decimal(uint64_t value, int width, wchar_t pad
   // Written in place, right-aligned in the room its length takes.
   static_assert(kRoom >= kMaxDigits);
   if (kRoom - m_length < size_t(kMaxDigits)) Flush();
-  static constexpr uint32_t kLimits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  static constexpr uint32_t kLimits[] = {1,      10,      100,      1000,     10000,
+                                         100000, 1000000, 10000000, 100000000};
   if (width > 0 && width < 9 && value < kLimits[width] && pad == L'0') {
     // The most common form, a number that fills its width exactly (row numbers, card
     // numbers): its digits and leading zeros, without counting them first.

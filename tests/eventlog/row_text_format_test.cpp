@@ -39,7 +39,8 @@ TEST(RowTextFormat, HexBytesAndClockTimesMatchTheirPrintfForms) {
     AppendHexByte(hex, static_cast<uint8_t>(b));
     ASSERT_EQ(hex, wxString::Format(L"%02X", b));
   }
-  const unsigned times[][3] = {{0, 0, 0}, {8, 5, 9}, {23, 59, 59}, {12, 30, 0}, {100, 7, 5}, {9, 123, 4567}};
+  const unsigned times[][3] = {{0, 0, 0},    {8, 5, 9},   {23, 59, 59},
+                               {12, 30, 0},  {100, 7, 5}, {9, 123, 4567}};
   for (const auto& t : times) {
     wxString clock(L"at ");
     AppendClock(clock, t[0], t[1], t[2]);
@@ -54,7 +55,8 @@ TEST(RowTextFormat, AnAppenderAddsItsPartsInOrderWhateverTheirLength) {
   {
     RowTextAppender text(out);
     for (int i = 0; i < 40; ++i) {
-      text.Word(L"ab").Decimal(static_cast<uint64_t>(i), 3).Char(L'-').HexByte(static_cast<uint8_t>(i * 7));
+      text.Word(L"ab").Decimal(static_cast<uint64_t>(i), 3).Char(L'-');
+      text.HexByte(static_cast<uint8_t>(i * 7));
       expected += wxString::Format(L"ab%03d-%02X", i, (i * 7) & 0xFF);
     }
     // Padded with blanks, with zeros, or longer than the width asked for.
