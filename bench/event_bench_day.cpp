@@ -27,7 +27,7 @@ bool BenchLookup::ReadUserRecord(int address, UserRecord& rec) {
   return address < 1000;
 }
 
-wxString BenchLookup::GetDoorName(uint8_t, uint8_t door) { return m_doorNames[door]; }
+void BenchLookup::AppendDoorName(uint8_t, uint8_t door, wxString& out) { out += m_doorNames[door]; }
 
 wxString BenchLookup::GetNodeName(uint8_t, uint8_t node) { return m_nodeNames[node]; }
 

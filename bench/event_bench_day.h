@@ -14,10 +14,10 @@ class BenchLookup : public EventLookup {
  public:
   BenchLookup();
   bool ReadUserRecord(int address, UserRecord& rec) override;
-  wxString GetDoorName(uint8_t area, uint8_t door) override;
+  void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
   const uint8_t* GetAreaDoorGroup(uint8_t) override { return nullptr; }
   bool GetIoPointName(uint8_t, uint8_t, uint16_t, wxString&) override { return false; }
-  wxString GetAreaName(uint8_t) override { return m_areaName; }
+  void AppendAreaName(uint8_t, wxString& out) override { out += m_areaName; }
   wxString GetNodeName(uint8_t area, uint8_t node) override;
   uint8_t GetNodeFamily(uint8_t, uint8_t) override { return 1; }
   wxString GetOperatorName(int) override { return "manager"; }

@@ -3,6 +3,7 @@
 // The texts are looked up again after a language library was loaded or freed.
 #include <wx/string.h>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -17,7 +18,16 @@ class ResTextCache {
   const wxString& Text(uint32_t id);
 
  private:
+  // The texts asked for most are found again through a small table indexed by the low
+  // bits of their id, each slot the last text kept there; the map holds every text.
+  struct Slot {
+    uint32_t id = 0;
+    const wxString* text = nullptr;
+  };
+  static constexpr size_t kSlots = 1024;
+
   std::unordered_map<uint32_t, wxString> m_texts;
+  std::array<Slot, kSlots> m_slots{};
   uint64_t m_generation = 0;
 };
 

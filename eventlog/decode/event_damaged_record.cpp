@@ -36,7 +36,9 @@ void CEventDecoder::BuildDamagedRow(Decode& d, bool timeReadable) {
                                                   int(m_record.minute), int(m_record.second))
                                : wxString(L"--:--:--");
   d.row.text[8] = L"Damaged record";
-  d.row.text[9] = HeadBytesHex();
+  d.row.text[9].clear();
+  RowTextAppender hex(d.row.text[9]);
+  AppendHeadBytesHex(hex);
 }
 
 }  // namespace vigil

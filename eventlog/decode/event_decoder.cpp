@@ -49,13 +49,10 @@ uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
   } else {
     low = uint32_t(Be16(17)) << 16;
   }
-  if (m_settings.abaNum) {
+  if (m_settings.abaNum)
     AppendDecimal(text, low, 10, L' ');
-  } else {
-    AppendDecimal(text, low >> 16, 5);
-    text += L':';
-    AppendDecimal(text, low & 0xFFFF, 5);
-  }
+  else
+    RowTextAppender(text).Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
   return uint64_t(high) << 32 | low;
 }
 
@@ -153,8 +150,9 @@ void CEventDecoder::BuildRow(Decode& d) {
   d.event.recIndex = d.recIndex;
   if (m_record.LOG_TYPE == 1) {
     wxString& column = d.row.text[2];
+    column.clear();
     if (m_settings.hugeDoorGroupMode) {
-      column = m_lookup.GetAreaName(m_record.AREA_CODE);
+      m_lookup.AppendAreaName(m_record.AREA_CODE, column);
       column += L':';
     }
     AppendStation(d, column);
@@ -174,15 +172,12 @@ uint32_t CEventDecoder::RowNumber() const {
                                static_cast<uint32_t>(m_nRowOffset) + 1);
 }
 
-wxString CEventDecoder::HeadBytesHex() const {
+void CEventDecoder::AppendHeadBytesHex(RowTextAppender& text) const {
   // Two digits a byte, a blank after each but the eighth and the last.
-  wxString hex;
-  hex.reserve(46);
   for (int i = 0; i < 16; ++i) {
-    AppendHexByte(hex, B(i));
-    if (i != 7 && i != 15) hex += L' ';
+    text.HexByte(B(i));
+    if (i != 7 && i != 15) text.Char(L' ');
   }
-  return hex;
 }
 
 bool CEventDecoder::PassesFilters(Decode& d) {
@@ -308,34 +303,46 @@ void CEventDecoder::AppendStation(Decode& d, wxString& out) {
   const int p = m_record.stationPrefix;
   const int n = m_record.node;
   const int r = B(10);
-  const wxString door = m_lookup.GetDoorName(m_record.AREA_CODE, B(19));
-  const bool family14 = m_lookup.GetNodeFamily(m_record.AREA_CODE, m_record.node) == 14;
+  const uint8_t area = m_record.AREA_CODE;
+  const uint8_t doorNumber = B(19);
+  const bool family14 = m_lookup.GetNodeFamily(area, m_record.node) == 14;
   const bool wgBit = (B(16) & 0x80) != 0;
+  // The door's name follows the numbers; where a form shows the node's number in place
+  // of an unnamed door, the number is appended when the name appended nothing.
+  auto appendDoorOrNode = [&] {
+    const size_t before = out.length();
+    m_lookup.AppendDoorName(area, doorNumber, out);
+    if (out.length() == before) AppendDecimal(out, static_cast<uint8_t>(n), 3);
+  };
   if (p >= 1 && p <= 63) {
-    out += wxString::Format(L"%02d:%03d-%02d:", p, n, r) + door;
+    out += wxString::Format(L"%02d:%03d-%02d:", p, n, r);
+    m_lookup.AppendDoorName(area, doorNumber, out);
   } else if (m_settings.nodeDetail) {
     if (family14) {
       out += wxString::Format(L"%03d:%d:%02d", n, r / 16 + 1, r % 16);
     } else if (r >= 240 && (r & 1)) {
       d.wiegand = true;
-      out += wxString::Format(L"WG:%03d:", n) + door;
+      out += wxString::Format(L"WG:%03d:", n);
+      m_lookup.AppendDoorName(area, doorNumber, out);
     } else if (r >= 240) {
-      out += wxString::Format(L"%03d:", n) + door;
+      out += wxString::Format(L"%03d:", n);
+      m_lookup.AppendDoorName(area, doorNumber, out);
     } else if (wgBit) {
       d.wiegand = true;
-      out += wxString::Format(L"WG:%03d-%02d:", n, r) + door;
+      out += wxString::Format(L"WG:%03d-%02d:", n, r);
+      m_lookup.AppendDoorName(area, doorNumber, out);
     } else {
-      out += wxString::Format(L"%03d-%02d:", n, r) + door;
+      out += wxString::Format(L"%03d-%02d:", n, r);
+      m_lookup.AppendDoorName(area, doorNumber, out);
     }
   } else if (family14) {
     out += wxString::Format(L"   %03d:%d:%02d", n, r / 16 + 1, r % 16);
   } else if ((r >= 240 && (r & 1)) || (r < 240 && wgBit)) {
     d.wiegand = true;
-    out += door.empty() ? wxString::Format(L"WG:%03d", n) : L"WG:" + door;
-  } else if (door.empty()) {
-    AppendDecimal(out, static_cast<uint8_t>(n), 3);
+    out += L"WG:";
+    appendDoorOrNode();
   } else {
-    out += door;
+    appendDoorOrNode();
   }
 }
 

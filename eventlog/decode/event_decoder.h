@@ -22,6 +22,8 @@
 
 namespace vigil {
 
+class RowTextAppender;
+
 constexpr int kDepartmentNames = 500;
 constexpr size_t kUserMarkSlots = 65536;
 constexpr uint16_t kNoLastEntry = 0xFFFF;
@@ -93,7 +95,7 @@ class CEventDecoder : public EventRowMaker {
   // The number column 0 shows ("%04u" of it).
   uint32_t RowNumber() const;
   // Bytes 0 to 15 in hex, as the rows of records the decoder cannot read show them.
-  wxString HeadBytesHex() const;
+  void AppendHeadBytesHex(RowTextAppender& text) const;
   bool PassesAbnormalRules(Decode& d);
   bool PassesControllerFilters(Decode& d);
   bool DoorInGroup(uint8_t area, uint8_t door, int group);
@@ -107,12 +109,16 @@ class CEventDecoder : public EventRowMaker {
   // Group helpers.
   bool ReadUser(Decode& d, int address, UserRecord& rec);
   void FillUserColumns(Decode& d, int address, const UserRecord& rec);
-  // The snapshot part of the details: "[%02d]" of the picture counter when the event has
-  // a snapshot (asking the camera for one on a live call), with the record index in
-  // column 10.
-  wxString MarkPart(Decode& d, const wxString& caption);
+  // The snapshot part of the details appended to `details`: "[%02d]" of the picture
+  // counter when the event has a snapshot (asking the camera for one on a live call),
+  // with the record index in column 10.
+  void AppendMarkPart(Decode& d, const wxString& caption, wxString& details);
   // Column 9; details follow an interval-rule prompt already there.
   void SetDetails(Decode& d, const wxString& text);
+  // The string to build a row's details in, empty: column 9 itself when no interval-rule
+  // prompt is there, else the decoder's own, which FinishDetails puts after the prompt.
+  wxString& StartDetails(Decode& d);
+  void FinishDetails(Decode& d, const wxString& details);
   wxString CardText() const;
   // The card number's text appended to `text`; returns the number as above.
   uint64_t AppendCardNumber(wxString& text) const;
@@ -143,8 +149,8 @@ class CEventDecoder : public EventRowMaker {
   EventLiveActions* m_live;
   ResTextCache m_texts;
   EventRow m_row;
-  // The details of an access event and their in/out word, built for each row in the
-  // storage of the row before.
+  // The details of a row that follow an interval-rule prompt, and an access event's
+  // in/out word, built for each row in the storage of the row before.
   wxString m_details;
   wxString m_word;
 };

@@ -10,6 +10,9 @@
 
 #include <wx/arrstr.h>
 
+#include <array>
+#include <initializer_list>
+
 namespace vigil {
 
 namespace {
@@ -19,13 +22,15 @@ constexpr uint32_t kMarkInvalid = 0x40000000;
 constexpr uint32_t kMarkInput = 0x20000000;
 constexpr uint32_t kMarkOther = 0x10000000;
 
-bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
+constexpr bool IsOneOf(uint8_t code, std::initializer_list<int> codes) {
   for (int c : codes)
     if (code == c) return true;
   return false;
 }
 
-char GroupOf(uint8_t c) {
+// The group of each code, from a table made once at compile time: a row's group is
+// looked up rather than found by a chain of comparisons.
+constexpr char GroupRule(uint8_t c) {
   if (c <= 2) return 'A';
   if (IsOneOf(c, {3, 41, 101, 109, 111, 112, 113})) return 'B';
   if ((c >= 4 && c <= 9) || IsOneOf(c, {21, 22, 30, 40, 59, 80, 116})) return 'Y';
@@ -53,6 +58,14 @@ char GroupOf(uint8_t c) {
   if (c == 251) return 'X';
   return 0;
 }
+
+constexpr std::array<char, 256> kGroups = [] {
+  std::array<char, 256> groups{};
+  for (int c = 0; c < 256; ++c) groups[size_t(c)] = GroupRule(static_cast<uint8_t>(c));
+  return groups;
+}();
+
+char GroupOf(uint8_t c) { return kGroups[c]; }
 
 // A one's complement pair: bytes 64-65 are the complement of bytes 62-63.
 bool ComplementPair(uint16_t value, uint16_t check) {
@@ -86,7 +99,7 @@ void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& re
   d.row.text[6] = DepartmentName(dep2, true);
 }
 
-wxString CEventDecoder::MarkPart(Decode& d, const wxString& caption) {
+void CEventDecoder::AppendMarkPart(Decode& d, const wxString& caption, wxString& details) {
   bool marked = false;
   if (d.live) {
     const uint8_t mark = m_live->RequestCapture(m_record, d.recIndex, caption);
@@ -95,12 +108,9 @@ wxString CEventDecoder::MarkPart(Decode& d, const wxString& caption) {
       marked = true;
     }
   }
-  if (!marked && (m_record.LOG_IMAGE < 160 || m_record.LOG_IMAGE > 169)) return wxString();
+  if (!marked && (m_record.LOG_IMAGE < 160 || m_record.LOG_IMAGE > 169)) return;
   d.row.text[10] = DecimalText(d.recIndex);
-  wxString part(L"[");
-  AppendDecimal(part, m_record.LOG_IMAGE & 0x0F, 2);
-  part += L']';
-  return part;
+  RowTextAppender(details).Char(L'[').Decimal(m_record.LOG_IMAGE & 0x0F, 2).Char(L']');
 }
 
 void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
@@ -108,6 +118,16 @@ void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
     d.row.text[9] = text;
   else if (!text.empty())
     d.row.text[9] = d.intervalText + L" " + text;
+}
+
+wxString& CEventDecoder::StartDetails(Decode& d) {
+  wxString& details = d.intervalText.empty() ? d.row.text[9] : m_details;
+  details.clear();
+  return details;
+}
+
+void CEventDecoder::FinishDetails(Decode& d, const wxString& details) {
+  if (&details != &d.row.text[9]) SetDetails(d, details);
 }
 
 wxString CEventDecoder::ShortStation(Decode&) const {
@@ -122,7 +142,8 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
   d.event.group = group;
   EventRow& row = d.row;
   const wxString& text = Res(EventTextId(c));
-  UserRecord rec{};
+  // Filled by ReadUser (a zeroed record when the user cannot be read) before any use.
+  UserRecord rec;
   switch (group) {
     case 'A': {
       if (c == 1 && d.user < m_settings.maxUsers) {
@@ -130,11 +151,12 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
         FillUserColumns(d, d.user, rec);
       }
       row.text[8] = text;
-      wxString details = MarkPart(d, row.text[8]);
+      wxString& details = StartDetails(d);
+      AppendMarkPart(d, row.text[8], details);
       if (c == 0)
         details += wxString::Format(L"%05hu(%03d:%05hu)", static_cast<unsigned short>(Be16(17)),
                                     int(B(15)), static_cast<unsigned short>(B(20) * 256 + B(13)));
-      SetDetails(d, details);
+      FinishDetails(d, details);
       d.event.soundCategory = 2;
       break;
     }
@@ -142,24 +164,32 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.itemData = kMarkInvalid;
       if (B(16) & 0x40) row.text[4] = L"Global Access";
       row.text[8] = text;
-      SetDetails(d, MarkPart(d, row.text[8]) + CardText());
+      {
+        wxString& details = StartDetails(d);
+        AppendMarkPart(d, row.text[8], details);
+        AppendCardNumber(details);
+        FinishDetails(d, details);
+      }
       d.event.soundCategory = 14;
       break;
     case 'Y': {
       row.itemData = kMarkRed;
       d.event.userRead = ReadUser(d, d.user, rec);
       if (d.event.userRead) FillUserColumns(d, d.user, rec);
-      wxString t = text;
+      row.text[8] = text;
       if (c == 59) {
-        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF) t += L"No Mask";
-        if (Be16(62) + Be16(64) == 0xFFFF) t = Res(10566);
+        if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF)
+          row.text[8] += L"No Mask";
+        if (Be16(62) + Be16(64) == 0xFFFF) row.text[8] = Res(10566);
       }
-      row.text[8] = t;
-      wxString details = MarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4]);
+      wxString& details = StartDetails(d);
+      AppendMarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4], details);
       const uint16_t temp = Be16(62);
-      if (ComplementPair(temp, Be16(64)) && temp >= 3601 && temp <= 4499)
-        details += CardText() + wxString::Format(L"(%02d.%dC)", temp / 100, (temp % 100) / 10);
-      SetDetails(d, details);
+      if (ComplementPair(temp, Be16(64)) && temp >= 3601 && temp <= 4499) {
+        AppendCardNumber(details);
+        details += wxString::Format(L"(%02d.%dC)", temp / 100, (temp % 100) / 10);
+      }
+      FinishDetails(d, details);
       d.event.soundCategory = 2;
       break;
     }
@@ -295,8 +325,9 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'W':
       row.text[2] = L"SYSTEM";
       ReadUser(d, d.user, rec);
-      row.text[4] = LoadU16Field(rec.name);
-      row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
+      AssignU16Field(row.text[4], rec.name);
+      row.text[3].clear();
+      AppendDecimal(row.text[3], static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
       d.event.soundCategory = 2;
       break;
@@ -339,33 +370,33 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
   const int reader = B(10);
   const wxString& text = Res(EventTextId(29));
   bool closed = false;
+  row.text[3] = L"DI:";
   if (family == 2 || family == 3 || family == 4 || family == 13) {
-    row.text[3] = L"DI:" + DecimalText(static_cast<unsigned>(reader + 1));
+    AppendDecimal(row.text[3], static_cast<unsigned>(reader + 1));
     const wxString name = LoadControllerSlotName(m_settings.dataFolder, area, node, reader + 1);
     if (!name.empty()) row.text[4] = name;
     closed = B(13) != 0;
-    wxString bytes;
-    AppendHexByte(bytes, B(14));
-    bytes += L'-';
-    AppendHexByte(bytes, B(15));
-    bytes += L'-';
-    AppendHexByte(bytes, B(19));
-    SetDetails(d, bytes);
+    wxString& bytes = StartDetails(d);
+    RowTextAppender(bytes).HexByte(B(14)).Char(L'-').HexByte(B(15)).Char(L'-').HexByte(B(19));
+    FinishDetails(d, bytes);
   } else {
-    row.text[3] = L"DI:" + DecimalText(static_cast<unsigned>(d.user & 0x3FFF));
+    AppendDecimal(row.text[3], static_cast<unsigned>(d.user & 0x3FFF));
     closed = (B(11) & 0x80) != 0;
   }
-  row.text[8] = text + (closed ? L"Close/On" : L"Release/Off");
+  row.text[8] = text;
+  row.text[8] += closed ? L"Close/On" : L"Release/Off";
   d.event.soundCategory = 12;
+  // The sound file is for the live actions alone: a row made later has no use for it.
   if (reader < 32) {
     d.event.soundCategory = 10;
     // "CtlPp%02d%03d%04dOff.wav" or "...On.wav" of area, node and reader + 1.
-    wxString& file = d.event.soundFile;
-    file = L"CtlPp";
-    AppendDecimal(file, area, 2);
-    AppendDecimal(file, node, 3);
-    AppendDecimal(file, static_cast<unsigned>(reader + 1), 4);
-    file += B(13) != 0 ? L"Off.wav" : L"On.wav";
+    if (d.live)
+      RowTextAppender(d.event.soundFile)
+          .Word(L"CtlPp")
+          .Decimal(area, 2)
+          .Decimal(node, 3)
+          .Decimal(static_cast<unsigned>(reader + 1), 4)
+          .Word(B(13) != 0 ? L"Off.wav" : L"On.wav");
   }
   const bool lowPoints = family == 2 || family == 3 || family == 4 || family == 13;
   d.event.planLookup = true;
@@ -436,7 +467,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   const uint8_t c = d.code;
   const bool global = IsOneOf(c, {65, 72, 73, 74});
   int user = d.user;
-  UserRecord rec{};
+  UserRecord rec;  // filled by ReadUser before any use
   if (global) {
     user = 0xFFFF;
     d.event.userAddress = user;
@@ -448,7 +479,8 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
     FillUserColumns(d, user, rec);
   }
   row.text[8] = Res(c <= 70 ? 10337 + c : 10357 + c);
-  wxString details = global ? wxString() : MarkPart(d, row.text[4]);
+  wxString& details = StartDetails(d);
+  if (!global) AppendMarkPart(d, row.text[4], details);
   if ((c == 70 || c == 76) && B(10) == 254) {
     const uint32_t balance = Be32(58);
     const uint32_t amount = Be32(62);
@@ -464,18 +496,18 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
                                                                 Be16(56)));
     }
   } else {
-    if (c == 76) details += CardText() + L", BAL:";
-    if (c == 77) details += CardText();
+    if (c == 76 || c == 77) AppendCardNumber(details);
+    if (c == 76) details += L", BAL:";
     if (c != 77) details += wxString::Format(L"%05u(%05u)", unsigned(Be16(60)), unsigned(Be16(58)));
   }
-  SetDetails(d, details);
+  FinishDetails(d, details);
   d.event.soundCategory = (c == 65 || c == 70 || c == 72) ? 1 : 8;
 }
 
 void CEventDecoder::GroupAccess(Decode& d) {
   EventRow& row = d.row;
   const uint8_t c = d.code;
-  UserRecord rec{};
+  UserRecord rec;
   ReadUser(d, d.user, rec);
   FillUserColumns(d, d.user, rec);
   uint32_t textId = kEventTextBase + c;
@@ -490,11 +522,14 @@ void CEventDecoder::GroupAccess(Decode& d) {
     default: break;
   }
   // Code 114 with a sub-code outside 1 to 4 has no text of its own: its code alone.
-  row.text[8] = textId ? Res(textId) : wxString(L"(M114)");
+  if (textId)
+    row.text[8] = Res(textId);
+  else
+    row.text[8] = L"(M114)";
   d.event.soundCategory = c == 105 ? 2 : 1;
 
-  wxString& details = m_details;
-  details = MarkPart(d, row.text[4]);
+  wxString& details = StartDetails(d);
+  AppendMarkPart(d, row.text[4], details);
   if (c == 58) details += Res(10408 + (B(18) & 15));
   if (c == 115) {
     details += wxString::Format(L"%d%d%d%d,", B(13) & 15, B(14) & 15, B(15) & 15, B(16) & 15);
@@ -538,7 +573,7 @@ void CEventDecoder::GroupAccess(Decode& d) {
     else if (temp >= 3601 && temp <= 4499)
       details += wxString::Format(L"(%02d.%d C)", temp / 100, (temp % 100) / 10);
   }
-  SetDetails(d, details);
+  FinishDetails(d, details);
   d.event.planLookup = true;
   d.event.planPoint = B(10);
   d.event.planMask = 64;

@@ -9,4 +9,16 @@ bool EventLookup::ForEachUser(int count, const UserVisitor& visit) {
   return true;
 }
 
+wxString EventLookup::GetDoorName(uint8_t area, uint8_t door) {
+  wxString name;
+  AppendDoorName(area, door, name);
+  return name;
+}
+
+wxString EventLookup::GetAreaName(uint8_t area) {
+  wxString name;
+  AppendAreaName(area, name);
+  return name;
+}
+
 }  // namespace vigil

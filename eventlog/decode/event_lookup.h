@@ -34,14 +34,18 @@ class EventLookup {
   // of them is asked for. Batches nest; by default every user is read alone.
   virtual void BeginUserBatch(int /*first*/, int /*last*/) {}
   virtual void EndUserBatch() {}
-  // The door's name (at most 22 characters); empty when unnamed.
-  virtual wxString GetDoorName(uint8_t area, uint8_t door) = 0;
+  // The door's name (at most 22 characters) appended to `out`; nothing when unnamed.
+  // The rows append the names they show into their own texts, with no string made
+  // for each.
+  virtual void AppendDoorName(uint8_t area, uint8_t door, wxString& out) = 0;
+  wxString GetDoorName(uint8_t area, uint8_t door);
   // The 514-byte door-group record of `group`; null when there is none.
   virtual const uint8_t* GetAreaDoorGroup(uint8_t group) = 0;
   // The stored name of I/O point `point` (0 to 1023) of a controller; false when none.
   virtual bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) = 0;
-  // From the network table.
-  virtual wxString GetAreaName(uint8_t area) = 0;
+  // From the network table; the area's name is appended as the door's is.
+  virtual void AppendAreaName(uint8_t area, wxString& out) = 0;
+  wxString GetAreaName(uint8_t area);
   virtual wxString GetNodeName(uint8_t area, uint8_t node) = 0;
   virtual uint8_t GetNodeFamily(uint8_t area, uint8_t node) = 0;
   // The name of operator account `index`; empty when there is no such account.

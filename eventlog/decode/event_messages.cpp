@@ -84,12 +84,14 @@ void CEventDecoder::DecodeMessage(Decode& d) {
     row.text[2] += L':';
     AppendDecimal(row.text[2], static_cast<unsigned>(prefix), 3);
     row.text[8] = L"Unknow message from MCU !";
-    wxString hex = HeadBytesHex() + L"--";
-    for (int i = 96; i < 100; ++i) {
-      hex += L' ';
-      AppendHexByte(hex, B(i));
+    wxString& hex = StartDetails(d);
+    {
+      RowTextAppender text(hex);
+      AppendHeadBytesHex(text);
+      text.Word(L"--");
+      for (int i = 96; i < 100; ++i) text.Char(L' ').HexByte(B(i));
     }
-    SetDetails(d, hex);
+    FinishDetails(d, hex);
     sound = 2;
   }
   d.event.soundCategory = sound;

@@ -4,6 +4,7 @@
 #include "datastore/records/record_door_group.h"
 #include "datastore/user_record_reader.h"
 #include "link/area_node_table.h"
+#include "platform/codepage.h"
 #include "platform/utf16_field.h"
 #include "shell/login/login_accounts.h"
 
@@ -86,10 +87,10 @@ bool StoreEventLookup::ReadBatch() {
   return false;
 }
 
-wxString StoreEventLookup::GetDoorName(uint8_t area, uint8_t door) {
-  if (area >= CClientRecordStore::kDoorAreas) return wxString();
-  const char16_t* name = m_store.GetDoorName(area, door);
-  return name ? LoadU16Field(name, CClientRecordStore::kDoorNameChars) : wxString();
+void StoreEventLookup::AppendDoorName(uint8_t area, uint8_t door, wxString& out) {
+  if (area >= CClientRecordStore::kDoorAreas) return;
+  if (const char16_t* name = m_store.GetDoorName(area, door))
+    AppendU16(out, U16FieldUnits(name, CClientRecordStore::kDoorNameChars));
 }
 
 const uint8_t* StoreEventLookup::GetAreaDoorGroup(uint8_t group) {
@@ -101,10 +102,10 @@ bool StoreEventLookup::GetIoPointName(uint8_t area, uint8_t node, uint16_t point
   return m_store.GetIoPointName(area, node, point, name) == 1 && !name.empty();
 }
 
-wxString StoreEventLookup::GetAreaName(uint8_t area) {
-  if (!m_network || area >= kAreaCount) return wxString();
+void StoreEventLookup::AppendAreaName(uint8_t area, wxString& out) {
+  if (!m_network || area >= kAreaCount) return;
   std::shared_lock lock(AreaNodeTableMutex());
-  return LoadU16Field(m_network->area[area].AreaName);
+  AppendU16(out, U16FieldUnits(m_network->area[area].AreaName));
 }
 
 wxString StoreEventLookup::GetNodeName(uint8_t area, uint8_t node) {

@@ -27,10 +27,10 @@ class StoreEventLookup : public EventLookup {
   bool ForEachUser(int count, const UserVisitor& visit) override;
   void BeginUserBatch(int first, int last) override;
   void EndUserBatch() override;
-  wxString GetDoorName(uint8_t area, uint8_t door) override;
+  void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
   const uint8_t* GetAreaDoorGroup(uint8_t group) override;
   bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) override;
-  wxString GetAreaName(uint8_t area) override;
+  void AppendAreaName(uint8_t area, wxString& out) override;
   wxString GetNodeName(uint8_t area, uint8_t node) override;
   uint8_t GetNodeFamily(uint8_t area, uint8_t node) override;
   wxString GetOperatorName(int index) override;

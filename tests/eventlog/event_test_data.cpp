@@ -28,9 +28,9 @@ bool TableLookup::ReadUserRecord(int address, UserRecord& rec) {
   return true;
 }
 
-wxString TableLookup::GetDoorName(uint8_t area, uint8_t door) {
+void TableLookup::AppendDoorName(uint8_t area, uint8_t door, wxString& out) {
   auto it = doors.find({area, door});
-  return it == doors.end() ? wxString() : it->second;
+  if (it != doors.end()) out += it->second;
 }
 
 const uint8_t* TableLookup::GetAreaDoorGroup(uint8_t group) {
@@ -45,9 +45,9 @@ bool TableLookup::GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxS
   return true;
 }
 
-wxString TableLookup::GetAreaName(uint8_t area) {
+void TableLookup::AppendAreaName(uint8_t area, wxString& out) {
   auto it = areas.find(area);
-  return it == areas.end() ? wxString() : it->second;
+  if (it != areas.end()) out += it->second;
 }
 
 wxString TableLookup::GetNodeName(uint8_t area, uint8_t node) {

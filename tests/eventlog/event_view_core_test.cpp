@@ -12,6 +12,7 @@
 #include "eventlog/view/search_marks.h"
 #include "eventlog/view/store_event_lookup.h"
 #include "link/area_node_table.h"
+#include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/login/login_accounts.h"
 #include "shell/operator_event.h"
@@ -485,6 +486,35 @@ TEST(StoreEventLookupTest, NetworkNamesFamiliesAndOperatorsWithinTheirTables) {
   StoreEventLookup noTable(store, conn, nullptr, accounts);
   EXPECT_EQ(noTable.GetNodeName(3, 200), "");
   EXPECT_EQ(noTable.GetNodeFamily(3, 200), 0);
+}
+
+TEST(StoreEventLookupTest, DoorNamesFollowTheTextTheyAreAppendedTo) {
+  test::TempDir dir;
+  const std::string data = dir.File("data") + "/";
+  std::filesystem::create_directories(data);
+  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+  PlainStore store;
+  store.m_bHugeDoorGroupMode = 1;
+  store.InitDoorNames();
+  store.SetDoorName(3, 200, wxString::FromUTF8("Main gate 大門"));
+  store.SetDoorName(4, 1, "abcdefghijklmnopqrstuvwxyz");  // kept as its first 21 characters
+  ZOdbcConnection conn;
+  CLogin accounts;
+  StoreEventLookup lookup(store, conn, nullptr, accounts);
+  struct Case {
+    uint8_t area;
+    uint8_t door;
+    const char* text;  // after "Area:"
+  };
+  const Case cases[] = {
+      {3, 200, "Main gate 大門"}, {4, 1, "abcdefghijklmnopqrstu"}, {3, 199, ""}, {16, 0, ""}};
+  for (const Case& c : cases) {
+    wxString text(L"Area:");
+    lookup.AppendDoorName(c.area, c.door, text);
+    EXPECT_EQ(text, L"Area:" + wxString::FromUTF8(c.text)) << int(c.area) << "/" << int(c.door);
+    EXPECT_EQ(lookup.GetDoorName(c.area, c.door), wxString::FromUTF8(c.text));
+  }
 }
 
 TEST(StoreEventLookupTest, UserAddressesBeyondTheCapacityOrTheUserFileReadNothing) {
