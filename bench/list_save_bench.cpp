@@ -1,5 +1,5 @@
 // Saves the one-day list of a day of 1,000,000 events as text, as the save command does
-// (every row's texts read from the row table, the lines written a megabyte at a time),
+// (every row's texts read from the row table, the lines written 256 KiB at a time),
 // beside writing the same number of bytes a megabyte a write into the same folder, in
 // the same run; three rounds, the save and the reference in turn, each written as a new
 // file with what was written before on disk and the earlier rounds' files gone. Run by hand:

@@ -35,7 +35,7 @@ bool ReplacingFile::Flush() {
 }
 
 char* ReplacingFile::Room(size_t size) {
-  // The room is a block from the start, and grows (by doubling) only for what passes it.
+  // The room is a block from the start, and grows only as far as a larger piece needs.
   if (m_used + size > m_pending.size()) m_pending.resize(std::max(m_used + size, kBlockSize));
   return m_pending.data() + m_used;
 }

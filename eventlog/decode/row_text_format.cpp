@@ -37,8 +37,6 @@ wxString DecimalText(uint64_t value, int width, wchar_t pad) {
   return wxString(start, static_cast<size_t>(end - start));
 }
 
-void AppendHexByte(wxString& out, uint8_t value) { RowTextAppender(out).HexByte(value); }
-
 void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second) {
   if (hour < 100 && minute < 100 && second < 100) {
     // Every row's time: two digits a part, written at once.

@@ -12,8 +12,6 @@ namespace vigil {
 // `value` in decimal, padded to `width` characters with `pad` ('0' or ' ').
 void AppendDecimal(wxString& out, uint64_t value, int width = 0, wchar_t pad = L'0');
 wxString DecimalText(uint64_t value, int width = 0, wchar_t pad = L'0');
-// Two upper-case hex digits.
-void AppendHexByte(wxString& out, uint8_t value);
 // "hh:mm:ss", each part two digits at least.
 void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second);
 

@@ -36,7 +36,7 @@ TEST(RowTextFormat, DecimalsMatchTheirPrintfForms) {
 TEST(RowTextFormat, HexBytesAndClockTimesMatchTheirPrintfForms) {
   for (int b = 0; b < 256; ++b) {
     wxString hex;
-    AppendHexByte(hex, static_cast<uint8_t>(b));
+    RowTextAppender(hex).HexByte(static_cast<uint8_t>(b));
     ASSERT_EQ(hex, wxString::Format(L"%02X", b));
   }
   const unsigned times[][3] = {{0, 0, 0},    {8, 5, 9},   {23, 59, 59},
