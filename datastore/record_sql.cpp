@@ -21,7 +21,7 @@ bool Transaction::Started() {
 
 int QueryStatement::Open(const wxString& sql, uint16_t blockRows, const SqlParams& params) {
   Free();
-  return m_conn.OpenQuery(sql, &m_stmt, blockRows, params);
+  return m_conn.OpenQueryWithUtf8Text(sql, &m_stmt, blockRows, params);
 }
 
 namespace {

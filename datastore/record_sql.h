@@ -55,7 +55,8 @@ class BlockCells {
   const ZOdbcConnection& m_block;
 };
 
-// The statement of one query; freed by the destructor.
+// The statement of one query, its text columns read as UTF-8 on MariaDB (its cells are
+// read through BlockCells, which takes either); freed by the destructor.
 class QueryStatement : public BlockCells {
  public:
   explicit QueryStatement(ZOdbcConnection& conn) : BlockCells(conn), m_conn(conn) {}

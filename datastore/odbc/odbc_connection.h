@@ -135,6 +135,11 @@ class ZOdbcConnection {
   int OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows);
   int OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
                 const SqlParams& params);
+  // As OpenQuery, but on MariaDB the text columns come as UTF-8, as a kept query's do
+  // (read them with GetText or the BlockCells readers): the driver copies each cell
+  // instead of converting it, which a walk over many thousands of rows feels.
+  int OpenQueryWithUtf8Text(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
+                            const SqlParams& params);
   int GetFetchedRowCount() const { return static_cast<int>(m_nFetchedRows); }
   // Bytes of the value copied into `buffer`; 0 for NULL, empty, too small a buffer or
   // no open block; -1 when there is no such column. Text values come with their zero
@@ -198,9 +203,13 @@ class ZOdbcConnection {
   // Runs USE for the connection's database; a failure is collected into m_strLastError.
   int SelectDatabase();
   int DriverLogin(const wxString& user, const wxString& password);
-  // ExecuteSql's and OpenQuery's single attempt, without EnsureConnected.
+  // OpenQuery's and OpenQueryWithUtf8Text's attempts, and the single one without
+  // EnsureConnected.
   int RunStatement(const wxString& sql, const SqlParams& params);
-  int RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows, const SqlParams& params);
+  int OpenBlockQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows, const SqlParams& params,
+                     bool textAsUtf8);
+  int RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows, const SqlParams& params,
+               bool textAsUtf8);
   int PrepareAndBind(const wxString& sql, SQLHSTMT stmt, const SqlParams& params,
                      BoundParams& bound);
   int BindParams(SQLHSTMT stmt, const SqlParams& params, BoundParams& bound);

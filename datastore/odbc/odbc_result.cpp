@@ -158,9 +158,19 @@ int ZOdbcConnection::OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blo
 
 int ZOdbcConnection::OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
                                const SqlParams& params) {
+  return OpenBlockQuery(sql, stmt, blockRows, params, false);
+}
+
+int ZOdbcConnection::OpenQueryWithUtf8Text(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
+                                           const SqlParams& params) {
+  return OpenBlockQuery(sql, stmt, blockRows, params, IsMariaDb());
+}
+
+int ZOdbcConnection::OpenBlockQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
+                                    const SqlParams& params, bool textAsUtf8) {
   for (int pass = 0; pass < 2; ++pass) {
     if (!EnsureConnected()) return 0;
-    if (RunQuery(sql, stmt, blockRows, params)) return 1;
+    if (RunQuery(sql, stmt, blockRows, params, textAsUtf8)) return 1;
     // Found lost: the next pass logs in again and runs the query once more.
     if (pass > 0 || !MayRunAgain()) break;
   }
@@ -168,7 +178,7 @@ int ZOdbcConnection::OpenQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blo
 }
 
 int ZOdbcConnection::RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t blockRows,
-                              const SqlParams& params) {
+                              const SqlParams& params, bool textAsUtf8) {
   ReleaseResultSet(*stmt);
   const uint16_t block = std::min(blockRows, kMaxBlockRows);
   int result = 0;
@@ -181,7 +191,7 @@ int ZOdbcConnection::RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t bloc
     if (!PrepareAndBind(sql, *stmt, params, bound)) {
       CollectErrors(*stmt);
     } else {
-      result = DescribeAndBind(*stmt, block);
+      result = DescribeAndBind(*stmt, block, textAsUtf8);
     }
   }
   if (result && block > 0) {

@@ -1,9 +1,11 @@
 // Text with characters outside the basic plane (four bytes in UTF-8, a surrogate pair
 // in UTF-16) through both ways statements take parameters: one statement with one row
 // of values, and one statement run for many rows at once. What is stored must read back
-// exactly, read as UTF-16 or as UTF-8; where the column's character set cannot hold such
+// exactly, read as UTF-16 or as UTF-8 (by a kept query or by the record readers'
+// statements, a block of rows at a time); where the column's character set cannot hold such
 // a character, the statement fails with the server's text and stores nothing.
 #include "datastore/odbc/odbc_connection.h"
+#include "datastore/record_sql.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 
@@ -66,7 +68,25 @@ class SqlSupplementaryText : public ::testing::Test {
       EXPECT_EQ(std::string(fixed[i].utf8_str()), kTexts[i]);
     }
     ExpectKeptReadsGiveTheTexts();
+    ExpectStatementReadsGiveTheTexts();
     EXPECT_TRUE(messages.Messages().empty());
+  }
+  // The stored texts of table "wide" as a record reader's statement reads them (as
+  // UTF-8), three rows a block.
+  void ExpectStatementReadsGiveTheTexts() {
+    QueryStatement query(db.Conn());
+    ASSERT_EQ(query.Open("SELECT name, fixed FROM wide ORDER BY id;", 3), 1) << db.Conn().m_strLastError;
+    size_t i = 0;
+    do {
+      for (int row = 0; row < query.Rows(); ++row, ++i) {
+        ASSERT_LT(i, kTexts.size());
+        wxString name, fixed;
+        ASSERT_TRUE(query.Text(row, "name", name) && query.Text(row, "fixed", fixed)) << kTexts[i];
+        EXPECT_EQ(std::string(name.utf8_str()), kTexts[i]);
+        EXPECT_EQ(std::string(fixed.utf8_str()), kTexts[i]);
+      }
+    } while (query.FetchNext());
+    EXPECT_EQ(i, kTexts.size());
   }
   // Each stored text of table "wide" as a kept query reads it (as UTF-8), by id.
   void ExpectKeptReadsGiveTheTexts() {
