@@ -20,52 +20,65 @@ bool AllAscii(__m128i v) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// Writes the ASCII run at the start of [p, end) as bytes, eight and then four characters
-// a step; moves `p` and `out` past what it wrote and stops at the first character that
-// is not ASCII.
-void PutAsciiRun(const wchar_t*& p, const wchar_t* end, char*& out) {
-  while (end - p >= 8) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
-    if (!AllAscii(_mm_or_si128(low, high))) return;
-    const __m128i shorts = _mm_packs_epi32(low, high);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(shorts, shorts));
-    out += 8;
-    p += 8;
-  }
-  if (end - p >= 4) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (!AllAscii(four)) return;
-    const __m128i shorts = _mm_packs_epi32(four, four);
-    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
-    std::memcpy(out, &bytes, 4);
-    out += 4;
-    p += 4;
-  }
+// Writes the eight characters at `p` as bytes at `out` when all are ASCII; false, with
+// nothing written, when one is not.
+bool PutAscii8(const wchar_t* p, char* out) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+  if (!AllAscii(_mm_or_si128(low, high))) return false;
+  const __m128i shorts = _mm_packs_epi32(low, high);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(shorts, shorts));
+  return true;
+}
+
+// As PutAscii8, for four characters.
+bool PutAscii4(const wchar_t* p, char* out) {
+  const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if (!AllAscii(four)) return false;
+  const __m128i shorts = _mm_packs_epi32(four, four);
+  const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
+  std::memcpy(out, &bytes, 4);
+  return true;
 }
 #else
-void PutAsciiRun(const wchar_t*& p, const wchar_t* end, char*& out) {
-  while (end - p >= 4 && (uint32_t(p[0]) | uint32_t(p[1]) | uint32_t(p[2]) | uint32_t(p[3])) < 0x80) {
-    out[0] = char(p[0]);
-    out[1] = char(p[1]);
-    out[2] = char(p[2]);
-    out[3] = char(p[3]);
-    out += 4;
-    p += 4;
-  }
+bool PutAscii4(const wchar_t* p, char* out) {
+  if ((uint32_t(p[0]) | uint32_t(p[1]) | uint32_t(p[2]) | uint32_t(p[3])) >= 0x80) return false;
+  for (int i = 0; i < 4; ++i) out[i] = char(p[i]);
+  return true;
 }
+
+bool PutAscii8(const wchar_t* p, char* out) { return PutAscii4(p, out) && PutAscii4(p + 4, out + 4); }
 #endif
+
+// Writes the `n` characters at `p` as bytes at `out` when all are ASCII, as most texts
+// are, giving their end; null, with some of them perhaps written, when one is not.
+// Eight or four characters go a step; the last step of a text of four or more ends at
+// its end, over characters already written.
+char* PutAsciiText(const wchar_t* p, size_t n, char* out) {
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      if (!PutAscii8(p + i, out + i)) return nullptr;
+    if (i < n && !PutAscii8(p + n - 8, out + n - 8)) return nullptr;
+  } else if (n >= 4) {
+    if (!PutAscii4(p, out) || !PutAscii4(p + n - 4, out + n - 4)) return nullptr;
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      if (uint32_t(p[i]) >= 0x80) return nullptr;
+      out[i] = char(p[i]);
+    }
+  }
+  return out + n;
+}
 
 // Writes `text` in UTF-8 at `out`, giving the end; null at a value that is no character
 // (a lone surrogate, or past U+10FFFF).
 char* PutUtf8(char* out, const wxString& text) {
-  const wchar_t* p = text.wx_str();
-  const wchar_t* const end = p + text.length();
-  while (p < end) {
-    // Most texts are ASCII: runs of it are copied several characters a step.
-    PutAsciiRun(p, end, out);
-    if (p == end) break;
-    const auto c = static_cast<uint32_t>(*p++);
+  const wchar_t* const start = text.wx_str();
+  const size_t length = text.length();
+  if (char* end = PutAsciiText(start, length, out)) return end;
+  for (const wchar_t* p = start; p < start + length; ++p) {
+    const auto c = static_cast<uint32_t>(*p);
     if (c < 0x80) {
       *out++ = char(c);
     } else if (c < 0x800) {
