@@ -54,7 +54,7 @@ bool PutAscii8(const wchar_t* p, char* out) { return PutAscii4(p, out) && PutAsc
 // are, giving their end; null, with some of them perhaps written, when one is not.
 // Eight or four characters go a step; the last step of a text of four or more ends at
 // its end, over characters already written.
-char* PutAsciiText(const wchar_t* p, size_t n, char* out) {
+inline char* PutAsciiText(const wchar_t* p, size_t n, char* out) {
   if (n >= 8) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8)
@@ -71,13 +71,10 @@ char* PutAsciiText(const wchar_t* p, size_t n, char* out) {
   return out + n;
 }
 
-// Writes `text` in UTF-8 at `out`, giving the end; null at a value that is no character
-// (a lone surrogate, or past U+10FFFF).
-char* PutUtf8(char* out, const wxString& text) {
-  const wchar_t* const start = text.wx_str();
-  const size_t length = text.length();
-  if (char* end = PutAsciiText(start, length, out)) return end;
-  for (const wchar_t* p = start; p < start + length; ++p) {
+// Writes the `n` characters at `p` in UTF-8 at `out`, one at a time, giving the end;
+// null at a value that is no character (a lone surrogate, or past U+10FFFF).
+char* PutCharacters(const wchar_t* p, size_t n, char* out) {
+  for (const wchar_t* const end = p + n; p < end; ++p) {
     const auto c = static_cast<uint32_t>(*p);
     if (c < 0x80) {
       *out++ = char(c);
@@ -99,6 +96,14 @@ char* PutUtf8(char* out, const wxString& text) {
     }
   }
   return out;
+}
+
+// Writes `text` in UTF-8 at `out`, giving the end; null at a value that is no character.
+inline char* PutUtf8(char* out, const wxString& text) {
+  const wchar_t* const p = text.wx_str();
+  const size_t n = text.length();
+  if (char* end = PutAsciiText(p, n, out)) return end;
+  return PutCharacters(p, n, out);
 }
 
 // Up to this many bytes of fill or of a separator are written with one store of this
