@@ -9,42 +9,56 @@ namespace {
 // Room for the 20 digits of a 64-bit value and any padding asked for by the rows.
 constexpr int kMaxDigits = 32;
 
-// Writes the digits right-aligned ending at `end`; returns the first character.
-wchar_t* WriteDecimal(wchar_t* end, uint64_t value, int width, wchar_t pad) {
-  wchar_t* p = end;
+// Writes the digits right-aligned ending at `end`, then the padding up to `width`
+// characters. `Out` is a pointer or a string's iterator.
+template <typename Out>
+void WriteDecimal(Out end, uint64_t value, int width, wchar_t pad) {
+  Out p = end;
+  int written = 0;
   do {
     *--p = static_cast<wchar_t>(L'0' + value % 10);
     value /= 10;
+    ++written;
   } while (value != 0);
-  if (width > kMaxDigits) width = kMaxDigits;
-  while (end - p < width) *--p = pad;
-  return p;
+  for (width = std::min(width, kMaxDigits); written < width; ++written) *--p = pad;
+}
+
+// Characters `value` takes padded to `width`.
+int DecimalLength(uint64_t value, int width) {
+  int length = 1;
+  for (uint64_t rest = value; rest >= 10; rest /= 10) ++length;
+  return std::max(length, std::min(width, kMaxDigits));
+}
+
+// Appends `length` characters to `out` and returns where they end, to be written
+// backwards: the text is written in the string's own storage, with no copy.
+wxString::iterator AppendRoom(wxString& out, size_t length) {
+  out.append(length, L' ');
+  return out.end();
 }
 
 }  // namespace
 
 void AppendDecimal(wxString& out, uint64_t value, int width, wchar_t pad) {
-  wchar_t buffer[kMaxDigits];
-  wchar_t* end = buffer + kMaxDigits;
-  const wchar_t* start = WriteDecimal(end, value, width, pad);
-  out.append(start, static_cast<size_t>(end - start));
+  WriteDecimal(AppendRoom(out, size_t(DecimalLength(value, width))), value, width, pad);
 }
 
 wxString DecimalText(uint64_t value, int width, wchar_t pad) {
-  wchar_t buffer[kMaxDigits];
-  wchar_t* end = buffer + kMaxDigits;
-  const wchar_t* start = WriteDecimal(end, value, width, pad);
-  return wxString(start, static_cast<size_t>(end - start));
+  wxString text;
+  AppendDecimal(text, value, width, pad);
+  return text;
 }
 
 void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second) {
   if (hour < 100 && minute < 100 && second < 100) {
-    // Every row's time: two digits a part, written at once.
-    auto tens = [](unsigned v) { return static_cast<wchar_t>(L'0' + v / 10); };
-    auto ones = [](unsigned v) { return static_cast<wchar_t>(L'0' + v % 10); };
-    const wchar_t clock[8] = {tens(hour),   ones(hour),   L':', tens(minute),
-                              ones(minute), L':',         tens(second), ones(second)};
-    out.append(clock, 8);
+    // Every row's time: two digits a part.
+    wxString::iterator end = AppendRoom(out, 8);
+    const unsigned parts[] = {second, minute, hour};
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) *--end = L':';
+      *--end = static_cast<wchar_t>(L'0' + parts[i] % 10);
+      *--end = static_cast<wchar_t>(L'0' + parts[i] / 10);
+    }
     return;
   }
   RowTextAppender(out).Decimal(hour, 2).Char(L':').Decimal(minute, 2).Char(L':').Decimal(second, 2);
@@ -70,17 +84,9 @@ RowTextAppender& RowTextAppender::Decimal(uint64_t value, int width, wchar_t pad
     m_length += size_t(width);
     return *this;
   }
-  int length = 1;
-  for (uint64_t rest = value; rest >= 10; rest /= 10) ++length;
-  length = std::max(length, std::min(width, kMaxDigits));
-  m_length += size_t(length);
+  m_length += size_t(DecimalLength(value, width));
   WriteDecimal(m_text + m_length, value, width, pad);
   return *this;
-}
-
-RowTextAppender& RowTextAppender::HexByte(uint8_t value) {
-  static const wchar_t kDigits[] = L"0123456789ABCDEF";
-  return Char(kDigits[value >> 4]).Char(kDigits[value & 15]);
 }
 
 void RowTextAppender::Flush() {

@@ -33,7 +33,10 @@ class RowTextAppender {
   }
   RowTextAppender& Word(const wchar_t* word);
   RowTextAppender& Decimal(uint64_t value, int width = 0, wchar_t pad = L'0');
-  RowTextAppender& HexByte(uint8_t value);
+  RowTextAppender& HexByte(uint8_t value) {
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    return Char(kDigits[value >> 4]).Char(kDigits[value & 15]);
+  }
   // Appends what was written so far to the string.
   void Flush();
 
