@@ -107,7 +107,11 @@ class CEventDecoder : public EventRowMaker {
   void FinishRow(Decode& d, size_t at);
 
   // Group helpers.
-  bool ReadUser(Decode& d, int address, UserRecord& rec);
+  // The user's record where the lookup holds it, or a zeroed record when it cannot be
+  // read (false).
+  bool FindUser(int address, const UserRecord*& rec);
+  // As FindUser, and the user is the one the row names.
+  bool ReadUser(Decode& d, int address, const UserRecord*& rec);
   void FillUserColumns(Decode& d, int address, const UserRecord& rec);
   // The snapshot part of the details appended to `details`: "[%02d]" of the picture
   // counter when the event has a snapshot (asking the camera for one on a live call),
@@ -132,7 +136,7 @@ class CEventDecoder : public EventRowMaker {
   // The text of point state `state` (byte 13 of message 54) in the kind's table.
   wxString StateText(const PointStateTexts& texts, int state);
 
-  uint8_t B(size_t i) const { return reinterpret_cast<const uint8_t*>(&m_record)[i]; }
+  uint8_t B(size_t i) const { return reinterpret_cast<const uint8_t*>(m_decoded)[i]; }
   uint16_t Be16(size_t i) const { return static_cast<uint16_t>(B(i) << 8 | B(i + 1)); }
   uint32_t Be32(size_t i) const {
     return uint32_t(B(i)) << 24 | uint32_t(B(i + 1)) << 16 | uint32_t(B(i + 2)) << 8 | B(i + 3);
@@ -141,7 +145,23 @@ class CEventDecoder : public EventRowMaker {
   // Text of string `id` of the string table.
   const wxString& Res(uint32_t id) { return m_texts.Text(id); }
 
+  // The record being read, and the record whose row is being made: the same one, but
+  // while a kept row is made (MakeRow) the kept record where its table holds it.
   EventRecord& m_record;
+  const EventRecord* m_decoded;
+  // Points m_decoded at a kept record for as long as it lives.
+  class DecodingRecord {
+   public:
+    DecodingRecord(CEventDecoder& decoder, const EventRecord& record) : m_decoder(decoder) {
+      m_decoder.m_decoded = &record;
+    }
+    ~DecodingRecord() { m_decoder.m_decoded = &m_decoder.m_record; }
+    DecodingRecord(const DecodingRecord&) = delete;
+    DecodingRecord& operator=(const DecodingRecord&) = delete;
+
+   private:
+    CEventDecoder& m_decoder;
+  };
   EventRowTable& m_rows;
   EventLookup& m_lookup;
   const EventDecoderSettings& m_settings;

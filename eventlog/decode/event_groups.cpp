@@ -74,11 +74,17 @@ bool ComplementPair(uint16_t value, uint16_t check) {
 
 }  // namespace
 
-bool CEventDecoder::ReadUser(Decode& d, int address, UserRecord& rec) {
-  const bool read = m_lookup.ReadUserRecord(address, rec);
-  if (!read) rec = UserRecord{};
+bool CEventDecoder::FindUser(int address, const UserRecord*& rec) {
+  static const UserRecord kUnread{};
+  rec = m_lookup.FindUserRecord(address);
+  if (rec) return true;
+  rec = &kUnread;
+  return false;
+}
+
+bool CEventDecoder::ReadUser(Decode& d, int address, const UserRecord*& rec) {
   d.event.userAddress = address;
-  return read;
+  return FindUser(address, rec);
 }
 
 const wxString& CEventDecoder::DepartmentName(int number, bool second) const {
@@ -102,15 +108,15 @@ void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& re
 void CEventDecoder::AppendMarkPart(Decode& d, const wxString& caption, wxString& details) {
   bool marked = false;
   if (d.live) {
-    const uint8_t mark = m_live->RequestCapture(m_record, d.recIndex, caption);
+    const uint8_t mark = m_live->RequestCapture(*m_decoded, d.recIndex, caption);
     if (mark != kNoSnapshot) {
       m_record.LOG_IMAGE = mark;
       marked = true;
     }
   }
-  if (!marked && (m_record.LOG_IMAGE < 160 || m_record.LOG_IMAGE > 169)) return;
+  if (!marked && (m_decoded->LOG_IMAGE < 160 || m_decoded->LOG_IMAGE > 169)) return;
   d.row.text[10] = DecimalText(d.recIndex);
-  RowTextAppender(details).Char(L'[').Decimal(m_record.LOG_IMAGE & 0x0F, 2).Char(L']');
+  RowTextAppender(details).Char(L'[').Decimal(m_decoded->LOG_IMAGE & 0x0F, 2).Char(L']');
 }
 
 void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
@@ -131,9 +137,9 @@ void CEventDecoder::FinishDetails(Decode& d, const wxString& details) {
 }
 
 wxString CEventDecoder::ShortStation(Decode&) const {
-  const int p = m_record.stationPrefix;
-  if (p >= 1 && p <= 63) return wxString::Format(L"%02d:%03d", p, int(m_record.node));
-  return wxString::Format(L"__:%03d", int(m_record.node));
+  const int p = m_decoded->stationPrefix;
+  if (p >= 1 && p <= 63) return wxString::Format(L"%02d:%03d", p, int(m_decoded->node));
+  return wxString::Format(L"__:%03d", int(m_decoded->node));
 }
 
 void CEventDecoder::DecodeControllerEvent(Decode& d) {
@@ -142,13 +148,13 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
   d.event.group = group;
   EventRow& row = d.row;
   const wxString& text = Res(EventTextId(c));
-  // Filled by ReadUser (a zeroed record when the user cannot be read) before any use.
-  UserRecord rec;
+  // Set by ReadUser (a zeroed record when the user cannot be read) before any use.
+  const UserRecord* rec = nullptr;
   switch (group) {
     case 'A': {
       if (c == 1 && d.user < m_settings.maxUsers) {
         ReadUser(d, d.user, rec);
-        FillUserColumns(d, d.user, rec);
+        FillUserColumns(d, d.user, *rec);
       }
       row.text[8] = text;
       wxString& details = StartDetails(d);
@@ -175,7 +181,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'Y': {
       row.itemData = kMarkRed;
       d.event.userRead = ReadUser(d, d.user, rec);
-      if (d.event.userRead) FillUserColumns(d, d.user, rec);
+      if (d.event.userRead) FillUserColumns(d, d.user, *rec);
       row.text[8] = text;
       if (c == 59) {
         if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF)
@@ -196,7 +202,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'D':
     case 'K': {
       ReadUser(d, d.user, rec);
-      FillUserColumns(d, d.user, rec);
+      FillUserColumns(d, d.user, *rec);
       row.text[6].clear();  // these groups show the first department only
       row.text[8] = text;
       if (group == 'D') SetDetails(d, DecimalText(B(14), 2));
@@ -244,11 +250,11 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'l':
       if (group == 'l') {
         ReadUser(d, d.user, rec);
-        FillUserColumns(d, d.user, rec);
+        FillUserColumns(d, d.user, *rec);
       } else {
         if (c == 43 || c == 44) {
           ReadUser(d, d.user, rec);
-          row.text[4] = LoadU16Field(rec.name);
+          row.text[4] = LoadU16Field(rec->name);
           row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
         }
         row.text[2] = ShortStation(d);
@@ -258,7 +264,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
     case 'M':
       ReadUser(d, d.user, rec);
-      row.text[4] = LoadU16Field(rec.name);
+      row.text[4] = LoadU16Field(rec->name);
       row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
       SetDetails(d, DecimalText(Be16(17), 5));
@@ -266,7 +272,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
     case 'N': {
       ReadUser(d, d.user, rec);
-      FillUserColumns(d, d.user, rec);
+      FillUserColumns(d, d.user, *rec);
       const int relay = B(14) & 3;
       row.text[8] = text + ((relay == 1 || relay == 2) ? L"ON" : L"OFF");
       SetDetails(d, CardText() + (relay <= 1 ? L" Door Relay" : L" Alarm Relay"));
@@ -304,7 +310,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       }
       break;
     case 'U': {
-      const wxString mailbox = wxString::Format(L"%03d%02d", int(m_record.node), int(B(10)));
+      const wxString mailbox = wxString::Format(L"%03d%02d", int(m_decoded->node), int(B(10)));
       row.text[3] = mailbox;
       row.text[2] = AppProfile().GetProfileString(L"Mailbox", mailbox);
       // States 0 to 3 have words of their own; any other state shows none.
@@ -325,7 +331,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'W':
       row.text[2] = L"SYSTEM";
       ReadUser(d, d.user, rec);
-      AssignU16Field(row.text[4], rec.name);
+      AssignU16Field(row.text[4], rec->name);
       row.text[3].clear();
       AppendDecimal(row.text[3], static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
@@ -336,14 +342,14 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.text[4] = wxString::Format(L"%07d", int(number));
       // The record's own text starts at byte 40 and ends at its first zero byte, or at
       // the end of the record.
-      const auto* bytes = reinterpret_cast<const char*>(&m_record);
+      const auto* bytes = reinterpret_cast<const char*>(m_decoded);
       size_t length = 0;
-      while (40 + length < sizeof m_record && bytes[40 + length] != 0) ++length;
+      while (40 + length < sizeof *m_decoded && bytes[40 + length] != 0) ++length;
       row.text[8] = wxString::Format(L"(M251.%02d)", int(B(10))) +
                     FromAnsi(std::string_view(bytes + 40, length));
       if (B(10) != 10 && B(10) != 11)
         row.itemData = static_cast<uint32_t>(d.itemDataBase) +
-                       (m_record.CTL_TYPE == 0 ? kMarkRed : kMarkOther);
+                       (m_decoded->CTL_TYPE == 0 ? kMarkRed : kMarkOther);
       d.event.soundCategory = 2;
       if (!(B(10) & 0x80)) {
         d.event.planLookup = true;
@@ -356,16 +362,16 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
   }
   if (d.event.planLookup) {
-    d.event.planArea = m_record.AREA_CODE;
-    d.event.planNode = m_record.node;
+    d.event.planArea = m_decoded->AREA_CODE;
+    d.event.planNode = m_decoded->node;
   }
 }
 
 void CEventDecoder::GroupDigitalInput(Decode& d) {
   EventRow& row = d.row;
   row.itemData = kMarkInput;
-  const uint8_t area = m_record.AREA_CODE;
-  const uint8_t node = m_record.node;
+  const uint8_t area = m_decoded->AREA_CODE;
+  const uint8_t node = m_decoded->node;
   const uint8_t family = m_lookup.GetNodeFamily(area, node);
   const int reader = B(10);
   const wxString& text = Res(EventTextId(29));
@@ -421,8 +427,8 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
       {10391, 8, L"Blank.wav", nullptr, L"DO Blinking"},
   };
   EventRow& row = d.row;
-  const uint8_t area = m_record.AREA_CODE;
-  const uint8_t node = m_record.node;
+  const uint8_t area = m_decoded->AREA_CODE;
+  const uint8_t node = m_decoded->node;
   const int p = ((B(11) >> 5) & 7) * 256 + B(12);
   row.text[3] = DecimalText(static_cast<uint32_t>(p), 4);
   const uint8_t family = m_lookup.GetNodeFamily(area, node);
@@ -454,8 +460,8 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   d.event.soundFile =
       wxString::Format(L"CtlPp%02d%03d%04d", int(area), int(node), p + b) + state.suffix;
   d.event.popupTitle = title;
-  d.event.popupText = wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
-                                       int(m_record.minute), int(m_record.second)) +
+  d.event.popupText = wxString::Format(L"%02d:%02d:%02d", int(m_decoded->hour),
+                                       int(m_decoded->minute), int(m_decoded->second)) +
                       word;
   d.event.planLookup = true;
   d.event.planPoint = static_cast<uint32_t>(p + b);
@@ -467,7 +473,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   const uint8_t c = d.code;
   const bool global = IsOneOf(c, {65, 72, 73, 74});
   int user = d.user;
-  UserRecord rec;  // filled by ReadUser before any use
+  const UserRecord* rec = nullptr;  // set by ReadUser before any use
   if (global) {
     user = 0xFFFF;
     d.event.userAddress = user;
@@ -476,7 +482,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
       row.text[7] = wxString::Format(L"%05d:%05d", int(Be16(17)), int(Be16(56)));
   } else {
     ReadUser(d, user, rec);
-    FillUserColumns(d, user, rec);
+    FillUserColumns(d, user, *rec);
   }
   row.text[8] = Res(c <= 70 ? 10337 + c : 10357 + c);
   wxString& details = StartDetails(d);
@@ -507,9 +513,9 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
 void CEventDecoder::GroupAccess(Decode& d) {
   EventRow& row = d.row;
   const uint8_t c = d.code;
-  UserRecord rec;
+  const UserRecord* rec = nullptr;
   ReadUser(d, d.user, rec);
-  FillUserColumns(d, d.user, rec);
+  FillUserColumns(d, d.user, *rec);
   uint32_t textId = kEventTextBase + c;
   switch (c) {
     case 58: textId = 10424; break;
