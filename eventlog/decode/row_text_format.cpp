@@ -1,6 +1,8 @@
 #include "eventlog/decode/row_text_format.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 
 namespace vigil {
 
@@ -9,24 +11,48 @@ namespace {
 // Room for the 20 digits of a 64-bit value and any padding asked for by the rows.
 constexpr int kMaxDigits = 32;
 
-// Writes the digits right-aligned ending at `end`, then the padding up to `width`
-// characters. `Out` is a pointer or a string's iterator.
+// The two digits of each number below 100, written a pair at a time.
+constexpr std::array<wchar_t, 200> kDigitPairs = [] {
+  std::array<wchar_t, 200> pairs{};
+  for (size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<wchar_t>(L'0' + n / 10);
+    pairs[2 * n + 1] = static_cast<wchar_t>(L'0' + n % 10);
+  }
+  return pairs;
+}();
+
+// Writes the digits of `value` backwards from `end`; returns where they begin. Numbers
+// that fit in 32 bits, as nearly all of the rows' do, are divided in 32 bits.
+template <typename Out, typename Number>
+Out WriteDigits(Out end, Number value) {
+  while (value >= 100) {
+    const size_t pair = 2 * size_t(value % 100);
+    value /= 100;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  if (value >= 10) {
+    *--end = kDigitPairs[2 * size_t(value) + 1];
+    *--end = kDigitPairs[2 * size_t(value)];
+  } else {
+    *--end = static_cast<wchar_t>(L'0' + value);
+  }
+  return end;
+}
+
+// Writes `value` right-aligned ending at `end`, padded with `pad` to `length`
+// characters (DecimalLength). `Out` is a pointer or a string's iterator.
 template <typename Out>
-void WriteDecimal(Out end, uint64_t value, int width, wchar_t pad) {
-  Out p = end;
-  int written = 0;
-  do {
-    *--p = static_cast<wchar_t>(L'0' + value % 10);
-    value /= 10;
-    ++written;
-  } while (value != 0);
-  for (width = std::min(width, kMaxDigits); written < width; ++written) *--p = pad;
+void WriteDecimal(Out end, uint64_t value, int length, wchar_t pad) {
+  const Out start = end - length;
+  end = value <= UINT32_MAX ? WriteDigits(end, static_cast<uint32_t>(value)) : WriteDigits(end, value);
+  while (end != start) *--end = pad;
 }
 
 // Characters `value` takes padded to `width`.
 int DecimalLength(uint64_t value, int width) {
   int length = 1;
-  for (uint64_t rest = value; rest >= 10; rest /= 10) ++length;
+  for (uint64_t limit = 10; length < 20 && value >= limit; limit *= 10) ++length;
   return std::max(length, std::min(width, kMaxDigits));
 }
 
@@ -40,7 +66,8 @@ wxString::iterator AppendRoom(wxString& out, size_t length) {
 }  // namespace
 
 void AppendDecimal(wxString& out, uint64_t value, int width, wchar_t pad) {
-  WriteDecimal(AppendRoom(out, size_t(DecimalLength(value, width))), value, width, pad);
+  const int length = DecimalLength(value, width);
+  WriteDecimal(AppendRoom(out, size_t(length)), value, length, pad);
 }
 
 wxString DecimalText(uint64_t value, int width, wchar_t pad) {
@@ -84,8 +111,9 @@ RowTextAppender& RowTextAppender::Decimal(uint64_t value, int width, wchar_t pad
     m_length += size_t(width);
     return *this;
   }
-  m_length += size_t(DecimalLength(value, width));
-  WriteDecimal(m_text + m_length, value, width, pad);
+  const int length = DecimalLength(value, width);
+  m_length += size_t(length);
+  WriteDecimal(m_text + m_length, value, length, pad);
   return *this;
 }
 
