@@ -16,6 +16,7 @@ struct CEventDecoder::Decode {
   EventRow& row;  // the decoder's row in the making, emptied at the start of the call
   wxString intervalText;  // prepared by the interval rule for column 9
   bool wiegand = false;   // the station was written in a "WG:" form
+  uint8_t family = 0;     // a controller event's node family, read once for its row
   LiveEvent event;
 };
 

@@ -36,13 +36,19 @@ CEventDecoder::~CEventDecoder() { m_rows.DetachMaker(*this); }
 
 uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
   text.clear();
-  return AppendCardNumber(text);
+  RowTextAppender appender(text);
+  return AppendCardNumber(appender, m_lookup.GetNodeFamily(m_decoded->AREA_CODE, m_decoded->node));
 }
 
-uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
+uint64_t CEventDecoder::AppendCardNumber(wxString& text, uint8_t family) const {
+  RowTextAppender appender(text);
+  return AppendCardNumber(appender, family);
+}
+
+uint64_t CEventDecoder::AppendCardNumber(RowTextAppender& text, uint8_t family) const {
   uint32_t low = 0;
   uint32_t high = 0;
-  if (m_lookup.GetNodeFamily(B(92), B(96)) == 22) {
+  if (family == 22) {
     low = uint32_t(Be16(17)) << 16 | Be16(56);
     high = uint32_t(Be16(25)) << 16 | Be16(23);
   } else if (FromEventlog() || B(1) != 3) {
@@ -51,16 +57,10 @@ uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
     low = uint32_t(Be16(17)) << 16;
   }
   if (m_settings.abaNum)
-    AppendDecimal(text, low, 10, L' ');
+    text.Decimal(low, 10, L' ');
   else
-    RowTextAppender(text).Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
+    text.Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
   return uint64_t(high) << 32 | low;
-}
-
-wxString CEventDecoder::CardText() const {
-  wxString text;
-  AppendCardNumber(text);
-  return text;
 }
 
 void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live,
@@ -150,6 +150,7 @@ void CEventDecoder::BuildRow(Decode& d) {
   d.event.record = m_decoded;
   d.event.recIndex = d.recIndex;
   if (m_decoded->LOG_TYPE == 1) {
+    d.family = m_lookup.GetNodeFamily(m_decoded->AREA_CODE, m_decoded->node);
     wxString& column = d.row.text[2];
     column.clear();
     if (m_settings.hugeDoorGroupMode) {
@@ -306,7 +307,7 @@ void CEventDecoder::AppendStation(Decode& d, wxString& out) {
   const int r = B(10);
   const uint8_t area = m_decoded->AREA_CODE;
   const uint8_t doorNumber = B(19);
-  const bool family14 = m_lookup.GetNodeFamily(area, m_decoded->node) == 14;
+  const bool family14 = d.family == 14;
   const bool wgBit = (B(16) & 0x80) != 0;
   // The door's name follows the numbers; where a form shows the node's number in place
   // of an unnamed door, the number is appended when the name appended nothing.

@@ -123,9 +123,10 @@ class CEventDecoder : public EventRowMaker {
   // prompt is there, else the decoder's own, which FinishDetails puts after the prompt.
   wxString& StartDetails(Decode& d);
   void FinishDetails(Decode& d, const wxString& details);
-  wxString CardText() const;
-  // The card number's text appended to `text`; returns the number as above.
-  uint64_t AppendCardNumber(wxString& text) const;
+  // The card number's text, as a node of `family` reports it, appended to `text`;
+  // returns the number as above.
+  uint64_t AppendCardNumber(RowTextAppender& text, uint8_t family) const;
+  uint64_t AppendCardNumber(wxString& text, uint8_t family) const;
   wxString ShortStation(Decode& d) const;
   const wxString& DepartmentName(int number, bool second) const;
   void GroupDigitalInput(Decode& d);
@@ -169,10 +170,9 @@ class CEventDecoder : public EventRowMaker {
   EventLiveActions* m_live;
   ResTextCache m_texts;
   EventRow m_row;
-  // The details of a row that follow an interval-rule prompt, and an access event's
-  // in/out word, built for each row in the storage of the row before.
+  // The details of a row that follow an interval-rule prompt, built for each row in
+  // the storage of the row before.
   wxString m_details;
-  wxString m_word;
 };
 
 }  // namespace vigil

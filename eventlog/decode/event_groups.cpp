@@ -173,7 +173,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       {
         wxString& details = StartDetails(d);
         AppendMarkPart(d, row.text[8], details);
-        AppendCardNumber(details);
+        AppendCardNumber(details, d.family);
         FinishDetails(d, details);
       }
       d.event.soundCategory = 14;
@@ -192,7 +192,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       AppendMarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4], details);
       const uint16_t temp = Be16(62);
       if (ComplementPair(temp, Be16(64)) && temp >= 3601 && temp <= 4499) {
-        AppendCardNumber(details);
+        AppendCardNumber(details, d.family);
         details += wxString::Format(L"(%02d.%dC)", temp / 100, (temp % 100) / 10);
       }
       FinishDetails(d, details);
@@ -275,7 +275,13 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       FillUserColumns(d, d.user, *rec);
       const int relay = B(14) & 3;
       row.text[8] = text + ((relay == 1 || relay == 2) ? L"ON" : L"OFF");
-      SetDetails(d, CardText() + (relay <= 1 ? L" Door Relay" : L" Alarm Relay"));
+      wxString& details = StartDetails(d);
+      {
+        RowTextAppender text(details);
+        AppendCardNumber(text, d.family);
+        text.Word(relay <= 1 ? L" Door Relay" : L" Alarm Relay");
+      }
+      FinishDetails(d, details);
       d.event.soundCategory = 1;
       break;
     }
@@ -372,7 +378,7 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
   row.itemData = kMarkInput;
   const uint8_t area = m_decoded->AREA_CODE;
   const uint8_t node = m_decoded->node;
-  const uint8_t family = m_lookup.GetNodeFamily(area, node);
+  const uint8_t family = d.family;
   const int reader = B(10);
   const wxString& text = Res(EventTextId(29));
   bool closed = false;
@@ -431,7 +437,7 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   const uint8_t node = m_decoded->node;
   const int p = ((B(11) >> 5) & 7) * 256 + B(12);
   row.text[3] = DecimalText(static_cast<uint32_t>(p), 4);
-  const uint8_t family = m_lookup.GetNodeFamily(area, node);
+  const uint8_t family = d.family;
   const int b = (B(13) >= 3 && family >= 23 && family <= 25) ? 512 : 0;
   const int s = B(13) > 5 ? 0 : B(13);
   const PointState& state = kStates[s];
@@ -502,7 +508,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
                                                                 Be16(56)));
     }
   } else {
-    if (c == 76 || c == 77) AppendCardNumber(details);
+    if (c == 76 || c == 77) AppendCardNumber(details, d.family);
     if (c == 76) details += L", BAL:";
     if (c != 77) details += wxString::Format(L"%05u(%05u)", unsigned(Be16(60)), unsigned(Be16(58)));
   }
@@ -549,35 +555,37 @@ void CEventDecoder::GroupAccess(Decode& d) {
         details += wxString::Format(L"%u.%02uM,", v / 100, v % 100);
     }
   }
-  if (B(14) == 0xFF && B(16) == 0xFF) details += DecimalText(Be16(17), 5);
-  wxString& word = m_word;
-  word.clear();
-  if (c == 105) {
-    word = DecimalText(B(14), 3);
-  } else {
-    if (B(15) & 0x80) {
-      const bool in = (B(15) & 0x40) != 0;
-      word = d.wiegand ? (in ? L"In * " : L"Out* ") : (in ? L"In   " : L"Out  ");
+  {
+    RowTextAppender text(details);
+    if (B(14) == 0xFF && B(16) == 0xFF) text.Decimal(Be16(17), 5);
+    // The in/out word (or the sub-code of code 105), with the card number in brackets
+    // after it; the card number alone when there is no word.
+    bool word = true;
+    if (c == 105) {
+      text.Decimal(B(14), 3);
+    } else {
+      const bool inOut = (B(15) & 0x80) != 0;
+      if (inOut) {
+        const bool in = (B(15) & 0x40) != 0;
+        text.Word(d.wiegand ? (in ? L"In * " : L"Out* ") : (in ? L"In   " : L"Out  "));
+      }
+      const bool duty = m_settings.serverDutyType == 1 && (B(15) & 1) == 0;
+      if (duty) {
+        const int k = (B(13) >> 5) & 7;
+        text.Char(static_cast<wchar_t>(L'A' + k)).Char(L':').Text(Res(10322 + uint32_t(k)));
+      }
+      word = inOut || duty;
     }
-    if (m_settings.serverDutyType == 1 && (B(15) & 1) == 0) {
-      const int k = (B(13) >> 5) & 7;
-      word += wxString::Format(L"%c:", char('A' + k)) + Res(10322 + k);
+    if (word) text.Char(L'(');
+    if (m_settings.tagUidNormal) AppendCardNumber(text, d.family);
+    if (word) text.Char(L')');
+    const uint16_t temp = Be16(62);
+    if (ComplementPair(temp, Be16(64))) {
+      if (temp <= 99)
+        text.Char(L'(').Decimal(temp, 2).Char(L')');
+      else if (temp >= 3601 && temp <= 4499)
+        text.Char(L'(').Decimal(temp / 100, 2).Char(L'.').Decimal((temp % 100) / 10).Word(L" C)");
     }
-  }
-  if (word.empty()) {
-    if (m_settings.tagUidNormal) AppendCardNumber(details);
-  } else {
-    details += word;
-    details += L'(';
-    if (m_settings.tagUidNormal) AppendCardNumber(details);
-    details += L')';
-  }
-  const uint16_t temp = Be16(62);
-  if (ComplementPair(temp, Be16(64))) {
-    if (temp <= 99)
-      details += wxString::Format(L"(%02d)", int(temp));
-    else if (temp >= 3601 && temp <= 4499)
-      details += wxString::Format(L"(%02d.%d C)", temp / 100, (temp % 100) / 10);
   }
   FinishDetails(d, details);
   d.event.planLookup = true;
