@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 
 namespace vigil {
@@ -49,11 +50,22 @@ void WriteDecimal(Out end, uint64_t value, int length, wchar_t pad) {
   while (end != start) *--end = pad;
 }
 
-// Characters `value` takes padded to `width`.
+// Characters `value` takes padded to `width`. Its digits are counted from its highest
+// bit (each bit about 1233 / 4096 of a digit), one more where the value reaches the
+// next power of ten; zero has one digit.
 int DecimalLength(uint64_t value, int width) {
-  int length = 1;
-  for (uint64_t limit = 10; length < 20 && value >= limit; limit *= 10) ++length;
-  return std::max(length, std::min(width, kMaxDigits));
+  static constexpr std::array<uint64_t, 20> kPowers = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t& p : powers) {
+      p = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  const int estimate = (std::bit_width(value | 1) * 1233) >> 12;  // 0 to 19
+  const int length = estimate + (value >= kPowers[size_t(estimate)] ? 1 : 0);
+  return std::max({length, 1, std::min(width, kMaxDigits)});
 }
 
 // Appends `length` characters to `out` and returns where they end, to be written
@@ -83,8 +95,8 @@ void AppendClock(wxString& out, unsigned hour, unsigned minute, unsigned second)
     const unsigned parts[] = {second, minute, hour};
     for (int i = 0; i < 3; ++i) {
       if (i > 0) *--end = L':';
-      *--end = static_cast<wchar_t>(L'0' + parts[i] % 10);
-      *--end = static_cast<wchar_t>(L'0' + parts[i] / 10);
+      *--end = kDigitPairs[2 * parts[i] + 1];
+      *--end = kDigitPairs[2 * parts[i]];
     }
     return;
   }
@@ -100,17 +112,6 @@ RowTextAppender& RowTextAppender::Decimal(uint64_t value, int width, wchar_t pad
   // Written in place, right-aligned in the room its length takes.
   static_assert(kRoom >= kMaxDigits);
   if (kRoom - m_length < size_t(kMaxDigits)) Flush();
-  static constexpr uint32_t kLimits[] = {1,      10,      100,      1000,     10000,
-                                         100000, 1000000, 10000000, 100000000};
-  if (width > 0 && width < 9 && value < kLimits[width] && pad == L'0') {
-    // The most common form, a number that fills its width exactly (row numbers, card
-    // numbers): its digits and leading zeros, without counting them first.
-    auto number = static_cast<uint32_t>(value);
-    for (wchar_t* p = m_text + m_length + width; p != m_text + m_length; number /= 10)
-      *--p = static_cast<wchar_t>(L'0' + number % 10);
-    m_length += size_t(width);
-    return *this;
-  }
   const int length = DecimalLength(value, width);
   m_length += size_t(length);
   WriteDecimal(m_text + m_length, value, length, pad);
