@@ -102,7 +102,7 @@ bool CEventDecoder::RowCanWait(const Decode& d) const {
   const ReportOptions& o = m_doc.options;
   if (d.live || !d.intervalText.empty() || o.TimeSort || (o.CardOnly && o.CardSort)) return false;
   // A snapshot's row shows the record index it was read under.
-  if (m_decoded->LOG_IMAGE >= 160 && m_decoded->LOG_IMAGE <= 169) return false;
+  if (HasSnapshot()) return false;
   if (m_decoded->LOG_TYPE == 0) return true;
   // Code 54 stores a point's off word in the settings; code 251 colours its row by the
   // item data it was read with.
@@ -130,8 +130,9 @@ void CEventDecoder::MakeRow(const EventRecord* record, uint32_t rowNumber, Event
   d.code = m_decoded->LOG_CODE;
   d.user = Be16(11);
   d.rowNumber = rowNumber;
-  // A snapshot mark written back since the record was listed shows with its index.
-  d.recIndex = GetRecordIndex(*m_decoded);
+  // A snapshot mark written back since the record was listed shows with its index; no
+  // other kept row shows it.
+  if (HasSnapshot()) d.recIndex = GetRecordIndex(*m_decoded);
   d.minuteOfDay = m_decoded->hour * 60 + m_decoded->minute;
   // A record that cannot be read again, or that is no longer the one listed, is shown
   // as a damaged one.

@@ -128,7 +128,9 @@ class CEventDecoder : public EventRowMaker {
   uint64_t AppendCardNumber(RowTextAppender& text, uint8_t family) const;
   uint64_t AppendCardNumber(wxString& text, uint8_t family) const;
   wxString ShortStation(Decode& d) const;
-  const wxString& DepartmentName(int number, bool second) const;
+  // Department `number`'s name (of the second level when `second`) put in `out`; empty
+  // for a number without one.
+  void AssignDepartmentName(wxString& out, int number, bool second) const;
   void GroupDigitalInput(Decode& d);
   void GroupIoPoint(Decode& d);
   void GroupStoredValue(Decode& d);
@@ -143,6 +145,8 @@ class CEventDecoder : public EventRowMaker {
     return uint32_t(B(i)) << 24 | uint32_t(B(i + 1)) << 16 | uint32_t(B(i + 2)) << 8 | B(i + 3);
   }
   bool FromEventlog() const { return B(94) == 'r' && B(95) == 'q'; }
+  // Byte 93 marks a snapshot of the event (160 to 169, the picture counter in its low bits).
+  bool HasSnapshot() const { return m_decoded->LOG_IMAGE >= 160 && m_decoded->LOG_IMAGE <= 169; }
   // Text of string `id` of the string table.
   const wxString& Res(uint32_t id) { return m_texts.Text(id); }
 

@@ -87,11 +87,12 @@ bool CEventDecoder::ReadUser(Decode& d, int address, const UserRecord*& rec) {
   return FindUser(address, rec);
 }
 
-const wxString& CEventDecoder::DepartmentName(int number, bool second) const {
-  static const wxString kNone;
+void CEventDecoder::AssignDepartmentName(wxString& out, int number, bool second) const {
   const std::vector<wxString>& names = second ? m_doc.dep2Names : m_doc.depNames;
-  if (number < 0 || static_cast<size_t>(number) >= names.size()) return kNone;
-  return names[static_cast<size_t>(number)];
+  if (number >= 0 && static_cast<size_t>(number) < names.size())
+    out = names[static_cast<size_t>(number)];
+  else
+    out.clear();
 }
 
 void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& rec) {
@@ -101,8 +102,8 @@ void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& re
   AppendDecimal(d.row.text[3], static_cast<uint16_t>(address), 4);
   AssignU16Field(d.row.text[4], rec.name);
   AssignU16Field(d.row.text[7], rec.employId);
-  d.row.text[5] = DepartmentName(dep1, false);
-  d.row.text[6] = DepartmentName(dep2, true);
+  AssignDepartmentName(d.row.text[5], dep1, false);
+  AssignDepartmentName(d.row.text[6], dep2, true);
 }
 
 void CEventDecoder::AppendMarkPart(Decode& d, const wxString& caption, wxString& details) {
@@ -114,7 +115,7 @@ void CEventDecoder::AppendMarkPart(Decode& d, const wxString& caption, wxString&
       marked = true;
     }
   }
-  if (!marked && (m_decoded->LOG_IMAGE < 160 || m_decoded->LOG_IMAGE > 169)) return;
+  if (!marked && !HasSnapshot()) return;
   d.row.text[10] = DecimalText(d.recIndex);
   RowTextAppender(details).Char(L'[').Decimal(m_decoded->LOG_IMAGE & 0x0F, 2).Char(L']');
 }
