@@ -134,7 +134,8 @@ class CEventDecoder : public EventRowMaker {
   void GroupDigitalInput(Decode& d);
   void GroupIoPoint(Decode& d);
   void GroupStoredValue(Decode& d);
-  void GroupAccess(Decode& d);
+  // `text`: the code's text of the event-code table.
+  void GroupAccess(Decode& d, const wxString& text);
   void MessagePointState(Decode& d);
   // The text of point state `state` (byte 13 of message 54) in the kind's table.
   wxString StateText(const PointStateTexts& texts, int state);

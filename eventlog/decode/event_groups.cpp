@@ -333,7 +333,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
     }
     case 'V':
-      GroupAccess(d);
+      GroupAccess(d, text);
       break;
     case 'W':
       row.text[2] = L"SYSTEM";
@@ -517,28 +517,22 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   d.event.soundCategory = (c == 65 || c == 70 || c == 72) ? 1 : 8;
 }
 
-void CEventDecoder::GroupAccess(Decode& d) {
+void CEventDecoder::GroupAccess(Decode& d, const wxString& text) {
   EventRow& row = d.row;
   const uint8_t c = d.code;
   const UserRecord* rec = nullptr;
   ReadUser(d, d.user, rec);
   FillUserColumns(d, d.user, *rec);
-  uint32_t textId = kEventTextBase + c;
-  switch (c) {
-    case 58: textId = 10424; break;
-    case 100: textId = 10450; break;
-    case 105: textId = 10548; break;
-    case 108: textId = 10559; break;
-    case 110: textId = 10561; break;
-    case 114: textId = (B(13) >= 1 && B(13) <= 4) ? 10566u + B(13) : 0; break;
-    case 115: textId = B(13) == 0 ? 10571 : 10572; break;
-    default: break;
-  }
-  // Code 114 with a sub-code outside 1 to 4 has no text of its own: its code alone.
-  if (textId)
-    row.text[8] = Res(textId);
-  else
+  // Codes 114 and 115 are named by their sub-code (byte 13); code 114 with a sub-code
+  // outside 1 to 4 has no text of its own: its code alone.
+  if (c == 114 && B(13) >= 1 && B(13) <= 4)
+    row.text[8] = Res(10566u + B(13));
+  else if (c == 114)
     row.text[8] = L"(M114)";
+  else if (c == 115)
+    row.text[8] = Res(B(13) == 0 ? 10571 : 10572);
+  else
+    row.text[8] = text;
   d.event.soundCategory = c == 105 ? 2 : 1;
 
   wxString& details = StartDetails(d);
