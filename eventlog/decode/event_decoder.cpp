@@ -65,7 +65,9 @@ uint64_t CEventDecoder::AppendCardNumber(RowTextAppender& text, uint8_t family) 
 
 void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live,
                                 const EventRecordPlace& place) {
-  Decode d(m_row);
+  wxString interval;
+  LiveEvent event;
+  Decode d(m_row, interval, event);
   d.live = live && m_live != nullptr;
   d.itemDataBase = itemDataBase;
   d.recIndex = recIndex;
@@ -126,7 +128,7 @@ void CEventDecoder::MakeRow(const EventRecord* record, uint32_t rowNumber, Event
   }();
   const DecodingRecord decoding(*this, record ? *record : kUnreadable);
   m_texts.Refresh();
-  Decode d(row);
+  Decode d(row, m_keptInterval, m_keptEvent);
   d.code = m_decoded->LOG_CODE;
   d.user = Be16(11);
   d.rowNumber = rowNumber;

@@ -178,6 +178,10 @@ class CEventDecoder : public EventRowMaker {
   // The details of a row that follow an interval-rule prompt, built for each row in
   // the storage of the row before.
   wxString m_details;
+  // The interval text and event of the rows MakeRow makes: kept rows have no interval
+  // text and raise nothing, so the one pair serves every kept row, built once.
+  wxString m_keptInterval;
+  LiveEvent m_keptEvent;
 };
 
 }  // namespace vigil
