@@ -23,8 +23,13 @@ BenchLookup::BenchLookup() {
 }
 
 bool BenchLookup::ReadUserRecord(int address, UserRecord& rec) {
-  rec = m_users[address & 63];
-  return address < 1000;
+  const UserRecord* found = FindUserRecord(address);
+  rec = found ? *found : UserRecord{};
+  return found != nullptr;
+}
+
+const UserRecord* BenchLookup::FindUserRecord(int address) {
+  return address < 1000 ? &m_users[address & 63] : nullptr;
 }
 
 void BenchLookup::AppendDoorName(uint8_t, uint8_t door, wxString& out) { out += m_doorNames[door]; }

@@ -14,6 +14,8 @@ class BenchLookup : public EventLookup {
  public:
   BenchLookup();
   bool ReadUserRecord(int address, UserRecord& rec) override;
+  // The users are held in memory, as the program's lookup holds a batch of them.
+  const UserRecord* FindUserRecord(int address) override;
   void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
   const uint8_t* GetAreaDoorGroup(uint8_t) override { return nullptr; }
   bool GetIoPointName(uint8_t, uint8_t, uint16_t, wxString&) override { return false; }

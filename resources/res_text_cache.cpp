@@ -12,9 +12,8 @@ void ResTextCache::Refresh() {
   m_generation = generation;
 }
 
-const wxString& ResTextCache::Text(uint32_t id) {
+const wxString& ResTextCache::Load(uint32_t id) {
   Slot& slot = m_slots[id % kSlots];
-  if (slot.text && slot.id == id) return *slot.text;
   auto it = m_texts.find(id);
   if (it == m_texts.end()) it = m_texts.emplace(id, LoadResString(id)).first;
   // The map's entries stay where they are while it grows.

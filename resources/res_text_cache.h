@@ -15,7 +15,10 @@ class ResTextCache {
   // reference from Text stays valid until the next call of this.
   void Refresh();
   // Text of string `id` (empty when the table has none).
-  const wxString& Text(uint32_t id);
+  const wxString& Text(uint32_t id) {
+    const Slot& slot = m_slots[id % kSlots];
+    return slot.text && slot.id == id ? *slot.text : Load(id);
+  }
 
  private:
   // The texts asked for most are found again through a small table indexed by the low
@@ -25,6 +28,8 @@ class ResTextCache {
     const wxString* text = nullptr;
   };
   static constexpr size_t kSlots = 1024;
+  // Text for a slot that holds another text or none: from the map, or the table.
+  const wxString& Load(uint32_t id);
 
   std::unordered_map<uint32_t, wxString> m_texts;
   std::array<Slot, kSlots> m_slots{};

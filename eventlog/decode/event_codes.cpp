@@ -12,7 +12,7 @@ struct CodeTables {
   std::array<bool, 256> alarm{};
   std::array<bool, 256> error{};
 
-  CodeTables() {
+  constexpr CodeTables() {
     for (int c : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 21, 22, 23, 28, 30, 33, 34,
                   39, 40, 48, 49, 59, 100, 108, 110, 114, 115})
       hasUser[c] = true;
@@ -29,17 +29,15 @@ struct CodeTables {
   }
 };
 
-const CodeTables& Tables() {
-  static const CodeTables tables;
-  return tables;
-}
+// Made when the program is compiled: a lookup is one load, with no first-use check.
+constexpr CodeTables kTables;
 
 }  // namespace
 
-bool EventHasUser(uint8_t code) { return Tables().hasUser[code]; }
-bool EventIsHidden(uint8_t code) { return Tables().hidden[code]; }
-bool EventIsAlarm(uint8_t code) { return Tables().alarm[code]; }
-bool EventIsError(uint8_t code) { return Tables().error[code]; }
+bool EventHasUser(uint8_t code) { return kTables.hasUser[code]; }
+bool EventIsHidden(uint8_t code) { return kTables.hidden[code]; }
+bool EventIsAlarm(uint8_t code) { return kTables.alarm[code]; }
+bool EventIsError(uint8_t code) { return kTables.error[code]; }
 
 uint32_t EventTextId(uint8_t code) {
   if (EventIsHidden(code)) return 0;

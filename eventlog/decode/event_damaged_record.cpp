@@ -17,12 +17,12 @@ bool CEventDecoder::PassesDamagedRecordFilters(bool timeReadable) const {
     return false;
   if (!o.TimeLimit) return true;
   if (!timeReadable) return false;
-  const int minute = m_record.hour * 60 + m_record.minute;
+  const int minute = m_decoded->hour * 60 + m_decoded->minute;
   return minute >= o.HourStr * 60 + o.MinStr && minute <= o.HourEnd * 60 + o.MinEnd;
 }
 
 void CEventDecoder::DecodeDamagedRecord(Decode& d) {
-  const bool timeReadable = m_record.hour <= 23 && m_record.minute <= 59 && m_record.second <= 59;
+  const bool timeReadable = m_decoded->hour <= 23 && m_decoded->minute <= 59 && m_decoded->second <= 59;
   if (!PassesDamagedRecordFilters(timeReadable)) return;
   d.live = false;
   BuildDamagedRow(d, timeReadable);
@@ -32,8 +32,8 @@ void CEventDecoder::DecodeDamagedRecord(Decode& d) {
 void CEventDecoder::BuildDamagedRow(Decode& d, bool timeReadable) {
   d.row.image = 1;
   AppendDecimal(d.row.text[0], d.rowNumber, 4);
-  d.row.text[1] = timeReadable ? wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
-                                                  int(m_record.minute), int(m_record.second))
+  d.row.text[1] = timeReadable ? wxString::Format(L"%02d:%02d:%02d", int(m_decoded->hour),
+                                                  int(m_decoded->minute), int(m_decoded->second))
                                : wxString(L"--:--:--");
   d.row.text[8] = L"Damaged record";
   d.row.text[9].clear();

@@ -25,6 +25,7 @@ CEventDecoder::CEventDecoder(EventRecord& record, EventRowTable& rows, EventLook
                              const EventDecoderSettings& settings, EventDocumentState& document,
                              EventLiveActions* live)
     : m_record(record),
+      m_decoded(&record),
       m_rows(rows),
       m_lookup(lookup),
       m_settings(settings),
@@ -35,13 +36,19 @@ CEventDecoder::~CEventDecoder() { m_rows.DetachMaker(*this); }
 
 uint64_t CEventDecoder::FormatEventCardNumber(wxString& text) const {
   text.clear();
-  return AppendCardNumber(text);
+  RowTextAppender appender(text);
+  return AppendCardNumber(appender, m_lookup.GetNodeFamily(m_decoded->AREA_CODE, m_decoded->node));
 }
 
-uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
+uint64_t CEventDecoder::AppendCardNumber(wxString& text, uint8_t family) const {
+  RowTextAppender appender(text);
+  return AppendCardNumber(appender, family);
+}
+
+uint64_t CEventDecoder::AppendCardNumber(RowTextAppender& text, uint8_t family) const {
   uint32_t low = 0;
   uint32_t high = 0;
-  if (m_lookup.GetNodeFamily(B(92), B(96)) == 22) {
+  if (family == 22) {
     low = uint32_t(Be16(17)) << 16 | Be16(56);
     high = uint32_t(Be16(25)) << 16 | Be16(23);
   } else if (FromEventlog() || B(1) != 3) {
@@ -50,45 +57,41 @@ uint64_t CEventDecoder::AppendCardNumber(wxString& text) const {
     low = uint32_t(Be16(17)) << 16;
   }
   if (m_settings.abaNum)
-    AppendDecimal(text, low, 10, L' ');
+    text.Decimal(low, 10, L' ');
   else
-    RowTextAppender(text).Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
+    text.Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
   return uint64_t(high) << 32 | low;
-}
-
-wxString CEventDecoder::CardText() const {
-  wxString text;
-  AppendCardNumber(text);
-  return text;
 }
 
 void CEventDecoder::DecodeEvent(uint64_t itemDataBase, uint64_t recIndex, bool live,
                                 const EventRecordPlace& place) {
-  Decode d(m_row);
+  wxString interval;
+  LiveEvent event;
+  Decode d(m_row, interval, event);
   d.live = live && m_live != nullptr;
   d.itemDataBase = itemDataBase;
   d.recIndex = recIndex;
-  d.code = m_record.LOG_CODE;
+  d.code = m_decoded->LOG_CODE;
   d.user = Be16(11);
   d.rowNumber = RowNumber();
-  if (IsCompletedFragment(m_record)) {
+  if (IsCompletedFragment(*m_decoded)) {
     StartRow();
     DecodeDamagedRecord(d);
     return;
   }
 
   // Validity of the event's time.
-  if (m_record.month < 1 || m_record.month > 12 || m_record.day < 1 || m_record.day > 31 ||
-      m_record.hour > 23 || m_record.minute > 59 || m_record.second > 59)
+  if (m_decoded->month < 1 || m_decoded->month > 12 || m_decoded->day < 1 || m_decoded->day > 31 ||
+      m_decoded->hour > 23 || m_decoded->minute > 59 || m_decoded->second > 59)
     return;
-  d.minuteOfDay = m_record.hour * 60 + m_record.minute;
+  d.minuteOfDay = m_decoded->hour * 60 + m_decoded->minute;
 
   if (!PassesFilters(d)) return;
-  if (m_record.LOG_TYPE == 1 && EventIsHidden(d.code)) return;
+  if (m_decoded->LOG_TYPE == 1 && EventIsHidden(d.code)) return;
 
   if (RowCanWait(d)) {
-    const int image = m_record.LOG_TYPE == 1 ? 2 : 1;
-    FinishRow(d, m_rows.InsertRecordRow(static_cast<size_t>(m_nRowCount), m_record, place,
+    const int image = m_decoded->LOG_TYPE == 1 ? 2 : 1;
+    FinishRow(d, m_rows.InsertRecordRow(static_cast<size_t>(m_nRowCount), *m_decoded, place,
                                         d.rowNumber, image, *this));
     return;
   }
@@ -101,11 +104,11 @@ bool CEventDecoder::RowCanWait(const Decode& d) const {
   const ReportOptions& o = m_doc.options;
   if (d.live || !d.intervalText.empty() || o.TimeSort || (o.CardOnly && o.CardSort)) return false;
   // A snapshot's row shows the record index it was read under.
-  if (m_record.LOG_IMAGE >= 160 && m_record.LOG_IMAGE <= 169) return false;
-  if (m_record.LOG_TYPE == 0) return true;
+  if (HasSnapshot()) return false;
+  if (m_decoded->LOG_TYPE == 0) return true;
   // Code 54 stores a point's off word in the settings; code 251 colours its row by the
   // item data it was read with.
-  return m_record.LOG_TYPE == 1 && d.code != 54 && d.code != 251;
+  return m_decoded->LOG_TYPE == 1 && d.code != 54 && d.code != 251;
 }
 
 void CEventDecoder::StartRow() {
@@ -117,42 +120,44 @@ void CEventDecoder::StartRow() {
 }
 
 void CEventDecoder::MakeRow(const EventRecord* record, uint32_t rowNumber, EventRow& row) {
-  // The record being read stays where it is: the kept one is decoded in its place.
-  const EventRecord reading = m_record;
-  if (record)
-    m_record = *record;
-  else
-    std::memset(&m_record, 0xFF, sizeof m_record);
+  // The kept record is decoded where it is; the record being read stays as it is.
+  static const EventRecord kUnreadable = [] {
+    EventRecord bytes;
+    std::memset(&bytes, 0xFF, sizeof bytes);
+    return bytes;
+  }();
+  const DecodingRecord decoding(*this, record ? *record : kUnreadable);
   m_texts.Refresh();
-  Decode d(row);
-  d.code = m_record.LOG_CODE;
+  Decode d(row, m_keptInterval, m_keptEvent);
+  d.code = m_decoded->LOG_CODE;
   d.user = Be16(11);
   d.rowNumber = rowNumber;
-  // A snapshot mark written back since the record was listed shows with its index.
-  d.recIndex = GetRecordIndex(m_record);
-  d.minuteOfDay = m_record.hour * 60 + m_record.minute;
+  // A snapshot mark written back since the record was listed shows with its index; no
+  // other kept row shows it.
+  if (HasSnapshot()) d.recIndex = GetRecordIndex(*m_decoded);
+  d.minuteOfDay = m_decoded->hour * 60 + m_decoded->minute;
   // A record that cannot be read again, or that is no longer the one listed, is shown
   // as a damaged one.
   if (record)
     BuildRow(d);
   else
     BuildDamagedRow(d, false);
-  m_record = reading;
 }
 
 void CEventDecoder::BuildRow(Decode& d) {
-  d.row.image = m_record.LOG_TYPE == 1 ? 2 : 1;
+  d.row.image = m_decoded->LOG_TYPE == 1 ? 2 : 1;
   AppendDecimal(d.row.text[0], d.rowNumber, 4);
-  AppendClock(d.row.text[1], m_record.hour, m_record.minute, m_record.second);
+  AppendClock(d.row.text[1], m_decoded->hour, m_decoded->minute, m_decoded->second);
   if (!d.intervalText.empty()) d.row.text[9] = d.intervalText;
 
-  d.event.record = &m_record;
+  d.event.record = m_decoded;
   d.event.recIndex = d.recIndex;
-  if (m_record.LOG_TYPE == 1) {
+  if (m_decoded->LOG_TYPE == 1) {
+    d.family = m_lookup.GetNodeFamily(m_decoded->AREA_CODE, m_decoded->node);
     wxString& column = d.row.text[2];
     column.clear();
     if (m_settings.hugeDoorGroupMode) {
-      m_lookup.AppendAreaName(m_record.AREA_CODE, column);
+      m_lookup.AppendAreaName(m_decoded->AREA_CODE, column);
       column += L':';
     }
     AppendStation(d, column);
@@ -160,7 +165,7 @@ void CEventDecoder::BuildRow(Decode& d) {
     d.event.alarmClass = EventIsAlarm(d.code);
     d.event.errorClass = EventIsError(d.code);
     DecodeControllerEvent(d);
-  } else if (m_record.LOG_TYPE == 0) {
+  } else if (m_decoded->LOG_TYPE == 0) {
     d.event.message = true;
     d.event.code = B(10);
     DecodeMessage(d);
@@ -182,7 +187,7 @@ void CEventDecoder::AppendHeadBytesHex(RowTextAppender& text) const {
 
 bool CEventDecoder::PassesFilters(Decode& d) {
   const ReportOptions& o = m_doc.options;
-  const bool controller = m_record.LOG_TYPE != 0;
+  const bool controller = m_decoded->LOG_TYPE != 0;
   if (o.TimeLimit && (d.minuteOfDay < o.HourStr * 60 + o.MinStr ||
                       d.minuteOfDay > o.HourEnd * 60 + o.MinEnd))
     return false;
@@ -206,7 +211,7 @@ bool CEventDecoder::PassesFilters(Decode& d) {
 
 bool CEventDecoder::PassesAbnormalRules(Decode& d) {
   const ReportOptions& o = m_doc.options;
-  if (m_record.LOG_TYPE == 0) return o.EventChkOffLine && (B(10) == 6 || B(10) == 22);
+  if (m_decoded->LOG_TYPE == 0) return o.EventChkOffLine && (B(10) == 6 || B(10) == 22);
   const uint8_t c = d.code;
   const bool forced = (B(14) & 0x80) != 0;
   if ((o.EventChkInvalidCard && c == 3) || (o.EventChkExpiry && c == 6) ||
@@ -244,10 +249,10 @@ bool CEventDecoder::PassesControllerFilters(Decode& d) {
       (!EventHasUser(c) || u >= m_doc.searchMarks.size() || m_doc.searchMarks[u] == 0))
     return false;
   auto departmentOf = [&](bool second) {
-    UserRecord rec{};
-    if (!m_lookup.ReadUserRecord(d.user, rec)) rec = UserRecord{};
-    const uint8_t top = rec.gender;  // byte 131: the departments' high bits
-    return second ? rec.dep2 + 256 * ((top >> 4) & 3) : rec.dep1 + 256 * ((top >> 6) & 3);
+    const UserRecord* rec = nullptr;
+    FindUser(d.user, rec);
+    const uint8_t top = rec->gender;  // byte 131: the departments' high bits
+    return second ? rec->dep2 + 256 * ((top >> 4) & 3) : rec->dep1 + 256 * ((top >> 6) & 3);
   };
   if (o.Department &&
       (!FilteredCode(c) || d.user > m_settings.maxUsers || departmentOf(false) != o.DepSel))
@@ -256,7 +261,7 @@ bool CEventDecoder::PassesControllerFilters(Decode& d) {
       (!FilteredCode(c) || d.user > m_settings.maxUsers || departmentOf(true) != o.DepSel2))
     return false;
   const bool doorCode = (c <= 116 && !IsOneOf(c, {20, 24, 26, 27, 29})) || c == 250 || c == 251;
-  const uint8_t area = m_record.AREA_CODE;
+  const uint8_t area = m_decoded->AREA_CODE;
   const uint8_t door = B(19);
   if (o.DoorName) {
     if (!doorCode) return false;
@@ -300,12 +305,12 @@ bool CEventDecoder::DoorInGroup(uint8_t area, uint8_t door, int group) {
 }
 
 void CEventDecoder::AppendStation(Decode& d, wxString& out) {
-  const int p = m_record.stationPrefix;
-  const int n = m_record.node;
+  const int p = m_decoded->stationPrefix;
+  const int n = m_decoded->node;
   const int r = B(10);
-  const uint8_t area = m_record.AREA_CODE;
+  const uint8_t area = m_decoded->AREA_CODE;
   const uint8_t doorNumber = B(19);
-  const bool family14 = m_lookup.GetNodeFamily(area, m_record.node) == 14;
+  const bool family14 = d.family == 14;
   const bool wgBit = (B(16) & 0x80) != 0;
   // The door's name follows the numbers; where a form shows the node's number in place
   // of an unnamed door, the number is appended when the name appended nothing.
@@ -352,7 +357,7 @@ void CEventDecoder::FinishRow(Decode& d, size_t at) {
   d.event.row = &d.row;
   // The event and message notifications follow a controller event's group or the
   // message path; a record of any other type goes straight on to the tail.
-  if (d.live && (m_record.LOG_TYPE == 0 || m_record.LOG_TYPE == 1))
+  if (d.live && (m_decoded->LOG_TYPE == 0 || m_decoded->LOG_TYPE == 1))
     m_live->OnEventDecoded(d.event);
 
   auto sortBy = [&](int column) {
@@ -371,7 +376,7 @@ void CEventDecoder::FinishRow(Decode& d, size_t at) {
     m_live->OnRowFinished(d.event);
   }
   if (o.Msg687Only) {
-    bool keep = m_record.LOG_TYPE == 1 && d.code == 54;
+    bool keep = m_decoded->LOG_TYPE == 1 && d.code == 54;
     if (keep && (o.ChkDIRange[0] || o.ChkDIRange[1] || o.ChkDIRange[2])) {
       bool inRange = false;
       for (size_t k = 0; k < o.ChkDIRange.size(); ++k)

@@ -107,7 +107,11 @@ class CEventDecoder : public EventRowMaker {
   void FinishRow(Decode& d, size_t at);
 
   // Group helpers.
-  bool ReadUser(Decode& d, int address, UserRecord& rec);
+  // The user's record where the lookup holds it, or a zeroed record when it cannot be
+  // read (false).
+  bool FindUser(int address, const UserRecord*& rec);
+  // As FindUser, and the user is the one the row names.
+  bool ReadUser(Decode& d, int address, const UserRecord*& rec);
   void FillUserColumns(Decode& d, int address, const UserRecord& rec);
   // The snapshot part of the details appended to `details`: "[%02d]" of the picture
   // counter when the event has a snapshot (asking the camera for one on a live call),
@@ -119,29 +123,51 @@ class CEventDecoder : public EventRowMaker {
   // prompt is there, else the decoder's own, which FinishDetails puts after the prompt.
   wxString& StartDetails(Decode& d);
   void FinishDetails(Decode& d, const wxString& details);
-  wxString CardText() const;
-  // The card number's text appended to `text`; returns the number as above.
-  uint64_t AppendCardNumber(wxString& text) const;
+  // The card number's text, as a node of `family` reports it, appended to `text`;
+  // returns the number as above.
+  uint64_t AppendCardNumber(RowTextAppender& text, uint8_t family) const;
+  uint64_t AppendCardNumber(wxString& text, uint8_t family) const;
   wxString ShortStation(Decode& d) const;
-  const wxString& DepartmentName(int number, bool second) const;
+  // Department `number`'s name (of the second level when `second`) put in `out`; empty
+  // for a number without one.
+  void AssignDepartmentName(wxString& out, int number, bool second) const;
   void GroupDigitalInput(Decode& d);
   void GroupIoPoint(Decode& d);
   void GroupStoredValue(Decode& d);
-  void GroupAccess(Decode& d);
+  // `text`: the code's text of the event-code table.
+  void GroupAccess(Decode& d, const wxString& text);
   void MessagePointState(Decode& d);
   // The text of point state `state` (byte 13 of message 54) in the kind's table.
   wxString StateText(const PointStateTexts& texts, int state);
 
-  uint8_t B(size_t i) const { return reinterpret_cast<const uint8_t*>(&m_record)[i]; }
+  uint8_t B(size_t i) const { return reinterpret_cast<const uint8_t*>(m_decoded)[i]; }
   uint16_t Be16(size_t i) const { return static_cast<uint16_t>(B(i) << 8 | B(i + 1)); }
   uint32_t Be32(size_t i) const {
     return uint32_t(B(i)) << 24 | uint32_t(B(i + 1)) << 16 | uint32_t(B(i + 2)) << 8 | B(i + 3);
   }
   bool FromEventlog() const { return B(94) == 'r' && B(95) == 'q'; }
+  // Byte 93 marks a snapshot of the event (160 to 169, the picture counter in its low bits).
+  bool HasSnapshot() const { return m_decoded->LOG_IMAGE >= 160 && m_decoded->LOG_IMAGE <= 169; }
   // Text of string `id` of the string table.
   const wxString& Res(uint32_t id) { return m_texts.Text(id); }
 
+  // The record being read, and the record whose row is being made: the same one, but
+  // while a kept row is made (MakeRow) the kept record where its table holds it.
   EventRecord& m_record;
+  const EventRecord* m_decoded;
+  // Points m_decoded at a kept record for as long as it lives.
+  class DecodingRecord {
+   public:
+    DecodingRecord(CEventDecoder& decoder, const EventRecord& record) : m_decoder(decoder) {
+      m_decoder.m_decoded = &record;
+    }
+    ~DecodingRecord() { m_decoder.m_decoded = &m_decoder.m_record; }
+    DecodingRecord(const DecodingRecord&) = delete;
+    DecodingRecord& operator=(const DecodingRecord&) = delete;
+
+   private:
+    CEventDecoder& m_decoder;
+  };
   EventRowTable& m_rows;
   EventLookup& m_lookup;
   const EventDecoderSettings& m_settings;
@@ -149,10 +175,13 @@ class CEventDecoder : public EventRowMaker {
   EventLiveActions* m_live;
   ResTextCache m_texts;
   EventRow m_row;
-  // The details of a row that follow an interval-rule prompt, and an access event's
-  // in/out word, built for each row in the storage of the row before.
+  // The details of a row that follow an interval-rule prompt, built for each row in
+  // the storage of the row before.
   wxString m_details;
-  wxString m_word;
+  // The interval text and event of the rows MakeRow makes: kept rows have no interval
+  // text and raise nothing, so the one pair serves every kept row, built once.
+  wxString m_keptInterval;
+  LiveEvent m_keptEvent;
 };
 
 }  // namespace vigil

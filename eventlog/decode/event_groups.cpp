@@ -74,18 +74,25 @@ bool ComplementPair(uint16_t value, uint16_t check) {
 
 }  // namespace
 
-bool CEventDecoder::ReadUser(Decode& d, int address, UserRecord& rec) {
-  const bool read = m_lookup.ReadUserRecord(address, rec);
-  if (!read) rec = UserRecord{};
-  d.event.userAddress = address;
-  return read;
+bool CEventDecoder::FindUser(int address, const UserRecord*& rec) {
+  static const UserRecord kUnread{};
+  rec = m_lookup.FindUserRecord(address);
+  if (rec) return true;
+  rec = &kUnread;
+  return false;
 }
 
-const wxString& CEventDecoder::DepartmentName(int number, bool second) const {
-  static const wxString kNone;
+bool CEventDecoder::ReadUser(Decode& d, int address, const UserRecord*& rec) {
+  d.event.userAddress = address;
+  return FindUser(address, rec);
+}
+
+void CEventDecoder::AssignDepartmentName(wxString& out, int number, bool second) const {
   const std::vector<wxString>& names = second ? m_doc.dep2Names : m_doc.depNames;
-  if (number < 0 || static_cast<size_t>(number) >= names.size()) return kNone;
-  return names[static_cast<size_t>(number)];
+  if (number >= 0 && static_cast<size_t>(number) < names.size())
+    out = names[static_cast<size_t>(number)];
+  else
+    out.clear();
 }
 
 void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& rec) {
@@ -95,22 +102,22 @@ void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& re
   AppendDecimal(d.row.text[3], static_cast<uint16_t>(address), 4);
   AssignU16Field(d.row.text[4], rec.name);
   AssignU16Field(d.row.text[7], rec.employId);
-  d.row.text[5] = DepartmentName(dep1, false);
-  d.row.text[6] = DepartmentName(dep2, true);
+  AssignDepartmentName(d.row.text[5], dep1, false);
+  AssignDepartmentName(d.row.text[6], dep2, true);
 }
 
 void CEventDecoder::AppendMarkPart(Decode& d, const wxString& caption, wxString& details) {
   bool marked = false;
   if (d.live) {
-    const uint8_t mark = m_live->RequestCapture(m_record, d.recIndex, caption);
+    const uint8_t mark = m_live->RequestCapture(*m_decoded, d.recIndex, caption);
     if (mark != kNoSnapshot) {
       m_record.LOG_IMAGE = mark;
       marked = true;
     }
   }
-  if (!marked && (m_record.LOG_IMAGE < 160 || m_record.LOG_IMAGE > 169)) return;
+  if (!marked && !HasSnapshot()) return;
   d.row.text[10] = DecimalText(d.recIndex);
-  RowTextAppender(details).Char(L'[').Decimal(m_record.LOG_IMAGE & 0x0F, 2).Char(L']');
+  RowTextAppender(details).Char(L'[').Decimal(m_decoded->LOG_IMAGE & 0x0F, 2).Char(L']');
 }
 
 void CEventDecoder::SetDetails(Decode& d, const wxString& text) {
@@ -131,9 +138,9 @@ void CEventDecoder::FinishDetails(Decode& d, const wxString& details) {
 }
 
 wxString CEventDecoder::ShortStation(Decode&) const {
-  const int p = m_record.stationPrefix;
-  if (p >= 1 && p <= 63) return wxString::Format(L"%02d:%03d", p, int(m_record.node));
-  return wxString::Format(L"__:%03d", int(m_record.node));
+  const int p = m_decoded->stationPrefix;
+  if (p >= 1 && p <= 63) return wxString::Format(L"%02d:%03d", p, int(m_decoded->node));
+  return wxString::Format(L"__:%03d", int(m_decoded->node));
 }
 
 void CEventDecoder::DecodeControllerEvent(Decode& d) {
@@ -142,13 +149,13 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
   d.event.group = group;
   EventRow& row = d.row;
   const wxString& text = Res(EventTextId(c));
-  // Filled by ReadUser (a zeroed record when the user cannot be read) before any use.
-  UserRecord rec;
+  // Set by ReadUser (a zeroed record when the user cannot be read) before any use.
+  const UserRecord* rec = nullptr;
   switch (group) {
     case 'A': {
       if (c == 1 && d.user < m_settings.maxUsers) {
         ReadUser(d, d.user, rec);
-        FillUserColumns(d, d.user, rec);
+        FillUserColumns(d, d.user, *rec);
       }
       row.text[8] = text;
       wxString& details = StartDetails(d);
@@ -167,7 +174,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       {
         wxString& details = StartDetails(d);
         AppendMarkPart(d, row.text[8], details);
-        AppendCardNumber(details);
+        AppendCardNumber(details, d.family);
         FinishDetails(d, details);
       }
       d.event.soundCategory = 14;
@@ -175,7 +182,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'Y': {
       row.itemData = kMarkRed;
       d.event.userRead = ReadUser(d, d.user, rec);
-      if (d.event.userRead) FillUserColumns(d, d.user, rec);
+      if (d.event.userRead) FillUserColumns(d, d.user, *rec);
       row.text[8] = text;
       if (c == 59) {
         if (B(62) == 0xFA && B(63) == 0xFA && B(64) == 0xAF && B(65) == 0xAF)
@@ -186,7 +193,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       AppendMarkPart(d, row.text[4].empty() ? row.text[8] : row.text[4], details);
       const uint16_t temp = Be16(62);
       if (ComplementPair(temp, Be16(64)) && temp >= 3601 && temp <= 4499) {
-        AppendCardNumber(details);
+        AppendCardNumber(details, d.family);
         details += wxString::Format(L"(%02d.%dC)", temp / 100, (temp % 100) / 10);
       }
       FinishDetails(d, details);
@@ -196,7 +203,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'D':
     case 'K': {
       ReadUser(d, d.user, rec);
-      FillUserColumns(d, d.user, rec);
+      FillUserColumns(d, d.user, *rec);
       row.text[6].clear();  // these groups show the first department only
       row.text[8] = text;
       if (group == 'D') SetDetails(d, DecimalText(B(14), 2));
@@ -244,11 +251,11 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'l':
       if (group == 'l') {
         ReadUser(d, d.user, rec);
-        FillUserColumns(d, d.user, rec);
+        FillUserColumns(d, d.user, *rec);
       } else {
         if (c == 43 || c == 44) {
           ReadUser(d, d.user, rec);
-          row.text[4] = LoadU16Field(rec.name);
+          row.text[4] = LoadU16Field(rec->name);
           row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
         }
         row.text[2] = ShortStation(d);
@@ -258,7 +265,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
     case 'M':
       ReadUser(d, d.user, rec);
-      row.text[4] = LoadU16Field(rec.name);
+      row.text[4] = LoadU16Field(rec->name);
       row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
       SetDetails(d, DecimalText(Be16(17), 5));
@@ -266,10 +273,16 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
     case 'N': {
       ReadUser(d, d.user, rec);
-      FillUserColumns(d, d.user, rec);
+      FillUserColumns(d, d.user, *rec);
       const int relay = B(14) & 3;
       row.text[8] = text + ((relay == 1 || relay == 2) ? L"ON" : L"OFF");
-      SetDetails(d, CardText() + (relay <= 1 ? L" Door Relay" : L" Alarm Relay"));
+      wxString& details = StartDetails(d);
+      {
+        RowTextAppender text(details);
+        AppendCardNumber(text, d.family);
+        text.Word(relay <= 1 ? L" Door Relay" : L" Alarm Relay");
+      }
+      FinishDetails(d, details);
       d.event.soundCategory = 1;
       break;
     }
@@ -304,7 +317,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       }
       break;
     case 'U': {
-      const wxString mailbox = wxString::Format(L"%03d%02d", int(m_record.node), int(B(10)));
+      const wxString mailbox = wxString::Format(L"%03d%02d", int(m_decoded->node), int(B(10)));
       row.text[3] = mailbox;
       row.text[2] = AppProfile().GetProfileString(L"Mailbox", mailbox);
       // States 0 to 3 have words of their own; any other state shows none.
@@ -320,12 +333,12 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
     }
     case 'V':
-      GroupAccess(d);
+      GroupAccess(d, text);
       break;
     case 'W':
       row.text[2] = L"SYSTEM";
       ReadUser(d, d.user, rec);
-      AssignU16Field(row.text[4], rec.name);
+      AssignU16Field(row.text[4], rec->name);
       row.text[3].clear();
       AppendDecimal(row.text[3], static_cast<uint16_t>(d.user), 4);
       row.text[8] = text;
@@ -336,14 +349,14 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       row.text[4] = wxString::Format(L"%07d", int(number));
       // The record's own text starts at byte 40 and ends at its first zero byte, or at
       // the end of the record.
-      const auto* bytes = reinterpret_cast<const char*>(&m_record);
+      const auto* bytes = reinterpret_cast<const char*>(m_decoded);
       size_t length = 0;
-      while (40 + length < sizeof m_record && bytes[40 + length] != 0) ++length;
+      while (40 + length < sizeof *m_decoded && bytes[40 + length] != 0) ++length;
       row.text[8] = wxString::Format(L"(M251.%02d)", int(B(10))) +
                     FromAnsi(std::string_view(bytes + 40, length));
       if (B(10) != 10 && B(10) != 11)
         row.itemData = static_cast<uint32_t>(d.itemDataBase) +
-                       (m_record.CTL_TYPE == 0 ? kMarkRed : kMarkOther);
+                       (m_decoded->CTL_TYPE == 0 ? kMarkRed : kMarkOther);
       d.event.soundCategory = 2;
       if (!(B(10) & 0x80)) {
         d.event.planLookup = true;
@@ -356,17 +369,17 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
   }
   if (d.event.planLookup) {
-    d.event.planArea = m_record.AREA_CODE;
-    d.event.planNode = m_record.node;
+    d.event.planArea = m_decoded->AREA_CODE;
+    d.event.planNode = m_decoded->node;
   }
 }
 
 void CEventDecoder::GroupDigitalInput(Decode& d) {
   EventRow& row = d.row;
   row.itemData = kMarkInput;
-  const uint8_t area = m_record.AREA_CODE;
-  const uint8_t node = m_record.node;
-  const uint8_t family = m_lookup.GetNodeFamily(area, node);
+  const uint8_t area = m_decoded->AREA_CODE;
+  const uint8_t node = m_decoded->node;
+  const uint8_t family = d.family;
   const int reader = B(10);
   const wxString& text = Res(EventTextId(29));
   bool closed = false;
@@ -421,11 +434,11 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
       {10391, 8, L"Blank.wav", nullptr, L"DO Blinking"},
   };
   EventRow& row = d.row;
-  const uint8_t area = m_record.AREA_CODE;
-  const uint8_t node = m_record.node;
+  const uint8_t area = m_decoded->AREA_CODE;
+  const uint8_t node = m_decoded->node;
   const int p = ((B(11) >> 5) & 7) * 256 + B(12);
   row.text[3] = DecimalText(static_cast<uint32_t>(p), 4);
-  const uint8_t family = m_lookup.GetNodeFamily(area, node);
+  const uint8_t family = d.family;
   const int b = (B(13) >= 3 && family >= 23 && family <= 25) ? 512 : 0;
   const int s = B(13) > 5 ? 0 : B(13);
   const PointState& state = kStates[s];
@@ -454,8 +467,8 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   d.event.soundFile =
       wxString::Format(L"CtlPp%02d%03d%04d", int(area), int(node), p + b) + state.suffix;
   d.event.popupTitle = title;
-  d.event.popupText = wxString::Format(L"%02d:%02d:%02d", int(m_record.hour),
-                                       int(m_record.minute), int(m_record.second)) +
+  d.event.popupText = wxString::Format(L"%02d:%02d:%02d", int(m_decoded->hour),
+                                       int(m_decoded->minute), int(m_decoded->second)) +
                       word;
   d.event.planLookup = true;
   d.event.planPoint = static_cast<uint32_t>(p + b);
@@ -467,7 +480,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   const uint8_t c = d.code;
   const bool global = IsOneOf(c, {65, 72, 73, 74});
   int user = d.user;
-  UserRecord rec;  // filled by ReadUser before any use
+  const UserRecord* rec = nullptr;  // set by ReadUser before any use
   if (global) {
     user = 0xFFFF;
     d.event.userAddress = user;
@@ -476,7 +489,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
       row.text[7] = wxString::Format(L"%05d:%05d", int(Be16(17)), int(Be16(56)));
   } else {
     ReadUser(d, user, rec);
-    FillUserColumns(d, user, rec);
+    FillUserColumns(d, user, *rec);
   }
   row.text[8] = Res(c <= 70 ? 10337 + c : 10357 + c);
   wxString& details = StartDetails(d);
@@ -496,7 +509,7 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
                                                                 Be16(56)));
     }
   } else {
-    if (c == 76 || c == 77) AppendCardNumber(details);
+    if (c == 76 || c == 77) AppendCardNumber(details, d.family);
     if (c == 76) details += L", BAL:";
     if (c != 77) details += wxString::Format(L"%05u(%05u)", unsigned(Be16(60)), unsigned(Be16(58)));
   }
@@ -504,28 +517,22 @@ void CEventDecoder::GroupStoredValue(Decode& d) {
   d.event.soundCategory = (c == 65 || c == 70 || c == 72) ? 1 : 8;
 }
 
-void CEventDecoder::GroupAccess(Decode& d) {
+void CEventDecoder::GroupAccess(Decode& d, const wxString& text) {
   EventRow& row = d.row;
   const uint8_t c = d.code;
-  UserRecord rec;
+  const UserRecord* rec = nullptr;
   ReadUser(d, d.user, rec);
-  FillUserColumns(d, d.user, rec);
-  uint32_t textId = kEventTextBase + c;
-  switch (c) {
-    case 58: textId = 10424; break;
-    case 100: textId = 10450; break;
-    case 105: textId = 10548; break;
-    case 108: textId = 10559; break;
-    case 110: textId = 10561; break;
-    case 114: textId = (B(13) >= 1 && B(13) <= 4) ? 10566u + B(13) : 0; break;
-    case 115: textId = B(13) == 0 ? 10571 : 10572; break;
-    default: break;
-  }
-  // Code 114 with a sub-code outside 1 to 4 has no text of its own: its code alone.
-  if (textId)
-    row.text[8] = Res(textId);
-  else
+  FillUserColumns(d, d.user, *rec);
+  // Codes 114 and 115 are named by their sub-code (byte 13); code 114 with a sub-code
+  // outside 1 to 4 has no text of its own: its code alone.
+  if (c == 114 && B(13) >= 1 && B(13) <= 4)
+    row.text[8] = Res(10566u + B(13));
+  else if (c == 114)
     row.text[8] = L"(M114)";
+  else if (c == 115)
+    row.text[8] = Res(B(13) == 0 ? 10571 : 10572);
+  else
+    row.text[8] = text;
   d.event.soundCategory = c == 105 ? 2 : 1;
 
   wxString& details = StartDetails(d);
@@ -543,35 +550,37 @@ void CEventDecoder::GroupAccess(Decode& d) {
         details += wxString::Format(L"%u.%02uM,", v / 100, v % 100);
     }
   }
-  if (B(14) == 0xFF && B(16) == 0xFF) details += DecimalText(Be16(17), 5);
-  wxString& word = m_word;
-  word.clear();
-  if (c == 105) {
-    word = DecimalText(B(14), 3);
-  } else {
-    if (B(15) & 0x80) {
-      const bool in = (B(15) & 0x40) != 0;
-      word = d.wiegand ? (in ? L"In * " : L"Out* ") : (in ? L"In   " : L"Out  ");
+  {
+    RowTextAppender text(details);
+    if (B(14) == 0xFF && B(16) == 0xFF) text.Decimal(Be16(17), 5);
+    // The in/out word (or the sub-code of code 105), with the card number in brackets
+    // after it; the card number alone when there is no word.
+    bool word = true;
+    if (c == 105) {
+      text.Decimal(B(14), 3);
+    } else {
+      const bool inOut = (B(15) & 0x80) != 0;
+      if (inOut) {
+        const bool in = (B(15) & 0x40) != 0;
+        text.Word(d.wiegand ? (in ? L"In * " : L"Out* ") : (in ? L"In   " : L"Out  "));
+      }
+      const bool duty = m_settings.serverDutyType == 1 && (B(15) & 1) == 0;
+      if (duty) {
+        const int k = (B(13) >> 5) & 7;
+        text.Char(static_cast<wchar_t>(L'A' + k)).Char(L':').Text(Res(10322 + uint32_t(k)));
+      }
+      word = inOut || duty;
     }
-    if (m_settings.serverDutyType == 1 && (B(15) & 1) == 0) {
-      const int k = (B(13) >> 5) & 7;
-      word += wxString::Format(L"%c:", char('A' + k)) + Res(10322 + k);
+    if (word) text.Char(L'(');
+    if (m_settings.tagUidNormal) AppendCardNumber(text, d.family);
+    if (word) text.Char(L')');
+    const uint16_t temp = Be16(62);
+    if (ComplementPair(temp, Be16(64))) {
+      if (temp <= 99)
+        text.Char(L'(').Decimal(temp, 2).Char(L')');
+      else if (temp >= 3601 && temp <= 4499)
+        text.Char(L'(').Decimal(temp / 100, 2).Char(L'.').Decimal((temp % 100) / 10).Word(L" C)");
     }
-  }
-  if (word.empty()) {
-    if (m_settings.tagUidNormal) AppendCardNumber(details);
-  } else {
-    details += word;
-    details += L'(';
-    if (m_settings.tagUidNormal) AppendCardNumber(details);
-    details += L')';
-  }
-  const uint16_t temp = Be16(62);
-  if (ComplementPair(temp, Be16(64))) {
-    if (temp <= 99)
-      details += wxString::Format(L"(%02d)", int(temp));
-    else if (temp >= 3601 && temp <= 4499)
-      details += wxString::Format(L"(%02d.%d C)", temp / 100, (temp % 100) / 10);
   }
   FinishDetails(d, details);
   d.event.planLookup = true;

@@ -9,6 +9,10 @@ bool EventLookup::ForEachUser(int count, const UserVisitor& visit) {
   return true;
 }
 
+const UserRecord* EventLookup::FindUserRecord(int address) {
+  return ReadUserRecord(address, m_found) ? &m_found : nullptr;
+}
+
 wxString EventLookup::GetDoorName(uint8_t area, uint8_t door) {
   wxString name;
   AppendDoorName(area, door, name);

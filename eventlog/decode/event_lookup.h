@@ -22,6 +22,10 @@ class EventLookup {
   // The user's record; false (the caller then uses a zeroed record) when the address is
   // not below the user capacity or the record cannot be read.
   virtual bool ReadUserRecord(int address, UserRecord& rec) = 0;
+  // The user's record as ReadUserRecord reads it, handed out where the lookup holds it
+  // rather than copied: valid until the next call on the lookup. Null where
+  // ReadUserRecord returns false. By default it is read into a record the lookup keeps.
+  virtual const UserRecord* FindUserRecord(int address);
   // Hands `visit` every address from 0 to count - 1 in order with its record, for work
   // over the whole user table; the record store walks the table in blocks instead of
   // one read per user. An address whose record cannot be read is skipped. False when
@@ -50,6 +54,9 @@ class EventLookup {
   virtual uint8_t GetNodeFamily(uint8_t area, uint8_t node) = 0;
   // The name of operator account `index`; empty when there is no such account.
   virtual wxString GetOperatorName(int index) = 0;
+
+ private:
+  UserRecord m_found{};  // the last record FindUserRecord read
 };
 
 // A batch of user reads (EventLookup::BeginUserBatch) for as long as it lives; none

@@ -31,8 +31,8 @@ constexpr size_t kDoorNumbersOffset = 30;
 void CEventDecoder::DecodeMessage(Decode& d) {
   EventRow& row = d.row;
   const int m = B(10);
-  const int node = m_record.node;
-  const int prefix = m_record.stationPrefix;
+  const int node = m_decoded->node;
+  const int prefix = m_decoded->stationPrefix;
   const int s = (prefix >= 1 && prefix <= 63) ? prefix : node;
   int sound = 0;
   if (m == 6 || m == 7) {
@@ -59,13 +59,13 @@ void CEventDecoder::DecodeMessage(Decode& d) {
   } else if (m == 22 || m == 23) {
     row.text[3] = DecimalText(static_cast<unsigned>(node), 2);
     row.text[8] = Res(kMessageTextBase + m);
-    row.text[4] = m_lookup.GetNodeName(m_record.AREA_CODE, static_cast<uint8_t>(node));
+    row.text[4] = m_lookup.GetNodeName(m_decoded->AREA_CODE, static_cast<uint8_t>(node));
     sound = m == 22 ? 4 : 5;
     d.event.alarmMail = m == 22;
   } else if (m == 24 || m == 25) {
     row.text[3] = DecimalText(static_cast<unsigned>(node), 2);
     row.text[8] = Res(kMessageTextBase + m);
-    row.text[4] = RecordWideText(m_record, kOperatorNameOffset, kDoorNumbersOffset);
+    row.text[4] = RecordWideText(*m_decoded, kOperatorNameOffset, kDoorNumbersOffset);
     SetDetails(d, wxString::Format(L"%03d-%03d-%03d-%03d", int(B(30)), int(B(31)), int(B(32)),
                                    int(B(33))));
     sound = m == 24 ? 15 : 0;
@@ -109,8 +109,8 @@ wxString CEventDecoder::StateText(const PointStateTexts& texts, int state) {
 void CEventDecoder::MessagePointState(Decode& d) {
   static const wchar_t* const kKinds[] = {L"DI", L"DO", L"AI", L"AO"};
   EventRow& row = d.row;
-  const int node = m_record.node;
-  const int prefix = m_record.stationPrefix;
+  const int node = m_decoded->node;
+  const int prefix = m_decoded->stationPrefix;
   const int s = (prefix >= 1 && prefix <= 63) ? prefix : node;
   const int p = ((B(11) >> 5) & 7) * 256 + B(12);
   const int kind = B(11) & 31;
@@ -119,7 +119,7 @@ void CEventDecoder::MessagePointState(Decode& d) {
   if (kind > 3) return;
   row.text[2] = DecimalText(static_cast<unsigned>(s), 3);
   row.text[3] = wxString::Format(L"%03d(%s)", p, kKinds[kind]);
-  row.text[4] = RecordWideText(m_record, 20);
+  row.text[4] = RecordWideText(*m_decoded, 20);
   if (kind == 0 || kind == 1) {
     row.text[8] = StateText(kind == 0 ? kDigitalInputStates : kDigitalOutputStates, state);
     d.event.soundCategory = 1;
@@ -128,7 +128,7 @@ void CEventDecoder::MessagePointState(Decode& d) {
     // the offset; both are 32-bit floats in the server's own (little-endian) order.
     float scale = 0;
     float offset = 0;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&m_record);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(m_decoded);
     std::memcpy(&scale, bytes + 16, sizeof scale);
     std::memcpy(&offset, bytes + 46, sizeof offset);
     const double value = double(Be16(38)) * double(scale) + double(offset);
@@ -137,7 +137,7 @@ void CEventDecoder::MessagePointState(Decode& d) {
   static constexpr uint32_t kMasks[] = {64, 16, 32, 1, 2, 4, 1, 2, 8};
   if (state <= 8) {
     d.event.planLookup = true;
-    d.event.planArea = m_record.AREA_CODE;
+    d.event.planArea = m_decoded->AREA_CODE;
     d.event.planNode = static_cast<uint8_t>(s);
     d.event.planPoint = static_cast<uint32_t>(p);
     d.event.planMask = kMasks[state];

@@ -32,8 +32,17 @@ class RowTextAppender {
     return *this;
   }
   RowTextAppender& Word(const wchar_t* word);
+  // A text of any length (a string-table text), after what was written before it.
+  RowTextAppender& Text(const wxString& text) {
+    Flush();
+    m_out += text;
+    return *this;
+  }
   RowTextAppender& Decimal(uint64_t value, int width = 0, wchar_t pad = L'0');
-  RowTextAppender& HexByte(uint8_t value);
+  RowTextAppender& HexByte(uint8_t value) {
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    return Char(kDigits[value >> 4]).Char(kDigits[value & 15]);
+  }
   // Appends what was written so far to the string.
   void Flush();
 

@@ -28,16 +28,27 @@ int StoreEventLookup::UserLimit() const {
 bool StoreEventLookup::ReadUserRecord(int address, UserRecord& rec) {
   std::memset(&rec, 0, sizeof rec);
   if (address < 0 || address >= UserLimit()) return false;
-  if (m_batchDepth > 0 && m_store.m_bDbMode && !m_batchFailed && address >= m_batchFirst &&
-      address <= m_batchLast) {
-    // A batch widened by a nested one since its range was read reads the wider range.
-    const bool held = address >= m_batchRead && size_t(address - m_batchRead) < m_batchUsers.size();
-    if (held || ReadBatch()) {
-      rec = m_batchUsers[size_t(address - m_batchRead)];
-      return true;
-    }
+  if (const UserRecord* held = BatchUser(address)) {
+    rec = *held;
+    return true;
   }
   return m_store.ReadUserRecord(m_conn, address, rec);
+}
+
+const UserRecord* StoreEventLookup::FindUserRecord(int address) {
+  if (address >= 0 && address < UserLimit())
+    if (const UserRecord* held = BatchUser(address)) return held;
+  return EventLookup::FindUserRecord(address);
+}
+
+const UserRecord* StoreEventLookup::BatchUser(int address) {
+  if (m_batchDepth == 0 || !m_store.m_bDbMode || m_batchFailed || address < m_batchFirst ||
+      address > m_batchLast)
+    return nullptr;
+  // A batch widened by a nested one since its range was read reads the wider range.
+  const bool held = address >= m_batchRead && size_t(address - m_batchRead) < m_batchUsers.size();
+  if (!held && !ReadBatch()) return nullptr;
+  return &m_batchUsers[size_t(address - m_batchRead)];
 }
 
 bool StoreEventLookup::ForEachUser(int count, const UserVisitor& visit) {

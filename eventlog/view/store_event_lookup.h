@@ -24,6 +24,7 @@ class StoreEventLookup : public EventLookup {
                    const CLogin& accounts);
 
   bool ReadUserRecord(int address, UserRecord& rec) override;
+  const UserRecord* FindUserRecord(int address) override;
   bool ForEachUser(int count, const UserVisitor& visit) override;
   void BeginUserBatch(int first, int last) override;
   void EndUserBatch() override;
@@ -46,6 +47,9 @@ class StoreEventLookup : public EventLookup {
   // Reads the batch's range into m_batchUsers; false (reported) when the table could not
   // be read, and the batch's users are then read alone.
   bool ReadBatch();
+  // The user's record in the open batch (read first when needed); null when no batch
+  // holds the address, and the user is then read alone.
+  const UserRecord* BatchUser(int address);
 
   int m_batchDepth = 0;
   int m_batchFirst = 0, m_batchLast = -1;  // the ranges of the open batches together

@@ -22,6 +22,13 @@ TEST(RowTextFormat, DecimalsMatchTheirPrintfForms) {
       {255, 3, L'0', L"%03llu"},     {5, 2, L'0', L"%02llu"},
       {42, 10, L' ', L"%10llu"},     {4294967295u, 10, L' ', L"%10llu"},
       {UINT64_MAX, 0, L'0', L"%llu"}, {0, 0, L'0', L"%llu"},
+      // Either side of the powers of ten and of two that the digit count turns on.
+      {9, 0, L'0', L"%llu"},          {10, 0, L'0', L"%llu"},
+      {99, 1, L'0', L"%01llu"},      {100, 2, L'0', L"%02llu"},
+      {1023, 0, L'0', L"%llu"},      {1024, 0, L'0', L"%llu"},
+      {999999999, 0, L'0', L"%llu"}, {1000000000, 0, L'0', L"%llu"},
+      {9999999999999999999u, 0, L'0', L"%llu"}, {10000000000000000000u, 0, L'0', L"%llu"},
+      {9223372036854775807u, 0, L'0', L"%llu"}, {9223372036854775808u, 25, L' ', L"%25llu"},
   };
   for (const Case& c : cases) {
     const wxString expected =
