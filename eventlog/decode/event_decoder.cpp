@@ -314,31 +314,26 @@ void CEventDecoder::AppendStation(Decode& d, wxString& out) {
   const bool wgBit = (B(16) & 0x80) != 0;
   // The door's name follows the numbers; where a form shows the node's number in place
   // of an unnamed door, the number is appended when the name appended nothing.
+  auto numbersThenDoor = [&](const wxString& numbers) {
+    out += numbers;
+    m_lookup.AppendDoorName(area, doorNumber, out);
+  };
   auto appendDoorOrNode = [&] {
     const size_t before = out.length();
     m_lookup.AppendDoorName(area, doorNumber, out);
     if (out.length() == before) AppendDecimal(out, static_cast<uint8_t>(n), 3);
   };
   if (p >= 1 && p <= 63) {
-    out += wxString::Format(L"%02d:%03d-%02d:", p, n, r);
-    m_lookup.AppendDoorName(area, doorNumber, out);
+    numbersThenDoor(wxString::Format(L"%02d:%03d-%02d:", p, n, r));
   } else if (m_settings.nodeDetail) {
     if (family14) {
       out += wxString::Format(L"%03d:%d:%02d", n, r / 16 + 1, r % 16);
-    } else if (r >= 240 && (r & 1)) {
-      d.wiegand = true;
-      out += wxString::Format(L"WG:%03d:", n);
-      m_lookup.AppendDoorName(area, doorNumber, out);
     } else if (r >= 240) {
-      out += wxString::Format(L"%03d:", n);
-      m_lookup.AppendDoorName(area, doorNumber, out);
-    } else if (wgBit) {
-      d.wiegand = true;
-      out += wxString::Format(L"WG:%03d-%02d:", n, r);
-      m_lookup.AppendDoorName(area, doorNumber, out);
+      d.wiegand = (r & 1) != 0;
+      numbersThenDoor(wxString::Format(d.wiegand ? L"WG:%03d:" : L"%03d:", n));
     } else {
-      out += wxString::Format(L"%03d-%02d:", n, r);
-      m_lookup.AppendDoorName(area, doorNumber, out);
+      d.wiegand = wgBit;
+      numbersThenDoor(wxString::Format(d.wiegand ? L"WG:%03d-%02d:" : L"%03d-%02d:", n, r));
     }
   } else if (family14) {
     out += wxString::Format(L"   %03d:%d:%02d", n, r / 16 + 1, r % 16);

@@ -112,6 +112,9 @@ class CEventDecoder : public EventRowMaker {
   bool FindUser(int address, const UserRecord*& rec);
   // As FindUser, and the user is the one the row names.
   bool ReadUser(Decode& d, int address, const UserRecord*& rec);
+  // Column 3 the user's address ("%04u"), column 4 the user's name.
+  void FillUserNumberAndName(Decode& d, int address, const UserRecord& rec);
+  // Those and the employee number and the two departments.
   void FillUserColumns(Decode& d, int address, const UserRecord& rec);
   // The snapshot part of the details appended to `details`: "[%02d]" of the picture
   // counter when the event has a snapshot (asking the camera for one on a live call),

@@ -95,12 +95,16 @@ void CEventDecoder::AssignDepartmentName(wxString& out, int number, bool second)
     out.clear();
 }
 
-void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& rec) {
-  const int dep1 = rec.dep1 + 256 * ((rec.gender >> 6) & 3);
-  const int dep2 = rec.dep2 + 256 * ((rec.gender >> 4) & 3);
+void CEventDecoder::FillUserNumberAndName(Decode& d, int address, const UserRecord& rec) {
   d.row.text[3].clear();
   AppendDecimal(d.row.text[3], static_cast<uint16_t>(address), 4);
   AssignU16Field(d.row.text[4], rec.name);
+}
+
+void CEventDecoder::FillUserColumns(Decode& d, int address, const UserRecord& rec) {
+  const int dep1 = rec.dep1 + 256 * ((rec.gender >> 6) & 3);
+  const int dep2 = rec.dep2 + 256 * ((rec.gender >> 4) & 3);
+  FillUserNumberAndName(d, address, rec);
   AssignU16Field(d.row.text[7], rec.employId);
   AssignDepartmentName(d.row.text[5], dep1, false);
   AssignDepartmentName(d.row.text[6], dep2, true);
@@ -255,8 +259,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       } else {
         if (c == 43 || c == 44) {
           ReadUser(d, d.user, rec);
-          row.text[4] = LoadU16Field(rec->name);
-          row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
+          FillUserNumberAndName(d, d.user, *rec);
         }
         row.text[2] = ShortStation(d);
       }
@@ -265,8 +268,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
       break;
     case 'M':
       ReadUser(d, d.user, rec);
-      row.text[4] = LoadU16Field(rec->name);
-      row.text[3] = DecimalText(static_cast<uint16_t>(d.user), 4);
+      FillUserNumberAndName(d, d.user, *rec);
       row.text[8] = text;
       SetDetails(d, DecimalText(Be16(17), 5));
       d.event.soundCategory = 1;
@@ -338,9 +340,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
     case 'W':
       row.text[2] = L"SYSTEM";
       ReadUser(d, d.user, rec);
-      AssignU16Field(row.text[4], rec->name);
-      row.text[3].clear();
-      AppendDecimal(row.text[3], static_cast<uint16_t>(d.user), 4);
+      FillUserNumberAndName(d, d.user, *rec);
       row.text[8] = text;
       d.event.soundCategory = 2;
       break;

@@ -38,9 +38,9 @@ class Utf8LineWriter {
   // line takes, and a few beyond that Put may write over.
   size_t BytesAtMost(const EventRow& row) const;
   // Writes the line of FormatLine whose field i is row.Text(i) at `out`, without a line
-  // end, into room of BytesAtMost(row) bytes; returns its end. Null when a text holds a value that is no character, which
-  // only the toolkit's conversion of the FormatLine text treats as saved lines always
-  // have.
+  // end, into room of BytesAtMost(row) bytes; returns its end. Null when a text holds a
+  // value that is no character, which only the toolkit's conversion of the FormatLine
+  // text treats as saved lines always have.
   char* Put(char* out, const EventRow& row) const;
 
  private:

@@ -88,8 +88,8 @@ TEST_F(RowsOfADay, RowsKeptAsTheirEventsSaveAsTheRowsMadeAndKept) {
 TEST_F(RowsOfADay, AFullDiskIsReportedAndLeavesTheOldFileAndNoTemporaryOne) {
   SmallFileSystem disk(dir.File("disk"));
   if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted here: " << SystemErrorText(disk.MountError());
-  // About 3.2 MB of lines on a disk of 64 KiB: the disk is full while the first block is
-  // written and the next gathered.
+  // About 3.2 MB of lines on a disk of 64 KiB: the disk is full while the first blocks
+  // are written, long before the file is complete.
   Decode(25000);
   const auto layout = ListSaveLayoutFor(0, "20260307", {2026, 3, 7}, {2026, 3, 7});
   for (const char* name : {"old.txt", "old.xlsx", "MSG20260307.TXT"}) {
