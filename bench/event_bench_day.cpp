@@ -36,6 +36,15 @@ void BenchLookup::AppendDoorName(uint8_t, uint8_t door, wxString& out) { out += 
 
 wxString BenchLookup::GetNodeName(uint8_t, uint8_t node) { return m_nodeNames[node]; }
 
+void SetBenchDayTime(EventRecord& record, int n) {
+  record.second = static_cast<uint8_t>(n % 60);
+  record.minute = static_cast<uint8_t>((n / 60) % 60);
+  record.hour = static_cast<uint8_t>((n / 3600) % 24);
+  record.day = 7;
+  record.month = 3;
+  record.year = 26;
+}
+
 BenchDayFile::BenchDayFile(int records, int users) {
   folder = (std::filesystem::temp_directory_path() /
             ("vigil-event-bench-" + std::to_string(::getpid())))
@@ -53,12 +62,7 @@ BenchDayFile::BenchDayFile(int records, int users) {
     r.LOG_CODE = kCodes[n % 12];
     r.LOG_TYPE = r.LOG_CODE == 0 ? 0 : 1;
     r.CTL_NODE = r.node = static_cast<uint8_t>(1 + n % 30);
-    r.second = static_cast<uint8_t>(n % 60);
-    r.minute = static_cast<uint8_t>((n / 60) % 60);
-    r.hour = static_cast<uint8_t>((n / 3600) % 24);
-    r.day = 7;
-    r.month = 3;
-    r.year = 26;
+    SetBenchDayTime(r, n);
     r.AREA_CODE = 1;
     auto* b = reinterpret_cast<uint8_t*>(&r);
     b[10] = static_cast<uint8_t>(n % 3 == 0 ? 20 : 1);  // message code 20 for messages

@@ -31,6 +31,10 @@ class BenchLookup : public EventLookup {
   wxString m_areaName = L"Area";
 };
 
+// The time of the n-th event of the day below: second n of 2026-03-07 (from midnight
+// again after a day's seconds).
+void SetBenchDayTime(EventRecord& record, int n);
+
 // The day 2026-03-07 of `records` events (mostly access events, with refusals, alarms,
 // inputs, messages and hidden codes) of users 0 to `users` - 1 in turn, in a temporary
 // event folder that the profile names.

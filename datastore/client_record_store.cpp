@@ -178,6 +178,7 @@ bool CClientRecordStore::InitDataStore() {
 
 void CClientRecordStore::ReloadAfterRestore() {
   LoadAccessLevels();
+  m_ioNames.Clear();
   if (m_bDbMode) return;
   m_doorNameArea = kNoDoorNameArea;
   m_areaDoorGroupCache.MarkAllStale();

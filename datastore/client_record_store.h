@@ -13,6 +13,7 @@
 // per call, except the user file, which file-mode reads keep open. Values an operator typed are bound as statement parameters, never pasted
 // into SQL text.
 #include "datastore/files/kept_record_file.h"
+#include "datastore/io_name_cache.h"
 #include "datastore/odbc/blob_buffer.h"
 #include "datastore/schema/db_dialect.h"
 #include "datastore/odbc/odbc_connection.h"
@@ -46,7 +47,7 @@ class CClientRecordStore {
   static constexpr int kDoorNameChars = 22;
   static constexpr size_t kDoorAreaBytes = 256 * kDoorNameChars * sizeof(char16_t);
   static constexpr int kDoorAreas = 16;
-  static constexpr size_t kIoPointCount = 1024;
+  static constexpr size_t kIoPointCount = kIoNodePoints;
   static constexpr size_t kIoRecordBytes = 32;
 
   CClientRecordStore();
@@ -63,9 +64,10 @@ class CClientRecordStore {
   bool InitDataStore();
   // After a restore replaced the data files: reads again what the store keeps of them
   // in memory, so that no later read or write goes by the files that were there before
-  // (the operation access table; in file mode the door-map index, the door-name cache,
-  // every thread's door-group and door-group-set records, the name lists). In SQL mode
-  // the tables hold the records and only the access table is read again.
+  // (the operation access table and the kept I/O point names; in file mode the door-map
+  // index, the door-name cache, every thread's door-group and door-group-set records, the
+  // name lists). In SQL mode the tables hold the records and only those two are read
+  // again.
   void ReloadAfterRestore();
 
   // --- users and cards -------------------------------------------------------------
@@ -107,6 +109,15 @@ class CClientRecordStore {
   // 1, or 0 when copying a file name into the table fails.
   int GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name);
   bool SetIoPointName(uint8_t area, uint8_t node, uint16_t point, const wxString& name);
+  // Every name of a controller in one read: in SQL mode its rows of the table (a point
+  // without a row is not known), in file mode its file (made with GetIoPointName's
+  // defaults when its length is wrong). False, reported, when they cannot be read.
+  bool ReadIoPointNames(uint8_t area, uint8_t node, IoNodeNames& names);
+  // GetIoPointName for callers that ask for many points, such as the event list: the
+  // controller's names are read whole when the first of them is asked for and kept until
+  // SetIoPointName writes one of them or a restore replaces the data; a point without a
+  // row is read alone once. True with the name where GetIoPointName gives 1.
+  bool KeptIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name);
 
   // --- lifts -----------------------------------------------------------------------
   bool ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRecord& rec);
@@ -284,6 +295,9 @@ class CClientRecordStore {
   std::mutex m_doorMapMutex;
   std::unique_ptr<int32_t[]> m_pDoorMapIndex;
   uint32_t m_nDoorMapSlots = 0;
+
+  // The I/O point names KeptIoPointName read.
+  IoNameCache m_ioNames;
 
   // The user file as the file-mode reads of single users keep it open.
   KeptRecordFile m_userFile{"Files", "UserCards"};

@@ -1,6 +1,5 @@
-// Door names (the file "Default.dor": 16 areas x 256 doors x 22 wide characters, or the
-// table Tbl_AreaDoorName, with a cache of one area) and I/O point names (one file of
-// 1,024 records of 16 wide characters per controller, or the table Tbl_AreaIOName).
+// Door names: the file "Default.dor" (16 areas x 256 doors x 22 wide characters) or the
+// table Tbl_AreaDoorName, with a cache of one area.
 #include "datastore/client_record_store.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr size_t kOldDoorAreaBytes = 256 * 22;  // one area of narrow names
 constexpr int64_t kDoorFileBytes = int64_t(CClientRecordStore::kDoorAreas) *
                                    int64_t(CClientRecordStore::kDoorAreaBytes);
-constexpr int64_t kIoFileBytes =
-    int64_t(CClientRecordStore::kIoPointCount * CClientRecordStore::kIoRecordBytes);
 constexpr uint8_t kNoCachedArea = CClientRecordStore::kNoDoorNameArea;
 
 // 256 narrow names of 22 bytes (the legacy code page) into the wide cache layout.
@@ -209,96 +206,6 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
       !file.WriteAt(uint64_t(area) * kDoorAreaBytes + uint64_t(door) * sizeof field, field,
                     sizeof field))
     ShowSystemErrorMessage(file.Error(), path);
-}
-
-wxString CClientRecordStore::IoPointFile(uint8_t area, uint8_t node) const {
-  return FilesValue("Path") + wxString::Format("IO_%02d_%03d.dat", int(area), int(node));
-}
-
-bool CClientRecordStore::InsertIoPointName(uint8_t area, uint8_t node, uint16_t point,
-                                           const wxString& name) {
-  if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (?,?,?,?);",
-                        {SqlParam::Int(area), SqlParam::Int(node), SqlParam::Int(point),
-                         Dialect().TextParam("Tbl_AreaIOName", "Name", name)}))
-    return true;
-  ReportLastError(m_odbc);
-  return false;
-}
-
-namespace {
-
-// Opens a controller's I/O name file, writing the 1,024 default names first when its
-// length is not the expected one. `inputFormat`/`outputFormat` take the point number.
-bool OpenIoFile(RecordFile& file, const wxString& path, const wxString& inputFormat,
-                const wxString& outputFormat) {
-  if (!file.Open(path, RecordFile::kReadWriteCreate)) return false;
-  if (file.Length() == kIoFileBytes) return true;
-  std::vector<char16_t> names(CClientRecordStore::kIoPointCount * 16, u'\0');
-  for (size_t p = 0; p < CClientRecordStore::kIoPointCount; ++p) {
-    const wxString& format = p < 512 ? inputFormat : outputFormat;
-    StoreU16Field(names.data() + p * 16, 16, wxString::Format(format, int(p % 512)), false);
-  }
-  return file.WriteAt(0, names.data(), names.size() * sizeof(char16_t));
-}
-
-}  // namespace
-
-int CClientRecordStore::GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) {
-  name.clear();
-  if (m_bDbMode) {
-    QueryStatement query(m_odbc);
-    if (query.Open(wxString::Format(
-                       "SELECT * FROM Tbl_AreaIOName WHERE Area_id = %d and Ctl_id= %d and Pp_addr= %d;",
-                       int(area), int(node), int(point)),
-                   1) &&
-        query.Rows() > 0) {
-      query.Text(0, "Name", name);
-      return 1;
-    }
-  }
-  if (point >= kIoPointCount) return 0;
-  const wxString prefix = wxString::Format("%02d_%02d.", int(area), int(node));
-  RecordFile file;
-  char16_t record[16];
-  if (!OpenIoFile(file, IoPointFile(area, node), prefix + "DI%04d", prefix + "DO%04d") ||
-      !file.ReadAt(uint64_t(point) * kIoRecordBytes, record, sizeof record))
-    return 0;
-  file.Close();
-  name = LoadU16Field(record, 16);
-  if (m_bDbMode && !InsertIoPointName(area, node, point, name)) return 0;
-  return 1;
-}
-
-bool CClientRecordStore::SetIoPointName(uint8_t area, uint8_t node, uint16_t point,
-                                        const wxString& name) {
-  if (m_bDbMode) {
-    // The old row goes only together with the new one.
-    Transaction transaction(m_odbc);
-    if (!transaction.Started()) return false;
-    if (!m_odbc.ExecuteSql(wxString::Format(
-            "DELETE FROM Tbl_AreaIOName WHERE Area_id=%d AND Ctl_id=%d AND Pp_addr = %d;", int(area),
-            int(node), int(point)))) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    if (!InsertIoPointName(area, node, point, name)) return false;
-    if (!transaction.Commit()) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    return true;
-  }
-  if (point >= kIoPointCount) return false;
-  const wxString path = IoPointFile(area, node);
-  char16_t record[16];
-  StoreU16Field(record, 16, name, false);
-  RecordFile file;
-  if (!OpenIoFile(file, path, "Di:%04d", "Do:%04d") ||
-      !file.WriteAt(uint64_t(point) * kIoRecordBytes, record, sizeof record) || !file.Close()) {
-    ShowSystemErrorMessage(file.Error(), path);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace vigil

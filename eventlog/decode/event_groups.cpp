@@ -455,9 +455,11 @@ void CEventDecoder::GroupIoPoint(Decode& d) {
   wxString word;
   const wxString key = wxString::Format(L"%02d-%03d-%04d", int(area), int(node), p);
   if (state.section) {
-    word = AppProfile().GetProfileString(state.section, key);
-    if (word.empty()) word = state.word;
-    if (s == 3) AppProfile().WriteProfileString(L"DO-OFF", key, word);
+    const wxString stored = AppProfile().GetProfileString(state.section, key);
+    word = stored.empty() ? wxString(state.word) : stored;
+    // The off word is stored so that it is found there next time; every write saves the
+    // whole profile, so a word already stored is not written again.
+    if (s == 3 && stored != word) AppProfile().WriteProfileString(L"DO-OFF", key, word);
   } else {
     word = field3.empty() ? wxString(state.word) : field3;
   }

@@ -110,7 +110,7 @@ const uint8_t* StoreEventLookup::GetAreaDoorGroup(uint8_t group) {
 }
 
 bool StoreEventLookup::GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) {
-  return m_store.GetIoPointName(area, node, point, name) == 1 && !name.empty();
+  return m_store.KeptIoPointName(area, node, point, name) && !name.empty();
 }
 
 void StoreEventLookup::AppendAreaName(uint8_t area, wxString& out) {

@@ -16,7 +16,8 @@ struct AreaNodeTable;
 // In SQL mode a batch of user reads (BeginUserBatch) reads its range of the user table
 // in one walk the first time a user of it is asked for, and answers from those records
 // until the batch ends; in file mode every user is read from the kept-open file, as
-// fast as from memory.
+// fast as from memory. I/O point names come from the names the record store keeps of
+// each controller, read whole once.
 class StoreEventLookup : public EventLookup {
  public:
   // `network` may be null (no table loaded): names are then empty and families 0.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vigil::test {
@@ -493,6 +494,39 @@ TEST_F(FileStore, IoPointNamesWithTheirDefaults) {
   EXPECT_EQ("Di:0000", name.ToStdString());
   ASSERT_EQ(1, m_store.GetIoPointName(2, 9, 1023, name));
   EXPECT_EQ("Do:0511", name.ToStdString());
+}
+
+TEST_F(FileStore, KeptIoPointNamesAreTheFilesAndFollowWhatIsStored) {
+  ASSERT_TRUE(m_store.SetIoPointName(2, 9, 600, "Siren"));
+  wxString name;
+  const std::pair<uint16_t, const char*> expected[] = {{600, "Siren"}, {0, "Di:0000"}, {1023, "Do:0511"}};
+  for (const auto& [point, text] : expected) {
+    ASSERT_TRUE(m_store.KeptIoPointName(2, 9, point, name));
+    EXPECT_EQ(text, name.ToStdString()) << point;
+  }
+  // Written through the store (as the I/O point name editor saves): read as written.
+  ASSERT_TRUE(m_store.SetIoPointName(2, 9, 600, "Siren off"));
+  ASSERT_TRUE(m_store.KeptIoPointName(2, 9, 600, name));
+  EXPECT_EQ("Siren off", name.ToStdString());
+  // A controller without a file gets the reading defaults, as a point read alone does.
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 512 + 7, name));
+  EXPECT_EQ("01_05.DO0007", name.ToStdString());
+  EXPECT_EQ(32768, FileLength(wxString::FromUTF8(Data("IO_01_005.dat"))));
+  // After a restore replaced the files, the names are the new files'.
+  ASSERT_EQ(0, std::rename(Data("IO_02_009.dat").c_str(), Data("IO_01_005.dat").c_str()));
+  m_store.ReloadAfterRestore();
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 600, name));
+  EXPECT_EQ("Siren off", name.ToStdString());
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(FileStore, KeptIoPointNamesOfAnUnwritableFolderAreReportedOnce) {
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(Data("missing/")));
+  wxString name;
+  EXPECT_FALSE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_FALSE(m_store.KeptIoPointName(1, 5, 4, name));
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_TRUE(m_messages.Messages()[0].caption.EndsWith("missing/IO_01_005.dat"));
 }
 
 // --- lifts --------------------------------------------------------------------------

@@ -349,6 +349,59 @@ TEST_F(SqlStore, IoPointNamesComeFromTheFileOnceAndAreReplaced) {
   EXPECT_EQ("Pump's alarm", name.ToStdString());
 }
 
+// The event list asks for a controller's points row after row: its names are read
+// whole once, a point without a row is copied from the file once, and what the store
+// writes is what is read next.
+TEST_F(SqlStore, KeptIoPointNamesAreReadOnceAControllerAndFollowWhatIsStored) {
+  ASSERT_TRUE(m_store.SetIoPointName(1, 5, 3, "Pump:relay:2:Tripped"));
+  ASSERT_TRUE(m_store.SetIoPointName(1, 5, 600, "Siren"));
+  m_db.Exec("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (1,5,7,'Door contact'), "
+            "(1,6,7,'Other node'), (2,5,7,'Other area');");
+  const char* const expected[][2] = {{"3", "Pump:relay:2:Tripped"}, {"600", "Siren"}, {"7", "Door contact"},
+                                     {"9", "01_05.DI0009"}};
+  wxString name;
+  const long before = SessionStatements(Conn());
+  for (int round = 0; round < 100; ++round)
+    for (const auto& point : expected) {
+      ASSERT_TRUE(m_store.KeptIoPointName(1, 5, static_cast<uint16_t>(std::stoi(point[0])), name));
+      ASSERT_EQ(point[1], name.ToStdString()) << "point " << point[0];
+    }
+  // The controller's read, and point 9 read alone and inserted: a few statements, not
+  // one for each of the 400 names.
+  EXPECT_LE(SessionStatements(Conn()) - before, 8L);
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_AreaIOName WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=9;"));
+
+  // Written through the store (as the I/O point name editor saves): read as written.
+  ASSERT_TRUE(m_store.SetIoPointName(1, 5, 3, "Valve"));
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Valve", name.ToStdString());
+  // A point the editor read alone after the controller was kept (its row copied from
+  // the file then) is not copied a second time.
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 0, name));
+  ASSERT_EQ(1, m_store.GetIoPointName(1, 5, 20, name));
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 20, name));
+  EXPECT_EQ("01_05.DI0020", name.ToStdString());
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_AreaIOName WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=20;"));
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(SqlStore, KeptIoPointNamesThatCannotBeReadAreReportedOnceAndReadAlone) {
+  ASSERT_TRUE(m_store.SetIoPointName(1, 5, 3, "Pump"));
+  m_db.Exec("ALTER TABLE Tbl_AreaIOName CHANGE Pp_addr Point SMALLINT UNSIGNED NOT NULL;");
+  wxString name;
+  EXPECT_FALSE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_FALSE(m_store.KeptIoPointName(1, 5, 3, name));
+  // The controller's read failed and was reported once; each point read alone failed
+  // again (its insert reported).
+  size_t readFailures = 0;
+  for (const std::string& text : m_messages.Texts()) readFailures += text.find("'SELECT'") != std::string::npos;
+  EXPECT_EQ(1u, readFailures);
+  EXPECT_GE(m_messages.Messages().size(), 3u);
+  m_db.Exec("ALTER TABLE Tbl_AreaIOName CHANGE Point Pp_addr SMALLINT UNSIGNED NOT NULL;");
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Pump", name.ToStdString());
+}
+
 // --- pictures and tokens ------------------------------------------------------------
 
 TEST_F(SqlStore, UserPictureFoundAsFileIsCopiedIntoTheTable) {

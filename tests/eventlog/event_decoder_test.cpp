@@ -469,6 +469,34 @@ TEST_F(Decoder, AnOutputSwitchedOffWritesItsWordBack) {
   EXPECT_EQ(Last(9), "Pump stopped");
 }
 
+// Every profile write saves the whole file: the off word is written only where the
+// stored value differs from it.
+TEST_F(Decoder, AnOutputSwitchedOffWritesItsWordOnlyWhereItIsNotStored) {
+  const struct {
+    const char* name;
+    uint8_t point;
+    const char* stored;  // null: no entry
+    uint64_t writes;
+    const char* word;
+  } cases[] = {{"no_entry", 20, nullptr, 1, "DO Off"},
+               {"empty_entry", 21, "", 1, "DO Off"},
+               {"fixed_word_stored", 22, "DO Off", 0, "DO Off"},
+               {"own_word_stored", 23, "Pump stopped", 0, "Pump stopped"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const wxString key = wxString::Format("01-005-%04d", int(c.point));
+    if (c.stored) AppProfile().WriteProfileString("DO-OFF", key, c.stored);
+    const uint64_t before = ProfileChangeCount();
+    ASSERT_TRUE(Decode(RecordBuilder().Code(54).Byte(12, c.point).Byte(13, 3)));
+    EXPECT_EQ(ProfileChangeCount() - before, c.writes);
+    EXPECT_EQ(Last(9), c.word);
+    EXPECT_EQ(AppProfile().GetProfileString("DO-OFF", key), c.word);
+    // The next row of the point finds its word stored.
+    ASSERT_TRUE(Decode(RecordBuilder().Code(54).Byte(12, c.point).Byte(13, 3)));
+    EXPECT_EQ(ProfileChangeCount() - before, c.writes);
+  }
+}
+
 TEST_F(Decoder, AccessDetailsWithDutyKeysAndWithoutCardNumbers) {
   settings.serverDutyType = 1;
   ASSERT_TRUE(Decode(RecordBuilder().Code(11).User(12).Byte(13, 0x40).Byte(15, 0x80)

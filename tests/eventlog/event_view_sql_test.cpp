@@ -5,6 +5,7 @@
 #include "eventlog/view/log_image.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog_table.h"
+#include "sql_test_db.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -127,17 +128,7 @@ TEST_F(SqlLiveTail, ABurstIsReadInBlocksAndResumedAtTheCursor) {
   for (uint64_t index = 1; index <= 2500; ++index) Insert(index, int(index % 24), int(index % 60), 2);
   db.Exec("COMMIT;");
   // Queries run on the tail's connection (a prepared query counts in both counters).
-  const auto selects = [this] {
-    ZOdbcConnection& conn = db.Conn();
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    long count = 0;
-    if (conn.OpenQuery("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', 'Com_stmt_execute');",
-                       &stmt, 10)) {
-      for (int row = 0; row < conn.GetFetchedRowCount(); ++row) count += std::stol(conn.GetText(row, 1).ToStdString());
-    }
-    conn.FreeStatement(&stmt);
-    return count;
-  };
+  const auto selects = [this] { return SessionStatements(db.Conn()); };
   const long before = selects();
   LiveTailBudget budget;
   budget.records = 700;

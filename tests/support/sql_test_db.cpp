@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 namespace vigil::test {
 
 SqlLogin TestLogin() {
@@ -21,6 +23,16 @@ wxString Scalar(ZOdbcConnection& conn, const wxString& sql) {
   if (conn.OpenQuery(sql, &stmt, 1) && conn.GetFetchedRowCount() == 1) value = conn.GetText(0, 0);
   conn.FreeStatement(&stmt);
   return value;
+}
+
+long SessionStatements(ZOdbcConnection& conn) {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  long count = 0;
+  if (conn.OpenQuery("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', 'Com_stmt_execute');", &stmt,
+                     10))
+    for (int row = 0; row < conn.GetFetchedRowCount(); ++row) count += std::stol(conn.GetText(row, 1).ToStdString());
+  conn.FreeStatement(&stmt);
+  return count;
 }
 
 bool ConnectTo(ZOdbcConnection& conn, const wxString& database) {

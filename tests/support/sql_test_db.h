@@ -29,6 +29,11 @@ bool ConnectTo(ZOdbcConnection& conn, const wxString& database);
 // not give exactly one row.
 wxString Scalar(ZOdbcConnection& conn, const wxString& sql);
 
+// The statements `conn` has run in its session so far, as the server counts them
+// (Com_select and Com_stmt_execute: a prepared query counts in both, and this query
+// itself once): the difference of two counts bounds the queries run between them.
+long SessionStatements(ZOdbcConnection& conn);
+
 class ScratchDatabase {
  public:
   // Creates a database named `prefix` + "<pid>_<n>" + `suffix` (at most 32 characters).

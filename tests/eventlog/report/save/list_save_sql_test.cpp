@@ -46,16 +46,7 @@ class SqlListSave : public ::testing::Test {
   }
   // Statements run on the store's connection so far: a prepared one counts twice, and
   // this query itself once.
-  long Statements() {
-    ZOdbcConnection& conn = store.m_odbc;
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    long count = 0;
-    if (conn.OpenQuery("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', 'Com_stmt_execute');", &stmt,
-                       10))
-      for (int row = 0; row < conn.GetFetchedRowCount(); ++row) count += std::stol(conn.GetText(row, 1).ToStdString());
-    conn.FreeStatement(&stmt);
-    return count;
-  }
+  long Statements() { return SessionStatements(store.m_odbc); }
   std::string Save(const std::string& name) {
     const auto layout = ListSaveLayoutFor(0, "20260307", {2026, 3, 7}, {2026, 3, 7});
     std::vector<wxString> titles(11, "T");
