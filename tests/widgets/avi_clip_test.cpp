@@ -143,6 +143,13 @@ TEST(AviClip, DamagedCutAndUnsupportedClipsAreRefusedWhole) {
       {"an unknown codec", ClipForm::kRle8, [](RiffChunk& c) { Format(c).data.replace(16, 4, "cvid"); }, {},
        ClipError::Unsupported},
       {"16 bits a pixel", ClipForm::kRaw8, [](RiffChunk& c) { Format(c).data[14] = 16; }, {}, ClipError::Unsupported},
+      // Well-formed otherwise: every frame holds the rows of 10 x 6 pixels of 4 bytes.
+      {"32 bits a pixel", ClipForm::kRaw24,
+       [](RiffChunk& c) {
+         Format(c).data[14] = 32;
+         for (RiffChunk& frame : Movie(c).children) frame.data.assign(10 * 6 * 4, '\x40');
+       },
+       {}, ClipError::Unsupported},
       {"RLE8 at 4 bits", ClipForm::kRle8, [](RiffChunk& c) { Format(c).data[14] = 4; }, {}, ClipError::Unsupported},
       {"a palette change", ClipForm::kRle8,
        [](RiffChunk& c) { Movie(c).children.insert(Movie(c).children.begin() + 1, {"00pc", "abcd", {}, {}}); }, {},
