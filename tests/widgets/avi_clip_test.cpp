@@ -105,6 +105,33 @@ TEST(AviClip, FramesDrawOverTheOnesBefore) {
   EXPECT_EQ(rgb, ExpectedRgb(test::ClipPicture(6, 4, 1)));
 }
 
+// A delta that comes in the middle of a row moves on from where the row had got to, to
+// the right and up: not to the column it gives.
+TEST(AviClip, ADeltaInMidRowMovesOnFromWhereTheRowHadGot) {
+  const struct {
+    const char* name;
+    ClipForm form;
+    std::string frame;
+  } cases[] = {
+      // One pixel of colour 5; right three, up one; two pixels of colour 6; the end.
+      {"RLE8", ClipForm::kRle8, std::string("\x01\x05\x00\x02\x03\x01\x02\x06\x00\x01", 10)},
+      {"RLE4", ClipForm::kRle4, std::string("\x01\x55\x00\x02\x03\x01\x02\x66\x00\x01", 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    config::ClipSpec spec = TestClip(c.form, 8, 4, 1);
+    spec.frames.push_back(c.frame);
+    AviClip clip;
+    ASSERT_TRUE(clip.Open(ClipBytes(config::AviClipTree(spec)))) << ClipErrorText(clip.LastError());
+    config::IndexedPicture expected = test::ClipPicture(8, 4, 0);
+    expected.Fill(0, 3, 1, 4, 5);  // the bottom row
+    expected.Fill(4, 2, 6, 3, 6);  // the row above
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(clip.FrameRgb(1, rgb));
+    EXPECT_EQ(rgb, ExpectedRgb(expected));
+  }
+}
+
 // The parts of a clip's chunk tree that the cases below damage.
 RiffChunk& Headers(RiffChunk& clip) { return clip.children[0]; }
 RiffChunk& MainHeader(RiffChunk& clip) { return Headers(clip).children[0]; }
