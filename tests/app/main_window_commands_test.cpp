@@ -833,8 +833,9 @@ TEST_F(MainWindowCommands, HelpCommandsAndKeysOpenTheClientsManual) {
 
 // The addresses of the maker's manuals and FAQ reach the desktop's handler (xdg-open,
 // here a stand-in that reports its arguments) percent-encoded, each part of the path on
-// its own: a blank, a letter outside ASCII, '#', '%', '/', '?' and '&' in a manual's
-// name stay part of that name.
+// its own: a blank, a letter outside ASCII, '#', '%', '/', '?', '&', and the characters
+// that an address may never hold raw ('[', ']', '^', '\\', '`') in a manual's name stay
+// part of that name.
 TEST_F(MainWindowCommands, MakerAddressesReachTheDesktopHandlerPercentEncoded) {
   widgets::test::FakeProgram xdgOpen("xdg-open");
   constexpr char kEnglish[] = "https://download.vigilclient.example/EN/download/manual/";
@@ -850,6 +851,10 @@ TEST_F(MainWindowCommands, MakerAddressesReachTheDesktopHandlerPercentEncoded) {
       {"Doors #2", false, kEnglish + std::string("Doors%20%232-en.pdf")},
       {"100% Rates", false, kEnglish + std::string("100%25%20Rates-en.pdf")},
       {"a/b?c&d=e~f", false, kEnglish + std::string("a%2Fb%3Fc%26d%3De~f-en.pdf")},
+      {"Doors [2]", false, kEnglish + std::string("Doors%20%5B2%5D-en.pdf")},
+      {"x^2", false, kEnglish + std::string("x%5E2-en.pdf")},
+      {"C:\\Manuals", false, kEnglish + std::string("C%3A%5CManuals-en.pdf")},
+      {"`Quoted`", false, kEnglish + std::string("%60Quoted%60-en.pdf")},
   };
   const auto opened = [&xdgOpen](const wxString& address) {
     bool done = false;

@@ -46,7 +46,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace vigil {
 namespace {
@@ -175,7 +178,7 @@ class BackupDialog : public test::ShellFolders {
     CDlgBackup dialog(nullptr, AppProfile(), false, [this] {
       ++m_closes;
       return m_leftOpen;
-    });
+    }, {}, m_copy);
     dialog.CallAfter([&dialog, steps] { steps(dialog); });
     return dialog.ShowModal();
   }
@@ -186,6 +189,7 @@ class BackupDialog : public test::ShellFolders {
   std::string m_backup;
   int m_closes = 0;
   wxString m_leftOpen;  // the title of a window that refuses to close
+  CDlgBackup::CopyFilesFn m_copy = CopyFileSet;
 };
 
 TEST_F(BackupDialog, OpensOnTheDataFolderAfterClosingTheOpenFiles) {
@@ -306,6 +310,49 @@ TEST_F(BackupDialog, FailedRestoreIsReportedChangesNothingAndStaysOpen) {
   ASSERT_EQ(m_messages.Messages().size(), 1u);
   EXPECT_EQ(m_messages.Messages()[0].caption.utf8_string(), Data("Default.acc"));
   EXPECT_EQ(test::ReadFileBytes(Data("Users.usr")), std::string(1000, 'u'));
+}
+
+// A copy that an exception stops (here the memory runs out as the second file is about
+// to be written) reaches the operator, who started it with Return, as an error: the
+// dialog stays open and takes input again, no file changed and no temporary file is left.
+TEST_F(BackupDialog, CopyStoppedByAnExceptionIsReportedChangesNothingAndStaysOpen) {
+  UseBackupFolder(m_backup);
+  test::WriteFileBytes(m_backup + "Users.usr", "older users");
+  int files = 0;
+  m_copy = [&files](const std::vector<FileCopyPair>& pairs, const std::function<void(const wxString&)>& before) {
+    return CopyFileSet(pairs, [&files, &before](const wxString& destination) {
+      if (++files == 2) throw std::bad_alloc();
+      before(destination);
+    });
+  };
+  bool stayedOpen = false;
+  bool takesInput = false;
+  const int result = Run([this, &stayedOpen, &takesInput](CDlgBackup& dialog) {
+    ASSERT_TRUE(WaitForPaint({&dialog}));
+    wxUIActionSimulator keyboard;
+    keyboard.Char(WXK_RETURN);
+    dialog.CallAfter([this, &dialog, &stayedOpen, &takesInput] {
+      widgets::test::WaitUntil([&] { return !m_messages.Messages().empty() || !dialog.IsModal(); });
+      stayedOpen = dialog.IsModal();
+      if (!stayedOpen) return;
+      takesInput = dialog.FindWindow(wxID_OK)->IsEnabled() && dialog.FindWindow(wxID_CANCEL)->IsEnabled();
+      Screenshot(dialog, "shell-backup-after-copy-exception");
+      dialog.EndModal(wxID_CANCEL);
+    });
+  });
+  EXPECT_EQ(files, 2);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_NE(result, wxID_OK);
+  EXPECT_TRUE(takesInput);
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  const MessageRequest& message = m_messages.Messages()[0];
+  EXPECT_EQ(message.style & MB_ICONERROR, unsigned(MB_ICONERROR));
+  EXPECT_NE(message.text.Find(LoadResString(IDS_BACKUP_NOTHING_CHANGED)), wxNOT_FOUND) << message.text;
+  EXPECT_EQ(test::ReadFileBytes(m_backup + "Users.usr"), "older users");
+  std::vector<std::string> backupFolder;
+  for (const auto& entry : std::filesystem::directory_iterator(m_backup))
+    backupFolder.push_back(entry.path().filename().string());
+  EXPECT_EQ(backupFolder, std::vector<std::string>{"Users.usr"});
 }
 
 TEST_F(BackupDialog, BackupOntoTheDataFolderItselfIsReportedAndLosesNothing) {

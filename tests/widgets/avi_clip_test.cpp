@@ -105,6 +105,33 @@ TEST(AviClip, FramesDrawOverTheOnesBefore) {
   EXPECT_EQ(rgb, ExpectedRgb(test::ClipPicture(6, 4, 1)));
 }
 
+// A delta that comes in the middle of a row moves on from where the row had got to, to
+// the right and up: not to the column it gives.
+TEST(AviClip, ADeltaInMidRowMovesOnFromWhereTheRowHadGot) {
+  const struct {
+    const char* name;
+    ClipForm form;
+    std::string frame;
+  } cases[] = {
+      // One pixel of colour 5; right three, up one; two pixels of colour 6; the end.
+      {"RLE8", ClipForm::kRle8, std::string("\x01\x05\x00\x02\x03\x01\x02\x06\x00\x01", 10)},
+      {"RLE4", ClipForm::kRle4, std::string("\x01\x55\x00\x02\x03\x01\x02\x66\x00\x01", 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    config::ClipSpec spec = TestClip(c.form, 8, 4, 1);
+    spec.frames.push_back(c.frame);
+    AviClip clip;
+    ASSERT_TRUE(clip.Open(ClipBytes(config::AviClipTree(spec)))) << ClipErrorText(clip.LastError());
+    config::IndexedPicture expected = test::ClipPicture(8, 4, 0);
+    expected.Fill(0, 3, 1, 4, 5);  // the bottom row
+    expected.Fill(4, 2, 6, 3, 6);  // the row above
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(clip.FrameRgb(1, rgb));
+    EXPECT_EQ(rgb, ExpectedRgb(expected));
+  }
+}
+
 // The parts of a clip's chunk tree that the cases below damage.
 RiffChunk& Headers(RiffChunk& clip) { return clip.children[0]; }
 RiffChunk& MainHeader(RiffChunk& clip) { return Headers(clip).children[0]; }
@@ -143,6 +170,13 @@ TEST(AviClip, DamagedCutAndUnsupportedClipsAreRefusedWhole) {
       {"an unknown codec", ClipForm::kRle8, [](RiffChunk& c) { Format(c).data.replace(16, 4, "cvid"); }, {},
        ClipError::Unsupported},
       {"16 bits a pixel", ClipForm::kRaw8, [](RiffChunk& c) { Format(c).data[14] = 16; }, {}, ClipError::Unsupported},
+      // Well-formed otherwise: every frame holds the rows of 10 x 6 pixels of 4 bytes.
+      {"32 bits a pixel", ClipForm::kRaw24,
+       [](RiffChunk& c) {
+         Format(c).data[14] = 32;
+         for (RiffChunk& frame : Movie(c).children) frame.data.assign(10 * 6 * 4, '\x40');
+       },
+       {}, ClipError::Unsupported},
       {"RLE8 at 4 bits", ClipForm::kRle8, [](RiffChunk& c) { Format(c).data[14] = 4; }, {}, ClipError::Unsupported},
       {"a palette change", ClipForm::kRle8,
        [](RiffChunk& c) { Movie(c).children.insert(Movie(c).children.begin() + 1, {"00pc", "abcd", {}, {}}); }, {},

@@ -3,6 +3,7 @@
 #include "bmp_builder.h"
 #include "test_support.h"
 #include "widgets/dib_reader.h"
+#include "widgets/dib_rle.h"
 #include "widgets/oxdib.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +381,47 @@ TEST(DibReaderTest, AcceptsEveryKnownHeaderSize) {
 
 namespace vigil::widgets {
 namespace {
+
+// A row as the decoder left it: a digit for each index written, '.' where the row kept
+// what it held.
+std::string RowText(const std::vector<uint8_t>& row, uint8_t held) {
+  std::string text;
+  for (const uint8_t index : row) text += index == held ? '.' : char('0' + index);
+  return text;
+}
+
+// A delta met in the middle of a row moves right of where the row had got to (and up
+// its rows), not to the column it gives; the pixels it skips keep what the row held.
+TEST(RunLengthDecoderTest, ADeltaInMidRowMovesOnFromWhereTheRowHadGot) {
+  constexpr uint8_t kHeld = 0xEE;
+  const struct {
+    const char* name;
+    uint32_t compression;
+    std::string stream;
+    const char* bottom;
+    const char* above;
+  } cases[] = {
+      // Two pixels of 1; right three; two of 2; right one, up one; one of 3; the end.
+      {"RLE8", BI_RLE8, std::string("\x02\x01\x00\x02\x03\x00\x02\x02\x00\x02\x01\x01\x01\x03\x00\x01", 16),
+       "11...22...", "........3."},
+      // Pixels of 1 and 2; right three; three literal pixels 3, 4, 5; right one, up one;
+      // one of 6; the end.
+      {"RLE4", BI_RLE4,
+       std::string("\x02\x12\x00\x02\x03\x00\x00\x03\x34\x50\x00\x02\x01\x01\x01\x66\x00\x01", 18),
+       "12...345..", ".........6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunLengthDecoder decoder(reinterpret_cast<const uint8_t*>(c.stream.data()), c.stream.size(), c.compression,
+                             10, 2);
+    std::vector<uint8_t> bottom(10, kHeld), above(10, kHeld);
+    decoder.DecodeRow(0, bottom.data());
+    decoder.DecodeRow(1, above.data());
+    EXPECT_EQ(RowText(bottom, kHeld), c.bottom);
+    EXPECT_EQ(RowText(above, kHeld), c.above);
+    EXPECT_TRUE(decoder.Ended());
+  }
+}
 
 // A run-length encoded bitmap of `width` x `height` whose few stream bytes paint a run
 // on its bottom row and on the row above, then end.

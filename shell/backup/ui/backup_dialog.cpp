@@ -63,6 +63,11 @@ class CopyProgress {
   std::optional<wxString> m_file;
 };
 
+// Tells that a copy failed for `reason`; a failed copy changed no file.
+void ShowCopyFailure(const wxString& reason, const wxString& caption) {
+  MessageBox(reason + "\n" + LoadResString(IDS_BACKUP_NOTHING_CHANGED), caption, MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
@@ -141,12 +146,20 @@ void CDlgBackup::Run(BackupDirection direction) {
   const wxString folder = m_profile.GetProfileString("Files", "Backup");
   const std::vector<FileCopyPair> pairs =
       BackupCopyPairs(BackupFileTable(m_profile), folder, direction);
-  const FileSetCopyResult result = CopyWhileClipPlays(pairs);
+  FileSetCopyResult result;
+  try {
+    result = CopyWhileClipPlays(pairs);
+  } catch (const std::exception& e) {
+    // Thrown before any file was put in place (the memory ran out, say): told like a
+    // failure, instead of leaving the event loop and ending the program.
+    m_folder->SetLabel(folder);
+    ShowCopyFailure(wxString::FromUTF8(e.what()), GetTitle());
+    return;
+  }
   m_folder->SetLabel(folder);
   if (result.copied > 0 && direction == BackupDirection::kRestore && m_afterRestore) m_afterRestore();
   if (!result.ok) {
-    MessageBox(SystemErrorText(result.error) + "\n" + LoadResString(IDS_BACKUP_NOTHING_CHANGED),
-               result.failedPath, MB_OK | MB_ICONERROR);
+    ShowCopyFailure(SystemErrorText(result.error), result.failedPath);
     return;
   }
   if (!result.sameFiles.empty()) {
