@@ -191,20 +191,35 @@ FileSetCopyResult CDlgBackup::CopyWhileClipPlays(const std::vector<FileCopyPair>
     }
   }
   m_copying = true;
+  // Input comes back and the clip stops however the copy ends, also when its thread
+  // cannot be started.
+  const auto restore = [&] {
+    m_copying = false;
+    for (wxWindow* child : switchedOff) child->Enable();
+    if (focus) focus->SetFocus();
+    m_clip->Stop();
+    m_clip->Close();
+  };
 
   CopyProgress progress;
   FileSetCopyResult result;
   std::exception_ptr failure;
   std::atomic<bool> done = false;
-  std::thread copier([&] {
-    try {
-      result = m_copyFiles(pairs, [&progress](const wxString& destination) { progress.Show(destination); });
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    done = true;
-    wxWakeUpIdle();
-  });
+  std::thread copier;
+  try {
+    copier = std::thread([&] {
+      try {
+        result = m_copyFiles(pairs, [&progress](const wxString& destination) { progress.Show(destination); });
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      done = true;
+      wxWakeUpIdle();
+    });
+  } catch (...) {
+    restore();
+    throw;
+  }
   // The events of the whole program go on meanwhile: the clip's timer, the drawing.
   if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
     while (!done) {
@@ -213,12 +228,7 @@ FileSetCopyResult CDlgBackup::CopyWhileClipPlays(const std::vector<FileCopyPair>
     }
   }
   copier.join();
-
-  m_copying = false;
-  for (wxWindow* child : switchedOff) child->Enable();
-  if (focus) focus->SetFocus();
-  m_clip->Stop();
-  m_clip->Close();
+  restore();
   if (failure) std::rethrow_exception(failure);
   return result;
 }
