@@ -12,6 +12,7 @@
 #include "access/user/editor/imported_user_download.h"
 #include "access/user/editor/ui/place_within.h"
 #include "access/user/editor/user_editor_commands.h"
+#include "access/user/editor/user_list_row.h"
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "platform/beep.h"
@@ -325,10 +326,9 @@ void CCardEdit::BuildForm() {
 
   m_userList = new wxListCtrl(this, IDC_USER_LIST, wxDefaultPosition, wxSize(-1, 230),
                               wxLC_REPORT | wxLC_SINGLE_SEL);
-  const std::pair<uint32_t, int> columns[] = {{IDS_CARDEDIT_COLUMN_NUMBER, 60}, {IDS_CARDEDIT_NAME, 130},
-                                              {IDS_ACCESS_MODE_COLUMN, 90},     {IDS_CARDEDIT_DEPARTMENT, 110},
-                                              {IDS_CARDEDIT_EMPLOY_ID, 90},     {IDS_CARDEDIT_CARD, 110}};
-  for (const auto& [title, width] : columns) m_userList->AppendColumn(LoadResString(title), wxLIST_FORMAT_LEFT, width);
+  for (const UserListColumn& column : kUserListColumns)
+    m_userList->AppendColumn(LoadResString(column.title), column.centred ? wxLIST_FORMAT_CENTRE : wxLIST_FORMAT_LEFT,
+                             column.width);
   // A cell cut off by its column shows its whole text in a tip while the mouse rests on it.
   m_itemTip.HookListControl(m_userList);
   int columnsWidth = 0;
