@@ -260,9 +260,11 @@ void CCardEdit::BuildForm() {
   add(IDS_CARDEDIT_POST_ADDRESS, m_postAddress);
   add(IDS_CARDEDIT_TOKEN, m_token);
   auto* stickerRow = new wxBoxSizer(wxHORIZONTAL);
-  stickerRow->Add(m_package, 1, wxRIGHT, 4);
+  stickerRow->Add(m_package, 1, wxRIGHT, 8);
+  stickerRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_STICKER)), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   stickerRow->Add(m_sticker, 1);
-  form->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_STICKER)), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_PACKAGE)), 0, wxALIGN_CENTER_VERTICAL);
   form->Add(stickerRow, 1, wxEXPAND);
 
   UserPhotoContext photo;
