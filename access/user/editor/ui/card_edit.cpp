@@ -632,11 +632,13 @@ void CCardEdit::OnAddressText(wxCommandEvent&) {
   long typed = 0;
   // A text that is not (yet) a number leaves the current user.
   if (!m_address->GetValue().ToLong(&typed) || typed == m_editor.Address()) return;
+  ShowActiveUserCount();
   SelectUser(m_editor.TypedAddressTarget(typed));
 }
 
 void CCardEdit::OnUserListActivated(wxListEvent& event) {
   long address = 0;
+  ShowActiveUserCount();
   if (!m_userList->GetItemText(event.GetIndex(), 0).ToLong(&address)) return;
   GoToAddress(int(address));
 }
@@ -704,7 +706,10 @@ void CCardEdit::OnCloseWindow(wxCloseEvent&) {
 
 void CCardEdit::ClearUser() {
   if (AfxMessageBox("Erase current user data !", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (m_editor.ClearCurrentUser()) ShowCurrentUser();
+  if (!m_editor.ClearCurrentUser()) return;
+  // A cleared user is no longer active.
+  ShowActiveUserCount();
+  ShowCurrentUser();
 }
 
 void CCardEdit::SearchUsers() {
@@ -798,6 +803,8 @@ void CCardEdit::FillUserRange() {
   // The current user may lie in the range.
   ShowCurrentUser();
   RefreshUserList();
+  // The range's users may have become active or inactive.
+  ShowActiveUserCount();
 }
 
 void CCardEdit::RunReaderCardData() {
@@ -812,6 +819,7 @@ void CCardEdit::RunReaderCardData() {
   // The users read back into the records, the current one among them.
   ShowCurrentUser();
   RefreshUserList();
+  ShowActiveUserCount();
 }
 
 void CCardEdit::ExportUserText() {
