@@ -36,6 +36,7 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -335,7 +336,8 @@ void CCardEdit::BuildForm() {
   m_itemTip.HookListControl(m_userList);
   int columnsWidth = 0;
   for (int column = 0; column < m_userList->GetColumnCount(); ++column) columnsWidth += m_userList->GetColumnWidth(column);
-  m_userList->SetMinSize(wxSize(columnsWidth + 4, 230));
+  // Every column shows whole beside the list's vertical scroll bar.
+  m_userList->SetMinSize(wxSize(columnsWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_userList) + 4, 230));
   m_progress = new widgets::ProgressBar(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
   m_busy = std::make_unique<BusyProgress>(*m_progress, *m_searchText, m_context.repaintClock);
   m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_busy);
