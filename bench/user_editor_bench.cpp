@@ -1,6 +1,7 @@
 // The user editor over 50,000 users, in file mode and in SQL mode: one navigation step
-// (the current user read and shown, and the list of ten around it read) and the
-// duplicate report over every user (ten pairs share an employee number).
+// (the current user read and shown, and the list of ten around it read), the same step
+// with the count of active users that the window shows at each move, and the duplicate
+// report over every user (ten pairs share an employee number).
 //
 // Run by hand:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
@@ -39,7 +40,7 @@ struct Setup {
 };
 Setup* g_setup = nullptr;
 
-void NavigationStep(benchmark::State& state, BenchStore& store) {
+void NavigationStep(benchmark::State& state, BenchStore& store, bool withCount) {
   UserEditorContext context;
   context.store = &store;
   context.conn = &store.m_odbc;
@@ -48,6 +49,10 @@ void NavigationStep(benchmark::State& state, BenchStore& store) {
   int address = 0;
   for (auto _ : state) {
     address = (address + 7919) % kUserFileRecords;
+    if (withCount && editor.ActiveUserCount() != kUserFileRecords) {
+      state.SkipWithError("unexpected count of active users");
+      return;
+    }
     editor.SelectAddress(address);
     benchmark::DoNotOptimize(editor.ShowCurrentUser());
     benchmark::DoNotOptimize(editor.UserListAround());
@@ -117,12 +122,20 @@ int main(int argc, char** argv) {
   AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   if (!PrepareFiles(setup)) return 1;
 
-  benchmark::RegisterBenchmark("navigation step/file", [](benchmark::State& s) { NavigationStep(s, g_setup->files); })
+  benchmark::RegisterBenchmark("navigation step/file",
+                               [](benchmark::State& s) { NavigationStep(s, g_setup->files, false); })
+      ->Unit(benchmark::kMicrosecond)->UseRealTime();
+  benchmark::RegisterBenchmark("navigation step with count/file",
+                               [](benchmark::State& s) { NavigationStep(s, g_setup->files, true); })
       ->Unit(benchmark::kMicrosecond)->UseRealTime();
   benchmark::RegisterBenchmark("duplicate report/file", [](benchmark::State& s) { DuplicateReport(s, g_setup->files); })
       ->Unit(benchmark::kMillisecond)->UseRealTime();
   if (PrepareSql(setup)) {
-    benchmark::RegisterBenchmark("navigation step/sql", [](benchmark::State& s) { NavigationStep(s, g_setup->sql); })
+    benchmark::RegisterBenchmark("navigation step/sql",
+                                 [](benchmark::State& s) { NavigationStep(s, g_setup->sql, false); })
+        ->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("navigation step with count/sql",
+                                 [](benchmark::State& s) { NavigationStep(s, g_setup->sql, true); })
         ->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("duplicate report/sql", [](benchmark::State& s) { DuplicateReport(s, g_setup->sql); })
         ->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -30,10 +30,12 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   if (!IsFamily0x4D(family) && family != 21 && family != 22) return 1;
   if (capacity == 0 || firstUser > capacity) return 0;
   const uint32_t last = std::min(lastUser, capacity - 1);
-  context.progress.SetStepRange(0, static_cast<int>(last));
+  // The bar counts the users of the range whose turn is over, so that it is full only
+  // once the last one went out.
+  const int users = last >= firstUser ? static_cast<int>(last - firstUser + 1) : 0;
+  context.progress.SetStepRange(0, users);
   context.progress.SetStepPos(0);
   context.progress.SetPhase(LoadResString(kAliasPhaseText));
-  context.progress.SetStepPos(40);
   ControllerCommandSender sender(context.link, context.pause);
   const uint8_t a = static_cast<uint8_t>(area);
 
@@ -51,7 +53,7 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
 
   std::vector<uint32_t> unreadable;
   for (uint32_t u = firstUser; u <= last; ++u) {
-    context.progress.StepIt();
+    if (u > firstUser) context.progress.StepIt();  // the previous user's turn is over
     if (u % 10 == 0) context.progress.SetPhase(LoadResString(kUserPhaseText) + wxString::Format("  %04u", u));
     UserRecord rec;
     if (!context.store.ReadUserRecord(context.store.m_odbc, static_cast<int>(u), rec)) {
@@ -75,6 +77,7 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
     }
     sender.PauseFor(20);
   }
+  context.progress.SetStepPos(users);
   if (!unreadable.empty()) {
     AfxMessageBox(wxString::Format("To %s:%03d: %zu user records could not be read and were not sent.",
                                    LoadU16Field(context.table.area[area].AreaName), node, unreadable.size()),

@@ -325,6 +325,44 @@ TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsG
   EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(ID_SET_MONITOR_FORMAT));
 }
 
+// The tool bar's tips are the texts of the commands' menu items without the mnemonic
+// and the accelerator that the menu shows.
+TEST_F(MainWindowCommands, ToolTipsShowNoMnemonic) {
+  wxToolBar& bar = *m_frame->GetToolBar();
+  const std::pair<int, const char*> tips[] = {
+      {ID_HELP_LOGIN_AGAIN, "重新登錄"},        {ID_FILE_ONE_DAY, "單日訊息..."},
+      {ID_FILE_DAILY_REPORT, "日報表"},          {ID_FILE_MONTHLY_REPORT, "月報表"},
+      {ID_FILE_STATISTICS_REPORT, "統計報表"},  {ID_SET_CARD_EDIT, "卡片編輯"}};
+  for (const auto& [id, tip] : tips) EXPECT_EQ(bar.GetToolShortHelp(id).utf8_string(), tip) << id;
+  for (int id : ToolBarCommands(bar)) EXPECT_EQ(bar.GetToolShortHelp(id).Find('&'), wxNOT_FOUND) << id;
+
+  // The log-in-again tip as the operator sees it: the mouse goes along the bar until it
+  // rests on that button (the toolkit tells which tool the mouse entered).
+  m_frame->Show();
+  m_frame->GetToolBar()->UpdateWindowUI();
+  Dispatch();
+  ASSERT_TRUE(FocusWindowTitled(m_frame->GetTitle().utf8_string()));
+  int entered = wxID_NONE;
+  const auto onEnter = [&entered](wxCommandEvent& event) {
+    entered = event.GetSelection();
+    event.Skip();
+  };
+  bar.Bind(wxEVT_TOOL_ENTER, onEnter);
+  const size_t shown = ViewableTopWindows();
+  wxUIActionSimulator mouse;
+  const wxSize size = bar.GetClientSize();
+  for (int x = 2; x < size.x && entered != ID_HELP_LOGIN_AGAIN; x += 6) {
+    mouse.MouseMove(bar.ClientToScreen(wxPoint(x, size.y / 2)));
+    Dispatch();
+  }
+  bar.Unbind(wxEVT_TOOL_ENTER, onEnter);
+  // The picture is for the eye; whether the tip came up in time decides nothing.
+  if (entered == ID_HELP_LOGIN_AGAIN) DispatchUntil([shown] { return ViewableTopWindows() > shown; });
+  SaveScreenshotOf(*m_frame, "main_window_tool_tip");
+  mouse.MouseMove(m_frame->GetScreenRect().GetBottomRight() + wxPoint(20, 20));
+  Dispatch();
+}
+
 // The exit command, in the main menu and in the tray menu (whose updates the tray icon
 // hands to the main window), is greyed while an operator is logged in and enabled once
 // he is logged out; the tray's run command stays enabled.

@@ -153,6 +153,8 @@ TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftOnlyWithTheRightToCha
 
 TEST_F(MonthDutyEditor, CopyCarriesAWholeShiftToAnotherShiftAndMonthAndPasteDropsUntakenEdits) {
   CDlgMonthDuty* editor = Open();
+  EXPECT_EQ("Copy to Buffer", editor->FindWindow(CDlgMonthDuty::IDC_COPY)->GetToolTipText());
+  EXPECT_EQ("Paste from Buffer", editor->FindWindow(CDlgMonthDuty::IDC_PASTE)->GetToolTipText());
   Choose(*editor, CDlgMonthDuty::IDC_MONTH, 1);
   SetTime(*editor, 2, Field::kOff, "19", "45");
   Click(*editor, CDlgMonthDuty::IDC_COPY);

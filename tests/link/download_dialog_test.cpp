@@ -10,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -19,6 +20,7 @@
 #include "link/download/server_polling_pause.h"
 #include "link/download/ui/download_command.h"
 #include "link/download/ui/download_dialog.h"
+#include "widgets/progress_bar.h"
 
 namespace vigil::test {
 namespace {
@@ -101,6 +103,38 @@ TEST_F(DownloadDialogTest, AllOnlineSelectsThePolledNodesAndTheCardButtonDownloa
 
   ASSERT_TRUE(WaitForPaint({dialog}));
   SaveScreenshot(CaptureWindow(dialog), "download-dialog");
+}
+
+// Before anything is sent the captions read as the window starts and both bars are
+// empty: the step bar over 0 to 100, the node bar over 0 to 256.
+TEST_F(DownloadDialogTest, BeforeAnythingIsSentBothBarsAreEmptyAndSavesScreenshot) {
+  const struct {
+    int id;
+    int range;
+  } bars[] = {{CDownload::IDC_STEP_PROGRESS, 100}, {CDownload::IDC_NODE_PROGRESS, 256}};
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  const wxImage shown = CaptureWindow(dialog).ConvertToImage();
+  SaveScreenshot(wxBitmap(shown), "download-dialog-before-sending");
+  const wxColour filled = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+  for (const auto& b : bars) {
+    SCOPED_TRACE(b.id);
+    auto* bar = dynamic_cast<widgets::ProgressBar*>(dialog->FindWindow(b.id));
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(b.range, bar->GetRange());
+    EXPECT_EQ(0, bar->GetValue());
+    // No pixel of the bar's inside has the fill colour.
+    const wxRect inside =
+        wxRect(bar->GetScreenPosition() - dialog->GetScreenPosition(), bar->GetSize()).Deflate(2);
+    int filledPixels = 0;
+    for (int y = inside.y; y < inside.GetBottom(); ++y)
+      for (int x = inside.x; x < inside.GetRight(); ++x)
+        filledPixels += shown.GetRed(x, y) == filled.Red() && shown.GetGreen(x, y) == filled.Green() &&
+                        shown.GetBlue(x, y) == filled.Blue();
+    EXPECT_EQ(0, filledPixels);
+  }
+  EXPECT_EQ(wxString::FromUTF8("目前進度 "), Label(CDownload::IDC_PHASE));
+  EXPECT_EQ("0%", Label(CDownload::IDC_TARGET));
+  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
 }
 
 TEST_F(DownloadDialogTest, AReversedRangeIsRefusedAndNothingIsSent) {

@@ -2,6 +2,7 @@
 #include "shell/frame/child_show_state.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/command_rights.h"
+#include "shell/frame/menu_tip_text.h"
 #include "shell/login/login_flow.h"
 #include "shell/operator_event.h"
 #include "shell/frame/popup_placement.h"
@@ -353,6 +354,30 @@ TEST_F(ChildShowState, FirstStartMaximisedAndUnchangedStateNotWritten) {
   g_childShowCmd = 3;
   LoadChildShowState(profile);
   EXPECT_EQ(g_childShowCmd, 1);
+}
+
+// A tool-bar tip is its menu item's text without the mnemonic and the accelerator.
+TEST(MenuTipText, DropsMnemonicsAndAccelerators) {
+  const struct {
+    const char* menu;
+    const char* tip;
+  } cases[] = {
+      {"統計報表(&S)\tCtrl+S", "統計報表"},
+      {"日報表  (&D)\tCtrl+D", "日報表"},
+      {"單日訊息(&T)...\tCtrl+T", "單日訊息..."},
+      {"設定[&S]", "設定"},
+      {"離開 [&X]", "離開"},
+      {"關於 ...   (&A) ", "關於 ..."},
+      {"&Print", "Print"},
+      {"Save &As...", "Save As..."},
+      {"Salt && Pepper", "Salt & Pepper"},
+      {"卡片編輯", "卡片編輯"},
+      {"(A)", "(A)"},
+      {"(&", "("},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MenuTipText(wxString::FromUTF8(c.menu)).utf8_string(), c.tip) << c.menu;
 }
 
 }  // namespace

@@ -5,6 +5,16 @@
 
 namespace vigil {
 
+// The card number stands under the title of string 10238, the address centred.
+const std::array<UserListColumn, 6> kUserListColumns = {{
+    {10241, 70, true},
+    {10244, 120, false},
+    {10280, 150, false},
+    {10275, 150, false},
+    {10338, 120, false},
+    {10238, 100, false},
+}};
+
 wxString AccessModeText(int mode) {
   switch (mode & 3) {
     case 0: return LoadResString(10276);

@@ -6,7 +6,22 @@
 
 #include <wx/string.h>
 
+#include <array>
+#include <cstdint>
+
 namespace vigil {
+
+// A column of the editor's list of users: its title (a string id), its width in pixels and
+// whether its cells are centred (else left-aligned).
+struct UserListColumn {
+  uint32_t title;
+  int width;
+  bool centred;
+};
+
+// The list's six columns, in the order of the row's texts below: address, name, access
+// mode, first-level department, employee number and card number.
+extern const std::array<UserListColumn, 6> kUserListColumns;
 
 struct UserListRow {
   int address = 0;

@@ -2,6 +2,7 @@
 
 #include "resources/string_table.h"
 #include "shell/frame/command_ids.h"
+#include "shell/frame/menu_tip_text.h"
 #include "shell/shell_strings.h"
 
 #include <wx/artprov.h>
@@ -155,7 +156,7 @@ void FillMainToolBar(wxToolBar* toolBar) {
       toolBar->AddSeparator();
       continue;
     }
-    const wxString tip = t.textSlot ? MenuItemText(t.textSlot).BeforeFirst('\t') : wxString();
+    const wxString tip = t.textSlot ? MenuTipText(MenuItemText(t.textSlot)) : wxString();
     toolBar->AddTool(t.command, wxString(), wxArtProvider::GetBitmapBundle(t.art, wxART_TOOLBAR, size), tip);
   }
   toolBar->Realize();

@@ -24,7 +24,12 @@ CDlgOdbcConnector::CDlgOdbcConnector(wxWindow* parent, CDbLoginStore& logins)
   grid->AddGrowableCol(1);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxEXPAND | wxALL, 12);
-  top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  // The buttons' own captions, not the toolkit's translated stock ones.
+  auto* buttons = new wxStdDialogButtonSizer;
+  buttons->AddButton(new wxButton(this, wxID_OK, LoadResString(IDS_ODBC_OK)));
+  buttons->AddButton(new wxButton(this, wxID_CANCEL, LoadResString(IDS_ODBC_CANCEL)));
+  buttons->Realize();
+  top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   SetSizerAndFit(top);
   SetMinSize(wxSize(320, -1));
   Fit();

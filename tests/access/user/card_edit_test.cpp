@@ -197,6 +197,37 @@ TEST_F(CardEditWindow, TipsCountAndTheListsItemTip) {
   Dispose(editor);
 }
 
+// The list's six columns: titles from the string table (the card number under "項次"),
+// their widths, the address centred and the others left-aligned; all of them whole.
+TEST_F(CardEditWindow, UserListColumnsAndSavesScreenshot) {
+  CCardEdit* editor = Open();
+  auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
+  const struct {
+    const char* title;
+    int width;
+    wxListColumnFormat format;
+  } columns[] = {{"號碼", 70, wxLIST_FORMAT_CENTRE},   {"名稱", 120, wxLIST_FORMAT_LEFT},
+                 {"管制模式", 150, wxLIST_FORMAT_LEFT}, {"部門 1", 150, wxLIST_FORMAT_LEFT},
+                 {"工號", 120, wxLIST_FORMAT_LEFT},     {"項次", 100, wxLIST_FORMAT_LEFT}};
+  ASSERT_EQ(list->GetColumnCount(), int(std::size(columns)));
+  int columnsWidth = 0;
+  for (int c = 0; c < list->GetColumnCount(); ++c) {
+    SCOPED_TRACE(c);
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
+    ASSERT_TRUE(list->GetColumn(c, column));
+    EXPECT_EQ(column.GetText().utf8_string(), columns[c].title);
+    EXPECT_EQ(column.GetWidth(), columns[c].width);
+    EXPECT_EQ(column.GetAlign(), columns[c].format);
+    columnsWidth += column.GetWidth();
+  }
+  EXPECT_GE(list->GetClientSize().x, columnsWidth) << "the last column is cut off";
+  EXPECT_EQ(list->GetItemText(1, 5), "00001:00100");  // user 0's card under the last title
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-list");
+  Dispose(editor);
+}
+
 TEST_F(CardEditWindow, NavigatesBySpinTypedAddressAndDoubleClick) {
   CCardEdit* editor = Open();
   Spin(*editor, -1);  // below 0: the last address

@@ -89,7 +89,7 @@ std::function<void(wxDialog*)> FieldGroups(const char* title, int start, int end
   };
 }
 
-constexpr int kDoorGroupBox = 1159, kCardPinBox = 1155;
+constexpr int kDoorGroupBox = 1159, kCardPinBox = 1155, kAccessBox = 1157;
 constexpr uint8_t kPlainNode = 13;  // a family-3 controller of the stand-in
 
 class CardEditToolMenuTest : public DownloadFixture {
@@ -207,6 +207,38 @@ TEST_F(CardEditToolMenuTest, FillRangeStoresTheFormThenCountsCardNumbersUpWithTh
   EXPECT_EQ(LoadU16Field(Stored(21).name), "Before");
   EXPECT_TRUE(Dump(kPlainNode).users.count(20));
   EXPECT_EQ(Find<wxTextCtrl>(*editor, CCardEdit::IDC_CODE).GetValue(), "65534");
+}
+
+// The count of active users follows the writes that are no store of the form: a fill
+// of the range, a clear; and each move to another user shows it afresh.
+TEST_F(CardEditToolMenuTest, TheCountOfActiveUsersFollowsAFillAClearAndEachMove) {
+  Put(5, 1, 5, 0, "Active");
+  CCardEdit* editor = Open();
+  editor->SelectUser(5);
+  const auto count = [editor] { return Find<wxWindow>(*editor, CCardEdit::IDC_ACTIVE_USERS).GetLabel(); };
+  EXPECT_EQ(count(), "00001");
+
+  // Users 5 to 304 take user 5's access mode.
+  dialogs.steps.push_back(FieldGroups("連續設定卡片", 5, 304, {kAccessBox}));
+  editor->RunToolCommand(CCardEdit::ID_FILL_USER_RANGE);
+  EXPECT_EQ(dialogs.unexpected, 0);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  EXPECT_EQ(Stored(304).accMode, 0x40);
+  EXPECT_EQ(count(), "00300");
+  WaitForPaint({editor});
+  SaveScreenshot(CaptureWindow(editor), "access-user-editor-count-after-fill");
+
+  prompts.answers.push_back(IDYES);
+  Click(*editor, CCardEdit::IDC_CLEAR);
+  EXPECT_EQ(Stored(5).accMode, 0);
+  EXPECT_EQ(count(), "00299");
+
+  // A user stored by another program counts from the next move on.
+  Put(400, 1, 400, 0, "Elsewhere");
+  EXPECT_EQ(count(), "00299");
+  Find<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS).SetValue("7");
+  EXPECT_EQ(editor->Editor().Address(), 7);
+  EXPECT_EQ(count(), "00300");
 }
 
 TEST_F(CardEditToolMenuTest, ReaderCardDataWritesTheRangeIntoTheChosenControllerAndSavesScreenshot) {

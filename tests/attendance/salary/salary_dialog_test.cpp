@@ -115,7 +115,7 @@ TEST_F(SalaryDialogTest, OpeningStoresUserZeroWithItsBirthdayCorrected) {
   SetSalaryText(zero, 0, wxString::FromUTF8("交通費"));
   Store(0, zero);
   Open();
-  EXPECT_EQ(m_dialog->GetTitle(), wxString::FromUTF8("薪資資料設定"));
+  EXPECT_EQ(m_dialog->GetTitle(), wxString::FromUTF8("考勤薪資編輯"));
   EXPECT_EQ(m_dialog->UserAddress(), 0);
   const SalaryRecord stored = Stored(0);
   EXPECT_EQ(stored.birthDate.year, 2001);

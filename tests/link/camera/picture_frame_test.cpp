@@ -95,8 +95,11 @@ TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   // Small: the camera thread stops, the live area goes, stored pictures still show only
   // in the video layout.
   const int videoHeight = frame->GetSize().y;
+  wxWindow* toggle = frame->FindWindow(CDlgPictureFrame::IDC_VIDEO);
+  EXPECT_EQ(toggle->GetLabel(), "Small");
   frame->ToggleVideo();
   EXPECT_FALSE(frame->VideoMode());
+  EXPECT_EQ(toggle->GetLabel(), "Video");
   EXPECT_LT(frame->GetSize().y, videoHeight - 200) << "the window loses the live area's height";
   EXPECT_EQ(frame->Worker(), nullptr);
   EXPECT_FALSE(frame->FindWindow(CDlgPictureFrame::IDC_LIVE_AREA)->IsShown());
@@ -106,6 +109,7 @@ TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   SaveScreenshot(CaptureWindow(frame), "picture_frame_small");
   frame->ToggleVideo();
   EXPECT_TRUE(frame->VideoMode());
+  EXPECT_EQ(toggle->GetLabel(), "Small");
   EXPECT_EQ(m_workersMade, 2) << "each switch to video starts the camera thread anew";
   EXPECT_EQ(frame->ShowEventPicture(2024, 5, 10, 8, 30, 15, "Shown again", 1, 0), 1);
 

@@ -310,6 +310,22 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
   context.closed = [&] { closed = true; };
   wxWeakRef<CDlgGuest> window = new CDlgGuest(nullptr, context);
   EXPECT_EQ(window->GetTitle(), "Inside Area Guest");
+  auto* list = wxDynamicCast(window->FindWindow(CDlgGuest::IDC_LIST), wxListCtrl);
+  ASSERT_NE(list, nullptr);
+  const struct {
+    const char* title;
+    int width;
+    wxListColumnFormat format;
+  } columns[] = {{"Index", 70, wxLIST_FORMAT_CENTRE}, {"Time", 150, wxLIST_FORMAT_LEFT}};
+  ASSERT_EQ(list->GetColumnCount(), 2);
+  for (int c = 0; c < 2; ++c) {
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
+    ASSERT_TRUE(list->GetColumn(c, column));
+    EXPECT_EQ(column.GetText(), columns[c].title);
+    EXPECT_EQ(column.GetWidth(), columns[c].width);
+    EXPECT_EQ(column.GetAlign(), columns[c].format);
+  }
   window->Show();
   window->GuestEnter(199);
   now += wxTimeSpan::Minutes(5);

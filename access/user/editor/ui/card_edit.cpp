@@ -12,6 +12,7 @@
 #include "access/user/editor/imported_user_download.h"
 #include "access/user/editor/ui/place_within.h"
 #include "access/user/editor/user_editor_commands.h"
+#include "access/user/editor/user_list_row.h"
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "platform/beep.h"
@@ -35,6 +36,7 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -259,9 +261,11 @@ void CCardEdit::BuildForm() {
   add(IDS_CARDEDIT_POST_ADDRESS, m_postAddress);
   add(IDS_CARDEDIT_TOKEN, m_token);
   auto* stickerRow = new wxBoxSizer(wxHORIZONTAL);
-  stickerRow->Add(m_package, 1, wxRIGHT, 4);
+  stickerRow->Add(m_package, 1, wxRIGHT, 8);
+  stickerRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_STICKER)), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
   stickerRow->Add(m_sticker, 1);
-  form->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_STICKER)), 0, wxALIGN_CENTER_VERTICAL);
+  form->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_CARDEDIT_PACKAGE)), 0, wxALIGN_CENTER_VERTICAL);
   form->Add(stickerRow, 1, wxEXPAND);
 
   UserPhotoContext photo;
@@ -325,15 +329,15 @@ void CCardEdit::BuildForm() {
 
   m_userList = new wxListCtrl(this, IDC_USER_LIST, wxDefaultPosition, wxSize(-1, 230),
                               wxLC_REPORT | wxLC_SINGLE_SEL);
-  const std::pair<uint32_t, int> columns[] = {{IDS_CARDEDIT_COLUMN_NUMBER, 60}, {IDS_CARDEDIT_NAME, 130},
-                                              {IDS_ACCESS_MODE_COLUMN, 90},     {IDS_CARDEDIT_DEPARTMENT, 110},
-                                              {IDS_CARDEDIT_EMPLOY_ID, 90},     {IDS_CARDEDIT_CARD, 110}};
-  for (const auto& [title, width] : columns) m_userList->AppendColumn(LoadResString(title), wxLIST_FORMAT_LEFT, width);
+  for (const UserListColumn& column : kUserListColumns)
+    m_userList->AppendColumn(LoadResString(column.title), column.centred ? wxLIST_FORMAT_CENTRE : wxLIST_FORMAT_LEFT,
+                             column.width);
   // A cell cut off by its column shows its whole text in a tip while the mouse rests on it.
   m_itemTip.HookListControl(m_userList);
   int columnsWidth = 0;
   for (int column = 0; column < m_userList->GetColumnCount(); ++column) columnsWidth += m_userList->GetColumnWidth(column);
-  m_userList->SetMinSize(wxSize(columnsWidth + 4, 230));
+  // Every column shows whole beside the list's vertical scroll bar.
+  m_userList->SetMinSize(wxSize(columnsWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_userList) + 4, 230));
   m_progress = new widgets::ProgressBar(this, IDC_PROGRESS, 50, wxDefaultPosition, wxSize(-1, 8));
   m_busy = std::make_unique<BusyProgress>(*m_progress, *m_searchText, m_context.repaintClock);
   m_downloadProgress = std::make_unique<GaugeDownloadProgress>(*m_busy);
@@ -630,11 +634,13 @@ void CCardEdit::OnAddressText(wxCommandEvent&) {
   long typed = 0;
   // A text that is not (yet) a number leaves the current user.
   if (!m_address->GetValue().ToLong(&typed) || typed == m_editor.Address()) return;
+  ShowActiveUserCount();
   SelectUser(m_editor.TypedAddressTarget(typed));
 }
 
 void CCardEdit::OnUserListActivated(wxListEvent& event) {
   long address = 0;
+  ShowActiveUserCount();
   if (!m_userList->GetItemText(event.GetIndex(), 0).ToLong(&address)) return;
   GoToAddress(int(address));
 }
@@ -702,7 +708,10 @@ void CCardEdit::OnCloseWindow(wxCloseEvent&) {
 
 void CCardEdit::ClearUser() {
   if (AfxMessageBox("Erase current user data !", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  if (m_editor.ClearCurrentUser()) ShowCurrentUser();
+  if (!m_editor.ClearCurrentUser()) return;
+  // A cleared user is no longer active.
+  ShowActiveUserCount();
+  ShowCurrentUser();
 }
 
 void CCardEdit::SearchUsers() {
@@ -796,6 +805,8 @@ void CCardEdit::FillUserRange() {
   // The current user may lie in the range.
   ShowCurrentUser();
   RefreshUserList();
+  // The range's users may have become active or inactive.
+  ShowActiveUserCount();
 }
 
 void CCardEdit::RunReaderCardData() {
@@ -810,6 +821,7 @@ void CCardEdit::RunReaderCardData() {
   // The users read back into the records, the current one among them.
   ShowCurrentUser();
   RefreshUserList();
+  ShowActiveUserCount();
 }
 
 void CCardEdit::ExportUserText() {

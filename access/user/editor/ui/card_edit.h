@@ -81,8 +81,7 @@ class CCardEdit : public wxDialog {
  public:
   static constexpr int IDD = 30724;
   static constexpr uint32_t IDS_TITLE = 10290;
-  // The access-mode column of the user list and the buttons' tips.
-  static constexpr uint32_t IDS_ACCESS_MODE_COLUMN = 10280;
+  // The buttons' tips.
   static constexpr uint32_t IDS_TIP_SAVE = 10310;
   static constexpr uint32_t IDS_TIP_TOOLS = 10381;
   static constexpr uint32_t IDS_TIP_CLOSE = 10382;

@@ -1,0 +1,99 @@
+// The step bar of the download window through each download of a short user range (the
+// window's default of user 1 to user 1) against the stand-in: no phase of a download
+// shows a full bar before it sent its first command.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "download_fixture.h"
+#include "link/download/controller_downloads.h"
+
+namespace vigil::test {
+namespace {
+
+// The step bar as the window draws it (over `high` − `low`, at least 1, the position
+// held within it; drawn each time the position is set), watched phase by phase: a phase
+// begins with each new range. A phase that showed a full bar while the stand-in had none
+// of its frames yet, and then sent some, is written down with its caption.
+class StepBarWatch : public DownloadProgress {
+ public:
+  explicit StepBarWatch(std::function<size_t()> frames) : m_frames(std::move(frames)) {}
+
+  void SetPhase(const wxString& text) override { m_caption = text.utf8_string(); }
+  void SetTarget(const wxString&) override {}
+  void SetStepRange(int low, int high) override {
+    EndPhase();
+    m_low = low;
+    m_range = std::max(high - low, 1);
+    m_value = std::min(m_value, m_range);
+    m_framesAtStart = m_frames();
+  }
+  void SetStepPos(int pos) override {
+    m_value = std::clamp(pos - m_low, 0, m_range);
+    Look();
+  }
+  void StepIt() override { SetStepPos(m_value + m_low + 1); }
+  void SetNodePos(int) override {}
+  void StepNode() override {}
+
+  // The phases that were full before their first frame since the last call; ends the
+  // last phase.
+  std::vector<std::string> FullBeforeSending() {
+    EndPhase();
+    return std::exchange(m_early, {});
+  }
+
+ private:
+  void Look() {
+    if (m_value == m_range && m_fullEarly.empty() && m_frames() == m_framesAtStart)
+      m_fullEarly = m_caption.empty() ? std::string("(no caption)") : m_caption;
+  }
+  void EndPhase() {
+    if (!m_fullEarly.empty() && m_frames() > m_framesAtStart) m_early.push_back(m_fullEarly);
+    m_fullEarly.clear();
+  }
+
+  std::function<size_t()> m_frames;
+  std::string m_caption;
+  int m_low = 0, m_range = 100, m_value = 0;
+  size_t m_framesAtStart = 0;
+  std::string m_fullEarly;
+  std::vector<std::string> m_early;
+};
+
+using DownloadStepBarTest = DownloadFixture;
+
+TEST_F(DownloadStepBarTest, NoPhaseShowsAFullBarBeforeItsFirstCommand) {
+  WriteUsers(4);
+  StepBarWatch bar([this] { return sim->LogLines("FRAME ").size(); });
+  ControllerDownloads downloads(DownloadContext{*link, store, *table, bar, [](int) {}, clock});
+  ASSERT_EQ(1u, downloads.m_firstUser);
+  ASSERT_EQ(1u, downloads.m_lastUser);
+  const struct {
+    const char* what;
+    std::function<int()> run;
+  } cases[] = {
+      {"cards, family 3", [&] { return downloads.DownloadCards(0, 13, 3, 5000); }},
+      {"cards, family 9", [&] { return downloads.DownloadCards(0, 19, 9, 1000); }},
+      {"cards, family 22", [&] { return downloads.DownloadCards(0, 32, 22, 50000); }},
+      {"aliases, family 5", [&] { return downloads.DownloadAliasAndStartDate(0, 15, 5000); }},
+      {"aliases, family 21", [&] { return downloads.DownloadAliasAndStartDate(0, 31, 5000); }},
+      {"time", [&] { return downloads.DownloadTime(0, 15); }},
+      {"time zones", [&] { return downloads.DownloadTimeZones(0, 15); }},
+      {"door groups", [&] { return downloads.DownloadDoorGroups(0, 15); }},
+      {"holidays", [&] { return downloads.DownloadHolidays(0, 15); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = sim->LogLines("FRAME ").size();
+    EXPECT_EQ(1, c.run());
+    EXPECT_GT(sim->LogLines("FRAME ").size(), before) << "the download sent nothing";
+    EXPECT_EQ(bar.FullBeforeSending(), std::vector<std::string>());
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+}  // namespace
+}  // namespace vigil::test
