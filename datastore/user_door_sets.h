@@ -11,6 +11,7 @@
 //
 // In SQL mode the read runs one query on `conn`: no result of `conn` may be open then.
 #include "datastore/records/record_door_group.h"
+#include "datastore/records/record_user.h"
 
 #include <wx/string.h>
 
@@ -20,6 +21,19 @@ namespace vigil {
 
 class CClientRecordStore;
 class ZOdbcConnection;
+
+// The addresses from the first to the last user of door group 255 of those added: the
+// span whose sets a walk over some users reads (none when no such user was added, which
+// Read takes as an empty range).
+struct OwnSetSpan {
+  int first = -1;
+  int last = -1;
+  void Add(int address, const UserRecord& rec) {
+    if (rec.doorGroup != 0xFF) return;
+    if (first < 0) first = address;
+    last = address;
+  }
+};
 
 class UserDoorSets {
  public:

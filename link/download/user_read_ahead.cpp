@@ -65,15 +65,12 @@ void UserReadAhead::ReadRun(ZOdbcConnection& conn, uint32_t from, uint32_t to, s
   for (uint32_t u = from + static_cast<uint32_t>(walked); u <= to; ++u) run.push_back(ReadOne(conn, u));
 
   // The sets of the walked users that need one, in one read from the first to the last.
-  int firstOwn = -1, lastOwn = -1;
-  for (size_t i = 0; i < walked; ++i) {
-    if (!NeedsSet(run[i].record)) continue;
-    if (firstOwn < 0) firstOwn = static_cast<int>(run[i].address);
-    lastOwn = static_cast<int>(run[i].address);
-  }
-  if (firstOwn < 0) return;
+  if (m_doorSetArea == kNoDoorSets) return;
+  OwnSetSpan own;
+  for (size_t i = 0; i < walked; ++i) own.Add(static_cast<int>(run[i].address), run[i].record);
+  if (own.first < 0) return;
   UserDoorSets sets;
-  const bool read = sets.Read(m_store, conn, firstOwn, lastOwn, m_doorSetArea);
+  const bool read = sets.Read(m_store, conn, own.first, own.last, m_doorSetArea);
   for (size_t i = 0; i < walked; ++i) {
     if (!NeedsSet(run[i].record)) continue;
     if (read) run[i].set = std::make_shared<const UserDoorGroupSet>(sets.Of(static_cast<int>(run[i].address)));
