@@ -1,8 +1,8 @@
 // The card download of 50,000 users to one family 22 controller of the stand-in (8 users
-// a command), every other user with his own door-group set (whose doors and zones the
-// records carry), in file mode and in SQL mode, beside the rate of the same command
-// frames sent and answered without reading any user: reading the store must not be
-// what limits the download.
+// a command), in file mode and in SQL mode, all users of door group 0, then every other
+// user with his own door-group set (whose doors and zones the records carry), beside the
+// rate of the same command frames sent and answered without reading any user: reading
+// the store must not be what limits the download.
 //
 // Run by hand:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
@@ -95,8 +95,27 @@ void Download(benchmark::State& state, BenchStore& store) {
   state.counters["users/s"] = benchmark::Counter(double(state.iterations()) * kUsers, benchmark::Counter::kIsRate);
 }
 
-void BM_DownloadFile(benchmark::State& state) { Download(state, g_setup->files); }
-void BM_DownloadSql(benchmark::State& state) { Download(state, g_setup->sql); }
+// Gives the odd users door group 255 (their own sets are stored) or door group 0, in the
+// store `store`, before a download is timed.
+bool SetOwnSetUsers(BenchStore& store, bool ownSets) {
+  if (store.m_bDbMode)
+    return store.m_odbc.ExecuteSql(ownSets ? "UPDATE Tbl_users_profile SET DOOR_GRP = IF(ADDR_of_CTL % 2, 255, 0);"
+                                           : "UPDATE Tbl_users_profile SET DOOR_GRP = 0;");
+  for (uint32_t u = 1; u < kUsers; u += 2) {
+    UserRecord rec = BenchUser(u);
+    if (!ownSets) rec.doorGroup = 0;
+    if (!store.WriteUserRecord(store.m_odbc, static_cast<int>(u), rec)) return false;
+  }
+  return true;
+}
+
+void DownloadWith(benchmark::State& state, BenchStore& store, bool ownSets) {
+  if (!SetOwnSetUsers(store, ownSets)) {
+    state.SkipWithError("the users' door groups could not be set");
+    return;
+  }
+  Download(state, store);
+}
 
 // The download's command frames, built once, sent and answered one by one on a warm link.
 void BM_LinkOnly(benchmark::State& state) {
@@ -196,13 +215,18 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("link only/6,250 frames of 8 users", BM_LinkOnly)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-  benchmark::RegisterBenchmark("card download/file", BM_DownloadFile)
-      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   setup.haveSql = FillSql(setup);
-  if (setup.haveSql) {
-    benchmark::RegisterBenchmark("card download/sql", BM_DownloadSql)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-  } else {
+  for (bool ownSets : {false, true}) {
+    const std::string users = ownSets ? "every other user with an own set" : "door group 0";
+    benchmark::RegisterBenchmark(("card download/file/" + users).c_str(), [ownSets](benchmark::State& state) {
+      DownloadWith(state, g_setup->files, ownSets);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    if (!setup.haveSql) continue;
+    benchmark::RegisterBenchmark(("card download/sql/" + users).c_str(), [ownSets](benchmark::State& state) {
+      DownloadWith(state, g_setup->sql, ownSets);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  }
+  if (!setup.haveSql) {
     std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");
   }
   benchmark::RunSpecifiedBenchmarks();
