@@ -18,6 +18,13 @@ namespace {
 class UserCommandsTest : public UserEditorTest {
  protected:
   UserRecord Named(const char* name, uint16_t site, uint16_t code) { return UserWithCard(site, code, name); }
+  // Fills users 0 to `last` with the name "Filled" and card numbers from 100:1 on.
+  bool FillNamesAndCardsUpTo(int last) {
+    UserFieldGroups groups;
+    groups.cardPin = true;
+    groups.names = true;
+    return FillUserRange(m_store, Conn(), 0, last, kUsers, Named("Filled", 100, 1), groups);
+  }
 };
 
 TEST_P(UserCommandsTest, ClearWritesTheEmptyUserAtTheCurrentAddressOnly) {
@@ -116,12 +123,7 @@ TEST_P(UserCommandsTest, FillRangeCountsCardNumbersUpWithTheCarryAndCopiesOnlyCh
 // edges, users with a record and without one alike.
 TEST_P(UserCommandsTest, FillRangeCountsOnAcrossItsBatches) {
   for (int address : {1999, 2000, 4000}) Put(address, Named("Before", 7, uint16_t(address)));
-  UserRecord current = Named("Filled", 100, 1);
-  UserFieldGroups groups;
-  groups.cardPin = true;
-  groups.names = true;
-  int last = 4999;
-  ASSERT_TRUE(FillUserRange(m_store, Conn(), 0, last, kUsers, current, groups));
+  ASSERT_TRUE(FillNamesAndCardsUpTo(4999));
   for (int address : {0, 1, 1999, 2000, 2001, 3999, 4000, 4999}) {
     const UserRecord stored = Stored(address);
     EXPECT_EQ(LoadU16Field(stored.name), "Filled") << address;
@@ -191,12 +193,7 @@ TEST_P(FillFailureTest, AFailedBatchIsRolledBackWholeAndTheStopIsReported) {
   m_db->Exec("CREATE TRIGGER refuse_2500 BEFORE UPDATE ON Tbl_users_profile FOR EACH ROW "
              "BEGIN IF NEW.ADDR_of_CTL = 2500 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'user 2500 refused'; "
              "END IF; END");
-  UserRecord current = Named("Filled", 100, 1);
-  UserFieldGroups groups;
-  groups.cardPin = true;
-  groups.names = true;
-  int last = 5999;
-  EXPECT_FALSE(FillUserRange(m_store, Conn(), 0, last, kUsers, current, groups));
+  EXPECT_FALSE(FillNamesAndCardsUpTo(5999));
 
   for (int address : {0, 1, 1999}) {
     EXPECT_EQ(LoadU16Field(Stored(address).name), "Filled") << address;
