@@ -28,14 +28,7 @@ TEST_F(SqlCardDownloadTest, UsersAcrossARunEdgeGoOutAsTheSingleReadsGiveThem) {
   for (uint32_t u = 990; u <= 1010; ++u) WriteUser(u, User(u));
   for (uint8_t node : {uint8_t(32), uint8_t(101), uint8_t(23), uint8_t(16), uint8_t(20)}) {
     SCOPED_TRACE("node " + std::to_string(node));
-    ASSERT_EQ(1, DownloadCards(node, 992, 1008));
-    const ControllerDump dump = Dump(node);
-    ASSERT_EQ(17u, dump.users.size());
-    for (uint32_t u = 992; u <= 1008; ++u) {
-      SCOPED_TRACE("user " + std::to_string(u));
-      ASSERT_TRUE(dump.users.count(u));
-      for (const auto& [key, value] : Expected(u, node)) EXPECT_EQ(value, dump.users.at(u).at(key)) << key;
-    }
+    const ControllerDump dump = DownloadAndCompare(node, 992, 1008);
     if (node == 101) EXPECT_EQ(3u, dump.zones.size());     // 996, 1001, 1006
     if (node == 23) EXPECT_EQ(3u, dump.doorMaps.size());
   }
