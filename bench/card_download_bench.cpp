@@ -1,7 +1,8 @@
 // The card download of 50,000 users to one family 22 controller of the stand-in (8 users
-// a command), in file mode and in SQL mode, beside the rate of the same command frames
-// sent and answered without reading any user: reading the store must not be what
-// limits the download.
+// a command), in file mode and in SQL mode, all users of door group 0, then every other
+// user with his own door-group set (whose doors and zones the records carry), beside the
+// rate of the same command frames sent and answered without reading any user: reading
+// the store must not be what limits the download.
 //
 // Run by hand:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
@@ -45,7 +46,15 @@ UserRecord BenchUser(uint32_t u) {
   rec.pinCode = rec.pinLow;
   rec.accMode = 0x40;
   rec.timeZone = 1;
+  rec.doorGroup = u % 2 ? 0xFF : 0;
   return rec;
+}
+
+// The own set of the users of door group 255: every door of area 0, zone 5.
+void FillBenchSet(UserDoorGroupSet& set) {
+  set = {};
+  std::memset(set.doorBits, 0xFF, 32);
+  std::memset(set.zone, 5, 256);
 }
 
 struct Setup {
@@ -86,8 +95,27 @@ void Download(benchmark::State& state, BenchStore& store) {
   state.counters["users/s"] = benchmark::Counter(double(state.iterations()) * kUsers, benchmark::Counter::kIsRate);
 }
 
-void BM_DownloadFile(benchmark::State& state) { Download(state, g_setup->files); }
-void BM_DownloadSql(benchmark::State& state) { Download(state, g_setup->sql); }
+// Gives the odd users door group 255 (their own sets are stored) or door group 0, in the
+// store `store`, before a download is timed.
+bool SetOwnSetUsers(BenchStore& store, bool ownSets) {
+  if (store.m_bDbMode)
+    return store.m_odbc.ExecuteSql(ownSets ? "UPDATE Tbl_users_profile SET DOOR_GRP = IF(ADDR_of_CTL % 2, 255, 0);"
+                                           : "UPDATE Tbl_users_profile SET DOOR_GRP = 0;");
+  for (uint32_t u = 1; u < kUsers; u += 2) {
+    UserRecord rec = BenchUser(u);
+    if (!ownSets) rec.doorGroup = 0;
+    if (!store.WriteUserRecord(store.m_odbc, static_cast<int>(u), rec)) return false;
+  }
+  return true;
+}
+
+void DownloadWith(benchmark::State& state, BenchStore& store, bool ownSets) {
+  if (!SetOwnSetUsers(store, ownSets)) {
+    state.SkipWithError("the users' door groups could not be set");
+    return;
+  }
+  Download(state, store);
+}
 
 // The download's command frames, built once, sent and answered one by one on a warm link.
 void BM_LinkOnly(benchmark::State& state) {
@@ -129,10 +157,15 @@ bool FillFiles(Setup& setup) {
   AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(setup.folder + "Default.usr"));
   setup.files.m_nMaxUsers = kUsers;
   setup.files.m_bHugeDoorGroupMode = 1;
-  if (!setup.files.InitUserFile() || !setup.files.InitAreaDoorGroups(setup.files.m_odbc)) return false;
+  ZOdbcConnection& conn = setup.files.m_odbc;
+  if (!setup.files.InitUserFile() || !setup.files.InitAreaDoorGroups(conn) || !setup.files.InitDoorMap(conn))
+    return false;
   for (uint32_t u = 0; u < kUsers; ++u) {
     UserRecord rec = BenchUser(u);
-    if (!setup.files.WriteUserRecord(setup.files.m_odbc, static_cast<int>(u), rec)) return false;
+    if (!setup.files.WriteUserRecord(conn, static_cast<int>(u), rec)) return false;
+    if (rec.doorGroup != 0xFF) continue;
+    FillBenchSet(*setup.files.GetUserDoorGroupSet(conn, static_cast<int32_t>(u)));
+    if (setup.files.SaveUserDoorGroupSet(conn) != 1) return false;
   }
   return true;
 }
@@ -143,8 +176,12 @@ bool FillSql(Setup& setup) {
   if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
       !conn.ExecuteSql(
           "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ALIAS, ACC_MODE, TIME_ZONE, "
-          "TAG1_IDX) SELECT seq, CONCAT('User ', seq), CONCAT('U', seq), 1, 1, "
-          "(SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) FROM seq_0_to_49999;"))
+          "DOOR_GRP, TAG1_IDX) SELECT seq, CONCAT('User ', seq), CONCAT('U', seq), 1, 1, IF(seq % 2, 255, 0), "
+          "(SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) FROM seq_0_to_49999;") ||
+      !conn.ExecuteSql(
+          "INSERT INTO Tbl_DoorGroupSet (userAddr, wFlag, wDat, holiday, DoorBits, Zone) "
+          "SELECT seq, 0, 0, 0, CONCAT(REPEAT(UNHEX('FF'), 32), REPEAT(UNHEX('00'), 480)), "
+          "CONCAT(REPEAT(UNHEX('05'), 256), REPEAT(UNHEX('00'), 3840)) FROM seq_1_to_49999_step_2;"))
     return false;
   setup.sql.m_bDbMode = 1;
   setup.sql.m_nMaxUsers = kUsers;
@@ -178,13 +215,18 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("link only/6,250 frames of 8 users", BM_LinkOnly)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-  benchmark::RegisterBenchmark("card download/file", BM_DownloadFile)
-      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   setup.haveSql = FillSql(setup);
-  if (setup.haveSql) {
-    benchmark::RegisterBenchmark("card download/sql", BM_DownloadSql)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-  } else {
+  for (bool ownSets : {false, true}) {
+    const std::string users = ownSets ? "every other user with an own set" : "door group 0";
+    benchmark::RegisterBenchmark(("card download/file/" + users).c_str(), [ownSets](benchmark::State& state) {
+      DownloadWith(state, g_setup->files, ownSets);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    if (!setup.haveSql) continue;
+    benchmark::RegisterBenchmark(("card download/sql/" + users).c_str(), [ownSets](benchmark::State& state) {
+      DownloadWith(state, g_setup->sql, ownSets);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  }
+  if (!setup.haveSql) {
     std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");
   }
   benchmark::RunSpecifiedBenchmarks();
@@ -192,7 +234,8 @@ int main(int argc, char** argv) {
 
   bench::DropBenchDatabase(setup.sql, setup.database);
   setup.link.reset();
-  for (const char* name : {"Default.usr", "Default.grp", "network.json", "profile.conf", "sim.control"}) {
+  for (const char* name : {"Default.usr", "Default.usrDoorMap", "Default.grp", "network.json", "profile.conf",
+                           "sim.control"}) {
     std::remove((setup.folder + name).c_str());
   }
   ::rmdir(folder);

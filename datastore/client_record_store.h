@@ -77,8 +77,8 @@ class CClientRecordStore {
   bool ReadUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec);
   // In SQL mode the caller's record comes back with its dates corrected.
   bool WriteUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec);
-  // SQL mode: stores many users with a few statements (card rows and new users inserted
-  // many rows a statement, users that have a row updated one by one); run it inside a
+  // SQL mode: stores many users with a few statements (card rows inserted, users that
+  // have a row updated and the others inserted, many rows a statement); run it inside a
   // transaction. A later entry for the same address wins. Each record comes back with
   // its dates corrected. False when a statement failed (reported).
   bool WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users);
@@ -220,6 +220,7 @@ class CClientRecordStore {
 
  protected:
   friend class UserRecordReader;  // reads the user file's name
+  friend class UserDoorSets;      // reads the door-map file under its index lock
 
   // Initialisers of the mail account and the operator accounts, kept by the
   // application shell; InitDataStore runs them after the record-store initialisers.

@@ -1,11 +1,11 @@
-// Storing many users at once in SQL mode: the import of a user text file writes its
-// users a batch at a time, with statements of many rows instead of several statements
-// per user.
+// Storing many users at once in SQL mode: the import of a user text file and the fill of
+// a range of users write their users a batch at a time, with statements of many rows
+// instead of several statements per user.
 #include "datastore/client_record_store.h"
 #include "datastore/record_sql.h"
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 #include <set>
 
 namespace vigil {
@@ -121,29 +121,22 @@ bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<
   });
   if (!listed) return false;
 
-  std::vector<size_t> added;
+  // The users that have a row are updated, the others inserted, each group as one
+  // array of parameter sets.
+  std::vector<SqlParams> updated, added;
   for (size_t i : latest) {
     const auto& [address, rec] = users[i];
-    if (!existing.count(address)) {
-      added.push_back(i);
-      continue;
-    }
     SqlParams values = UserProfileValues(rec, cardRows[GetUserCardNumber(rec)]);
-    values.push_back(SqlParam::Int(address));
-    if (!conn.ExecuteSql(UserProfileUpdateSql(), values)) {
-      ReportLastError(conn);
-      return false;
+    if (existing.count(address)) {
+      values.push_back(SqlParam::Int(address));
+      updated.push_back(std::move(values));
+    } else {
+      values.insert(values.begin(), SqlParam::Int(address));
+      added.push_back(std::move(values));
     }
   }
-  std::vector<SqlParams> rows;
-  for (size_t i : added) {
-    const auto& [address, rec] = users[i];
-    rows.push_back({SqlParam::Int(address)});
-    SqlParams values = UserProfileValues(rec, cardRows[GetUserCardNumber(rec)]);
-    rows.back().insert(rows.back().end(), std::make_move_iterator(values.begin()),
-                       std::make_move_iterator(values.end()));
-  }
-  if (conn.ExecuteSqlRows(UserProfileInsertSql(1), rows)) return true;
+  if (conn.ExecuteSqlRows(UserProfileUpdateSql(), updated) && conn.ExecuteSqlRows(UserProfileInsertSql(1), added))
+    return true;
   ReportLastError(conn);
   return false;
 }

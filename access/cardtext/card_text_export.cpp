@@ -3,6 +3,7 @@
 #include "access/cardtext/card_text_values.h"
 #include "access/cardtext/door_set_lines.h"
 #include "datastore/files/stdio_file_ex.h"
+#include "datastore/user_door_sets.h"
 #include "datastore/user_record_reader.h"
 #include "platform/beep.h"
 #include "platform/system_error.h"
@@ -45,16 +46,22 @@ wxString HeaderLine(const CardTextLayout& layout) {
   return line + "\r\n";
 }
 
+// The users of one read and the own door-group sets of those of door group 255 among
+// them, when the form writes sets.
+struct UserRun {
+  std::vector<AddressedUser> users;
+  UserDoorSets sets;
+};
+
 class CardTextWriter {
  public:
-  CardTextWriter(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
-                 const CardNameTables& names)
-      : m_store(store), m_conn(conn), m_layout(layout), m_names(names),
-        m_doorSets(layout.LinesCarry(kCodeDoorGroup)) {}
+  CardTextWriter(const CardTextLayout& layout, const CardNameTables& names)
+      : m_layout(layout), m_names(names), m_doorSets(layout.LinesCarry(kCodeDoorGroup)) {}
 
   wxString Start() const { return HeaderLine(m_layout); }
+  bool WritesDoorSets() const { return m_doorSets; }
 
-  wxString User(int address, const UserRecord& rec) {
+  wxString User(int address, const UserRecord& rec, const UserDoorSets& sets) {
     wxString text;
     for (int position = 0; position < kCardTextLinePositions; ++position) {
       const wxString value = FormatCardTextValue(m_layout.order[position], address, rec, m_layout, m_names);
@@ -64,8 +71,7 @@ class CardTextWriter {
     }
     text += "\r\n";
     if (m_doorSets && rec.doorGroup == 0xFF) {
-      const UserDoorGroupSet* set = m_store.GetUserDoorGroupSet(m_conn, address);
-      for (const wxString& line : FormatDoorSetLines(*set)) text += line + "\r\n";
+      for (const wxString& line : FormatDoorSetLines(sets.Of(address))) text += line + "\r\n";
     }
     return text;
   }
@@ -73,8 +79,6 @@ class CardTextWriter {
   wxString End() const { return wxString(); }
 
  private:
-  CClientRecordStore& m_store;
-  ZOdbcConnection& m_conn;
   const CardTextLayout& m_layout;
   const CardNameTables& m_names;
   bool m_doorSets;
@@ -83,9 +87,10 @@ class CardTextWriter {
 class PlateTextWriter {
  public:
   wxString Start() const { return "LPR_WHITE_LIST_BEGIN\r\n"; }
+  bool WritesDoorSets() const { return false; }
   // A quote, comma or line end inside the plate would end the item early (and make the
   // rest of the line a plate of its own): each is written as '_'.
-  wxString User(int, const UserRecord& rec) const {
+  wxString User(int, const UserRecord& rec, const UserDoorSets&) const {
     wxString plate = LoadU16Field(rec.carPlate);
     for (const char* unsafe : {"'", ",", "\r", "\n"}) plate.Replace(unsafe, "_");
     return wxString::Format("ITEM='1,%s,%08X'\r\n", plate, SiteAndCardNumber(rec));
@@ -96,8 +101,9 @@ class PlateTextWriter {
 class PlateJsonWriter {
  public:
   wxString Start() const { return "{\"AllowList\":["; }
+  bool WritesDoorSets() const { return false; }
   // The plate is written as a JSON string, quotes and control characters escaped.
-  wxString User(int, const UserRecord& rec) {
+  wxString User(int, const UserRecord& rec, const UserDoorSets&) {
     const std::string plate = Json::valueToQuotedString(LoadU16Field(rec.carPlate).utf8_str().data());
     wxString item = m_first ? "\r\n" : ",\r\n";
     m_first = false;
@@ -112,27 +118,35 @@ class PlateJsonWriter {
   bool m_first = true;
 };
 
-// Reads the users first..last in runs and hands the run's users that pass the filters
-// to `write`; false with `error` when a read failed.
+// Reads the users first..last in runs, with the own sets of the run's users of door
+// group 255 when `withSets`, and hands the run's users that pass the filters to
+// `write`; false with `error` when a read failed.
 template <typename Write>
-bool ForEachUser(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout, int first,
-                 int last, wxString& error, const std::function<void()>& tick, Write write) {
-  std::vector<AddressedUser> run;
+bool ForEachRun(CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout, int first,
+                int last, bool withSets, wxString& error, const std::function<void()>& tick, Write write) {
+  UserRun run;
   for (int from = first; from <= last; from += kUsersPerRun) {
-    run.clear();
+    run.users.clear();
     {
-      // The reader holds the connection while it walks; the run is written after it.
+      // The reader holds the connection while it walks; the sets are read after it.
       UserRecordReader reader(store, conn, from, std::min(last, from + kUsersPerRun - 1));
       int address = 0;
       UserRecord rec;
       while (reader.Next(address, rec)) {
-        if (Passes(layout, rec)) run.emplace_back(address, rec);
+        if (Passes(layout, rec)) run.users.emplace_back(address, rec);
         if (tick) tick();
       }
       if (reader.Failed()) {
         error = reader.ErrorText();
         return false;
       }
+    }
+    OwnSetSpan own;
+    if (withSets)
+      for (const auto& [address, rec] : run.users) own.Add(address, rec);
+    if (!run.sets.Read(store, conn, own.first, own.last)) {
+      error = "The users' door-group sets could not be read.\n" + run.sets.ErrorText();
+      return false;
     }
     if (!write(run)) return false;
   }
@@ -143,11 +157,12 @@ template <typename Writer>
 bool WriteForm(Writer& writer, CClientRecordStore& store, ZOdbcConnection& conn, const CardTextLayout& layout,
                int first, int last, CStdioFileEx& file, wxString& error, const std::function<void()>& tick) {
   if (!file.WriteString(writer.Start())) return false;
-  const bool read = ForEachUser(store, conn, layout, first, last, error, tick, [&](const std::vector<AddressedUser>& run) {
-    wxString text;
-    for (const auto& [address, rec] : run) text += writer.User(address, rec);
-    return file.WriteString(text);
-  });
+  const bool read = ForEachRun(store, conn, layout, first, last, writer.WritesDoorSets(), error, tick,
+                               [&](const UserRun& run) {
+                                 wxString text;
+                                 for (const auto& [address, rec] : run.users) text += writer.User(address, rec, run.sets);
+                                 return file.WriteString(text);
+                               });
   if (!read) return false;
   return file.WriteString(writer.End());
 }
@@ -187,7 +202,7 @@ bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const Card
       PlateTextWriter writer;
       written = WriteForm(writer, store, conn, layout, first, last, file, readError, tick);
     } else {
-      CardTextWriter writer(store, conn, layout, names);
+      CardTextWriter writer(layout, names);
       written = WriteForm(writer, store, conn, layout, first, last, file, readError, tick);
     }
     const int writeError = file.LastError();

@@ -1,7 +1,8 @@
 // Aliases and start dates of the users of a range: command 0x4D (alias and start date)
 // for families 5 to 8, 12, 15, 17, 19; the validity dates (0x88 0x01) for family 21; for
 // family 22 extended commands for the alias and the start date, after resetting both.
-// Users without access are passed over; a user that cannot be read is skipped.
+// Users without access are passed over; a user that cannot be read is skipped. The users
+// are read by range, ahead of the frames.
 #include <algorithm>
 
 #include "datastore/client_record_store.h"
@@ -9,6 +10,7 @@
 #include "link/download/download_progress.h"
 #include "link/download/name_frames.h"
 #include "link/download/small_downloads.h"
+#include "link/download/user_read_ahead.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -52,11 +54,12 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   }
 
   std::vector<uint32_t> unreadable;
+  UserReadAhead users(context.store, firstUser, last, UserReadAhead::kNoDoorSets);
   for (uint32_t u = firstUser; u <= last; ++u) {
     if (u > firstUser) context.progress.StepIt();  // the previous user's turn is over
     if (u % 10 == 0) context.progress.SetPhase(LoadResString(kUserPhaseText) + wxString::Format("  %04u", u));
     UserRecord rec;
-    if (!context.store.ReadUserRecord(context.store.m_odbc, static_cast<int>(u), rec)) {
+    if (!users.Read(u, rec)) {
       unreadable.push_back(u);
       continue;
     }

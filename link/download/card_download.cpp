@@ -67,10 +67,13 @@ bool CardDownload::Send(const std::vector<uint8_t>& body, const CommandRule& rul
   return m_sender.Send(static_cast<uint8_t>(m_area), body, rule);
 }
 
+void CardDownload::ReadAheadFrom(uint32_t first, bool withDoorSets) {
+  m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, first, m_last,
+                                                withDoorSets ? m_rights.AreaIndex() : UserReadAhead::kNoDoorSets);
+}
+
 bool CardDownload::ReadUser(uint32_t u, UserRecord& rec) {
-  const bool readable = m_readAhead ? m_readAhead->Read(u, rec)
-                                    : m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(u), rec);
-  if (readable) return true;
+  if (m_readAhead->Read(u, rec, &m_userSet)) return true;
   m_unreadable.insert(u);
   return false;
 }

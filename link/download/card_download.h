@@ -56,8 +56,11 @@ class CardDownload {
   int SendSiteCodes();
   int SendValidityPeriods();
 
-  // Reads user `u` (through the phase's read-ahead); false (and `u` noted as
-  // unreadable) when the store cannot read it.
+  // Reads the phase's users by range from `first` on, with the own door-group sets (of
+  // this controller's area) of the users of door group 255 when `withDoorSets`.
+  void ReadAheadFrom(uint32_t first, bool withDoorSets);
+  // Reads user `u` through the phase's read-ahead, and m_userSet when the phase reads
+  // sets; false (and `u` noted as unreadable) when the store cannot read them.
   bool ReadUser(uint32_t u, UserRecord& rec);
   bool Send(const std::vector<uint8_t>& body, const CommandRule& rule);
   void ShowUserProgress(uint32_t u, const char* label);
@@ -81,6 +84,7 @@ class CardDownload {
   uint32_t m_refreshedAt = 0;
   std::set<uint32_t> m_unreadable;
   std::unique_ptr<UserReadAhead> m_readAhead;  // the users of the running phase
+  UserDoorGroupSet m_userSet{};  // the own set of the user read last (door group 255)
 };
 
 }  // namespace vigil

@@ -16,6 +16,15 @@ namespace {
 
 CommandRule CardRule() { return CommandRule({1, 3, 4}, 3, 100); }
 
+// The families whose card records carry the user's door rights (the 0x29 records carry
+// his door group instead).
+bool CarriesDoorRights(uint8_t family) {
+  switch (family) {
+    case 9: case 10: case 11: case 16: case 18: case 20: case 21: case 22: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 uint8_t CardDownload::SlotOf(const UserRecord& rec) { return m_siteCodes.Slot(rec.reserved4, rec.tag1); }
@@ -27,7 +36,7 @@ int CardDownload::SendCards() {
   m_ctx.progress.SetStepPos(40);
   m_siteCodes = SiteCodeTable();
   m_refreshedAt = 0;
-  m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, m_first, m_last);
+  ReadAheadFrom(m_first, CarriesDoorRights(m_family));
   for (uint32_t u = m_first; u <= m_last;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);
@@ -43,14 +52,14 @@ int CardDownload::SendCards() {
     int step;
     switch (m_family) {
       case 9: {
-        m_rights.ForUser(rec, static_cast<int>(u));
+        m_rights.ForUser(rec, m_userSet);
         step = Send(CardMemoryWrite(m_node, u, rec, SlotOf(rec), m_rights.Permitted(m_doors[0])), CardRule())
                    ? kContinue : kCancelled;
         ++u;
         break;
       }
       case 10: case 11: case 16: case 20: case 21: {
-        m_rights.ForUser(rec, static_cast<int>(u));
+        m_rights.ForUser(rec, m_userSet);
         const bool d0 = m_rights.Permitted(m_doors[0]), d1 = m_rights.Permitted(m_doors[1]);
         step = Send(SingleUserCommand(m_node, u, rec, d0, d1), CardRule()) ? kContinue : kCancelled;
         ++u;
@@ -82,7 +91,7 @@ int CardDownload::SendBatch26(uint32_t& u, const UserRecord& first) {
   for (; count < 8 && u <= m_last; ++u, ++count) {
     UserRecord rec = first;
     if (count > 0 && !ReadUser(u, rec)) break;
-    m_rights.ForUser(rec, static_cast<int>(u));
+    m_rights.ForUser(rec, m_userSet);
     if (zoneCommands && rec.doorGroup == 0xFF) {
       std::vector<uint8_t> zones{m_node, 0x89, 0x01, static_cast<uint8_t>(u >> 16),
                                  static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u), 0x00, 0x01};

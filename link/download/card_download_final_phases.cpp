@@ -39,7 +39,7 @@ int CardDownload::SendDoorMaps() {
 
 int CardDownload::SendDoorMapsOfRange() {
   const bool panel = m_family == 3 || m_family == 4 || m_family == 13;
-  m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, m_first, m_last);
+  ReadAheadFrom(m_first, true);
   for (uint32_t u = m_first; u <= m_last;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);
@@ -50,7 +50,7 @@ int CardDownload::SendDoorMapsOfRange() {
       continue;
     }
     if (panel) {
-      m_rights.ForUser(rec, static_cast<int>(u));
+      m_rights.ForUser(rec, m_userSet);
       std::vector<uint8_t> body{m_node, 0x57};
       Put16(body, u);
       uint8_t bits[2] = {0, 0};
@@ -73,7 +73,7 @@ int CardDownload::SendDoorMapsOfRange() {
         if (!ReadUser(u, rec) || rec.doorGroup != 0xFF) break;
         m_ctx.progress.StepIt();
       }
-      m_rights.ForUser(rec, static_cast<int>(u));
+      m_rights.ForUser(rec, m_userSet);
       UserRecord mapped = rec;
       mapped.doorGroup = m_rights.Permitted(m_ownDoor) ? 0xFF : 0xFE;
       mapped.timeZone = m_rights.OwnZone(m_ownDoor);
@@ -117,6 +117,7 @@ int CardDownload::SendSiteCodes() {
 int CardDownload::SendValidityPeriods() {
   if (m_family != 10 || (m_infoCode != 0x81 && m_infoCode != 0x88) || m_firmware < 0x74) return kContinue;
   const CommandRule rule({4}, 1, 0, ":Setup Datetime Perial");
+  ReadAheadFrom(m_first, false);
   for (uint32_t u = m_first; u <= m_last;) {
     ShowUserProgress(u, "");
     const uint32_t wanted = std::min(8 - u % 8, m_last - u + 1);
@@ -136,10 +137,14 @@ int CardDownload::SendValidityPeriods() {
       body.push_back(static_cast<uint8_t>(4 * n));
       body.insert(body.end(), dates.begin(), dates.end());
       body.resize(37, 0);
-      if (!Send(body, rule)) return kCancelled;
+      if (!Send(body, rule)) {
+        m_readAhead.reset();
+        return kCancelled;
+      }
     }
     u += n == wanted ? n : n + 1;  // past the unreadable user as well
   }
+  m_readAhead.reset();
   return kContinue;
 }
 

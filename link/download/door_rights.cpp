@@ -11,10 +11,16 @@ DoorRights::DoorRights(CClientRecordStore& store, int areaIndex)
     : m_store(store), m_areaIndex(areaIndex) {}
 
 void DoorRights::ForUser(const UserRecord& rec, int address) {
-  m_group = rec.doorGroup;
-  if (m_group == 0xFF) {
-    std::memcpy(&m_set, m_store.GetUserDoorGroupSet(m_store.m_odbc, address), sizeof m_set);
+  if (rec.doorGroup == 0xFF) {
+    ForUser(rec, *m_store.GetUserDoorGroupSet(m_store.m_odbc, address));
+  } else {
+    m_group = rec.doorGroup;
   }
+}
+
+void DoorRights::ForUser(const UserRecord& rec, const UserDoorGroupSet& ownSet) {
+  m_group = rec.doorGroup;
+  if (m_group == 0xFF) std::memcpy(&m_set, &ownSet, sizeof m_set);
 }
 
 bool DoorRights::Bit(const uint8_t* doorBits, int areaIndex, uint8_t door) {

@@ -20,9 +20,14 @@ class DoorRights {
   // names for every area, else 1).
   DoorRights(CClientRecordStore& store, int areaIndex);
 
-  // Loads what `rec` (the user at `address`) needs before Permitted and Zone are asked.
+  // Loads what `rec` (the user at `address`) needs before Permitted and Zone are asked,
+  // his own set read from the store.
   void ForUser(const UserRecord& rec, int address);
+  // The same with the user's own set read already (used for door group 0xFF only).
+  void ForUser(const UserRecord& rec, const UserDoorGroupSet& ownSet);
   bool Permitted(uint8_t door);
+  // The area whose door bits and zones the rights are taken from.
+  int AreaIndex() const { return m_areaIndex; }
   // The user's own zone byte at `door` (door group 0xFF only; otherwise 0).
   uint8_t OwnZone(uint8_t door) const;
 

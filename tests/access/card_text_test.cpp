@@ -3,6 +3,7 @@
 // lines, the allow lists, and import lines with awkward content.
 #include "access/cardtext/card_text_export.h"
 #include "access/cardtext/card_text_import.h"
+#include "access/cardtext/door_set_lines.h"
 #include "access_store_fixture.h"
 #include "beep_recorder.h"
 #include "platform/codepage.h"
@@ -241,6 +242,39 @@ TEST_P(CardTextTest, DefaultLayoutWritesSeventeenTitlesAndSixteenValuesWithDoorS
   EXPECT_EQ(16, std::count(lines[1].begin(), lines[1].end(), ','));  // each value ends in one
   EXPECT_EQ("#000,1=3,2=5,", lines[2]);
   for (int area = 1; area < 16; ++area) EXPECT_EQ(wxString::Format("#%03d,", area).ToStdString(), lines[size_t(2 + area)]);
+}
+
+// The export reads a run of 1,000 users, then their own sets at once: users of door group
+// 255 on both sides of a run's edge, one of them without a stored set, get the set lines
+// of their own set as the single read gives it.
+TEST_P(CardTextTest, DoorSetLinesAcrossARunEdgeAreEachUsersOwn) {
+  const int owners[] = {998, 999, 1000, 1001, 1003};
+  for (int address = 996; address <= 1004; ++address) {
+    UserRecord rec = SampleUser(address);
+    rec.doorGroup = std::find(std::begin(owners), std::end(owners), address) != std::end(owners) ? 255 : 1;
+    Write(address, rec);
+    if (rec.doorGroup != 255 || address == 1001) continue;  // 1001 has no set stored
+    UserDoorGroupSet* set = m_store.GetUserDoorGroupSet(Conn(), address);
+    std::memset(set, 0, sizeof *set);
+    set->doorBits[32 * (address % 16)] = uint8_t(1u << (address % 8));
+    set->zone[256 * (address % 16) + address % 8] = uint8_t(address % 60 + 1);
+    ASSERT_EQ(1, m_store.SaveUserDoorGroupSet(Conn()));
+  }
+  UseRange(0, 1004);  // runs 0-999 and 1000-1004
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(Export().ToStdString()));
+  size_t at = 0;
+  while (at < lines.size() && lines[at].rfind("00996 ", 0) != 0) ++at;
+  for (int address = 996; address <= 1004; ++address) {
+    SCOPED_TRACE(address);
+    ASSERT_LT(at, lines.size());
+    EXPECT_EQ(0u, lines[at++].find(wxString::Format("%05d ", address).ToStdString()));
+    if (std::find(std::begin(owners), std::end(owners), address) == std::end(owners)) continue;
+    for (const wxString& line : FormatDoorSetLines(*m_store.GetUserDoorGroupSet(Conn(), address))) {
+      ASSERT_LT(at, lines.size());
+      EXPECT_EQ(line.ToStdString(), lines[at++]);
+    }
+  }
+  EXPECT_EQ(at, lines.size());
 }
 
 TEST_P(CardTextTest, ImportLinesWithAwkwardContent) {

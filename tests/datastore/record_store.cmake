@@ -23,8 +23,9 @@ vigil_add_gtest(datastore_record_text_width_test
           ${CMAKE_CURRENT_LIST_DIR}/sql_binding_recorder.cpp
   LIBS vigil_test_sql
   MARIADB)
-# The user range read against single reads, in SQL and file mode.
+# The user range read and the own door-group sets' range read against single reads, in
+# SQL and file mode.
 vigil_add_gtest(datastore_user_reader_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/user_record_reader_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/user_record_reader_test.cpp ${CMAKE_CURRENT_LIST_DIR}/user_door_sets_test.cpp
   LIBS vigil_test_sql
   MARIADB)

@@ -92,6 +92,23 @@ class CardDownloadTest : public DownloadFixture {
     return f;
   }
 
+  // Downloads users `first` to `last` to `node`, checks that it holds exactly them, each
+  // as the record store gives him, and gives the controller's dump.
+  ControllerDump DownloadAndCompare(uint8_t node, uint32_t first, uint32_t last) {
+    EXPECT_EQ(1, DownloadCards(node, first, last));
+    const ControllerDump dump = Dump(node);
+    EXPECT_EQ(last - first + 1, dump.users.size());
+    for (uint32_t u = first; u <= last; ++u) {
+      SCOPED_TRACE("user " + std::to_string(u));
+      if (!dump.users.count(u)) {
+        ADD_FAILURE() << "not in the controller";
+        continue;
+      }
+      for (const auto& [key, value] : Expected(u, node)) EXPECT_EQ(value, dump.users.at(u).at(key)) << key;
+    }
+    return dump;
+  }
+
   // Downloads users 1 to 40 to a controller of every family and compares what each
   // controller holds with the record store.
   void CheckEveryFamily() {
@@ -99,14 +116,7 @@ class CardDownloadTest : public DownloadFixture {
     for (uint8_t node : AllNodes()) {
       SCOPED_TRACE("node " + std::to_string(node));
       const uint8_t family = FamilyOfNode(node);
-      ASSERT_EQ(1, DownloadCards(node, 1, 40));
-      const ControllerDump dump = Dump(node);
-      ASSERT_EQ(40u, dump.users.size());
-      for (uint32_t u = 1; u <= 40; ++u) {
-        SCOPED_TRACE("user " + std::to_string(u));
-        ASSERT_TRUE(dump.users.count(u));
-        for (const auto& [key, value] : Expected(u, node)) EXPECT_EQ(value, dump.users.at(u).at(key)) << key;
-      }
+      const ControllerDump dump = DownloadAndCompare(node, 1, 40);
       // Anti-passback: the range's bits, or one reset of the whole table.
       if (family <= 8 || family == 12 || family == 13 || family == 15 || family == 17 || family == 19) {
         EXPECT_EQ(1, dump.apbTableResets);

@@ -1,6 +1,7 @@
 #include "access/user/editor/access_door_report.h"
 
 #include "datastore/files/record_file.h"
+#include "datastore/user_door_sets.h"
 #include "datastore/user_record_reader.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,8 @@ constexpr int kOwnDoorSet = 255;
 constexpr int kChainLimit = 256;
 constexpr int kLastListedDoor = 254;
 constexpr int kDoorsPerLine = 16;
+// Users read, with their own sets, at a time.
+constexpr int kUsersPerRun = 1000;
 
 // The doors of one user: 32 bytes of door bits per area, a time zone per door.
 struct UserDoors {
@@ -31,29 +35,60 @@ struct UserDoors {
   bool Allowed(int area, int door) const { return bits[size_t(32 * area + door / 8)] >> (door % 8) & 1; }
 };
 
-UserDoors DoorsOf(CClientRecordStore& store, ZOdbcConnection& conn, int address, const UserRecord& user) {
-  UserDoors doors;
-  if (user.doorGroup == kAllDoors) {
-    doors.bits.fill(0xFF);
-  } else if (user.doorGroup == kOwnDoorSet) {
-    if (const UserDoorGroupSet* set = store.GetUserDoorGroupSet(conn, address)) {
-      std::memcpy(doors.bits.data(), set->doorBits, doors.bits.size());
-      std::memcpy(doors.zones.data(), set->zone, doors.zones.size());
-    }
-  } else {
-    // The group and the groups it links to (link = bits 0-6), each once, 256 at most.
-    std::array<bool, 256> seen{};
-    unsigned group = user.doorGroup;
-    for (int step = 0; step < kChainLimit && group != 0 && !seen[group]; ++step) {
-      seen[group] = true;
-      const AreaDoorGroupRecord* record = store.GetAreaDoorGroup(conn, group);
-      if (!record) break;
-      for (size_t i = 0; i < doors.bits.size(); ++i) doors.bits[i] |= record->doorBits[i];
-      group = record->linkHoliday & 0x7F;
-    }
+// Where the report takes the users' doors from: the own sets of the users being reported
+// (read a run at a time) and the area door groups, each read once for the report.
+class UserDoorSource {
+ public:
+  UserDoorSource(CClientRecordStore& store, ZOdbcConnection& conn) : m_store(store), m_conn(conn) {}
+
+  // Reads the own sets of those of `users` of door group 255; false with `error`.
+  bool ReadSets(const std::vector<std::pair<int, UserRecord>>& users, wxString& error) {
+    OwnSetSpan own;
+    for (const auto& [address, user] : users) own.Add(address, user);
+    if (m_sets.Read(m_store, m_conn, own.first, own.last)) return true;
+    error = m_sets.ErrorText();
+    return false;
   }
-  return doors;
-}
+
+  UserDoors DoorsOf(int address, const UserRecord& user) {
+    UserDoors doors;
+    if (user.doorGroup == kAllDoors) {
+      doors.bits.fill(0xFF);
+    } else if (user.doorGroup == kOwnDoorSet) {
+      const UserDoorGroupSet& set = m_sets.Of(address);
+      std::memcpy(doors.bits.data(), set.doorBits, doors.bits.size());
+      std::memcpy(doors.zones.data(), set.zone, doors.zones.size());
+    } else {
+      // The group and the groups it links to (link = bits 0-6), each once, 256 at most.
+      std::array<bool, 256> seen{};
+      unsigned group = user.doorGroup;
+      for (int step = 0; step < kChainLimit && group != 0 && !seen[group]; ++step) {
+        seen[group] = true;
+        const AreaDoorGroupRecord* record = Group(group);
+        if (!record) break;
+        for (size_t i = 0; i < doors.bits.size(); ++i) doors.bits[i] |= record->doorBits[i];
+        group = record->linkHoliday & 0x7F;
+      }
+    }
+    return doors;
+  }
+
+ private:
+  const AreaDoorGroupRecord* Group(unsigned group) {
+    auto it = m_groups.find(group);
+    if (it == m_groups.end()) {
+      const AreaDoorGroupRecord* record = m_store.GetAreaDoorGroup(m_conn, group);
+      if (!record) return nullptr;
+      it = m_groups.emplace(group, *record).first;
+    }
+    return &it->second;
+  }
+
+  CClientRecordStore& m_store;
+  ZOdbcConnection& m_conn;
+  UserDoorSets m_sets;
+  std::map<unsigned, AreaDoorGroupRecord> m_groups;
+};
 
 int DepartmentIndex(const UserRecord& user) { return user.dep1 | (user.gender & 0xC0) << 2; }
 
@@ -118,39 +153,50 @@ wxString AccessDoorReportText(CClientRecordStore& store, ZOdbcConnection& conn, 
   const bool wholeStore = request.kind == AccessDoorReportRequest::kDoor;
   const int first = wholeStore ? 0 : std::max(request.firstAddress, 0);
   const int last = wholeStore ? store.m_nMaxUsers - 1 : std::min(request.lastAddress, store.m_nMaxUsers - 1);
-  // The users are read first: in SQL mode the door-group lookups would end the walk
-  // over the user table on the same connection.
+  UserDoorSource doors(store, conn);
   std::vector<std::pair<int, UserRecord>> users;
-  {
-    UserRecordReader reader(store, conn, first, last);
-    int address = 0;
-    UserRecord user;
-    while (reader.Next(address, user)) {
-      if (request.kind == AccessDoorReportRequest::kArea || Listed(user)) users.emplace_back(address, user);
-      if (request.tick) request.tick();
+  bool failed = false;
+  for (int from = first; from <= last && !failed; from += kUsersPerRun) {
+    // A run of users is read first, then their own sets: in SQL mode a lookup would
+    // end the walk over the user table on the same connection.
+    users.clear();
+    {
+      UserRecordReader reader(store, conn, from, std::min(last, from + kUsersPerRun - 1));
+      int address = 0;
+      UserRecord user;
+      while (reader.Next(address, user)) {
+        if (request.kind == AccessDoorReportRequest::kArea || Listed(user)) users.emplace_back(address, user);
+        if (request.tick) request.tick();
+      }
+      failed = reader.Failed();
+      if (failed) out << "(The users could not be read: " << reader.ErrorText() << ")\r\n";
     }
-    if (reader.Failed()) out << "(The users could not be read: " << reader.ErrorText() << ")\r\n";
-  }
-  for (const auto& [address, user] : users) {
-    if (request.tick) request.tick();
-    switch (request.kind) {
-      case AccessDoorReportRequest::kDepartment:
-      case AccessDoorReportRequest::kAddressRange:
-        if (request.kind == AccessDoorReportRequest::kDepartment && DepartmentIndex(user) != request.department)
-          break;
-        out << UserColumns(departments, address, user, "%-10s %05d %-25s %-15s ")
-            << wxString::Format("%03d\r\n", user.doorGroup);
-        AppendDoorLines(out, DoorsOf(store, conn, address, user), request.firstDoor, request.lastDoor);
-        break;
-      case AccessDoorReportRequest::kDoor:
-        if (user.doorGroup == kAllDoors || DoorsOf(store, conn, address, user).Allowed(request.area, request.door))
-          out << UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s,")
+    wxString setError;
+    if (request.kind != AccessDoorReportRequest::kArea && !doors.ReadSets(users, setError)) {
+      out << "(The users' door-group sets could not be read: " << setError << ")\r\n";
+      break;
+    }
+    for (const auto& [address, user] : users) {
+      if (request.tick) request.tick();
+      switch (request.kind) {
+        case AccessDoorReportRequest::kDepartment:
+        case AccessDoorReportRequest::kAddressRange:
+          if (request.kind == AccessDoorReportRequest::kDepartment && DepartmentIndex(user) != request.department)
+            break;
+          out << UserColumns(departments, address, user, "%-10s %05d %-25s %-15s ")
               << wxString::Format("%03d\r\n", user.doorGroup);
-        break;
-      case AccessDoorReportRequest::kArea:
-        out << UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s ")
-            << (request.compareWithController ? request.compareWithController(address) : wxString()) << "\r\n";
-        break;
+          AppendDoorLines(out, doors.DoorsOf(address, user), request.firstDoor, request.lastDoor);
+          break;
+        case AccessDoorReportRequest::kDoor:
+          if (user.doorGroup == kAllDoors || doors.DoorsOf(address, user).Allowed(request.area, request.door))
+            out << UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s,")
+                << wxString::Format("%03d\r\n", user.doorGroup);
+          break;
+        case AccessDoorReportRequest::kArea:
+          out << UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s ")
+              << (request.compareWithController ? request.compareWithController(address) : wxString()) << "\r\n";
+          break;
+      }
     }
   }
   return out;

@@ -16,6 +16,7 @@
 #include "resources/string_table.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vigil {
 
@@ -337,10 +338,32 @@ std::vector<UserListRow> UserEditor::UserListAround(int count) {
 }
 
 std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresses) {
+  // The users are read by range: one walk over each stretch of the sorted addresses in
+  // which no two lie more than kListGap apart, so that a long list of search results
+  // costs a few queries, not one a user.
+  constexpr int kListGap = 1000;
+  std::vector<int> wanted(addresses);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::map<int, UserRecord> users;
+  for (size_t i = 0; i < wanted.size();) {
+    size_t j = i;
+    while (j + 1 < wanted.size() && wanted[j + 1] - wanted[j] <= kListGap) ++j;
+    UserRecordReader reader(*m_context.store, *m_context.conn, wanted[i], wanted[j]);
+    int address = 0;
+    UserRecord user;
+    while (reader.Next(address, user))
+      if (std::binary_search(wanted.begin() + long(i), wanted.begin() + long(j) + 1, address)) users[address] = user;
+    if (reader.Failed()) {
+      AfxMessageBox("The user list could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+      break;
+    }
+    i = j + 1;
+  }
   std::vector<UserListRow> rows;
   for (const int address : addresses) {
-    UserRecord user;
-    if (m_context.store->ReadUserRecord(*m_context.conn, address, user)) rows.push_back(ListRowOf(address, user));
+    const auto it = users.find(address);
+    if (it != users.end()) rows.push_back(ListRowOf(address, it->second));
   }
   return rows;
 }

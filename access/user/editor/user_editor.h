@@ -109,7 +109,8 @@ class UserEditor {
   // The ten users from the address before the current one (the last address before 0),
   // wrapping past the last address to 0; only they are read.
   std::vector<UserListRow> UserListAround(int count = kListRows);
-  // The list rows of the users at `addresses` (search results).
+  // The list rows of the users at `addresses` (search results), in their order, the
+  // users read by range; an address outside the users gives no row.
   std::vector<UserListRow> UserListOf(const std::vector<int>& addresses);
 
   // The first user from address 0 up whose card site and code are these, made current;

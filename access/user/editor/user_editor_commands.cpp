@@ -1,6 +1,7 @@
 #include "access/user/editor/user_editor_commands.h"
 
 #include "datastore/files/record_file.h"
+#include "datastore/record_sql.h"
 #include "datastore/user_record_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace vigil {
 
@@ -22,6 +24,8 @@ namespace {
 
 // The number of records a user file saved under another name holds.
 constexpr int kSavedUserRecords = 50000;
+// Users a fill reads, and in SQL mode stores in one transaction, at a time.
+constexpr int kFillBatchUsers = 2000;
 
 wxString DateText(uint16_t year, uint8_t month, uint8_t day) {
   return wxString::Format("%04d/%02d/%02d", year, month, day);
@@ -144,6 +148,39 @@ std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, 
   return found;
 }
 
+// Stores the users of `batch`, in SQL mode in one transaction; `stored` becomes the
+// address after the last user stored for good (the batch's first when none is).
+bool StoreUsers(CClientRecordStore& store, ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& batch,
+                int& stored) {
+  if (batch.empty()) return true;
+  stored = batch.front().first;
+  if (store.m_bDbMode) {
+    Transaction transaction(conn);
+    if (!transaction.Started() || !store.WriteUserRecordsSql(conn, batch)) return false;
+    if (!transaction.Commit()) {
+      ReportLastError(conn);
+      return false;
+    }
+    stored = batch.back().first + 1;
+    return true;
+  }
+  for (auto& [address, user] : batch) {
+    if (!store.WriteUserRecord(conn, address, user)) return false;
+    stored = address + 1;
+  }
+  return true;
+}
+
+// Tells where a fill of `first` to `last` stopped: the users before `stoppedAt` hold
+// what they got, the others are as they were.
+void ReportFillStop(int first, int stoppedAt, int last, const wxString& reason) {
+  wxString text = wxString::Format("The fill stopped at user %d: users %d to %d were not changed.", stoppedAt,
+                                   stoppedAt, last);
+  if (stoppedAt > first) text += wxString::Format(" Users %d to %d were filled.", first, stoppedAt - 1);
+  if (!reason.empty()) text += "\n" + reason;
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
 bool WriteWhole(const wxString& path, const void* data, size_t size) {
   RecordFile file;
   if (file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, data, size) && file.Close()) return true;
@@ -183,19 +220,36 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
   }
   uint64_t counter = uint64_t(current.tag3) << 48 | uint64_t(current.tag2) << 32 |
                      uint64_t(current.tag1) << 16 | current.tag0;
-  for (int address = first; address <= last; ++address) {
-    UserRecord user;
-    if (!store.ReadUserRecord(conn, address, user)) return false;
-    CopyGroups(user, current, groups);
-    if (groups.cardPin) {
-      user.tag0 = uint16_t(counter);
-      user.tag1 = uint16_t(counter >> 16);
-      user.tag2 = uint16_t(counter >> 32);
-      user.tag3 = uint16_t(counter >> 48);
-      if (counter != 0) ++counter;
+  std::vector<std::pair<int, UserRecord>> batch;
+  for (int from = first; from <= last; from += kFillBatchUsers) {
+    batch.clear();
+    {
+      // The reader holds the connection while it walks: the batch is stored after it.
+      UserRecordReader reader(store, conn, from, std::min(last, from + kFillBatchUsers - 1));
+      int address = 0;
+      UserRecord user;
+      while (reader.Next(address, user)) {
+        CopyGroups(user, current, groups);
+        if (groups.cardPin) {
+          user.tag0 = uint16_t(counter);
+          user.tag1 = uint16_t(counter >> 16);
+          user.tag2 = uint16_t(counter >> 32);
+          user.tag3 = uint16_t(counter >> 48);
+          if (counter != 0) ++counter;
+        }
+        batch.emplace_back(address, user);
+        if (tick) tick();
+      }
+      if (reader.Failed()) {
+        ReportFillStop(first, from, last, reader.ErrorText());
+        return false;
+      }
     }
-    if (!store.WriteUserRecord(conn, address, user)) return false;
-    if (tick) tick();
+    int stored = from;
+    if (!StoreUsers(store, conn, batch, stored)) {
+      ReportFillStop(first, stored, last, wxString());
+      return false;
+    }
   }
   return true;
 }

@@ -18,6 +18,13 @@ namespace {
 class UserCommandsTest : public UserEditorTest {
  protected:
   UserRecord Named(const char* name, uint16_t site, uint16_t code) { return UserWithCard(site, code, name); }
+  // Fills users 0 to `last` with the name "Filled" and card numbers from 100:1 on.
+  bool FillNamesAndCardsUpTo(int last) {
+    UserFieldGroups groups;
+    groups.cardPin = true;
+    groups.names = true;
+    return FillUserRange(m_store, Conn(), 0, last, kUsers, Named("Filled", 100, 1), groups);
+  }
 };
 
 TEST_P(UserCommandsTest, ClearWritesTheEmptyUserAtTheCurrentAddressOnly) {
@@ -112,6 +119,21 @@ TEST_P(UserCommandsTest, FillRangeCountsCardNumbersUpWithTheCarryAndCopiesOnlyCh
   EXPECT_EQ(Stored(kUsers - 1).tag0, 0);
 }
 
+// 5,000 users go in batches of 2,000: the card numbers count on across the batches'
+// edges, users with a record and without one alike.
+TEST_P(UserCommandsTest, FillRangeCountsOnAcrossItsBatches) {
+  for (int address : {1999, 2000, 4000}) Put(address, Named("Before", 7, uint16_t(address)));
+  ASSERT_TRUE(FillNamesAndCardsUpTo(4999));
+  for (int address : {0, 1, 1999, 2000, 2001, 3999, 4000, 4999}) {
+    const UserRecord stored = Stored(address);
+    EXPECT_EQ(LoadU16Field(stored.name), "Filled") << address;
+    EXPECT_EQ(stored.tag1, 100) << address;
+    EXPECT_EQ(stored.tag0, address + 1) << address;
+  }
+  EXPECT_EQ(LoadU16Field(Stored(5000).name), "");
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_P(UserCommandsTest, SaveUserFileAsWritesFiftyThousandRecordsAndTheDepartmentTables) {
   m_store.m_nMaxUsers = 3000;
   Put(2999, Named("Last", 4, 4));
@@ -158,6 +180,40 @@ TEST_P(UserCommandsTest, SaveUserFileAsRefusesAnUnwritableFolderAndTheRunningUse
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserCommandsTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
+
+// A fill whose store fails part way: the database refuses the update of user 2,500 (a
+// trigger), in the second batch of 2,000. The first batch stays filled, the second is
+// rolled back whole (its users before 2,500 as well), the third is never touched, and
+// the operator is told where the fill stopped.
+class FillFailureTest : public UserCommandsTest {};
+
+TEST_P(FillFailureTest, AFailedBatchIsRolledBackWholeAndTheStopIsReported) {
+  const int before[] = {0, 1999, 2000, 2499, 2500, 3999, 4000, 4999};
+  for (int address : before) Put(address, Named("Before", 7, uint16_t(address)));
+  m_db->Exec("CREATE TRIGGER refuse_2500 BEFORE UPDATE ON Tbl_users_profile FOR EACH ROW "
+             "BEGIN IF NEW.ADDR_of_CTL = 2500 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'user 2500 refused'; "
+             "END IF; END");
+  EXPECT_FALSE(FillNamesAndCardsUpTo(5999));
+
+  for (int address : {0, 1, 1999}) {
+    EXPECT_EQ(LoadU16Field(Stored(address).name), "Filled") << address;
+    EXPECT_EQ(Stored(address).tag0, address + 1) << address;
+  }
+  for (int address : {2000, 2499, 2500, 3999, 4000, 4999}) {
+    EXPECT_EQ(LoadU16Field(Stored(address).name), "Before") << address;
+    EXPECT_EQ(Stored(address).tag0, address) << address;
+  }
+  for (int address : {2001, 3000, 5000}) EXPECT_EQ(LoadU16Field(Stored(address).name), "") << address;
+
+  const std::vector<std::string> texts = m_messages.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.front().find("user 2500 refused"), std::string::npos) << texts.front();
+  EXPECT_EQ(texts.back(), "The fill stopped at user 2000: users 2000 to 5999 were not changed. "
+                          "Users 0 to 1999 were filled.");
+  m_messages.Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sql, FillFailureTest, ::testing::Values(StoreMode::kSql), ModeName);
 
 }  // namespace
 }  // namespace vigil::test

@@ -1,0 +1,123 @@
+// The user editor's fill of a range: the card number (counting up), the time zone and the
+// names of the current user copied into all 50,000 users, every one of whom has a row and
+// a card already, in file mode and in SQL mode in the same run. Each round fills from
+// another card number, so every round stores 50,000 new cards as an operator's would.
+//
+// Run by hand:
+//   scripts/mariadb start; eval "$(scripts/mariadb env)"
+//   ./build/bench/user_fill_bench
+// Without the data-source variables only the file mode is measured.
+#include "access/user/editor/user_editor_commands.h"
+#include "bench_sql_store.h"
+#include "datastore/files/record_file.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vigil {
+namespace {
+
+using bench::BenchStore;
+
+struct Setup {
+  std::string folder;
+  BenchStore files;
+  BenchStore sql;
+  wxString database;
+  uint16_t site = 1000;  // the card site of the next round
+};
+Setup* g_setup = nullptr;
+
+void Fill(benchmark::State& state, BenchStore& store) {
+  UserFieldGroups groups;
+  groups.cardPin = true;
+  groups.timeZone = true;
+  groups.names = true;
+  for (auto _ : state) {
+    UserRecord current;
+    FillBlankUserRecord(current);
+    current.tag1 = g_setup->site++;
+    current.tag0 = 1;
+    current.timeZone = 3;
+    StoreU16Field(current.name, "Filled");
+    int last = kUserFileRecords - 1;
+    if (!FillUserRange(store, store.m_odbc, 0, last, kUserFileRecords, current, groups)) {
+      state.SkipWithError("the fill did not go through");
+      return;
+    }
+  }
+  state.counters["users/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
+}
+
+bool PrepareFiles(Setup& setup) {
+  BenchStore& store = setup.files;
+  store.m_nMaxUsers = kUserFileRecords;
+  if (!store.InitUserFile()) return false;
+  for (int address = 0; address < kUserFileRecords; ++address) {
+    UserRecord user;
+    FillBlankUserRecord(user);
+    user.accMode = 0x40;
+    SetUserCardNumber(user, uint64_t(address) + 100000);
+    StoreU16Field(user.name, wxString::Format("User %d", address));
+    if (!store.WriteUserRecord(store.m_odbc, address, user)) return false;
+  }
+  return true;
+}
+
+bool PrepareSql(Setup& setup) {
+  if (!bench::OpenBenchDatabase(setup.sql, "vigil_bench_fill", setup.database)) return false;
+  ZOdbcConnection& conn = setup.sql.m_odbc;
+  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
+      !conn.ExecuteSql(
+          "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ACC_MODE, TAG1_IDX) "
+          "SELECT seq, CONCAT('User ', seq), 1, (SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) "
+          "FROM seq_0_to_49999;"))
+    return false;
+  setup.sql.m_bDbMode = 1;
+  setup.sql.m_nMaxUsers = kUserFileRecords;
+  return true;
+}
+
+}  // namespace
+}  // namespace vigil
+
+int main(int argc, char** argv) {
+  using namespace vigil;
+  benchmark::Initialize(&argc, argv);
+  SetMessageSink([](const MessageRequest& m) {
+    std::fprintf(stderr, "%s\n", m.text.utf8_str().data());
+    return FirstButtonAnswer(m.style);
+  });
+  char folder[] = "/tmp/user_fill_bench_XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  Setup setup;
+  g_setup = &setup;
+  setup.folder = std::string(folder) + "/";
+  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
+  if (!PrepareFiles(setup)) return 1;
+  benchmark::RegisterBenchmark("fill 50,000 users/file", [](benchmark::State& state) { Fill(state, g_setup->files); })
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  if (PrepareSql(setup)) {
+    benchmark::RegisterBenchmark("fill 50,000 users/sql", [](benchmark::State& state) { Fill(state, g_setup->sql); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  } else {
+    std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  bench::DropBenchDatabase(setup.sql, setup.database);
+  RemoveFile(wxString::FromUTF8(setup.folder + "Default.usr"));
+  RemoveFile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  ::rmdir(folder);
+  return 0;
+}
