@@ -58,12 +58,16 @@ uint8_t CellByte(const ZOdbcConnection& conn, int row, int column) {
   return CellNumber(conn, row, column, v) ? static_cast<uint8_t>(v) : 0;
 }
 
+bool CellTimestamp(const ZOdbcConnection& conn, int row, int column, SQL_TIMESTAMP_STRUCT& ts) {
+  const ZColumn* col = conn.GetColumn(column);
+  return col && col->cType == SQL_C_TYPE_TIMESTAMP &&
+         conn.GetValueByIndex(row, column, &ts, sizeof ts) == static_cast<int>(sizeof ts);
+}
+
 // Writes second, minute, hour, weekday, day, month, year - 2000 from a date-time cell.
 void CellTime(const ZOdbcConnection& conn, int row, int column, uint8_t* out) {
-  const ZColumn* col = conn.GetColumn(column);
-  if (!col || col->cType != SQL_C_TYPE_TIMESTAMP) return;
   SQL_TIMESTAMP_STRUCT ts{};
-  if (conn.GetValueByIndex(row, column, &ts, sizeof ts) != static_cast<int>(sizeof ts)) return;
+  if (!CellTimestamp(conn, row, column, ts)) return;
   out[0] = static_cast<uint8_t>(ts.second);
   out[1] = static_cast<uint8_t>(ts.minute);
   out[2] = static_cast<uint8_t>(ts.hour);
@@ -74,6 +78,14 @@ void CellTime(const ZOdbcConnection& conn, int row, int column, uint8_t* out) {
 }
 
 }  // namespace
+
+bool EventlogRowMoment(const ZOdbcConnection& conn, const EventlogColumns& columns, int row,
+                       EventMoment& moment) {
+  SQL_TIMESTAMP_STRUCT ts{};
+  if (!CellTimestamp(conn, row, columns.tmEvent, ts)) return false;
+  moment = {ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second};
+  return true;
+}
 
 uint8_t EventWeekday(int year, int month, int day) {
   if (year < 1 || month < 1 || month > 12 || day < 1) return 255;

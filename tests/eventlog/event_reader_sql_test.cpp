@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,7 @@ class EventlogReader : public ::testing::Test {
   }
 
   TempDir dir;
+  MessageRecorder messages;
   ScratchDatabase db;
   int sqlMode = 1;
   EventRecord record{};
@@ -159,24 +161,168 @@ TEST_F(EventlogReader, OneRecordPerPassInIndexOrderSeesEveryNewRowOnce) {
   EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 3}));
 }
 
-TEST_F(EventlogReader, ARowGoneAfterTheListingFailsOnlyItsOwnRead) {
-  CreateEventlogTable(db, ByteColumns::Binary);
-  Insert(1, 8, 0, 11);
-  Insert(2, 8, 1, 11);
-  Insert(3, 8, 2, 11);
+// A day of more rows than a block holds: index i is stored at 08:00:00 + (2600 - i) / 3
+// seconds, so that time order runs against index order in threes, and indexes 1000 to
+// 1300 at 08:05:00, which in time order makes a run of over 300 rows of one second
+// across the edge of the first block.
+std::vector<TimedRow> ManyBlocksOfRows() {
+  std::vector<TimedRow> rows;
+  for (uint64_t i = 1; i <= 2600; ++i)
+    rows.push_back({i, 8 * 3600 + (i >= 1000 && i <= 1300 ? 300 : int(2600 - i) / 3)});
+  return rows;
+}
+
+// The indexes of `rows` at `from` to `to` (seconds of the day) above `above`, in time
+// order (ties by index) or in index order.
+std::vector<uint64_t> Expected(std::vector<TimedRow> rows, int from, int to, uint64_t above, bool byIndex) {
+  std::erase_if(rows, [&](const TimedRow& r) { return r.secondOfDay < from || r.secondOfDay > to || r.index <= above; });
+  std::sort(rows.begin(), rows.end(), [byIndex](const TimedRow& a, const TimedRow& b) {
+    if (!byIndex && a.secondOfDay != b.secondOfDay) return a.secondOfDay < b.secondOfDay;
+    return a.index < b.index;
+  });
+  std::vector<uint64_t> indexes;
+  for (const TimedRow& r : rows) indexes.push_back(r.index);
+  return indexes;
+}
+
+TEST_F(EventlogReader, AWindowOfManyBlocksComesWholeInOrderAcrossTheBlockEdges) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  const int day = 24 * 3600 - 1;
+  const struct {
+    const char* name;
+    bool byIndex;
+    uint64_t cursor;
+    int from, to;  // the time of day, seconds
+  } cases[] = {
+      {"the whole day", false, 0, 0, day},
+      {"after a cursor inside the run of one second", false, 1200, 0, day},
+      {"from 08:04:00 to 08:05:00", false, 0, 8 * 3600 + 240, 8 * 3600 + 300},
+      {"the whole day in index order", true, 0, 0, day},
+      {"index order after a cursor", true, 1999, 0, day},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetTimeOfDay(c.from / 3600, c.from / 60 % 60, c.from % 60, c.to / 3600, c.to / 60 % 60, c.to % 60);
+    reader.SetIndexOrder(c.byIndex);
+    reader.SetCursor(c.cursor);
+    const std::vector<uint64_t> expected = Expected(rows, c.from, c.to, c.cursor, c.byIndex);
+    ASSERT_GT(expected.size(), 300u);
+    EXPECT_EQ(ReadAll(reader), expected);
+    EXPECT_FALSE(reader.Failed()) << db.Conn().m_strLastError;
+    EXPECT_EQ(reader.GetCursor(), *std::max_element(expected.begin(), expected.end()));
+  }
+}
+
+TEST_F(EventlogReader, ARowStoredDuringAPassWaitsForTheNextPassWhateverItsTime) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  std::vector<TimedRow> rows;
+  for (uint64_t i = 1; i <= 1500; ++i) rows.push_back({i, 9 * 3600 + int(i)});
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-  ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
-  db.Exec("DELETE FROM Eventlog WHERE REC_INDEX = 2;");
-  EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
-  ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
-  EXPECT_EQ(GetRecordIndex(record), 3u);
+  for (int n = 0; n < 500; ++n) ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
+  // Stored while the pass reads: one earlier than the rows read, one later than all.
+  InsertTimedRows(db, ByteColumns::TinyInt, {{1501, 8 * 3600}, {1502, 23 * 3600}});
+  std::vector<uint64_t> rest;
+  for (uint64_t i = 501; i <= 1500; ++i) rest.push_back(i);
+  EXPECT_EQ(ReadAll(reader), rest) << "the pass reads the rows stored when it began";
+  EXPECT_EQ(reader.GetCursor(), 1500u);
+  EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{1501, 1502})) << "the next pass reads both, in time order";
+}
+
+TEST_F(EventlogReader, ARowDeletedBeforeItIsReadIsSkippedAndTheRestFollowInOrder) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  for (bool byIndex : {false, true}) {
+    SCOPED_TRACE(byIndex ? "index order" : "time order");
+    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetIndexOrder(byIndex);
+    std::vector<uint64_t> expected = Expected(rows, 0, 24 * 3600, 0, byIndex);
+    std::vector<uint64_t> read;
+    for (int n = 0; n < 10; ++n) {
+      ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
+      read.push_back(GetRecordIndex(record));
+    }
+    // Rows of later blocks, one of them in the run of one second.
+    const std::vector<uint64_t> gone = {expected[1200], expected[1001], expected.back()};
+    for (uint64_t index : gone) {
+      db.Exec(wxString::Format("DELETE FROM Eventlog WHERE REC_INDEX = %llu;", static_cast<unsigned long long>(index)));
+      std::erase(expected, index);
+    }
+    const std::vector<uint64_t> rest = ReadAll(reader);
+    read.insert(read.end(), rest.begin(), rest.end());
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(reader.Failed());
+    InsertTimedRows(db, ByteColumns::TinyInt,
+                    {{gone[0], rows[gone[0] - 1].secondOfDay}, {gone[1], rows[gone[1] - 1].secondOfDay},
+                     {gone[2], rows[gone[2] - 1].secondOfDay}});
+  }
+}
+
+TEST_F(EventlogReader, AFailedBlockQueryIsReportedAndTheNextReadGoesOnWhereItStopped) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  for (bool byIndex : {false, true}) {
+    SCOPED_TRACE(byIndex ? "index order" : "time order");
+    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetIndexOrder(byIndex);
+    const std::vector<uint64_t> expected = Expected(rows, 0, 24 * 3600, 0, byIndex);
+    std::vector<uint64_t> read;
+    // The first block, then the table is gone when the second is read.
+    for (int n = 0; n < 1000; ++n) {
+      ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
+      read.push_back(GetRecordIndex(record));
+    }
+    const uint64_t cursor = reader.GetCursor();
+    db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
+      EXPECT_TRUE(reader.Failed());
+      EXPECT_EQ(reader.GetCursor(), cursor);
+    }
+    const wxString failure = reader.FailureText(db.Conn());
+    EXPECT_TRUE(failure.StartsWith("The events of 2026-03-07 could not all be read from the database:"))
+        << failure;
+    EXPECT_TRUE(failure.Contains("Eventlog")) << failure;
+    db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+    const std::vector<uint64_t> rest = ReadAll(reader);
+    read.insert(read.end(), rest.begin(), rest.end());
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(reader.Failed());
+  }
+}
+
+TEST_F(EventlogReader, ASessionTheServerEndsBetweenBlocksIsMadeAgainAndTheReadingGoesOn) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+  std::vector<uint64_t> read;
+  for (int n = 0; n < 1500; ++n) {
+    ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
+    read.push_back(GetRecordIndex(record));
+  }
+  db.Exec("KILL " + Scalar(db.Conn(), "SELECT CONNECTION_ID();") + ";");
+  const std::vector<uint64_t> rest = ReadAll(reader);
+  read.insert(read.end(), rest.begin(), rest.end());
+  EXPECT_EQ(read, Expected(rows, 0, 24 * 3600, 0, false));
+  EXPECT_FALSE(reader.Failed()) << db.Conn().m_strLastError;
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(EventlogReader, AFailedQueryReadsNothingAndKeepsTheError) {
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
   EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
+  EXPECT_TRUE(reader.Failed());
   EXPECT_TRUE(db.Conn().m_strLastError.Contains("Eventlog")) << db.Conn().m_strLastError;
   EXPECT_EQ(reader.GetCursor(), 0u);
+  CreateEventlogTable(db, ByteColumns::Binary);
+  EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
+  EXPECT_FALSE(reader.Failed()) << "an empty table is the end, not a failure";
 }
 
 }  // namespace
