@@ -6,6 +6,10 @@ namespace vigil {
 
 namespace {
 
+constexpr char kEventColumns[] =
+    "REC_INDEX, TM_EVENT, TM_REC, LOG_LEN, LOG_CODE, CTL_NODE, LOG_BUFFER, AREA_CODE, LOG_IMAGE, "
+    "LOG_TYPE, CTL_TYPE";
+
 wxString Literal(const EventMoment& t) {
   return wxString::Format("'%04d-%02d-%02d %02d:%02d:%02d'", t.year, t.month, t.day, t.hour,
                           t.minute, t.second);
@@ -25,7 +29,9 @@ wxString EventBlockSql(int engine, const EventBlockRequest& r) {
   // takes, of the rows at that very time, those of a higher index: a run of rows of one
   // second that a block edge cuts goes on in the next block.
   const bool after = r.after && !r.byIndex;
-  sql << "* FROM Eventlog WHERE TM_EVENT >= " << Literal(after ? r.after->time : r.start)
+  // The columns the reader maps, not the table's others: half the cells to send and
+  // convert.
+  sql << kEventColumns << " FROM Eventlog WHERE TM_EVENT >= " << Literal(after ? r.after->time : r.start)
       << " AND TM_EVENT <= " << Literal(r.end);
   if (after)
     sql << " AND (TM_EVENT > " << Literal(r.after->time) << " OR REC_INDEX > "

@@ -30,10 +30,11 @@ struct EventBlockRequest {
   // In time order, the row the block follows; none for the first block of a pass.
   std::optional<EventRowPosition> after;
   bool byIndex = false;  // REC_INDEX order instead of TM_EVENT, REC_INDEX
-  unsigned rows = 1000;
+  unsigned rows = 5000;
 };
 
-// "SELECT ... * FROM Eventlog WHERE ... ORDER BY ...": the rows of one block.
+// "SELECT ... FROM Eventlog WHERE ... ORDER BY ...": the columns the reader maps of the
+// rows of one block.
 wxString EventBlockSql(int engine, const EventBlockRequest& request);
 
 // The highest REC_INDEX stored, as column LAST_INDEX (NULL for an empty table); the same

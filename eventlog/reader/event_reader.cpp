@@ -19,9 +19,6 @@ namespace vigil {
 namespace {
 
 constexpr uint64_t kRecordSize = sizeof(EventRecord);
-// Rows of "Eventlog" a query reads: what one fetch brings, so a block is one query and
-// one fetch.
-constexpr uint16_t kSqlBlockRows = ZOdbcConnection::kMaxBlockRows;
 // Records read from a day file per call: 102,400 bytes (below the size the C library maps
 // apart, so a reader's block comes from the heap).
 constexpr size_t kFileBlockRecords = 1024;
@@ -210,7 +207,7 @@ bool CEventReader::Fail() {
 bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last) {
   m_sqlRows.clear();
   m_sqlNext = 0;
-  if (!conn.OpenQuery(sql, &m_stmt, kSqlBlockRows)) {
+  if (!conn.OpenQuery(sql, &m_stmt, ZOdbcConnection::kMaxBlockRows)) {
     conn.FreeStatement(&m_stmt);
     return Fail();
   }
@@ -218,7 +215,6 @@ bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, Even
   bool mapped = true;
   bool fetched = true;
   uint64_t index = 0;
-  // Rows a fetch cannot hold (a table of very wide rows) come in further fetches.
   do {
     const int rows = conn.GetFetchedRowCount();
     if (rows == 0) break;

@@ -161,14 +161,19 @@ TEST_F(EventlogReader, OneRecordPerPassInIndexOrderSeesEveryNewRowOnce) {
   EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 3}));
 }
 
-// A day of more rows than a block holds: index i is stored at 08:00:00 + (2600 - i) / 3
+constexpr uint64_t kBlock = CEventReader::kSqlBlockRows;
+
+// A day of two and a half blocks of rows: index i is stored at 08:00:00 + (n - i) / 3
 // seconds, so that time order runs against index order in threes, and indexes 1000 to
-// 1300 at 08:05:00, which in time order makes a run of over 300 rows of one second
-// across the edge of the first block.
+// 1300 at the second that in time order comes just before the end of the first block,
+// which makes a run of over 300 rows of one second across the block's edge.
+constexpr int kRunSecond = 8 * 3600 + int(kBlock - 150) / 3;
+
 std::vector<TimedRow> ManyBlocksOfRows() {
+  const uint64_t n = 2 * kBlock + kBlock / 2;
   std::vector<TimedRow> rows;
-  for (uint64_t i = 1; i <= 2600; ++i)
-    rows.push_back({i, 8 * 3600 + (i >= 1000 && i <= 1300 ? 300 : int(2600 - i) / 3)});
+  for (uint64_t i = 1; i <= n; ++i)
+    rows.push_back({i, i >= 1000 && i <= 1300 ? kRunSecond : 8 * 3600 + int(n - i) / 3});
   return rows;
 }
 
@@ -198,9 +203,9 @@ TEST_F(EventlogReader, AWindowOfManyBlocksComesWholeInOrderAcrossTheBlockEdges) 
   } cases[] = {
       {"the whole day", false, 0, 0, day},
       {"after a cursor inside the run of one second", false, 1200, 0, day},
-      {"from 08:04:00 to 08:05:00", false, 0, 8 * 3600 + 240, 8 * 3600 + 300},
+      {"the minute up to the run of one second", false, 0, kRunSecond - 60, kRunSecond},
       {"the whole day in index order", true, 0, 0, day},
-      {"index order after a cursor", true, 1999, 0, day},
+      {"index order after a cursor", true, kBlock + 999, 0, day},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,18 +223,20 @@ TEST_F(EventlogReader, AWindowOfManyBlocksComesWholeInOrderAcrossTheBlockEdges) 
 
 TEST_F(EventlogReader, ARowStoredDuringAPassWaitsForTheNextPassWhateverItsTime) {
   CreateEventlogTable(db, ByteColumns::TinyInt);
+  // Two blocks, a row a second from 08:00:00.
+  const uint64_t n = 2 * kBlock;
   std::vector<TimedRow> rows;
-  for (uint64_t i = 1; i <= 1500; ++i) rows.push_back({i, 9 * 3600 + int(i)});
+  for (uint64_t i = 1; i <= n; ++i) rows.push_back({i, 8 * 3600 + int(i)});
   InsertTimedRows(db, ByteColumns::TinyInt, rows);
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-  for (int n = 0; n < 500; ++n) ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
+  for (int k = 0; k < 500; ++k) ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
   // Stored while the pass reads: one earlier than the rows read, one later than all.
-  InsertTimedRows(db, ByteColumns::TinyInt, {{1501, 8 * 3600}, {1502, 23 * 3600}});
+  InsertTimedRows(db, ByteColumns::TinyInt, {{n + 1, 7 * 3600}, {n + 2, 23 * 3600}});
   std::vector<uint64_t> rest;
-  for (uint64_t i = 501; i <= 1500; ++i) rest.push_back(i);
+  for (uint64_t i = 501; i <= n; ++i) rest.push_back(i);
   EXPECT_EQ(ReadAll(reader), rest) << "the pass reads the rows stored when it began";
-  EXPECT_EQ(reader.GetCursor(), 1500u);
-  EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{1501, 1502})) << "the next pass reads both, in time order";
+  EXPECT_EQ(reader.GetCursor(), n);
+  EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{n + 1, n + 2})) << "the next pass reads both, in time order";
 }
 
 TEST_F(EventlogReader, ARowDeletedBeforeItIsReadIsSkippedAndTheRestFollowInOrder) {
@@ -247,7 +254,7 @@ TEST_F(EventlogReader, ARowDeletedBeforeItIsReadIsSkippedAndTheRestFollowInOrder
       read.push_back(GetRecordIndex(record));
     }
     // Rows of later blocks, one of them in the run of one second.
-    const std::vector<uint64_t> gone = {expected[1200], expected[1001], expected.back()};
+    const std::vector<uint64_t> gone = {expected[kBlock + 100], expected[kBlock + 1], expected.back()};
     for (uint64_t index : gone) {
       db.Exec(wxString::Format("DELETE FROM Eventlog WHERE REC_INDEX = %llu;", static_cast<unsigned long long>(index)));
       std::erase(expected, index);
@@ -273,7 +280,7 @@ TEST_F(EventlogReader, AFailedBlockQueryIsReportedAndTheNextReadGoesOnWhereItSto
     const std::vector<uint64_t> expected = Expected(rows, 0, 24 * 3600, 0, byIndex);
     std::vector<uint64_t> read;
     // The first block, then the table is gone when the second is read.
-    for (int n = 0; n < 1000; ++n) {
+    for (uint64_t n = 0; n < kBlock; ++n) {
       ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
       read.push_back(GetRecordIndex(record));
     }
@@ -302,7 +309,7 @@ TEST_F(EventlogReader, ASessionTheServerEndsBetweenBlocksIsMadeAgainAndTheReadin
   InsertTimedRows(db, ByteColumns::TinyInt, rows);
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
   std::vector<uint64_t> read;
-  for (int n = 0; n < 1500; ++n) {
+  for (uint64_t n = 0; n < kBlock + 500; ++n) {
     ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
     read.push_back(GetRecordIndex(record));
   }

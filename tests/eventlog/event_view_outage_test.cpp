@@ -90,8 +90,9 @@ TEST_F(OwnServerOutage, ADayCutByAServerStopIsReadOnWhereItStoppedOnceTheServerI
   MessageRecorder messages;
   ScratchDatabase db;
   CreateEventlogTable(db, ByteColumns::TinyInt);
+  // Two and a half blocks, four rows a second.
   std::vector<TimedRow> rows;
-  for (uint64_t i = 1; i <= 2500; ++i) rows.push_back({i, 8 * 3600 + int(i) / 4});
+  for (uint64_t i = 1; i <= 5 * CEventReader::kSqlBlockRows / 2; ++i) rows.push_back({i, 8 * 3600 + int(i) / 4});
   InsertTimedRows(db, ByteColumns::TinyInt, rows);
   uint64_t now = 1000;
   ZOdbcConnection conn;
@@ -104,14 +105,14 @@ TEST_F(OwnServerOutage, ADayCutByAServerStopIsReadOnWhereItStoppedOnceTheServerI
   const auto readOn = [&] {
     while (reader.ReadNext(conn) == 1) read.push_back(GetRecordIndex(record));
   };
-  for (int n = 0; n < 1000; ++n) {
+  for (unsigned n = 0; n < CEventReader::kSqlBlockRows; ++n) {
     ASSERT_EQ(reader.ReadNext(conn), 1) << conn.m_strLastError;
     read.push_back(GetRecordIndex(record));
   }
   ASSERT_TRUE(server->Stop()) << server->LastOutput();
   readOn();
   EXPECT_TRUE(reader.Failed()) << "an outage is not the end of the day";
-  EXPECT_EQ(read.size(), 1000u);
+  EXPECT_EQ(read.size(), CEventReader::kSqlBlockRows);
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_NE(messages.Texts()[0].find("was lost"), std::string::npos) << messages.Texts()[0];
 
