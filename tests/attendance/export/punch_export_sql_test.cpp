@@ -117,5 +117,28 @@ TEST(PunchExportSql, SortedExportOfEventlogRowsGivesTheLinesOfTheDayFile) {
   NamedSemaphore::Remove(semaphoreName);
 }
 
+TEST(PunchExportSql, ADayWhoseEventsCannotBeReadIsSaidAndTheConversionStopsThere) {
+  TempDir dir;
+  UseTestProfile(dir);
+  const wxString semaphoreName = wxString::Format("VigilUnreadPunchSqlTest.%d", int(::getpid()));
+  NamedSemaphore semaphore;
+  ASSERT_TRUE(semaphore.Create(semaphoreName, 1)) << semaphore.LastError();
+  AttendanceSettings settings;
+  LoadAttendanceSettings(AppProfile(), settings);
+  FakePunchLookup lookup;
+  ScratchDatabase db;  // without "Eventlog": no day of the range can be read
+  const PunchConversionResult result = ConvertPunchRange(semaphoreName, settings, lookup,
+                                                         PunchEventSource{1, &db.Conn()}, {2024, 5, 10},
+                                                         {2024, 5, 12});
+  ASSERT_EQ(result.status, PunchConversionResult::Done);
+  EXPECT_EQ(result.written, 0u);
+  const wxString message = PunchConversionMessage(result);
+  EXPECT_TRUE(message.Contains("The events of 2024-05-10 could not all be read from the database:")) << message;
+  EXPECT_TRUE(message.Contains("Eventlog")) << message;
+  EXPECT_TRUE(message.Contains("The conversion stopped at that day.")) << message;
+  EXPECT_FALSE(message.Contains("2024-05-11")) << message;
+  NamedSemaphore::Remove(semaphoreName);
+}
+
 }  // namespace
 }  // namespace vigil::test
