@@ -2,6 +2,7 @@
 
 #include "eventlog/report/duty_day_record.h"
 #include "platform/profile.h"
+#include "tools/vigilserver-sim/server/eventlog_table.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,19 +98,10 @@ void AppendValues(std::string& sql, const EventRecord& r) {
 }  // namespace
 
 bool LoadMonthEventlog(ZOdbcConnection& conn, int days) {
-  // The server's table, with its time index added once the rows are in (faster than
-  // keeping it up to date row by row).
-  if (!conn.ExecuteSql("DROP TABLE IF EXISTS Eventlog;") ||
-      !conn.ExecuteSql(
-          "CREATE TABLE Eventlog ("
-          " REC_INDEX BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
-          " TM_EVENT DATETIME NOT NULL, TM_REC DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,"
-          " CTL_TYPE TINYINT UNSIGNED, CTL_NODE TINYINT UNSIGNED, SUB_NODE TINYINT UNSIGNED,"
-          " DOORNO TINYINT UNSIGNED, LOG_CODE TINYINT UNSIGNED, LOG_SUBCODE TINYINT UNSIGNED,"
-          " LOG_SUBFUNC TINYINT UNSIGNED, LOG_EXTCODE TINYINT UNSIGNED, LOG_LEVEL TINYINT UNSIGNED,"
-          " LOG_NUMBER INT UNSIGNED, USER_ADDR INT, TAG_UID BIGINT, TAG_PAY INT, TAG_BALANCE INT,"
-          " LOG_LEN TINYINT UNSIGNED, LOG_BUFFER VARBINARY(32), LOG_TYPE TINYINT UNSIGNED,"
-          " LOG_IMAGE TINYINT UNSIGNED, LOG_FLAG SMALLINT UNSIGNED, AREA_CODE SMALLINT);"))
+  // The server's table, its time index added once the rows are in (faster than keeping
+  // it up to date row by row).
+  if (!conn.ExecuteSql("DROP TABLE IF EXISTS Eventlog;") || !conn.ExecuteSql(sim::kEventlogTableSql) ||
+      !conn.ExecuteSql("ALTER TABLE Eventlog DROP KEY TM_EVENT_IDX;"))
     return false;
   const std::string head =
       "INSERT INTO Eventlog (TM_EVENT, CTL_TYPE, CTL_NODE, SUB_NODE, DOORNO, LOG_CODE, LOG_LEN, "
