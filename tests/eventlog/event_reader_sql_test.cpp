@@ -28,6 +28,15 @@ class EventlogReader : public ::testing::Test {
     while (reader.ReadNext(db.Conn())) indexes.push_back(GetRecordIndex(record));
     return indexes;
   }
+  // The indexes of the next `count` records, which must be there.
+  std::vector<uint64_t> ReadSome(CEventReader& reader, uint64_t count) {
+    std::vector<uint64_t> indexes;
+    for (uint64_t n = 0; n < count; ++n) {
+      EXPECT_EQ(reader.ReadNext(db.Conn()), 1) << db.Conn().m_strLastError;
+      indexes.push_back(GetRecordIndex(record));
+    }
+    return indexes;
+  }
 
   TempDir dir;
   MessageRecorder messages;
@@ -190,6 +199,21 @@ std::vector<uint64_t> Expected(std::vector<TimedRow> rows, int from, int to, uin
   return indexes;
 }
 
+// Stores ManyBlocksOfRows and runs `check` for each order with a reader of the day, the
+// rows and the indexes the reader should give.
+template <class Check>
+void StoreManyBlocksAndCheckBothOrders(ScratchDatabase& db, EventRecord& record, Check check) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  for (bool byIndex : {false, true}) {
+    SCOPED_TRACE(byIndex ? "index order" : "time order");
+    CEventReader reader(1, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetIndexOrder(byIndex);
+    check(reader, rows, Expected(rows, 0, 24 * 3600, 0, byIndex));
+  }
+}
+
 TEST_F(EventlogReader, AWindowOfManyBlocksComesWholeInOrderAcrossTheBlockEdges) {
   CreateEventlogTable(db, ByteColumns::TinyInt);
   const std::vector<TimedRow> rows = ManyBlocksOfRows();
@@ -229,7 +253,7 @@ TEST_F(EventlogReader, ARowStoredDuringAPassWaitsForTheNextPassWhateverItsTime) 
   for (uint64_t i = 1; i <= n; ++i) rows.push_back({i, 8 * 3600 + int(i)});
   InsertTimedRows(db, ByteColumns::TinyInt, rows);
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-  for (int k = 0; k < 500; ++k) ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
+  ReadSome(reader, 500);
   // Stored while the pass reads: one earlier than the rows read, one later than all.
   InsertTimedRows(db, ByteColumns::TinyInt, {{n + 1, 7 * 3600}, {n + 2, 23 * 3600}});
   std::vector<uint64_t> rest;
@@ -240,19 +264,9 @@ TEST_F(EventlogReader, ARowStoredDuringAPassWaitsForTheNextPassWhateverItsTime) 
 }
 
 TEST_F(EventlogReader, ARowDeletedBeforeItIsReadIsSkippedAndTheRestFollowInOrder) {
-  CreateEventlogTable(db, ByteColumns::TinyInt);
-  const std::vector<TimedRow> rows = ManyBlocksOfRows();
-  InsertTimedRows(db, ByteColumns::TinyInt, rows);
-  for (bool byIndex : {false, true}) {
-    SCOPED_TRACE(byIndex ? "index order" : "time order");
-    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-    reader.SetIndexOrder(byIndex);
-    std::vector<uint64_t> expected = Expected(rows, 0, 24 * 3600, 0, byIndex);
-    std::vector<uint64_t> read;
-    for (int n = 0; n < 10; ++n) {
-      ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
-      read.push_back(GetRecordIndex(record));
-    }
+  StoreManyBlocksAndCheckBothOrders(db, record, [this](CEventReader& reader, const std::vector<TimedRow>& rows,
+                                    std::vector<uint64_t> expected) {
+    std::vector<uint64_t> read = ReadSome(reader, 10);
     // Rows of later blocks, one of them in the run of one second.
     const std::vector<uint64_t> gone = {expected[kBlock + 100], expected[kBlock + 1], expected.back()};
     for (uint64_t index : gone) {
@@ -266,24 +280,14 @@ TEST_F(EventlogReader, ARowDeletedBeforeItIsReadIsSkippedAndTheRestFollowInOrder
     InsertTimedRows(db, ByteColumns::TinyInt,
                     {{gone[0], rows[gone[0] - 1].secondOfDay}, {gone[1], rows[gone[1] - 1].secondOfDay},
                      {gone[2], rows[gone[2] - 1].secondOfDay}});
-  }
+  });
 }
 
 TEST_F(EventlogReader, AFailedBlockQueryIsReportedAndTheNextReadGoesOnWhereItStopped) {
-  CreateEventlogTable(db, ByteColumns::TinyInt);
-  const std::vector<TimedRow> rows = ManyBlocksOfRows();
-  InsertTimedRows(db, ByteColumns::TinyInt, rows);
-  for (bool byIndex : {false, true}) {
-    SCOPED_TRACE(byIndex ? "index order" : "time order");
-    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-    reader.SetIndexOrder(byIndex);
-    const std::vector<uint64_t> expected = Expected(rows, 0, 24 * 3600, 0, byIndex);
-    std::vector<uint64_t> read;
+  StoreManyBlocksAndCheckBothOrders(db, record, [this](CEventReader& reader, const std::vector<TimedRow>&,
+                                    const std::vector<uint64_t>& expected) {
     // The first block, then the table is gone when the second is read.
-    for (uint64_t n = 0; n < kBlock; ++n) {
-      ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
-      read.push_back(GetRecordIndex(record));
-    }
+    std::vector<uint64_t> read = ReadSome(reader, kBlock);
     const uint64_t cursor = reader.GetCursor();
     db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -300,7 +304,7 @@ TEST_F(EventlogReader, AFailedBlockQueryIsReportedAndTheNextReadGoesOnWhereItSto
     read.insert(read.end(), rest.begin(), rest.end());
     EXPECT_EQ(read, expected);
     EXPECT_FALSE(reader.Failed());
-  }
+  });
 }
 
 TEST_F(EventlogReader, ASessionTheServerEndsBetweenBlocksIsMadeAgainAndTheReadingGoesOn) {
@@ -308,11 +312,7 @@ TEST_F(EventlogReader, ASessionTheServerEndsBetweenBlocksIsMadeAgainAndTheReadin
   const std::vector<TimedRow> rows = ManyBlocksOfRows();
   InsertTimedRows(db, ByteColumns::TinyInt, rows);
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-  std::vector<uint64_t> read;
-  for (uint64_t n = 0; n < kBlock + 500; ++n) {
-    ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
-    read.push_back(GetRecordIndex(record));
-  }
+  std::vector<uint64_t> read = ReadSome(reader, kBlock + 500);
   db.Exec("KILL " + Scalar(db.Conn(), "SELECT CONNECTION_ID();") + ";");
   const std::vector<uint64_t> rest = ReadAll(reader);
   read.insert(read.end(), rest.begin(), rest.end());

@@ -23,25 +23,28 @@ class OwnServerOutage : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server = std::make_unique<PrivateMariaDb>(); }
   static void TearDownTestSuite() { server.reset(); }
-  void SetUp() override { ASSERT_TRUE(server->Ready()) << server->LastOutput(); }
+  void SetUp() override {
+    ASSERT_TRUE(server->Ready()) << server->LastOutput();
+    OpenTestProfile(dir.Path());
+    db = std::make_unique<ScratchDatabase>();
+    conn.SetTickSource([this] { return now; });
+    ASSERT_TRUE(ConnectTo(conn, db->Name())) << conn.m_strLastError;
+  }
   // A test that failed half way must not leave the server down for the next one.
   void TearDown() override { server->Start(); }
 
   static std::unique_ptr<PrivateMariaDb> server;
+  TempDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<ScratchDatabase> db;
+  uint64_t now = 1000;  // the connection's clock, ms
+  ZOdbcConnection conn;
 };
 
 std::unique_ptr<PrivateMariaDb> OwnServerOutage::server;
 
 TEST_F(OwnServerOutage, LiveTailRowsOfAServerRestartAreShownOnceEachInOrder) {
-  TempDir dir;
-  OpenTestProfile(dir.Path());
-  MessageRecorder messages;
-  ScratchDatabase db;
-  CreateEventlogTable(db, ByteColumns::Binary);
-  uint64_t now = 1000;
-  ZOdbcConnection conn;
-  conn.SetTickSource([&now] { return now; });
-  ASSERT_TRUE(ConnectTo(conn, db.Name())) << conn.m_strLastError;
+  CreateEventlogTable(*db, ByteColumns::Binary);
 
   EventRecord buffer{};
   const LiveTailDay day{2026, 3, 7};
@@ -52,8 +55,8 @@ TEST_F(OwnServerOutage, LiveTailRowsOfAServerRestartAreShownOnceEachInOrder) {
                          [&seen](uint64_t recIndex) { seen.push_back(recIndex); },
                          LiveTailBudget{1}) == 1;
   };
-  const auto insert = [&db](uint64_t index) {
-    InsertEventlogRow(db, ByteColumns::Binary,
+  const auto insert = [this](uint64_t index) {
+    InsertEventlogRow(*db, ByteColumns::Binary,
                       RecordBuilder().Code(16).Time(8, int(index % 60), 0).Build(), index);
   };
 
@@ -85,19 +88,11 @@ TEST_F(OwnServerOutage, LiveTailRowsOfAServerRestartAreShownOnceEachInOrder) {
 }
 
 TEST_F(OwnServerOutage, ADayCutByAServerStopIsReadOnWhereItStoppedOnceTheServerIsBack) {
-  TempDir dir;
-  OpenTestProfile(dir.Path());
-  MessageRecorder messages;
-  ScratchDatabase db;
-  CreateEventlogTable(db, ByteColumns::TinyInt);
+  CreateEventlogTable(*db, ByteColumns::TinyInt);
   // Two and a half blocks, four rows a second.
   std::vector<TimedRow> rows;
   for (uint64_t i = 1; i <= 5 * CEventReader::kSqlBlockRows / 2; ++i) rows.push_back({i, 8 * 3600 + int(i) / 4});
-  InsertTimedRows(db, ByteColumns::TinyInt, rows);
-  uint64_t now = 1000;
-  ZOdbcConnection conn;
-  conn.SetTickSource([&now] { return now; });
-  ASSERT_TRUE(ConnectTo(conn, db.Name())) << conn.m_strLastError;
+  InsertTimedRows(*db, ByteColumns::TinyInt, rows);
 
   EventRecord record{};
   CEventReader reader(1, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
