@@ -1,6 +1,7 @@
 #include "app/worker/scheduled_punch_export.h"
 
 #include "attendance/export/punch_sorting.h"
+#include "attendance/export/punch_user_blocks.h"
 #include "datastore/records/record_event.h"
 #include "eventlog/reader/event_reader.h"
 
@@ -74,7 +75,8 @@ PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, cons
   if (run == PunchRun::None) return {};
   EventRecord buffer{};
   CEventReader reader(source.dbMode, buffer);
-  CTimeClockExporter exporter(settings, lookup);
+  PunchUserBlocks users(lookup);
+  CTimeClockExporter exporter(settings, users);
   RunRecorder recorder(exporter);
   ZOdbcConnection unused;
   ZOdbcConnection& conn = source.conn ? *source.conn : unused;

@@ -1,6 +1,7 @@
 #include "attendance/export/punch_export_drivers.h"
 
 #include "attendance/export/punch_sorting.h"
+#include "attendance/export/punch_user_blocks.h"
 #include "datastore/records/record_event.h"
 #include "eventlog/reader/event_reader.h"
 #include "platform/named_semaphore.h"
@@ -64,7 +65,8 @@ PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const Att
   MakeValidDateTime(last, end.year, end.month, end.day, 1, 0, 0);
   EventRecord buffer{};
   CEventReader reader(source.dbMode, buffer);
-  CTimeClockExporter exporter(settings, lookup);
+  PunchUserBlocks users(lookup);
+  CTimeClockExporter exporter(settings, users);
   ZOdbcConnection unused;
   ZOdbcConnection& conn = source.conn ? *source.conn : unused;
 
