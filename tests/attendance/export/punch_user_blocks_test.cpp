@@ -4,13 +4,9 @@
 #include "attendance/export/punch_export_drivers.h"
 #include "attendance/export/punch_user_blocks.h"
 
-#include "platform/named_semaphore.h"
-#include "platform/profile.h"
 #include "punch_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstring>
 
@@ -68,13 +64,8 @@ TEST(PunchUserBlocks, EachUserIsReadOnceAndABlockOnItsSecondUser) {
 }
 
 TEST(PunchUserBlocks, AConversionOfManyPunchesReadsEachBlockOfUsersOnce) {
-  TempDir dir;
-  UseTestProfile(dir);
-  const wxString semaphoreName = wxString::Format("VigilPunchBlocksTest.%d", int(::getpid()));
-  NamedSemaphore semaphore;
-  ASSERT_TRUE(semaphore.Create(semaphoreName, 1)) << semaphore.LastError();
-  AttendanceSettings settings;
-  LoadAttendanceSettings(AppProfile(), settings);
+  PunchConversionScene scene("VigilPunchBlocksTest");
+  ASSERT_TRUE(scene.Ready()) << scene.semaphore.LastError();
   CountingLookup lookup;
   std::vector<EventRecord> punches;
   for (int n = 0; n < 60; ++n) {
@@ -82,20 +73,19 @@ TEST(PunchUserBlocks, AConversionOfManyPunchesReadsEachBlockOfUsersOnce) {
     lookup.users[user] = MakeUser("E" + std::to_string(user));
     punches.push_back(PunchAt(user, 8 + n / 60, n % 60));
   }
-  WriteFileBytes(dir.File("events/20240510.msg"),
+  WriteFileBytes(scene.dir.File("events/20240510.msg"),
                  std::string(reinterpret_cast<const char*>(punches.data()), punches.size() * sizeof(EventRecord)));
-  const PunchConversionResult result =
-      ConvertPunchRange(semaphoreName, settings, lookup, PunchEventSource{}, {2024, 5, 10}, {2024, 5, 10});
+  const PunchConversionResult result = ConvertPunchRange(scene.semaphoreName, scene.settings, lookup,
+                                                         PunchEventSource{}, {2024, 5, 10}, {2024, 5, 10});
   ASSERT_EQ(result.status, PunchConversionResult::Done);
   EXPECT_EQ(result.written, punches.size());
   EXPECT_EQ(lookup.alone, (std::vector<int>{25, 1025}));
   EXPECT_EQ(lookup.walks, (std::vector<std::pair<int, int>>{{0, 999}}));
   FakePunchLookup plain(lookup);
-  CTimeClockExporter exporter(settings, plain);
+  CTimeClockExporter exporter(scene.settings, plain);
   std::vector<std::string> lines;
   for (const EventRecord& r : punches) lines.push_back(exporter.FormatLine(r).value_or("<filtered>").utf8_string());
-  EXPECT_EQ(FileLines(dir.File("data/20240510.txt")), lines);
-  NamedSemaphore::Remove(semaphoreName);
+  EXPECT_EQ(FileLines(scene.dir.File("data/20240510.txt")), lines);
 }
 
 }  // namespace
