@@ -193,7 +193,6 @@ EventBlockRequest CEventReader::WindowRequest() const {
   r.end = {m_endYear, m_endMonth, m_endDay, m_endHour, m_endMinute, m_endSecond};
   r.above = m_cursor;
   r.byIndex = m_byIndex;
-  r.rows = kSqlBlockRows;
   return r;
 }
 

@@ -40,10 +40,8 @@ namespace vigil {
 
 class CEventReader {
  public:
-  // Rows of "Eventlog" one query reads (500 KB mapped), in fetches of 1,000: measured
-  // 20-25% faster over a day of 100,000 rows than a query a fetch, and no slower than
-  // 10,000.
-  static constexpr unsigned kSqlBlockRows = 5000;
+  // Rows of "Eventlog" one query reads.
+  static constexpr unsigned kSqlBlockRows = kEventBlockRows;
 
   // Reader for today: the window is the current local date, hour and minute, seconds 0
   // to 59. `dbMode` is the application's storage-mode flag (m_bDbMode: 0 day files, 1
