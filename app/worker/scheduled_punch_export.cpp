@@ -1,6 +1,7 @@
 #include "app/worker/scheduled_punch_export.h"
 
 #include "attendance/export/punch_sorting.h"
+#include "attendance/export/punch_user_blocks.h"
 #include "datastore/records/record_event.h"
 #include "eventlog/reader/event_reader.h"
 
@@ -28,6 +29,12 @@ class RunRecorder {
   void Failure(bool ok) {
     if (!ok && m_result.error.empty()) m_result.error = m_exporter.LastError();
   }
+  // The events of the reader's day could not all be read: said whatever failed before,
+  // since the day's export lacks punches.
+  void ReadFailure(const CEventReader& reader, const ZOdbcConnection& conn) {
+    if (!m_result.error.empty()) m_result.error += "\n";
+    m_result.error += reader.FailureText(conn);
+  }
   const PunchRunResult& Result() const { return m_result; }
 
  private:
@@ -52,9 +59,11 @@ void ExportWholeDay(const PunchDay& day, CEventReader& reader, const EventRecord
     recorder.Failure(false);
     while (reader.ReadNext(conn) == 1)
       if (exporter.FormatLine(buffer)) recorder.Line(PunchLineResult::Failed);
+    if (reader.Failed()) recorder.ReadFailure(reader, conn);
     return;
   }
-  ExportPunchDay(reader, conn, buffer, exporter, settings, [&](PunchLineResult line) { recorder.Line(line); });
+  if (!ExportPunchDay(reader, conn, buffer, exporter, settings, [&](PunchLineResult line) { recorder.Line(line); }))
+    recorder.ReadFailure(reader, conn);
   recorder.Failure(exporter.FinishOutputFile());
 }
 
@@ -66,7 +75,8 @@ PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, cons
   if (run == PunchRun::None) return {};
   EventRecord buffer{};
   CEventReader reader(source.dbMode, buffer);
-  CTimeClockExporter exporter(settings, lookup);
+  PunchUserBlocks users(lookup);
+  CTimeClockExporter exporter(settings, users);
   RunRecorder recorder(exporter);
   ZOdbcConnection unused;
   ZOdbcConnection& conn = source.conn ? *source.conn : unused;
@@ -96,6 +106,8 @@ PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, cons
       state.cursor = reader.GetCursor();
     }
   }
+  // The next incremental run goes on after the last punch read.
+  if (reader.Failed()) recorder.ReadFailure(reader, conn);
   if (prepared) recorder.Failure(exporter.FinishOutputFile());
   return recorder.Result();
 }

@@ -14,7 +14,9 @@ namespace vigil {
 struct PunchRunResult {
   size_t written = 0;  // lines written
   size_t failed = 0;   // lines that could not be written
-  wxString error;      // the first failure, when any
+  // The first failure to write, when any, and each day whose events could not all be
+  // read.
+  wxString error;
 };
 
 // Runs `run` for the day `today`, reading events from `source`; `state` keeps where
@@ -23,8 +25,8 @@ PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, cons
                                        PunchLookup& lookup, const PunchEventSource& source,
                                        PunchRepeatState& state);
 
-// The message that tells the operator a scheduled run did not write every line; empty
-// when it did.
+// The message that tells the operator a scheduled run did not write every line or did
+// not read every event; empty when it did.
 wxString ScheduledPunchExportMessage(const PunchRunResult& result);
 
 }  // namespace vigil

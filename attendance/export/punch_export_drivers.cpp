@@ -1,6 +1,7 @@
 #include "attendance/export/punch_export_drivers.h"
 
 #include "attendance/export/punch_sorting.h"
+#include "attendance/export/punch_user_blocks.h"
 #include "datastore/records/record_event.h"
 #include "eventlog/reader/event_reader.h"
 #include "platform/named_semaphore.h"
@@ -30,6 +31,13 @@ void NoteFailure(PunchConversionResult& result, bool ok, const CTimeClockExporte
   if (!ok && result.error.empty()) result.error = exporter.LastError();
 }
 
+// A day whose events could not all be read is said so whatever failed before: its
+// export file lacks punches, and the days after it are not converted.
+void NoteReadFailure(PunchConversionResult& result, const CEventReader& reader, const ZOdbcConnection& conn) {
+  if (!result.error.empty()) result.error += "\n";
+  result.error += reader.FailureText(conn) + "\nThe conversion stopped at that day.";
+}
+
 }  // namespace
 
 PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const AttendanceSettings& settings,
@@ -57,7 +65,8 @@ PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const Att
   MakeValidDateTime(last, end.year, end.month, end.day, 1, 0, 0);
   EventRecord buffer{};
   CEventReader reader(source.dbMode, buffer);
-  CTimeClockExporter exporter(settings, lookup);
+  PunchUserBlocks users(lookup);
+  CTimeClockExporter exporter(settings, users);
   ZOdbcConnection unused;
   ZOdbcConnection& conn = source.conn ? *source.conn : unused;
 
@@ -65,17 +74,19 @@ PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const Att
   const int y0 = first.GetYear(), m0 = first.GetMonth() + 1, d0 = first.GetDay();
   NoteFailure(result, exporter.PrepareOutputFile(y0, m0, d0, false, true), exporter);
   wxDateTime day = first;
+  bool read = true;
   do {
     const int y = day.GetYear(), m = day.GetMonth() + 1, d = day.GetDay();
     reader.SetDateRange(y, m, d, y, m, d);
     // When the file cannot be prepared, each line of the day fails and is counted so.
     const bool prepared = exporter.PrepareOutputFile(y, m, d, true, false);
     NoteFailure(result, prepared, exporter);
-    ExportPunchDay(reader, conn, buffer, exporter, settings,
-                   [&](PunchLineResult line) { Note(result, line, exporter); });
+    read = ExportPunchDay(reader, conn, buffer, exporter, settings,
+                          [&](PunchLineResult line) { Note(result, line, exporter); });
+    if (!read) NoteReadFailure(result, reader, conn);
     if (prepared) NoteFailure(result, exporter.FinishOutputFile(), exporter);
     day += wxDateSpan::Day();
-  } while (day.IsEarlierThan(last) || day.IsSameDate(last));
+  } while (read && (day.IsEarlierThan(last) || day.IsSameDate(last)));
   return result;
 }
 

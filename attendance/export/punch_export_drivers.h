@@ -33,12 +33,15 @@ struct PunchConversionResult {
   enum Status { Done, NoSemaphore, Busy } status = Done;
   size_t written = 0;  // lines written
   size_t failed = 0;   // lines that could not be written
-  wxString error;      // the first failure, when any
+  // The first failure to write, when any, and the day whose events could not all be
+  // read (its export lacks punches; the conversion stops there).
+  wxString error;
 };
 
 // Exports the punches of every day from `start` to `end` (at least the start day): the
 // start day's export file starts empty, every day is appended to its file and
-// published. Waits 50 ms for the semaphore, then 200 ms later 50 ms more, then gives up
+// published. A day whose events cannot all be read ends the conversion (said in the
+// result's error). Waits 50 ms for the semaphore, then 200 ms later 50 ms more, then gives up
 // with Busy.
 PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const AttendanceSettings& settings,
                                         PunchLookup& lookup, const PunchEventSource& source,

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace vigil {
 
@@ -17,6 +18,13 @@ class PunchLookup {
   // The user's record; false when it could not be read (the caller then uses a zeroed
   // record).
   virtual bool ReadUser(int address, UserRecord& rec) = 0;
+  // Hands `visit` the addresses `first` to `last` in order, each with the record
+  // ReadUser gives, for a run that reads many users: the record store walks that range
+  // of its user table in blocks instead of one read per user. An address whose record
+  // cannot be read is skipped. False when the walk stopped on a failed read. By default
+  // every user is read alone.
+  using UserVisitor = std::function<void(int address, const UserRecord& rec)>;
+  virtual bool ForUsers(int first, int last, const UserVisitor& visit);
   // Names by index; the exporter asks only for indexes inside the tables (departments
   // below 500, shift groups below 50).
   virtual wxString DepartmentName(int index) = 0;

@@ -59,13 +59,13 @@ void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& expo
   exporter.WriteQueuedLines(note);
 }
 
-void ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
+bool ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
                     CTimeClockExporter& exporter, const AttendanceSettings& settings,
                     const PunchLineNote& note) {
   if (!IsSortedPunchExport(settings)) {
     while (reader.ReadNext(conn) == 1) exporter.QueueRecordLine(buffer, std::nullopt, note);
     exporter.WriteQueuedLines(note);
-    return;
+    return !reader.Failed();
   }
   CMessageSorting sorting;
   const bool perClass = settings.checkZoneRange == 1;
@@ -73,6 +73,7 @@ void ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventReco
     if (exporter.Accepts(buffer) && HasPunchDateTime(buffer))
       sorting.Insert(MakePunchSortNode(settings, buffer, reader.GetCursor()), perClass);
   WriteSortedPunches(sorting, exporter, note);
+  return !reader.Failed();
 }
 
 }  // namespace vigil

@@ -44,8 +44,9 @@ void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& expo
 
 // Exports the day `reader` is set to through `exporter`: every punch as read or, for a
 // sorted export, the punches picked per user, a block of lines a write. `note` receives
-// the result of every line.
-void ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
+// the result of every line. False when the day's events could not all be read (the
+// punches read before the failure are exported; reader.FailureText says what failed).
+bool ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventRecord& buffer,
                     CTimeClockExporter& exporter, const AttendanceSettings& settings,
                     const PunchLineNote& note);
 

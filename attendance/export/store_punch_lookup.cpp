@@ -1,6 +1,7 @@
 #include "attendance/export/store_punch_lookup.h"
 
 #include "datastore/client_record_store.h"
+#include "datastore/user_record_reader.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 
@@ -15,6 +16,14 @@ StorePunchLookup::StorePunchLookup(CClientRecordStore& store, ZOdbcConnection& c
 
 bool StorePunchLookup::ReadUser(int address, UserRecord& rec) {
   return m_store.ReadUserRecord(m_conn, address, rec);
+}
+
+bool StorePunchLookup::ForUsers(int first, int last, const UserVisitor& visit) {
+  UserRecordReader reader(m_store, m_conn, first, last);
+  int address = 0;
+  UserRecord rec;
+  while (reader.Next(address, rec)) visit(address, rec);
+  return !reader.Failed();
 }
 
 wxString StorePunchLookup::DepartmentName(int index) {

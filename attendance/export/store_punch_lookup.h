@@ -15,6 +15,7 @@ class StorePunchLookup : public PunchLookup {
   StorePunchLookup(CClientRecordStore& store, ZOdbcConnection& conn, const AreaNodeTable* network);
 
   bool ReadUser(int address, UserRecord& rec) override;
+  bool ForUsers(int first, int last, const UserVisitor& visit) override;
   wxString DepartmentName(int index) override;
   wxString SecondDepartmentName(int index) override;
   wxString DutyName(int index) override;

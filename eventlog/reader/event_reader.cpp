@@ -2,6 +2,7 @@
 
 #include "eventlog/reader/day_file_record_source.h"
 #include "eventlog/reader/eventlog_row.h"
+#include "datastore/odbc/odbc_outage.h"
 #include "platform/profile.h"
 
 #include <wx/datetime.h>
@@ -18,7 +19,6 @@ namespace vigil {
 namespace {
 
 constexpr uint64_t kRecordSize = sizeof(EventRecord);
-constexpr uint16_t kListBlockRows = 1000;
 // Records read from a day file per call: 102,400 bytes (below the size the C library maps
 // apart, so a reader's block comes from the heap).
 constexpr size_t kFileBlockRecords = 1024;
@@ -64,16 +64,7 @@ CEventReader::CEventReader(int dbMode, EventRecord& buffer, int startYear,
   m_endSecond = 59;
 }
 
-CEventReader::~CEventReader() {
-  ClearList();
-  CloseDayFile();
-}
-
-void CEventReader::ClearList() {
-  m_indexes.clear();
-  m_indexes.shrink_to_fit();
-  m_position = 0;
-}
+CEventReader::~CEventReader() { CloseDayFile(); }
 
 void CEventReader::SetDateRange(int startYear, int startMonth, int startDay, int endYear,
                                 int endMonth, int endDay) {
@@ -87,8 +78,8 @@ void CEventReader::SetDateRange(int startYear, int startMonth, int startDay, int
   m_endHour = 23;
   m_endMinute = m_endSecond = 59;
   m_cursor = 0;
-  ClearList();
-  DropBlock();
+  m_blockCount = 0;
+  DropSqlRows();
 }
 
 void CEventReader::SetTimeOfDay(int startHour, int startMinute, int startSecond, int endHour,
@@ -102,6 +93,7 @@ void CEventReader::SetTimeOfDay(int startHour, int startMinute, int startSecond,
 }
 
 int CEventReader::ReadNext(ZOdbcConnection& conn) {
+  m_failed = false;
   const int read = m_dbMode == 0 ? ReadFileRecord() : ReadSqlRecord(conn);
   if (read) CopyEventPayload(m_record);
   return read;
@@ -114,7 +106,7 @@ int CEventReader::ReadFileRecord() {
         m_folder + wxString::Format("%04d%02d%02d.msg", int(m_startYear), int(m_startMonth),
                                     int(m_startDay));
     CloseDayFile();
-    DropBlock();
+    m_blockCount = 0;
     m_dayFile = static_cast<const char*>(path.fn_str());
     m_dayFileKey = key;
   }
@@ -162,7 +154,7 @@ bool CEventReader::DayFileReplaced() const {
 }
 
 bool CEventReader::ReadFileBlock() {
-  DropBlock();
+  m_blockCount = 0;
   // Only records whose 100 bytes are all in the file are read: one the server is still
   // appending waits for a later read, and the cursor stays before it. At the end of
   // the file the path is looked at again, so a day file replaced since it was opened is
@@ -189,107 +181,120 @@ bool CEventReader::ReadFileBlock() {
   return false;
 }
 
-bool CEventReader::ListWindow(ZOdbcConnection& conn) {
-  // Only numbers of the reader go into the text; the same text serves both dialects.
-  const wxString sql = wxString::Format(
-      "SELECT REC_INDEX FROM Eventlog WHERE TM_EVENT >= '%04d-%02d-%02d %02d:%02d:%02d' AND "
-      "TM_EVENT <= '%04d-%02d-%02d %02d:%02d:%02d' AND REC_INDEX > %llu ORDER BY %s;",
-      int(m_startYear), int(m_startMonth), int(m_startDay), int(m_startHour),
-      int(m_startMinute), int(m_startSecond), int(m_endYear), int(m_endMonth), int(m_endDay),
-      int(m_endHour), int(m_endMinute), int(m_endSecond),
-      static_cast<unsigned long long>(m_cursor),
-      m_byIndex ? "REC_INDEX" : "TM_EVENT,REC_INDEX");
-  if (!conn.OpenQuery(sql, &m_stmt, kListBlockRows)) {
+wxString CEventReader::FailureText(const ZOdbcConnection& conn) const {
+  return wxString::Format("The events of %04d-%02d-%02d could not all be read from the database:\n",
+                          int(m_startYear), int(m_startMonth), int(m_startDay)) +
+         PlainDiagnostics(conn.m_strLastError);
+}
+
+EventBlockRequest CEventReader::WindowRequest() const {
+  EventBlockRequest r;
+  r.start = {m_startYear, m_startMonth, m_startDay, m_startHour, m_startMinute, m_startSecond};
+  r.end = {m_endYear, m_endMonth, m_endDay, m_endHour, m_endMinute, m_endSecond};
+  r.above = m_cursor;
+  r.byIndex = m_byIndex;
+  return r;
+}
+
+bool CEventReader::Fail() {
+  m_failed = true;
+  m_sqlRows.clear();
+  m_sqlNext = 0;
+  return false;
+}
+
+bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last) {
+  m_sqlRows.clear();
+  m_sqlNext = 0;
+  if (!conn.OpenQuery(sql, &m_stmt, ZOdbcConnection::kMaxBlockRows)) {
     conn.FreeStatement(&m_stmt);
-    return false;
+    return Fail();
   }
-  const int column = conn.FindColumn("REC_INDEX");
+  const EventlogColumns columns(conn);
+  bool mapped = true;
+  bool fetched = true;
+  uint64_t index = 0;
   do {
-    for (int row = 0; row < conn.GetFetchedRowCount(); ++row) {
-      uint64_t index = 0;
-      if (conn.GetValueByIndex(row, column, &index, sizeof index) == sizeof index)
-        m_indexes.push_back(index);
+    const int rows = conn.GetFetchedRowCount();
+    if (rows == 0) break;
+    const size_t first = m_sqlRows.size();
+    m_sqlRows.resize(first + static_cast<size_t>(rows));
+    for (int row = 0; row < rows && mapped; ++row)
+      mapped = MapEventlogRow(conn, columns, row, m_sqlRows[first + static_cast<size_t>(row)], index);
+    // A pass goes on after the block's last row, so it needs that row's time as well.
+    if (mapped && last) {
+      mapped = EventlogRowMoment(conn, columns, rows - 1, last->time);
+      last->index = index;
     }
-  } while (conn.FetchNext(&m_stmt));
+    if (!mapped) break;
+    // FetchNext gives 0 at the end of the rows and on a failure; only a failure leaves
+    // diagnostics.
+    conn.m_strLastError.clear();
+    fetched = conn.FetchNext(&m_stmt) || conn.m_strLastError.empty();
+  } while (fetched);
   conn.FreeStatement(&m_stmt);
-  m_position = 0;
+  if (!mapped)
+    conn.m_strLastError =
+        "\t\tHY000:A row of Eventlog has no REC_INDEX or TM_EVENT that the reader can read\n";
+  if (!mapped || !fetched) return Fail();
   return true;
 }
 
 bool CEventReader::ReadNewRows(ZOdbcConnection& conn) {
-  m_newRows.clear();
-  m_newPosition = 0;
-  // One range query a block: the rows above the cursor in REC_INDEX order, at most a
-  // block of them (so a reader that stops early has read few it did not hand out), all
-  // mapped before the statement is freed, which leaves the connection free for what the
-  // caller runs between reads. Only numbers of the reader go into the text.
-  const bool top = conn.m_nEngine == ZOdbcConnection::kEngineMSSQL;
-  const wxString sql = wxString::Format(
-      "SELECT %s* FROM Eventlog WHERE TM_EVENT >= '%04d-%02d-%02d %02d:%02d:%02d' AND "
-      "TM_EVENT <= '%04d-%02d-%02d %02d:%02d:%02d' AND REC_INDEX > %llu ORDER BY REC_INDEX%s;",
-      top ? wxString::Format("TOP %u ", unsigned(kListBlockRows)) : wxString(), int(m_startYear),
-      int(m_startMonth), int(m_startDay), int(m_startHour), int(m_startMinute), int(m_startSecond),
-      int(m_endYear), int(m_endMonth), int(m_endDay), int(m_endHour), int(m_endMinute),
-      int(m_endSecond), static_cast<unsigned long long>(m_cursor),
-      top ? wxString() : wxString::Format(" LIMIT %u", unsigned(kListBlockRows)));
-  if (!conn.OpenQuery(sql, &m_stmt, kListBlockRows)) {
-    conn.FreeStatement(&m_stmt);
-    return false;
-  }
-  m_newRows.resize(static_cast<size_t>(conn.GetFetchedRowCount()));
-  const EventlogColumns columns(conn);
-  size_t mapped = 0;
-  for (int row = 0; row < conn.GetFetchedRowCount(); ++row) {
-    uint64_t index = 0;
-    if (MapEventlogRow(conn, columns, row, m_newRows[mapped], index)) ++mapped;
-  }
-  m_newRows.resize(mapped);
-  conn.FreeStatement(&m_stmt);
-  return mapped > 0;
+  // The rows above the cursor in REC_INDEX order, at most a block of them, so a reader
+  // that stops early has read few it did not hand out.
+  return ReadSqlBlock(conn, EventBlockSql(conn.m_nEngine, WindowRequest()), nullptr) &&
+         !m_sqlRows.empty();
 }
 
-int CEventReader::ReadNewSqlRecord(ZOdbcConnection& conn) {
-  if (m_newPosition >= m_newRows.size() && !ReadNewRows(conn)) {
-    std::memset(&m_record, 0, sizeof m_record);
-    return 0;
+bool CEventReader::BeginPass(ZOdbcConnection& conn) {
+  // The pass reads the rows stored when it begins, as one listing of the window would:
+  // a row stored meanwhile waits for the next pass, even one of a time the pass has not
+  // reached yet, so that the cursor (the highest index handed out) never passes over a
+  // row no pass has read.
+  if (!conn.OpenQuery(EventCeilingSql(), &m_stmt, 1)) {
+    conn.FreeStatement(&m_stmt);
+    return Fail();
   }
-  m_record = m_newRows[m_newPosition++];
-  // Rows come in REC_INDEX order, so the cursor is the highest index handed out.
-  m_cursor = GetRecordIndex(m_record);
-  return 1;
+  unsigned long long ceiling = 0;
+  const bool stored = conn.GetFetchedRowCount() > 0 && conn.GetText(0, 0).ToULongLong(&ceiling);
+  conn.FreeStatement(&m_stmt);
+  if (!stored || ceiling <= m_cursor) return false;
+  m_pass = WindowRequest();
+  m_pass->ceiling = ceiling;
+  m_passLastBlock = false;
+  return true;
+}
+
+bool CEventReader::ReadPassBlock(ZOdbcConnection& conn) {
+  if (m_pass && m_passLastBlock) {
+    // Every row of the pass has been handed out: the next call begins a new pass from
+    // the cursor, which is how a reader kept between calls sees new rows.
+    DropSqlRows();
+    return false;
+  }
+  if (!m_pass && !BeginPass(conn)) return false;
+  EventRowPosition last;
+  if (!ReadSqlBlock(conn, EventBlockSql(conn.m_nEngine, *m_pass), &last)) return false;
+  m_passLastBlock = m_sqlRows.size() < m_pass->rows;
+  if (m_sqlRows.empty()) {
+    DropSqlRows();
+    return false;
+  }
+  m_pass->after = last;
+  return true;
 }
 
 int CEventReader::ReadSqlRecord(ZOdbcConnection& conn) {
-  if (m_byIndex) return ReadNewSqlRecord(conn);
-  if (m_indexes.empty()) {
-    if (!ListWindow(conn) || m_indexes.empty()) {
-      ClearList();
-      std::memset(&m_record, 0, sizeof m_record);
-      return 0;
-    }
-  }
-  if (m_position >= m_indexes.size()) {
-    // Every listed index has been read: the next call lists the window again from the
-    // cursor, which is how a live reader sees new rows.
-    ClearList();
+  if (m_sqlNext >= m_sqlRows.size() &&
+      !(m_byIndex ? ReadNewRows(conn) : ReadPassBlock(conn))) {
     std::memset(&m_record, 0, sizeof m_record);
     return 0;
   }
-  const uint64_t index = m_indexes[m_position++];
-  const wxString sql = wxString::Format("SELECT * FROM Eventlog WHERE REC_INDEX = %llu ;",
-                                        static_cast<unsigned long long>(index));
-  std::memset(&m_record, 0, sizeof m_record);
-  if (!conn.OpenQuery(sql, &m_stmt, 1) || conn.GetFetchedRowCount() < 1) {
-    conn.FreeStatement(&m_stmt);
-    return 0;
-  }
-  uint64_t recIndex = 0;
-  const bool mapped = MapEventlogRow(conn, 0, m_record, recIndex);
-  conn.FreeStatement(&m_stmt);
-  if (!mapped) return 0;
-  // The cursor is the highest index returned, so a later listing "after the cursor"
-  // never brings back a row this reader has already given out.
-  if (recIndex > m_cursor) m_cursor = recIndex;
+  m_record = m_sqlRows[m_sqlNext++];
+  // The cursor is the highest index returned, so a later pass "after the cursor" never
+  // brings back a row this reader has already given out.
+  m_cursor = std::max(m_cursor, GetRecordIndex(m_record));
   return 1;
 }
 

@@ -5,22 +5,34 @@
 // own EventRecord buffer.
 //
 // Calling order: construct, optionally SetDateRange, SetTimeOfDay, SetCursor,
-// SetIndexOrder; then ReadNext until it returns 0; GetCursor to remember where the pass
-// ended. A later ReadNext on the same reader continues from there.
+// SetIndexOrder; then ReadNext until it returns 0; Failed() to tell a failed read from
+// the end; GetCursor to remember where the pass ended. A later ReadNext on the same
+// reader continues from there.
 //
 // File mode reads a record only when all 100 of its bytes are in the file, so a record
 // the server is still appending is left for a later read. The day file stays open
 // across reads (opened again when the day changes, or when the file was replaced), and
-// the complete records after the cursor are read a block at a time. In SQL mode the cursor is the
-// highest REC_INDEX returned so far, so a later listing never returns a row again.
+// the complete records after the cursor are read a block at a time.
+//
+// SQL mode reads the rows a block at a time, one query a block, each block mapped whole
+// before its statement is freed (the caller may run other statements between reads).
+// In time order a pass reads the window's rows above the cursor that were stored when
+// it began, ordered by TM_EVENT and REC_INDEX, each block going on after the last row
+// of the one before; once they are all handed out, ReadNext returns 0 and the next call
+// begins a new pass. The cursor is the highest REC_INDEX returned so far, so a later
+// pass never returns a row again. A row deleted before its block is read is simply not
+// there. A query that fails ends nothing: ReadNext returns 0 with Failed() set and the
+// connection's error text, and the next ReadNext runs the same block again.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/event_record.h"
 #include "eventlog/decode/event_record_source.h"
+#include "eventlog/reader/event_block_query.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +40,9 @@ namespace vigil {
 
 class CEventReader {
  public:
+  // Rows of "Eventlog" one query reads.
+  static constexpr unsigned kSqlBlockRows = kEventBlockRows;
+
   // Reader for today: the window is the current local date, hour and minute, seconds 0
   // to 59. `dbMode` is the application's storage-mode flag (m_bDbMode: 0 day files, 1
   // SQL), which does not change while the program runs.
@@ -40,23 +55,33 @@ class CEventReader {
   CEventReader(const CEventReader&) = delete;
   CEventReader& operator=(const CEventReader&) = delete;
 
-  // 1 when a record was read into the buffer, 0 when none (end of the day file, end of
-  // the listed indexes, or a failure). `conn` is used only in SQL mode.
+  // 1 when a record was read into the buffer, 0 when none: the end of the day file or
+  // of the pass, or (SQL mode) a query that failed, which Failed() tells. `conn` is used
+  // only in SQL mode.
   int ReadNext(ZOdbcConnection& conn);
+  // Whether the last ReadNext returned 0 because a query failed; the connection's
+  // m_strLastError then says why (during a database outage, when it will try again).
+  bool Failed() const { return m_failed; }
+  // For the operator after a failed read: "The events of <the start date> could not all
+  // be read from the database:" and the connection's diagnostics.
+  wxString FailureText(const ZOdbcConnection& conn) const;
   // The file-mode step of ReadNext (without the payload copy).
   int ReadFileRecord();
 
   uint64_t GetCursor() const { return m_cursor; }
+  // In time order a pass under way goes on as it began: the new cursor counts from the
+  // next pass.
   void SetCursor(uint64_t cursor) {
     m_cursor = cursor;
-    DropBlock();
+    m_blockCount = 0;
+    if (m_byIndex) DropSqlRows();
   }
 
-  // Window from the start date 00:00:00 to the end date 23:59:59; cursor 0; the index
-  // list is emptied.
+  // Window from the start date 00:00:00 to the end date 23:59:59; cursor 0; a pass
+  // under way is ended.
   void SetDateRange(int startYear, int startMonth, int startDay, int endYear, int endMonth,
                     int endDay);
-  // Sets the six time-of-day values only; cursor and index list stay.
+  // Sets the six time-of-day values only; cursor and a pass under way stay.
   void SetTimeOfDay(int startHour, int startMinute, int startSecond, int endHour,
                     int endMinute, int endSecond);
   // SQL mode: read the window in REC_INDEX order instead of time order, the rows above
@@ -65,7 +90,7 @@ class CEventReader {
   // shown is still seen, once.
   void SetIndexOrder(bool byIndex) {
     m_byIndex = byIndex;
-    DropBlock();
+    DropSqlRows();
   }
 
   const wxString& EventFolder() const { return m_folder; }
@@ -76,11 +101,20 @@ class CEventReader {
 
  private:
   int ReadSqlRecord(ZOdbcConnection& conn);
-  // The index-order read: the next of the block of new rows, read when used up.
-  int ReadNewSqlRecord(ZOdbcConnection& conn);
-  // Reads the block of rows above the cursor; false when there is none or the query
-  // failed.
+  // The index-order read: the block of rows above the cursor; false when there is none
+  // or the query failed.
   bool ReadNewRows(ZOdbcConnection& conn);
+  // The time-order read: the next block of the pass, beginning the pass when none is
+  // under way; false at the end of the pass (which is then over) or when a query failed.
+  bool ReadPassBlock(ZOdbcConnection& conn);
+  // Takes the highest REC_INDEX stored as the pass's ceiling; false when the pass has
+  // no rows or the query failed.
+  bool BeginPass(ZOdbcConnection& conn);
+  // Runs one block query and maps its rows into m_sqlRows; `last` (when given) receives
+  // the position of the block's last row. False when the query failed.
+  bool ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last);
+  bool Fail();
+  EventBlockRequest WindowRequest() const;
   // Reads the block of complete records that starts at the cursor; false when there is
   // none (no day file, nothing complete after the cursor, or a failed read).
   bool ReadFileBlock();
@@ -88,20 +122,18 @@ class CEventReader {
   void CloseDayFile();
   // True when the day file's path now names another file than the open one.
   bool DayFileReplaced() const;
-  void DropBlock() {
-    m_blockCount = 0;
-    m_newRows.clear();
-    m_newPosition = 0;
+  void DropSqlRows() {
+    m_sqlRows.clear();
+    m_sqlNext = 0;
+    m_pass.reset();
+    m_passLastBlock = false;
   }
-  bool ListWindow(ZOdbcConnection& conn);
-  void ClearList();
 
   const int m_dbMode;
   wxString m_folder;
   uint64_t m_cursor = 0;
   SQLHSTMT m_stmt = SQL_NULL_HSTMT;
-  std::vector<uint64_t> m_indexes;
-  size_t m_position = 0;  // next entry of m_indexes; == size() when used up
+  bool m_failed = false;
   uint8_t m_startSecond = 0, m_endSecond = 59;
   uint8_t m_startMinute = 0, m_endMinute = 59;
   uint8_t m_startHour = 0, m_endHour = 23;
@@ -121,9 +153,13 @@ class CEventReader {
   std::vector<EventRecord> m_block;
   uint64_t m_blockFirst = 0;
   size_t m_blockCount = 0;
-  // SQL mode in index order: rows above the cursor as read, and the next to hand out.
-  std::vector<EventRecord> m_newRows;
-  size_t m_newPosition = 0;
+  // SQL mode: the block of rows as read, and the next to hand out.
+  std::vector<EventRecord> m_sqlRows;
+  size_t m_sqlNext = 0;
+  // The time-order pass under way: the window, cursor and ceiling it began with, and
+  // the row its next block follows; whether the block read is its last.
+  std::optional<EventBlockRequest> m_pass;
+  bool m_passLastBlock = false;
 };
 
 // Copies bytes 21 to 30 over bytes 56 to 65, as every read does.

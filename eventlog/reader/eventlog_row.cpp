@@ -8,24 +8,38 @@ namespace vigil {
 
 namespace {
 
+// A copy of one cell of the block: on the stack when its binding is a few bytes, as
+// every column the mapping reads is, else on the heap.
+class CellCopy {
+ public:
+  // Copies the cell; its length, 0 for NULL or an empty value.
+  int Read(const ZOdbcConnection& conn, int row, int column, const ZColumn& col) {
+    uint32_t size = sizeof m_small;
+    m_data = m_small;
+    if (col.boundLength + 2 > sizeof m_small) {
+      m_large.resize(col.boundLength + 2);
+      m_data = m_large.data();
+      size = static_cast<uint32_t>(m_large.size());
+    }
+    return conn.GetValueByIndex(row, column, m_data, size);
+  }
+  const uint8_t* Data() const { return m_data; }
+
+ private:
+  uint8_t m_small[64];
+  std::vector<uint8_t> m_large;
+  uint8_t* m_data = m_small;
+};
+
 // The cell as an unsigned number: integer bindings by value, a binary cell by its first
 // byte. False for NULL, a missing column or another binding.
 bool CellNumber(const ZOdbcConnection& conn, int row, int column, uint64_t& out) {
   const ZColumn* col = conn.GetColumn(column);
   if (!col) return false;
-  // Number cells are a few bytes: a buffer on the stack, unless the binding is wider.
-  uint8_t small[32];
-  std::vector<uint8_t> large;
-  uint8_t* cell = small;
-  uint32_t size = sizeof small;
-  if (col->boundLength + 2 > sizeof small) {
-    large.resize(col->boundLength + 2);
-    cell = large.data();
-    size = static_cast<uint32_t>(large.size());
-  }
-  const int n = conn.GetValueByIndex(row, column, cell, size);
-  if (n <= 0) return false;
-  auto get = [&cell](auto value) {
+  CellCopy copy;
+  if (copy.Read(conn, row, column, *col) <= 0) return false;
+  const uint8_t* cell = copy.Data();
+  auto get = [cell](auto value) {
     std::memcpy(&value, cell, sizeof value);
     return value;
   };
@@ -58,12 +72,16 @@ uint8_t CellByte(const ZOdbcConnection& conn, int row, int column) {
   return CellNumber(conn, row, column, v) ? static_cast<uint8_t>(v) : 0;
 }
 
+bool CellTimestamp(const ZOdbcConnection& conn, int row, int column, SQL_TIMESTAMP_STRUCT& ts) {
+  const ZColumn* col = conn.GetColumn(column);
+  return col && col->cType == SQL_C_TYPE_TIMESTAMP &&
+         conn.GetValueByIndex(row, column, &ts, sizeof ts) == static_cast<int>(sizeof ts);
+}
+
 // Writes second, minute, hour, weekday, day, month, year - 2000 from a date-time cell.
 void CellTime(const ZOdbcConnection& conn, int row, int column, uint8_t* out) {
-  const ZColumn* col = conn.GetColumn(column);
-  if (!col || col->cType != SQL_C_TYPE_TIMESTAMP) return;
   SQL_TIMESTAMP_STRUCT ts{};
-  if (conn.GetValueByIndex(row, column, &ts, sizeof ts) != static_cast<int>(sizeof ts)) return;
+  if (!CellTimestamp(conn, row, column, ts)) return;
   out[0] = static_cast<uint8_t>(ts.second);
   out[1] = static_cast<uint8_t>(ts.minute);
   out[2] = static_cast<uint8_t>(ts.hour);
@@ -74,6 +92,14 @@ void CellTime(const ZOdbcConnection& conn, int row, int column, uint8_t* out) {
 }
 
 }  // namespace
+
+bool EventlogRowMoment(const ZOdbcConnection& conn, const EventlogColumns& columns, int row,
+                       EventMoment& moment) {
+  SQL_TIMESTAMP_STRUCT ts{};
+  if (!CellTimestamp(conn, row, columns.tmEvent, ts)) return false;
+  moment = {ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second};
+  return true;
+}
 
 uint8_t EventWeekday(int year, int month, int day) {
   if (year < 1 || month < 1 || month > 12 || day < 1) return 255;
@@ -114,13 +140,11 @@ bool MapEventlogRow(const ZOdbcConnection& conn, const EventlogColumns& columns,
   record.CTL_NODE = CellByte(conn, row, columns.ctlNode);
   CellTime(conn, row, columns.tmEvent, bytes + 3);
 
-  if (const ZColumn* col = conn.GetColumn(columns.logBuffer)) {
-    std::vector<uint8_t> cell(col->boundLength + 2);
-    const int n = conn.GetValueByIndex(row, columns.logBuffer, cell.data(),
-                                       static_cast<uint32_t>(cell.size()));
-    if (n > 0 && col->cType == SQL_C_BINARY)
-      std::memcpy(record.LOG_BUFFER, cell.data(),
-                  std::min<size_t>(static_cast<size_t>(n), sizeof record.LOG_BUFFER));
+  if (const ZColumn* col = conn.GetColumn(columns.logBuffer); col && col->cType == SQL_C_BINARY) {
+    CellCopy cell;
+    const int n = cell.Read(conn, row, columns.logBuffer, *col);
+    if (n > 0)
+      std::memcpy(record.LOG_BUFFER, cell.Data(), std::min<size_t>(static_cast<size_t>(n), sizeof record.LOG_BUFFER));
   }
 
   CellTime(conn, row, columns.tmRec, record.TM_REC);

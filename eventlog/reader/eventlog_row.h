@@ -2,6 +2,7 @@
 // Maps one row of the SQL table "Eventlog" back into the 100-byte event record.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/event_record.h"
+#include "eventlog/reader/event_block_query.h"
 
 #include <cstdint>
 
@@ -26,6 +27,11 @@ struct EventlogColumns {
 };
 bool MapEventlogRow(const ZOdbcConnection& conn, const EventlogColumns& columns, int row,
                     EventRecord& record, uint64_t& recIndex);
+
+// The TM_EVENT of row `row`, to the second; false when the cell is NULL or not a
+// date-time.
+bool EventlogRowMoment(const ZOdbcConnection& conn, const EventlogColumns& columns, int row,
+                       EventMoment& moment);
 
 // Weekday of a date, 1 = Sunday to 7 = Saturday; 255 when the date is not valid.
 uint8_t EventWeekday(int year, int month, int day);

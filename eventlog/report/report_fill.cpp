@@ -150,6 +150,10 @@ bool ReportFill::StepEvents(size_t units) {
       continue;
     }
     m_cursor = m_reader->GetCursor();
+    if (m_reader->Failed()) {
+      ReportReadFailure(*m_reader);
+      return false;
+    }
     if (m_job.viewType != kViewSeveralDays) return false;
     m_date = NextDay(m_date);
     if (m_job.range.end < m_date) return false;
@@ -260,36 +264,57 @@ bool ReportFill::StepStatistics(size_t units) {
   return m_user <= m_lastUser;
 }
 
-std::vector<EventRecord> ReportFill::ReadDayEvents(const ReportDate& date, size_t limit,
-                                                   const std::function<bool(const EventRecord&)>& keep) {
+void ReportFill::ReportReadFailure(const CEventReader& reader) {
+  if (!m_src.reportError) return;
+  m_src.reportError("The report is incomplete: it shows the events read before the failure only.\n\n" +
+                    reader.FailureText(*m_src.conn) + "\n\nOpen the report again once the database can be read.");
+}
+
+std::vector<EventRecord> ReportFill::ReadDayEvents(const ReportDate& date, size_t limit) {
   std::vector<EventRecord> events;
   if (!m_src.conn) return events;
   CEventReader reader(m_src.dbMode, m_record, date.year, date.month, date.day, 0, 0, date.year,
                       date.month, date.day, 23, 59);
-  while (events.size() < limit && reader.ReadNext(*m_src.conn) == 1)
-    if (!keep || keep(m_record)) events.push_back(m_record);
+  while (events.size() < limit && reader.ReadNext(*m_src.conn) == 1) events.push_back(m_record);
+  if (reader.Failed()) ReportReadFailure(reader);
   return events;
+}
+
+bool ReportFill::ReadSearchCandidates(size_t units) {
+  if (!m_src.conn) return false;
+  if (!m_reader) {
+    const ReportDate& date = m_dates[m_dateIndex];
+    m_reader = std::make_unique<CEventReader>(m_src.dbMode, m_record, date.year, date.month, date.day, 0, 0,
+                                              date.year, date.month, date.day, 23, 59);
+    m_dayEvents.emplace_back();
+  }
+  // Only the records that can give a row are kept, indexed by the user they can give a
+  // row for.
+  std::vector<EventRecord>& candidates = m_dayEvents.back();
+  for (size_t n = 0; n < units; ++n) {
+    if (m_reader->ReadNext(*m_src.conn) != 1) {
+      // After a failure the rows of the records read so far are still made.
+      const bool failed = m_reader->Failed();
+      if (failed) ReportReadFailure(*m_reader);
+      m_reader.reset();
+      ++m_dateIndex;
+      return !failed;
+    }
+    if (!IsSearchCandidate(m_record, m_job.range)) continue;
+    const CandidateRef ref{uint32_t(m_dateIndex), uint32_t(candidates.size())};
+    if (m_record.LOG_TYPE == 1)
+      m_userCandidates[RecordUserAddress(m_record)].push_back(ref);
+    else
+      m_sharedCandidates.push_back(ref);
+    candidates.push_back(m_record);
+  }
+  return true;
 }
 
 bool ReportFill::StepSearch(size_t units) {
   if (m_phase == 0) {
-    // Each day is read once; only the records that can give a row are kept, indexed by
-    // the user they can give a row for.
-    if (m_dateIndex < m_dates.size()) {
-      std::vector<EventRecord> candidates = ReadDayEvents(
-          m_dates[m_dateIndex], SIZE_MAX, [this](const EventRecord& r) { return IsSearchCandidate(r, m_job.range); });
-      for (uint32_t i = 0; i < candidates.size(); ++i) {
-        const EventRecord& r = candidates[i];
-        const CandidateRef ref{uint32_t(m_dateIndex), i};
-        if (r.LOG_TYPE == 1)
-          m_userCandidates[RecordUserAddress(r)].push_back(ref);
-        else
-          m_sharedCandidates.push_back(ref);
-      }
-      m_dayEvents.push_back(std::move(candidates));
-      ++m_dateIndex;
-      return true;
-    }
+    // Each day is read once, a bounded share of its events a step.
+    if (m_dateIndex < m_dates.size() && ReadSearchCandidates(units)) return true;
     m_phase = 1;
   }
   static const std::vector<CandidateRef> kNone;

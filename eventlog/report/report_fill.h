@@ -50,7 +50,8 @@ struct ReportSources {
   // Computes the daily report's attendance file before it is listed; false ends the
   // fill without rows (the callee has reported why).
   std::function<bool(const wxString& path)> processDutyDayFile;
-  // Failures the operator must hear of (a salary file that cannot be written).
+  // Failures the operator must hear of (a salary file that cannot be written, events
+  // that could not all be read).
   std::function<void(const wxString& message)> reportError;
 };
 
@@ -104,9 +105,15 @@ class ReportFill {
   wxString DayFile(const ReportDate& date, const char* extension) const;
   uint16_t SearchMark(int user) const;
   bool SearchMarkMissing(int user) const;
-  // The events of `date` that `keep` takes (every one without it), at most `limit`.
-  std::vector<EventRecord> ReadDayEvents(const ReportDate& date, size_t limit,
-                                         const std::function<bool(const EventRecord&)>& keep = nullptr);
+  // The first events of `date`, at most `limit`; a failed read is reported, and the
+  // events read before it are returned.
+  std::vector<EventRecord> ReadDayEvents(const ReportDate& date, size_t limit);
+  // Search: reads up to `units` events of the current date, keeping the candidates;
+  // moves to the next date at the end of one. False when reading failed (reported).
+  bool ReadSearchCandidates(size_t units);
+  // Tells the operator that `reader` could not read all the events of its day from the
+  // database: the report ends incomplete.
+  void ReportReadFailure(const CEventReader& reader);
 
   ReportSources m_src;
   ReportJob m_job;
@@ -118,7 +125,7 @@ class ReportFill {
   bool m_done = false;
   uint64_t m_cursor = 0;
 
-  // Event views.
+  // Event views, and the day the search reads.
   EventRecord& m_record;
   std::unique_ptr<CEventReader> m_reader;
   ReportDate m_date;

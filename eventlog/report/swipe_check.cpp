@@ -94,8 +94,11 @@ std::vector<wxString> SwipeCheckLines(const SwipeSummary& summary, const SwipeCh
                                       EventLookup& lookup, const std::vector<wxString>& depNames,
                                       const std::vector<wxString>& dep2Names) {
   std::vector<wxString> lines;
+  const int first = std::max(settings.CardStart, 0);
   const int last = std::min({settings.CardEnd, kSwipeCheckLastUser, int(summary.size()) - 1});
-  for (int address = std::max(settings.CardStart, 0); address <= last; ++address) {
+  // The users of the range are read together (in SQL mode one walk of the table).
+  const UserBatch users(&lookup, first, last);
+  for (int address = first; address <= last; ++address) {
     UserRecord user{};
     if (!lookup.ReadUserRecord(address, user) || !IsActive(user)) continue;
     const int dep1 = FirstDepartment(user), dep2 = SecondDepartment(user);
@@ -136,6 +139,11 @@ bool RunSwipeCheck(const SwipeCheckSettings& settings, int dbMode, ZOdbcConnecti
   }
   SwipeSummary summary(kSwipeSummaryUsers);
   while (reader.ReadNext(conn) == 1) CountSwipe(record, settings, summary);
+  if (reader.Failed()) {
+    // A check of part of the day would list users who did swipe as not having swiped.
+    error = reader.FailureText(conn) + "\n\nThe check was not written.";
+    return false;
+  }
   std::string text;
   for (const wxString& line : SwipeCheckLines(summary, settings, lookup, depNames, dep2Names)) text += ToAnsi(line);
   if (const int failure = ReplaceFileContent(outputPath, text.data(), text.size())) {

@@ -51,7 +51,7 @@ using SwipeSummary = std::vector<SwipeEntry>;  // kSwipeSummaryUsers entries
 void CountSwipe(const EventRecord& record, const SwipeCheckSettings& settings, SwipeSummary& summary);
 
 // The lines of the listed users (active, within the department filters), each ending
-// in CR LF.
+// in CR LF. The users of the range are read as one batch of the lookup.
 std::vector<wxString> SwipeCheckLines(const SwipeSummary& summary, const SwipeCheckSettings& settings,
                                       EventLookup& lookup, const std::vector<wxString>& depNames,
                                       const std::vector<wxString>& dep2Names);
@@ -61,7 +61,8 @@ wxString SwipeCheckOutputPath(const wxString& folder, const SwipeCheckSettings& 
 
 // Reads the day's events (the day file, or "Eventlog" in SQL mode), counts them and
 // writes the lines to `outputPath` in the legacy code page. False with the reason in
-// `error`: a day file that cannot be read, or an output that cannot be written.
+// `error`: a day file that cannot be read, events that could not all be read from the
+// database, or an output that cannot be written.
 bool RunSwipeCheck(const SwipeCheckSettings& settings, int dbMode, ZOdbcConnection& conn,
                    EventLookup& lookup, const std::vector<wxString>& depNames,
                    const std::vector<wxString>& dep2Names, const wxString& outputPath, wxString& error);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -27,8 +28,18 @@ class EventlogReader : public ::testing::Test {
     while (reader.ReadNext(db.Conn())) indexes.push_back(GetRecordIndex(record));
     return indexes;
   }
+  // The indexes of the next `count` records, which must be there.
+  std::vector<uint64_t> ReadSome(CEventReader& reader, uint64_t count) {
+    std::vector<uint64_t> indexes;
+    for (uint64_t n = 0; n < count; ++n) {
+      EXPECT_EQ(reader.ReadNext(db.Conn()), 1) << db.Conn().m_strLastError;
+      indexes.push_back(GetRecordIndex(record));
+    }
+    return indexes;
+  }
 
   TempDir dir;
+  MessageRecorder messages;
   ScratchDatabase db;
   int sqlMode = 1;
   EventRecord record{};
@@ -159,24 +170,166 @@ TEST_F(EventlogReader, OneRecordPerPassInIndexOrderSeesEveryNewRowOnce) {
   EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 3}));
 }
 
-TEST_F(EventlogReader, ARowGoneAfterTheListingFailsOnlyItsOwnRead) {
-  CreateEventlogTable(db, ByteColumns::Binary);
-  Insert(1, 8, 0, 11);
-  Insert(2, 8, 1, 11);
-  Insert(3, 8, 2, 11);
+constexpr uint64_t kBlock = CEventReader::kSqlBlockRows;
+
+// A day of two and a half blocks of rows: index i is stored at 08:00:00 + (n - i) / 3
+// seconds, so that time order runs against index order in threes, and indexes 1000 to
+// 1300 at the second that in time order comes just before the end of the first block,
+// which makes a run of over 300 rows of one second across the block's edge.
+constexpr int kRunSecond = 8 * 3600 + int(kBlock - 150) / 3;
+
+std::vector<TimedRow> ManyBlocksOfRows() {
+  const uint64_t n = 2 * kBlock + kBlock / 2;
+  std::vector<TimedRow> rows;
+  for (uint64_t i = 1; i <= n; ++i)
+    rows.push_back({i, i >= 1000 && i <= 1300 ? kRunSecond : 8 * 3600 + int(n - i) / 3});
+  return rows;
+}
+
+// The indexes of `rows` at `from` to `to` (seconds of the day) above `above`, in time
+// order (ties by index) or in index order.
+std::vector<uint64_t> Expected(std::vector<TimedRow> rows, int from, int to, uint64_t above, bool byIndex) {
+  std::erase_if(rows, [&](const TimedRow& r) { return r.secondOfDay < from || r.secondOfDay > to || r.index <= above; });
+  std::sort(rows.begin(), rows.end(), [byIndex](const TimedRow& a, const TimedRow& b) {
+    if (!byIndex && a.secondOfDay != b.secondOfDay) return a.secondOfDay < b.secondOfDay;
+    return a.index < b.index;
+  });
+  std::vector<uint64_t> indexes;
+  for (const TimedRow& r : rows) indexes.push_back(r.index);
+  return indexes;
+}
+
+// Stores ManyBlocksOfRows and runs `check` for each order with a reader of the day, the
+// rows and the indexes the reader should give.
+template <class Check>
+void StoreManyBlocksAndCheckBothOrders(ScratchDatabase& db, EventRecord& record, Check check) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  for (bool byIndex : {false, true}) {
+    SCOPED_TRACE(byIndex ? "index order" : "time order");
+    CEventReader reader(1, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetIndexOrder(byIndex);
+    check(reader, rows, Expected(rows, 0, 24 * 3600, 0, byIndex));
+  }
+}
+
+TEST_F(EventlogReader, AWindowOfManyBlocksComesWholeInOrderAcrossTheBlockEdges) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  const int day = 24 * 3600 - 1;
+  const struct {
+    const char* name;
+    bool byIndex;
+    uint64_t cursor;
+    int from, to;  // the time of day, seconds
+  } cases[] = {
+      {"the whole day", false, 0, 0, day},
+      {"after a cursor inside the run of one second", false, 1200, 0, day},
+      {"the minute up to the run of one second", false, 0, kRunSecond - 60, kRunSecond},
+      {"the whole day in index order", true, 0, 0, day},
+      {"index order after a cursor", true, kBlock + 999, 0, day},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetTimeOfDay(c.from / 3600, c.from / 60 % 60, c.from % 60, c.to / 3600, c.to / 60 % 60, c.to % 60);
+    reader.SetIndexOrder(c.byIndex);
+    reader.SetCursor(c.cursor);
+    const std::vector<uint64_t> expected = Expected(rows, c.from, c.to, c.cursor, c.byIndex);
+    ASSERT_GT(expected.size(), 300u);
+    EXPECT_EQ(ReadAll(reader), expected);
+    EXPECT_FALSE(reader.Failed()) << db.Conn().m_strLastError;
+    EXPECT_EQ(reader.GetCursor(), *std::max_element(expected.begin(), expected.end()));
+  }
+}
+
+TEST_F(EventlogReader, ARowStoredDuringAPassWaitsForTheNextPassWhateverItsTime) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  // Two blocks, a row a second from 08:00:00.
+  const uint64_t n = 2 * kBlock;
+  std::vector<TimedRow> rows;
+  for (uint64_t i = 1; i <= n; ++i) rows.push_back({i, 8 * 3600 + int(i)});
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
-  ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
-  db.Exec("DELETE FROM Eventlog WHERE REC_INDEX = 2;");
-  EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
-  ASSERT_EQ(reader.ReadNext(db.Conn()), 1);
-  EXPECT_EQ(GetRecordIndex(record), 3u);
+  ReadSome(reader, 500);
+  // Stored while the pass reads: one earlier than the rows read, one later than all.
+  InsertTimedRows(db, ByteColumns::TinyInt, {{n + 1, 7 * 3600}, {n + 2, 23 * 3600}});
+  std::vector<uint64_t> rest;
+  for (uint64_t i = 501; i <= n; ++i) rest.push_back(i);
+  EXPECT_EQ(ReadAll(reader), rest) << "the pass reads the rows stored when it began";
+  EXPECT_EQ(reader.GetCursor(), n);
+  EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{n + 1, n + 2})) << "the next pass reads both, in time order";
+}
+
+TEST_F(EventlogReader, ARowDeletedBeforeItIsReadIsSkippedAndTheRestFollowInOrder) {
+  StoreManyBlocksAndCheckBothOrders(db, record, [this](CEventReader& reader, const std::vector<TimedRow>& rows,
+                                    std::vector<uint64_t> expected) {
+    std::vector<uint64_t> read = ReadSome(reader, 10);
+    // Rows of later blocks, one of them in the run of one second.
+    const std::vector<uint64_t> gone = {expected[kBlock + 100], expected[kBlock + 1], expected.back()};
+    for (uint64_t index : gone) {
+      db.Exec(wxString::Format("DELETE FROM Eventlog WHERE REC_INDEX = %llu;", static_cast<unsigned long long>(index)));
+      std::erase(expected, index);
+    }
+    const std::vector<uint64_t> rest = ReadAll(reader);
+    read.insert(read.end(), rest.begin(), rest.end());
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(reader.Failed());
+    InsertTimedRows(db, ByteColumns::TinyInt,
+                    {{gone[0], rows[gone[0] - 1].secondOfDay}, {gone[1], rows[gone[1] - 1].secondOfDay},
+                     {gone[2], rows[gone[2] - 1].secondOfDay}});
+  });
+}
+
+TEST_F(EventlogReader, AFailedBlockQueryIsReportedAndTheNextReadGoesOnWhereItStopped) {
+  StoreManyBlocksAndCheckBothOrders(db, record, [this](CEventReader& reader, const std::vector<TimedRow>&,
+                                    const std::vector<uint64_t>& expected) {
+    // The first block, then the table is gone when the second is read.
+    std::vector<uint64_t> read = ReadSome(reader, kBlock);
+    const uint64_t cursor = reader.GetCursor();
+    db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
+      EXPECT_TRUE(reader.Failed());
+      EXPECT_EQ(reader.GetCursor(), cursor);
+    }
+    const wxString failure = reader.FailureText(db.Conn());
+    EXPECT_TRUE(failure.StartsWith("The events of 2026-03-07 could not all be read from the database:"))
+        << failure;
+    EXPECT_TRUE(failure.Contains("Eventlog")) << failure;
+    db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+    const std::vector<uint64_t> rest = ReadAll(reader);
+    read.insert(read.end(), rest.begin(), rest.end());
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(reader.Failed());
+  });
+}
+
+TEST_F(EventlogReader, ASessionTheServerEndsBetweenBlocksIsMadeAgainAndTheReadingGoesOn) {
+  CreateEventlogTable(db, ByteColumns::TinyInt);
+  const std::vector<TimedRow> rows = ManyBlocksOfRows();
+  InsertTimedRows(db, ByteColumns::TinyInt, rows);
+  CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+  std::vector<uint64_t> read = ReadSome(reader, kBlock + 500);
+  db.Exec("KILL " + Scalar(db.Conn(), "SELECT CONNECTION_ID();") + ";");
+  const std::vector<uint64_t> rest = ReadAll(reader);
+  read.insert(read.end(), rest.begin(), rest.end());
+  EXPECT_EQ(read, Expected(rows, 0, 24 * 3600, 0, false));
+  EXPECT_FALSE(reader.Failed()) << db.Conn().m_strLastError;
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(EventlogReader, AFailedQueryReadsNothingAndKeepsTheError) {
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
   EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
+  EXPECT_TRUE(reader.Failed());
   EXPECT_TRUE(db.Conn().m_strLastError.Contains("Eventlog")) << db.Conn().m_strLastError;
   EXPECT_EQ(reader.GetCursor(), 0u);
+  CreateEventlogTable(db, ByteColumns::Binary);
+  EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
+  EXPECT_FALSE(reader.Failed()) << "an empty table is the end, not a failure";
 }
 
 }  // namespace

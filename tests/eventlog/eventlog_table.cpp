@@ -39,4 +39,21 @@ void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord&
           wxString::Format(", %d, %d);", int(record.AREA_CODE), int(b[11]) << 8 | b[12]));
 }
 
+void InsertTimedRows(ScratchDatabase& db, ByteColumns kind, const std::vector<TimedRow>& rows) {
+  auto byte = [kind](unsigned v) {
+    return kind == ByteColumns::Binary ? wxString::Format("X'%02X'", v) : wxString::Format("%u", v);
+  };
+  const wxString fixed = byte(5) + ", " + byte(11) + ", " + byte(24) + ", " + byte(1) + ", 1, X'01')";
+  wxString sql = "INSERT INTO Eventlog (REC_INDEX, TM_EVENT, CTL_NODE, LOG_CODE, LOG_LEN, LOG_TYPE, "
+                 "AREA_CODE, LOG_BUFFER) VALUES ";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int s = rows[i].secondOfDay;
+    sql << (i ? "," : "")
+        << wxString::Format("(%llu, '2026-03-07 %02d:%02d:%02d', ", static_cast<unsigned long long>(rows[i].index),
+                            s / 3600, s / 60 % 60, s % 60)
+        << fixed;
+  }
+  db.Exec(sql + ";");
+}
+
 }  // namespace vigil::test

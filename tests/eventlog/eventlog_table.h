@@ -5,6 +5,7 @@
 #include "sql_test_db.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace vigil::test {
 
@@ -19,5 +20,15 @@ void CreateEventlogTable(ScratchDatabase& db, ByteColumns kind);
 // message and byte 2 for a controller event.
 void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord& record,
                        uint64_t recIndex, const wxString& storedAt = "2026-03-07 23:59:58");
+
+// A row of many stored at once: its REC_INDEX and its TM_EVENT, a second of 2026-03-07.
+struct TimedRow {
+  uint64_t index;
+  int secondOfDay;
+};
+
+// Inserts passages (code 11 of node 5 in area 1, a controller event) at the rows' times,
+// all in one statement.
+void InsertTimedRows(ScratchDatabase& db, ByteColumns kind, const std::vector<TimedRow>& rows);
 
 }  // namespace vigil::test

@@ -1,23 +1,9 @@
 #include "scratch_db.h"
 
+#include "tools/vigilserver-sim/server/eventlog_table.h"
+
 namespace vigil::test {
-namespace {
 
-// The event table as the server creates it.
-const char kEventlogTable[] =
-    "CREATE TABLE Eventlog ("
-    " REC_INDEX BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
-    " TM_EVENT DATETIME NOT NULL, TM_REC DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,"
-    " CTL_TYPE TINYINT UNSIGNED, CTL_NODE TINYINT UNSIGNED, SUB_NODE TINYINT UNSIGNED,"
-    " DOORNO TINYINT UNSIGNED, LOG_CODE TINYINT UNSIGNED, LOG_SUBCODE TINYINT UNSIGNED,"
-    " LOG_SUBFUNC TINYINT UNSIGNED, LOG_EXTCODE TINYINT UNSIGNED, LOG_LEVEL TINYINT UNSIGNED,"
-    " LOG_NUMBER INT UNSIGNED, USER_ADDR INT, TAG_UID BIGINT, TAG_PAY INT, TAG_BALANCE INT,"
-    " LOG_LEN TINYINT UNSIGNED, LOG_BUFFER VARBINARY(32), LOG_TYPE TINYINT UNSIGNED,"
-    " LOG_IMAGE TINYINT UNSIGNED, LOG_FLAG SMALLINT UNSIGNED, AREA_CODE SMALLINT,"
-    " KEY TM_EVENT_IDX (TM_EVENT))";
-
-}  // namespace
-
-ShellScratchDb::ShellScratchDb() : ScratchDatabase(wxString(), "vshell_") { Exec(kEventlogTable); }
+ShellScratchDb::ShellScratchDb() : ScratchDatabase(wxString(), "vshell_") { Exec(sim::kEventlogTableSql); }
 
 }  // namespace vigil::test

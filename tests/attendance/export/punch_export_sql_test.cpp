@@ -3,13 +3,9 @@
 #include "attendance/export/punch_export_drivers.h"
 
 #include "eventlog_table.h"
-#include "platform/named_semaphore.h"
-#include "platform/profile.h"
 #include "punch_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -17,13 +13,11 @@ namespace vigil::test {
 namespace {
 
 TEST(PunchExportSql, EventlogRowsGiveTheLinesOfTheDayFile) {
-  TempDir dir;
-  UseTestProfile(dir);
-  const wxString semaphoreName = wxString::Format("VigilPunchSqlTest.%d", int(::getpid()));
-  NamedSemaphore semaphore;
-  ASSERT_TRUE(semaphore.Create(semaphoreName, 1)) << semaphore.LastError();
-  AttendanceSettings settings;
-  LoadAttendanceSettings(AppProfile(), settings);
+  PunchConversionScene scene("VigilPunchSqlTest");
+  ASSERT_TRUE(scene.Ready()) << scene.semaphore.LastError();
+  const TempDir& dir = scene.dir;
+  const wxString& semaphoreName = scene.semaphoreName;
+  AttendanceSettings& settings = scene.settings;
   settings.itemSpace = 1;
   settings.hhmm = 1;
   settings.recordOrder[6] = 19;  // message code
@@ -58,7 +52,6 @@ TEST(PunchExportSql, EventlogRowsGiveTheLinesOfTheDayFile) {
   ASSERT_EQ(fromSql.status, PunchConversionResult::Done);
   EXPECT_EQ(fromSql.written, 5u);
   EXPECT_EQ(FileLines(dir.File("data/20240510.txt")), fileLines);
-  NamedSemaphore::Remove(semaphoreName);
 }
 
 // The sorted export over "Eventlog" rows picks the same punches as over the day file:
@@ -66,13 +59,11 @@ TEST(PunchExportSql, EventlogRowsGiveTheLinesOfTheDayFile) {
 // come in time order and a datetime column holds no hour 24, so the day file here holds
 // the day's punches of real moments in time order too.
 TEST(PunchExportSql, SortedExportOfEventlogRowsGivesTheLinesOfTheDayFile) {
-  TempDir dir;
-  UseTestProfile(dir);
-  const wxString semaphoreName = wxString::Format("VigilSortedPunchSqlTest.%d", int(::getpid()));
-  NamedSemaphore semaphore;
-  ASSERT_TRUE(semaphore.Create(semaphoreName, 1)) << semaphore.LastError();
-  AttendanceSettings settings;
-  LoadAttendanceSettings(AppProfile(), settings);
+  PunchConversionScene scene("VigilSortedPunchSqlTest");
+  ASSERT_TRUE(scene.Ready()) << scene.semaphore.LastError();
+  const TempDir& dir = scene.dir;
+  const wxString& semaphoreName = scene.semaphoreName;
+  AttendanceSettings& settings = scene.settings;
   settings.itemSpace = 1;
   settings.hhmm = 2;
   FakePunchLookup lookup;
@@ -114,7 +105,23 @@ TEST(PunchExportSql, SortedExportOfEventlogRowsGivesTheLinesOfTheDayFile) {
     EXPECT_EQ(fromSql.written, c.lines.size());
     EXPECT_EQ(FileLines(dir.File("data/20240510.txt")), c.lines);
   }
-  NamedSemaphore::Remove(semaphoreName);
+}
+
+TEST(PunchExportSql, ADayWhoseEventsCannotBeReadIsSaidAndTheConversionStopsThere) {
+  PunchConversionScene scene("VigilUnreadPunchSqlTest");
+  ASSERT_TRUE(scene.Ready()) << scene.semaphore.LastError();
+  FakePunchLookup lookup;
+  ScratchDatabase db;  // without "Eventlog": no day of the range can be read
+  const PunchConversionResult result = ConvertPunchRange(scene.semaphoreName, scene.settings, lookup,
+                                                         PunchEventSource{1, &db.Conn()}, {2024, 5, 10},
+                                                         {2024, 5, 12});
+  ASSERT_EQ(result.status, PunchConversionResult::Done);
+  EXPECT_EQ(result.written, 0u);
+  const wxString message = PunchConversionMessage(result);
+  EXPECT_TRUE(message.Contains("The events of 2024-05-10 could not all be read from the database:")) << message;
+  EXPECT_TRUE(message.Contains("Eventlog")) << message;
+  EXPECT_TRUE(message.Contains("The conversion stopped at that day.")) << message;
+  EXPECT_FALSE(message.Contains("2024-05-11")) << message;
 }
 
 }  // namespace

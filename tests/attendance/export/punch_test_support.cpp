@@ -4,6 +4,7 @@
 #include "platform/utf16_field.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -92,6 +93,15 @@ void UseTestProfile(const TempDir& dir) {
   AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(dir.File("data/")));
   AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(dir.File("events/")));
 }
+
+PunchConversionScene::PunchConversionScene(const char* name)
+    : semaphoreName(wxString::Format("%s.%d", name, int(::getpid()))) {
+  UseTestProfile(dir);
+  ready = semaphore.Create(semaphoreName, 1);
+  LoadAttendanceSettings(AppProfile(), settings);
+}
+
+PunchConversionScene::~PunchConversionScene() { NamedSemaphore::Remove(semaphoreName); }
 
 std::vector<std::string> FileLines(const std::string& path) {
   const std::string bytes = ReadFileBytes(path);

@@ -3,6 +3,8 @@
 // profile in a folder of the test's own, and punch records.
 #include "attendance/export/punch_lookup.h"
 #include "datastore/records/event_record.h"
+#include "platform/named_semaphore.h"
+#include "shell/settings/attendance_settings.h"
 #include "test_support.h"
 
 #include <map>
@@ -48,6 +50,22 @@ std::vector<EventRecord> SortingDay();
 
 // Opens a profile in `dir` whose data folder is dir/data/ and event folder dir/events/.
 void UseTestProfile(const TempDir& dir);
+
+// What a conversion needs around it: a profile in a folder of its own (UseTestProfile),
+// the export semaphore under a name of the test's own, removed at the end, and the
+// attendance settings of the profile.
+struct PunchConversionScene {
+  // `name` and the process number name the semaphore; Ready() tells whether it was made.
+  explicit PunchConversionScene(const char* name);
+  ~PunchConversionScene();
+  bool Ready() const { return ready; }
+
+  TempDir dir;
+  wxString semaphoreName;
+  NamedSemaphore semaphore;
+  bool ready = false;
+  AttendanceSettings settings;
+};
 
 // The lines of a CR LF text file.
 std::vector<std::string> FileLines(const std::string& path);

@@ -1,11 +1,14 @@
 // Every report of the test month with its events as "Eventlog" rows of the private
 // MariaDB server (the attendance and salary files stay files in SQL mode), against the
 // same expected rows as from day files.
+#include "eventlog/report/swipe_check.h"
 #include "eventlog_table.h"
 #include "report_month.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filefn.h>
 
 #include <cstdio>
 
@@ -29,6 +32,71 @@ TEST(ReportGolden, EveryViewTypeFromEventlogRows) {
     const EventRowTable rows = RunReport(month, MonthJob(month, report.viewType), 1, db.Conn());
     ExpectReportRows(rows, GoldenReportPath(report.file), "sql");
   }
+}
+
+TEST(ReportFromEventlog, AReportWhoseEventsCannotAllBeReadSaysItIsIncomplete) {
+  ScratchDatabase db("_cut");
+  CreateEventlogTable(db, ByteColumns::Binary);
+  TempDir dir;
+  ReportMonth month;
+  BuildReportMonth(dir.Path(), month);
+  for (size_t n = 0; n < month.events.size(); ++n)
+    InsertEventlogRow(db, ByteColumns::Binary, month.events[n], n + 1);
+  // The test month's days each fit in one block: a day once begun is read whole, so the
+  // table goes before the next day's first block, or before the first.
+  const struct {
+    const char* name;
+    int viewType;
+    bool stepFirst;    // one step of one event before the table goes
+    const char* day;  // the day that cannot be read
+    bool rowsLost;    // rows of the whole report come from events not read
+  } cases[] = {
+      {"one day", kViewOneDay, false, "2026-03-02", true},
+      {"several days", kViewSeveralDays, true, "2026-03-03", true},
+      // Backward from the 5th, whose events give every row of the search.
+      {"search", kViewSearch, true, "2026-03-04", false},
+      {"supervision", kViewSupervision, false, "2026-03-02", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportJob job = MonthJob(month, c.viewType);
+    if (c.viewType == kViewOneDay) job.day = {2026, 3, 2};
+    const size_t whole = RunReport(month, job, 1, db.Conn()).Count();
+    ASSERT_GT(whole, 0u);
+    MonthReportFill run(month, job, 1, db.Conn());
+    if (c.stepFirst) ASSERT_TRUE(run.fill->Step(1));
+    db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+    run.fill->Run();
+    db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+    ASSERT_EQ(run.errors.size(), 1u);
+    const std::string error = run.errors[0].utf8_string();
+    EXPECT_EQ(error.rfind("The report is incomplete", 0), 0u) << error;
+    EXPECT_NE(error.find(std::string("The events of ") + c.day + " could not all be read from the database"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("Eventlog"), std::string::npos) << error;
+    EXPECT_EQ(run.rows.Count() < whole, c.rowsLost);
+    if (c.stepFirst) EXPECT_GT(run.rows.Count(), 0u) << "the rows of the events read before stay";
+  }
+}
+
+TEST(ReportFromEventlog, ASwipeCheckWhoseEventsCannotAllBeReadWritesNothing) {
+  ScratchDatabase db("_swipe");
+  TempDir dir;
+  OpenTestProfile(dir.Path());
+  TableLookup lookup;
+  SwipeCheckSettings settings;
+  settings.YearStr = 2026;
+  settings.MonthStr = 3;
+  settings.DayStr = 7;
+  const std::vector<wxString> names(500);
+  const wxString output = SwipeCheckOutputPath(wxString::FromUTF8(dir.Path() + "/"), settings);
+  wxString error;
+  // No "Eventlog" at all: not a day without swipes.
+  EXPECT_FALSE(RunSwipeCheck(settings, 1, db.Conn(), lookup, names, names, output, error));
+  EXPECT_TRUE(error.StartsWith("The events of 2026-03-07 could not all be read from the database:")) << error;
+  EXPECT_TRUE(error.EndsWith("The check was not written.")) << error;
+  EXPECT_FALSE(wxFileExists(output));
 }
 
 }  // namespace

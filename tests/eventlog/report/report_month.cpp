@@ -243,14 +243,11 @@ ReportJob MonthJob(ReportMonth& m, int viewType) {
   return job;
 }
 
-EventRowTable RunReport(ReportMonth& m, const ReportJob& job, int dbMode, ZOdbcConnection& conn,
-                        EventLiveActions* live) {
-  EventDecoderSettings settings;
+MonthReportFill::MonthReportFill(ReportMonth& m, const ReportJob& job, int dbMode, ZOdbcConnection& conn,
+                                 EventLiveActions* live) {
   settings.maxUsers = m.lookup.maxUsers;
   settings.dataFolder = wxString::FromUTF8(m.folder + "/");
-  EventRowTable rows;
-  EventRecord buffer{};
-  CEventDecoder decoder(buffer, rows, m.lookup, settings, m.state, live);
+  decoder = std::make_unique<CEventDecoder>(buffer, rows, m.lookup, settings, m.state, live);
   ReportSources sources;
   sources.lookup = &m.lookup;
   sources.readSalary = [&m](int user, SalaryRecord& rec) {
@@ -264,9 +261,17 @@ EventRowTable RunReport(ReportMonth& m, const ReportJob& job, int dbMode, ZOdbcC
   sources.serverFolder = wxString::FromUTF8(m.folder + "/");
   sources.dataFolder = wxString::FromUTF8(m.folder + "/");
   sources.maxUsers = m.lookup.maxUsers;
-  sources.reportError = [](const wxString& message) { ADD_FAILURE() << message.utf8_string(); };
-  ReportFill fill(sources, job, rows, &decoder, buffer);
-  fill.Run();
+  sources.reportError = [this](const wxString& message) { errors.push_back(message); };
+  fill = std::make_unique<ReportFill>(sources, job, rows, decoder.get(), buffer);
+}
+
+EventRowTable RunReport(ReportMonth& m, const ReportJob& job, int dbMode, ZOdbcConnection& conn,
+                        EventLiveActions* live) {
+  MonthReportFill run(m, job, dbMode, conn, live);
+  run.fill->Run();
+  for (const wxString& error : run.errors) ADD_FAILURE() << error.utf8_string();
+  // The rows outlive their fill and decoder.
+  EventRowTable rows = std::move(run.rows);
   return rows;
 }
 

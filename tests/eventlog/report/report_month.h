@@ -11,6 +11,7 @@
 #include "eventlog/report/report_fill.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,21 @@ void BuildReportMonth(const std::string& folder, ReportMonth& month);
 // file was written for.
 ReportJob MonthJob(ReportMonth& month, int viewType);
 
-// Runs the report engine to its end (decoding events as a report, with `live` as the
-// decoder's live actions, which a report must never call).
+// The report engine over the month as the report windows run it (decoding events as a
+// report, with `live` as the decoder's live actions, which a report must never call),
+// stepped by the caller; the failures it reports are kept in `errors`.
+struct MonthReportFill {
+  MonthReportFill(ReportMonth& month, const ReportJob& job, int dbMode, ZOdbcConnection& conn,
+                  EventLiveActions* live = nullptr);
+  EventRowTable rows;
+  EventRecord buffer{};
+  EventDecoderSettings settings;
+  std::unique_ptr<CEventDecoder> decoder;
+  std::vector<wxString> errors;
+  std::unique_ptr<ReportFill> fill;
+};
+
+// Runs the report engine to its end; a failure it reports fails the test.
 EventRowTable RunReport(ReportMonth& month, const ReportJob& job, int dbMode, ZOdbcConnection& conn,
                         EventLiveActions* live = nullptr);
 

@@ -14,6 +14,22 @@ namespace {
 
 constexpr uint8_t kActive = 0x40;
 
+// Users as TableLookup holds them, and whether each read was made inside a batch of
+// reads of its range.
+class BatchWatchingLookup : public TableLookup {
+ public:
+  bool ReadUserRecord(int address, UserRecord& rec) override {
+    if (batches.empty() || address < batches.back().first || address > batches.back().second) ++readsAlone;
+    return TableLookup::ReadUserRecord(address, rec);
+  }
+  void BeginUserBatch(int first, int last) override { batches.emplace_back(first, last); }
+  void EndUserBatch() override { ended = true; }
+
+  std::vector<std::pair<int, int>> batches;
+  int readsAlone = 0;
+  bool ended = false;
+};
+
 EventRecord Swipe(uint16_t user, int hour, int minute, uint8_t code = 11, uint8_t door = 3) {
   return RecordBuilder().Code(code).User(user).Time(hour, minute, 0).Byte(19, door).Build();
 }
@@ -47,7 +63,7 @@ class SwipeCheck : public ::testing::Test {
     return lines;
   }
 
-  TableLookup lookup;
+  BatchWatchingLookup lookup;
   std::vector<wxString> depNames = std::vector<wxString>(500);
   std::vector<wxString> dep2Names = std::vector<wxString>(500);
   SwipeCheckSettings settings;
@@ -67,6 +83,14 @@ TEST_F(SwipeCheck, LastSwipeOfEachUser) {
                          "00002:Ben             E2           Sales            Team B           12:00:Front         1\r\n",
                          "14999:Last            E14999       Sales            Team A           07:05:Front         1\r\n"}));
   EXPECT_FALSE(summary[20000 - 1].swiped);
+}
+
+TEST_F(SwipeCheck, TheListedUsersAreReadAsOneBatch) {
+  settings.CardStart = 2;
+  Lines();
+  EXPECT_EQ(lookup.batches, (std::vector<std::pair<int, int>>{{2, kSwipeCheckLastUser}}));
+  EXPECT_TRUE(lookup.ended);
+  EXPECT_EQ(lookup.readsAlone, 0);
 }
 
 TEST_F(SwipeCheck, SwipesAfterTheTimeLimitDoNotCount) {

@@ -1,5 +1,7 @@
 #include "event_sink.h"
 
+#include "eventlog_table.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -140,18 +142,7 @@ bool EventlogSink::Connect(std::string& error) {
 bool EventlogSink::Open(const std::string& connection, std::string& error) {
   m_connection = connection;
   if (!Connect(error)) return false;
-  return Execute(
-      "CREATE TABLE IF NOT EXISTS Eventlog ("
-      " REC_INDEX BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,"
-      " TM_EVENT DATETIME NOT NULL, TM_REC DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,"
-      " CTL_TYPE TINYINT UNSIGNED, CTL_NODE TINYINT UNSIGNED, SUB_NODE TINYINT UNSIGNED,"
-      " DOORNO TINYINT UNSIGNED, LOG_CODE TINYINT UNSIGNED, LOG_SUBCODE TINYINT UNSIGNED,"
-      " LOG_SUBFUNC TINYINT UNSIGNED, LOG_EXTCODE TINYINT UNSIGNED, LOG_LEVEL TINYINT UNSIGNED,"
-      " LOG_NUMBER INT UNSIGNED, USER_ADDR INT, TAG_UID BIGINT, TAG_PAY INT, TAG_BALANCE INT,"
-      " LOG_LEN TINYINT UNSIGNED, LOG_BUFFER VARBINARY(32), LOG_TYPE TINYINT UNSIGNED,"
-      " LOG_IMAGE TINYINT UNSIGNED, LOG_FLAG SMALLINT UNSIGNED, AREA_CODE SMALLINT,"
-      " KEY TM_EVENT_IDX (TM_EVENT))",
-      error);
+  return Execute(kEventlogTableSql, error);
 }
 
 bool EventlogSink::Execute(const std::string& sql, std::string& error) {
