@@ -5,6 +5,7 @@
 // missed, and a counted play ends after exactly its rounds of play time. A clip that
 // cannot be read leaves the control empty and is reported nowhere (LastError() says why).
 #include "widgets/avi_clip.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>
@@ -16,7 +17,8 @@
 
 namespace vigil::widgets {
 
-class CAnimateCtrl : public wxWindow {
+// Its ticks only draw: they go on while the program is busy (widgets/keep_drawn.h).
+class CAnimateCtrl : public wxWindow, public TicksWhileBusy {
  public:
   // Clip styles: kCentre draws the clip centred in the control, which keeps its size
   // (otherwise the control takes the clip's size and draws it at its top left);

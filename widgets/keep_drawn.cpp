@@ -1,7 +1,5 @@
 #include "widgets/keep_drawn.h"
 
-#include "widgets/animate_ctrl.h"
-
 #include <wx/animate.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
@@ -34,10 +32,22 @@ BusyState& State() {
   return state;
 }
 
-// Only the animation controls' ticks pass while KeepDrawn lets the toolkit draw: they
-// draw their next frame and nothing else.
-bool TickOnlyDraws(const wxObject* owner) {
-  return dynamic_cast<const CAnimateCtrl*>(owner) || dynamic_cast<const wxGenericAnimationCtrl*>(owner);
+// The ticks that pass while KeepDrawn lets the toolkit draw: of owners made for it, and
+// of the toolkit's own animation control, whose tick draws its next frame.
+bool TickMayPass(const wxObject* owner) {
+  return dynamic_cast<const TicksWhileBusy*>(owner) || dynamic_cast<const wxGenericAnimationCtrl*>(owner);
+}
+
+// Lets the toolkit handle its drawing and input events: input reaches disabled windows,
+// which drop it. Queued events of the program (posted calls, commands) wait for the loop.
+void LetTheToolkitDraw() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  if (!loop) return;
+  BusyState& state = State();
+  state.yielding = true;
+  loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+  state.yielding = false;
+  state.lastDrawn = Clock::now();
 }
 
 }  // namespace
@@ -50,7 +60,7 @@ class HeldTimers : public wxEventFilter {
   ~HeldTimers() override { wxEvtHandler::RemoveFilter(this); }
 
   int FilterEvent(wxEvent& event) override {
-    if (!State().yielding || event.GetEventType() != wxEVT_TIMER || TickOnlyDraws(event.GetEventObject()))
+    if (!State().yielding || event.GetEventType() != wxEVT_TIMER || TickMayPass(event.GetEventObject()))
       return Event_Skip;
     wxTimer& timer = static_cast<wxTimerEvent&>(event).GetTimer();
     // A one-shot timer would never tick again: it is started anew.
@@ -62,6 +72,9 @@ class HeldTimers : public wxEventFilter {
 struct BusyScope::Outermost {
   explicit Outermost(wxWindow* spared) : focus(wxWindow::FindFocus()), disabler(spared) {}
   ~Outermost() {
+    // Input that came since the last chance to draw is dropped too, not taken once the
+    // windows take input again.
+    LetTheToolkitDraw();
     // Input goes back to the windows first, then the focus to where it was (the toolkit
     // takes it from a control it disables), unless another control took it meanwhile.
     disabler.reset();
@@ -95,16 +108,9 @@ bool IsBusy() { return wxThread::IsMain() && State().depth > 0; }
 
 void KeepDrawn() {
   if (!wxThread::IsMain()) return;
-  BusyState& state = State();
+  const BusyState& state = State();
   if (state.depth == 0 || state.yielding || Clock::now() - state.lastDrawn < kKeepDrawnInterval) return;
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  if (!loop) return;
-  state.yielding = true;
-  // The toolkit's drawing and input events only: input reaches disabled windows, which
-  // drop it. Queued events of the program (posted calls, commands) wait for the loop.
-  loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
-  state.yielding = false;
-  state.lastDrawn = Clock::now();
+  LetTheToolkitDraw();
 }
 
 }  // namespace vigil::widgets

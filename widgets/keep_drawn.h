@@ -8,9 +8,9 @@
 // (they are neither handled nor replayed once the work ends). KeepDrawn, called as the
 // work goes, lets the toolkit draw: it handles the toolkit's drawing and input events
 // only, never the program's queued events, and holds back the timers' ticks (a timer's
-// handler would run in the middle of the work) except those of the animation controls.
-// A held one-shot timer is started again to fire shortly after; a repeating one fires at
-// its next tick.
+// handler would run in the middle of the work) except those of timer owners that are
+// TicksWhileBusy. A held one-shot timer is started again to fire shortly after; a
+// repeating one fires at its next tick.
 #include <chrono>
 #include <memory>
 
@@ -20,6 +20,13 @@ namespace vigil::widgets {
 
 // The least time between two KeepDrawn calls that let the toolkit draw.
 constexpr std::chrono::milliseconds kKeepDrawnInterval{50};
+
+// A timer owner whose ticks may come in the middle of busy work derives from this: its
+// ticks only draw (a clip's next frame), or see IsBusy() and put off what else they do.
+class TicksWhileBusy {
+ public:
+  virtual ~TicksWhileBusy() = default;
+};
 
 class BusyScope {
  public:

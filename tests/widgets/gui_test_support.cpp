@@ -85,9 +85,11 @@ bool WaitUntil(const std::function<bool()>& condition) {
 wxBitmap CaptureWindow(wxWindow* window) {
   // Read straight from the X server on the toolkit's own connection, so the request
   // comes after the drawing it sent. (A screen DC hands back its first capture again.)
-  const wxRect rect = window->GetScreenRect();
+  return wxBitmap(ReadScreen(wxGetX11Display(), window->GetScreenRect()), 24);
+}
+
+wxImage ReadScreen(Display* display, const wxRect& rect) {
   wxImage image(rect.width, rect.height);  // black where nothing was read
-  Display* display = wxGetX11Display();
   const wxRect onScreen =
       rect.Intersect(wxRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
                             DisplayHeight(display, DefaultScreen(display))));
@@ -110,7 +112,7 @@ wxBitmap CaptureWindow(wxWindow* window) {
       XDestroyImage(pixels);
     }
   }
-  return wxBitmap(image, 24);
+  return image;
 }
 
 std::string SaveScreenshot(const wxBitmap& bitmap, const std::string& name) {

@@ -4,11 +4,15 @@
 // modal box), waiting for windows to paint
 // by dispatching events, and capturing what is on the screen.
 #include <wx/bitmap.h>
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// Xlib's display connection (X11/Xlib.h is not included here: its macros clash).
+typedef struct _XDisplay Display;
 
 namespace vigil::widgets::test {
 
@@ -27,6 +31,10 @@ void DispatchPending();
 
 // The screen pixels under `window` (its whole area, frame decorations excluded).
 wxBitmap CaptureWindow(wxWindow* window);
+
+// The pixels of `rect` of the screen read on `display`: the toolkit's connection, or one
+// of a thread's own (black where nothing was read).
+wxImage ReadScreen(Display* display, const wxRect& rect);
 
 // Saves `bitmap` as ${VIGIL_BINARY_DIR}/screenshots/<name>.png; returns the path.
 std::string SaveScreenshot(const wxBitmap& bitmap, const std::string& name);
