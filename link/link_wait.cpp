@@ -25,7 +25,13 @@ LinkWaitHook SetLinkWaitHook(LinkWaitHook hook) {
 
 void CallLinkWaitHook() {
   if (!wxThread::IsMain()) return;
-  if (const LinkWaitHook& hook = Hook()) hook();
+  // A wait inside the hook does not call it again.
+  static bool calling = false;
+  const LinkWaitHook& hook = Hook();
+  if (!hook || calling) return;
+  calling = true;
+  hook();
+  calling = false;
 }
 
 void LinkPause(int milliseconds) {

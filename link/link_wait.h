@@ -15,8 +15,8 @@ using LinkWaitHook = std::function<void()>;
 // Sets the hook (empty: none) and returns the one it replaces. Set on the main thread.
 LinkWaitHook SetLinkWaitHook(LinkWaitHook hook);
 
-// Calls the hook when one is set and the caller is the main thread; other threads'
-// waits call nothing.
+// Calls the hook when one is set and the caller is the main thread, not from inside the
+// hook itself; other threads' waits call nothing.
 void CallLinkWaitHook();
 
 // Sleeps `milliseconds` in slices, calling the hook after each.
