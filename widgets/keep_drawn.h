@@ -10,7 +10,9 @@
 // only, never the program's queued events, and holds back the timers' ticks (a timer's
 // handler would run in the middle of the work) except those of timer owners that are
 // TicksWhileBusy. A held one-shot timer is started again to fire shortly after; a
-// repeating one fires at its next tick.
+// repeating one fires at its next tick. Drawing that needs what the work may be
+// using (the record store) may leave a part empty while busy: a window taking input
+// again is drawn anew.
 #include <chrono>
 #include <memory>
 
