@@ -20,7 +20,6 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/evtloop.h>
 #include <wx/frame.h>
 
 #include <atomic>
@@ -182,11 +181,7 @@ class ConnectWindow : public LinkFixture {
     // The click made while the link waited is gone: it reaches the button neither now
     // nor once the program's events are handled again; a click now is taken.
     EXPECT_EQ(m_clicks, 0);
-    const auto end = std::chrono::steady_clock::now() + 500ms;
-    while (std::chrono::steady_clock::now() < end) {
-      wxEventLoopBase::GetActive()->DispatchTimeout(20);
-      wxTheApp->ProcessPendingEvents();
-    }
+    widgets::test::DispatchFor(500ms);
     EXPECT_EQ(m_clicks, 0);
     OwnDisplay own;
     ASSERT_TRUE(own.Click(ButtonCentre()));

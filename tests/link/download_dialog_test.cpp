@@ -39,15 +39,6 @@ using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 using widgets::test::WaitUntil;
 
-// Pixels of `colour` in `image`.
-int CountColour(const wxImage& image, const wxColour& colour) {
-  int n = 0;
-  const unsigned char* p = image.GetData();
-  for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
-    if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++n;
-  return n;
-}
-
 class DownloadDialogTest : public DownloadFixture {
  protected:
   void SetUp() override {
@@ -373,7 +364,7 @@ TEST_F(DownloadDialogTest, ADownloadKeepsTheWindowDrawnAndTakesNoInput) {
     if (released) return;
     if (++calls == 1) cover->Hide();
     picture = own.Picture(area);
-    drawn = drawn || CountColour(picture, cyan) == 0;
+    drawn = drawn || widgets::test::CountPixels(picture, cyan) == 0;
     if (drawn && !clicked) clicked = own.Click(exitCentre);
     // Enough seen, or a bound against a hang.
     if ((drawn && clicked && calls >= 20) || calls == 400) released = sim->Control("RELEASE") == "OK";
@@ -390,8 +381,7 @@ TEST_F(DownloadDialogTest, ADownloadKeepsTheWindowDrawnAndTakesNoInput) {
   EXPECT_TRUE(dialog->StepFinished());
   EXPECT_EQ(5u, Dump(10).users.size());
   EXPECT_TRUE(dialog->IsShown());
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (std::chrono::steady_clock::now() < end) DispatchPending();
+  widgets::test::DispatchFor(std::chrono::milliseconds(500));
   EXPECT_TRUE(dialog->IsShown());
 }
 

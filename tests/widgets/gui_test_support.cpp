@@ -135,6 +135,19 @@ size_t CountColours(const wxBitmap& bitmap, size_t limit) {
   return colours.size();
 }
 
+int CountPixels(const wxImage& image, const wxColour& colour) {
+  int n = 0;
+  const unsigned char* p = image.GetData();
+  for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
+    if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++n;
+  return n;
+}
+
+void DispatchFor(std::chrono::milliseconds length) {
+  const auto end = std::chrono::steady_clock::now() + length;
+  while (std::chrono::steady_clock::now() < end) DispatchRound(20);
+}
+
 }  // namespace vigil::widgets::test
 
 

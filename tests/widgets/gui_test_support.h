@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,5 +42,11 @@ std::string SaveScreenshot(const wxBitmap& bitmap, const std::string& name);
 
 // Number of distinct colours in a bitmap (counted up to `limit`).
 size_t CountColours(const wxBitmap& bitmap, size_t limit = 64);
+
+// Number of pixels of `colour` in `image`.
+int CountPixels(const wxImage& image, const wxColour& colour);
+
+// Dispatches events (including queued ones) for `length`.
+void DispatchFor(std::chrono::milliseconds length);
 
 }  // namespace vigil::widgets::test

@@ -16,7 +16,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -50,15 +49,6 @@ class Painted : public wxWindow {
 // A timer owner whose ticks may come in the middle of busy work.
 class PassingHandler : public wxEvtHandler, public TicksWhileBusy {};
 
-// Pixels of `colour` in `image`.
-int CountColour(const wxImage& image, const wxColour& colour) {
-  int n = 0;
-  const unsigned char* p = image.GetData();
-  for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
-    if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++n;
-  return n;
-}
-
 // Work on the main thread that takes no events of its own: `step` (KeepDrawn, say) over
 // and over until `done` holds or `limit` has passed. Whether `done` held.
 bool WorkUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
@@ -72,15 +62,6 @@ bool WorkUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 }
 
 void WorkFor(std::chrono::milliseconds length) { WorkUntil([] { return false; }, length); }
-
-// Handles the program's events for `length`.
-void DispatchFor(std::chrono::milliseconds length) {
-  const auto end = std::chrono::steady_clock::now() + length;
-  while (std::chrono::steady_clock::now() < end) {
-    wxEventLoopBase::GetActive()->DispatchTimeout(20);
-    wxTheApp->ProcessPendingEvents();
-  }
-}
 
 class KeepDrawnTest : public ::testing::Test {
  protected:
@@ -156,7 +137,7 @@ TEST_F(KeepDrawnTest, WhatIsLaidBareIsDrawnWhileBusy) {
   cover->Show();
   ASSERT_TRUE(test::WaitForPaint({coverPainted}));
   const int paintsBefore = painted->paints;
-  ASSERT_GT(CountColour(test::CaptureWindow(painted).ConvertToImage(), red), 0);
+  ASSERT_GT(test::CountPixels(test::CaptureWindow(painted).ConvertToImage(), red), 0);
 
   cover->Hide();
   WorkFor(300ms);
@@ -168,8 +149,8 @@ TEST_F(KeepDrawnTest, WhatIsLaidBareIsDrawnWhileBusy) {
     WorkFor(3 * kKeepDrawnInterval);
     const wxImage picture = test::CaptureWindow(painted).ConvertToImage();
     test::SaveScreenshot(wxBitmap(picture), "widgets-keep-drawn-laid-bare");
-    EXPECT_EQ(CountColour(picture, red), 0);
-    EXPECT_EQ(CountColour(picture, green), picture.GetWidth() * picture.GetHeight());
+    EXPECT_EQ(test::CountPixels(picture, red), 0);
+    EXPECT_EQ(test::CountPixels(picture, green), picture.GetWidth() * picture.GetHeight());
   }
 }
 
@@ -213,7 +194,7 @@ TEST_F(KeepDrawnTest, OnlyTheClipsAndMarkedTimersTickWhileBusy) {
     EXPECT_EQ(called, 0);
   }
   EXPECT_TRUE(test::WaitUntil([&] { return periodic > 0 && oneShot == 1 && called == 1; }));
-  DispatchFor(200ms);
+  test::DispatchFor(200ms);
   EXPECT_EQ(oneShot, 1);
   EXPECT_EQ(called, 1);
   periodicTimer.Stop();
@@ -244,7 +225,7 @@ TEST_F(KeepDrawnTest, AClickWhileBusyIsDroppedNotReplayed) {
     EXPECT_EQ(clicks, 1);
     test::SaveScreenshot(test::CaptureWindow(frame), "widgets-keep-drawn-busy-button");
   }
-  DispatchFor(500ms);
+  test::DispatchFor(500ms);
   EXPECT_EQ(clicks, 1);
   {
     BusyScope busy;
@@ -252,7 +233,7 @@ TEST_F(KeepDrawnTest, AClickWhileBusyIsDroppedNotReplayed) {
     ASSERT_TRUE(own.Click(centre));
     std::this_thread::sleep_for(200ms);  // the rest of the work, without a chance to draw
   }
-  DispatchFor(500ms);
+  test::DispatchFor(500ms);
   EXPECT_EQ(clicks, 1);
 }
 

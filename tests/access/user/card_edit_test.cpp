@@ -18,7 +18,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
-#include <wx/evtloop.h>
 #include <wx/listctrl.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -40,24 +39,6 @@ namespace {
 void Dispose(CCardEdit* editor) {
   editor->Destroy();
   wxTheApp->ProcessIdle();
-}
-
-// Pixels of `colour` in `image`.
-int CountColour(const wxImage& image, const wxColour& colour) {
-  int n = 0;
-  const unsigned char* p = image.GetData();
-  for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
-    if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++n;
-  return n;
-}
-
-// Handles the program's events for `length`.
-void DispatchFor(std::chrono::milliseconds length) {
-  const auto end = std::chrono::steady_clock::now() + length;
-  while (std::chrono::steady_clock::now() < end) {
-    wxEventLoopBase::GetActive()->DispatchTimeout(20);
-    wxTheApp->ProcessPendingEvents();
-  }
 }
 
 using widgets::test::CaptureWindow;
@@ -572,8 +553,8 @@ TEST_F(CardEditWindow, ALongOperationKeepsTheEditorDrawnAndTakesNoInput) {
   wxFrame* before = over(magenta, list.GetPosition());
   later = over(cyan, list.GetPosition() + wxPoint(list.width / 2, 0));
   const wxImage covered = CaptureWindow(editor).ConvertToImage();
-  ASSERT_GT(CountColour(covered, magenta), 0);
-  ASSERT_GT(CountColour(covered, cyan), 0);
+  ASSERT_GT(widgets::test::CountPixels(covered, magenta), 0);
+  ASSERT_GT(widgets::test::CountPixels(covered, cyan), 0);
   before->Destroy();
   Control<wxTextCtrl>(*editor, CCardEdit::IDC_SEARCH_TEXT)->ChangeValue("0");
   Click(*editor, CCardEdit::IDC_SEARCH);
@@ -591,13 +572,13 @@ TEST_F(CardEditWindow, ALongOperationKeepsTheEditorDrawnAndTakesNoInput) {
   // Drawn again, nothing of the windows left, once the later one has gone.
   for (const Picture& picture : pictures) {
     if (picture.asked <= 10000) continue;
-    EXPECT_EQ(CountColour(picture.editor, magenta), 0) << picture.asked;
-    EXPECT_EQ(CountColour(picture.editor, cyan), 0) << picture.asked;
+    EXPECT_EQ(widgets::test::CountPixels(picture.editor, magenta), 0) << picture.asked;
+    EXPECT_EQ(widgets::test::CountPixels(picture.editor, cyan), 0) << picture.asked;
   }
 
   EXPECT_TRUE(clicked);
   EXPECT_TRUE(m_messages.Texts().empty());
-  DispatchFor(std::chrono::milliseconds(500));
+  widgets::test::DispatchFor(std::chrono::milliseconds(500));
   EXPECT_TRUE(m_messages.Texts().empty());
   ASSERT_TRUE(own.Click(clearCentre));
   EXPECT_TRUE(widgets::test::WaitUntil([this] { return !m_messages.Texts().empty(); }));
