@@ -43,12 +43,21 @@ struct Setup {
 };
 Setup* g_setup = nullptr;
 
+// The editor over `store`, opened.
+struct OpenedEditor {
+  explicit OpenedEditor(BenchStore& store) : editor(ContextOf(store)) { editor.Open(); }
+  static UserEditorContext ContextOf(BenchStore& store) {
+    UserEditorContext context;
+    context.store = &store;
+    context.conn = &store.m_odbc;
+    return context;
+  }
+  UserEditor editor;
+};
+
 void NavigationStep(benchmark::State& state, BenchStore& store, bool withCount) {
-  UserEditorContext context;
-  context.store = &store;
-  context.conn = &store.m_odbc;
-  UserEditor editor(context);
-  editor.Open();
+  OpenedEditor opened(store);
+  UserEditor& editor = opened.editor;
   int address = 0;
   for (auto _ : state) {
     address = (address + 7919) % kUserFileRecords;
@@ -77,11 +86,8 @@ void DuplicateReport(benchmark::State& state, BenchStore& store) {
 // The list of every user, as a search that matches them all fills it: the users read a
 // run at a time (UserEditor::UserListOf), or each read alone.
 void ListEveryUser(benchmark::State& state, BenchStore& store, bool eachAlone) {
-  UserEditorContext context;
-  context.store = &store;
-  context.conn = &store.m_odbc;
-  UserEditor editor(context);
-  editor.Open();
+  OpenedEditor opened(store);
+  UserEditor& editor = opened.editor;
   std::vector<int> every(kUserFileRecords);
   std::iota(every.begin(), every.end(), 0);
   for (auto _ : state) {
