@@ -1,12 +1,14 @@
 #include "app/server_link.h"
 
 #include "link/area_node_table.h"
+#include "link/link_wait.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/frame/ui/connect_progress_window.h"
 #include "shell/settings/server_address.h"
 #include "shell/settings/startup_config.h"
 #include "shell/settings/ui/server_address_dialog.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/utils.h>
 
@@ -48,8 +50,10 @@ void StopServerLink() {
 
 void ConnectFromMenu() {
   CJsonClient& link = theServerLink().m_jsonClient;
+  // The connect to an address typed in the dialog is waited for with the windows drawn.
+  widgets::BusyScope busy;
   if (link.ConnectThroughPrompt() == 0) return;
-  wxBusyCursor busy;
+  wxBusyCursor cursor;
   link.ConnectAndLoadNetwork(true);
 }
 
@@ -61,6 +65,8 @@ ProgramServerLink& theServerLink() {
 }
 
 void RegisterServerLink() {
+  // The link's waits on the main thread keep the windows drawn while the program is busy.
+  SetLinkWaitHook(&widgets::KeepDrawn);
   CClientApp::SetServerLinkHooks({&StartServerLink, &StopServerLink, &ConnectFromMenu,
                                   [] { theServerLink().m_linkState.m_bPollingStopped = 1; }});
 }

@@ -15,7 +15,8 @@ struct ProgramServerLink {
 ProgramServerLink& theServerLink();
 
 // Gives the application object its server-link hooks: the start-up connection with the
-// network table, its end, and the main window's Connect and Stop Scanning commands.
+// network table, its end, and the main window's Connect and Stop Scanning commands; and
+// the link its wait hook, which keeps the windows drawn while the program is busy.
 void RegisterServerLink();
 
 }  // namespace vigil

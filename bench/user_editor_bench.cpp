@@ -1,7 +1,9 @@
 // The user editor over 50,000 users, in file mode and in SQL mode: one navigation step
 // (the current user read and shown, and the list of ten around it read), the same step
-// with the count of active users that the window shows at each move, and the duplicate
-// report over every user (ten pairs share an employee number).
+// with the count of active users that the window shows at each move, the duplicate
+// report over every user (ten pairs share an employee number), and the list of every
+// user as a search that finds them all fills it, beside the same list read a user at a
+// time.
 //
 // Run by hand:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -40,12 +43,21 @@ struct Setup {
 };
 Setup* g_setup = nullptr;
 
+// The editor over `store`, opened.
+struct OpenedEditor {
+  explicit OpenedEditor(BenchStore& store) : editor(ContextOf(store)) { editor.Open(); }
+  static UserEditorContext ContextOf(BenchStore& store) {
+    UserEditorContext context;
+    context.store = &store;
+    context.conn = &store.m_odbc;
+    return context;
+  }
+  UserEditor editor;
+};
+
 void NavigationStep(benchmark::State& state, BenchStore& store, bool withCount) {
-  UserEditorContext context;
-  context.store = &store;
-  context.conn = &store.m_odbc;
-  UserEditor editor(context);
-  editor.Open();
+  OpenedEditor opened(store);
+  UserEditor& editor = opened.editor;
   int address = 0;
   for (auto _ : state) {
     address = (address + 7919) % kUserFileRecords;
@@ -69,6 +81,33 @@ void DuplicateReport(benchmark::State& state, BenchStore& store) {
       return;
     }
   }
+}
+
+// The list of every user, as a search that matches them all fills it: the users read a
+// run at a time (UserEditor::UserListOf), or each read alone.
+void ListEveryUser(benchmark::State& state, BenchStore& store, bool eachAlone) {
+  OpenedEditor opened(store);
+  UserEditor& editor = opened.editor;
+  std::vector<int> every(kUserFileRecords);
+  std::iota(every.begin(), every.end(), 0);
+  for (auto _ : state) {
+    std::vector<UserListRow> rows;
+    if (eachAlone) {
+      for (const int address : every) {
+        UserRecord user;
+        if (store.ReadUserRecord(store.m_odbc, address, user))
+          rows.push_back(MakeUserListRow(address, user, editor.DepartmentList(), false));
+      }
+    } else {
+      rows = editor.UserListOf(every);
+    }
+    if (rows.size() != every.size()) {
+      state.SkipWithError("not every user listed");
+      return;
+    }
+  }
+  state.counters["users/s"] =
+      benchmark::Counter(double(state.iterations()) * kUserFileRecords, benchmark::Counter::kIsRate);
 }
 
 bool PrepareFiles(Setup& setup) {
@@ -130,6 +169,11 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond)->UseRealTime();
   benchmark::RegisterBenchmark("duplicate report/file", [](benchmark::State& s) { DuplicateReport(s, g_setup->files); })
       ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("list of every user/file", [](benchmark::State& s) { ListEveryUser(s, g_setup->files, false); })
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("list of every user, each read alone/file",
+                               [](benchmark::State& s) { ListEveryUser(s, g_setup->files, true); })
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
   if (PrepareSql(setup)) {
     benchmark::RegisterBenchmark("navigation step/sql",
                                  [](benchmark::State& s) { NavigationStep(s, g_setup->sql, false); })
@@ -138,6 +182,11 @@ int main(int argc, char** argv) {
                                  [](benchmark::State& s) { NavigationStep(s, g_setup->sql, true); })
         ->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("duplicate report/sql", [](benchmark::State& s) { DuplicateReport(s, g_setup->sql); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("list of every user/sql", [](benchmark::State& s) { ListEveryUser(s, g_setup->sql, false); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("list of every user, each read alone/sql",
+                                 [](benchmark::State& s) { ListEveryUser(s, g_setup->sql, true); })
         ->Unit(benchmark::kMillisecond)->UseRealTime();
   } else {
     std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): SQL mode not measured\n");

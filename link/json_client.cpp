@@ -8,6 +8,7 @@
 #include "link/area_node_table.h"
 #include "link/hex_text.h"
 #include "link/json_object_scan.h"
+#include "link/link_wait.h"
 #include "link/request_builders.h"
 #include "platform/profile.h"
 
@@ -20,10 +21,19 @@ CJsonClient::CJsonClient(ServerLinkState& state, const Timings& timings)
 
 CJsonClient::~CJsonClient() { Disconnect(); }
 
-std::unique_lock<std::timed_mutex> CJsonClient::AcquireLink() {
+std::unique_lock<std::timed_mutex> CJsonClient::AcquireLink(bool unlimited) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(m_timings.linkWaitMs);
   std::unique_lock<std::timed_mutex> lock(m_link, std::defer_lock);
-  (void)lock.try_lock_for(std::chrono::milliseconds(m_timings.linkWaitMs));
-  return lock;
+  // In slices, the wait hook called after each.
+  for (;;) {
+    const Clock::duration left = end - Clock::now();
+    if (lock.try_lock_for(unlimited ? std::chrono::milliseconds(kLinkWaitSliceMs)
+                                    : std::min<Clock::duration>(left, std::chrono::milliseconds(kLinkWaitSliceMs))))
+      return lock;
+    CallLinkWaitHook();
+    if (!unlimited && Clock::now() >= end) return lock;
+  }
 }
 
 uint64_t CJsonClient::Now() const {
@@ -50,7 +60,7 @@ int CJsonClient::EnsureConnected() {
 }
 
 void CJsonClient::Disconnect() {
-  std::lock_guard<std::timed_mutex> lock(m_link);
+  auto lock = AcquireLink(true);
   m_socket.Close();
 }
 

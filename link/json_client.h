@@ -113,7 +113,9 @@ class CJsonClient {
   enum class FrameKind { Short, Extended, Raw };
   using Builder = std::function<void(Json::Value& cmdArray)>;
 
-  std::unique_lock<std::timed_mutex> AcquireLink();
+  // The link, waited for at most Timings::linkWaitMs (the lock does not own it then),
+  // or with `unlimited` for as long as it takes.
+  std::unique_lock<std::timed_mutex> AcquireLink(bool unlimited = false);
   uint64_t Now() const;
   AreaNodeTable* Table() const;
   Profile& ProfileRef() const;

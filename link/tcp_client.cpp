@@ -8,20 +8,35 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+
+#include "link/link_wait.h"
 
 namespace vigil {
 
 namespace {
 
-// Waits for `events` on `fd`; 1 ready, 0 time-out, -1 error.
+// Waits for `events` on `fd`; 1 ready, 0 time-out, -1 error (errno tells which). The
+// wait goes in slices, the link's wait hook called after each.
 int WaitFor(int fd, short events, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   pollfd p{fd, events, 0};
   for (;;) {
-    const int r = ::poll(&p, 1, timeoutMs);
-    if (r < 0 && errno == EINTR) continue;
-    return r < 0 ? -1 : (r == 0 ? 0 : 1);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    const int slice = int(std::clamp<decltype(left)>(left, 0, kLinkWaitSliceMs));
+    const int r = ::poll(&p, 1, slice);
+    const int error = errno;
+    CallLinkWaitHook();
+    if (r < 0 && error == EINTR) continue;
+    if (r != 0) {
+      errno = error;
+      return r < 0 ? -1 : 1;
+    }
+    if (slice >= left) return 0;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A small blocking TCP client with time-outs over POSIX sockets: the transport of the
-// server link.
+// server link. Its waits go in slices, the link's wait hook called after each
+// (link/link_wait.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>

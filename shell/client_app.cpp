@@ -19,6 +19,7 @@
 #include "shell/settings/startup_config.h"
 #include "shell/settings/storage_mode.h"
 #include "shell/frame/window_placement.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/docview.h>
 #include <wx/filefn.h>
@@ -125,10 +126,16 @@ void CClientApp::InstallTerminationHandler() {
   // holding the close up.
   auto closeMain = [](int) {
     SetMessageSink(ReportAsClosedOnStandardError);
-    if (CMainFrame* frame = wxGetApp().MainFrame()) frame->Close(true);
-    else wxGetApp().ExitMainLoop();
-    // The closed window is deleted when the program is next idle.
-    wxWakeUpIdle();
+    const auto close = [] {
+      if (CMainFrame* frame = wxGetApp().MainFrame()) frame->Close(true);
+      else wxGetApp().ExitMainLoop();
+      // The closed window is deleted when the program is next idle.
+      wxWakeUpIdle();
+    };
+    // Busy work lets the toolkit draw from inside it, where the signal is seen too: the
+    // close comes once the work has ended, never from under it.
+    if (widgets::IsBusy()) wxGetApp().CallAfter(close);
+    else close();
   };
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) SetSignalHandler(signal, closeMain);
 }

@@ -17,12 +17,15 @@ CAnimateCtrl::CAnimateCtrl(wxWindow* parent, int id, int clipStyle, const wxPoin
   Bind(wxEVT_TIMER, &CAnimateCtrl::OnTimer, this);
 }
 
+void CAnimateCtrl::SetClock(Clock clock) { m_clock = std::move(clock); }
+
 bool CAnimateCtrl::Open(const wxString& path) {
   Close();
   if (!m_clip.Open(path)) return false;
   std::vector<uint8_t> first;
   if (m_clip.FrameRgb(0, first)) std::memcpy(m_key, first.data(), sizeof m_key);
-  ShowFrame(0);
+  if (!LoadFrame(0)) return false;
+  Refresh(false);
   if (!(m_clipStyle & kCentre)) {
     InvalidateBestSize();
     SetMinSize(GetBestSize());
@@ -36,8 +39,10 @@ bool CAnimateCtrl::Play(unsigned from, unsigned to, int repeat) {
   const size_t last = m_clip.FrameCount() - 1;
   m_from = std::min<size_t>(from, last);
   m_to = std::max(m_from, std::min<size_t>(to, last));
-  m_repeatsLeft = repeat;
-  ShowFrame(m_from);
+  m_repeat = repeat;
+  m_playStart = m_clock ? m_clock() : std::chrono::steady_clock::now();
+  if (!LoadFrame(m_from)) return false;
+  Refresh(false);
   const uint64_t ms = (uint64_t{m_clip.MicroSecondsPerFrame()} + 500) / 1000;
   m_timer.Start(int(std::clamp<uint64_t>(ms, 1, 0x7FFFFFFF)));
   return true;
@@ -54,24 +59,30 @@ void CAnimateCtrl::Close() {
 }
 
 void CAnimateCtrl::OnTimer(wxTimerEvent&) {
-  if (m_current < m_to) {
-    ShowFrame(m_current + 1);
-    return;
-  }
-  // The last frame of a round: the next round, or the end.
-  if (m_repeatsLeft > 0 && --m_repeatsLeft == 0) {
-    Stop();
-    return;
-  }
-  ShowFrame(m_from);
+  const size_t shown = m_current;
+  if (FollowPlayTime() && m_current != shown) Refresh(false);
 }
 
-void CAnimateCtrl::ShowFrame(size_t index) {
+bool CAnimateCtrl::FollowPlayTime() {
+  if (!IsPlaying()) return true;
+  const auto now = m_clock ? m_clock() : std::chrono::steady_clock::now();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - m_playStart).count();
+  const uint64_t step = uint64_t(std::max<decltype(elapsed)>(elapsed, 0)) / m_clip.MicroSecondsPerFrame();
+  const uint64_t frames = m_to - m_from + 1;
+  // A counted play ends on its last frame once its rounds have played.
+  const bool ended = m_repeat > 0 && step / frames >= uint64_t(m_repeat);
+  if (!LoadFrame(ended ? m_to : m_from + size_t(step % frames))) return false;
+  if (ended) Stop();
+  return true;
+}
+
+bool CAnimateCtrl::LoadFrame(size_t index) {
+  if (index == m_current && m_frame.IsOk()) return true;
   m_current = index;
   std::vector<uint8_t> rgb;
   if (!m_clip.FrameRgb(index, rgb)) {
     Close();
-    return;
+    return false;
   }
   if (m_clipStyle & kTransparent) {
     const wxColour behind = BehindColour();
@@ -86,7 +97,7 @@ void CAnimateCtrl::ShowFrame(size_t index) {
   wxImage image(size.cx, size.cy, false);
   std::memcpy(image.GetData(), rgb.data(), rgb.size());
   m_frame = wxBitmap(image);
-  Refresh(false);
+  return true;
 }
 
 wxColour CAnimateCtrl::BehindColour() const {
@@ -100,6 +111,8 @@ wxSize CAnimateCtrl::DoGetBestSize() const {
 }
 
 void CAnimateCtrl::OnPaint(wxPaintEvent&) {
+  // A redraw shows the frame due now, also one that comes before the timer's tick.
+  FollowPlayTime();
   wxAutoBufferedPaintDC dc(this);
   dc.SetBackground(wxBrush(BehindColour()));
   dc.Clear();

@@ -1,18 +1,24 @@
 #pragma once
-// The animation control: plays an AVI clip (widgets/avi_clip.h) in a window, one frame
-// each time the clip's frame time has passed. A clip that cannot be read leaves the
-// control empty and is reported nowhere (LastError() says why).
+// The animation control: plays an AVI clip (widgets/avi_clip.h) in a window. The frame
+// shown is the one due at the time since the play began (a frame lasts the clip's frame
+// time): a tick or a redraw that comes late shows the frame of its moment, skipping those
+// missed, and a counted play ends after exactly its rounds of play time. A clip that
+// cannot be read leaves the control empty and is reported nowhere (LastError() says why).
 #include "widgets/avi_clip.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/bitmap.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 
 namespace vigil::widgets {
 
-class CAnimateCtrl : public wxWindow {
+// Its ticks only draw: they go on while the program is busy (widgets/keep_drawn.h).
+class CAnimateCtrl : public wxWindow, public TicksWhileBusy {
  public:
   // Clip styles: kCentre draws the clip centred in the control, which keeps its size
   // (otherwise the control takes the clip's size and draws it at its top left);
@@ -21,6 +27,7 @@ class CAnimateCtrl : public wxWindow {
   enum ClipStyle { kCentre = 1, kTransparent = 2 };
   // As the last frame of Play: the clip's last frame.
   static constexpr unsigned kLastFrame = 0xFFFF;
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   CAnimateCtrl(wxWindow* parent, int id, int clipStyle = 0,
                const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize);
@@ -36,6 +43,9 @@ class CAnimateCtrl : public wxWindow {
   // Stops and closes the clip: the control is empty.
   void Close();
 
+  // The clock plays are timed by (empty: the steady clock).
+  void SetClock(Clock clock);
+
   bool IsOpen() const { return m_clip.IsOpen(); }
   bool IsPlaying() const { return m_timer.IsRunning(); }
   size_t CurrentFrame() const { return m_current; }
@@ -47,8 +57,12 @@ class CAnimateCtrl : public wxWindow {
  private:
   void OnTimer(wxTimerEvent& event);
   void OnPaint(wxPaintEvent& event);
+  // While playing: makes the frame due now the one shown, and stops once the rounds are
+  // played, on the last frame. False when the control was emptied.
+  bool FollowPlayTime();
   // Makes frame `index` the one shown; the control is emptied when it cannot be drawn.
-  void ShowFrame(size_t index);
+  // False then.
+  bool LoadFrame(size_t index);
   wxColour BehindColour() const;
 
   int m_clipStyle;
@@ -59,7 +73,9 @@ class CAnimateCtrl : public wxWindow {
   size_t m_current = 0;
   size_t m_from = 0;
   size_t m_to = 0;
-  int m_repeatsLeft = 0;
+  int m_repeat = 0;  // rounds of the play, -1 until stopped
+  Clock m_clock;
+  std::chrono::steady_clock::time_point m_playStart{};
 };
 
 }  // namespace vigil::widgets

@@ -286,7 +286,7 @@ bool AviClip::FrameRgb(size_t index, std::vector<uint8_t>& rgb) {
     COXDIB frame;
     return LoadFrame(index, frame) && frame.ToRgb(whole, rgb) == m_size;
   }
-  if (m_drawn < 0 || (int64_t(index) != m_drawn && int64_t(index) != m_drawn + 1)) {
+  if (m_drawn < 0 || int64_t(index) < m_drawn) {
     if (!ResetCanvas()) return false;
   }
   for (size_t k = size_t(m_drawn + 1); int64_t(k) <= int64_t(index); ++k) {

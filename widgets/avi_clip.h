@@ -48,8 +48,9 @@ class AviClip {
 
   // The picture of frame `index` as RGB triples, FrameSize() of them, top row first.
   // A run-length encoded frame is drawn over the frames before it (the pixels its
-  // stream skips keep their colour), so frames are drawn in order: asking for a frame
-  // other than the next (or the same) one draws the clip again from its first frame.
+  // stream skips keep their colour), so frames are drawn in order: asking for a later
+  // frame than the last one drawn draws the frames between too, asking for an earlier
+  // one draws the clip again from its first frame.
   // False, `rgb` empty, for a closed clip or an index past the last frame.
   bool FrameRgb(size_t index, std::vector<uint8_t>& rgb);
 

@@ -93,6 +93,8 @@ class EventRowTable {
   // The text of any column; empty for a column that was never set.
   wxString Text(size_t index, int column) const;
   int Image(size_t index) const { return m_rows[index].image; }
+  // Whether row `index` has its texts (a row kept as its event has them once first read).
+  bool HasTexts(size_t index) const { return !KeptAsEvent(m_rows[index]); }
   uint32_t ItemData(size_t index) const { return Made(index).itemData; }
 
   // While one lives, rows made for the first time share the day-file blocks read for

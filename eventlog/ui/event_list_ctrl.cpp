@@ -1,5 +1,7 @@
 #include "eventlog/ui/event_list_ctrl.h"
 
+#include "widgets/keep_drawn.h"
+
 namespace vigil {
 
 wxColour RowTextColour(uint32_t itemData) {
@@ -26,9 +28,13 @@ void EventListCtrl::Detach() {
   SetItemCount(0);
 }
 
+bool EventListCtrl::MadeLater(long item) const {
+  return widgets::IsBusy() && !m_rows->HasTexts(static_cast<size_t>(item));
+}
+
 wxString EventListCtrl::OnGetItemText(long item, long column) const {
   if (!m_rows || item < 0 || static_cast<size_t>(item) >= m_rows->Count() || column < 0 ||
-      column >= kMaxListColumns)
+      column >= kMaxListColumns || MadeLater(item))
     return wxString();
   ++m_nFormatted;
   return m_rows->Text(static_cast<size_t>(item), static_cast<int>(column));
@@ -37,7 +43,7 @@ wxString EventListCtrl::OnGetItemText(long item, long column) const {
 wxItemAttr* EventListCtrl::OnGetItemAttr(long item) const {
   m_attr = wxItemAttr();
   if (item & 1) m_attr.SetBackgroundColour(wxColour(210, 210, 210));
-  if (m_bColourText && m_rows && item >= 0 && static_cast<size_t>(item) < m_rows->Count()) {
+  if (m_bColourText && m_rows && item >= 0 && static_cast<size_t>(item) < m_rows->Count() && !MadeLater(item)) {
     const wxColour text = RowTextColour(m_rows->ItemData(static_cast<size_t>(item)));
     if (text.IsOk()) m_attr.SetTextColour(text);
   }

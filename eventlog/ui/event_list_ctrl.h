@@ -37,6 +37,12 @@ class EventListCtrl : public wxListCtrl {
   int OnGetItemImage(long item) const override;
 
  private:
+  // While the program is busy, its thread lets the toolkit draw from inside the work
+  // (widgets/keep_drawn.h): a row whose texts are not made yet is drawn empty rather than
+  // made from the record store, which the work may be using. The window is drawn again
+  // once the work has ended.
+  bool MadeLater(long item) const;
+
   const EventRowTable* m_rows;
   bool m_bColourText = true;
   mutable uint64_t m_nFormatted = 0;

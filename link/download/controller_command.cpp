@@ -1,10 +1,9 @@
 #include "link/download/controller_command.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "link/json_client.h"
+#include "link/link_wait.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 
@@ -16,9 +15,7 @@ constexpr uint32_t kDownloadErrorText = 10018;
 
 ControllerCommandSender::ControllerCommandSender(CJsonClient& link, Pause pause)
     : m_link(link), m_pause(std::move(pause)) {
-  if (!m_pause) {
-    m_pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  }
+  if (!m_pause) m_pause = &LinkPause;
 }
 
 void ControllerCommandSender::PauseFor(int milliseconds) const {

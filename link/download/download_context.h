@@ -17,7 +17,7 @@ struct DownloadContext {
   CClientRecordStore& store;
   const AreaNodeTable& table;
   DownloadProgress& progress;
-  ControllerCommandSender::Pause pause;  // empty: real sleeps
+  ControllerCommandSender::Pause pause;  // empty: real sleeps, the link's wait hook between slices
   std::function<std::time_t()> clock;    // empty: the system clock
 };
 

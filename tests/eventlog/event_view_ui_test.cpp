@@ -19,6 +19,7 @@
 #include "shell/frame/window_placement.h"
 #include "sim_control.h"
 #include "test_support.h"
+#include "widgets/keep_drawn.h"
 #include "bare_record_store.h"
 
 #include <wx/app.h>
@@ -356,6 +357,36 @@ TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
       << paints - paintsBefore << " paints of " << perPaint() << " cells";
   EXPECT_EQ(list->GetItemText(60000, 0), "60001");
   EXPECT_EQ(list->GetItemText(60000, 1), "08:40:00");
+}
+
+// While the program is busy (its thread draws from inside other work), rows brought on
+// screen whose texts were never made stay empty rather than read the record store the
+// work may be using; they are made and shown once the work has ended.
+TEST_F(EventWindows, RowsNeverShownAreMadeOnlyOnceBusyWorkHasEnded) {
+  constexpr int kEvents = 5000;
+  std::string bytes;
+  for (int n = 0; n < kEvents; ++n) {
+    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  WriteFileBytes(DayPath(Today()), bytes);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EventListCtrl* list = view->List();
+  ASSERT_TRUE(WaitForPaint({list}));
+  constexpr long kLast = kEvents - 1;
+  ASSERT_FALSE(view->Rows().HasTexts(kLast));
+  {
+    widgets::BusyScope busy;
+    list->EnsureVisible(kLast);
+    ASSERT_TRUE(WaitForPaint({list}));
+    EXPECT_FALSE(view->Rows().HasTexts(kLast));
+    SaveScreenshot(CaptureWindow(list), "eventview-rows-made-later-busy");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().HasTexts(kLast); }));
+  ASSERT_TRUE(WaitForPaint({list}));
+  SaveScreenshot(CaptureWindow(list), "eventview-rows-made-later");
+  EXPECT_EQ(list->GetItemText(kLast, 0), "5000");
 }
 
 TEST_F(EventWindows, ColumnWidthsAreStoredPerKindOfViewWhenTheViewCloses) {

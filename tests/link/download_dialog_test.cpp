@@ -1,12 +1,17 @@
 // The download window in a real display (Xvfb) against the stand-in: the area combo,
 // the node pages, "All On-line", a card download through its button with the progress
 // shown, the range check, the selection and range kept on exit, Enter and its check of
-// the range edits, the repaint on taking the focus; and the download command's polling
-// pause.
+// the range edits, the repaint on taking the focus, the window drawn and taking no
+// input while a download waits for a controller's reply; and the download command's
+// polling pause.
 #include <gtest/gtest.h>
+
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
@@ -15,11 +20,14 @@
 #include <wx/uiaction.h>
 
 #include "../widgets/gui_test_support.h"
+#include "../widgets/own_display.h"
 #include "beep_recorder.h"
 #include "download_fixture.h"
 #include "link/download/server_polling_pause.h"
 #include "link/download/ui/download_command.h"
 #include "link/download/ui/download_dialog.h"
+#include "link/link_wait.h"
+#include "widgets/keep_drawn.h"
 #include "widgets/progress_bar.h"
 
 namespace vigil::test {
@@ -316,6 +324,65 @@ TEST_F(DownloadDialogTest, TheMainWindowCommandShowsTheWindowWithPollingOff) {
   RunDownloadCommand(nullptr, *link, store, *table, AppProfile());
   EXPECT_NE(std::string::npos, during.find("polling=N"));
   EXPECT_NE(std::string::npos, sim->Control("STATS").find("polling=Y"));
+}
+
+// A card download whose first frame the stand-in holds, with the link's waits keeping
+// the windows drawn as the program wires them: the window is drawn again once a window
+// over it has gone, and a click on its exit button reaches nothing, during the download
+// or after it. The link's wait hook watches the window through a display connection of
+// its own and releases the reply once it has seen it drawn and clicked.
+TEST_F(DownloadDialogTest, ADownloadKeepsTheWindowDrawnAndTakesNoInput) {
+  // The window on a link that waits for the reply as long as the stand-in holds it.
+  dialog->Destroy();
+  DispatchPending();
+  CJsonClient::Timings timings;
+  timings.receiveTimeoutMs = 60000;
+  link = std::make_unique<CJsonClient>(state, timings);
+  link->SetNetworkTable(table.get());
+  dialog = new CDownload(nullptr, *link, store, *table, AppProfile(), [](int) {});
+  dialog->Show();
+  Check(9)->SetValue(true);  // node 10
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("1");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("5");
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  const wxColour cyan(0, 250, 250);
+  const wxRect area = dialog->GetScreenRect();
+  auto* cover = new wxFrame(nullptr, wxID_ANY, "over", area.GetPosition() + wxPoint(20, 20),
+                            wxSize(area.width / 2, area.height / 2), wxBORDER_NONE);
+  cover->SetBackgroundColour(cyan);
+  cover->Show();
+  ASSERT_TRUE(WaitForPaint({cover}));
+  const wxRect exit = dialog->FindWindow(wxID_CANCEL)->GetScreenRect();
+  const wxPoint exitCentre(exit.x + exit.width / 2, exit.y + exit.height / 2);
+
+  widgets::test::OwnDisplay own;
+  int calls = 0;
+  bool drawn = false, clicked = false, released = false;
+  wxImage picture;
+  const LinkWaitHook program = SetLinkWaitHook([&] {
+    widgets::KeepDrawn();
+    if (released) return;
+    if (++calls == 1) cover->Hide();
+    picture = own.Picture(area);
+    drawn = drawn || widgets::test::CountPixels(picture, cyan) == 0;
+    if (drawn && !clicked) clicked = own.Click(exitCentre);
+    // Enough seen, or a bound against a hang.
+    if ((drawn && clicked && calls >= 20) || calls == 400) released = sim->Control("RELEASE") == "OK";
+  });
+  ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
+  Click(CDownload::IDC_DOWNLOAD_CARDS);
+  SetLinkWaitHook(program);
+  cover->Destroy();
+
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(drawn);
+  EXPECT_TRUE(clicked);
+  SaveScreenshot(wxBitmap(picture, 24), "download-dialog-while-waiting");
+  EXPECT_TRUE(dialog->StepFinished());
+  EXPECT_EQ(5u, Dump(10).users.size());
+  EXPECT_TRUE(dialog->IsShown());
+  widgets::test::DispatchFor(std::chrono::milliseconds(500));
+  EXPECT_TRUE(dialog->IsShown());
 }
 
 }  // namespace

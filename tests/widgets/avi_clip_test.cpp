@@ -132,6 +132,30 @@ TEST(AviClip, ADeltaInMidRowMovesOnFromWhereTheRowHadGot) {
   }
 }
 
+// Asking for a later encoded frame than the next draws the frames between too; asking
+// for an earlier one draws from the first frame again.
+TEST(AviClip, EncodedFramesAskedOutOfTurnShowWhatTheFramesBeforeDrew) {
+  config::ClipSpec encoded = TestClip(ClipForm::kRle8, 6, 4, 1);
+  // Frame 1: three pixels of colour 5 in the second row from the bottom.
+  encoded.frames.push_back(std::string("\x00\x02\x02\x01\x03\x05\x00\x01", 8));
+  // Frame 2: three pixels of colour 6 at the start of the bottom row.
+  encoded.frames.push_back(std::string("\x03\x06\x00\x01", 4));
+  config::IndexedPicture second = test::ClipPicture(6, 4, 0);
+  second.Fill(2, 2, 5, 3, 5);
+  config::IndexedPicture third = second;
+  third.Fill(0, 3, 3, 4, 6);
+  AviClip clip;
+  ASSERT_TRUE(clip.Open(ClipBytes(config::AviClipTree(encoded))));
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(clip.FrameRgb(0, rgb));
+  ASSERT_TRUE(clip.FrameRgb(2, rgb));
+  EXPECT_EQ(rgb, ExpectedRgb(third));
+  ASSERT_TRUE(clip.FrameRgb(1, rgb));
+  EXPECT_EQ(rgb, ExpectedRgb(second));
+  ASSERT_TRUE(clip.FrameRgb(2, rgb));
+  EXPECT_EQ(rgb, ExpectedRgb(third));
+}
+
 // The parts of a clip's chunk tree that the cases below damage.
 RiffChunk& Headers(RiffChunk& clip) { return clip.children[0]; }
 RiffChunk& MainHeader(RiffChunk& clip) { return Headers(clip).children[0]; }

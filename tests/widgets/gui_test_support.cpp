@@ -85,9 +85,11 @@ bool WaitUntil(const std::function<bool()>& condition) {
 wxBitmap CaptureWindow(wxWindow* window) {
   // Read straight from the X server on the toolkit's own connection, so the request
   // comes after the drawing it sent. (A screen DC hands back its first capture again.)
-  const wxRect rect = window->GetScreenRect();
+  return wxBitmap(ReadScreen(wxGetX11Display(), window->GetScreenRect()), 24);
+}
+
+wxImage ReadScreen(Display* display, const wxRect& rect) {
   wxImage image(rect.width, rect.height);  // black where nothing was read
-  Display* display = wxGetX11Display();
   const wxRect onScreen =
       rect.Intersect(wxRect(0, 0, DisplayWidth(display, DefaultScreen(display)),
                             DisplayHeight(display, DefaultScreen(display))));
@@ -110,7 +112,7 @@ wxBitmap CaptureWindow(wxWindow* window) {
       XDestroyImage(pixels);
     }
   }
-  return wxBitmap(image, 24);
+  return image;
 }
 
 std::string SaveScreenshot(const wxBitmap& bitmap, const std::string& name) {
@@ -131,6 +133,19 @@ size_t CountColours(const wxBitmap& bitmap, size_t limit) {
     colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
   }
   return colours.size();
+}
+
+int CountPixels(const wxImage& image, const wxColour& colour) {
+  int n = 0;
+  const unsigned char* p = image.GetData();
+  for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
+    if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++n;
+  return n;
+}
+
+void DispatchFor(std::chrono::milliseconds length) {
+  const auto end = std::chrono::steady_clock::now() + length;
+  while (std::chrono::steady_clock::now() < end) DispatchRound(20);
 }
 
 }  // namespace vigil::widgets::test

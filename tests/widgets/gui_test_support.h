@@ -4,11 +4,16 @@
 // modal box), waiting for windows to paint
 // by dispatching events, and capturing what is on the screen.
 #include <wx/bitmap.h>
+#include <wx/image.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
+
+// Xlib's display connection (X11/Xlib.h is not included here: its macros clash).
+typedef struct _XDisplay Display;
 
 namespace vigil::widgets::test {
 
@@ -28,10 +33,20 @@ void DispatchPending();
 // The screen pixels under `window` (its whole area, frame decorations excluded).
 wxBitmap CaptureWindow(wxWindow* window);
 
+// The pixels of `rect` of the screen read on `display`: the toolkit's connection, or one
+// of a thread's own (black where nothing was read).
+wxImage ReadScreen(Display* display, const wxRect& rect);
+
 // Saves `bitmap` as ${VIGIL_BINARY_DIR}/screenshots/<name>.png; returns the path.
 std::string SaveScreenshot(const wxBitmap& bitmap, const std::string& name);
 
 // Number of distinct colours in a bitmap (counted up to `limit`).
 size_t CountColours(const wxBitmap& bitmap, size_t limit = 64);
+
+// Number of pixels of `colour` in `image`.
+int CountPixels(const wxImage& image, const wxColour& colour);
+
+// Dispatches events (including queued ones) for `length`.
+void DispatchFor(std::chrono::milliseconds length);
 
 }  // namespace vigil::widgets::test

@@ -316,6 +316,14 @@ UserListRow UserEditor::ListRowOf(int address, const UserRecord& user) const {
   return MakeUserListRow(address, user, m_depNames, m_context.abaNumber);
 }
 
+namespace {
+
+void ReportListReadFailure(const UserRecordReader& reader) {
+  AfxMessageBox("The user list could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
 std::vector<UserListRow> UserEditor::UserListAround(int count) {
   std::vector<UserListRow> rows;
   if (m_nUserCount <= 0) return rows;
@@ -329,7 +337,7 @@ std::vector<UserListRow> UserEditor::UserListAround(int count) {
     UserRecord user;
     while (reader.Next(address, user)) rows.push_back(ListRowOf(address, user));
     if (reader.Failed()) {
-      AfxMessageBox("The user list could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+      ReportListReadFailure(reader);
       break;
     }
     first = 0;
@@ -337,7 +345,7 @@ std::vector<UserListRow> UserEditor::UserListAround(int count) {
   return rows;
 }
 
-std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresses) {
+std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresses, const std::function<void()>& tick) {
   // The users are read by range: one walk over each stretch of the sorted addresses in
   // which no two lie more than kListGap apart, so that a long list of search results
   // costs a few queries, not one a user.
@@ -352,10 +360,12 @@ std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresse
     UserRecordReader reader(*m_context.store, *m_context.conn, wanted[i], wanted[j]);
     int address = 0;
     UserRecord user;
-    while (reader.Next(address, user))
+    while (reader.Next(address, user)) {
       if (std::binary_search(wanted.begin() + long(i), wanted.begin() + long(j) + 1, address)) users[address] = user;
+      if (tick) tick();
+    }
     if (reader.Failed()) {
-      AfxMessageBox("The user list could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+      ReportListReadFailure(reader);
       break;
     }
     i = j + 1;

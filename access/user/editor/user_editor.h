@@ -110,8 +110,9 @@ class UserEditor {
   // wrapping past the last address to 0; only they are read.
   std::vector<UserListRow> UserListAround(int count = kListRows);
   // The list rows of the users at `addresses` (search results), in their order, the
-  // users read by range; an address outside the users gives no row.
-  std::vector<UserListRow> UserListOf(const std::vector<int>& addresses);
+  // users read by range; an address outside the users gives no row. `tick`, when given,
+  // is called once per user read.
+  std::vector<UserListRow> UserListOf(const std::vector<int>& addresses, const std::function<void()>& tick = {});
 
   // The first user from address 0 up whose card site and code are these, made current;
   // -1 when none (the current user stays).

@@ -9,12 +9,10 @@
 #include <wx/textctrl.h>
 #include <wx/wxcrt.h>
 
-#include <chrono>
-#include <thread>
-
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
 #include "link/json_client.h"
+#include "link/link_wait.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -22,6 +20,7 @@
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/keep_drawn.h"
 #include "widgets/progress_bar.h"
 
 namespace vigil {
@@ -51,6 +50,13 @@ const char* const kPageCaptions[CDownload::kPages] = {
     "129 ~ 160", "161 ~ 192", "193 ~ 224", "225 ~ 254"};
 
 constexpr uint32_t kMaxUserAddress = 31999;
+
+// A caption or bar of the progress is drawn at once; the rest of the window, and every
+// other one, as often as KeepDrawn lets the toolkit draw.
+void DrawProgress(wxWindow& control) {
+  widgets::RepaintNow(control);
+  widgets::KeepDrawn();
+}
 
 // An edit's text as a signed number; anything else is 0.
 long EditNumber(const wxTextCtrl* edit) {
@@ -195,6 +201,8 @@ void CDownload::SaveSelection() {
 
 void CDownload::RunSweep(DownloadKind kind) {
   CollectPageChecks();
+  // The window takes no input and stays drawn while the controllers are written.
+  widgets::BusyScope busy;
   m_downloads->Sweep(kind, m_map);
   m_stepFinished = 1;
   MessageBeep();
@@ -226,16 +234,19 @@ void CDownload::OnDownloadCards(wxCommandEvent&) {
 void CDownload::OnAutoDownload(wxCommandEvent&) {
   const int steps[] = {IDC_DOWNLOAD_TIME, IDC_DOWNLOAD_HOLIDAYS, IDC_DOWNLOAD_TIME_ZONES,
                        IDC_DOWNLOAD_DOOR_GROUPS, IDC_DOWNLOAD_CARDS};
-  for (int id : steps) {
-    m_stepFinished = 0;
-    wxCommandEvent step(wxEVT_BUTTON, id);
-    if (id == IDC_DOWNLOAD_CARDS) OnDownloadCards(step);
-    else OnDownload(step);
-    if (!m_stepFinished) return;
+  {
+    widgets::BusyScope busy;
+    for (int id : steps) {
+      m_stepFinished = 0;
+      wxCommandEvent step(wxEVT_BUTTON, id);
+      if (id == IDC_DOWNLOAD_CARDS) OnDownloadCards(step);
+      else OnDownload(step);
+      if (!m_stepFinished) return;
+    }
+    // The closing tone is heard before the window goes.
+    Beep(2500, 500);
+    LinkPause(500);
   }
-  // The closing tone is heard before the window goes.
-  Beep(2500, 500);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // This way out keeps the map and the settings as they were.
   if (IsModal()) EndModal(wxID_OK);
   else Hide();
@@ -331,12 +342,12 @@ void CDownload::OnClose(wxCloseEvent&) {
 
 void CDownload::SetPhase(const wxString& text) {
   m_phase->SetLabel(text);
-  widgets::RepaintNow(*m_phase);
+  DrawProgress(*m_phase);
 }
 
 void CDownload::SetTarget(const wxString& text) {
   m_target->SetLabel(text);
-  widgets::RepaintNow(*m_target);
+  DrawProgress(*m_target);
 }
 
 void CDownload::SetStepRange(int low, int high) {
@@ -346,14 +357,14 @@ void CDownload::SetStepRange(int low, int high) {
 
 void CDownload::SetStepPos(int pos) {
   m_stepBar->SetValue(std::clamp(pos - m_stepLow, 0, m_stepBar->GetRange()));
-  widgets::RepaintNow(*m_stepBar);
+  DrawProgress(*m_stepBar);
 }
 
 void CDownload::StepIt() { SetStepPos(m_stepBar->GetValue() + m_stepLow + 1); }
 
 void CDownload::SetNodePos(int pos) {
   m_nodeBar->SetValue(std::clamp(pos, 0, m_nodeBar->GetRange()));
-  widgets::RepaintNow(*m_nodeBar);
+  DrawProgress(*m_nodeBar);
 }
 
 void CDownload::StepNode() { SetNodePos(m_nodeBar->GetValue() + 1); }

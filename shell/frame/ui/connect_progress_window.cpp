@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "widgets/animate_ctrl.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -11,20 +12,24 @@ namespace vigil {
 
 namespace {
 
-// Destroys the window when the link is done with it; a window already gone (its
+// While the link connects and loads the network table, the program is busy: the other
+// windows take no input and every window is kept drawn, the clip moving, as the link
+// waits. Destroys the window when the link is done with it; a window already gone (its
 // parent closed it) is left alone.
 class SearchDlgProgress : public ConnectProgress {
  public:
-  explicit SearchDlgProgress(SearchDlg* window) : m_window(window) {}
+  explicit SearchDlgProgress(SearchDlg* window) : m_window(window), m_busy(window) {}
   ~SearchDlgProgress() override {
     if (m_window) m_window->Destroy();
   }
   void SetText(const wxString& text) override {
     if (m_window) m_window->SetStatusText(text);
+    widgets::KeepDrawn();
   }
 
  private:
   wxWeakRef<SearchDlg> m_window;
+  widgets::BusyScope m_busy;
 };
 
 }  // namespace

@@ -280,10 +280,14 @@ void CMainFrame::OnMaximize(wxMaximizeEvent& event) {
 }
 
 void CMainFrame::OnTimer(wxTimerEvent&) {
-  const MainTimerLogic::Actions actions = m_timerLogic.OnTick(wxDateTime::Now());
-  if (actions.rollOver) RollOverTo(actions.dayFile);
-  if (actions.redrawPlans) RedrawFloorPlans();
-  theApp().RetryKeptOperatorEvents();
+  // Busy work may let this tick come from inside it: then the clock goes on, and what
+  // reads or writes the stored data waits for the first tick after the work.
+  if (!widgets::IsBusy()) {
+    const MainTimerLogic::Actions actions = m_timerLogic.OnTick(wxDateTime::Now());
+    if (actions.rollOver) RollOverTo(actions.dayFile);
+    if (actions.redrawPlans) RedrawFloorPlans();
+    theApp().RetryKeptOperatorEvents();
+  }
   UpdateClock();
 }
 

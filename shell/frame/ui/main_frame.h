@@ -2,11 +2,13 @@
 // The program's main window: menus, tool bar, status bar with a clock, the tray icon,
 // the tabbed documents, the login that guards every showing of the window, and the
 // one-second timer that rolls the event log over to a new day and repaints the floor
-// plans.
+// plans. While the program is busy (widgets/keep_drawn.h) the timer moves the clock
+// only; the rest waits for its first tick after the work.
 #include "shell/frame/main_timer_logic.h"
 #include "shell/frame/ui/last_active_popup.h"
 #include "shell/frame/ui/modal_dialogs.h"
 #include "shell/frame/window_placement.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/docmdi.h>
 #include <wx/timer.h>
@@ -18,7 +20,7 @@ namespace vigil {
 
 class CXTTrayIconEx;
 
-class CMainFrame : public wxDocMDIParentFrame {
+class CMainFrame : public wxDocMDIParentFrame, public widgets::TicksWhileBusy {
  public:
   explicit CMainFrame(wxDocManager* manager);
   ~CMainFrame() override;

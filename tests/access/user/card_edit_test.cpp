@@ -7,6 +7,7 @@
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
+#include "own_display.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "widgets/colour_static.h"
@@ -16,6 +17,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -28,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 namespace vigil::test {
 namespace {
@@ -489,6 +492,97 @@ TEST_F(CardEditWindow, DuringALongOperationTheProgressBarIsDrawnMovingAndSavesSc
     SaveScreenshot(editorPictures.front(), std::string("access-user-card-editor-busy-") + operation.name + "-1");
     SaveScreenshot(editorPictures.back(), std::string("access-user-card-editor-busy-") + operation.name + "-2");
   }
+  Dispose(editor);
+}
+
+// A search that matches all 50,000 users, right after a window over the editor went,
+// with another one over it going a fifth into the work: the operation asks the redraws'
+// clock once per user searched and once per user listed, the clock taking its time (a
+// millisecond every hundred users) and picturing the editor and its bar now and then
+// through a display connection of its own (the toolkit's would take its events). The
+// editor is drawn again meanwhile (nothing of either window stays on it) and the bar
+// moves while the users are searched and while they are listed. A click on the editor's
+// Clear button during the work reaches nothing, also not after it; the same click when
+// not busy asks its question. Every user is listed.
+TEST_F(CardEditWindow, ALongOperationKeepsTheEditorDrawnAndTakesNoInput) {
+  const wxColour magenta(250, 0, 250), cyan(0, 250, 250);
+  CCardEdit* editor = nullptr;
+  wxWindow* bar = nullptr;
+  wxFrame* later = nullptr;
+  widgets::test::OwnDisplay own;
+  wxPoint clearCentre;
+  bool clicked = false;
+  int asked = 0;
+  struct Picture {
+    int asked;
+    wxImage editor;
+  };
+  std::vector<Picture> pictures;
+  std::set<std::string> searchBars, listBars;
+  m_repaintClock = [&] {
+    ++asked;
+    if (asked % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (asked == 10000) later->Hide();
+    if (asked == 20000) {
+      EXPECT_FALSE(editor->IsEnabled());
+      clicked = own.Click(clearCentre);
+    }
+    if (bar && asked % 2000 == 0) {
+      const wxImage picture = own.Picture(bar->GetScreenRect());
+      (asked <= kUsers ? searchBars : listBars)
+          .emplace(reinterpret_cast<const char*>(picture.GetData()), size_t(picture.GetWidth()) * picture.GetHeight() * 3);
+      if (asked % 10000 == 0) pictures.push_back({asked, own.Picture(editor->GetScreenRect())});
+    }
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(asked));
+  };
+  editor = Open();
+  ASSERT_TRUE(WaitForPaint({editor}));
+  bar = Control<wxWindow>(*editor, CCardEdit::IDC_PROGRESS);
+  const wxRect clear = Control<wxWindow>(*editor, CCardEdit::IDC_CLEAR)->GetScreenRect();
+  clearCentre = wxPoint(clear.x + clear.width / 2, clear.y + clear.height / 2);
+
+  // Windows over the list and the bar (frames: the toolkit centres a dialog on its parent).
+  const wxRect list = Control<wxWindow>(*editor, CCardEdit::IDC_USER_LIST)->GetScreenRect();
+  const auto over = [&](const wxColour& colour, const wxPoint& at) {
+    auto* window = new wxFrame(editor, wxID_ANY, "over", at, wxSize(list.width / 2, list.height + 30), wxBORDER_NONE);
+    window->SetBackgroundColour(colour);
+    window->Show();
+    EXPECT_TRUE(WaitForPaint({window}));
+    return window;
+  };
+  wxFrame* before = over(magenta, list.GetPosition());
+  later = over(cyan, list.GetPosition() + wxPoint(list.width / 2, 0));
+  const wxImage covered = CaptureWindow(editor).ConvertToImage();
+  ASSERT_GT(widgets::test::CountPixels(covered, magenta), 0);
+  ASSERT_GT(widgets::test::CountPixels(covered, cyan), 0);
+  before->Destroy();
+  Control<wxTextCtrl>(*editor, CCardEdit::IDC_SEARCH_TEXT)->ChangeValue("0");
+  Click(*editor, CCardEdit::IDC_SEARCH);
+  later->Destroy();
+
+  EXPECT_EQ(asked, 2 * kUsers);
+  EXPECT_EQ(Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST)->GetItemCount(), kUsers);
+  EXPECT_EQ(ListAddresses(*editor).front(), "0000");
+  EXPECT_EQ(dynamic_cast<widgets::ProgressBar*>(bar)->GetValue(), 0);
+  EXPECT_GE(searchBars.size(), 5u);
+  EXPECT_GE(listBars.size(), 5u);
+  ASSERT_EQ(pictures.size(), 10u);
+  for (const Picture& picture : pictures)
+    SaveScreenshot(wxBitmap(picture.editor, 24), "access-user-card-editor-search-all-" + std::to_string(picture.asked));
+  // Drawn again, nothing of the windows left, once the later one has gone.
+  for (const Picture& picture : pictures) {
+    if (picture.asked <= 10000) continue;
+    EXPECT_EQ(widgets::test::CountPixels(picture.editor, magenta), 0) << picture.asked;
+    EXPECT_EQ(widgets::test::CountPixels(picture.editor, cyan), 0) << picture.asked;
+  }
+
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  widgets::test::DispatchFor(std::chrono::milliseconds(500));
+  EXPECT_TRUE(m_messages.Texts().empty());
+  ASSERT_TRUE(own.Click(clearCentre));
+  EXPECT_TRUE(widgets::test::WaitUntil([this] { return !m_messages.Texts().empty(); }));
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Erase current user data !"});
   Dispose(editor);
 }
 

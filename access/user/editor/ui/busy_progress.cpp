@@ -37,6 +37,7 @@ void BusyProgress::Reset() {
 void BusyProgress::Repaint() {
   widgets::RepaintNow(m_bar);
   widgets::RepaintNow(m_searchText);
+  widgets::KeepDrawn();
 }
 
 }  // namespace vigil

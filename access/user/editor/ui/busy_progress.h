@@ -3,10 +3,14 @@
 // a range command, an import or export, a download) holds up the editor's thread: the
 // operation calls Tick() as it goes, once per user, line or controller. A tick that comes
 // at least kRepaintInterval after the last redraw steps the bar (starting over when it is
-// full) and draws both controls at once, so the operator sees the work move and neither
-// control is left unpainted until the operation ends.
+// full), draws both controls at once and lets the toolkit draw every other window, so
+// the operator sees the work move and nothing on the screen is left unpainted until the
+// operation ends. While an Operation lives the program is busy (widgets::BusyScope): no
+// window takes input.
 #include <chrono>
 #include <functional>
+
+#include "widgets/keep_drawn.h"
 
 class wxWindow;
 
@@ -31,7 +35,7 @@ class BusyProgress {
   // The end of an operation: the bar back at 0, drawn.
   void Reset();
 
-  // One operation, from its start to its end (Reset).
+  // One operation, from its start to its end (Reset), the program busy meanwhile.
   class Operation {
    public:
     explicit Operation(BusyProgress& busy) : m_busy(busy) {}
@@ -41,6 +45,7 @@ class BusyProgress {
 
    private:
     BusyProgress& m_busy;
+    widgets::BusyScope m_scope;
   };
 
  private:

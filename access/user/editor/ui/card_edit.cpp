@@ -80,6 +80,19 @@ bool ChooseFieldGroups(wxWindow* parent, uint32_t title, UserEditor& editor, Use
   return true;
 }
 
+// The text `column` of the user list shows of a user.
+wxString UserListCell(const UserListRow& user, long column) {
+  switch (column) {
+    case 0: return user.addressText;
+    case 1: return user.name;
+    case 2: return user.accessMode;
+    case 3: return user.department;
+    case 4: return user.employId;
+    case 5: return user.card;
+    default: return wxString();
+  }
+}
+
 // What an import passed over or why it ended early; empty when it read every line.
 wxString ImportReport(const CardTextImportResult& result) {
   wxString text = result.failure;
@@ -327,8 +340,7 @@ void CCardEdit::BuildForm() {
   close->SetToolTip(LoadResString(IDS_TIP_CLOSE));
   options->Add(close, 0, wxEXPAND);
 
-  m_userList = new wxListCtrl(this, IDC_USER_LIST, wxDefaultPosition, wxSize(-1, 230),
-                              wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_userList = new UserListCtrl(this, IDC_USER_LIST, wxSize(-1, 230), &UserListCell);
   for (const UserListColumn& column : kUserListColumns)
     m_userList->AppendColumn(LoadResString(column.title), column.centred ? wxLIST_FORMAT_CENTRE : wxLIST_FORMAT_LEFT,
                              column.width);
@@ -564,31 +576,16 @@ void CCardEdit::OnDeskCard(const DeskCard& card) {
 
 void CCardEdit::RefreshUserList(int count) { FillUserList(m_editor.UserListAround(count)); }
 
-void CCardEdit::FillUserList(const std::vector<UserListRow>& rows) {
-  m_userList->DeleteAllItems();
-  long row = 0;
-  for (const UserListRow& user : rows) {
-    m_userList->InsertItem(row, user.addressText);
-    SetUserListTexts(row, user);
-    ++row;
-  }
-}
+void CCardEdit::FillUserList(std::vector<UserListRow> rows) { m_userList->SetRows(std::move(rows)); }
 
-void CCardEdit::SetUserListTexts(long row, const UserListRow& user) {
-  m_userList->SetItem(row, 1, user.name);
-  m_userList->SetItem(row, 2, user.accessMode);
-  m_userList->SetItem(row, 3, user.department);
-  m_userList->SetItem(row, 4, user.employId);
-  m_userList->SetItem(row, 5, user.card);
+void CCardEdit::ListFoundUsers(const std::vector<int>& found) {
+  FillUserList(m_editor.UserListOf(found, [this] { m_busy->Tick(); }));
 }
 
 void CCardEdit::RefreshUserListRow(int address) {
   const std::vector<UserListRow> stored = m_editor.UserListOf({address});
   if (stored.empty()) return;  // unreadable: the read reported it
-  for (long row = 0; row < m_userList->GetItemCount(); ++row) {
-    long shown = 0;
-    if (m_userList->GetItemText(row, 0).ToLong(&shown) && shown == address) SetUserListTexts(row, stored.front());
-  }
+  m_userList->ReplaceRows(stored.front());
 }
 
 void CCardEdit::ShowActiveUserCount() {
@@ -717,15 +714,11 @@ void CCardEdit::ClearUser() {
 void CCardEdit::SearchUsers() {
   const wxString text = m_searchText->GetValue();
   if (text.empty()) return;
-  std::vector<int> found;
-  {
-    wxBusyCursor wait;
-    BusyProgress::Operation busy(*m_busy);
-    bool failed = false;  // reported; the list shows the users found before
-    found = vigil::SearchUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(),
-                               m_editor.DepartmentList(), text, failed, [this] { m_busy->Tick(); });
-  }
-  FillUserList(m_editor.UserListOf(found));
+  wxBusyCursor wait;
+  BusyProgress::Operation busy(*m_busy);
+  bool failed = false;  // reported; the list shows the users found before
+  ListFoundUsers(vigil::SearchUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(),
+                                    m_editor.DepartmentList(), text, failed, [this] { m_busy->Tick(); }));
 }
 
 void CCardEdit::OnToolMenu(wxCommandEvent&) {
@@ -783,14 +776,12 @@ wxString CCardEdit::ChooseFile(const FileChoice& choice) {
 void CCardEdit::FindRelatedUsers() {
   UserFieldGroups groups;
   if (!ChooseFieldGroups(this, IDS_CARDEDIT_FIND_RELATED, m_editor, groups)) return;
-  std::vector<int> found;
   {
     wxBusyCursor wait;
     BusyProgress::Operation busy(*m_busy);
     bool failed = false;  // reported; the list shows the users found before
-    found = m_editor.FindRelatedUsers(groups, failed);
+    ListFoundUsers(m_editor.FindRelatedUsers(groups, failed));
   }
-  FillUserList(m_editor.UserListOf(found));
   ShowCurrentUser();
 }
 
@@ -965,7 +956,7 @@ void CCardEdit::WriteDuplicateReport() {
   std::vector<UserListRow> rows;
   for (const ListedUser& user : listed)
     rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber));
-  FillUserList(rows);
+  FillUserList(std::move(rows));
   AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
   OpenReport(path);

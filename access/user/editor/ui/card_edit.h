@@ -14,6 +14,7 @@
 #include "access/user/desk_reader/desk_reader.h"
 #include "access/user/editor/ui/busy_progress.h"
 #include "access/user/editor/ui/gauge_download_progress.h"
+#include "access/user/editor/ui/user_list_ctrl.h"
 #include "access/user/editor/user_editor.h"
 #include "access/user/photo/user_qr_code.h"
 #include "widgets/item_tip.h"
@@ -28,7 +29,6 @@ class wxCheckBox;
 class wxChoice;
 class wxComboBox;
 class wxDatePickerCtrl;
-class wxListCtrl;
 class wxListEvent;
 class wxSpinButton;
 class wxSpinEvent;
@@ -171,9 +171,9 @@ class CCardEdit : public wxDialog {
   void OnCloseWindow(wxCloseEvent& event);
   void OnDownloadCard(wxCommandEvent& event);
   void OnToolMenu(wxCommandEvent& event);
-  void FillUserList(const std::vector<UserListRow>& rows);
-  // The texts of list row `row` (all columns but the address).
-  void SetUserListTexts(long row, const UserListRow& user);
+  void FillUserList(std::vector<UserListRow> rows);
+  // Inside an operation: lists the users `found`, read a run at a time, the bar moving.
+  void ListFoundUsers(const std::vector<int>& found);
   // The rows of the list that show `address` read anew from the store.
   void RefreshUserListRow(int address);
   void SaveUserFileAs();
@@ -219,7 +219,7 @@ class CCardEdit : public wxDialog {
              *m_carPlate = nullptr, *m_tel1 = nullptr, *m_tel2 = nullptr, *m_email = nullptr,
              *m_postAddress = nullptr, *m_token = nullptr, *m_package = nullptr, *m_sticker = nullptr;
   wxDatePickerCtrl *m_endDate = nullptr, *m_beginDate = nullptr, *m_birthday = nullptr;
-  wxListCtrl* m_userList = nullptr;
+  UserListCtrl* m_userList = nullptr;
   widgets::ProgressBar* m_progress = nullptr;
   widgets::COXStatic* m_activeUsers = nullptr;
   widgets::COXItemTip m_itemTip;

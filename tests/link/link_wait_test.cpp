@@ -1,0 +1,88 @@
+// The link's waits call the wait hook between their slices, on the main thread only: the
+// wait for a reply the stand-in holds, the wait for the link that another thread's
+// exchange holds, the pause between a controller's tries. The stand-in is released from
+// inside the hook once it has been called often enough, so no wait depends on how fast
+// the machine is.
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "link/link_wait.h"
+#include "link_fixture.h"
+
+namespace vigil::test {
+namespace {
+
+const char* kPolling = R"({"c_cmd":1008,"Polling":"N"})";
+constexpr int kCallsBeforeRelease = 5;
+
+class LinkWaits : public LinkFixture {
+ protected:
+  void SetUp() override {
+    StartSim();
+    CJsonClient::Timings timings = FastTimings();
+    timings.receiveTimeoutMs = 10000;
+    timings.linkWaitMs = 10000;
+    ResetClient(timings);
+    m_previous = SetLinkWaitHook([this] {
+      ++m_calls;
+      if (m_calls == kCallsBeforeRelease && m_release) sim->Control("RELEASE");
+    });
+  }
+  void TearDown() override { SetLinkWaitHook(std::move(m_previous)); }
+
+  // The main thread of the toolkit, so that other threads are told apart.
+  wxInitializer m_toolkit;
+  LinkWaitHook m_previous;
+  int m_calls = 0;
+  bool m_release = true;
+};
+
+TEST_F(LinkWaits, AHeldReplyIsWaitedForInSlicesCallingTheHook) {
+  ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
+  m_calls = 0;  // the control connection's waits are the main thread's
+  EXPECT_EQ(Send(kPolling), 1);
+  EXPECT_GE(m_calls, kCallsBeforeRelease);
+}
+
+TEST_F(LinkWaits, OtherThreadsWaitWithoutTheHook) {
+  m_release = false;
+  ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
+  std::atomic<int> result = 0;
+  std::thread exchange([&] { result = Send(kPolling); });
+  ASSERT_EQ(sim->Control("WAIT 1").substr(0, 2), "OK");
+  m_calls = 0;  // the control connection's waits are the main thread's
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(m_calls, 0);
+  ASSERT_EQ(sim->Control("RELEASE"), "OK");
+  exchange.join();
+  EXPECT_EQ(result, 1);
+}
+
+// While another thread's exchange holds the link, the main thread's wait for it calls
+// the hook; once the hook has released the held reply, the link is free.
+TEST_F(LinkWaits, TheWaitForTheLinkCallsTheHook) {
+  ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
+  std::atomic<int> held = 0;
+  std::thread exchange([&] { held = Send(kPolling); });
+  ASSERT_EQ(sim->Control("WAIT 1").substr(0, 2), "OK");
+  m_calls = 0;  // the control connection's waits are the main thread's
+  EXPECT_EQ(client->EnsureConnected(), 1);
+  EXPECT_GE(m_calls, kCallsBeforeRelease);
+  exchange.join();
+  EXPECT_EQ(held, 1);
+}
+
+TEST_F(LinkWaits, APauseCallsTheHookAfterEachSlice) {
+  m_release = false;
+  const auto start = std::chrono::steady_clock::now();
+  LinkPause(5 * kLinkWaitSliceMs);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5 * kLinkWaitSliceMs));
+  EXPECT_GE(m_calls, 5);
+}
+
+}  // namespace
+}  // namespace vigil::test

@@ -1,0 +1,37 @@
+#include "own_display.h"
+
+#include <dlfcn.h>
+
+#include <X11/Xlib.h>
+
+namespace vigil::widgets::test {
+
+namespace {
+
+// The test extension's calls, reached by name (its headers are not installed).
+using FakeMotion = int (*)(Display*, int screen, int x, int y, unsigned long delay);
+using FakeButton = int (*)(Display*, unsigned int button, Bool press, unsigned long delay);
+
+}  // namespace
+
+OwnDisplay::OwnDisplay() : m_display(XOpenDisplay(nullptr)), m_xtest(dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL)) {}
+
+OwnDisplay::~OwnDisplay() {
+  if (m_display) XCloseDisplay(m_display);
+  if (m_xtest) dlclose(m_xtest);
+}
+
+wxImage OwnDisplay::Picture(const wxRect& rect) { return m_display ? ReadScreen(m_display, rect) : wxImage(); }
+
+bool OwnDisplay::Click(const wxPoint& at) {
+  if (!m_display || !m_xtest) return false;
+  const auto motion = reinterpret_cast<FakeMotion>(dlsym(m_xtest, "XTestFakeMotionEvent"));
+  const auto button = reinterpret_cast<FakeButton>(dlsym(m_xtest, "XTestFakeButtonEvent"));
+  if (!motion || !button) return false;
+  const bool sent = motion(m_display, -1, at.x, at.y, 0) && button(m_display, 1, True, 0) &&
+                    button(m_display, 1, False, 0);
+  XSync(m_display, False);
+  return sent;
+}
+
+}  // namespace vigil::widgets::test
