@@ -34,8 +34,8 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   const uint32_t last = std::min(lastUser, capacity - 1);
   // The bar counts the users of the range whose turn is over, so that it is full only
   // once the last one went out.
-  const int users = last >= firstUser ? static_cast<int>(last - firstUser + 1) : 0;
-  context.progress.SetStepRange(0, users);
+  const int userCount = last >= firstUser ? static_cast<int>(last - firstUser + 1) : 0;
+  context.progress.SetStepRange(0, userCount);
   context.progress.SetStepPos(0);
   context.progress.SetPhase(LoadResString(kAliasPhaseText));
   ControllerCommandSender sender(context.link, context.pause);
@@ -80,7 +80,7 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
     }
     sender.PauseFor(20);
   }
-  context.progress.SetStepPos(users);
+  context.progress.SetStepPos(userCount);
   if (!unreadable.empty()) {
     AfxMessageBox(wxString::Format("To %s:%03d: %zu user records could not be read and were not sent.",
                                    LoadU16Field(context.table.area[area].AreaName), node, unreadable.size()),
