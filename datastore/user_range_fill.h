@@ -28,6 +28,7 @@ struct CardRun {
   uint64_t card = 0;
   bool counting = false;
   uint64_t LastCard() const { return counting ? card + uint64_t(last - first) : card; }
+  bool operator==(const CardRun&) const = default;
 };
 
 // The runs of `cards` (in address order).

@@ -93,46 +93,6 @@ void Copy(Field& to, const Field& from) {
   std::memcpy(&to, &from, sizeof to);
 }
 
-void CopyGroups(UserRecord& user, const UserRecord& current, const UserFieldGroups& groups) {
-  if (groups.access) {
-    user.accMode = current.accMode;
-    user.accFlags2 = current.accFlags2;
-    user.accLevel = current.accLevel;
-  }
-  if (groups.departments) {
-    user.dep1 = current.dep1;
-    user.dep2 = current.dep2;
-  }
-  if (groups.validity) {
-    user.endYear = current.endYear, user.endMonth = current.endMonth, user.endDay = current.endDay;
-    user.beginYear = current.beginYear, user.beginMonth = current.beginMonth, user.beginDay = current.beginDay;
-  }
-  if (groups.plate) Copy(user.carPlate, current.carPlate);
-  if (groups.cardPin) {
-    user.pinLow = current.pinLow;
-    user.pinCode = current.pinCode;
-  }
-  if (groups.names) {
-    Copy(user.name, current.name);
-    Copy(user.alias, current.alias);
-    Copy(user.employId, current.employId);
-  }
-  if (groups.duty) user.dutyGroup = current.dutyGroup;
-  if (groups.timeZone) user.timeZone = current.timeZone;
-  if (groups.doorGroup) user.doorGroup = current.doorGroup;
-  if (groups.genderId) {
-    user.reserved120 = current.reserved120;
-    user.gender = uint8_t((current.gender & 0xF0) | (user.gender & 0x0F));
-    Copy(user.citizenId, current.citizenId);
-  }
-  if (groups.contact) {
-    Copy(user.email, current.email);
-    Copy(user.tel1, current.tel1);
-    Copy(user.tel2, current.tel2);
-    Copy(user.postAddress, current.postAddress);
-  }
-}
-
 // Reads the users `first` to `last` and keeps those `keep` accepts.
 template <typename Keep>
 std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
@@ -208,7 +168,7 @@ bool FillBatchSql(CClientRecordStore& store, ZOdbcConnection& conn, int from, in
   for (int address : missing) {
     UserRecord user;
     FillBlankUserRecord(user);
-    CopyGroups(user, current, groups);
+    CopyUserGroups(user, current, groups);
     if (groups.cardPin) SetUserCardNumber(user, cards[size_t(address - from)].second);
     added.emplace_back(address, user);
   }
@@ -238,6 +198,46 @@ bool WriteWhole(const wxString& path, const void* data, size_t size) {
 }
 
 }  // namespace
+
+void CopyUserGroups(UserRecord& user, const UserRecord& current, const UserFieldGroups& groups) {
+  if (groups.access) {
+    user.accMode = current.accMode;
+    user.accFlags2 = current.accFlags2;
+    user.accLevel = current.accLevel;
+  }
+  if (groups.departments) {
+    user.dep1 = current.dep1;
+    user.dep2 = current.dep2;
+  }
+  if (groups.validity) {
+    user.endYear = current.endYear, user.endMonth = current.endMonth, user.endDay = current.endDay;
+    user.beginYear = current.beginYear, user.beginMonth = current.beginMonth, user.beginDay = current.beginDay;
+  }
+  if (groups.plate) Copy(user.carPlate, current.carPlate);
+  if (groups.cardPin) {
+    user.pinLow = current.pinLow;
+    user.pinCode = current.pinCode;
+  }
+  if (groups.names) {
+    Copy(user.name, current.name);
+    Copy(user.alias, current.alias);
+    Copy(user.employId, current.employId);
+  }
+  if (groups.duty) user.dutyGroup = current.dutyGroup;
+  if (groups.timeZone) user.timeZone = current.timeZone;
+  if (groups.doorGroup) user.doorGroup = current.doorGroup;
+  if (groups.genderId) {
+    user.reserved120 = current.reserved120;
+    user.gender = uint8_t((current.gender & 0xF0) | (user.gender & 0x0F));
+    Copy(user.citizenId, current.citizenId);
+  }
+  if (groups.contact) {
+    Copy(user.email, current.email);
+    Copy(user.tel1, current.tel1);
+    Copy(user.tel2, current.tel2);
+    Copy(user.postAddress, current.postAddress);
+  }
+}
 
 std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count,
                              const DepartmentNames& departments, const wxString& text, bool& failed,
@@ -289,7 +289,7 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
       int address = 0;
       UserRecord user;
       while (reader.Next(address, user)) {
-        CopyGroups(user, current, groups);
+        CopyUserGroups(user, current, groups);
         if (groups.cardPin) SetUserCardNumber(user, TakeCard(counter));
         batch.emplace_back(address, user);
         if (tick) tick();

@@ -41,6 +41,10 @@ std::vector<int> FindRelatedUsers(CClientRecordStore& store, ZOdbcConnection& co
                                   const UserRecord& current, const UserFieldGroups& groups, bool& failed,
                                   const std::function<void()>& tick = {});
 
+// Copies the chosen groups of `current` into `user` (the card number aside), as the fill
+// of a range does.
+void CopyUserGroups(UserRecord& user, const UserRecord& current, const UserFieldGroups& groups);
+
 // Copies the chosen groups of `current` into the users `first` to `last` (the last cut
 // to `userCount` - 1), the first getting `current`'s card number and each next one that
 // number + 1 (a card number of 0 stays 0). In file mode the users are read by range
