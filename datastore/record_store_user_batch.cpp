@@ -187,7 +187,7 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
   for (const CardRun& run : runs) {
     std::set<uint64_t> stored;
     QueryStatement query(conn);
-    if (!query.Open(SelectRunCardsSql(Dialect(), run), 1000)) {
+    if (!query.Open(SelectRunCardsSql(Dialect(), mssql, run), 1000)) {
       ReportLastError(conn);
       return false;
     }
@@ -202,6 +202,9 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
       if (card == run.LastCard()) break;
     }
   }
+  // Runs that share a number (users given the same card) insert its row once.
+  std::sort(added.begin(), added.end());
+  added.erase(std::unique(added.begin(), added.end()), added.end());
   const bool inserted = InSlices(added.size(), CardRowsPerInsert(mssql), [&](size_t from, size_t count) {
     const std::vector<uint64_t> part(added.begin() + long(from), added.begin() + long(from + count));
     return conn.ExecuteSql(InsertCardsSql(Dialect(), part)) != 0;
@@ -233,7 +236,8 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
   }
   bool updated = true;
   if (runs.empty()) {
-    if (!setList.empty()) updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, nullptr), params);
+    if (!setList.empty())
+      updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, nullptr), params);
   } else {
     for (size_t i = 0; updated && i < runs.size(); ++i)
       updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, &runs[i]), params);

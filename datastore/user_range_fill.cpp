@@ -33,9 +33,13 @@ std::vector<CardRun> CardRuns(const UserCards& cards) {
 
 size_t CardRowsPerInsert(bool mssql) { return mssql ? 1000 : 2000; }
 
-wxString SelectRunCardsSql(const CVigilClientDB_Base& dialect, const CardRun& run) {
-  return "SELECT TAG64 FROM Tbl_Tags_UID WHERE TAG64 BETWEEN " + dialect.BitsLiteral(BitsColumn::Tag64, run.card) +
-         " AND " + dialect.BitsLiteral(BitsColumn::Tag64, run.LastCard()) + ";";
+wxString SelectRunCardsSql(const CVigilClientDB_Base& dialect, bool mssql, const CardRun& run) {
+  const wxString range = " WHERE TAG64 BETWEEN " + dialect.BitsLiteral(BitsColumn::Tag64, run.card) + " AND " +
+                         dialect.BitsLiteral(BitsColumn::Tag64, run.LastCard());
+  // The rows found are locked until the transaction ends: the update that follows finds
+  // each user's card row through them.
+  if (mssql) return "SELECT TAG64 FROM Tbl_Tags_UID WITH (HOLDLOCK)" + range + ";";
+  return "SELECT TAG64 FROM Tbl_Tags_UID" + range + " LOCK IN SHARE MODE;";
 }
 
 wxString InsertCardsSql(const CVigilClientDB_Base& dialect, const std::vector<uint64_t>& cards) {

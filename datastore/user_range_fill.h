@@ -37,8 +37,9 @@ std::vector<CardRun> CardRuns(const UserCards& cards);
 // Rows of constants an INSERT carries at most (SQL Server takes 1,000).
 size_t CardRowsPerInsert(bool mssql);
 
-// The card numbers of `run` that have a row.
-wxString SelectRunCardsSql(const CVigilClientDB_Base& dialect, const CardRun& run);
+// The card numbers of `run` that have a row, those rows locked against a change until
+// the transaction ends.
+wxString SelectRunCardsSql(const CVigilClientDB_Base& dialect, bool mssql, const CardRun& run);
 // Inserts a card row for each of `cards`.
 wxString InsertCardsSql(const CVigilClientDB_Base& dialect, const std::vector<uint64_t>& cards);
 

@@ -55,10 +55,12 @@ TEST(UserRangeFillTest, StatementTextsOfBothDialects) {
     wxString text;
     const char* expected;
   } cases[] = {
-      {"MariaDB cards of a run", SelectRunCardsSql(maria, counting),
-       "SELECT TAG64 FROM Tbl_Tags_UID WHERE TAG64 BETWEEN 9223372036854775813 AND 9223372036854777812;"},
-      {"SQL Server cards of a run", SelectRunCardsSql(mssql, counting),
-       "SELECT TAG64 FROM Tbl_Tags_UID WHERE TAG64 BETWEEN -9223372036854775803 AND -9223372036854773804;"},
+      {"MariaDB cards of a run", SelectRunCardsSql(maria, false, counting),
+       "SELECT TAG64 FROM Tbl_Tags_UID WHERE TAG64 BETWEEN 9223372036854775813 AND 9223372036854777812 "
+       "LOCK IN SHARE MODE;"},
+      {"SQL Server cards of a run", SelectRunCardsSql(mssql, true, counting),
+       "SELECT TAG64 FROM Tbl_Tags_UID WITH (HOLDLOCK) WHERE TAG64 BETWEEN -9223372036854775803 AND "
+       "-9223372036854773804;"},
       {"MariaDB card insert", InsertCardsSql(maria, {1, kSign}),
        "INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES (1),(9223372036854775808);"},
       {"SQL Server card insert", InsertCardsSql(mssql, {1, kSign}),
