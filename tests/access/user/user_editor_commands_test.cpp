@@ -322,6 +322,24 @@ TEST_P(FillGoldenTest, TheFillStoresWhatWritingEachUserAloneStores) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+// Columns no record field holds, which another program may have set, and the columns of
+// the groups not chosen are left as they are: the fill writes only what it copies.
+TEST_P(FillGoldenTest, TheFillLeavesTheColumnsItDoesNotCopy) {
+  Put(30, Seeded(1));
+  m_db->Exec("UPDATE Tbl_users_profile SET NAME_LAST = 'Smith', EMAIL_2nd = 'b@x.example', TITLE_ID = 4, "
+             "DEP_ID3 = 7, MY_TEAM = 12 WHERE ADDR_of_CTL = 30");
+  UserFieldGroups groups;
+  groups.cardPin = groups.timeZone = true;
+  int last = 30;
+  ASSERT_TRUE(FillUserRange(m_store, Conn(), 30, last, kUsers, Current(100u << 16 | 5u), groups));
+  EXPECT_EQ(m_db->Rows("SELECT NAME_LAST, EMAIL_2nd, TITLE_ID, DEP_ID3, MY_TEAM, TIME_ZONE FROM Tbl_users_profile "
+                       "WHERE ADDR_of_CTL = 30"),
+            (std::vector<std::vector<wxString>>{{"Smith", "b@x.example", "4", "7", "12", "9"}}));
+  const UserRecord stored = Stored(30);
+  EXPECT_EQ(LoadU16Field(stored.name), LoadU16Field(Seeded(1).name));
+  EXPECT_EQ(GetUserCardNumber(stored), 100u << 16 | 5u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sql, FillGoldenTest, ::testing::Values(StoreMode::kSql), ModeName);
 
 }  // namespace
