@@ -205,11 +205,11 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
   // Runs that share a number (users given the same card) insert its row once.
   std::sort(added.begin(), added.end());
   added.erase(std::unique(added.begin(), added.end()), added.end());
-  const bool inserted = InSlices(added.size(), CardRowsPerInsert(mssql), [&](size_t from, size_t count) {
-    const std::vector<uint64_t> part(added.begin() + long(from), added.begin() + long(from + count));
-    return conn.ExecuteSql(InsertCardsSql(Dialect(), part)) != 0;
-  });
-  if (!inserted) {
+  // One array of parameter sets: the driver sends it to the server in one go, with no
+  // statement text of thousands of numbers to build and parse.
+  std::vector<SqlParams> cardParams;
+  for (uint64_t card : added) cardParams.push_back({Dialect().BitsParam(BitsColumn::Tag64, card)});
+  if (!conn.ExecuteSqlRows("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParams)) {
     ReportLastError(conn);
     return false;
   }

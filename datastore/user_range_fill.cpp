@@ -31,8 +31,6 @@ std::vector<CardRun> CardRuns(const UserCards& cards) {
   return runs;
 }
 
-size_t CardRowsPerInsert(bool mssql) { return mssql ? 1000 : 2000; }
-
 wxString SelectRunCardsSql(const CVigilClientDB_Base& dialect, bool mssql, const CardRun& run) {
   const wxString range = " WHERE TAG64 BETWEEN " + dialect.BitsLiteral(BitsColumn::Tag64, run.card) + " AND " +
                          dialect.BitsLiteral(BitsColumn::Tag64, run.LastCard());
@@ -40,13 +38,6 @@ wxString SelectRunCardsSql(const CVigilClientDB_Base& dialect, bool mssql, const
   // each user's card row through them.
   if (mssql) return "SELECT TAG64 FROM Tbl_Tags_UID WITH (HOLDLOCK)" + range + ";";
   return "SELECT TAG64 FROM Tbl_Tags_UID" + range + " LOCK IN SHARE MODE;";
-}
-
-wxString InsertCardsSql(const CVigilClientDB_Base& dialect, const std::vector<uint64_t>& cards) {
-  wxString sql = "INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ";
-  for (size_t i = 0; i < cards.size(); ++i)
-    sql += (i ? ",(" : "(") + dialect.BitsLiteral(BitsColumn::Tag64, cards[i]) + ")";
-  return sql + ";";
 }
 
 wxString UpdateUserRangeSql(const CVigilClientDB_Base& dialect, bool mssql, const wxString& setList, int first,

@@ -2,10 +2,9 @@
 // The statements with which a fill of a range of users stores, in SQL mode, the same
 // values into every row of the range and each user's own card number: only the columns
 // the fill copies are written, the texts as parameters, while the card numbers, which
-// count up from user to user, go as runs: one statement covers a run of thousands of
-// users (a list of thousands of parameter sets or of rows of constants costs the driver
-// and the server a round of work per row). The texts need no connection, so each
-// dialect's can be checked alone.
+// count up from user to user, go as runs: one UPDATE covers a run of thousands of users
+// (an array of thousands of parameter sets for an UPDATE costs the server a statement
+// per row). The texts need no connection, so each dialect's can be checked alone.
 #include "datastore/schema/db_dialect.h"
 
 #include <wx/string.h>
@@ -34,14 +33,9 @@ struct CardRun {
 // The runs of `cards` (in address order).
 std::vector<CardRun> CardRuns(const UserCards& cards);
 
-// Rows of constants an INSERT carries at most (SQL Server takes 1,000).
-size_t CardRowsPerInsert(bool mssql);
-
 // The card numbers of `run` that have a row, those rows locked against a change until
 // the transaction ends.
 wxString SelectRunCardsSql(const CVigilClientDB_Base& dialect, bool mssql, const CardRun& run);
-// Inserts a card row for each of `cards`.
-wxString InsertCardsSql(const CVigilClientDB_Base& dialect, const std::vector<uint64_t>& cards);
 
 // Sets `setList` ("u.COLUMN=?,...", the row's alias being u) in the rows of users
 // `first` to `last`; with a `run`, only in the rows of the run's users, with TAG1_IDX

@@ -61,10 +61,6 @@ TEST(UserRangeFillTest, StatementTextsOfBothDialects) {
       {"SQL Server cards of a run", SelectRunCardsSql(mssql, true, counting),
        "SELECT TAG64 FROM Tbl_Tags_UID WITH (HOLDLOCK) WHERE TAG64 BETWEEN -9223372036854775803 AND "
        "-9223372036854773804;"},
-      {"MariaDB card insert", InsertCardsSql(maria, {1, kSign}),
-       "INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES (1),(9223372036854775808);"},
-      {"SQL Server card insert", InsertCardsSql(mssql, {1, kSign}),
-       "INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES (1),(-9223372036854775808);"},
       {"MariaDB update of a counting run", UpdateUserRangeSql(maria, false, set, 0, 5000, &counting),
        "UPDATE Tbl_users_profile u JOIN Tbl_Tags_UID t ON t.TAG64 = 9223372036854775813 + (u.ADDR_of_CTL - 2000) "
        "SET u.TAG1_IDX=t.fid,u.NAME_FIRST=?,u.TIME_ZONE=? WHERE u.ADDR_of_CTL BETWEEN 2000 AND 3999;"},
