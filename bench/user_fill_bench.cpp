@@ -6,7 +6,11 @@
 // Run by hand:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
 //   ./build/bench/user_fill_bench
-// Without the data-source variables only the file mode is measured.
+// Without the data-source variables only the file mode is measured. The private server
+// runs with MariaDB's defaults (the InnoDB log flushed at every commit, a 128 MiB buffer
+// pool, no binary log) but for a max_allowed_packet of 256 MiB; the fill's statements
+// stay far below the default 16 MiB. The first round changes every user's name, and so
+// the name index, which the later rounds leave alone.
 #include "access/user/editor/user_editor_commands.h"
 #include "bench_sql_store.h"
 #include "datastore/files/record_file.h"

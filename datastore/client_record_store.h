@@ -82,6 +82,16 @@ class CClientRecordStore {
   // transaction. A later entry for the same address wins. Each record comes back with
   // its dates corrected. False when a statement failed (reported).
   bool WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users);
+  // SQL mode, the fill of a range: stores into the rows of users `first` to `last` the
+  // columns `columns` (names of Tbl_users_profile) with the values the record `values`
+  // (its dates corrected) gives them, the same for every user; with `genderHighBits` the
+  // high four bits of its gender into GENDER_ID, each row keeping its own low four; and
+  // the card number `cards` lists for a user (card rows inserted when missing). Columns
+  // not named are left as they are. Users without a row get nothing and are listed in
+  // `missing`. Run it inside a transaction. False when a statement failed (reported).
+  bool FillUserRowsSql(ZOdbcConnection& conn, int first, int last, const UserRecord& values,
+                       const std::vector<wxString>& columns, bool genderHighBits,
+                       const std::vector<std::pair<int, uint64_t>>& cards, std::vector<int>& missing);
   // Address of another user with the same card number, or -1.
   int FindUserByTag(int address, const UserRecord& rec);
   void GetUserFullName(ZOdbcConnection& conn, int address, wxString& name);

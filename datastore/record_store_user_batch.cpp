@@ -3,6 +3,10 @@
 // instead of several statements per user.
 #include "datastore/client_record_store.h"
 #include "datastore/record_sql.h"
+#include "datastore/user_range_fill.h"
+#include "platform/message_box.h"
+#include "datastore/user_range_fill.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,6 +43,35 @@ template <typename Run>
 bool InSlices(size_t total, size_t slice, Run run) {
   for (size_t first = 0; first < total; first += slice)
     if (!run(first, std::min(slice, total - first))) return false;
+  return true;
+}
+
+// The addresses of `first` to `last` that have no row: counted first, since a fill
+// finds every row there as a rule, and listed only when some are missing.
+bool FindMissingUsers(ZOdbcConnection& conn, int first, int last, std::vector<int>& missing) {
+  missing.clear();
+  const wxString range = wxString::Format(" FROM Tbl_users_profile WHERE ADDR_of_CTL BETWEEN %d AND %d;", first, last);
+  QueryStatement query(conn);
+  int64_t rows = 0;
+  if (!query.Open("SELECT COUNT(*) AS NUM" + range, 1) || query.Rows() == 0 || !query.Int(0, "NUM", rows)) {
+    ReportLastError(conn);
+    return false;
+  }
+  if (rows == int64_t(last) - first + 1) return true;
+  std::vector<bool> present(size_t(last - first + 1), false);
+  if (!query.Open("SELECT ADDR_of_CTL" + range, 1000)) {
+    ReportLastError(conn);
+    return false;
+  }
+  do {
+    for (int row = 0; row < query.Rows(); ++row) {
+      int64_t address = 0;
+      if (query.Int(row, "ADDR_of_CTL", address) && address >= first && address <= last)
+        present[size_t(address - first)] = true;
+    }
+  } while (query.FetchNext());
+  for (int address = first; address <= last; ++address)
+    if (!present[size_t(address - first)]) missing.push_back(address);
   return true;
 }
 
@@ -139,6 +172,78 @@ bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<
     return true;
   ReportLastError(conn);
   return false;
+}
+
+bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int last, const UserRecord& values,
+                                         const std::vector<wxString>& columns, bool genderHighBits,
+                                         const std::vector<std::pair<int, uint64_t>>& cards,
+                                         std::vector<int>& missing) {
+  if (!FindMissingUsers(conn, first, last, missing)) return false;
+  const bool mssql = conn.m_nEngine == ZOdbcConnection::kEngineMSSQL;
+
+  // The card rows of each run that are missing, inserted.
+  const std::vector<CardRun> runs = CardRuns(cards);
+  std::vector<uint64_t> added;
+  for (const CardRun& run : runs) {
+    std::set<uint64_t> stored;
+    QueryStatement query(conn);
+    if (!query.Open(SelectRunCardsSql(Dialect(), mssql, run), 1000)) {
+      ReportLastError(conn);
+      return false;
+    }
+    do {
+      for (int row = 0; row < query.Rows(); ++row) {
+        uint64_t card = 0;
+        if (query.UInt(row, "TAG64", card)) stored.insert(card);
+      }
+    } while (query.FetchNext());
+    for (uint64_t card = run.card;; ++card) {
+      if (!stored.count(card)) added.push_back(card);
+      if (card == run.LastCard()) break;
+    }
+  }
+  // Runs that share a number (users given the same card) insert its row once.
+  std::sort(added.begin(), added.end());
+  added.erase(std::unique(added.begin(), added.end()), added.end());
+  // One array of parameter sets: the driver sends it to the server in one go, with no
+  // statement text of thousands of numbers to build and parse.
+  std::vector<SqlParams> cardParams;
+  for (uint64_t card : added) cardParams.push_back({Dialect().BitsParam(BitsColumn::Tag64, card)});
+  if (!conn.ExecuteSqlRows("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParams)) {
+    ReportLastError(conn);
+    return false;
+  }
+
+  // The values as the write of the whole record stores them.
+  UserRecord corrected = values;
+  CorrectUserDates(corrected);
+  const SqlParams all = UserProfileValues(corrected, 0);
+  const std::vector<wxString>& names = UserProfileColumns();
+  wxString setList;
+  SqlParams params;
+  for (const wxString& column : columns) {
+    const auto at = std::find(names.begin(), names.end(), column);
+    if (at == names.end()) {
+      AfxMessageBox("A fill names a column the users' table does not have: " + column, MB_OK | MB_ICONERROR);
+      return false;
+    }
+    setList += (setList.empty() ? "u." : ",u.") + column + "=?";
+    params.push_back(all[size_t(at - names.begin())]);
+  }
+  if (genderHighBits) {
+    setList += wxString(setList.empty() ? "" : ",") + "u.GENDER_ID=(COALESCE(u.GENDER_ID,0) & 15) | ?";
+    params.push_back(SqlParam::Int(values.gender & 0xF0));
+  }
+  bool updated = true;
+  if (runs.empty()) {
+    if (!setList.empty())
+      updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, nullptr), params);
+  } else {
+    for (size_t i = 0; updated && i < runs.size(); ++i)
+      updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, &runs[i]), params);
+  }
+  if (!updated) ReportLastError(conn);
+  return updated;
 }
 
 }  // namespace vigil

@@ -29,3 +29,7 @@ vigil_add_gtest(datastore_user_reader_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/user_record_reader_test.cpp ${CMAKE_CURRENT_LIST_DIR}/user_door_sets_test.cpp
   LIBS vigil_test_sql
   MARIADB)
+# The statements of the range fill in SQL mode, both dialects, on their text.
+vigil_add_gtest(datastore_user_range_fill_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/user_range_fill_test.cpp
+  LIBS vigil_datastore)

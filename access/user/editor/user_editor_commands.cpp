@@ -2,6 +2,7 @@
 
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
+#include "datastore/user_range_fill.h"
 #include "datastore/user_record_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace vigil {
@@ -91,7 +93,113 @@ void Copy(Field& to, const Field& from) {
   std::memcpy(&to, &from, sizeof to);
 }
 
-void CopyGroups(UserRecord& user, const UserRecord& current, const UserFieldGroups& groups) {
+// Reads the users `first` to `last` and keeps those `keep` accepts.
+template <typename Keep>
+std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
+                              bool& failed, const std::function<void()>& tick, Keep keep) {
+  std::vector<int> found;
+  UserRecordReader reader(store, conn, first, last);
+  int address = 0;
+  UserRecord user;
+  while (reader.Next(address, user)) {
+    if (keep(user)) found.push_back(address);
+    if (tick) tick();
+  }
+  failed = reader.Failed();
+  if (failed) AfxMessageBox("The users could not be searched.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+  return found;
+}
+
+// File mode: writes the users of `batch`; `stored` becomes the address after the last
+// user written (the batch's first when none is).
+bool StoreUsers(CClientRecordStore& store, ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& batch,
+                int& stored) {
+  if (batch.empty()) return true;
+  stored = batch.front().first;
+  for (auto& [address, user] : batch) {
+    if (!store.WriteUserRecord(conn, address, user)) return false;
+    stored = address + 1;
+  }
+  return true;
+}
+
+// The card number the next user of a fill gets: the counter, which then moves on unless
+// it is 0 (a card number of 0 is copied as 0 to every user).
+uint64_t TakeCard(uint64_t& counter) {
+  const uint64_t card = counter;
+  if (counter != 0) ++counter;
+  return card;
+}
+
+// The columns of the users' table that the chosen groups copy; the card number is
+// stored by itself, the gender's high bits by their own rule.
+std::vector<wxString> FilledColumns(const UserFieldGroups& groups) {
+  std::vector<wxString> columns;
+  const auto add = [&](bool chosen, std::initializer_list<const char*> names) {
+    if (chosen) columns.insert(columns.end(), names.begin(), names.end());
+  };
+  add(groups.access, {"ACC_MODE", "ACC_FLAGS", "ACC_LEVEL"});
+  add(groups.departments, {"DEP_ID1", "DEP_ID2"});
+  add(groups.validity, {"BEGIN_DATE", "END_DATE"});
+  add(groups.plate, {"CAR_PLATE"});
+  add(groups.cardPin, {"PIN_CODE"});
+  add(groups.names, {"NAME_FIRST", "ALIAS", "EMPLOY_ID"});
+  add(groups.duty, {"DUTYGRP_ID"});
+  add(groups.timeZone, {"TIME_ZONE"});
+  add(groups.doorGroup, {"DOOR_GRP"});
+  add(groups.genderId, {"CITIZEN_ID"});
+  add(groups.contact, {"EMAIL", "TEL_1", "TEL_2", "POST_ADDRESS"});
+  return columns;
+}
+
+// SQL mode: fills the users `from` to `to` in one transaction. The rows that exist get
+// the chosen groups' columns and their card; a user without a row gets the blank record
+// with the chosen groups and his card, as the read of an address without a row gives it.
+bool FillBatchSql(CClientRecordStore& store, ZOdbcConnection& conn, int from, int to, const UserRecord& current,
+                  const UserFieldGroups& groups, const std::vector<wxString>& columns, uint64_t& counter) {
+  Transaction transaction(conn);
+  if (!transaction.Started()) return false;
+  UserCards cards;
+  if (groups.cardPin)
+    for (int address = from; address <= to; ++address) cards.emplace_back(address, TakeCard(counter));
+  std::vector<int> missing;
+  if (!store.FillUserRowsSql(conn, from, to, current, columns, groups.genderId, cards, missing)) return false;
+  std::vector<std::pair<int, UserRecord>> added;
+  for (int address : missing) {
+    UserRecord user;
+    FillBlankUserRecord(user);
+    CopyUserGroups(user, current, groups);
+    if (groups.cardPin) SetUserCardNumber(user, cards[size_t(address - from)].second);
+    added.emplace_back(address, user);
+  }
+  if (!added.empty() && !store.WriteUserRecordsSql(conn, added)) return false;
+  if (!transaction.Commit()) {
+    ReportLastError(conn);
+    return false;
+  }
+  return true;
+}
+
+// Tells where a fill of `first` to `last` stopped: the users before `stoppedAt` hold
+// what they got, the others are as they were.
+void ReportFillStop(int first, int stoppedAt, int last, const wxString& reason) {
+  wxString text = wxString::Format("The fill stopped at user %d: users %d to %d were not changed.", stoppedAt,
+                                   stoppedAt, last);
+  if (stoppedAt > first) text += wxString::Format(" Users %d to %d were filled.", first, stoppedAt - 1);
+  if (!reason.empty()) text += "\n" + reason;
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+bool WriteWhole(const wxString& path, const void* data, size_t size) {
+  RecordFile file;
+  if (file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, data, size) && file.Close()) return true;
+  ShowSystemErrorMessage(file.Error(), path);
+  return false;
+}
+
+}  // namespace
+
+void CopyUserGroups(UserRecord& user, const UserRecord& current, const UserFieldGroups& groups) {
   if (groups.access) {
     user.accMode = current.accMode;
     user.accFlags2 = current.accFlags2;
@@ -131,65 +239,6 @@ void CopyGroups(UserRecord& user, const UserRecord& current, const UserFieldGrou
   }
 }
 
-// Reads the users `first` to `last` and keeps those `keep` accepts.
-template <typename Keep>
-std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
-                              bool& failed, const std::function<void()>& tick, Keep keep) {
-  std::vector<int> found;
-  UserRecordReader reader(store, conn, first, last);
-  int address = 0;
-  UserRecord user;
-  while (reader.Next(address, user)) {
-    if (keep(user)) found.push_back(address);
-    if (tick) tick();
-  }
-  failed = reader.Failed();
-  if (failed) AfxMessageBox("The users could not be searched.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
-  return found;
-}
-
-// Stores the users of `batch`, in SQL mode in one transaction; `stored` becomes the
-// address after the last user stored for good (the batch's first when none is).
-bool StoreUsers(CClientRecordStore& store, ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& batch,
-                int& stored) {
-  if (batch.empty()) return true;
-  stored = batch.front().first;
-  if (store.m_bDbMode) {
-    Transaction transaction(conn);
-    if (!transaction.Started() || !store.WriteUserRecordsSql(conn, batch)) return false;
-    if (!transaction.Commit()) {
-      ReportLastError(conn);
-      return false;
-    }
-    stored = batch.back().first + 1;
-    return true;
-  }
-  for (auto& [address, user] : batch) {
-    if (!store.WriteUserRecord(conn, address, user)) return false;
-    stored = address + 1;
-  }
-  return true;
-}
-
-// Tells where a fill of `first` to `last` stopped: the users before `stoppedAt` hold
-// what they got, the others are as they were.
-void ReportFillStop(int first, int stoppedAt, int last, const wxString& reason) {
-  wxString text = wxString::Format("The fill stopped at user %d: users %d to %d were not changed.", stoppedAt,
-                                   stoppedAt, last);
-  if (stoppedAt > first) text += wxString::Format(" Users %d to %d were filled.", first, stoppedAt - 1);
-  if (!reason.empty()) text += "\n" + reason;
-  AfxMessageBox(text, MB_OK | MB_ICONERROR);
-}
-
-bool WriteWhole(const wxString& path, const void* data, size_t size) {
-  RecordFile file;
-  if (file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, data, size) && file.Close()) return true;
-  ShowSystemErrorMessage(file.Error(), path);
-  return false;
-}
-
-}  // namespace
-
 std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count,
                              const DepartmentNames& departments, const wxString& text, bool& failed,
                              const std::function<void()>& tick) {
@@ -220,23 +269,28 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
   }
   uint64_t counter = uint64_t(current.tag3) << 48 | uint64_t(current.tag2) << 32 |
                      uint64_t(current.tag1) << 16 | current.tag0;
+  if (store.m_bDbMode) {
+    const std::vector<wxString> columns = FilledColumns(groups);
+    for (int from = first; from <= last; from += kFillBatchUsers) {
+      const int to = std::min(last, from + kFillBatchUsers - 1);
+      if (!FillBatchSql(store, conn, from, to, current, groups, columns, counter)) {
+        ReportFillStop(first, from, last, wxString());
+        return false;
+      }
+      for (int address = from; tick && address <= to; ++address) tick();
+    }
+    return true;
+  }
   std::vector<std::pair<int, UserRecord>> batch;
   for (int from = first; from <= last; from += kFillBatchUsers) {
     batch.clear();
     {
-      // The reader holds the connection while it walks: the batch is stored after it.
       UserRecordReader reader(store, conn, from, std::min(last, from + kFillBatchUsers - 1));
       int address = 0;
       UserRecord user;
       while (reader.Next(address, user)) {
-        CopyGroups(user, current, groups);
-        if (groups.cardPin) {
-          user.tag0 = uint16_t(counter);
-          user.tag1 = uint16_t(counter >> 16);
-          user.tag2 = uint16_t(counter >> 32);
-          user.tag3 = uint16_t(counter >> 48);
-          if (counter != 0) ++counter;
-        }
+        CopyUserGroups(user, current, groups);
+        if (groups.cardPin) SetUserCardNumber(user, TakeCard(counter));
         batch.emplace_back(address, user);
         if (tick) tick();
       }

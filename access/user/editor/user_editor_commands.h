@@ -41,13 +41,20 @@ std::vector<int> FindRelatedUsers(CClientRecordStore& store, ZOdbcConnection& co
                                   const UserRecord& current, const UserFieldGroups& groups, bool& failed,
                                   const std::function<void()>& tick = {});
 
+// Copies the chosen groups of `current` into `user` (the card number aside), as the fill
+// of a range does.
+void CopyUserGroups(UserRecord& user, const UserRecord& current, const UserFieldGroups& groups);
+
 // Copies the chosen groups of `current` into the users `first` to `last` (the last cut
 // to `userCount` - 1), the first getting `current`'s card number and each next one that
-// number + 1 (a card number of 0 stays 0). The users are read by range and stored in
-// batches of thousands, in SQL mode each batch in one transaction. False when users
-// could not be read or stored (reported, with where the fill stopped): the batches
-// before keep what they got, the failing one and those after stay as they were (in file
-// mode the users of the failing batch before the failure keep what they got).
+// number + 1 (a card number of 0 stays 0). In file mode the users are read by range
+// and written back in batches of thousands; in SQL mode each batch of thousands is one
+// transaction that sets the chosen groups' columns and the card in the rows that exist
+// (the other columns are left as they are) and writes the blank record with the chosen
+// groups for a user without a row. False when users could not be read or stored
+// (reported, with where the fill stopped): the batches before keep what they got, the
+// failing one and those after stay as they were (in file mode the users of the failing
+// batch before the failure keep what they got).
 bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, int& last, int userCount,
                    const UserRecord& current, const UserFieldGroups& groups, const std::function<void()>& tick = {});
 

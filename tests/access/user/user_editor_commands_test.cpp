@@ -215,5 +215,132 @@ TEST_P(FillFailureTest, AFailedBatchIsRolledBackWholeAndTheStopIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(Sql, FillFailureTest, ::testing::Values(StoreMode::kSql), ModeName);
 
+// The fill in SQL mode against the write of each user alone: a range is filled, and a
+// copy of the same users elsewhere gets each user read, the chosen groups copied, his
+// card number set and the record written by itself. Every column of the rows and the
+// card rows they point to come out the same: texts with quotes, backslashes and
+// letters beyond ASCII, users without a row, the gender's own low bits, card numbers of
+// 0 and across 2^63 (where SQL Server's signed column wraps) included.
+class FillGoldenTest : public UserCommandsTest {
+ protected:
+  static constexpr int kCount = 40;
+
+  static UserRecord Seeded(int i) {
+    UserRecord user = UserWithCard(uint16_t(7 + i), uint16_t(i), "");
+    StoreU16Field(user.name, wxString::FromUTF8("Ann O'Neil \\ Zoë ") + wxString::Format("%d", i));
+    StoreU16Field(user.alias, wxString::FromUTF8("a'\\b東") + wxString::Format("%d", i));
+    StoreU16Field(user.email, wxString::Format("u%d@x.example", i));
+    StoreU16Field(user.carPlate, wxString::FromUTF8("ÄB-'") + wxString::Format("%d", i));
+    user.gender = uint8_t(0x50 | (i % 16));
+    user.timeZone = uint8_t(i % 5);
+    user.dep1 = uint8_t(i % 9);
+    user.pinCode = uint32_t(1000 + i), user.pinLow = uint16_t(1000 + i);
+    return user;
+  }
+
+  static UserRecord Current(uint64_t card) {
+    UserRecord current = UserWithCard(0, 0, "O'Brien \\\\ \"Zoë\" 東京 '; --");
+    SetUserCardNumber(current, card);
+    StoreU16Field(current.alias, wxString::FromUTF8("x\\'y"));
+    StoreU16Field(current.employId, wxString::FromUTF8("E'1\\Ü"));
+    StoreU16Field(current.citizenId, wxString::FromUTF8("Ü'\\x"));
+    StoreU16Field(current.email, wxString::FromUTF8("o'b\\@例え.example"));
+    StoreU16Field(current.tel1, "+1 '555'");
+    StoreU16Field(current.tel2, "\\\\");
+    StoreU16Field(current.postAddress, wxString::FromUTF8("Rue de l'Église 3\\4, Köln"));
+    StoreU16Field(current.carPlate, wxString::FromUTF8("'ÖL\\"));
+    current.accMode = 0x80 | 0x15, current.accFlags2 = 0x33, current.accLevel = 4;
+    current.dep1 = 12, current.dep2 = 3, current.dutyGroup = 6, current.timeZone = 9, current.doorGroup = 17;
+    current.gender = 0x63, current.reserved120 = 2;  // GENDER_ID is a signed TINYINT
+    current.pinCode = 4321, current.pinLow = 4321;
+    current.endYear = 2031, current.endMonth = 6, current.endDay = 30;
+    current.beginYear = 1850, current.beginMonth = 13, current.beginDay = 0;  // corrected when stored
+    return current;
+  }
+
+  // Every column of the rows of `first` to `first` + kCount - 1, the address counted
+  // from `first`, with the card number the row points to.
+  std::vector<std::vector<wxString>> Rows(int first) {
+    return m_db->Rows(wxString::Format(
+        "SELECT u.ADDR_of_CTL - %d, u.ALIAS, u.NAME_FIRST, u.NAME_LAST, u.TAG1_IDX, t.TAG64, u.TAG2_IDX, "
+        "u.EMPLOY_ID, u.CITIZEN_ID, u.CAR_PLATE, u.ACC_MODE, u.ACC_LEVEL, u.PIN_CODE, u.TIME_ZONE, u.DOOR_GRP, "
+        "u.BEGIN_DATE, u.END_DATE, u.BIRTHDAY, u.DEP_ID1, u.DEP_ID2, u.DEP_ID3, u.DUTYGRP_ID, u.TITLE_ID, "
+        "u.GENDER_ID, u.TEL_1, u.TEL_2, HEX(u.ACC_FLAGS), u.MY_TEAM, u.MY_DEVICE_TEAM, u.EMAIL, u.EMAIL_2nd, "
+        "u.POST_ADDRESS FROM Tbl_users_profile u LEFT JOIN Tbl_Tags_UID t ON t.fid = u.TAG1_IDX "
+        "WHERE u.ADDR_of_CTL BETWEEN %d AND %d ORDER BY u.ADDR_of_CTL",
+        first, first, first + kCount - 1));
+  }
+};
+
+TEST_P(FillGoldenTest, TheFillStoresWhatWritingEachUserAloneStores) {
+  UserFieldGroups all;
+  all.access = all.departments = all.validity = all.plate = all.cardPin = all.names = all.duty = all.timeZone =
+      all.doorGroup = all.genderId = all.contact = true;
+  UserFieldGroups textsOnly;
+  textsOnly.names = textsOnly.contact = textsOnly.genderId = true;
+  UserFieldGroups cards;
+  cards.cardPin = true;
+  const uint64_t sign = uint64_t(1) << 63;
+  struct Case {
+    const char* name;
+    UserFieldGroups groups;
+    uint64_t card;
+  } cases[] = {
+      {"every group", all, 100u << 16 | 5u},
+      {"texts, gender and ID only", textsOnly, 0},
+      {"card 0 for every user", cards, 0},
+      {"cards across 2^63", cards, sign - kCount / 2},
+  };
+  int first = 0;
+  for (const Case& c : cases) {
+    const int reference = first + 5000;
+    for (int i = 0; i < kCount; ++i) {
+      if (i % 7 == 3) continue;  // no row
+      Put(first + i, Seeded(i));
+      Put(reference + i, Seeded(i));
+    }
+    const UserRecord current = Current(c.card);
+    int last = first + kCount - 1;
+    ASSERT_TRUE(FillUserRange(m_store, Conn(), first, last, kUsers, current, c.groups))
+        << c.name << ": " << (m_messages.Texts().empty() ? std::string() : m_messages.Texts().front());
+    uint64_t card = c.card;
+    for (int address = reference; address < reference + kCount; ++address) {
+      UserRecord user;
+      ASSERT_TRUE(m_store.ReadUserRecord(Conn(), address, user));
+      CopyUserGroups(user, current, c.groups);
+      if (c.groups.cardPin) {
+        SetUserCardNumber(user, card);
+        if (card != 0) ++card;
+      }
+      ASSERT_TRUE(m_store.WriteUserRecord(Conn(), address, user));
+    }
+    const auto filled = Rows(first);
+    EXPECT_EQ(filled.size(), size_t(kCount)) << c.name;
+    EXPECT_EQ(filled, Rows(reference)) << c.name;
+    first += 10000;
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Columns no record field holds, which another program may have set, and the columns of
+// the groups not chosen are left as they are: the fill writes only what it copies.
+TEST_P(FillGoldenTest, TheFillLeavesTheColumnsItDoesNotCopy) {
+  Put(30, Seeded(1));
+  m_db->Exec("UPDATE Tbl_users_profile SET NAME_LAST = 'Smith', EMAIL_2nd = 'b@x.example', TITLE_ID = 4, "
+             "DEP_ID3 = 7, MY_TEAM = 12 WHERE ADDR_of_CTL = 30");
+  UserFieldGroups groups;
+  groups.cardPin = groups.timeZone = true;
+  int last = 30;
+  ASSERT_TRUE(FillUserRange(m_store, Conn(), 30, last, kUsers, Current(100u << 16 | 5u), groups));
+  EXPECT_EQ(m_db->Rows("SELECT NAME_LAST, EMAIL_2nd, TITLE_ID, DEP_ID3, MY_TEAM, TIME_ZONE FROM Tbl_users_profile "
+                       "WHERE ADDR_of_CTL = 30"),
+            (std::vector<std::vector<wxString>>{{"Smith", "b@x.example", "4", "7", "12", "9"}}));
+  const UserRecord stored = Stored(30);
+  EXPECT_EQ(LoadU16Field(stored.name), LoadU16Field(Seeded(1).name));
+  EXPECT_EQ(GetUserCardNumber(stored), 100u << 16 | 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sql, FillGoldenTest, ::testing::Values(StoreMode::kSql), ModeName);
+
 }  // namespace
 }  // namespace vigil::test
