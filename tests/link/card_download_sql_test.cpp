@@ -29,8 +29,12 @@ TEST_F(SqlCardDownloadTest, UsersAcrossARunEdgeGoOutAsTheSingleReadsGiveThem) {
   for (uint8_t node : {uint8_t(32), uint8_t(101), uint8_t(23), uint8_t(16), uint8_t(20)}) {
     SCOPED_TRACE("node " + std::to_string(node));
     const ControllerDump dump = DownloadAndCompare(node, 992, 1008);
-    if (node == 101) EXPECT_EQ(3u, dump.zones.size());     // 996, 1001, 1006
-    if (node == 23) EXPECT_EQ(3u, dump.doorMaps.size());
+    if (node == 101) {
+      EXPECT_EQ(3u, dump.zones.size());  // 996, 1001, 1006
+    }
+    if (node == 23) {
+      EXPECT_EQ(3u, dump.doorMaps.size());
+    }
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
