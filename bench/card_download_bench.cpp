@@ -9,6 +9,7 @@
 //   ./build/bench/card_download_bench
 // Without the data-source variables only the file mode is measured.
 #include "bench_sim.h"
+#include "bench_folder.h"
 #include "bench_sql_store.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -195,16 +196,11 @@ bool FillSql(Setup& setup) {
 int main(int argc, char** argv) {
   using namespace vigil;
   benchmark::Initialize(&argc, argv);
-  SetMessageSink([](const MessageRequest& m) {
-    std::fprintf(stderr, "%s\n", m.text.utf8_str().data());
-    return m.style & MB_RETRYCANCEL ? int(IDCANCEL) : FirstButtonAnswer(m.style);
-  });
-  char folder[] = "/tmp/card_download_bench_XXXXXX";
-  if (!::mkdtemp(folder)) return 1;
+  bench::PrintMessageBoxes(false, true);
   Setup setup;
   g_setup = &setup;
-  setup.folder = std::string(folder) + "/";
-  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  setup.folder = bench::MakeBenchFolder("card_download_bench");
+  if (setup.folder.empty()) return 1;
   if (!StartSim(setup)) {
     std::fprintf(stderr, "the stand-in server did not start\n");
     return 1;
@@ -238,6 +234,6 @@ int main(int argc, char** argv) {
                            "sim.control"}) {
     std::remove((setup.folder + name).c_str());
   }
-  ::rmdir(folder);
+  ::rmdir(setup.folder.c_str());
   return 0;
 }

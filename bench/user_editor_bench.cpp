@@ -11,6 +11,7 @@
 // Without the data-source variables only the file mode is measured.
 #include "access/user/editor/duplicate_report.h"
 #include "access/user/editor/user_editor.h"
+#include "bench_folder.h"
 #include "bench_sql_store.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -148,16 +149,11 @@ bool PrepareSql(Setup& setup) {
 int main(int argc, char** argv) {
   using namespace vigil;
   benchmark::Initialize(&argc, argv);
-  SetMessageSink([](const MessageRequest& m) {
-    std::fprintf(stderr, "%s: %s\n", m.caption.utf8_str().data(), m.text.utf8_str().data());
-    return FirstButtonAnswer(m.style);
-  });
-  char folder[] = "/tmp/user_editor_bench_XXXXXX";
-  if (!::mkdtemp(folder)) return 1;
+  bench::PrintMessageBoxes(true);
   Setup setup;
   g_setup = &setup;
-  setup.folder = std::string(folder) + "/";
-  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  setup.folder = bench::MakeBenchFolder("user_editor_bench");
+  if (setup.folder.empty()) return 1;
   AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   if (!PrepareFiles(setup)) return 1;
 
@@ -195,6 +191,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   bench::DropBenchDatabase(setup.sql, setup.database);
-  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(setup.folder);
   return 0;
 }

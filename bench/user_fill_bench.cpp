@@ -12,6 +12,7 @@
 // stay far below the default 16 MiB. The first round changes every user's name, and so
 // the name index, which the later rounds leave alone.
 #include "access/user/editor/user_editor_commands.h"
+#include "bench_folder.h"
 #include "bench_sql_store.h"
 #include "datastore/files/record_file.h"
 #include "platform/message_box.h"
@@ -96,16 +97,11 @@ bool PrepareSql(Setup& setup) {
 int main(int argc, char** argv) {
   using namespace vigil;
   benchmark::Initialize(&argc, argv);
-  SetMessageSink([](const MessageRequest& m) {
-    std::fprintf(stderr, "%s\n", m.text.utf8_str().data());
-    return FirstButtonAnswer(m.style);
-  });
-  char folder[] = "/tmp/user_fill_bench_XXXXXX";
-  if (!::mkdtemp(folder)) return 1;
+  bench::PrintMessageBoxes();
   Setup setup;
   g_setup = &setup;
-  setup.folder = std::string(folder) + "/";
-  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  setup.folder = bench::MakeBenchFolder("user_fill_bench");
+  if (setup.folder.empty()) return 1;
   AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   if (!PrepareFiles(setup)) return 1;
   benchmark::RegisterBenchmark("fill 50,000 users/file", [](benchmark::State& state) { Fill(state, g_setup->files); })
@@ -122,6 +118,6 @@ int main(int argc, char** argv) {
   bench::DropBenchDatabase(setup.sql, setup.database);
   RemoveFile(wxString::FromUTF8(setup.folder + "Default.usr"));
   RemoveFile(wxString::FromUTF8(setup.folder + "profile.conf"));
-  ::rmdir(folder);
+  ::rmdir(setup.folder.c_str());
   return 0;
 }

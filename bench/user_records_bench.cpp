@@ -12,6 +12,7 @@
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
 //   ./build/bench/user_records_bench
 // Without the data-source variables only the file mode is measured.
+#include "bench_folder.h"
 #include "bench_sql_store.h"
 #include "datastore/client_record_store.h"
 #include "datastore/files/record_file.h"
@@ -207,16 +208,11 @@ bool PrepareSql(Setup& setup) {
 int main(int argc, char** argv) {
   using namespace vigil;
   benchmark::Initialize(&argc, argv);
-  SetMessageSink([](const MessageRequest& m) {
-    std::fprintf(stderr, "%s\n", m.text.utf8_str().data());
-    return FirstButtonAnswer(m.style);
-  });
-  char folder[] = "/tmp/user_records_bench_XXXXXX";
-  if (!::mkdtemp(folder)) return 1;
+  bench::PrintMessageBoxes();
   Setup setup;
   g_setup = &setup;
-  setup.folder = std::string(folder) + "/";
-  OpenAppProfile(wxString::FromUTF8(setup.folder + "profile.conf"));
+  setup.folder = bench::MakeBenchFolder("user_records_bench");
+  if (setup.folder.empty()) return 1;
   AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   setup.files.m_nMaxUsers = kUserFileRecords;
   if (!setup.files.InitUserFile() || !PrepareFileSets(setup.files)) return 1;
@@ -262,6 +258,6 @@ int main(int argc, char** argv) {
   RemoveFile(wxString::FromUTF8(setup.folder + "Default.usr"));
   RemoveFile(wxString::FromUTF8(setup.folder + "Default.usrDoorMap"));
   RemoveFile(wxString::FromUTF8(setup.folder + "profile.conf"));
-  ::rmdir(folder);
+  ::rmdir(setup.folder.c_str());
   return 0;
 }
