@@ -16,6 +16,22 @@ LinkWaitHook& Hook() {
   return hook;
 }
 
+LinkBusyHooks& BusyHooks() {
+  static LinkBusyHooks hooks;
+  return hooks;
+}
+
+// The main thread's exchange: whether one lives, and whether it has called `begin`.
+struct ExchangeState {
+  bool active = false;
+  bool busy = false;
+};
+
+ExchangeState& Exchange() {
+  static ExchangeState state;
+  return state;
+}
+
 }  // namespace
 
 LinkWaitHook SetLinkWaitHook(LinkWaitHook hook) {
@@ -23,15 +39,39 @@ LinkWaitHook SetLinkWaitHook(LinkWaitHook hook) {
   return hook;
 }
 
+LinkBusyHooks SetLinkBusyHooks(LinkBusyHooks hooks) {
+  std::swap(BusyHooks(), hooks);
+  return hooks;
+}
+
 void CallLinkWaitHook() {
   if (!wxThread::IsMain()) return;
-  // A wait inside the hook does not call it again.
+  // A wait inside the hooks does not call them again.
   static bool calling = false;
-  const LinkWaitHook& hook = Hook();
-  if (!hook || calling) return;
+  if (calling) return;
   calling = true;
-  hook();
+  // The exchange's wait has lasted a slice: the exchange is a long one.
+  ExchangeState& exchange = Exchange();
+  if (exchange.active && !exchange.busy && BusyHooks().begin) {
+    exchange.busy = true;
+    BusyHooks().begin();
+  }
+  if (const LinkWaitHook& hook = Hook()) hook();
   calling = false;
+}
+
+LinkExchange::LinkExchange() {
+  if (!wxThread::IsMain() || Exchange().active) return;
+  Exchange().active = true;
+  m_outermost = true;
+}
+
+LinkExchange::~LinkExchange() {
+  if (!m_outermost) return;
+  ExchangeState& exchange = Exchange();
+  const bool wasBusy = exchange.busy;
+  exchange = ExchangeState{};
+  if (wasBusy && BusyHooks().end) BusyHooks().end();
 }
 
 void LinkPause(int milliseconds) {
