@@ -21,10 +21,14 @@ LinkBusyHooks& BusyHooks() {
   return hooks;
 }
 
-// The main thread's exchange: whether one lives, and whether it has called `begin`.
+using Clock = std::chrono::steady_clock;
+
+// The main thread's exchange: whether one lives, since when, and whether it has called
+// `begin`.
 struct ExchangeState {
   bool active = false;
   bool busy = false;
+  Clock::time_point start{};
 };
 
 ExchangeState& Exchange() {
@@ -50,9 +54,11 @@ void CallLinkWaitHook() {
   static bool calling = false;
   if (calling) return;
   calling = true;
-  // The exchange's wait has lasted a slice: the exchange is a long one.
+  // An exchange that still waits after a slice is a long one. (A wait calls the hook also
+  // after a slice cut short by what it waited for.)
   ExchangeState& exchange = Exchange();
-  if (exchange.active && !exchange.busy && BusyHooks().begin) {
+  if (exchange.active && !exchange.busy && BusyHooks().begin &&
+      Clock::now() - exchange.start >= std::chrono::milliseconds(kLinkWaitSliceMs)) {
     exchange.busy = true;
     BusyHooks().begin();
   }
@@ -63,6 +69,7 @@ void CallLinkWaitHook() {
 LinkExchange::LinkExchange() {
   if (!wxThread::IsMain() || Exchange().active) return;
   Exchange().active = true;
+  Exchange().start = Clock::now();
   m_outermost = true;
 }
 
@@ -75,7 +82,6 @@ LinkExchange::~LinkExchange() {
 }
 
 void LinkPause(int milliseconds) {
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(kLinkWaitSliceMs)));

@@ -6,9 +6,9 @@
 // nothing of windows: the hook is a plain function that the program's composition sets.
 //
 // An exchange with the server (the link held for one request and its reply, or a run of
-// them such as loading the network table) tells the program when it becomes long: once
-// one of its waits on the main thread has lasted a first slice, the busy hooks' `begin`
-// is called, and when the exchange ends, their `end`. A short exchange calls neither, so
+// them such as loading the network table) tells the program when it becomes long: when
+// it still waits on the main thread once it has lasted a first slice, the busy hooks'
+// `begin` is called, and when the exchange ends, their `end`. A short exchange calls neither, so
 // the program becomes busy (and takes input from its windows) only for long ones.
 #include <functional>
 
