@@ -3,22 +3,28 @@
 // read-backs, the ".floor" file and the "FloorAccess" form.
 #include "access/lift/ui/user_floor_dialog.h"
 #include "beep_recorder.h"
+#include "busy_watch.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
+#include "link/link_wait.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <thread>
 
 namespace vigil::test {
 namespace {
@@ -171,6 +177,64 @@ TEST_F(UserFloorDialogTest, DownloadsToEverySlotAndReadsBackFromTheFirst) {
   EXPECT_EQ(3u, single);
   EXPECT_EQ(629, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 0));
   EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(3, "Beep(3000, 200)")) << "the end of each transfer";
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The range download keeps the window drawn while the stand-in holds the first lift's
+// reply (released once the watch has seen enough); a click on the single download button
+// meanwhile reaches nothing, not even once the download has ended.
+TEST_F(UserFloorDialogTest, ARangeDownloadKeepsTheWindowDrawnAndTakesNoInput) {
+  // A held reply is the stand-in's to end.
+  CJsonClient::Timings timings;
+  timings.receiveTimeoutMs = 60000;
+  link = std::make_unique<CJsonClient>(state, timings);
+  link->SetNetworkTable(table.get());
+  BeepRecorder beeps;
+  Run([this](CDlgUserFloor& dialog) {
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_FIRST).SetValue("0");
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).SetValue("99");
+    wxWindow* single = dialog.FindWindow(CDlgUserFloor::IDC_SINGLE_DOWNLOAD);
+    int singles = 0;
+    single->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++singles; });
+    ASSERT_TRUE(WaitForPaint({&dialog}));
+    const wxRect singleArea = single->GetScreenRect();
+    const wxColour cyan(0, 250, 250);
+    const wxRect area(dialog.GetScreenPosition() + wxPoint(10, 10), wxSize(240, 140));
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "over", area.GetPosition(), area.GetSize(), wxBORDER_NONE);
+    cover->SetBackgroundColour(cyan);
+    cover->Show();
+    ASSERT_TRUE(WaitForPaint({cover}));
+
+    ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
+    widgets::test::BusyWatch watch(cover, cyan, area, singleArea.GetPosition() + singleArea.GetSize() / 2, &dialog);
+    std::atomic<bool> watched = false;
+    const std::string stats = sim->Control("STATS");
+    const size_t at = stats.find("received=");
+    ASSERT_NE(at, std::string::npos);
+    const int received = std::stoi(stats.substr(at + 9));
+    std::thread releaser([&, received] {
+      sim->Control("WAIT " + std::to_string(received + 1));
+      while (!watched) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      sim->Control("RELEASE");
+    });
+    const LinkWaitHook previous = SetLinkWaitHook([&] {
+      watch();
+      watched = true;
+    });
+    Click(dialog, CDlgUserFloor::IDC_RANGE_DOWNLOAD);
+    releaser.join();
+    SetLinkWaitHook(previous);
+    cover->Destroy();
+    EXPECT_TRUE(watch.disabled);
+    EXPECT_TRUE(watch.drawn);
+    EXPECT_TRUE(watch.clicked);
+    SaveScreenshot(wxBitmap(watch.picture, 24), "access-lift-floors-per-user-busy");
+    EXPECT_TRUE(dialog.IsEnabled());
+    widgets::test::DispatchFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(singles, 0);
+  });
+  EXPECT_EQ(99, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 0));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 200)"});
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
