@@ -12,7 +12,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -215,18 +214,12 @@ TEST_F(CardAntiDialogTest, ItsPausesKeepItDrawnAndDropAClick) {
   int writes = 0;
   write->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++writes; });
   const wxRect writeArea = write->GetScreenRect();
-  const wxColour cyan(0, 250, 250);
   const wxRect area(dialog->GetScreenPosition() + wxPoint(10, 10), wxSize(220, 140));
-  auto* cover = new wxFrame(nullptr, wxID_ANY, "over", area.GetPosition(), area.GetSize(), wxBORDER_NONE);
-  cover->SetBackgroundColour(cyan);
-  cover->Show();
-  ASSERT_TRUE(WaitForPaint({cover}));
-
-  widgets::test::BusyWatch watch(cover, cyan, area, writeArea.GetPosition() + writeArea.GetSize() / 2, dialog);
+  widgets::test::BusyWatch watch(area, writeArea.GetPosition() + writeArea.GetSize() / 2, dialog);
+  ASSERT_TRUE(watch.Cover());
   const LinkWaitHook previous = SetLinkWaitHook([&] { watch(); });
   Choose(CCardAnti::IDC_BLOCK, 299);
   SetLinkWaitHook(previous);
-  cover->Destroy();
   EXPECT_TRUE(watch.disabled);
   EXPECT_TRUE(watch.drawn);
   EXPECT_TRUE(watch.clicked);

@@ -2,10 +2,12 @@
 // to a controller, a reload of the network table asked for by a tool), with the program's
 // wiring of the link's hooks: while the stand-in holds the reply, a window laid bare is
 // drawn and a click on another window reaches nothing, not even once the exchange has
-// ended; the windows take input again afterwards. The stand-in is released from inside
-// the wait hook once the test has seen enough, so no verdict depends on timing.
+// ended; the windows take input again afterwards. The stand-in lets the reply go once the
+// watch inside the wait has seen enough, so no verdict depends on timing.
 #include "app/server_link.h"
+#include "busy_watch.h"
 #include "gui_test_support.h"
+#include "held_reply.h"
 #include "link/link_wait.h"
 #include "link_fixture.h"
 #include "own_display.h"
@@ -15,6 +17,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -24,9 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using widgets::test::OwnDisplay;
-
-// How many waits the hook sees at most: a bound against a hang.
-constexpr int kCallLimit = 400;
 
 class LongExchange : public LinkFixture {
  protected:
@@ -67,43 +67,30 @@ TEST_F(LongExchange, AHeldExchangeKeepsTheWindowsDrawnAndDropsAClick) {
       {"request", Request()},
       {"network-load", [this] { return client->ConnectAndLoadNetwork(false); }},
   };
-  const wxColour cyan(0, 250, 250);
   const wxRect button = m_button->GetScreenRect();
   const wxPoint buttonCentre(button.x + button.width / 2, button.y + button.height / 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // A window over the right part of the other one, gone once the exchange waits.
-    const wxRect area(m_window->GetScreenPosition() + wxPoint(200, 10), wxSize(200, 140));
-    auto* cover = new wxFrame(nullptr, wxID_ANY, "over", area.GetPosition(), area.GetSize(), wxBORDER_NONE);
-    cover->SetBackgroundColour(cyan);
-    cover->Show();
-    ASSERT_TRUE(widgets::test::WaitForPaint({cover}));
-
-    OwnDisplay own;
-    int calls = 0;
-    bool disabledWhileWaiting = false, drawn = false, clicked = false, released = false;
-    wxImage picture;
-    ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
-    LinkWaitHook program;
-    program = SetLinkWaitHook([&] {
-      program();
-      if (released) return;
-      if (++calls == 1) cover->Hide();
-      disabledWhileWaiting = disabledWhileWaiting || !m_window->IsEnabled();
-      picture = own.Picture(area);
-      drawn = drawn || widgets::test::CountPixels(picture, cyan) == 0;
-      if (drawn && !clicked) clicked = own.Click(buttonCentre);
-      if ((drawn && clicked && calls >= 20) || calls == kCallLimit) released = sim->Control("RELEASE") == "OK";
-    });
-    EXPECT_EQ(c.exchange(), 1);
-    SetLinkWaitHook(program);
-    cover->Destroy();
-
-    EXPECT_TRUE(released);
-    EXPECT_TRUE(disabledWhileWaiting);
-    EXPECT_TRUE(drawn);
-    EXPECT_TRUE(clicked);
-    widgets::test::SaveScreenshot(wxBitmap(picture, 24), std::string("app-long-exchange-") + c.name);
+    // The right part of the window, covered until the exchange waits.
+    widgets::test::BusyWatch watch(wxRect(m_window->GetScreenPosition() + wxPoint(200, 10), wxSize(200, 140)),
+                                   buttonCentre, m_window);
+    ASSERT_TRUE(watch.Cover());
+    std::atomic<bool> watched = false;
+    {
+      HeldReply held(*sim, [&] { return watched.load(); });
+      LinkWaitHook program;
+      program = SetLinkWaitHook([&] {
+        program();  // the program's own hook, which the watch's drawing stands for
+        watch();
+        watched = watch.seen;
+      });
+      EXPECT_EQ(c.exchange(), 1);
+      SetLinkWaitHook(program);
+    }
+    EXPECT_TRUE(watch.disabled);
+    EXPECT_TRUE(watch.drawn);
+    EXPECT_TRUE(watch.clicked);
+    widgets::test::SaveScreenshot(wxBitmap(watch.picture, 24), std::string("app-long-exchange-") + c.name);
     EXPECT_TRUE(m_window->IsEnabled());
     widgets::test::DispatchFor(500ms);
     EXPECT_EQ(m_clicks, 0);

@@ -1,6 +1,6 @@
 #include "busy_watch.h"
 
-#include <wx/window.h>
+#include <wx/frame.h>
 
 #include <chrono>
 #include <thread>
@@ -19,6 +19,8 @@ constexpr auto kDrawLimit = 20s;
 // Chances to draw after the click, for its events to reach the program.
 constexpr int kDrawsAfterClick = 20;
 
+const wxColour kCoverColour(0, 250, 250);
+
 // Lets the work draw `draws` times.
 void DrawTimes(int draws) {
   for (int i = 0; i < draws; ++i) {
@@ -29,13 +31,24 @@ void DrawTimes(int draws) {
 
 }  // namespace
 
-BusyWatch::BusyWatch(wxWindow* cover, const wxColour& coverColour, const wxRect& area, const wxPoint& click,
-                     wxWindow* watched)
-    : m_cover(cover), m_coverColour(coverColour), m_area(area), m_click(click), m_watched(watched) {}
+BusyWatch::BusyWatch(const wxRect& area, const wxPoint& click, wxWindow* watched)
+    : m_area(area), m_click(click), m_watched(watched) {}
+
+BusyWatch::~BusyWatch() {
+  if (m_cover) m_cover->Destroy();
+}
+
+bool BusyWatch::Cover() {
+  m_cover = new wxFrame(nullptr, wxID_ANY, "over", m_area.GetPosition(), m_area.GetSize(), wxBORDER_NONE);
+  m_cover->SetBackgroundColour(kCoverColour);
+  m_cover->Show();
+  return WaitForPaint({m_cover});
+}
 
 void BusyWatch::operator()() {
   KeepDrawn();
-  if (++calls > 1) return;
+  if (seen || !IsBusy()) return;
+  seen = true;
   disabled = !m_watched->IsEnabled();
   m_cover->Hide();
   OwnDisplay own;
@@ -43,7 +56,7 @@ void BusyWatch::operator()() {
   while (!drawn && std::chrono::steady_clock::now() < end) {
     DrawTimes(1);
     picture = own.Picture(m_area);
-    drawn = CountPixels(picture, m_coverColour) == 0;
+    drawn = CountPixels(picture, kCoverColour) == 0;
   }
   if (!drawn) return;
   clicked = own.Click(m_click);

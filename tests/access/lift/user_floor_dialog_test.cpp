@@ -6,6 +6,7 @@
 #include "busy_watch.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
+#include "held_reply.h"
 #include "link/link_wait.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -24,7 +24,6 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <thread>
 
 namespace vigil::test {
 namespace {
@@ -198,33 +197,19 @@ TEST_F(UserFloorDialogTest, ARangeDownloadKeepsTheWindowDrawnAndTakesNoInput) {
     single->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++singles; });
     ASSERT_TRUE(WaitForPaint({&dialog}));
     const wxRect singleArea = single->GetScreenRect();
-    const wxColour cyan(0, 250, 250);
     const wxRect area(dialog.GetScreenPosition() + wxPoint(10, 10), wxSize(240, 140));
-    auto* cover = new wxFrame(nullptr, wxID_ANY, "over", area.GetPosition(), area.GetSize(), wxBORDER_NONE);
-    cover->SetBackgroundColour(cyan);
-    cover->Show();
-    ASSERT_TRUE(WaitForPaint({cover}));
-
-    ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
-    widgets::test::BusyWatch watch(cover, cyan, area, singleArea.GetPosition() + singleArea.GetSize() / 2, &dialog);
+    widgets::test::BusyWatch watch(area, singleArea.GetPosition() + singleArea.GetSize() / 2, &dialog);
+    ASSERT_TRUE(watch.Cover());
     std::atomic<bool> watched = false;
-    const std::string stats = sim->Control("STATS");
-    const size_t at = stats.find("received=");
-    ASSERT_NE(at, std::string::npos);
-    const int received = std::stoi(stats.substr(at + 9));
-    std::thread releaser([&, received] {
-      sim->Control("WAIT " + std::to_string(received + 1));
-      while (!watched) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      sim->Control("RELEASE");
-    });
-    const LinkWaitHook previous = SetLinkWaitHook([&] {
-      watch();
-      watched = true;
-    });
-    Click(dialog, CDlgUserFloor::IDC_RANGE_DOWNLOAD);
-    releaser.join();
-    SetLinkWaitHook(previous);
-    cover->Destroy();
+    {
+      HeldReply held(*sim, [&] { return watched.load(); });
+      const LinkWaitHook previous = SetLinkWaitHook([&] {
+        watch();
+        watched = watch.seen;
+      });
+      Click(dialog, CDlgUserFloor::IDC_RANGE_DOWNLOAD);
+      SetLinkWaitHook(previous);
+    }
     EXPECT_TRUE(watch.disabled);
     EXPECT_TRUE(watch.drawn);
     EXPECT_TRUE(watch.clicked);

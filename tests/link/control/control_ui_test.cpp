@@ -4,7 +4,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/combobox.h>
 #include <wx/hyperlink.h>
 #include <wx/listbox.h>
@@ -19,13 +18,14 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "beep_recorder.h"
 #include "busy_watch.h"
 #include "control_fixture.h"
+#include "held_reply.h"
 #include "gui_test_support.h"
 #include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/confirm_dialogs.h"
@@ -259,33 +259,21 @@ TEST_F(ControlDialogs, ReaderDialogRunsKeepItDrawnAndDropAClick) {
     const wxPoint statusCentre(statusArea.x + statusArea.width / 2, statusArea.y + statusArea.height / 2);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      const wxColour cyan(0, 250, 250);
       const wxRect area(dialog.GetScreenPosition() + wxPoint(10, 10), wxSize(200, 120));
-      auto* cover = new wxFrame(nullptr, wxID_ANY, "over", area.GetPosition(), area.GetSize(), wxBORDER_NONE);
-      cover->SetBackgroundColour(cyan);
-      cover->Show();
-      ASSERT_TRUE(WaitForPaint({cover}));
-      widgets::test::BusyWatch watch(cover, cyan, area, statusCentre, &dialog);
+      widgets::test::BusyWatch watch(area, statusCentre, &dialog);
+      ASSERT_TRUE(watch.Cover());
       std::atomic<bool> watched = false;
-      // The held reply goes once the stand-in has the frame and the watch has seen enough.
-      std::thread releaser;
-      if (c.held) {
-        ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
-        const int received = std::stoi(Stat("received"));
-        releaser = std::thread([&, received] {
-          sim->Control("WAIT " + std::to_string(received + 1));
-          while (!watched) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          sim->Control("RELEASE");
+      {
+        // The held reply goes once the watch has seen enough.
+        std::optional<HeldReply> held;
+        if (c.held) held.emplace(*sim, [&] { return watched.load(); });
+        const LinkWaitHook previous = SetLinkWaitHook([&] {
+          watch();
+          watched = watch.seen;
         });
+        Fire(Find<wxButton>(dialog, c.button), wxEVT_BUTTON);
+        SetLinkWaitHook(previous);
       }
-      const LinkWaitHook previous = SetLinkWaitHook([&] {
-        watch();
-        watched = true;
-      });
-      Fire(Find<wxButton>(dialog, c.button), wxEVT_BUTTON);
-      if (releaser.joinable()) releaser.join();
-      SetLinkWaitHook(previous);
-      cover->Destroy();
       EXPECT_TRUE(watch.disabled);
       EXPECT_TRUE(watch.drawn);
       EXPECT_TRUE(watch.clicked);
