@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace vigil {
 
@@ -48,6 +49,13 @@ void StopServerLink() {
   g_pAreaNodeTable = nullptr;
 }
 
+// The busy scope of a long exchange with the server: entered once the exchange has waited
+// a first slice, ended with the exchange. Inside another scope it only nests.
+std::optional<widgets::BusyScope>& LongExchangeScope() {
+  static std::optional<widgets::BusyScope> scope;
+  return scope;
+}
+
 void ConnectFromMenu() {
   CJsonClient& link = theServerLink().m_jsonClient;
   // The connect to an address typed in the dialog is waited for with the windows drawn.
@@ -67,6 +75,9 @@ ProgramServerLink& theServerLink() {
 void RegisterServerLink() {
   // The link's waits on the main thread keep the windows drawn while the program is busy.
   SetLinkWaitHook(&widgets::KeepDrawn);
+  // A long exchange on the main thread makes the program busy while it lasts, so that
+  // the windows stay drawn and take no input, wherever the exchange was started.
+  SetLinkBusyHooks({[] { LongExchangeScope().emplace(); }, [] { LongExchangeScope().reset(); }});
   CClientApp::SetServerLinkHooks({&StartServerLink, &StopServerLink, &ConnectFromMenu,
                                   [] { theServerLink().m_linkState.m_bPollingStopped = 1; }});
 }

@@ -21,19 +21,22 @@ CJsonClient::CJsonClient(ServerLinkState& state, const Timings& timings)
 
 CJsonClient::~CJsonClient() { Disconnect(); }
 
-std::unique_lock<std::timed_mutex> CJsonClient::AcquireLink(bool unlimited) {
+CJsonClient::LinkHold::LinkHold(std::timed_mutex& link, int waitMs, bool unlimited) : m_lock(link, std::defer_lock) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(m_timings.linkWaitMs);
-  std::unique_lock<std::timed_mutex> lock(m_link, std::defer_lock);
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
   // In slices, the wait hook called after each.
   for (;;) {
     const Clock::duration left = end - Clock::now();
-    if (lock.try_lock_for(unlimited ? std::chrono::milliseconds(kLinkWaitSliceMs)
-                                    : std::min<Clock::duration>(left, std::chrono::milliseconds(kLinkWaitSliceMs))))
-      return lock;
+    if (m_lock.try_lock_for(unlimited ? std::chrono::milliseconds(kLinkWaitSliceMs)
+                                      : std::min<Clock::duration>(left, std::chrono::milliseconds(kLinkWaitSliceMs))))
+      return;
     CallLinkWaitHook();
-    if (!unlimited && Clock::now() >= end) return lock;
+    if (!unlimited && Clock::now() >= end) return;
   }
+}
+
+CJsonClient::LinkHold CJsonClient::AcquireLink(bool unlimited) {
+  return LinkHold(m_link, m_timings.linkWaitMs, unlimited);
 }
 
 uint64_t CJsonClient::Now() const {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "link/link_wait.h"
 #include "link/server_state.h"
 #include "link/tcp_client.h"
 #include "shell/settings/server_address.h"
@@ -113,9 +114,21 @@ class CJsonClient {
   enum class FrameKind { Short, Extended, Raw };
   using Builder = std::function<void(Json::Value& cmdArray)>;
 
-  // The link, waited for at most Timings::linkWaitMs (the lock does not own it then),
-  // or with `unlimited` for as long as it takes.
-  std::unique_lock<std::timed_mutex> AcquireLink(bool unlimited = false);
+  // One exchange's hold of the link: the exchange begins before the wait for the link
+  // and ends after the link is let go. False when the link was not had.
+  class LinkHold {
+   public:
+    LinkHold(std::timed_mutex& link, int waitMs, bool unlimited);
+    explicit operator bool() const { return m_lock.owns_lock(); }
+
+   private:
+    LinkExchange m_exchange;
+    std::unique_lock<std::timed_mutex> m_lock;
+  };
+
+  // The link, waited for at most Timings::linkWaitMs (the hold is false then), or with
+  // `unlimited` for as long as it takes.
+  LinkHold AcquireLink(bool unlimited = false);
   uint64_t Now() const;
   AreaNodeTable* Table() const;
   Profile& ProfileRef() const;

@@ -261,13 +261,18 @@ int CJsonClient::ConnectAndLoadNetwork(bool showProgress) {
   }
   wxString failure;
   bool infoOk = true;
-  if (!BuildAndSend(kLoadUser, [](Json::Value& cmds) { AppendServerInfoCommand(cmds); },
-                    [&] { infoOk = ApplyServerInfo(failure); })) {
-    failure = "Can not connect to VigilServer !";
-  } else if (infoOk) {
-    for (int area = 0; area < kAreaCount; ++area) {
-      if (progress) progress->SetText(wxString::Format("Connecting... %02d%%", 6 * (area + 1)));
-      if (!LoadArea(area, failure)) break;
+  {
+    // The loads are one exchange: a long load makes the program busy once, not once per
+    // request; it ends before the progress shown for it goes.
+    LinkExchange exchange;
+    if (!BuildAndSend(kLoadUser, [](Json::Value& cmds) { AppendServerInfoCommand(cmds); },
+                      [&] { infoOk = ApplyServerInfo(failure); })) {
+      failure = "Can not connect to VigilServer !";
+    } else if (infoOk) {
+      for (int area = 0; area < kAreaCount; ++area) {
+        if (progress) progress->SetText(wxString::Format("Connecting... %02d%%", 6 * (area + 1)));
+        if (!LoadArea(area, failure)) break;
+      }
     }
   }
   progress.reset();

@@ -1,19 +1,18 @@
 #include "link/camera/snapshot_wait.h"
 
-#include <chrono>
-#include <thread>
-
+#include "link/link_wait.h"
 #include "platform/beep.h"
 
 namespace vigil {
 
 bool WaitForSnapshot(const std::function<bool()>& pending) {
-  constexpr auto kStep = std::chrono::milliseconds(100);
+  constexpr int kStepMs = 100;
+  // The pauses are the link's, so that the windows stay drawn while the operator waits.
   for (int round = 0; round < kSnapshotWaitRounds; ++round) {
     if (!pending()) return true;
-    std::this_thread::sleep_for(kStep);
-    Beep(500 + 20 * round, static_cast<int>(kStep.count()));
-    std::this_thread::sleep_for(kStep);  // the beep's length: the rounds keep its pace
+    LinkPause(kStepMs);
+    Beep(500 + 20 * round, kStepMs);
+    LinkPause(kStepMs);  // the beep's length: the rounds keep its pace
   }
   return !pending();
 }

@@ -2,11 +2,14 @@
 // controller read through the block list, one user changed with his check box and
 // written, the reset, the inside list with names, the parking counts, communication
 // failures and an operator without the right to change.
+#include "../widgets/busy_watch.h"
 #include "../widgets/gui_test_support.h"
 #include "access/antipassback/ui/card_anti_dialog.h"
 #include "download_fixture.h"
+#include "link/link_wait.h"
 #include "widgets/bitmap_button.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -33,7 +36,8 @@ class CardAntiDialogTest : public DownloadFixture {
     DownloadFixture::TearDown();
   }
 
-  void Open(bool canWrite = true) {
+  // With `realPauses` the window waits between its map reads as the program does.
+  void Open(bool canWrite = true, bool realPauses = false) {
     AccessToolContext context;
     context.store = &store;
     context.conn = &store.m_odbc;
@@ -42,7 +46,9 @@ class CardAntiDialogTest : public DownloadFixture {
     context.help.manual = "https://manual.example.test/anti.pdf";
     context.link = link.get();
     context.controllerFamily = [this](int area, int node) { return table->area[area].NetFamily[node]; };
-    dialog = new CCardAnti(context, [this](int) { ++reads; });
+    PassbackController::Pause pause;
+    if (!realPauses) pause = [this](int) { ++reads; };
+    dialog = new CCardAnti(context, pause);
     dialog->Show();
     DispatchPending();
   }
@@ -194,6 +200,35 @@ TEST_F(CardAntiDialogTest, ACommunicationFailureHidesTheBoxesAndNamesTheFault) {
   Click(CCardAnti::IDC_READ);
   EXPECT_TRUE(dialog->MapsLoaded());
   EXPECT_TRUE(Box(0)->IsShown());
+}
+
+// The pause between a block's two map reads keeps the window drawn; a click on its write
+// button meanwhile reaches nothing, not even once the read has ended.
+TEST_F(CardAntiDialogTest, ItsPausesKeepItDrawnAndDropAClick) {
+  Seed(kPanelNode);
+  Open(true, true);
+  Choose(CCardAnti::IDC_NODE, kPanelNode - 1);
+  ASSERT_TRUE(dialog->MapsLoaded());
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  wxWindow* write = dialog->FindWindow(CCardAnti::IDC_WRITE);
+  int writes = 0;
+  write->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++writes; });
+  const wxRect writeArea = write->GetScreenRect();
+  const wxRect area(dialog->GetScreenPosition() + wxPoint(10, 10), wxSize(220, 140));
+  widgets::test::BusyWatch watch(area, writeArea.GetPosition() + writeArea.GetSize() / 2, dialog);
+  ASSERT_TRUE(watch.Cover());
+  const LinkWaitHook previous = SetLinkWaitHook([&] { watch(); });
+  Choose(CCardAnti::IDC_BLOCK, 299);
+  SetLinkWaitHook(previous);
+  EXPECT_TRUE(watch.disabled);
+  EXPECT_TRUE(watch.drawn);
+  EXPECT_TRUE(watch.clicked);
+  SaveScreenshot(wxBitmap(watch.picture, 24), "card_anti_dialog_busy");
+  EXPECT_TRUE(dialog->MapsLoaded());
+  EXPECT_EQ(wxCHK_CHECKED, Box(49)->Get3StateValue());
+  EXPECT_TRUE(dialog->IsEnabled());
+  widgets::test::DispatchFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(writes, 0);
 }
 
 TEST_F(CardAntiDialogTest, WithoutTheRightWriteAndResetAreDisabled) {

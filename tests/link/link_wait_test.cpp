@@ -76,6 +76,56 @@ TEST_F(LinkWaits, TheWaitForTheLinkCallsTheHook) {
   EXPECT_EQ(held, 1);
 }
 
+// An exchange becomes busy once one of its waits has lasted a slice, and stays so until
+// it ends, however many exchanges it holds; a short one, a pause outside exchanges and
+// another thread's exchange are never busy.
+TEST_F(LinkWaits, OnlyAMainThreadExchangeThatWaitsASliceIsBusyUntilItEnds) {
+  int begins = 0, ends = 0;
+  bool busyInWait = false;
+  const LinkBusyHooks previous = SetLinkBusyHooks({[&] { ++begins; }, [&] { ++ends; }});
+  SetLinkWaitHook([&] { busyInWait = busyInWait || begins == ends + 1; });
+  const auto start = std::chrono::steady_clock::now();
+  {
+    LinkExchange exchange;
+    LinkExchange inner;
+    CallLinkWaitHook();  // a wait that ended at once
+  }
+  // (On a machine so loaded that the lines above took a slice, the exchange was long.)
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kLinkWaitSliceMs)) EXPECT_EQ(begins, 0);
+  begins = ends = 0;
+  LinkPause(2 * kLinkWaitSliceMs);
+  std::thread([] {
+    LinkExchange there;
+    LinkPause(2 * kLinkWaitSliceMs);
+  }).join();
+  EXPECT_EQ(begins, 0);
+  EXPECT_EQ(ends, 0);
+  {
+    LinkExchange exchange;
+    {
+      LinkExchange inner;
+      LinkPause(2 * kLinkWaitSliceMs);
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 0);
+    LinkPause(2 * kLinkWaitSliceMs);
+    EXPECT_EQ(begins, 1);
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(busyInWait);
+  // A request whose reply the stand-in holds is one such exchange.
+  m_release = false;
+  begins = ends = 0;
+  ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
+  SetLinkWaitHook([&] {
+    if (begins == 1) sim->Control("RELEASE");
+  });
+  EXPECT_EQ(Send(kPolling), 1);
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
+  SetLinkBusyHooks(previous);
+}
+
 TEST_F(LinkWaits, APauseCallsTheHookAfterEachSlice) {
   m_release = false;
   const auto start = std::chrono::steady_clock::now();

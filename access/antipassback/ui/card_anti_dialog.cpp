@@ -1,10 +1,12 @@
 #include "access/antipassback/ui/card_anti_dialog.h"
 
 #include "access/antipassback/ui/card_anti_labels.h"
+#include "link/link_wait.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -58,7 +60,8 @@ PassbackState StateOfBox(const wxCheckBox& box) {
 CCardAnti::CCardAnti(AccessToolContext context, PassbackController::Pause pause)
     : wxDialog(nullptr, IDD, LoadResString(IDS_CARDANTI_CAPTION), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_context(std::move(context)), m_pause(std::move(pause)) {
-  if (!m_pause) m_pause = [](int milliseconds) { wxMilliSleep(unsigned(milliseconds)); };
+  // The pauses between the map reads keep the windows drawn.
+  if (!m_pause) m_pause = &LinkPause;
   m_areaList = new wxChoice(this, IDC_AREA);
   for (int a = 0; a < int(m_context.areaNames.size()); ++a)
     m_areaList->Append(wxString::Format("%02d:%s", a, m_context.areaNames[size_t(a)]));
@@ -179,6 +182,9 @@ PassbackController CCardAnti::Controller() const {
 void CCardAnti::CommunicationFailed() const { AfxMessageBox(LoadResString(IDS_COMM_ERROR), MB_OK | MB_ICONERROR); }
 
 void CCardAnti::ReadNodeInfo() {
+  // The talk with the controller holds the window's thread: the windows stay drawn and
+  // take no input until it ends.
+  widgets::BusyScope busy;
   m_mapsLoaded = false;
   m_node = m_nodeList->GetSelection() + 1;
   PassbackController controller = Controller();
@@ -223,6 +229,7 @@ void CCardAnti::ReadNodeInfo() {
 }
 
 void CCardAnti::ReadBlock() {
+  widgets::BusyScope busy;
   const int first = FirstUserOfBlock(m_block);
   const int last = first + kPassbackBlockUsers - 1;
   ReadStateRange(first, last);
@@ -303,12 +310,14 @@ void CCardAnti::OnWrite(wxCommandEvent&) {
   if (!m_mapsLoaded) return;
   std::vector<PassbackState> wanted;
   for (const wxCheckBox* box : m_userBoxes) wanted.push_back(StateOfBox(*box));
+  widgets::BusyScope busy;
   const std::vector<int> failed = Controller().WriteUsers(FirstUserOfBlock(m_block), wanted, uint8_t(m_zoneIndex), m_maps);
   for (size_t k = 0; k < failed.size(); ++k) CommunicationFailed();
   ShowBlock();
 }
 
 void CCardAnti::OnReset(wxCommandEvent&) {
+  widgets::BusyScope busy;
   const int first = FirstUserOfBlock(m_block);
   if (!Controller().Reset(first, first + kPassbackBlockUsers - 1)) CommunicationFailed();
   ReadBlock();

@@ -45,7 +45,8 @@ class CCardAnti : public wxDialog {
   static constexpr int kNodes = 253;
 
   // Reads the node information and the first block of node 1 of area 0 before it shows.
-  // `pause` waits between the map reads (a real wait when not given).
+  // `pause` waits between the map reads (a real wait, the windows kept drawn, when not
+  // given).
   explicit CCardAnti(AccessToolContext context, PassbackController::Pause pause = {});
 
   int Block() const { return m_block; }

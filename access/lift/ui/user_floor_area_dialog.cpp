@@ -9,6 +9,7 @@
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "widgets/art_button.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -179,7 +180,10 @@ void CDlgUserFloorArea::StoreGrid(int user) {
 void CDlgUserFloorArea::EnsureNetworkLoaded() {
   if (m_networkLoaded) return;
   const wxString shown = m_status->GetLabel();
-  wxBusyCursor busy;
+  // The load holds the window's thread: the windows stay drawn, the status telling of
+  // the load, and take no input until it ends.
+  widgets::BusyScope busy;
+  wxBusyCursor wait;
   m_status->SetLabel("   Update LAN Config");
   m_context.loadNetwork();
   m_status->SetLabel(shown);
@@ -241,8 +245,9 @@ void CDlgUserFloorArea::ShowRange(uint32_t first, uint32_t last) {
 void CDlgUserFloorArea::OnWrite() {
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last) || !Save()) return;
+  widgets::BusyScope busy;
   EnsureNetworkLoaded();
-  wxBusyCursor busy;
+  wxBusyCursor wait;
   WriteEnabledLifts(*m_context.store, *m_context.link, *m_context.table, m_context.userCount, first, last,
                     [this](const wxString& line) {
                       m_status->SetLabel(line);
@@ -254,6 +259,7 @@ void CDlgUserFloorArea::OnWrite() {
 void CDlgUserFloorArea::OnReadBack() {
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
+  widgets::BusyScope busy;
   EnsureNetworkLoaded();
   const LiftControllerAddress address{uint8_t(m_area->GetSelection()), uint8_t(m_node->GetSelection() + 1),
                                       uint8_t(m_subNode->GetSelection())};
@@ -264,7 +270,7 @@ void CDlgUserFloorArea::OnReadBack() {
   ShowRange(first, last);
   const wxString shown = m_status->GetLabel();
   {
-    wxBusyCursor busy;
+    wxBusyCursor wait;
     LiftFloorTransfer(*m_context.link, route, *params).Read(m_set.floors, first, last, [&](uint32_t from, uint32_t n) {
       m_status->SetLabel(wxString::Format("--  Area:%d: Node:%d   User:%u~%u", address.area, address.node, from,
                                           from + n - 1));

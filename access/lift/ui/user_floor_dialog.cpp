@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -275,7 +276,10 @@ void CDlgUserFloor::OnRangeDownload() {
   StoreGrid();
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
-  wxBusyCursor busy;
+  // The frames to the lifts hold the window's thread: the windows stay drawn, the bar
+  // moving, and take no input until they are done.
+  widgets::BusyScope busy;
+  wxBusyCursor wait;
   UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last,
                                                                            ProgressStep(first, last));
   m_progress->SetValue(0);
@@ -287,7 +291,8 @@ void CDlgUserFloor::OnRangeReadBack() {
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
   {
-    wxBusyCursor busy;
+    widgets::BusyScope busy;
+    wxBusyCursor wait;
     UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last,
                                                                              ProgressStep(first, last));
   }
@@ -299,14 +304,16 @@ void CDlgUserFloor::OnRangeReadBack() {
 
 void CDlgUserFloor::OnSingleDownload() {
   StoreGrid();
-  wxBusyCursor busy;
+  widgets::BusyScope busy;
+  wxBusyCursor wait;
   if (UserFloorLifts(*m_context.link, *m_context.table, Setup()).SingleDownload(m_table, uint32_t(m_user)))
     Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnSingleReadBack() {
   {
-    wxBusyCursor busy;
+    widgets::BusyScope busy;
+    wxBusyCursor wait;
     if (!UserFloorLifts(*m_context.link, *m_context.table, Setup()).SingleReadBack(m_table, uint32_t(m_user)))
       return;
   }

@@ -4,6 +4,7 @@
 #include "datastore/odbc/blob_buffer.h"
 #include "link/camera/snapshot_wait.h"
 #include "resources/string_table.h"
+#include "widgets/keep_drawn.h"
 
 #include <opencv2/imgproc.hpp>
 #include <wx/button.h>
@@ -337,6 +338,8 @@ void CDlgPictureFrame::OnSnapshot() {
   const wxString target = chooser.GetPath();
   wxRemoveFile(target);
   {
+    // The wait holds the window's thread: the windows stay drawn and take no input.
+    widgets::BusyScope busy;
     wxBusyCursor wait;
     WaitForSnapshot([this] { return m_worker && m_worker->CapturePending(); });
   }

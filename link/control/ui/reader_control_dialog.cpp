@@ -15,10 +15,12 @@
 #include <wx/utils.h>
 
 #include "link/json_client.h"
+#include "link/link_wait.h"
 #include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "shell/frame/ui/maker_links.h"
+#include "widgets/keep_drawn.h"
 
 namespace vigil {
 
@@ -286,12 +288,17 @@ void CDlgRdrDDC::OnCommand(ReaderOperation op) {
 void CDlgRdrDDC::OnAll(ReaderOperation op, wxButton* button) {
   const wxString caption = button->GetLabel();
   const int mode = op == ReaderOperation::Open ? OpenMode() : kOpenMomentary;
-  m_control.RunAll(op, mode, [this, button](int area, int node) {
-    ShowReaders();
-    button->SetLabel(wxString::Format("%02d:%03d", area, node));
-    button->Update();
-    wxMilliSleep(kRunStepMs);
-  });
+  {
+    // The run holds the window's thread: the windows stay drawn, the button showing the
+    // node at hand, and take no input until it ends.
+    widgets::BusyScope busy;
+    m_control.RunAll(op, mode, [this, button](int area, int node) {
+      ShowReaders();
+      button->SetLabel(wxString::Format("%02d:%03d", area, node));
+      button->Update();
+      LinkPause(kRunStepMs);
+    });
+  }
   button->SetLabel(caption);
   Beep(4000, 200);
   m_areaList->SetSelection(m_control.m_nArea);
@@ -306,6 +313,8 @@ void CDlgRdrDDC::OnExecute() {
       last >= static_cast<int>(nodes.size())) {
     return;
   }
+  // The range's frames are one piece of work: the windows are busy once, not per frame.
+  widgets::BusyScope busy;
   m_control.TimedOpen(nodes[static_cast<size_t>(first)].node, nodes[static_cast<size_t>(last)].node,
                       Minutes(m_from), Minutes(m_to));
 }

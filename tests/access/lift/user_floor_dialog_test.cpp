@@ -3,8 +3,11 @@
 // read-backs, the ".floor" file and the "FloorAccess" form.
 #include "access/lift/ui/user_floor_dialog.h"
 #include "beep_recorder.h"
+#include "busy_watch.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
+#include "held_reply.h"
+#include "link/link_wait.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +20,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -171,6 +176,50 @@ TEST_F(UserFloorDialogTest, DownloadsToEverySlotAndReadsBackFromTheFirst) {
   EXPECT_EQ(3u, single);
   EXPECT_EQ(629, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 0));
   EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(3, "Beep(3000, 200)")) << "the end of each transfer";
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The range download keeps the window drawn while the stand-in holds the first lift's
+// reply (released once the watch has seen enough); a click on the single download button
+// meanwhile reaches nothing, not even once the download has ended.
+TEST_F(UserFloorDialogTest, ARangeDownloadKeepsTheWindowDrawnAndTakesNoInput) {
+  // A held reply is the stand-in's to end.
+  CJsonClient::Timings timings;
+  timings.receiveTimeoutMs = 60000;
+  link = std::make_unique<CJsonClient>(state, timings);
+  link->SetNetworkTable(table.get());
+  BeepRecorder beeps;
+  Run([this](CDlgUserFloor& dialog) {
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_FIRST).SetValue("0");
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).SetValue("99");
+    wxWindow* single = dialog.FindWindow(CDlgUserFloor::IDC_SINGLE_DOWNLOAD);
+    int singles = 0;
+    single->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++singles; });
+    ASSERT_TRUE(WaitForPaint({&dialog}));
+    const wxRect singleArea = single->GetScreenRect();
+    const wxRect area(dialog.GetScreenPosition() + wxPoint(10, 10), wxSize(240, 140));
+    widgets::test::BusyWatch watch(area, singleArea.GetPosition() + singleArea.GetSize() / 2, &dialog);
+    ASSERT_TRUE(watch.Cover());
+    std::atomic<bool> watched = false;
+    {
+      HeldReply held(*sim, [&] { return watched.load(); });
+      const LinkWaitHook previous = SetLinkWaitHook([&] {
+        watch();
+        watched = watch.seen;
+      });
+      Click(dialog, CDlgUserFloor::IDC_RANGE_DOWNLOAD);
+      SetLinkWaitHook(previous);
+    }
+    EXPECT_TRUE(watch.disabled);
+    EXPECT_TRUE(watch.drawn);
+    EXPECT_TRUE(watch.clicked);
+    SaveScreenshot(wxBitmap(watch.picture, 24), "access-lift-floors-per-user-busy");
+    EXPECT_TRUE(dialog.IsEnabled());
+    widgets::test::DispatchFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(singles, 0);
+  });
+  EXPECT_EQ(99, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 0));
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 200)"});
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 

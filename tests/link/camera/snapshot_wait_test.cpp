@@ -3,11 +3,13 @@
 #include "link/camera/snapshot_wait.h"
 
 #include <gtest/gtest.h>
+#include <wx/init.h>
 
 #include <string>
 #include <vector>
 
 #include "beep_recorder.h"
+#include "link/link_wait.h"
 
 namespace vigil::test {
 namespace {
@@ -33,6 +35,19 @@ TEST(SnapshotWait, RisingBeepsWhilePendingAndAnEndAfterFiftyRounds) {
   ASSERT_EQ(beeps.size(), size_t(kSnapshotWaitRounds));
   EXPECT_EQ(beeps.front(), "Beep(500, 100)");
   EXPECT_EQ(beeps.back(), "Beep(1480, 100)") << "the pitch stays below 1,500 Hz";
+}
+
+// Each round's two pauses call the link's wait hook on the main thread, so that the
+// program's windows stay drawn while the operator waits.
+TEST(SnapshotWait, ItsPausesCallTheWaitHook) {
+  wxInitializer toolkit;  // the main thread of the toolkit
+  BeepRecorder recorder;
+  int calls = 0;
+  const LinkWaitHook previous = SetLinkWaitHook([&] { ++calls; });
+  int asked = 0;
+  EXPECT_TRUE(WaitForSnapshot([&] { return asked++ < 2; }));
+  SetLinkWaitHook(previous);
+  EXPECT_GE(calls, 4);
 }
 
 }  // namespace

@@ -11,21 +11,28 @@
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/timectrl.h>
 #include <wx/weakref.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "beep_recorder.h"
+#include "busy_watch.h"
 #include "control_fixture.h"
+#include "held_reply.h"
 #include "gui_test_support.h"
 #include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/confirm_dialogs.h"
 #include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
+#include "link/link_wait.h"
 #include "platform/profile.h"
 #include "widgets/bitmap_button.h"
 
@@ -220,6 +227,65 @@ TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
     Screenshot(dialog, "reader_control_dialog_empty");
     dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
   });
+}
+
+// The open-all run (pausing at each controller) and the timed opening (its reply held by
+// the stand-in until the watch has seen enough) keep the dialog drawn; a click on its
+// status button meanwhile reaches nothing, not even once the run has ended.
+TEST_F(ControlDialogs, ReaderDialogRunsKeepItDrawnAndDropAClick) {
+  sim.reset();
+  StartSim(R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 12}, {"node": 2, "family": 12}]}]})");
+  // A held reply is the stand-in's to end.
+  CJsonClient::Timings timings = FastTimings();
+  timings.receiveTimeoutMs = 60000;
+  ResetClient(timings);
+  CDlgRdrDDC dialog(
+      nullptr, *client, guarded->table, [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
+      [](uint8_t, int, int, int) { return true; }, /*chineseSystem=*/false);
+  const struct {
+    const char* name;
+    int button;
+    bool held;
+  } cases[] = {{"open-all", CDlgRdrDDC::IDC_OPEN_ALL, false}, {"timed-opening", CDlgRdrDDC::IDC_EXECUTE, true}};
+  RunModal(dialog, [&] {
+    auto* status = Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS);
+    int statusClicks = 0;
+    status->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++statusClicks; });
+    Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_FIRST)->SetSelection(0);
+    Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_LAST)->SetSelection(1);
+    Find<wxTimePickerCtrl>(dialog, CDlgRdrDDC::IDC_TIME_FROM)->SetTime(8, 30, 0);
+    Find<wxTimePickerCtrl>(dialog, CDlgRdrDDC::IDC_TIME_TO)->SetTime(17, 0, 0);
+    const wxRect statusArea = status->GetScreenRect();
+    const wxPoint statusCentre(statusArea.x + statusArea.width / 2, statusArea.y + statusArea.height / 2);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const wxRect area(dialog.GetScreenPosition() + wxPoint(10, 10), wxSize(200, 120));
+      widgets::test::BusyWatch watch(area, statusCentre, &dialog);
+      ASSERT_TRUE(watch.Cover());
+      std::atomic<bool> watched = false;
+      {
+        // The held reply goes once the watch has seen enough.
+        std::optional<HeldReply> held;
+        if (c.held) held.emplace(*sim, [&] { return watched.load(); });
+        const LinkWaitHook previous = SetLinkWaitHook([&] {
+          watch();
+          watched = watch.seen;
+        });
+        Fire(Find<wxButton>(dialog, c.button), wxEVT_BUTTON);
+        SetLinkWaitHook(previous);
+      }
+      EXPECT_TRUE(watch.disabled);
+      EXPECT_TRUE(watch.drawn);
+      EXPECT_TRUE(watch.clicked);
+      SaveScreenshot(wxBitmap(watch.picture, 24), std::string("reader_control_dialog_busy_") + c.name);
+      EXPECT_TRUE(dialog.IsEnabled());
+      widgets::test::DispatchFor(std::chrono::milliseconds(500));
+      EXPECT_EQ(statusClicks, 0);
+    }
+    EXPECT_EQ(NodeValue(0, 1, "timed"), "92:510-1020") << "the held timed opening went through";
+    dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
+  });
+  for (const auto& box : boxes) ADD_FAILURE() << box.text;
 }
 
 const char* kParkingNetwork = R"({"areas": [
