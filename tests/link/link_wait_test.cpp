@@ -91,7 +91,9 @@ TEST_F(LinkWaits, OnlyAMainThreadExchangeThatWaitsASliceIsBusyUntilItEnds) {
     CallLinkWaitHook();  // a wait that ended at once
   }
   // (On a machine so loaded that the lines above took a slice, the exchange was long.)
-  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kLinkWaitSliceMs)) EXPECT_EQ(begins, 0);
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kLinkWaitSliceMs)) {
+    EXPECT_EQ(begins, 0);
+  }
   begins = ends = 0;
   LinkPause(2 * kLinkWaitSliceMs);
   std::thread([] {
