@@ -65,11 +65,15 @@ TEST_F(LinkWaits, OtherThreadsWaitWithoutTheHook) {
 // While another thread's exchange holds the link, the main thread's wait for it calls
 // the hook; once the hook has released the held reply, the link is free.
 TEST_F(LinkWaits, TheWaitForTheLinkCallsTheHook) {
+  // The wait for the holder's request calls the hook too (the control connection's waits
+  // are the main thread's): nothing is released until the link is waited for.
+  m_release = false;
   ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
   std::atomic<int> held = 0;
   std::thread exchange([&] { held = Send(kPolling); });
   ASSERT_EQ(sim->Control("WAIT 1").substr(0, 2), "OK");
-  m_calls = 0;  // the control connection's waits are the main thread's
+  m_calls = 0;
+  m_release = true;
   EXPECT_EQ(client->EnsureConnected(), 1);
   EXPECT_GE(m_calls, kCallsBeforeRelease);
   exchange.join();
