@@ -38,18 +38,20 @@ class LinkWaits : public LinkFixture {
   wxInitializer m_toolkit;
   LinkWaitHook m_previous;
   int m_calls = 0;
-  bool m_release = true;
+  // Set once the wait under test begins: the control connection's own waits are the
+  // main thread's and call the hook too.
+  bool m_release = false;
 };
 
 TEST_F(LinkWaits, AHeldReplyIsWaitedForInSlicesCallingTheHook) {
   ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
-  m_calls = 0;  // the control connection's waits are the main thread's
+  m_calls = 0;
+  m_release = true;
   EXPECT_EQ(Send(kPolling), 1);
   EXPECT_GE(m_calls, kCallsBeforeRelease);
 }
 
 TEST_F(LinkWaits, OtherThreadsWaitWithoutTheHook) {
-  m_release = false;
   ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
   std::atomic<int> result = 0;
   std::thread exchange([&] { result = Send(kPolling); });
@@ -65,9 +67,6 @@ TEST_F(LinkWaits, OtherThreadsWaitWithoutTheHook) {
 // While another thread's exchange holds the link, the main thread's wait for it calls
 // the hook; once the hook has released the held reply, the link is free.
 TEST_F(LinkWaits, TheWaitForTheLinkCallsTheHook) {
-  // The wait for the holder's request calls the hook too (the control connection's waits
-  // are the main thread's): nothing is released until the link is waited for.
-  m_release = false;
   ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
   std::atomic<int> held = 0;
   std::thread exchange([&] { held = Send(kPolling); });
@@ -120,7 +119,6 @@ TEST_F(LinkWaits, OnlyAMainThreadExchangeThatWaitsASliceIsBusyUntilItEnds) {
   EXPECT_EQ(ends, 1);
   EXPECT_TRUE(busyInWait);
   // A request whose reply the stand-in holds is one such exchange.
-  m_release = false;
   begins = ends = 0;
   ASSERT_EQ(sim->Control("MISBEHAVE hold"), "OK");
   SetLinkWaitHook([&] {
@@ -133,7 +131,6 @@ TEST_F(LinkWaits, OnlyAMainThreadExchangeThatWaitsASliceIsBusyUntilItEnds) {
 }
 
 TEST_F(LinkWaits, APauseCallsTheHookAfterEachSlice) {
-  m_release = false;
   const auto start = std::chrono::steady_clock::now();
   LinkPause(5 * kLinkWaitSliceMs);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5 * kLinkWaitSliceMs));
