@@ -1,6 +1,7 @@
 // The attendance side of the event document: the day's attendance file and the
 // computation of each user's record against the document's copies of the tables.
 #include "datastore/client_record_store.h"
+#include "eventlog/decode/event_lookup.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/report/attendance_compute.h"
@@ -38,6 +39,9 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
   m_attendanceDay = MakeAttendanceDay(m_attendance, year, month, day);
   const int userCount = context.store ? context.store->m_nMaxUsers : 0;
   wxString error;
+  // The users whose records are computed are read as one range of the user table (in
+  // SQL mode one query, not one per user), read once the first of them is asked for.
+  const UserBatch users(context.lookup, 0, userCount - 1);
   const bool done = vigil::ProcessDutyDayFile(
       path, userCount, recomputeAll,
       [&](int user, DutyDayRecord& rec) {

@@ -42,6 +42,30 @@ DutyDayRecord Punched(int clockIn, int clockOut, uint8_t flags = 0) {
   return rec;
 }
 
+// The program's lookup, counting the user reads made outside a batch of them (in SQL mode
+// a query each).
+class BatchWatchingLookup : public StoreEventLookup {
+ public:
+  using StoreEventLookup::StoreEventLookup;
+  bool ReadUserRecord(int address, UserRecord& rec) override {
+    ++(m_batches > 0 ? readsInBatch : readsAlone);
+    return StoreEventLookup::ReadUserRecord(address, rec);
+  }
+  void BeginUserBatch(int first, int last) override {
+    ++m_batches;
+    StoreEventLookup::BeginUserBatch(first, last);
+  }
+  void EndUserBatch() override {
+    --m_batches;
+    StoreEventLookup::EndUserBatch();
+  }
+  int readsAlone = 0;
+  int readsInBatch = 0;
+
+ private:
+  int m_batches = 0;
+};
+
 // Users 0 to 3 on the default weekly duties (08:00-17:00, break 12:00-13:30, overtime
 // from 18:00, 15 flex minutes): 450 planned minutes. User 3 has no schedule.
 class MsgDocAttendance : public ::testing::Test {
@@ -88,7 +112,7 @@ class MsgDocAttendance : public ::testing::Test {
   PlainStore m_store;
   ZOdbcConnection m_conn;
   CLogin m_accounts;
-  StoreEventLookup m_lookup{m_store, m_conn, nullptr, m_accounts};
+  BatchWatchingLookup m_lookup{m_store, m_conn, nullptr, m_accounts};
   CMsgDoc m_doc;
 };
 
@@ -113,7 +137,11 @@ TEST_F(MsgDocAttendance, WorkingDayFileIsComputedPerUser) {
   const std::string path = Data("20240101.dut");  // a Monday
   WriteFileBytes(path, Bytes(Punched(480, 1020)) + Bytes(NewDutyDayRecord()) + Bytes(locked) +
                            Bytes(Punched(480, 1020)));
+  m_lookup.readsAlone = m_lookup.readsInBatch = 0;
   ASSERT_TRUE(m_doc.ProcessDutyDayFile(path, false)) << m_messages.Texts().size();
+  // The users are read as one batch, not a query each.
+  EXPECT_EQ(m_lookup.readsAlone, 0);
+  EXPECT_EQ(m_lookup.readsInBatch, 3);  // the locked record is not computed
   EXPECT_EQ(m_doc.m_attendanceDay.weekdayIndex, 1);
   EXPECT_FALSE(m_doc.m_attendanceDay.dayOff);
   const std::string file = ReadFileBytes(path);
