@@ -1,6 +1,7 @@
 #include "access/antipassback/ui/card_anti_dialog.h"
 
 #include "access/antipassback/ui/card_anti_labels.h"
+#include "datastore/user_record_reader.h"
 #include "link/link_wait.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
@@ -283,19 +284,33 @@ void CCardAnti::ShowBlock() {
 
 void CCardAnti::FillInsideList(int first, int last) {
   m_insideList->DeleteAllItems();
+  bool anyInside = false;
+  for (int user = first; user <= last && !anyInside; ++user) anyInside = m_maps.State(user) == PassbackState::kInside;
+  if (!anyInside) return;
   // Zone index 0 stands for zone 16, the last entry of the zone door table.
   const uint8_t door = m_info.zoneDoors[size_t(m_zoneIndex == 0 ? kPassbackZones - 1 : m_zoneIndex - 1)];
-  wxString doorName;
-  for (int user = first; user <= last; ++user) {
-    if (m_maps.State(user) != PassbackState::kInside) continue;
-    if (doorName.empty())
-      doorName = LoadU16Field(m_context.store->GetDoorName(uint8_t(m_area), door), CClientRecordStore::kDoorNameChars);
-    UserRecord rec{};
-    m_context.store->ReadUserRecord(*m_context.conn, user, rec);
+  const wxString doorName =
+      LoadU16Field(m_context.store->GetDoorName(uint8_t(m_area), door), CClientRecordStore::kDoorNameChars);
+  const auto addRow = [&](int user, const wxString& name) {
     const long row = m_insideList->InsertItem(m_insideList->GetItemCount(), doorName);
     m_insideList->SetItem(row, 1, wxString::Format("%04d", user));
-    m_insideList->SetItem(row, 2, LoadU16Field(rec.name));
+    m_insideList->SetItem(row, 2, name);
+  };
+  // The block's users are read as one range (one query in SQL mode). Should the read
+  // fail, the users inside that it did not reach are listed without their names.
+  UserRecordReader reader(*m_context.store, *m_context.conn, first, last);
+  int reached = first - 1;
+  int user = 0;
+  UserRecord rec{};
+  while (reader.Next(user, rec)) {
+    reached = user;
+    if (m_maps.State(user) == PassbackState::kInside) addRow(user, LoadU16Field(rec.name));
   }
+  if (!reader.Failed()) return;
+  for (user = reached + 1; user <= last; ++user) {
+    if (m_maps.State(user) == PassbackState::kInside) addRow(user, wxString());
+  }
+  AfxMessageBox(reader.ErrorText(), MB_OK | MB_ICONERROR);
 }
 
 void CCardAnti::ShowZoneCounts() {
