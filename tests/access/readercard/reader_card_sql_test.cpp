@@ -74,7 +74,9 @@ TEST_P(SqlReaderCardTransfer, ARangeIsReadAndStoredWithAFewQueries) {
     EXPECT_EQ(want.tag0, got.tag0);
     EXPECT_EQ(want.tag1, got.tag1);
     EXPECT_EQ(want.accMode & 0xC0, got.accMode & 0xC0);
-    if (!ReaderCardTransfer::KeepsCardMemory(c.kind)) EXPECT_EQ(want.timeZone, got.timeZone);
+    if (!ReaderCardTransfer::KeepsCardMemory(c.kind)) {
+      EXPECT_EQ(want.timeZone, got.timeZone);
+    }
   }
 }
 
