@@ -40,14 +40,7 @@ TEST_P(SqlReaderCardTransfer, ARangeIsReadAndStoredWithAFewQueries) {
   const SqlKindCase& c = GetParam();
   constexpr uint32_t kFirst = 0, kLast = 299;
   WriteUsers(kLast + 1);
-  ReaderCardJob job;
-  job.node = c.node;
-  job.reader = 1;
-  job.kind = c.kind;
-  job.doorA = 1;
-  job.doorB = 2;
-  job.first = kFirst;
-  job.last = kLast;
+  const ReaderCardJob job = ReaderOneJob(c.kind, c.node, kFirst, kLast);
 
   long before = SessionQueries(store.m_odbc);
   ReaderCardTransfer writer = Transfer();
@@ -66,18 +59,7 @@ TEST_P(SqlReaderCardTransfer, ARangeIsReadAndStoredWithAFewQueries) {
   EXPECT_LT(writeStatements, 30) << writeStatements;
   EXPECT_LT(readStatements, 30) << readStatements;
 
-  for (uint32_t u = kFirst; u <= kLast; ++u) {
-    SCOPED_TRACE("user " + std::to_string(u));
-    UserRecord got{};
-    ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, static_cast<int>(u), got));
-    const UserRecord want = User(u);
-    EXPECT_EQ(want.tag0, got.tag0);
-    EXPECT_EQ(want.tag1, got.tag1);
-    EXPECT_EQ(want.accMode & 0xC0, got.accMode & 0xC0);
-    if (!ReaderCardTransfer::KeepsCardMemory(c.kind)) {
-      EXPECT_EQ(want.timeZone, got.timeZone);
-    }
-  }
+  ExpectReadBack(kFirst, kLast, c.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SqlReaderCardTransfer,
