@@ -252,6 +252,13 @@ class CClientRecordStore {
   bool ConvertOldUserFile(const wxString& path, int64_t length);
   bool ExtendUserFile(const wxString& path, int64_t length);
   bool MigrateUserFile(const wxString& path);
+  // The users `first` to `first + count - 1` of the file, `block` holding their records,
+  // that have no row: those named and given access are inserted, in one transaction.
+  // False when a statement failed (reported, the block's rows rolled back).
+  bool MigrateUserBlockSql(int first, const UserRecord* block, int count);
+  // The addresses of `first` to `last` that have no row. False when a query failed
+  // (reported).
+  bool FindUsersWithoutRows(ZOdbcConnection& conn, int first, int last, std::vector<int>& missing);
   bool ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
   bool WriteUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
   bool FindCardRow(ZOdbcConnection& conn, uint64_t card, int64_t& fid);

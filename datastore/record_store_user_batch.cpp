@@ -46,35 +46,6 @@ bool InSlices(size_t total, size_t slice, Run run) {
   return true;
 }
 
-// The addresses of `first` to `last` that have no row: counted first, since a fill
-// finds every row there as a rule, and listed only when some are missing.
-bool FindMissingUsers(ZOdbcConnection& conn, int first, int last, std::vector<int>& missing) {
-  missing.clear();
-  const wxString range = wxString::Format(" FROM Tbl_users_profile WHERE ADDR_of_CTL BETWEEN %d AND %d;", first, last);
-  QueryStatement query(conn);
-  int64_t rows = 0;
-  if (!query.Open("SELECT COUNT(*) AS NUM" + range, 1) || query.Rows() == 0 || !query.Int(0, "NUM", rows)) {
-    ReportLastError(conn);
-    return false;
-  }
-  if (rows == int64_t(last) - first + 1) return true;
-  std::vector<bool> present(size_t(last - first + 1), false);
-  if (!query.Open("SELECT ADDR_of_CTL" + range, 1000)) {
-    ReportLastError(conn);
-    return false;
-  }
-  do {
-    for (int row = 0; row < query.Rows(); ++row) {
-      int64_t address = 0;
-      if (query.Int(row, "ADDR_of_CTL", address) && address >= first && address <= last)
-        present[size_t(address - first)] = true;
-    }
-  } while (query.FetchNext());
-  for (int address = first; address <= last; ++address)
-    if (!present[size_t(address - first)]) missing.push_back(address);
-  return true;
-}
-
 }  // namespace
 
 bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<uint64_t>& cards,
@@ -174,11 +145,44 @@ bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<
   return false;
 }
 
+// Counted first, since a fill finds every row there as a rule and a first start none:
+// listed only when some are there and some missing.
+bool CClientRecordStore::FindUsersWithoutRows(ZOdbcConnection& conn, int first, int last, std::vector<int>& missing) {
+  missing.clear();
+  const wxString range = wxString::Format(" FROM Tbl_users_profile WHERE ADDR_of_CTL BETWEEN %d AND %d;", first, last);
+  QueryStatement query(conn);
+  int64_t rows = 0;
+  if (!query.Open("SELECT COUNT(*) AS NUM" + range, 1) || query.Rows() == 0 || !query.Int(0, "NUM", rows)) {
+    ReportLastError(conn);
+    return false;
+  }
+  if (rows == int64_t(last) - first + 1) return true;
+  if (rows == 0) {
+    for (int address = first; address <= last; ++address) missing.push_back(address);
+    return true;
+  }
+  std::vector<bool> present(size_t(last - first + 1), false);
+  if (!query.Open("SELECT ADDR_of_CTL" + range, 1000)) {
+    ReportLastError(conn);
+    return false;
+  }
+  do {
+    for (int row = 0; row < query.Rows(); ++row) {
+      int64_t address = 0;
+      if (query.Int(row, "ADDR_of_CTL", address) && address >= first && address <= last)
+        present[size_t(address - first)] = true;
+    }
+  } while (query.FetchNext());
+  for (int address = first; address <= last; ++address)
+    if (!present[size_t(address - first)]) missing.push_back(address);
+  return true;
+}
+
 bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int last, const UserRecord& values,
                                          const std::vector<wxString>& columns, bool genderHighBits,
                                          const std::vector<std::pair<int, uint64_t>>& cards,
                                          std::vector<int>& missing) {
-  if (!FindMissingUsers(conn, first, last, missing)) return false;
+  if (!FindUsersWithoutRows(conn, first, last, missing)) return false;
   const bool mssql = conn.m_nEngine == ZOdbcConnection::kEngineMSSQL;
 
   // The card rows of each run that are missing, inserted.

@@ -9,6 +9,7 @@
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,9 @@ namespace vigil {
 namespace {
 
 constexpr uint64_t kUserFileBytes = uint64_t(kUserFileRecords) * kUserRecordSize;
+
+// Users the migration into the table reads, looks up and writes at a time.
+constexpr int kMigrateBlockUsers = 2000;
 
 // The user file holds card numbers and PINs: it, its conversion and its kept copies are
 // for the owner alone.
@@ -134,29 +138,43 @@ bool CClientRecordStore::ConvertOldUserFile(const wxString& path, int64_t length
 bool CClientRecordStore::MigrateUserFile(const wxString& path) {
   RecordFile file;
   if (!file.Open(path, RecordFile::kRead)) return false;
-  const int64_t count = file.Length() / int64_t(kUserRecordSize);
-  QueryStatement query(m_odbc);
-  for (int address = 0; address < count && address < m_nMaxUsers; ++address) {
-    UserRecord rec;
-    if (!file.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec)) {
+  const int count = int(std::min<int64_t>(file.Length() / int64_t(kUserRecordSize), m_nMaxUsers));
+  // A block at a time: one read of the file, one query for the rows the block's range
+  // has and one transaction for its users. A failure keeps the blocks before; the next
+  // start goes on past them, since users with a row are left alone.
+  std::vector<UserRecord> block(kMigrateBlockUsers);
+  for (int first = 0; first < count; first += kMigrateBlockUsers) {
+    const int n = std::min(kMigrateBlockUsers, count - first);
+    if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), size_t(n) * kUserRecordSize)) {
       ShowSystemErrorMessage(file.Error(), path);
       return false;
     }
-    if (!query.Open(wxString::Format("SELECT ACC_MODE FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;",
-                                     address),
-                    1000)) {
-      ReportLastError(m_odbc);
-      return false;
-    }
-    const bool hasRow = query.Rows() > 0;
-    query.Free();
-    if (!hasRow && rec.name[0] != 0 && (rec.accMode >> 6) != 0) {
-      ApplyPinRule(rec);
-      if (!WriteUserRecord(m_odbc, address, rec)) return false;
-    }
+    if (!MigrateUserBlockSql(first, block.data(), n)) return false;
   }
   file.Close();
   RenameFileNoReplace(path, path + "_prev");
+  return true;
+}
+
+bool CClientRecordStore::MigrateUserBlockSql(int first, const UserRecord* block, int count) {
+  const auto wanted = [](const UserRecord& rec) { return rec.name[0] != 0 && (rec.accMode >> 6) != 0; };
+  if (std::none_of(block, block + count, wanted)) return true;
+  Transaction transaction(m_odbc);
+  if (!transaction.Started()) return false;
+  std::vector<int> missing;
+  if (!FindUsersWithoutRows(m_odbc, first, first + count - 1, missing)) return false;
+  std::vector<std::pair<int, UserRecord>> added;
+  for (int address : missing) {
+    UserRecord rec = block[address - first];
+    if (!wanted(rec)) continue;
+    ApplyPinRule(rec);
+    added.emplace_back(address, rec);
+  }
+  if (!added.empty() && !WriteUserRecordsSql(m_odbc, added)) return false;
+  if (!transaction.Commit()) {
+    ReportLastError(m_odbc);
+    return false;
+  }
   return true;
 }
 

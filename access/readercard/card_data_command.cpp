@@ -1,7 +1,9 @@
 #include "access/readercard/card_data_command.h"
 
+#include "access/readercard/read_back_store.h"
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
+#include "link/download/user_read_ahead.h"
 #include "link/download/user/user_download.h"
 #include "link/download/user/user_frames.h"
 #include "platform/beep.h"
@@ -35,8 +37,8 @@ bool CardDataCommand::Run(const CardDataRequest& request) {
     case 4:
     case 5:
       if (!request.read) return WriteRange(true);
-      if (request.kind == 5 && request.version > 144) return ReadRange(UserReadLayout::WithSiteCode);
-      return ReadSiteTable() && ReadRange(UserReadLayout::WithSiteIndex);
+      if (request.kind == 5 && request.version > 144) return ReadBack(UserReadLayout::WithSiteCode);
+      return ReadSiteTable() && ReadBack(UserReadLayout::WithSiteIndex);
     case 6:
       if (!request.read) {
         if (!WriteRange(false)) return false;
@@ -49,8 +51,8 @@ bool CardDataCommand::Run(const CardDataRequest& request) {
                       MB_OK | MB_ICONERROR);
         return false;
       }
-      if (info.NetFamily[request.node] == 22) return ReadFamily22Range();
-      return ReadRange(UserReadLayout::WithSiteCode);
+      if (info.NetFamily[request.node] == 22) return ReadBack(UserReadLayout::Family22);
+      return ReadBack(UserReadLayout::WithSiteCode);
     default:
       return false;
   }
@@ -71,41 +73,49 @@ bool CardDataCommand::ReadSiteTable() {
   return true;
 }
 
-bool CardDataCommand::LoadUser(uint32_t address, UserRecord& rec) {
-  if (m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(address), rec)) return true;
+bool CardDataCommand::LoadUser(UserReadAhead& users, uint32_t address, UserRecord& rec) {
+  if (users.Read(address, rec)) return true;
   AfxMessageBox(wxString::Format("User %u could not be read from the user file.", address), MB_OK | MB_ICONERROR);
   return false;
 }
 
-bool CardDataCommand::StoreUser(uint32_t address, UserRecord& rec) {
-  if (!m_ctx.store.WriteUserRecord(m_ctx.store.m_odbc, static_cast<int>(address), rec)) {
-    AfxMessageBox(wxString::Format("User %u could not be stored.", address), MB_OK | MB_ICONERROR);
-    return false;
-  }
+bool CardDataCommand::ReadBack(UserReadLayout layout) {
+  ReadBackStore stored(m_ctx.store);
+  const bool read = layout == UserReadLayout::Family22 ? ReadFamily22Range(stored) : ReadRange(layout, stored);
+  // The users read before a failure are stored as well.
+  return stored.Flush() && read;
+}
+
+bool CardDataCommand::StoreUser(ReadBackStore& stored, uint32_t address, const UserRecord& rec) {
+  if (!stored.Add(address, rec)) return false;
   if (m_onUser) m_onUser(address, rec, static_cast<int>(address - m_request.first));
   return true;
 }
 
-bool CardDataCommand::ReadRange(UserReadLayout layout) {
+bool CardDataCommand::ReadRange(UserReadLayout layout, ReadBackStore& stored) {
+  UserReadAhead users(m_ctx.store, m_request.first, m_request.last, UserReadAhead::kNoDoorSets);
   for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
     UserRecord rec{};
-    if (!LoadUser(i, rec) || !SendRead(UserReadFrame(m_request.node, i), UserReadReplyBytes(layout))) return false;
+    if (!LoadUser(users, i, rec) || !SendRead(UserReadFrame(m_request.node, i), UserReadReplyBytes(layout)))
+      return false;
     DecodeUserRead(layout, m_sender.Reply(), m_sites, rec);
-    if (!StoreUser(i, rec)) return false;
+    if (!StoreUser(stored, i, rec)) return false;
   }
   return true;
 }
 
-bool CardDataCommand::ReadFamily22Range() {
+bool CardDataCommand::ReadFamily22Range(ReadBackStore& stored) {
+  UserReadAhead users(m_ctx.store, m_request.first, m_request.last, UserReadAhead::kNoDoorSets);
   for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
     UserRecord rec{};
-    if (!LoadUser(i, rec) || !SendRead(ReadBackFrame(m_request.node, i), UserReadReplyBytes(UserReadLayout::Family22))) {
+    if (!LoadUser(users, i, rec) ||
+        !SendRead(ReadBackFrame(m_request.node, i), UserReadReplyBytes(UserReadLayout::Family22))) {
       return false;
     }
     DecodeUserRead(UserReadLayout::Family22, m_sender.Reply(), m_sites, rec);
     if (!SendRead(BeginDateReadFrame(m_request.node, i), 6)) return false;
     DecodeBeginDate(m_sender.Reply(), rec);
-    if (!StoreUser(i, rec)) return false;
+    if (!StoreUser(stored, i, rec)) return false;
   }
   if (m_request.current >= m_request.first && m_request.current <= m_request.last) Beep(1500, 20);
   return true;
@@ -113,20 +123,19 @@ bool CardDataCommand::ReadFamily22Range() {
 
 bool CardDataCommand::WriteRange(bool everyArea) {
   UserDownload download(m_ctx, m_userCount);
+  UserReadAhead users(m_ctx.store, m_request.first, m_request.last, UserReadAhead::kNoDoorSets);
   for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
+    UserRecord loaded{};
+    if (!LoadUser(users, i, loaded)) return false;
     for (int area = 0; area < kAreaCount; ++area) {
       // Kinds 4 and 5 reach that node number in every area that polls it; kind 6 the
       // chosen area.
       const bool chosen = everyArea ? m_ctx.table.area[area].PollNode[m_request.node] != 0 : area == m_request.area;
       if (!chosen) continue;
-      UserRecord rec{};
-      if (!LoadUser(i, rec)) return false;
+      UserRecord rec = loaded;
       if (download.ToNode(area, m_request.node, i, false, rec) != UserDownload::kInController) return false;
     }
-    if (m_onUser) {
-      UserRecord rec{};
-      if (LoadUser(i, rec)) m_onUser(i, rec, static_cast<int>(i - m_request.first));
-    }
+    if (m_onUser) m_onUser(i, loaded, static_cast<int>(i - m_request.first));
   }
   return true;
 }

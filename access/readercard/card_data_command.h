@@ -14,6 +14,9 @@
 
 namespace vigil {
 
+class ReadBackStore;
+class UserReadAhead;
+
 // What the card data dialog gives.
 struct CardDataRequest {
   int area = 0;
@@ -37,12 +40,15 @@ class CardDataCommand {
 
  private:
   bool ReadSiteTable();
-  bool ReadRange(UserReadLayout layout);
-  bool ReadFamily22Range();
+  // Reads the range back with the read of `layout` (Family22: the family's own) and stores
+  // the users read, those before a failure as well.
+  bool ReadBack(UserReadLayout layout);
+  bool ReadRange(UserReadLayout layout, ReadBackStore& stored);
+  bool ReadFamily22Range(ReadBackStore& stored);
   bool WriteRange(bool everyArea);
   bool SendRead(const std::vector<uint8_t>& body, size_t replyBytes);
-  bool LoadUser(uint32_t address, UserRecord& rec);
-  bool StoreUser(uint32_t address, UserRecord& rec);
+  bool LoadUser(UserReadAhead& users, uint32_t address, UserRecord& rec);
+  bool StoreUser(ReadBackStore& stored, uint32_t address, const UserRecord& rec);
 
   DownloadContext m_ctx;
   uint32_t m_userCount;

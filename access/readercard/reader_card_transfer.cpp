@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "access/readercard/read_back_store.h"
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
 #include "link/download/door_rights.h"
+#include "link/download/user_read_ahead.h"
 #include "link/download/user/user_capacity.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
@@ -81,8 +83,8 @@ bool ReaderCardTransfer::AskCapacity(bool writing) {
   return true;
 }
 
-bool ReaderCardTransfer::LoadUser(uint32_t address, UserRecord& rec) {
-  if (m_ctx.store.ReadUserRecord(m_ctx.store.m_odbc, static_cast<int>(address), rec)) return true;
+bool ReaderCardTransfer::LoadUser(UserReadAhead& users, uint32_t address, UserRecord& rec, UserDoorGroupSet* set) {
+  if (users.Read(address, rec, set)) return true;
   AfxMessageBox(wxString::Format("User %u could not be read from the user file.", address), MB_OK | MB_ICONERROR);
   return false;
 }
@@ -105,12 +107,17 @@ bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
   const uint32_t first = std::min(job.first, m_capacity), last = std::min(job.last, m_capacity);
   DoorRights rights(m_ctx.store, m_ctx.store.m_bHugeDoorGroupMode ? job.area : 1);
   const int limit = KeepsCardMemory(job.kind) ? CardMemoryLimit(job.kind) : 0;
+  // The users come read by range, with their own door-group sets where the door-group
+  // filter asks for them.
+  const bool filters = KeepsCardMemory(job.kind) || job.kind == 7;
+  UserReadAhead users(m_ctx.store, first, last, filters ? rights.AreaIndex() : UserReadAhead::kNoDoorSets);
   for (uint32_t i = first; i <= last && first <= last; ++i) {
     UserRecord rec{};
-    if (!LoadUser(i, rec)) return false;
+    UserDoorGroupSet set{};
+    if (!LoadUser(users, i, rec, &set)) return false;
     if (KeepsCardMemory(job.kind)) {
       if (m_count >= limit) continue;
-      rights.ForUser(rec, static_cast<int>(i));
+      rights.ForUser(rec, set);
       const bool filtered = job.kind == 0 || job.kind == 2;
       if (filtered && rec.doorGroup != 0 && !rights.Permitted(job.doorA)) continue;
       const int slot = m_sites.FindOrAddSlot(rec.tag1);
@@ -124,7 +131,7 @@ bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
     } else {
       uint8_t mask = 0xFF;
       if (job.kind == 7 && rec.doorGroup != 0 && rec.doorGroup != 0xFF) {
-        rights.ForUser(rec, static_cast<int>(i));
+        rights.ForUser(rec, set);
         mask = static_cast<uint8_t>((rights.Permitted(job.doorA) ? 1 : 0) | (rights.Permitted(job.doorB) ? 2 : 0));
       }
       const auto index = static_cast<uint16_t>(job.kind == 8 ? i : static_cast<uint32_t>(m_count));
@@ -143,18 +150,23 @@ bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
 bool ReaderCardTransfer::Read(const ReaderCardJob& job) {
   if (!Begin(job, " 435E/447Ev2", false)) return false;
   const uint32_t first = std::min(job.first, m_capacity), last = std::min(job.last, m_capacity);
+  ReadBackStore stored(m_ctx.store);
+  const bool read = ReadRange(first, last, stored);
+  // The users read before a failure are stored as well.
+  if (!stored.Flush() || !read) return false;
+  Beep(3000, 500);
+  return true;
+}
+
+bool ReaderCardTransfer::ReadRange(uint32_t first, uint32_t last, ReadBackStore& stored) {
+  UserReadAhead users(m_ctx.store, first, last, UserReadAhead::kNoDoorSets);
   for (uint32_t i = first; i <= last && first <= last; ++i) {
-    if (!KeepsCardMemory(job.kind) && i >= m_capacity) continue;
+    if (!KeepsCardMemory(m_job.kind) && i >= m_capacity) continue;
     UserRecord rec{};
-    if (!LoadUser(i, rec) || !ReadOne(i, rec)) return false;
-    if (!m_ctx.store.WriteUserRecord(m_ctx.store.m_odbc, static_cast<int>(i), rec)) {
-      AfxMessageBox(wxString::Format("User %u could not be stored.", i), MB_OK | MB_ICONERROR);
-      return false;
-    }
+    if (!LoadUser(users, i, rec, nullptr) || !ReadOne(i, rec) || !stored.Add(i, rec)) return false;
     if (m_onUser) m_onUser(i, rec, m_count);
     ++m_count;
   }
-  Beep(3000, 500);
   return true;
 }
 

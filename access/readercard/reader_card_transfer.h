@@ -13,6 +13,10 @@
 
 namespace vigil {
 
+class ReadBackStore;
+class UserReadAhead;
+struct UserDoorGroupSet;
+
 // What the operator chose: the reader, its kind (0 to 3, 7 to 9), the doors the
 // door-group filter of kinds 0, 2 and 7 tests and the range of user addresses.
 struct ReaderCardJob {
@@ -54,7 +58,11 @@ class ReaderCardTransfer {
   bool WriteSiteTable();
   // The reader's model and capacity (kinds 7 to 9); false when it cannot be asked.
   bool AskCapacity(bool writing);
-  bool LoadUser(uint32_t address, UserRecord& rec);
+  // The record of `address` (and his own door-group set, when `set` is given and the
+  // reading asked for them); a record that cannot be read is reported.
+  bool LoadUser(UserReadAhead& users, uint32_t address, UserRecord& rec, UserDoorGroupSet* set);
+  // Reads users `first` to `last` from the reader into `stored`.
+  bool ReadRange(uint32_t first, uint32_t last, ReadBackStore& stored);
   bool ReadOne(uint32_t address, UserRecord& rec);
 
   DownloadContext m_ctx;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,7 @@ TEST_F(SqlStore, FailingUserStatementIsReportedAndChangesNothing) {
 
 class UserMigration : public SqlStore {
  protected:
-  // The migration asks one query per address below the capacity.
+  // A capacity below the file's records: the addresses above it are not looked at.
   void SetUp() override {
     SqlStore::SetUp();
     m_store.m_nMaxUsers = 20;
@@ -255,6 +256,123 @@ TEST_F(UserMigration, FailedQueryKeepsTheFile) {
 
 TEST_F(UserMigration, MissingFileIsNotCreated) {
   ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+}
+
+// A user file of 5,000 users over three blocks of the migration (with users on each
+// block's edges), named or not, with access or not, PINs the rule restores, dates that
+// are corrected and cards shared; some addresses have a row already. The migration must
+// store exactly what the write of one user at a time stores for each user copied.
+class UserMigrationBlocks : public SqlStore {
+ protected:
+  static constexpr int kUsers = 5000;
+
+  void SetUp() override {
+    SqlStore::SetUp();
+    m_store.m_nMaxUsers = kUsers;
+    for (int address = 0; address < kUsers; ++address) {
+      if (address % 3 == 1 && !IsEdge(address)) continue;
+      UserRecord rec = MakeUser(wxString::Format("User %d", address), 0x1000 + address);
+      switch (address % 5) {
+        case 1: rec.accMode = 0x15; break;              // no access: not copied
+        case 2: std::memset(rec.name, 0, sizeof rec.name); break;  // no name: not copied
+        case 3: rec.pinCode = 0xABCD0000u | address; break;        // the PIN rule applies
+        case 4: rec.endMonth = 13, rec.beginDay = 0; break;        // dates corrected
+      }
+      if (address % 11 == 0) SetUserCardNumber(rec, 0x42);
+      m_users.emplace_back(address, rec);
+    }
+  }
+  static bool IsEdge(int address) {
+    for (int edge : {0, 2000, 4000})
+      if (address >= edge - 1 && address <= edge + 1) return true;
+    return false;
+  }
+  // Rows that exist before the migration: it leaves them as they are.
+  void WriteExistingRows() {
+    for (int address : {1999, 2000, 3001, 4999}) {
+      UserRecord rec = MakeUser("Already", 0x777);
+      ASSERT_TRUE(m_store.WriteUserRecord(Conn(), address, rec));
+    }
+  }
+  void WriteUserFile() {
+    std::string bytes(size_t(kUsers) * kUserRecordSize, '\0');
+    for (const auto& [address, rec] : m_users)
+      std::memcpy(bytes.data() + size_t(address) * kUserRecordSize, &rec, sizeof rec);
+    WriteFileBytes(Data("Default.usr"), bytes);
+  }
+  // The users' rows with their card numbers in place of the card rows' numbers.
+  std::vector<std::vector<wxString>> Dump() {
+    return Rows(
+        "SELECT u.ADDR_of_CTL, u.ALIAS, u.NAME_FIRST, u.NAME_LAST, t.TAG64, u.TAG2_IDX, u.EMPLOY_ID, "
+        "u.CITIZEN_ID, u.CAR_PLATE, u.ACC_MODE, u.ACC_LEVEL, u.PIN_CODE, u.TIME_ZONE, u.DOOR_GRP, "
+        "u.BEGIN_DATE, u.END_DATE, u.BIRTHDAY, u.DEP_ID1, u.DEP_ID2, u.DEP_ID3, u.DUTYGRP_ID, u.TITLE_ID, "
+        "u.GENDER_ID, u.TEL_1, u.TEL_2, HEX(u.ACC_FLAGS), u.MY_TEAM, u.MY_DEVICE_TEAM, u.EMAIL, u.EMAIL_2nd, "
+        "u.POST_ADDRESS FROM Tbl_users_profile u LEFT JOIN Tbl_Tags_UID t ON t.fid = u.TAG1_IDX "
+        "ORDER BY u.ADDR_of_CTL;");
+  }
+  // What the copy of one user at a time gave: every user of the file without a row,
+  // named and with access, stored alone after the PIN rule. The tables are emptied after.
+  std::vector<std::vector<wxString>> Expected() {
+    WriteExistingRows();
+    std::set<int> existing = {1999, 2000, 3001, 4999};
+    for (auto [address, rec] : m_users) {
+      if (existing.count(address) || rec.name[0] == 0 || (rec.accMode >> 6) == 0) continue;
+      ApplyPinRule(rec);
+      EXPECT_TRUE(m_store.WriteUserRecord(Conn(), address, rec)) << address;
+    }
+    auto rows = Dump();
+    m_db.Exec("DELETE FROM Tbl_users_profile;");
+    m_db.Exec("DELETE FROM Tbl_Tags_UID;");
+    return rows;
+  }
+  int CountRows(int first, int last) {
+    return std::stoi(Cell(wxString::Format(
+        "SELECT COUNT(*) FROM Tbl_users_profile WHERE ADDR_of_CTL BETWEEN %d AND %d;", first, last)));
+  }
+
+  std::vector<std::pair<int, UserRecord>> m_users;
+};
+
+TEST_F(UserMigrationBlocks, StoresWhatTheCopyOfEachUserStoredWithFewStatements) {
+  const auto expected = Expected();
+  ASSERT_GT(expected.size(), 1500u);
+  WriteExistingRows();
+  WriteUserFile();
+  const long before = SessionStatements(Conn());
+  ASSERT_TRUE(m_store.InitUserFile());
+  const long statements = SessionStatements(Conn()) - before;
+  EXPECT_TRUE(m_messages.Messages().empty());
+  EXPECT_EQ(expected, Dump());
+  // Three blocks of statements, where one a user took 5,000 lookups and thousands of writes.
+  EXPECT_LT(statements, 60) << statements;
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.usr_prev"))));
+}
+
+TEST_F(UserMigrationBlocks, AFailedBlockIsRolledBackAndTheNextStartGoesOn) {
+  const auto expected = Expected();
+  WriteExistingRows();
+  WriteUserFile();
+  m_db.Exec("CREATE TRIGGER refuse_2505 BEFORE INSERT ON Tbl_users_profile FOR EACH ROW "
+            "BEGIN IF NEW.ADDR_of_CTL = 2505 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'user 2505 refused'; "
+            "END IF; END");
+  EXPECT_FALSE(m_store.InitUserFile());
+  ASSERT_FALSE(m_messages.Messages().empty());
+  EXPECT_NE(std::string::npos, m_messages.Texts().back().find("user 2505 refused"));
+  EXPECT_EQ(MB_ICONERROR, m_messages.Messages().back().style & MB_ICON_MASK);
+  // The first block is stored, the second has only the rows it had, the third was not reached.
+  int firstBlock = 0;
+  for (const auto& row : expected) firstBlock += std::stoi(row[0].ToStdString()) < 2000 ? 1 : 0;
+  EXPECT_EQ(firstBlock, CountRows(0, 1999));
+  EXPECT_EQ(2, CountRows(2000, 3999));
+  EXPECT_EQ(1, CountRows(4000, kUsers - 1));
+  EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr_prev"))));
+
+  m_db.Exec("DROP TRIGGER refuse_2505;");
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ(expected, Dump());
   EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
 }
 

@@ -50,6 +50,23 @@ void ReaderCardFixture::SetUp() {
   }
 }
 
+void ReaderCardFixture::ExpectReadBack(uint32_t first, uint32_t last, int kind,
+                                       const std::function<void(const UserRecord&, const UserRecord&)>& more) {
+  for (uint32_t u = first; u <= last; ++u) {
+    SCOPED_TRACE("user " + std::to_string(u));
+    UserRecord got{};
+    ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, static_cast<int>(u), got));
+    const UserRecord want = User(u);
+    EXPECT_EQ(want.tag0, got.tag0);
+    EXPECT_EQ(want.tag1, got.tag1);
+    EXPECT_EQ(want.accMode & 0xC0, got.accMode & 0xC0);
+    if (!ReaderCardTransfer::KeepsCardMemory(kind)) {
+      EXPECT_EQ(want.timeZone, got.timeZone);
+    }
+    if (more) more(want, got);
+  }
+}
+
 void ReaderCardFixture::BlankUsers(uint32_t first, uint32_t last) {
   for (uint32_t u = first; u <= last; ++u) {
     UserRecord rec = User(u);

@@ -6,6 +6,7 @@
 // short), stand-alone controllers keeping their own table (node 7, family 22; node 8,
 // family 5; node 9, family 15); area 3 holds another node 1 and node 7. The
 // installation's users are those of the download fixture.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,23 @@ class ReaderCardFixture : public DownloadFixture {
   std::vector<std::string> FramesTo(uint8_t node);
 
   ReaderCardTransfer Transfer() { return ReaderCardTransfer(Context(), 50000, nullptr); }
+  // Users first..last as the store now reads them, beside the records WriteUsers gave
+  // them: the card's low 32 bits, the access bits and, for the kinds that carry it, the
+  // zone are the same; `more` checks what else the test expects.
+  void ExpectReadBack(uint32_t first, uint32_t last, int kind,
+                      const std::function<void(const UserRecord& want, const UserRecord& got)>& more = nullptr);
+  // A job for reader 1 of `node` in area 0, its door-group filter testing doors 1 and 2.
+  static ReaderCardJob ReaderOneJob(int kind, uint8_t node, uint32_t first, uint32_t last) {
+    ReaderCardJob job;
+    job.node = node;
+    job.reader = 1;
+    job.kind = kind;
+    job.doorA = 1;
+    job.doorB = 2;
+    job.first = first;
+    job.last = last;
+    return job;
+  }
 };
 
 }  // namespace vigil::test

@@ -22,14 +22,7 @@ TEST_P(ReaderCardRoundTrip, UsersWrittenReadBackEqual) {
   const KindCase& c = GetParam();
   constexpr uint32_t kFirst = 0, kLast = 29;  // over a group of 25 entries
   WriteUsers(kLast + 1);
-  ReaderCardJob job;
-  job.node = c.node;
-  job.reader = 1;
-  job.kind = c.kind;
-  job.doorA = 1;
-  job.doorB = 2;
-  job.first = kFirst;
-  job.last = kLast;
+  const ReaderCardJob job = ReaderOneJob(c.kind, c.node, kFirst, kLast);
   std::vector<uint32_t> listed;
   BeepRecorder beeps;
   ReaderCardTransfer writer(Context(), 50000, [&](uint32_t a, const UserRecord&, int) { listed.push_back(a); });
@@ -44,24 +37,16 @@ TEST_P(ReaderCardRoundTrip, UsersWrittenReadBackEqual) {
   EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(5000, 500)", "Beep(3000, 500)"}))
       << "the ends of the write and the read";
 
-  for (uint32_t u = kFirst; u <= kLast; ++u) {
-    SCOPED_TRACE("user " + std::to_string(u));
-    UserRecord got{};
-    ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, static_cast<int>(u), got));
-    const UserRecord want = User(u);
-    EXPECT_EQ(want.tag0, got.tag0);
-    EXPECT_EQ(want.tag1, got.tag1);
+  ExpectReadBack(kFirst, kLast, c.kind, [&](const UserRecord& want, const UserRecord& got) {
     EXPECT_EQ(want.pinLow, got.pinLow);
     EXPECT_EQ(want.pinLow, got.pinCode);
-    EXPECT_EQ(want.accMode & 0xC0, got.accMode & 0xC0);
     if (ReaderCardTransfer::KeepsCardMemory(c.kind)) {
       EXPECT_EQ(0, got.tag2);
-      continue;
+      return;
     }
-    EXPECT_EQ(want.timeZone, got.timeZone);
     EXPECT_EQ(c.longLayout ? want.tag2 : 0, got.tag2);
     EXPECT_EQ(c.longLayout ? want.tag3 : 0, got.tag3);
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,15 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 class ReaderCardMemory : public ReaderCardFixture {
  protected:
   ReaderCardJob Job(int kind, uint32_t first, uint32_t last, int area = 0) {
-    ReaderCardJob job;
+    ReaderCardJob job = ReaderOneJob(kind, 1, first, last);
     job.area = area;
-    job.node = 1;
     job.reader = 2;
-    job.kind = kind;
-    job.doorA = 1;
-    job.doorB = 2;
-    job.first = first;
-    job.last = last;
     return job;
   }
 };

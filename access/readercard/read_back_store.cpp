@@ -1,0 +1,38 @@
+#include "access/readercard/read_back_store.h"
+
+#include "datastore/client_record_store.h"
+#include "datastore/record_sql.h"
+#include "platform/message_box.h"
+
+namespace vigil {
+
+bool ReadBackStore::Add(uint32_t address, const UserRecord& rec) {
+  m_pending.emplace_back(static_cast<int>(address), rec);
+  return m_pending.size() < (m_store.m_bDbMode ? kBatchUsers : 1) || Flush();
+}
+
+bool ReadBackStore::Flush() {
+  if (m_pending.empty()) return true;
+  ZOdbcConnection& conn = m_store.m_odbc;
+  bool stored = true;
+  if (m_store.m_bDbMode) {
+    Transaction transaction(conn);
+    stored = transaction.Started() && m_store.WriteUserRecordsSql(conn, m_pending);
+    if (stored && !transaction.Commit()) {
+      ReportLastError(conn);
+      stored = false;
+    }
+  } else {
+    stored = m_store.WriteUserRecord(conn, m_pending.front().first, m_pending.front().second);
+  }
+  if (!stored) {
+    const int first = m_pending.front().first, last = m_pending.back().first;
+    AfxMessageBox(first == last ? wxString::Format("User %d could not be stored.", first)
+                                : wxString::Format("Users %d to %d could not be stored.", first, last),
+                  MB_OK | MB_ICONERROR);
+  }
+  m_pending.clear();
+  return stored;
+}
+
+}  // namespace vigil

@@ -1,0 +1,72 @@
+// The reader card transfer from and into a record store in SQL mode (a database of its
+// own on the private MariaDB server): the users go out and come back as in file mode,
+// and the store's connection runs a few statements for the whole range, not some for
+// each user.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reader_card_fixture.h"
+#include "sql_test_db.h"
+
+namespace vigil::test {
+namespace {
+
+// The queries `conn` has run in its session. The server counts an update of many rows
+// sent as one parameter array once a row, so the writes are judged by the queries they
+// ask (one a user before they were batched: whether the user has a row).
+long SessionQueries(ZOdbcConnection& conn) {
+  return std::stol(Scalar(conn, "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                "WHERE VARIABLE_NAME = 'COM_SELECT';").ToStdString());
+}
+
+struct SqlKindCase {
+  const char* name;
+  int kind;
+  uint8_t node;
+};
+
+class SqlReaderCardTransfer : public ReaderCardFixture, public ::testing::WithParamInterface<SqlKindCase> {
+ protected:
+  void ConnectStore() override {
+    ASSERT_TRUE(ConnectTo(store.m_odbc, db.Name()));
+    ASSERT_TRUE(store.m_dbMariaDB.CheckAndUpgradeSchema(store.m_odbc));
+    store.m_bDbMode = 1;
+  }
+  ScratchDatabase db;
+};
+
+TEST_P(SqlReaderCardTransfer, ARangeIsReadAndStoredWithAFewQueries) {
+  const SqlKindCase& c = GetParam();
+  constexpr uint32_t kFirst = 0, kLast = 299;
+  WriteUsers(kLast + 1);
+  const ReaderCardJob job = ReaderOneJob(c.kind, c.node, kFirst, kLast);
+
+  long before = SessionQueries(store.m_odbc);
+  ReaderCardTransfer writer = Transfer();
+  ASSERT_TRUE(writer.Write(job)) << (prompts.texts.empty() ? "" : prompts.texts.back());
+  const long writeStatements = SessionQueries(store.m_odbc) - before;
+
+  BlankUsers(kFirst, kLast);
+  before = SessionQueries(store.m_odbc);
+  ReaderCardTransfer reader = Transfer();
+  ASSERT_TRUE(reader.Read(job)) << (prompts.texts.empty() ? "" : prompts.texts.back());
+  const long readStatements = SessionQueries(store.m_odbc) - before;
+  EXPECT_EQ(static_cast<int>(kLast - kFirst + 1), reader.Count());
+  EXPECT_TRUE(prompts.texts.empty());
+
+  // 300 users: one statement a user would be 300.
+  EXPECT_LT(writeStatements, 30) << writeStatements;
+  EXPECT_LT(readStatements, 30) << readStatements;
+
+  ExpectReadBack(kFirst, kLast, c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SqlReaderCardTransfer,
+                         ::testing::Values(SqlKindCase{"kind3_card_memory", 3, 1},
+                                           SqlKindCase{"kind7_forwarder", 7, 2},
+                                           SqlKindCase{"kind9_node", 9, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vigil::test
