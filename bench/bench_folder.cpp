@@ -27,6 +27,7 @@ std::string MakeBenchFolder(const char* name) {
   if (!::mkdtemp(path.data())) return {};
   const std::string folder = std::string(path.data()) + "/";
   OpenAppProfile(wxString::FromUTF8(folder + "profile.conf"));
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(folder));
   return folder;
 }
 

@@ -10,8 +10,8 @@ namespace vigil::bench {
 // `cancelRetries` is set.
 void PrintMessageBoxes(bool withCaption = false, bool cancelRetries = false);
 
-// Makes a new folder "/tmp/<name>_XXXXXX/" and opens the program's profile
-// "profile.conf" in it. Returns the folder with its trailing slash, or an empty string
+// Makes a new folder "/tmp/<name>_XXXXXX/", opens the program's profile "profile.conf" in
+// it and names the folder as the data folder ("Files"/"Path"). Returns the folder with its trailing slash, or an empty string
 // when it cannot be made.
 std::string MakeBenchFolder(const char* name);
 

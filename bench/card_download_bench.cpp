@@ -154,7 +154,6 @@ void BM_LinkOnly(benchmark::State& state) {
 }
 
 bool FillFiles(Setup& setup) {
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   AppProfile().WriteProfileString("Files", "UserCards", wxString::FromUTF8(setup.folder + "Default.usr"));
   setup.files.m_nMaxUsers = kUsers;
   setup.files.m_bHugeDoorGroupMode = 1;

@@ -154,7 +154,6 @@ int main(int argc, char** argv) {
   g_setup = &setup;
   setup.folder = bench::MakeBenchFolder("user_editor_bench");
   if (setup.folder.empty()) return 1;
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   if (!PrepareFiles(setup)) return 1;
 
   benchmark::RegisterBenchmark("navigation step/file",

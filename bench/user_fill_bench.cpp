@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
   g_setup = &setup;
   setup.folder = bench::MakeBenchFolder("user_fill_bench");
   if (setup.folder.empty()) return 1;
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   if (!PrepareFiles(setup)) return 1;
   benchmark::RegisterBenchmark("fill 50,000 users/file", [](benchmark::State& state) { Fill(state, g_setup->files); })
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
   g_setup = &setup;
   setup.folder = bench::MakeBenchFolder("user_migration_bench");
   if (setup.folder.empty()) return 1;
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   if (!bench::OpenBenchDatabase(setup.store, "vigil_bench_migrate", setup.database)) {
     std::fprintf(stderr, "no data source (VIGIL_TEST_DSN ...): nothing measured\n");
     return 1;

@@ -213,7 +213,6 @@ int main(int argc, char** argv) {
   g_setup = &setup;
   setup.folder = bench::MakeBenchFolder("user_records_bench");
   if (setup.folder.empty()) return 1;
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(setup.folder));
   setup.files.m_nMaxUsers = kUserFileRecords;
   if (!setup.files.InitUserFile() || !PrepareFileSets(setup.files)) return 1;
 
