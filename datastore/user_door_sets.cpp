@@ -87,10 +87,8 @@ bool UserDoorSets::ReadTable(ZOdbcConnection& conn, int first, int last, int are
       query.BytesAt(row, 5, set.zone + parts.zonesAt, uint32_t(parts.zonesBytes));
       m_sets.emplace(int(user), set);
     }
-    // FetchNext gives 0 both at the end and on a failure; only a failure leaves a text.
-    conn.m_strLastError.clear();
     if (query.FetchNext()) continue;
-    if (!conn.m_strLastError.empty()) return Fail(conn.m_strLastError);
+    if (conn.LastFetchFailed()) return Fail(conn.m_strLastError);
     return true;
   }
 }

@@ -75,11 +75,9 @@ bool UserRecordReader::OpenTable() {
 bool UserRecordReader::AdvanceRow() {
   ++m_row;
   if (m_row >= m_query->Rows()) {
-    // FetchNext gives 0 both at the end and on a failure; only a failure leaves a text.
-    m_conn.m_strLastError.clear();
     if (!m_query->FetchNext()) {
       m_rowAddress = -1;
-      if (!m_conn.m_strLastError.empty()) return Fail(m_conn.m_strLastError);
+      if (m_conn.LastFetchFailed()) return Fail(m_conn.m_strLastError);
       return true;
     }
     m_row = 0;

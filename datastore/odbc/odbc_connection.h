@@ -155,6 +155,9 @@ class ZOdbcConnection {
   const ZColumn* GetColumn(int index) const;
   // 0 also for a statement whose block a later query or statement released.
   int FetchNext(SQLHSTMT* stmt);
+  // Whether the last FetchNext that gave 0 failed (its text in m_strLastError), rather
+  // than reaching the end of the rows.
+  bool LastFetchFailed() const { return m_bLastFetchFailed; }
   void FreeStatement(SQLHSTMT* stmt);
   int AllocStatement(SQLHSTMT* stmt);
   void ReleaseResultSet(SQLHSTMT stmt);
@@ -259,6 +262,7 @@ class ZOdbcConnection {
   uint32_t m_rowSize = 0;
   int16_t m_nColumns = 0;
   SQLULEN m_nFetchedRows = 0;
+  bool m_bLastFetchFailed = false;
 
   std::vector<uint32_t> m_blobPieces;
 

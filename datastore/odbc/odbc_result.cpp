@@ -302,6 +302,7 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block, bool textAsU
 }
 
 int ZOdbcConnection::FetchNext(SQLHSTMT* stmt) {
+  m_bLastFetchFailed = false;
   if (*stmt == SQL_NULL_HSTMT || !m_arRow) {
     m_nFetchedRows = 0;
     return 0;
@@ -311,12 +312,16 @@ int ZOdbcConnection::FetchNext(SQLHSTMT* stmt) {
     m_nFetchedRows = 0;
     m_strLastError =
         "\t\tHY010:The statement's rows were released by a later statement on this connection\n";
+    m_bLastFetchFailed = true;
     return 0;
   }
   SQLRETURN rc = SQLFetchScroll(*stmt, SQL_FETCH_NEXT, 0);
   if (Ok(rc)) return 1;
   m_nFetchedRows = 0;
-  if (rc != SQL_NO_DATA) CollectErrors(*stmt);
+  if (rc != SQL_NO_DATA) {
+    CollectErrors(*stmt);
+    m_bLastFetchFailed = true;
+  }
   return 0;
 }
 

@@ -227,10 +227,7 @@ bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, Even
       last->index = index;
     }
     if (!mapped) break;
-    // FetchNext gives 0 at the end of the rows and on a failure; only a failure leaves
-    // diagnostics.
-    conn.m_strLastError.clear();
-    fetched = conn.FetchNext(&m_stmt) || conn.m_strLastError.empty();
+    fetched = conn.FetchNext(&m_stmt) || !conn.LastFetchFailed();
   } while (fetched);
   conn.FreeStatement(&m_stmt);
   if (!mapped)

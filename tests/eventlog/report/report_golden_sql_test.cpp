@@ -64,7 +64,9 @@ TEST(ReportFromEventlog, AReportWhoseEventsCannotAllBeReadSaysItIsIncomplete) {
     const size_t whole = RunReport(month, job, 1, db.Conn()).Count();
     ASSERT_GT(whole, 0u);
     MonthReportFill run(month, job, 1, db.Conn());
-    if (c.stepFirst) ASSERT_TRUE(run.fill->Step(1));
+    if (c.stepFirst) {
+      ASSERT_TRUE(run.fill->Step(1));
+    }
     db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
     run.fill->Run();
     db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
@@ -76,7 +78,9 @@ TEST(ReportFromEventlog, AReportWhoseEventsCannotAllBeReadSaysItIsIncomplete) {
         << error;
     EXPECT_NE(error.find("Eventlog"), std::string::npos) << error;
     EXPECT_EQ(run.rows.Count() < whole, c.rowsLost);
-    if (c.stepFirst) EXPECT_GT(run.rows.Count(), 0u) << "the rows of the events read before stay";
+    if (c.stepFirst) {
+      EXPECT_GT(run.rows.Count(), 0u) << "the rows of the events read before stay";
+    }
   }
 }
 
