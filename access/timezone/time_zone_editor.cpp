@@ -254,9 +254,10 @@ void CTimeZoneEdit::OnDownload(wxCommandEvent&) {
                                    },
                                    [this] {
                                      m_progress->SetValue(std::min(m_progress->GetValue() + 1, m_progress->GetRange()));
-                                     m_progress->Update();
+                                     m_pace.Changed(*m_progress);
                                    }};
   DownloadZoneTable(*m_context.link, *m_context.store, m_zones, target, shown);
+  m_pace.Flush();
 }
 
 void CTimeZoneEdit::OnCancel(wxCommandEvent&) { PostToolClosed(m_context, EVT_TIMEZONE_CLOSED); }

@@ -8,6 +8,7 @@
 // Exit and Esc send EVT_TIMEZONE_CLOSED to the main window, which destroys the editor.
 #include "access/common/access_tool_window.h"
 #include "access/timezone/time_zone_text.h"
+#include "widgets/progress_pace.h"
 
 #include <wx/dialog.h>
 
@@ -82,6 +83,7 @@ class CTimeZoneEdit : public wxDialog {
   wxChoice* m_node = nullptr;
   wxChoice* m_zoneFile = nullptr;
   wxGauge* m_progress = nullptr;
+  widgets::ProgressPace m_pace;  // the bar, stepped per zone, drawn at the pace of the eye
 };
 
 }  // namespace vigil

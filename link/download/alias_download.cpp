@@ -1,12 +1,16 @@
 // Aliases and start dates of the users of a range: command 0x4D (alias and start date)
 // for families 5 to 8, 12, 15, 17, 19; the validity dates (0x88 0x01) for family 21; for
 // family 22 extended commands for the alias and the start date, after resetting both.
-// Users without access are passed over; a user that cannot be read is skipped. The users
-// are read by range, ahead of the frames.
+// Users without access are passed over; a user that cannot be read is skipped, read
+// again after the range, and named when it still cannot be read. The users are read by
+// range, ahead of the frames.
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
+#include "link/download/address_list.h"
 #include "link/download/download_progress.h"
 #include "link/download/name_frames.h"
 #include "link/download/small_downloads.h"
@@ -24,6 +28,41 @@ constexpr uint32_t kUserPhaseText = 10023;
 
 bool IsFamily0x4D(uint8_t f) { return (f >= 5 && f <= 8) || f == 12 || f == 15 || f == 17 || f == 19; }
 
+constexpr int kFirstStepPos = 40;
+
+// The step bar of the alias download: over 0 to the last address, at 40 once the phase
+// has begun, one step further per address of the range, at the last address at the
+// end. Before a command has gone out, a position that would fill the bar (a last
+// address of 40 or less) leaves it empty, so that it never reads as done before anything
+// was sent.
+class AliasStepBar {
+ public:
+  AliasStepBar(DownloadProgress& progress, uint32_t last) : m_progress(progress), m_last(static_cast<int>(last)) {}
+
+  void Begin() {
+    m_progress.SetStepRange(0, m_last);
+    m_progress.SetStepPos(0);
+  }
+  void JumpToFirstStep() { Show(kFirstStepPos); }
+  void Step() { Show(m_pos + 1); }
+  void Sent() { m_sent = true; }
+  void End() {
+    m_sent = true;
+    Show(m_last);
+  }
+
+ private:
+  void Show(int pos) {
+    m_pos = pos;
+    m_progress.SetStepPos(!m_sent && m_pos >= m_last ? 0 : m_pos);
+  }
+
+  DownloadProgress& m_progress;
+  int m_last;
+  int m_pos = 0;
+  bool m_sent = false;
+};
+
 }  // namespace
 
 int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t node,
@@ -32,58 +71,83 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   if (!IsFamily0x4D(family) && family != 21 && family != 22) return 1;
   if (capacity == 0 || firstUser > capacity) return 0;
   const uint32_t last = std::min(lastUser, capacity - 1);
-  // The bar counts the users of the range whose turn is over, so that it is full only
-  // once the last one went out.
-  const int rangeSize = last >= firstUser ? static_cast<int>(last - firstUser + 1) : 0;
-  context.progress.SetStepRange(0, rangeSize);
-  context.progress.SetStepPos(0);
+  AliasStepBar bar(context.progress, last);
+  bar.Begin();
   context.progress.SetPhase(LoadResString(kAliasPhaseText));
-  ControllerCommandSender sender(context.link, context.pause);
+  bar.JumpToFirstStep();
+  ControllerCommandSender commands(context.link, context.pause);
   const uint8_t a = static_cast<uint8_t>(area);
+  const auto send = [&](const std::vector<uint8_t>& body, const CommandRule& rule) {
+    if (!commands.Send(a, body, rule)) return false;
+    bar.Sent();
+    return true;
+  };
 
   bool sendAliases = false;
   if (family == 22) {
-    if (!sender.Send(a, {node, 0x24}, CommandRule({3}, 3, 0))) return 0;
-    if (sender.ReplyByte(11) < 0x27) return 1;
-    const uint8_t code = sender.ReplyByte(15);
+    if (!send({node, 0x24}, CommandRule({3}, 3, 0))) return 0;
+    if (commands.ReplyByte(11) < 0x27) return 1;
+    const uint8_t code = commands.ReplyByte(15);
     sendAliases = code >= 0xC2 && code <= 0xC5;
     CommandRule reset({4}, 3, 0);
     reset.extended = true;
-    if (sendAliases && !sender.Send(a, {node, 0x2E, 0, 0, 0, 0}, reset)) return 0;
-    if (!sender.Send(a, {node, 0x2B, 0, 0, 0, 0}, reset)) return 0;
+    if (sendAliases && !send({node, 0x2E, 0, 0, 0, 0}, reset)) return 0;
+    if (!send({node, 0x2B, 0, 0, 0, 0}, reset)) return 0;
   }
 
-  std::vector<uint32_t> unreadable;
-  UserReadAhead users(context.store, firstUser, last, UserReadAhead::kNoDoorSets);
-  for (uint32_t u = firstUser; u <= last; ++u) {
-    if (u > firstUser) context.progress.StepIt();  // the previous user's turn is over
-    if (u % 10 == 0) context.progress.SetPhase(LoadResString(kUserPhaseText) + wxString::Format("  %04u", u));
-    UserRecord rec;
-    if (!users.Read(u, rec)) {
-      unreadable.push_back(u);
-      continue;
-    }
-    if ((rec.accMode >> 6) == 0) continue;
+  // One user's frames; false when the operator cancelled.
+  const auto sendUser = [&](uint32_t u, const UserRecord& rec) {
+    if ((rec.accMode >> 6) == 0) return true;
     if (IsFamily0x4D(family)) {
-      if (!sender.Send(a, NameFrame(node, u, rec, true), CommandRule({1}, 3, 0))) return 0;
+      if (!send(NameFrame(node, u, rec, true), CommandRule({1}, 3, 0))) return false;
     } else if (family == 21) {
-      if (!sender.Send(a, ValidityFrame(node, u, rec), CommandRule({1}, 3, 0))) return 0;
+      if (!send(ValidityFrame(node, u, rec), CommandRule({1}, 3, 0))) return false;
     } else {
       CommandRule rule({4}, 3, 0);
       rule.extended = true;
       if (sendAliases && !LoadU16Field(rec.alias).empty()) {
-        if (!sender.Send(a, ExtendedAliasFrame(node, u, rec), rule)) return 0;
+        if (!send(ExtendedAliasFrame(node, u, rec), rule)) return false;
       }
       if (!(rec.beginYear == 2000 && rec.beginMonth == 1 && rec.beginDay == 1)) {
-        if (!sender.Send(a, ExtendedBeginDateFrame(node, u, rec), rule)) return 0;
+        if (!send(ExtendedBeginDateFrame(node, u, rec), rule)) return false;
       }
     }
-    sender.PauseFor(20);
+    commands.PauseFor(20);
+    return true;
+  };
+
+  std::set<uint32_t> unreadable;
+  {
+    UserReadAhead users(context.store, firstUser, last, UserReadAhead::kNoDoorSets);
+    for (uint32_t u = firstUser; u <= last; ++u) {
+      bar.Step();
+      if (u % 10 == 0) context.progress.SetPhase(LoadResString(kUserPhaseText) + wxString::Format("  %04u", u));
+      UserRecord rec;
+      if (!users.Read(u, rec)) unreadable.insert(u);
+      else if (!sendUser(u, rec)) return 0;
+    }
   }
-  context.progress.SetStepPos(rangeSize);
+  // The users that could not be read are read again, by runs of consecutive ones: a
+  // store that was away (an outage) may be back by now.
+  if (!unreadable.empty()) context.store.m_odbc.ReconnectWithoutDelay();
+  const std::set<uint32_t> missed = std::exchange(unreadable, {});
+  for (auto u = missed.begin(); u != missed.end();) {
+    const uint32_t from = *u;
+    uint32_t to = from;
+    for (++u; u != missed.end() && *u == to + 1; ++u) ++to;
+    UserReadAhead users(context.store, from, to, UserReadAhead::kNoDoorSets);
+    for (uint32_t v = from; v <= to; ++v) {
+      UserRecord rec;
+      if (!users.Read(v, rec)) unreadable.insert(v);
+      else if (!sendUser(v, rec)) return 0;
+    }
+  }
+  bar.End();
   if (!unreadable.empty()) {
-    AfxMessageBox(wxString::Format("To %s:%03d: %zu user records could not be read and were not sent.",
-                                   LoadU16Field(context.table.area[area].AreaName), node, unreadable.size()),
+    AfxMessageBox(wxString::Format("To %s:%03d: %zu user records could not be read and were not sent "
+                                   "(addresses %s).",
+                                   LoadU16Field(context.table.area[area].AreaName), node, unreadable.size(),
+                                   AddressList(unreadable)),
                   MB_OK | MB_ICONWARNING);
   }
   return 1;

@@ -1,9 +1,11 @@
 #include "link/download/card_download.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
+#include "link/download/address_list.h"
 #include "link/download/download_progress.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
@@ -67,31 +69,46 @@ bool CardDownload::Send(const std::vector<uint8_t>& body, const CommandRule& rul
   return m_sender.Send(static_cast<uint8_t>(m_area), body, rule);
 }
 
-void CardDownload::ReadAheadFrom(uint32_t first, bool withDoorSets) {
-  m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, first, m_last,
+int CardDownload::SendUsers(RangeSender sendRange, bool withDoorSets) {
+  m_missed.clear();
+  int step = SendReadAhead(sendRange, m_first, m_last, withDoorSets);
+  if (step == kContinue && !m_missed.empty()) {
+    // A store that was away may be back before its connection's next try is due.
+    m_ctx.store.m_odbc.ReconnectWithoutDelay();
+    const std::set<uint32_t> missed = std::exchange(m_missed, {});
+    for (auto u = missed.begin(); u != missed.end() && step == kContinue;) {
+      // A run of consecutive missed users, read by range again.
+      const uint32_t from = *u;
+      uint32_t to = from;
+      for (++u; u != missed.end() && *u == to + 1; ++u) ++to;
+      step = SendReadAhead(sendRange, from, to, withDoorSets);
+    }
+  }
+  m_unreadable.insert(m_missed.begin(), m_missed.end());
+  m_missed.clear();
+  return step;
+}
+
+int CardDownload::SendReadAhead(RangeSender sendRange, uint32_t from, uint32_t to, bool withDoorSets) {
+  m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, from, to,
                                                 withDoorSets ? m_rights.AreaIndex() : UserReadAhead::kNoDoorSets);
+  m_sendLast = to;
+  const int step = (this->*sendRange)(from, to);
+  m_readAhead.reset();
+  return step;
 }
 
 bool CardDownload::ReadUser(uint32_t u, UserRecord& rec) {
   if (m_readAhead->Read(u, rec, &m_userSet)) return true;
-  m_unreadable.insert(u);
+  m_missed.insert(u);
   return false;
 }
 
 void CardDownload::ReportUnreadable() const {
   if (m_unreadable.empty()) return;
-  wxString list;
-  size_t shown = 0;
-  for (uint32_t u : m_unreadable) {
-    if (shown++ == 20) {
-      list += ", ...";
-      break;
-    }
-    list += wxString::Format(shown == 1 ? "%u" : ", %u", u);
-  }
   AfxMessageBox(wxString::Format("%s: %zu user records could not be read and were not sent "
                                  "(addresses %s).",
-                                 Target(), m_unreadable.size(), list),
+                                 Target(), m_unreadable.size(), AddressList(m_unreadable)),
                 MB_OK | MB_ICONWARNING);
 }
 

@@ -3,8 +3,9 @@
 // the user range, the card records in the family's layout, the door maps of users with
 // their own door-group set, the site-code map and (family 10) the validity periods.
 //
-// A user whose record cannot be read is never sent: it is skipped, and once the
-// controller's download ends, one message names the users left out.
+// A user whose record cannot be read is never sent: it is skipped, read again once the
+// phase has gone through the range (the store may be back after an outage), and once the
+// controller's download ends, one message names the users still left out.
 #include <wx/string.h>
 
 #include <cstdint>
@@ -48,19 +49,25 @@ class CardDownload {
   int ResetAntiPassbackBits(uint32_t start, uint32_t page);
   int ResetAntiPassbackFamily18();
   int SendCards();
-  int SendOneUserCommands();
+  int SendCardRange(uint32_t from, uint32_t to);
   int SendBatch26(uint32_t& u, const UserRecord& first);
   int SendBatch29(uint32_t& u, const UserRecord& first);
   int SendDoorMaps();
-  int SendDoorMapsOfRange();
+  int SendDoorMapsOfRange(uint32_t from, uint32_t to);
   int SendSiteCodes();
   int SendValidityPeriods();
+  int SendValidityRange(uint32_t from, uint32_t to);
 
-  // Reads the phase's users by range from `first` on, with the own door-group sets (of
-  // this controller's area) of the users of door group 255 when `withDoorSets`.
-  void ReadAheadFrom(uint32_t first, bool withDoorSets);
+  using RangeSender = int (CardDownload::*)(uint32_t from, uint32_t to);
+  // Runs a phase's `sendRange` over the download's range, then over the users it could
+  // not read, read again now that the store may be back (after an outage); only users
+  // still unreadable are noted as left out. The users are read by range ahead of the
+  // frames, with the own door-group sets (of this controller's area) of the users of
+  // door group 255 when `withDoorSets`.
+  int SendUsers(RangeSender sendRange, bool withDoorSets);
+  int SendReadAhead(RangeSender sendRange, uint32_t from, uint32_t to, bool withDoorSets);
   // Reads user `u` through the phase's read-ahead, and m_userSet when the phase reads
-  // sets; false (and `u` noted as unreadable) when the store cannot read them.
+  // sets; false (and `u` noted as missed) when the store cannot read them.
   bool ReadUser(uint32_t u, UserRecord& rec);
   bool Send(const std::vector<uint8_t>& body, const CommandRule& rule);
   void ShowUserProgress(uint32_t u, const char* label);
@@ -82,8 +89,10 @@ class CardDownload {
   SiteCodeTable m_siteCodes;
   std::time_t m_phaseStart = 0;
   uint32_t m_refreshedAt = 0;
-  std::set<uint32_t> m_unreadable;
-  std::unique_ptr<UserReadAhead> m_readAhead;  // the users of the running phase
+  std::set<uint32_t> m_unreadable;  // left out of the download
+  std::set<uint32_t> m_missed;      // not read by the running pass of a phase
+  std::unique_ptr<UserReadAhead> m_readAhead;  // the users of the running pass
+  uint32_t m_sendLast = 0;          // the last address of the running pass
   UserDoorGroupSet m_userSet{};  // the own set of the user read last (door group 255)
 };
 

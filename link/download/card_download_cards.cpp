@@ -2,7 +2,7 @@
 // take one (family 9 writes the card memory, families 10, 11, 16, 20 and 21 use 0x83),
 // counted 0x83 batches of up to 8 users (families 18, 22), and 0x29 batches of up to 12
 // users (3 for families 0 to 2). Every readable address of the range goes out; an
-// unreadable one is skipped.
+// unreadable one is skipped, and read again after the range.
 #include <algorithm>
 
 #include "datastore/client_record_store.h"
@@ -35,9 +35,12 @@ int CardDownload::SendCards() {
   m_phaseStart = std::time(nullptr);
   m_ctx.progress.SetStepPos(40);
   m_siteCodes = SiteCodeTable();
+  return SendUsers(&CardDownload::SendCardRange, CarriesDoorRights(m_family));
+}
+
+int CardDownload::SendCardRange(uint32_t from, uint32_t to) {
   m_refreshedAt = 0;
-  ReadAheadFrom(m_first, CarriesDoorRights(m_family));
-  for (uint32_t u = m_first; u <= m_last;) {
+  for (uint32_t u = from; u <= to;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);
     m_ctx.progress.StepIt();
@@ -72,12 +75,8 @@ int CardDownload::SendCards() {
         step = SendBatch29(u, rec);
         break;
     }
-    if (step != kContinue) {
-      m_readAhead.reset();
-      return step;
-    }
+    if (step != kContinue) return step;
   }
-  m_readAhead.reset();
   return kContinue;
 }
 
@@ -88,7 +87,7 @@ int CardDownload::SendBatch26(uint32_t& u, const UserRecord& first) {
   const int doorCount = zoneCommands ? 16 : 4;
   std::vector<uint8_t> body{m_node, 0x83, 0};
   uint8_t count = 0;
-  for (; count < 8 && u <= m_last; ++u, ++count) {
+  for (; count < 8 && u <= m_sendLast; ++u, ++count) {
     UserRecord rec = first;
     if (count > 0 && !ReadUser(u, rec)) break;
     m_rights.ForUser(rec, m_userSet);
@@ -115,7 +114,7 @@ int CardDownload::SendBatch29(uint32_t& u, const UserRecord& first) {
   size_t count = 1;
   ++u;
   if (!(ownSetAlone && first.doorGroup == 0xFF)) {
-    for (; count < limit && u <= m_last; ++u, ++count) {
+    for (; count < limit && u <= m_sendLast; ++u, ++count) {
       UserRecord rec;
       if (!ReadUser(u, rec)) break;
       m_ctx.progress.StepIt();

@@ -32,15 +32,12 @@ int CardDownload::SendDoorMaps() {
   if (!panel && !ownDoor) return kContinue;
   m_ctx.progress.SetStepPos(40);
   if (static_cast<uint32_t>(m_ctx.store.m_nMaxUsers) > kDoorMapUserLimit) return kContinue;
-  const int result = SendDoorMapsOfRange();
-  m_readAhead.reset();
-  return result;
+  return SendUsers(&CardDownload::SendDoorMapsOfRange, true);
 }
 
-int CardDownload::SendDoorMapsOfRange() {
+int CardDownload::SendDoorMapsOfRange(uint32_t from, uint32_t to) {
   const bool panel = m_family == 3 || m_family == 4 || m_family == 13;
-  ReadAheadFrom(m_first, true);
-  for (uint32_t u = m_first; u <= m_last;) {
+  for (uint32_t u = from; u <= to;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);
     m_ctx.progress.StepIt();
@@ -68,7 +65,7 @@ int CardDownload::SendDoorMapsOfRange() {
     // and zone taken from the user's rights at this controller's door.
     std::vector<uint8_t> body{m_node, 0x29, static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u), 0};
     uint8_t count = 0;
-    for (; count < 13 && u <= m_last; ++u, ++count) {
+    for (; count < 13 && u <= to; ++u, ++count) {
       if (count > 0) {
         if (!ReadUser(u, rec) || rec.doorGroup != 0xFF) break;
         m_ctx.progress.StepIt();
@@ -116,11 +113,14 @@ int CardDownload::SendSiteCodes() {
 
 int CardDownload::SendValidityPeriods() {
   if (m_family != 10 || (m_infoCode != 0x81 && m_infoCode != 0x88) || m_firmware < 0x74) return kContinue;
+  return SendUsers(&CardDownload::SendValidityRange, false);
+}
+
+int CardDownload::SendValidityRange(uint32_t from, uint32_t to) {
   const CommandRule rule({4}, 1, 0, ":Setup Datetime Perial");
-  ReadAheadFrom(m_first, false);
-  for (uint32_t u = m_first; u <= m_last;) {
+  for (uint32_t u = from; u <= to;) {
     ShowUserProgress(u, "");
-    const uint32_t wanted = std::min(8 - u % 8, m_last - u + 1);
+    const uint32_t wanted = std::min(8 - u % 8, to - u + 1);
     std::vector<uint8_t> dates;
     // The write covers consecutive users: it ends before a user that cannot be read,
     // which keeps the dates the controller has.
@@ -137,14 +137,10 @@ int CardDownload::SendValidityPeriods() {
       body.push_back(static_cast<uint8_t>(4 * n));
       body.insert(body.end(), dates.begin(), dates.end());
       body.resize(37, 0);
-      if (!Send(body, rule)) {
-        m_readAhead.reset();
-        return kCancelled;
-      }
+      if (!Send(body, rule)) return kCancelled;
     }
     u += n == wanted ? n : n + 1;  // past the unreadable user as well
   }
-  m_readAhead.reset();
   return kContinue;
 }
 

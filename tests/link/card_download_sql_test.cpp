@@ -1,8 +1,16 @@
 // The card download from a record store in SQL mode (a database of its own on the
-// private MariaDB server): every family's controller holds the users of the database.
+// private MariaDB server): every family's controller holds the users of the database;
+// users the read-ahead could not read while the users' table was away are read again
+// once it is back, before the controller's turn ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "card_download_checks.h"
+#include "link/family_codes.h"
+#include "resources/string_table.h"
 #include "sql_test_db.h"
 
 namespace vigil::test {
@@ -37,6 +45,63 @@ TEST_F(SqlCardDownloadTest, UsersAcrossARunEdgeGoOutAsTheSingleReadsGiveThem) {
     }
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The progress of a download that acts when a phase caption starts with `text`.
+class CaptionHook : public ProgressRecorder {
+ public:
+  CaptionHook(std::string text, std::function<void()> action) : m_text(std::move(text)), m_action(std::move(action)) {}
+  void SetPhase(const wxString& text) override {
+    ProgressRecorder::SetPhase(text);
+    if (m_action && text.utf8_string().rfind(m_text, 0) == 0) std::exchange(m_action, {})();
+  }
+
+ private:
+  std::string m_text;
+  std::function<void()> m_action;
+};
+
+// The users' table is away while the read-ahead reads the users 1 to 30 (as when the
+// database is down), and back, or not, when the card phase first shows its user count,
+// past user 10 (the reads have all failed by then: the run is read whole before its
+// first user is handed out).
+// A table that came back: every user goes out, each family's way, and nobody is named
+// as left out; a table still away: nobody goes out, and all 30 are named.
+TEST_F(SqlCardDownloadTest, UsersTheReadAheadMissedAreReadAgainOnceTheStoreIsBack) {
+  WriteUsers(31);
+  const auto setTable = [this](bool away) {
+    ASSERT_TRUE(store.m_odbc.ExecuteSql(away ? "RENAME TABLE Tbl_users_profile TO Tbl_users_away;"
+                                             : "RENAME TABLE Tbl_users_away TO Tbl_users_profile;"));
+  };
+  const struct {
+    uint8_t node;
+    bool back;
+  } cases[] = {{32, true}, {20, true}, {15, true}, {101, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("node " + std::to_string(c.node) + (c.back ? ", table back" : ", table still away"));
+    prompts.texts.clear();
+    setTable(true);
+    CaptionHook progress(LoadResString(10023).utf8_string() + "  000", [&] {
+      if (c.back) setTable(false);
+    });
+    const uint8_t family = FamilyOfNode(c.node);
+    CardDownload download(DownloadContext{*link, store, *table, progress, [](int) {}, clock}, 0, c.node, family,
+                          FamilyCardCapacity(family, static_cast<uint32_t>(store.m_nMaxUsers)), 1, 30);
+    EXPECT_EQ(1, download.Run());
+    if (!c.back) setTable(false);
+    const ControllerDump dump = Dump(c.node);
+    if (c.back) {
+      EXPECT_EQ(30u, dump.users.size());
+      for (uint32_t u = 1; u <= 30; ++u) EXPECT_EQ(Expected(u, c.node), dump.users.count(u) ? dump.users.at(u) : DumpFields{}) << "user " << u;
+      EXPECT_TRUE(download.UnreadableUsers().empty());
+      EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+    } else {
+      EXPECT_TRUE(dump.users.empty());
+      EXPECT_EQ(30u, download.UnreadableUsers().size());
+      ASSERT_EQ(1u, prompts.texts.size());
+      EXPECT_NE(std::string::npos, prompts.texts[0].find("30 user records could not be read"));
+    }
+  }
 }
 
 }  // namespace

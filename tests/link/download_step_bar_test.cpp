@@ -1,6 +1,7 @@
 // The step bar of the download window through each download of a short user range (the
 // window's default of user 1 to user 1) against the stand-in: no phase of a download
-// shows a full bar before it sent its first command.
+// shows a full bar before it sent its first command. The alias download's bar: over 0
+// to the last address, at 40, a step per user, at the last address at the end.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -91,6 +92,60 @@ TEST_F(DownloadStepBarTest, NoPhaseShowsAFullBarBeforeItsFirstCommand) {
     EXPECT_EQ(1, c.run());
     EXPECT_GT(sim->LogLines("FRAME ").size(), before) << "the download sent nothing";
     EXPECT_EQ(bar.FullBeforeSending(), std::vector<std::string>());
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The positions given to the step bar, from the last range on.
+class StepPositions : public DownloadProgress {
+ public:
+  void SetPhase(const wxString&) override {}
+  void SetTarget(const wxString&) override {}
+  void SetStepRange(int low, int high) override {
+    range = {low, high};
+    positions.clear();
+  }
+  void SetStepPos(int pos) override { positions.push_back(pos); }
+  void StepIt() override { positions.push_back(positions.empty() ? 1 : positions.back() + 1); }
+  void SetNodePos(int) override {}
+  void StepNode() override {}
+
+  std::pair<int, int> range;
+  std::vector<int> positions;
+};
+
+TEST_F(DownloadStepBarTest, TheAliasBarJumpsTo40AndStepsPerUserUnlessThatFillsItBeforeSending) {
+  WriteUsers(101);  // every user with access
+  StepPositions bar;
+  ControllerDownloads downloads(DownloadContext{*link, store, *table, bar, [](int) {}, clock});
+  // A range from 0 to the last address; 40 once the phase begins; one step per user;
+  // the last address at the end. Where 40 or a step would fill the bar before the first
+  // command went out, it stays empty.
+  std::vector<int> hundred{0, 40};
+  for (int p = 41; p <= 140; ++p) hundred.push_back(p);
+  hundred.push_back(100);
+  std::vector<int> thirty{0, 0, 0};  // 40 and user 1's step held back until user 1 is sent
+  for (int p = 42; p <= 70; ++p) thirty.push_back(p);
+  thirty.push_back(30);
+  const struct {
+    const char* what;
+    uint8_t node;
+    uint32_t first, last;
+    int high;
+    std::vector<int> positions;
+  } cases[] = {
+      {"family 5, users 1 to 100", 15, 1, 100, 100, hundred},
+      {"family 21, users 1 to 100", 31, 1, 100, 100, hundred},
+      {"family 5, users 1 to 30", 15, 1, 30, 30, thirty},
+      {"family 5, user 0 alone: a range of 0", 15, 0, 0, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    downloads.m_firstUser = c.first;
+    downloads.m_lastUser = c.last;
+    EXPECT_EQ(1, downloads.DownloadAliasAndStartDate(0, c.node, 5000));
+    EXPECT_EQ(std::make_pair(0, c.high), bar.range);
+    EXPECT_EQ(c.positions, bar.positions);
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }

@@ -251,8 +251,9 @@ void CDlgUserFloorArea::OnWrite() {
   WriteEnabledLifts(*m_context.store, *m_context.link, *m_context.table, m_context.userCount, first, last,
                     [this](const wxString& line) {
                       m_status->SetLabel(line);
-                      m_status->Update();
+                      m_pace.Changed(*m_status);
                     });
+  m_pace.Flush();
   Beep(2000, 200);
 }
 
@@ -274,7 +275,7 @@ void CDlgUserFloorArea::OnReadBack() {
     LiftFloorTransfer(*m_context.link, route, *params).Read(m_set.floors, first, last, [&](uint32_t from, uint32_t n) {
       m_status->SetLabel(wxString::Format("--  Area:%d: Node:%d   User:%u~%u", address.area, address.node, from,
                                           from + n - 1));
-      m_status->Update();
+      m_pace.Changed(*m_status);
     });
   }
   m_status->SetLabel(shown);

@@ -7,6 +7,7 @@
 #include "access/common/access_tool_window.h"
 #include "access/lift/lift_floor_text.h"
 #include "link/area_node_table.h"
+#include "widgets/progress_pace.h"
 
 #include <wx/dialog.h>
 
@@ -81,7 +82,8 @@ class CDlgUserFloorArea : public wxDialog {
   wxTextCtrl *m_name = nullptr, *m_userEdit = nullptr, *m_first = nullptr, *m_last = nullptr;
   wxCheckBox* m_enabled = nullptr;
   wxStaticText* m_userName = nullptr;
-  wxButton* m_status = nullptr;
+  wxButton* m_status = nullptr;  // its text is the progress line
+  widgets::ProgressPace m_pace;
   std::array<wxCheckBox*, kLiftFloors> m_floors{};
   std::array<wxTextCtrl*, kLiftFloors> m_labels{};
 };

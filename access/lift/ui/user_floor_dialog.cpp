@@ -268,7 +268,7 @@ LiftFloorTransfer::Step CDlgUserFloor::ProgressStep(uint32_t first, uint32_t las
   m_progress->SetValue(0);
   return [this](uint32_t, uint32_t users) {
     m_progress->SetValue(std::min(m_progress->GetRange(), m_progress->GetValue() + int(users)));
-    m_progress->Update();
+    m_pace.Changed(*m_progress);
   };
 }
 

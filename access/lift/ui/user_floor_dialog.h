@@ -10,6 +10,7 @@
 #include "access/lift/user_floor_lifts.h"
 #include "link/area_node_table.h"
 #include "platform/profile.h"
+#include "widgets/progress_pace.h"
 
 #include <wx/dialog.h>
 
@@ -97,6 +98,7 @@ class CDlgUserFloor : public wxDialog {
   wxRadioButton *m_direct = nullptr, *m_forwarded = nullptr;
   wxTextCtrl *m_first = nullptr, *m_last = nullptr;
   wxGauge* m_progress = nullptr;
+  widgets::ProgressPace m_pace;  // the bar, stepped per frame, drawn at the pace of the eye
 };
 
 }  // namespace vigil

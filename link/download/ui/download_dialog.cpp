@@ -22,6 +22,7 @@
 #include "widgets/bitmap_button.h"
 #include "widgets/keep_drawn.h"
 #include "widgets/progress_bar.h"
+#include "widgets/progress_pace.h"
 
 namespace vigil {
 
@@ -50,13 +51,6 @@ const char* const kPageCaptions[CDownload::kPages] = {
     "129 ~ 160", "161 ~ 192", "193 ~ 224", "225 ~ 254"};
 
 constexpr uint32_t kMaxUserAddress = 31999;
-
-// A caption or bar of the progress is drawn at once; the rest of the window, and every
-// other one, as often as KeepDrawn lets the toolkit draw.
-void DrawProgress(wxWindow& control) {
-  widgets::RepaintNow(control);
-  widgets::KeepDrawn();
-}
 
 // An edit's text as a signed number; anything else is 0.
 long EditNumber(const wxTextCtrl* edit) {
@@ -204,6 +198,8 @@ void CDownload::RunSweep(DownloadKind kind) {
   // The window takes no input and stays drawn while the controllers are written.
   widgets::BusyScope busy;
   m_downloads->Sweep(kind, m_map);
+  // The progress as the sweep left it.
+  m_pace.Flush();
   m_stepFinished = 1;
   MessageBeep();
 }
@@ -342,29 +338,30 @@ void CDownload::OnClose(wxCloseEvent&) {
 
 void CDownload::SetPhase(const wxString& text) {
   m_phase->SetLabel(text);
-  DrawProgress(*m_phase);
+  m_pace.Changed(*m_phase);
 }
 
 void CDownload::SetTarget(const wxString& text) {
   m_target->SetLabel(text);
-  DrawProgress(*m_target);
+  m_pace.Changed(*m_target);
 }
 
 void CDownload::SetStepRange(int low, int high) {
   m_stepLow = low;
   m_stepBar->SetRange(std::max(high - low, 1));
+  m_pace.Changed(*m_stepBar);
 }
 
 void CDownload::SetStepPos(int pos) {
   m_stepBar->SetValue(std::clamp(pos - m_stepLow, 0, m_stepBar->GetRange()));
-  DrawProgress(*m_stepBar);
+  m_pace.Changed(*m_stepBar);
 }
 
 void CDownload::StepIt() { SetStepPos(m_stepBar->GetValue() + m_stepLow + 1); }
 
 void CDownload::SetNodePos(int pos) {
   m_nodeBar->SetValue(std::clamp(pos, 0, m_nodeBar->GetRange()));
-  DrawProgress(*m_nodeBar);
+  m_pace.Changed(*m_nodeBar);
 }
 
 void CDownload::StepNode() { SetNodePos(m_nodeBar->GetValue() + 1); }

@@ -13,6 +13,7 @@
 #include "link/download/controller_downloads.h"
 #include "link/download/download_progress.h"
 #include "link/download/node_selection_map.h"
+#include "widgets/progress_pace.h"
 
 class wxCheckBox;
 class wxChoice;
@@ -110,8 +111,9 @@ class CDownload : public wxDialog, private DownloadProgress {
   void OnCharHook(wxKeyEvent& event);
   void OnSetFocus(wxFocusEvent& event);
 
-  // DownloadProgress: the captions and bars, repainted at once so that they move while
-  // a download keeps the event loop busy.
+  // DownloadProgress: the captions and bars always hold the true figures, drawn at the
+  // pace of the eye while a download keeps the event loop busy, and as the sweep left
+  // them at its end.
   void SetPhase(const wxString& text) override;
   void SetTarget(const wxString& text) override;
   void SetStepRange(int low, int high) override;
@@ -140,6 +142,7 @@ class CDownload : public wxDialog, private DownloadProgress {
   wxStaticText* m_target = nullptr;
   widgets::ProgressBar* m_stepBar = nullptr;
   widgets::ProgressBar* m_nodeBar = nullptr;
+  widgets::ProgressPace m_pace;
 };
 
 }  // namespace vigil
