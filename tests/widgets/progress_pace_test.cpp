@@ -40,7 +40,9 @@ class ProgressPaceTest : public ::testing::Test {
     frame = new wxFrame(nullptr, wxID_ANY, "pace", wxDefaultPosition, wxSize(360, 120));
     auto* panel = new wxPanel(frame);
     bar = new ProgressBar(panel, wxID_ANY, 50, wxPoint(10, 10), wxSize(302, 10));
-    other = new wxPanel(panel, wxID_ANY, wxPoint(10, 40), wxSize(100, 40));
+    // Another window of the program: drawing the bar's own window draws nothing of it.
+    otherFrame = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(400, 0), wxSize(160, 80));
+    other = new wxPanel(otherFrame, wxID_ANY, wxPoint(10, 10), wxSize(100, 40));
     for (wxWindow* window : {static_cast<wxWindow*>(bar), other}) {
       window->Bind(wxEVT_PAINT, [this, window](wxPaintEvent& event) {
         ++(window == bar ? barPaints : otherPaints);
@@ -48,14 +50,16 @@ class ProgressPaceTest : public ::testing::Test {
       });
     }
     frame->Show();
-    ASSERT_TRUE(test::WaitForPaint({frame, bar, other}));
+    otherFrame->Show();
+    ASSERT_TRUE(test::WaitForPaint({frame, bar, otherFrame, other}));
   }
   void TearDown() override {
     delete frame;
+    delete otherFrame;
     test::DispatchPending();
   }
 
-  wxFrame* frame = nullptr;
+  wxFrame *frame = nullptr, *otherFrame = nullptr;
   ProgressBar* bar = nullptr;
   wxWindow* other = nullptr;
   int barPaints = 0, otherPaints = 0;
