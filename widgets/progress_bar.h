@@ -1,9 +1,9 @@
 #pragma once
 // A progress bar that paints itself (a trough in the window colour, filled in the
 // selection colour), and RepaintNow, which draws a window at once. Work that holds up the event loop (a download, a pass over every user)
-// moves such a bar and has it drawn with RepaintNow as it goes: the toolkit's own bar
-// takes its new length only when the event loop lays it out again, so it would stand
-// still until the work ends.
+// moves such a bar and has it drawn with RepaintNow as it goes, at the pace of the eye
+// (ProgressPace): the toolkit's own bar takes its new length only when the event loop
+// lays it out again, so it would stand still until the work ends.
 #include <wx/window.h>
 
 namespace vigil::widgets {
