@@ -109,6 +109,8 @@ int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
     // loss mark when it fails, so that it is tried again.
     if (!connected) m_bLinkLost = 0;
     m_outage.End();
+    // A transaction that lost its session ends with the session it was begun on.
+    m_bTransactionLost = false;
   }
   return connected;
 }
@@ -151,6 +153,7 @@ int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
 void ZOdbcConnection::Close(SQLHSTMT* stmt) {
   Drop(stmt);
   m_bLinkLost = 0;
+  m_bTransactionLost = false;
   m_outage.End();
 }
 

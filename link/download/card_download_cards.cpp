@@ -25,6 +25,13 @@ bool CarriesDoorRights(uint8_t family) {
   }
 }
 
+// The families whose users of door group 255 get their own set in a later phase (door
+// maps, or 0x29 records of their rights at this controller's door).
+bool SendsOwnSetsLater(uint8_t family) {
+  return family == 3 || family == 4 || family == 13 || (family >= 5 && family <= 8) || family == 12 ||
+         family == 15 || family == 17 || family == 19;
+}
+
 }  // namespace
 
 uint8_t CardDownload::SlotOf(const UserRecord& rec) { return m_siteCodes.Slot(rec.reserved4, rec.tag1); }
@@ -36,7 +43,9 @@ int CardDownload::SendCards() {
   m_ctx.progress.SetStepPos(40);
   m_siteCodes = SiteCodeTable();
   m_refreshedAt = 0;
-  ReadAheadFrom(m_first, CarriesDoorRights(m_family));
+  // A user whose set cannot be read is not sent at all: his record names door group 255,
+  // whose set would then never follow it.
+  ReadAheadFrom(m_first, CarriesDoorRights(m_family) || SendsOwnSetsLater(m_family));
   for (uint32_t u = m_first; u <= m_last;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);

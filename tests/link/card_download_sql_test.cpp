@@ -63,10 +63,12 @@ TEST_F(SqlCardDownloadTest, AFailedRangeReadOfTheSetsIsReadAgainUserByUser) {
 }
 
 // Every read of the sets fails: the users of door group 255 are listed as not sent and
-// never go out without doors; the others go out.
+// never go out without doors, also to the families that get the sets in a later phase
+// (door maps on node 13, 0x29 records of the rights at the door on node 15), whose card
+// records would otherwise name group 255 with no set to follow; the others go out.
 TEST_F(SqlCardDownloadTest, UsersWhoseSetCannotBeReadAreListedAsNotSentNeverSentWithoutDoors) {
   WriteUsers(42);
-  for (uint8_t node : {uint8_t(13), uint8_t(32), uint8_t(101)}) {
+  for (uint8_t node : {uint8_t(13), uint8_t(15), uint8_t(32), uint8_t(101)}) {
     SCOPED_TRACE("node " + std::to_string(node));
     prompts.texts.clear();
     {
