@@ -153,15 +153,14 @@ int ZOdbcConnection::ExecuteSqlRows(const wxString& sql, const std::vector<SqlPa
   std::vector<ParamColumn> data(columns);
   for (size_t c = 0; c < columns; ++c) {
     if (!FillColumn(rows, c, IsMariaDb(), data[c])) {
-      m_strLastError = "The rows of a statement hold values of different kinds in one place.";
-      ShowLastError();
+      SetLastError("The rows of a statement hold values of different kinds in one place.");
       return 0;
     }
   }
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_hDbc, &stmt))) {
     CollectErrors(SQL_NULL_HSTMT);
-    ShowLastError();
+    FailTransactionIfLost();
     return 0;
   }
   std::u16string text = ToU16(sql);
@@ -179,7 +178,8 @@ int ZOdbcConnection::ExecuteSqlRows(const wxString& sql, const std::vector<SqlPa
   }
   if (!ok) CollectErrors(stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-  if (!ok) ShowLastError();
+  // Not run again after a loss: rows of the array may have been stored already.
+  if (!ok) FailTransactionIfLost();
   Stamp();
   return ok ? 1 : 0;
 }

@@ -10,9 +10,7 @@
 
 namespace vigil {
 
-void ReportLastError(const ZOdbcConnection& conn) {
-  AfxMessageBox(conn.m_strLastError, MB_OK | MB_ICONERROR);
-}
+void ReportLastError(ZOdbcConnection& conn) { conn.ShowLastErrorOnce(MB_OK | MB_ICONERROR); }
 
 bool Transaction::Started() {
   if (!m_open) ReportLastError(m_conn);

@@ -13,8 +13,9 @@
 
 namespace vigil {
 
-// Shows the connection's last error text with the stop icon.
-void ReportLastError(const ZOdbcConnection& conn);
+// Shows the connection's last error text with the stop icon, unless the connection has
+// shown it already (a failed ExecuteSql shows its own error): one message per failure.
+void ReportLastError(ZOdbcConnection& conn);
 
 // Cells of the connection's open block, by column index (result order from 0) or by
 // name. False for NULL or a missing column.

@@ -33,9 +33,9 @@ int ZOdbcConnection::ReadBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMALL
     if (!Ok(rc) || !Ok(rc = SQLGetData(stmt, 1, valueType, &probe, 0, &total))) {
       CollectErrors(stmt);
     } else if (total == SQL_NO_TOTAL) {
-      m_strLastError = "\t\tHY000:The driver did not report the length of the binary value\n";
+      SetLastError("\t\tHY000:The driver did not report the length of the binary value\n");
     } else if (total > SQLLEN(UINT32_MAX)) {
-      m_strLastError = "\t\tHY000:The binary value is too large\n";
+      SetLastError("\t\tHY000:The binary value is too large\n");
     } else if (total > 0 && buffer.Allocate(static_cast<uint32_t>(total))) {
       uint8_t* data = buffer.Lock();
       const uint32_t size = buffer.GetSize();
@@ -55,7 +55,7 @@ int ZOdbcConnection::ReadBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMALL
         // `reported` is what was left before this call; never more than the room.
         if (reported == SQL_NO_TOTAL || reported < 0 || uint64_t(reported) > room ||
             (asked == 0 && reported > 0)) {
-          m_strLastError = "\t\tHY000:The binary value is longer than its reported length\n";
+          SetLastError("\t\tHY000:The binary value is longer than its reported length\n");
           failed = true;
           break;
         }
@@ -65,7 +65,7 @@ int ZOdbcConnection::ReadBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMALL
         offset += got;
       }
       if (!failed && offset != size) {
-        m_strLastError = "\t\tHY000:The binary value is shorter than its reported length\n";
+        SetLastError("\t\tHY000:The binary value is shorter than its reported length\n");
         failed = true;
       }
       buffer.Unlock();
@@ -79,6 +79,7 @@ int ZOdbcConnection::ReadBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMALL
   ReleaseResultSet(stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   if (result) Stamp();
+  else FailTransactionIfLost();
   return result;
 }
 
@@ -96,7 +97,7 @@ int ZOdbcConnection::WriteBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMAL
   if (!Ok(SQLPrepareW(stmt, W(text), SQL_NTS))) {
     CollectErrors(stmt);
   } else if (!Ok(SQLNumParams(stmt, &params)) || params != 1) {
-    m_strLastError = "\t\t07002:The statement must have exactly one parameter marker\n";
+    SetLastError("\t\t07002:The statement must have exactly one parameter marker\n");
   } else if (!Ok(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, valueType, sqlType, size ? size : 1, 0,
                                   size ? reinterpret_cast<SQLPOINTER>(1) : nullptr, 0,
                                   &indicator))) {
@@ -135,6 +136,7 @@ int ZOdbcConnection::WriteBlob(const wxString& sql, CBlobBuffer& buffer, SQLSMAL
   }
   ReleaseResultSet(stmt);
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  if (!result) FailTransactionIfLost();
   return result;
 }
 

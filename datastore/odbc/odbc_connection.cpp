@@ -109,6 +109,8 @@ int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
     // loss mark when it fails, so that it is tried again.
     if (!connected) m_bLinkLost = 0;
     m_outage.End();
+    // A transaction that lost its session ends with the session it was begun on.
+    m_bTransactionLost = false;
   }
   return connected;
 }
@@ -151,6 +153,7 @@ int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
 void ZOdbcConnection::Close(SQLHSTMT* stmt) {
   Drop(stmt);
   m_bLinkLost = 0;
+  m_bTransactionLost = false;
   m_outage.End();
 }
 
@@ -181,15 +184,23 @@ void ZOdbcConnection::Drop(SQLHSTMT* stmt) {
 }
 
 int ZOdbcConnection::EnsureConnected() {
-  if (m_bConnected && !m_bLinkLost && Now() - m_tLastActivity < kIdleReconnectMs) return 1;
+  // The transaction's failure stands until the caller ends it; its text stays.
+  if (m_bTransactionLost) return 0;
+  // Inside a transaction an idle time does not log in again: that would end the
+  // transaction unseen. A session that died meanwhile fails the transaction below.
+  if (m_bConnected && !m_bLinkLost &&
+      (m_bInTransaction || Now() - m_tLastActivity < kIdleReconnectMs))
+    return 1;
   // The login's own "USE" statement comes here while the session is still unmarked;
   // anything else during a login has nothing to work on.
   if (m_bReconnecting) return 0;
   if (m_outage.Active()) return RetryDuringOutage();
   if (m_bLinkLost) {
-    // Inside a transaction the statements before the loss are gone with the session:
-    // the caller's Commit or Rollback fails first, and the next use logs in again.
-    if (m_bInTransaction) return 0;
+    // Found lost by a fetch or a blob transfer inside a transaction.
+    if (m_bInTransaction) {
+      LoseTransaction();
+      return 0;
+    }
     return RecoverLostLink();
   }
   if (m_strDsnInUse.empty()) return 0;
@@ -197,6 +208,28 @@ int ZOdbcConnection::EnsureConnected() {
   if (ReconnectQuietly()) return 1;
   if (m_bLinkLost) BeginOutage(wxString(), m_strLastError);
   return 0;
+}
+
+bool ZOdbcConnection::RunAgainAfterFailure(int pass) {
+  FailTransactionIfLost();
+  // Found lost outside a transaction: the next pass logs in again and runs the
+  // statement once more.
+  return pass == 0 && m_bLinkLost && !m_bInTransaction && !m_bReconnecting;
+}
+
+void ZOdbcConnection::FailTransactionIfLost() {
+  if (m_bLinkLost && m_bInTransaction && !m_bReconnecting) LoseTransaction();
+}
+
+void ZOdbcConnection::LoseTransaction() {
+  const wxString failure = m_strLastError;
+  // Set before the login, whose logout ends m_bInTransaction.
+  m_bTransactionLost = true;
+  if (!ReconnectQuietly()) {
+    BeginOutage(failure, m_strLastError);
+    return;
+  }
+  SetLastError(TransactionLostText(GetDatabaseName(), GetDsnName(), failure));
 }
 
 int ZOdbcConnection::ReconnectQuietly() {
@@ -219,8 +252,10 @@ void ZOdbcConnection::BeginOutage(const wxString& failure, const wxString& recon
   m_outage.Begin(Now());
   const wxString message =
       OutageStartText(GetDatabaseName(), GetDsnName(), failure, reconnectFailure);
-  m_strLastError = OutageWaitText(GetDatabaseName(), GetDsnName(), m_outage.CurrentDelay() / 1000);
+  SetLastError(OutageWaitText(GetDatabaseName(), GetDsnName(), m_outage.CurrentDelay() / 1000));
   AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+  // The message above told this failure: the caller's report of it shows nothing more.
+  m_strShownError = m_strLastError;
 }
 
 int ZOdbcConnection::RetryDuringOutage() {
@@ -234,7 +269,7 @@ int ZOdbcConnection::RetryDuringOutage() {
     m_outage.RetryFailed(now);
   }
   const uint64_t wait = m_outage.NextRetryAt() - now;
-  m_strLastError = OutageWaitText(GetDatabaseName(), GetDsnName(), (wait + 999) / 1000);
+  SetLastError(OutageWaitText(GetDatabaseName(), GetDsnName(), (wait + 999) / 1000));
   return 0;
 }
 
@@ -247,16 +282,34 @@ int ZOdbcConnection::Reconnect() {
   return Connect(user, password);
 }
 
-void ZOdbcConnection::ShowLastError() const { AfxMessageBox(m_strLastError, MB_OK); }
+void ZOdbcConnection::SetLastError(const wxString& text) {
+  m_strLastError = text;
+  m_strShownError.clear();
+}
+
+void ZOdbcConnection::ShowLastErrorOnce(unsigned style) {
+  if (LastErrorShown()) return;
+  // Marked first: a message sink that runs other work while the box is open must not
+  // show the same text again.
+  m_strShownError = m_strLastError;
+  AfxMessageBox(m_strLastError, style);
+}
+
+// With the stop icon of the store's own reports: this box is the one message of the
+// failure, the caller's report (ShowLastErrorOnce) adding none.
+void ZOdbcConnection::ShowLastError() { ShowLastErrorOnce(MB_OK | MB_ICONERROR); }
 
 int ZOdbcConnection::ExecuteSql(const wxString& sql) { return ExecuteSql(sql, {}); }
 
 int ZOdbcConnection::ExecuteSql(const wxString& sql, const SqlParams& params) {
   for (int pass = 0; pass < 2; ++pass) {
-    if (!EnsureConnected()) return 0;
+    if (!EnsureConnected()) {
+      // A transaction failed by a lost session tells it once, whoever found the loss.
+      if (m_bTransactionLost) ShowLastError();
+      return 0;
+    }
     if (RunStatement(sql, params)) return 1;
-    // Found lost: the next pass logs in again and runs the statement once more.
-    if (pass == 0 && MayRunAgain()) continue;
+    if (RunAgainAfterFailure(pass)) continue;
     if (!m_bReconnecting) ShowLastError();
     break;
   }
@@ -363,22 +416,40 @@ int ZOdbcConnection::BindParams(SQLHSTMT stmt, const SqlParams& params, BoundPar
 }
 
 int ZOdbcConnection::BeginTransaction() {
-  if (!EnsureConnected()) return 0;
-  SQLRETURN rc = SQLSetConnectAttr(m_hDbc, SQL_ATTR_AUTOCOMMIT,
-                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-  if (Ok(rc)) {
-    m_bInTransaction = true;
-    return 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!EnsureConnected()) return 0;
+    // On MariaDB switching auto-commit off is a statement to the server, which finds a
+    // session that died while idle: it is replaced and the switch made on the new one.
+    SQLRETURN rc = SQLSetConnectAttr(m_hDbc, SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    if (Ok(rc)) {
+      m_bInTransaction = true;
+      Stamp();
+      return 1;
+    }
+    CollectErrors(SQL_NULL_HSTMT);
+    if (!RunAgainAfterFailure(pass)) break;
   }
-  CollectErrors(SQL_NULL_HSTMT);
   return 0;
 }
 
 int ZOdbcConnection::EndTransaction(SQLSMALLINT completion) {
+  int result = 0;
+  if (!m_bTransactionLost && m_bConnected && !m_bLinkLost) {
+    result = Ok(SQLEndTran(SQL_HANDLE_DBC, m_hDbc, completion));
+    if (!result) CollectErrors(SQL_NULL_HSTMT);
+  }
+  // A session lost during the transaction, or at its end: the server rolled it back.
+  if (!m_bTransactionLost) FailTransactionIfLost();
+  if (m_bTransactionLost) {
+    // The connection is made again already (or in an outage), in auto-commit; the
+    // error text that told the loss stays.
+    m_bTransactionLost = false;
+    m_bInTransaction = false;
+    return completion == SQL_ROLLBACK ? 1 : 0;
+  }
   m_bInTransaction = false;
   if (!m_bConnected) return 0;
-  int result = Ok(SQLEndTran(SQL_HANDLE_DBC, m_hDbc, completion));
-  if (!result) CollectErrors(SQL_NULL_HSTMT);
   SQLSetConnectAttr(m_hDbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                     0);
   Stamp();
@@ -390,7 +461,7 @@ int ZOdbcConnection::Commit() { return EndTransaction(SQL_COMMIT); }
 int ZOdbcConnection::Rollback() { return EndTransaction(SQL_ROLLBACK); }
 
 void ZOdbcConnection::CollectErrors(SQLHSTMT stmt) {
-  m_strLastError.clear();
+  SetLastError(wxString());
   SQLSMALLINT type = SQL_HANDLE_STMT;
   SQLHANDLE handle = stmt;
   if (handle == SQL_NULL_HANDLE) {
@@ -429,10 +500,10 @@ SQLRETURN ZOdbcConnection::NextDataSource(wxString& name, SQLUSMALLINT direction
       name = FieldText(dsn, 33);
       break;
     case SQL_NO_DATA:
-      m_strLastError = "No more DSNs to enumerate";
+      SetLastError("No more DSNs to enumerate");
       break;
     case SQL_INVALID_HANDLE:
-      m_strLastError = "Invalid Handle";
+      SetLastError("Invalid Handle");
       break;
     case SQL_ERROR: {
       char16_t state[6] = {};
@@ -441,12 +512,11 @@ SQLRETURN ZOdbcConnection::NextDataSource(wxString& name, SQLUSMALLINT direction
       SQLSMALLINT length = 0;
       SQLGetDiagRecW(SQL_HANDLE_ENV, env, 1, reinterpret_cast<SQLWCHAR*>(state), &native,
                      reinterpret_cast<SQLWCHAR*>(message), 512, &length);
-      m_strLastError = wxString::Format("SQL_ERROR: %s:%s", FieldText(state, 6),
-                                        FieldText(message, 512));
+      SetLastError(wxString::Format("SQL_ERROR: %s:%s", FieldText(state, 6), FieldText(message, 512)));
       break;
     }
     default:
-      m_strLastError = "Unknown ERROR";
+      SetLastError("Unknown ERROR");
       break;
   }
   return rc;
@@ -455,12 +525,12 @@ SQLRETURN ZOdbcConnection::NextDataSource(wxString& name, SQLUSMALLINT direction
 int ZOdbcConnection::DsnExists(const wxString& name) {
   SQLHENV env = SQL_NULL_HENV;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
-    m_strLastError = "SQLAllocHandle failed";
+    SetLastError("SQLAllocHandle failed");
     return 0;
   }
   if (!Ok(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
                         0))) {
-    m_strLastError = "SQLSetEnvAttr failed to set ODBC version";
+    SetLastError("SQLSetEnvAttr failed to set ODBC version");
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     return 0;
   }

@@ -8,16 +8,25 @@
 // dialect's Close or the destructor. One connection belongs to one thread.
 //
 // Results: int 1 or 0. ExecuteSql shows the driver's error text itself (message sink);
-// OpenQuery, FetchNext, ReadBlob and WriteBlob leave it in m_strLastError and show
-// nothing. The error text holds one line per diagnostic record:
+// ExecuteSqlRows, OpenQuery, FetchNext, ReadBlob and WriteBlob leave it in
+// m_strLastError and show nothing. The error text holds one line per diagnostic record:
 // "\t\t" + SQL state + ":" + message + "\n".
+// One failure is shown once: the connection remembers that its current error text was
+// shown (LastErrorShown), and ShowLastErrorOnce, which callers use for their own report
+// of a failed step, then shows nothing more.
 //
 // Lost connection: a diagnostic that says the connection is gone (odbc_outage.h) marks
 // it broken. The next use logs in again at once; ExecuteSql and OpenQuery then run their
-// statement once more (outside a transaction, whose earlier statements the server has
-// rolled back). When that login fails too, one message names the database and what
-// failed, and later uses try again quietly after a back-off (1 s doubling to 30 s),
+// statement once more. When that login fails too, one message names the database and
+// what failed, and later uses try again quietly after a back-off (1 s doubling to 30 s),
 // failing meanwhile with a text that says so; a note tells when the database is back.
+// Inside a transaction nothing runs again: the server rolled back the statements before
+// the loss with the session, so the transaction fails as a whole. The connection logs in
+// again at once (or starts an outage), the error text says in plain words that the
+// connection was lost and nothing of the transaction was stored, and every statement
+// fails with that text until the caller's Commit (which gives 0) or Rollback.
+// BeginTransaction replaces a session found dead (one that ended while idle) before the
+// transaction begins, as a single statement does.
 //
 // Parameters: statements with `?` markers take a SqlParams list (sql_param.h). Use them
 // for every value an operator typed; a dialect's TextLiteral is the fallback where a
@@ -113,14 +122,25 @@ class ZOdbcConnection {
   int ExecuteSql(const wxString& sql, const SqlParams& params);
   // Runs a statement of one row of parameters once for every row of `rows`, sent as one
   // array of parameter sets (every row holds the same kinds in the same places). 1 on
-  // success; 0 after showing the driver's error text.
+  // success; 0 with the error text in m_strLastError, shown to nobody: the caller reports
+  // it, or stores the rows another way (one at a time) and reports what that gives. Not
+  // run again after a lost connection, since rows of the array may have been stored.
   int ExecuteSqlRows(const wxString& sql, const std::vector<SqlParams>& rows);
 
   // Transactions: BeginTransaction switches auto-commit off until Commit or Rollback.
   int BeginTransaction();
   int Commit();
   int Rollback();
-  bool InTransaction() const { return m_bInTransaction; }
+  // True from BeginTransaction to Commit or Rollback, also after the session was lost.
+  bool InTransaction() const { return m_bInTransaction || m_bTransactionLost; }
+
+  // Whether the current error text has been shown to the operator already.
+  bool LastErrorShown() const {
+    return !m_strShownError.empty() && m_strShownError == m_strLastError;
+  }
+  // Shows the current error text (message-box style bits of platform/message_box.h)
+  // unless it has been shown already.
+  void ShowLastErrorOnce(unsigned style);
 
   // Rebuilds m_strLastError from the diagnostic records of the statement (or, without
   // one, of the connection, or without that of the environment).
@@ -158,6 +178,13 @@ class ZOdbcConnection {
   // Whether the last FetchNext that gave 0 failed (its text in m_strLastError), rather
   // than reaching the end of the rows.
   bool LastFetchFailed() const { return m_bLastFetchFailed; }
+  // For tests, on every connection of the program: called before a FetchNext asks the
+  // driver for the next block, with the text of the query whose rows it fetches; true
+  // makes that fetch fail as a failure of the driver does. The driver in use reads whole
+  // results at once, so only this shows how a reader takes a fetch that fails after its
+  // query opened. Set it while no other thread fetches; an empty one plans no failure.
+  using FetchFault = std::function<bool(const wxString& sql)>;
+  static void SetFetchFaultForTest(FetchFault fault);
   void FreeStatement(SQLHSTMT* stmt);
   int AllocStatement(SQLHSTMT* stmt);
   void ReleaseResultSet(SQLHSTMT stmt);
@@ -228,7 +255,16 @@ class ZOdbcConnection {
   // (utf8mb4) fills with UTF-8.
   int DescribeAndBind(SQLHSTMT stmt, uint16_t blockRows, bool textAsUtf8 = false);
   int EndTransaction(SQLSMALLINT completion);
-  void ShowLastError() const;
+  // Sets the error text of a new failure (one not shown yet).
+  void SetLastError(const wxString& text);
+  void ShowLastError();
+  // After a failed attempt of a statement: whether it may run once more (the connection
+  // was found lost outside a transaction). A loss inside a transaction fails the whole
+  // transaction (LoseTransaction).
+  bool RunAgainAfterFailure(int pass);
+  // A failure that found the session lost inside a transaction fails the transaction.
+  void FailTransactionIfLost();
+  void LoseTransaction();
   // Close without ending an outage: the logout of Connect and Reconnect.
   void Drop(SQLHSTMT* stmt);
   // EnsureConnected's paths for a lost connection.
@@ -236,8 +272,6 @@ class ZOdbcConnection {
   int RecoverLostLink();
   int RetryDuringOutage();
   void BeginOutage(const wxString& failure, const wxString& reconnectFailure);
-  // Whether a statement that failed on a lost connection may run once more.
-  bool MayRunAgain() const { return m_bLinkLost && !m_bInTransaction && !m_bReconnecting; }
 
   SQLHENV m_hEnv = SQL_NULL_HENV;
   SQLHDBC m_hDbc = SQL_NULL_HDBC;
@@ -252,6 +286,10 @@ class ZOdbcConnection {
   std::function<uint64_t()> m_ticks;
   int m_bLinkLost = 0;          // a diagnostic said the connection is gone
   bool m_bInTransaction = false;
+  // The session was lost inside the caller's transaction: statements fail until Commit
+  // or Rollback.
+  bool m_bTransactionLost = false;
+  wxString m_strShownError;  // the error text last shown
   bool m_bReconnecting = false;  // inside a login after a loss: show no error box
   ZOdbcOutage m_outage;
 
@@ -259,6 +297,7 @@ class ZOdbcConnection {
   std::unique_ptr<uint8_t[]> m_arRow;
   // The statement whose columns are bound into m_arRow; only it may fetch.
   SQLHSTMT m_hBoundStmt = SQL_NULL_HSTMT;
+  wxString m_strBoundSql;  // its text
   uint32_t m_rowSize = 0;
   int16_t m_nColumns = 0;
   SQLULEN m_nFetchedRows = 0;

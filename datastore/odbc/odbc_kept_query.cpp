@@ -30,7 +30,7 @@ int ZOdbcConnection::RunKeptQuery(ZKeptQuery* query, const SqlParams& params) {
     if (!EnsureConnected()) return 0;
     if (RunKeptOnce(query, params)) return 1;
     // Found lost: the next pass logs in again, which prepares the query anew.
-    if (pass > 0 || !MayRunAgain()) break;
+    if (!RunAgainAfterFailure(pass)) break;
   }
   return 0;
 }
@@ -72,6 +72,7 @@ int ZOdbcConnection::RunKeptOnce(ZKeptQuery* query, const SqlParams& params) {
         CloseKeptQuery(query);
         return 0;
       }
+      m_strBoundSql = query->sql;
     }
     rc = SQLFetchScroll(query->stmt, SQL_FETCH_NEXT, 0);
   }

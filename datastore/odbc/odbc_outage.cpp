@@ -72,6 +72,13 @@ wxString OutageStartText(const wxString& database, const wxString& dsn, const wx
       Which(database, dsn), whatFailed, PlainDiagnostics(reconnectFailure));
 }
 
+wxString TransactionLostText(const wxString& database, const wxString& dsn, const wxString& failure) {
+  return wxString::Format(
+      "The connection to %s was lost during a transaction and has been made again. "
+      "Nothing of the transaction was stored.\n\nWhat failed:\n%s",
+      Which(database, dsn), PlainDiagnostics(failure));
+}
+
 wxString OutageWaitText(const wxString& database, const wxString& dsn, uint64_t secondsToRetry) {
   return wxString::Format(
       "The connection to %s is lost; the next attempt to reconnect is in %llu s.",

@@ -46,6 +46,9 @@ wxString PlainDiagnostics(const wxString& lastError);
 // found by a login after six idle hours) and why logging in again failed.
 wxString OutageStartText(const wxString& database, const wxString& dsn, const wxString& failure,
                          const wxString& reconnectFailure);
+// The error text of a transaction whose session was lost (and made again at once):
+// nothing of the transaction was stored.
+wxString TransactionLostText(const wxString& database, const wxString& dsn, const wxString& failure);
 // The error text callers get while the database cannot be reached.
 wxString OutageWaitText(const wxString& database, const wxString& dsn, uint64_t secondsToRetry);
 // The note shown when a reconnect succeeded after an outage.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace vigil {
 
@@ -114,11 +115,18 @@ constexpr SQLULEN kUtf8BytesPerChar = 4;
 // plane takes two UTF-16 units (SQL Server counts the units themselves).
 constexpr SQLULEN kUtf16UnitsPerChar = 2;
 
+ZOdbcConnection::FetchFault& PlannedFetchFault() {
+  static ZOdbcConnection::FetchFault fault;
+  return fault;
+}
+
 bool IsIntegerType(SQLSMALLINT t) {
   return t == SQL_TINYINT || t == SQL_SMALLINT || t == SQL_INTEGER || t == SQL_BIGINT;
 }
 
 }  // namespace
+
+void ZOdbcConnection::SetFetchFaultForTest(FetchFault fault) { PlannedFetchFault() = std::move(fault); }
 
 const ZColumn* ZOdbcConnection::GetColumn(int index) const {
   if (index < 0 || index >= m_nColumns) return nullptr;
@@ -140,6 +148,7 @@ int ZOdbcConnection::AllocStatement(SQLHSTMT* stmt) {
 void ZOdbcConnection::ReleaseResultSet(SQLHSTMT stmt) {
   if (stmt != SQL_NULL_HSTMT) SQLFreeStmt(stmt, SQL_CLOSE);
   m_hBoundStmt = SQL_NULL_HSTMT;
+  m_strBoundSql.clear();
   m_arRow.reset();
   m_pColumns.clear();
   m_nColumns = 0;
@@ -171,8 +180,7 @@ int ZOdbcConnection::OpenBlockQuery(const wxString& sql, SQLHSTMT* stmt, uint16_
   for (int pass = 0; pass < 2; ++pass) {
     if (!EnsureConnected()) return 0;
     if (RunQuery(sql, stmt, blockRows, params, textAsUtf8)) return 1;
-    // Found lost: the next pass logs in again and runs the query once more.
-    if (pass > 0 || !MayRunAgain()) break;
+    if (!RunAgainAfterFailure(pass)) break;
   }
   return 0;
 }
@@ -192,6 +200,7 @@ int ZOdbcConnection::RunQuery(const wxString& sql, SQLHSTMT* stmt, uint16_t bloc
       CollectErrors(*stmt);
     } else {
       result = DescribeAndBind(*stmt, block, textAsUtf8);
+      if (result) m_strBoundSql = sql;
     }
   }
   if (result && block > 0) {
@@ -250,12 +259,12 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block, bool textAsU
       size *= kUtf16UnitsPerChar;
     }
     if (!BindingFor(type, size, isUnsigned == SQL_TRUE, col.cType, bound)) {
-      m_strLastError.Printf("\t\tHY004:Column %d has SQL type %d, which cannot be bound\n",
-                            i + 1, type);
+      SetLastError(wxString::Format("\t\tHY004:Column %d has SQL type %d, which cannot be bound\n",
+                            i + 1, type));
       return 0;
     }
     if (bound > kMaxBlockBytes) {
-      m_strLastError.Printf("\t\tHY090:Column %d is too wide to be fetched in a block\n", i + 1);
+      SetLastError(wxString::Format("\t\tHY090:Column %d is too wide to be fetched in a block\n", i + 1));
       return 0;
     }
     col.boundLength = static_cast<uint32_t>(bound);
@@ -269,14 +278,14 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block, bool textAsU
   }
   rowSize = (rowSize & ~uint64_t(15)) + 16;
   if (rowSize > kMaxBlockBytes) {
-    m_strLastError = "\t\tHY090:The result row is too wide to be fetched in a block\n";
+    SetLastError("\t\tHY090:The result row is too wide to be fetched in a block\n");
     return 0;
   }
   m_rowSize = static_cast<uint32_t>(rowSize);
   const uint64_t rows = std::max<uint64_t>(1, std::min<uint64_t>(block, kMaxBlockBytes / rowSize));
   m_arRow.reset(new (std::nothrow) uint8_t[rowSize * rows]);
   if (!m_arRow) {
-    m_strLastError = "\t\tHY001:Memory allocation error\n";
+    SetLastError("\t\tHY001:Memory allocation error\n");
     return 0;
   }
   std::memset(m_arRow.get(), 0, rowSize * rows);
@@ -310,17 +319,20 @@ int ZOdbcConnection::FetchNext(SQLHSTMT* stmt) {
   if (*stmt != m_hBoundStmt) {
     // Its columns still point at a block that a later statement freed.
     m_nFetchedRows = 0;
-    m_strLastError =
-        "\t\tHY010:The statement's rows were released by a later statement on this connection\n";
+    SetLastError("\t\tHY010:The statement's rows were released by a later statement on this connection\n");
     m_bLastFetchFailed = true;
     return 0;
   }
-  SQLRETURN rc = SQLFetchScroll(*stmt, SQL_FETCH_NEXT, 0);
+  // A failure planned by a test takes the path of a failure of the driver.
+  const bool planned = PlannedFetchFault() && PlannedFetchFault()(m_strBoundSql);
+  SQLRETURN rc = planned ? SQL_ERROR : SQLFetchScroll(*stmt, SQL_FETCH_NEXT, 0);
   if (Ok(rc)) return 1;
   m_nFetchedRows = 0;
   if (rc != SQL_NO_DATA) {
     CollectErrors(*stmt);
+    if (planned) SetLastError("\t\tHY000:The fetch failed as a test planned\n");
     m_bLastFetchFailed = true;
+    FailTransactionIfLost();
   }
   return 0;
 }

@@ -52,6 +52,10 @@ class CardDownload {
   int SendCardRange(uint32_t from, uint32_t to);
   int SendBatch26(uint32_t& u, const UserRecord& first);
   int SendBatch29(uint32_t& u, const UserRecord& first);
+  // Families whose users of door group 255 get their own set in the door-map phase:
+  // panels (3, 4, 13) and controllers of one door (5 to 8, 12, 15, 17, 19).
+  static bool IsPanelFamily(uint8_t family);
+  static bool SendsDoorMapsLater(uint8_t family);
   int SendDoorMaps();
   int SendDoorMapsOfRange(uint32_t from, uint32_t to);
   int SendSiteCodes();

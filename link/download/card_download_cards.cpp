@@ -35,7 +35,9 @@ int CardDownload::SendCards() {
   m_phaseStart = std::time(nullptr);
   m_ctx.progress.SetStepPos(40);
   m_siteCodes = SiteCodeTable();
-  return SendUsers(&CardDownload::SendCardRange, CarriesDoorRights(m_family));
+  // A user whose set cannot be read is not sent at all: his record names door group 255,
+  // whose set would then never follow it.
+  return SendUsers(&CardDownload::SendCardRange, CarriesDoorRights(m_family) || SendsDoorMapsLater(m_family));
 }
 
 int CardDownload::SendCardRange(uint32_t from, uint32_t to) {

@@ -25,18 +25,22 @@ int SiteCodeCount(uint8_t family) {
 
 }  // namespace
 
+bool CardDownload::IsPanelFamily(uint8_t family) { return family == 3 || family == 4 || family == 13; }
+
+bool CardDownload::SendsDoorMapsLater(uint8_t family) {
+  return IsPanelFamily(family) || (family >= 5 && family <= 8) || family == 12 || family == 15 || family == 17 ||
+         family == 19;
+}
+
 int CardDownload::SendDoorMaps() {
-  const bool panel = m_family == 3 || m_family == 4 || m_family == 13;
-  const bool ownDoor = (m_family >= 5 && m_family <= 8) || m_family == 12 || m_family == 15 ||
-                       m_family == 17 || m_family == 19;
-  if (!panel && !ownDoor) return kContinue;
+  if (!SendsDoorMapsLater(m_family)) return kContinue;
   m_ctx.progress.SetStepPos(40);
   if (static_cast<uint32_t>(m_ctx.store.m_nMaxUsers) > kDoorMapUserLimit) return kContinue;
   return SendUsers(&CardDownload::SendDoorMapsOfRange, true);
 }
 
 int CardDownload::SendDoorMapsOfRange(uint32_t from, uint32_t to) {
-  const bool panel = m_family == 3 || m_family == 4 || m_family == 13;
+  const bool panel = IsPanelFamily(m_family);
   for (uint32_t u = from; u <= to;) {
     UserRecord rec;
     const bool readable = ReadUser(u, rec);

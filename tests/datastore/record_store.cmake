@@ -33,3 +33,9 @@ vigil_add_gtest(datastore_user_reader_test
 vigil_add_gtest(datastore_user_range_fill_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/user_range_fill_test.cpp
   LIBS vigil_datastore)
+# One message for each failure of the store in SQL mode, and batches after the session
+# ended while idle.
+vigil_add_gtest(datastore_record_failure_report_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_failure_report_sql_test.cpp
+  LIBS vigil_test_sql
+  MARIADB)

@@ -1,7 +1,7 @@
 // ZOdbcConnection when its connection is lost: which diagnostics count as a lost
 // connection, the reconnect back-off, a session the server ended, a server that is
-// stopped and started again (on a MariaDB server of this program's own), and a
-// transaction cut by a lost session.
+// stopped and started again (on a MariaDB server of this program's own), a transaction
+// cut by a lost session, and a transaction begun on a session that ended while idle.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/odbc/odbc_outage.h"
 #include "datastore/record_sql.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace vigil {
@@ -181,15 +182,106 @@ TEST_F(SqlOutage, KeptQueryIsPreparedAgainAfterARestartOrAKilledSession) {
   EXPECT_FALSE(conn.IsLinkDown());
 }
 
-TEST_F(SqlOutage, TransactionCutByALostSessionStoresNothingOfIt) {
+// A session lost inside a transaction fails the whole transaction: no statement runs
+// again on the new session (the ones before the loss are gone with the old one), every
+// statement until the caller's Commit fails, and the operator reads one message in plain
+// words, which the caller's own report of the failure does not repeat.
+TEST_F(SqlOutage, TransactionCutByALostSessionFailsWholeWithOnePlainMessage) {
   ASSERT_EQ(conn.BeginTransaction(), 1);
   ASSERT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 1);
   db->Exec("KILL " + Scalar(conn, "SELECT CONNECTION_ID();") + ";");
   // Run again on a new session, this statement would be stored without the first one.
   EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (2);"), 0);
+  ASSERT_EQ(Texts().size(), 1u);
+  const std::string message = Texts()[0];
+  EXPECT_NE(message.find("was lost during a transaction"), std::string::npos) << message;
+  EXPECT_NE(message.find("Nothing of the transaction was stored"), std::string::npos) << message;
+  EXPECT_NE(message.find("\"" + Utf8(db->Name()) + "\""), std::string::npos) << message;
+  EXPECT_EQ(message.find('\t'), std::string::npos) << "plain lines, no raw diagnostics";
+  EXPECT_TRUE(conn.InTransaction());
+  EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (3);"), 0);
+  ReportLastError(conn);
   EXPECT_EQ(conn.Commit(), 0);
-  EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (3);"), 1) << conn.m_strLastError;
-  EXPECT_EQ(db->Rows("SELECT id FROM t;"), (std::vector<std::vector<wxString>>{{"3"}}));
+  ReportLastError(conn);
+  EXPECT_FALSE(conn.InTransaction());
+  EXPECT_EQ(Texts().size(), 1u) << Texts().back();
+  EXPECT_FALSE(conn.IsLinkDown());
+
+  EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (4);"), 1) << conn.m_strLastError;
+  EXPECT_EQ(db->Rows("SELECT id FROM t;"), (std::vector<std::vector<wxString>>{{"4"}}));
+  EXPECT_EQ(Texts().size(), 1u);
+}
+
+// The same for the statement of many rows, a query and a commit that find the session
+// gone; and for a server that is down when the transaction fails (one outage message).
+TEST_F(SqlOutage, EveryStepOfATransactionThatFindsTheSessionLostFailsTheTransaction) {
+  const struct {
+    const char* name;
+    std::function<int(ZOdbcConnection&)> step;
+  } steps[] = {
+      {"rows", [](ZOdbcConnection& c) { return c.ExecuteSqlRows("INSERT INTO t VALUES (?);", {{SqlParam::Int(2)}}); }},
+      {"query", [](ZOdbcConnection& c) {
+         QueryStatement query(c);
+         return query.Open("SELECT id FROM t;", 10);
+       }},
+      {"commit", [](ZOdbcConnection& c) { return c.Commit(); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    messages.Clear();
+    db->Exec("DELETE FROM t;");
+    ASSERT_EQ(conn.BeginTransaction(), 1) << conn.m_strLastError;
+    ASSERT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 1);
+    db->Exec("KILL " + Scalar(conn, "SELECT CONNECTION_ID();") + ";");
+    EXPECT_EQ(step.step(conn), 0);
+    ReportLastError(conn);
+    conn.Rollback();
+    ReportLastError(conn);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("was lost during a transaction"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(db->Rows("SELECT id FROM t;"), (std::vector<std::vector<wxString>>{}));
+    EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (5);"), 1) << conn.m_strLastError;
+  }
+
+  messages.Clear();
+  ASSERT_EQ(conn.BeginTransaction(), 1);
+  ASSERT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (6);"), 1);
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (7);"), 0);
+  ReportLastError(conn);
+  EXPECT_EQ(conn.Commit(), 0);
+  ReportLastError(conn);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("was lost"), std::string::npos) << Texts()[0];
+  EXPECT_NE(Texts()[0].find("keeps trying"), std::string::npos) << Texts()[0];
+  EXPECT_TRUE(conn.IsLinkDown());
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  now += ZOdbcOutage::kFirstRetryMs;
+  EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (8);"), 1) << conn.m_strLastError;
+  EXPECT_EQ(db->Rows("SELECT id FROM t ORDER BY id;"), (std::vector<std::vector<wxString>>{{"5"}, {"8"}}));
+}
+
+// A session that ended while idle (a restart of the server, its idle time-out, a KILL)
+// is replaced before a transaction begins, as before a single statement: the
+// transaction runs whole on the new session, with no message.
+TEST_F(SqlOutage, SessionThatEndedWhileIdleIsReplacedBeforeATransactionBegins) {
+  for (const bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "restart" : "kill");
+    db->Exec("DELETE FROM t;");
+    if (restart) {
+      ASSERT_TRUE(server->Stop()) << server->LastOutput();
+      ASSERT_TRUE(server->Start()) << server->LastOutput();
+    } else {
+      db->Exec("KILL " + Scalar(conn, "SELECT CONNECTION_ID();") + ";");
+    }
+    ASSERT_EQ(conn.BeginTransaction(), 1) << conn.m_strLastError;
+    EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 1) << conn.m_strLastError;
+    EXPECT_EQ(conn.ExecuteSqlRows("INSERT INTO t VALUES (?);", {{SqlParam::Int(2)}, {SqlParam::Int(3)}}), 1)
+        << conn.m_strLastError;
+    EXPECT_EQ(conn.Commit(), 1) << conn.m_strLastError;
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM t;")[0][0], "3");
+    EXPECT_TRUE(Texts().empty()) << Texts()[0];
+  }
 }
 
 TEST_F(SqlOutage, CloseOrTheCallersOwnLoginEndsTheOutage) {

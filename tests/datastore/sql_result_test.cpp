@@ -320,9 +320,37 @@ TEST_F(SqlBlocks, KeptQueryReadsWholeTextsOfEveryWidth) {
   }
 }
 
+// A fetch after the query opened that fails is told from the end of the rows: 0 either
+// way, LastFetchFailed and the error text only for the failure. (The driver in use
+// reads whole results at once, so the failure is one a test plans.)
+TEST_F(SqlBlocks, AFetchThatFailsIsToldFromTheEndOfTheRows) {
+  db.Exec("CREATE TABLE f (id INTEGER PRIMARY KEY);");
+  db.Exec("INSERT INTO f VALUES (1), (2), (3);");
+  ZOdbcConnection& conn = db.Conn();
+  int fetches = 0;
+  {
+    test::FetchFaultPlan plan([&](const wxString& sql) { return sql.Contains("FROM f") && ++fetches == 2; });
+    ASSERT_EQ(conn.OpenQuery("SELECT id FROM f ORDER BY id;", &stmt, 1), 1) << conn.m_strLastError;
+    ASSERT_EQ(conn.FetchNext(&stmt), 1);
+    EXPECT_FALSE(conn.LastFetchFailed());
+    EXPECT_EQ(conn.GetText(0, 0), "2");
+    EXPECT_EQ(conn.FetchNext(&stmt), 0);
+    EXPECT_TRUE(conn.LastFetchFailed());
+    EXPECT_EQ(conn.GetFetchedRowCount(), 0);
+    EXPECT_TRUE(conn.m_strLastError.Contains("as a test planned")) << conn.m_strLastError;
+  }
+  conn.m_strLastError.clear();
+  ASSERT_EQ(conn.OpenQuery("SELECT id FROM f ORDER BY id;", &stmt, 2), 1) << conn.m_strLastError;
+  EXPECT_EQ(conn.FetchNext(&stmt), 1);
+  EXPECT_EQ(conn.FetchNext(&stmt), 0);
+  EXPECT_FALSE(conn.LastFetchFailed()) << "the end of the rows";
+  EXPECT_TRUE(conn.m_strLastError.empty()) << conn.m_strLastError;
+}
+
 // One statement for many rows of parameters: texts of different lengths (one not of
 // ASCII), NULL in any place, numbers and bytes arrive row by row; rows
-// whose places hold different kinds are refused before anything is sent.
+// whose places hold different kinds are refused before anything is sent, with a text
+// for the caller's report (nothing is shown).
 TEST_F(SqlBlocks, RowsOfParametersGoInOneArray) {
   db.Exec("CREATE TABLE r (id INTEGER PRIMARY KEY, name NVARCHAR(20), big BIGINT UNSIGNED, raw VARBINARY(4));");
   ZOdbcConnection& conn = db.Conn();
@@ -346,7 +374,9 @@ TEST_F(SqlBlocks, RowsOfParametersGoInOneArray) {
   const std::vector<SqlParams> mixed = {{SqlParam::Int(1000), SqlParam::Text("a"), SqlParam::Null(), SqlParam::Null()},
                                         {SqlParam::Int(1001), SqlParam::Int(5), SqlParam::Null(), SqlParam::Null()}};
   EXPECT_EQ(0, conn.ExecuteSqlRows("INSERT INTO r (id, name, big, raw) VALUES (?, ?, ?, ?);", mixed));
-  EXPECT_EQ(1u, messages.Texts().size());
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_NE(std::string(conn.m_strLastError.utf8_str()).find("different kinds"), std::string::npos);
+  EXPECT_FALSE(conn.LastErrorShown());
   EXPECT_EQ("300", test::Scalar(conn, "SELECT COUNT(*) FROM r;"));
 }
 

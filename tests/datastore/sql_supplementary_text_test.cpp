@@ -130,12 +130,14 @@ TEST_F(SqlSupplementaryText, ColumnThatCannotHoldTheCharacterRefusesTheStatement
   EXPECT_EQ(db.Conn().ExecuteSql("INSERT INTO narrow (id, name) VALUES (?, ?);",
                                  {SqlParam::Int(1), SqlParam::Text(text)}),
             0);
+  // The statement of many rows leaves its text to the caller's report.
   EXPECT_EQ(db.Conn().ExecuteSqlRows("INSERT INTO narrow (id, name) VALUES (?, ?);",
                                      {{SqlParam::Int(2), SqlParam::Text("ok")}, {SqlParam::Int(3), SqlParam::Text(text)}}),
             0);
+  EXPECT_NE(db.Conn().m_strLastError.Find("Incorrect string value"), wxNOT_FOUND) << db.Conn().m_strLastError;
   EXPECT_TRUE(Stored("narrow", "name").empty());
-  ASSERT_EQ(messages.Messages().size(), 2u);
-  for (const auto& m : messages.Messages()) EXPECT_NE(m.text.Find("Incorrect string value"), wxNOT_FOUND) << m.text;
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].text.Find("Incorrect string value"), wxNOT_FOUND) << messages.Messages()[0].text;
 }
 
 }  // namespace

@@ -138,6 +138,17 @@ TEST_P(UserDoorSetsTest, AFailedReadSaysWhyAndHoldsNoSet) {
   EXPECT_EQ(0, sets.Of(3).wFlag);
 }
 
+// A fetch that fails after the query opened is a failed read, never the end of the sets.
+// (The driver in use reads whole results at once, so the failure is one a test plans.)
+TEST_P(UserDoorSetsTest, AFetchThatFailsAfterTheQueryOpenedIsAFailedRead) {
+  if (!Sql()) GTEST_SKIP() << "file mode fetches no rows";
+  FetchFaultPlan plan([](const wxString& sql) { return sql.Contains("Tbl_DoorGroupSet"); });
+  UserDoorSets sets;
+  EXPECT_FALSE(sets.Read(m_store, Conn(), 0, 1299));
+  EXPECT_TRUE(sets.ErrorText().Contains("as a test planned")) << sets.ErrorText();
+  EXPECT_EQ(0, sets.Of(3).wFlag);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, UserDoorSetsTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Sql" : "Files"; });
 

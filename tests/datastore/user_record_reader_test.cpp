@@ -129,6 +129,25 @@ TEST_F(SqlUserReader, RangeIsCutToTheCapacityAndAFailedQueryIsReported) {
       << reader.ErrorText();
 }
 
+// A fetch that fails after the query opened ends the walk as a failure, never as the end
+// of the users. (The driver in use reads whole results at once, so the failure is one a
+// test plans.)
+TEST_F(SqlUserReader, AFetchThatFailsAfterTheQueryOpenedIsAFailure) {
+  for (int address : {2, 5, 8}) {
+    UserRecord rec = MakeUser(wxString::Format("User %d", address), 0x100 + address, address);
+    ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, address, rec));
+  }
+  FetchFaultPlan plan([](const wxString& sql) { return sql.Contains("Tbl_users_profile"); });
+  UserRecordReader reader(m_store, m_store.m_odbc, 0, 9);
+  int address = -1;
+  UserRecord rec;
+  int handedOut = 0;
+  while (reader.Next(address, rec)) ++handedOut;
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_NE(std::string::npos, reader.ErrorText().ToStdString().find("as a test planned")) << reader.ErrorText();
+  EXPECT_LT(handedOut, 10);
+}
+
 class FileUserReader : public DataFolderTest {};
 
 TEST_F(FileUserReader, RangeReadEqualsSingleReadsAcrossRuns) {

@@ -321,6 +321,29 @@ TEST_F(EventlogReader, ASessionTheServerEndsBetweenBlocksIsMadeAgainAndTheReadin
   EXPECT_TRUE(messages.Texts().empty());
 }
 
+// A block whose fetch fails after its query opened is a failed read, never the end of
+// the rows; the next read runs the block again. (The driver in use reads whole results
+// at once, so the failure is one a test plans.)
+TEST_F(EventlogReader, AFetchThatFailsAfterTheQueryOpenedIsAFailedReadNotTheEnd) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  Insert(1, 9, 0, 11);
+  Insert(2, 10, 0, 11);
+  for (const bool byIndex : {false, true}) {
+    SCOPED_TRACE(byIndex ? "index order" : "time order");
+    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetIndexOrder(byIndex);
+    {
+      FetchFaultPlan plan([](const wxString& sql) { return sql.Contains("Eventlog"); });
+      EXPECT_EQ(reader.ReadNext(db.Conn()), 0);
+    }
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_TRUE(reader.FailureText(db.Conn()).Contains("as a test planned")) << reader.FailureText(db.Conn());
+    EXPECT_EQ(reader.GetCursor(), 0u);
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{1, 2}));
+    EXPECT_FALSE(reader.Failed());
+  }
+}
+
 TEST_F(EventlogReader, AFailedQueryReadsNothingAndKeepsTheError) {
   CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
   EXPECT_EQ(reader.ReadNext(db.Conn()), 0);

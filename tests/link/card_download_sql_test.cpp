@@ -4,7 +4,9 @@
 // once it is back, before the controller's turn ends.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -101,6 +103,51 @@ TEST_F(SqlCardDownloadTest, UsersTheReadAheadMissedAreReadAgainOnceTheStoreIsBac
       ASSERT_EQ(1u, prompts.texts.size());
       EXPECT_NE(std::string::npos, prompts.texts[0].find("30 user records could not be read"));
     }
+  }
+}
+
+// The own door-group sets are read by range; a fetch of them that fails after the query
+// opened is a failed read (the driver in use reads whole results at once, so the
+// failure is one a test plans). Once: the users are read again one by one and every one
+// goes out with his doors.
+TEST_F(SqlCardDownloadTest, AFailedRangeReadOfTheSetsIsReadAgainUserByUser) {
+  WriteUsers(42);
+  for (uint8_t node : {uint8_t(23), uint8_t(101)}) {
+    SCOPED_TRACE("node " + std::to_string(node));
+    auto fetches = std::make_shared<std::atomic<int>>(0);
+    {
+      FetchFaultPlan once([fetches](const wxString& sql) {
+        return sql.Contains("Tbl_DoorGroupSet") && fetches->fetch_add(1) == 0;
+      });
+      DownloadAndCompare(node, 1, 40);
+    }
+    EXPECT_GT(fetches->load(), 1) << "the range read failed and the sets were read again";
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// Every read of the sets fails: the users of door group 255 are listed as not sent and
+// never go out without doors, also to the families that get the sets in a later phase
+// (door maps on node 13, 0x29 records of the rights at the door on node 15), whose card
+// records would otherwise name group 255 with no set to follow; the others go out.
+TEST_F(SqlCardDownloadTest, UsersWhoseSetCannotBeReadAreListedAsNotSentNeverSentWithoutDoors) {
+  WriteUsers(42);
+  for (uint8_t node : {uint8_t(13), uint8_t(15), uint8_t(32), uint8_t(101)}) {
+    SCOPED_TRACE("node " + std::to_string(node));
+    prompts.texts.clear();
+    {
+      FetchFaultPlan always([](const wxString& sql) { return sql.Contains("Tbl_DoorGroupSet"); });
+      EXPECT_EQ(1, DownloadCards(node, 1, 40));
+    }
+    const ControllerDump dump = Dump(node);
+    EXPECT_EQ(32u, dump.users.size());
+    for (uint32_t u = 1; u <= 40; ++u) EXPECT_EQ(u % 5 != 1, dump.users.count(u) == 1) << "user " << u;
+    EXPECT_TRUE(dump.doorMaps.empty());
+    EXPECT_TRUE(dump.zones.empty());
+    ASSERT_EQ(1u, prompts.texts.size());
+    EXPECT_NE(std::string::npos, prompts.texts[0].find("8 user records could not be read and were not sent"))
+        << prompts.texts[0];
+    EXPECT_NE(std::string::npos, prompts.texts[0].find("1, 6, 11, 16, 21, 26, 31, 36")) << prompts.texts[0];
   }
 }
 

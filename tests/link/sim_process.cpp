@@ -1,9 +1,10 @@
 #include "sim_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,34 @@ bool Reaped(pid_t pid, int limitMs, int* status = nullptr) {
   }
 }
 
+// Starts `argv` with `envp`, its standard output (and standard error when `withErrors`)
+// on `output`, in `folder` when not empty. The child is killed when the test program
+// ends, whatever ends it (its time-out included): a stand-in never outlives its test.
+// -1 when it cannot be started.
+pid_t StartBoundToTest(const std::vector<char*>& argv, const std::vector<char*>& envp, int output,
+                       bool withErrors, const std::string& folder = {}) {
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // Only calls that are safe between fork and exec from here on.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) _exit(1);  // the test ended before the line above
+  ::dup2(output, STDOUT_FILENO);
+  if (withErrors) ::dup2(output, STDERR_FILENO);
+  ::close(output);
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) _exit(127);
+  ::execve(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+// The environment of this process, as execve takes it.
+std::vector<char*> OwnEnvironment() {
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  return envp;
+}
+
 }  // namespace
 
 std::string SimExecutable() {
@@ -75,20 +104,14 @@ SimProcess::SimProcess(const std::string& folder, const std::string& configJson,
   argv.push_back(nullptr);
 
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) {
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe failed";
     return;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  m_pid = StartBoundToTest(argv, OwnEnvironment(), pipeFds[1], false);
   ::close(pipeFds[1]);
-  if (rc != 0) {
+  if (m_pid < 0) {
     ::close(pipeFds[0]);
-    m_pid = -1;
     ADD_FAILURE() << "cannot start " << args[0];
     return;
   }
@@ -144,21 +167,13 @@ InjectRun RunInject(const std::vector<std::string>& args, const std::string& fol
   envp.push_back(nullptr);
 
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) {
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe failed";
     return run;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = StartBoundToTest(argv, envp, pipeFds[1], true, folder);
   ::close(pipeFds[1]);
-  if (rc != 0) {
+  if (pid < 0) {
     ::close(pipeFds[0]);
     ADD_FAILURE() << "cannot start " << argv[0];
     return run;

@@ -1,6 +1,6 @@
 #pragma once
 // Runs vigilserver-sim as a child process on free loopback ports for one test, and talks
-// to its control port.
+// to its control port. The child is killed when the test program ends, however it ends.
 #include <sys/types.h>
 
 #include <string>
@@ -23,6 +23,7 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
 
   bool Running() const { return m_pid > 0 && m_port > 0; }
+  pid_t Pid() const { return m_pid; }
   int Port() const { return m_port; }
   int ControlPort() const { return m_controlPort; }
   const std::string& ControlFile() const { return m_controlFile; }

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vigil::test {
@@ -33,6 +34,18 @@ wxString Scalar(ZOdbcConnection& conn, const wxString& sql);
 // (Com_select and Com_stmt_execute: a prepared query counts in both, and this query
 // itself once): the difference of two counts bounds the queries run between them.
 long SessionStatements(ZOdbcConnection& conn);
+
+// Plans failed fetches for its lifetime (ZOdbcConnection::SetFetchFaultForTest): a
+// FetchNext on any connection fails when `fails` says so for its query's text.
+class FetchFaultPlan {
+ public:
+  explicit FetchFaultPlan(ZOdbcConnection::FetchFault fails) {
+    ZOdbcConnection::SetFetchFaultForTest(std::move(fails));
+  }
+  ~FetchFaultPlan() { ZOdbcConnection::SetFetchFaultForTest(nullptr); }
+  FetchFaultPlan(const FetchFaultPlan&) = delete;
+  FetchFaultPlan& operator=(const FetchFaultPlan&) = delete;
+};
 
 class ScratchDatabase {
  public:

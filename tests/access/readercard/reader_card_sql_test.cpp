@@ -59,7 +59,14 @@ TEST_P(SqlReaderCardTransfer, ARangeIsReadAndStoredWithAFewQueries) {
   EXPECT_LT(writeStatements, 30) << writeStatements;
   EXPECT_LT(readStatements, 30) << readStatements;
 
-  ExpectReadBack(kFirst, kLast, c.kind);
+  // The PIN goes out as the reader's one word: in SQL mode the low word of PIN_CODE, which
+  // for the fixture's users whose two PIN copies disagree is not their file-mode word.
+  // That word comes back into both copies.
+  ExpectReadBack(kFirst, kLast, c.kind, [](const UserRecord& want, const UserRecord& got) {
+    const auto readerWord = static_cast<uint16_t>(want.pinCode);
+    EXPECT_EQ(readerWord, got.pinLow);
+    EXPECT_EQ(readerWord, got.pinCode);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SqlReaderCardTransfer,
