@@ -187,6 +187,8 @@ TEST_F(CardAntiDialogTest, TheInsideListKeepsTheUsersAtOrAboveTheCapacityWithEmp
     EXPECT_EQ(rows[r].name, InsideList()->GetItemText(long(r), 2)) << r;
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  EXPECT_FALSE(SaveScreenshot(CaptureWindow(dialog), "card_anti_dialog_inside_above_capacity").empty());
 }
 
 TEST_F(CardAntiDialogTest, ParkingControllerShowsItsCountsAndResetsTheWholeMap) {
