@@ -32,11 +32,15 @@ void NoteFailure(PunchConversionResult& result, bool ok, const CTimeClockExporte
 }
 
 // A day whose events could not all be read is said so whatever failed before: its
-// export file lacks punches, and the days after it are not converted.
-void NoteReadFailure(PunchConversionResult& result, const CEventReader& reader, const ZOdbcConnection& conn) {
+// export file lacks punches. The days after it are converted as usual.
+void NoteReadFailure(PunchConversionResult& result, const CEventReader& reader, const ZOdbcConnection& conn,
+                     const PunchDay& day) {
   if (!result.error.empty()) result.error += "\n";
-  result.error += reader.FailureText(conn) + "\nThe conversion stopped at that day.";
+  result.error += reader.FailureText(conn);
+  result.unreadDays.push_back(day);
 }
+
+wxString DayText(const PunchDay& day) { return wxString::Format("%04d-%02d-%02d", day.year, day.month, day.day); }
 
 }  // namespace
 
@@ -74,19 +78,20 @@ PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const Att
   const int y0 = first.GetYear(), m0 = first.GetMonth() + 1, d0 = first.GetDay();
   NoteFailure(result, exporter.PrepareOutputFile(y0, m0, d0, false, true), exporter);
   wxDateTime day = first;
-  bool read = true;
   do {
     const int y = day.GetYear(), m = day.GetMonth() + 1, d = day.GetDay();
     reader.SetDateRange(y, m, d, y, m, d);
     // When the file cannot be prepared, each line of the day fails and is counted so.
     const bool prepared = exporter.PrepareOutputFile(y, m, d, true, false);
     NoteFailure(result, prepared, exporter);
-    read = ExportPunchDay(reader, conn, buffer, exporter, settings,
-                          [&](PunchLineResult line) { Note(result, line, exporter); });
-    if (!read) NoteReadFailure(result, reader, conn);
+    // A day that cannot be read ends that day's reading only; the punches read before
+    // the failure are exported.
+    if (!ExportPunchDay(reader, conn, buffer, exporter, settings,
+                        [&](PunchLineResult line) { Note(result, line, exporter); }))
+      NoteReadFailure(result, reader, conn, PunchDay{y, m, d});
     if (prepared) NoteFailure(result, exporter.FinishOutputFile(), exporter);
     day += wxDateSpan::Day();
-  } while (read && (day.IsEarlierThan(last) || day.IsSameDate(last)));
+  } while (day.IsEarlierThan(last) || day.IsSameDate(last));
   return result;
 }
 
@@ -97,9 +102,15 @@ wxString PunchConversionMessage(const PunchConversionResult& result) {
     case PunchConversionResult::Done: break;
   }
   if (result.failed == 0 && result.error.empty()) return wxString();
-  return wxString::Format("%zu punch lines were written, %zu could not be written.\n", result.written,
-                          result.failed) +
-         result.error;
+  wxString message = wxString::Format("%zu punch lines were written, %zu could not be written.\n", result.written,
+                                      result.failed) +
+                     result.error;
+  if (!result.unreadDays.empty()) {
+    message += "\nThe punches of these days could not all be read and are missing from their export:";
+    for (const PunchDay& day : result.unreadDays) message += " " + DayText(day);
+    message += "\nThe other days were converted.";
+  }
+  return message;
 }
 
 LiveExportResult ExportLivePunch(const wxString& semaphoreName, const AttendanceSettings& settings,

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace vigil {
 
@@ -33,16 +34,19 @@ struct PunchConversionResult {
   enum Status { Done, NoSemaphore, Busy } status = Done;
   size_t written = 0;  // lines written
   size_t failed = 0;   // lines that could not be written
-  // The first failure to write, when any, and the day whose events could not all be
-  // read (its export lacks punches; the conversion stops there).
+  // The first failure to write, when any, and why each day of `unreadDays` could not
+  // be read.
   wxString error;
+  // The days whose events could not all be read, in date order: their exports lack
+  // punches.
+  std::vector<PunchDay> unreadDays;
 };
 
 // Exports the punches of every day from `start` to `end` (at least the start day): the
 // start day's export file starts empty, every day is appended to its file and
-// published. A day whose events cannot all be read ends the conversion (said in the
-// result's error). Waits 50 ms for the semaphore, then 200 ms later 50 ms more, then gives up
-// with Busy.
+// published. A day whose events cannot all be read ends that day's reading only (the
+// punches read before are exported, the later days go on) and is named in the result.
+// Waits 50 ms for the semaphore, then 200 ms later 50 ms more, then gives up with Busy.
 PunchConversionResult ConvertPunchRange(const wxString& semaphoreName, const AttendanceSettings& settings,
                                         PunchLookup& lookup, const PunchEventSource& source,
                                         const PunchDay& start, const PunchDay& end);

@@ -2,6 +2,8 @@
 
 #include "platform/profile.h"
 
+#include <tuple>
+
 namespace vigil {
 
 namespace {
@@ -56,18 +58,10 @@ ViewSelValues LoadViewSelValues(const Profile& p) {
 
 void NormaliseViewSelValues(ViewSelValues& v) {
   if (v.cardEnd < v.cardStart) v.cardEnd = v.cardStart;
-  // The start date is pulled back to the end date; the end is never pushed forward.
-  ViewSelDate& s = v.start;
-  const ViewSelDate& e = v.end;
-  if (e.year < s.year) s.year = e.year;
-  if (e.year <= s.year) {
-    if (e.month < s.month) {
-      s.month = e.month;
-      if (e.day < s.day) s.day = e.day;
-    } else if (e.month == s.month && e.day < s.day) {
-      s.day = e.day;
-    }
-  }
+  // An end date before the start becomes the start, as the reports take the range: the
+  // start the operator chose is kept (the one-day list names its day file after it).
+  const auto key = [](const ViewSelDate& d) { return std::tie(d.year, d.month, d.day); };
+  if (key(v.end) < key(v.start)) v.end = v.start;
   for (int r = 0; r < kViewSelPointRanges; ++r)
     if (v.pointEnd[size_t(r)] < v.pointStart[size_t(r)]) v.pointStart[size_t(r)] = v.pointEnd[size_t(r)] = 0;
 }

@@ -15,6 +15,8 @@ namespace vigil {
 namespace {
 
 constexpr uint32_t kAntiPassbackPhaseText = 10026;
+// Where the step bar stands through the phase.
+constexpr int kAntiPassbackMark = 20;
 
 CommandRule AntiPassbackRule() { return CommandRule({1, 3, 4}, 3, 100, ":Update Inti-passback"); }
 
@@ -22,12 +24,12 @@ CommandRule AntiPassbackRule() { return CommandRule({1, 3, 4}, 3, 100, ":Update 
 
 int CardDownload::ResetAntiPassback() {
   m_ctx.progress.SetPhase(LoadResString(kAntiPassbackPhaseText));
-  // The bar stands still through this phase. Its mark of 20 shows that the phase began
-  // where it fills a tenth of the bar at most; over a shorter range (fewer than about
-  // 25,000 users) it would fill the bar before anything was sent, so the bar stays empty.
+  // The bar stands still through this phase at its mark of 20. Where the range ends at
+  // 20 or below (a last user below about 2,600) the mark would fill the bar before
+  // anything was sent, so the bar stays empty there.
   const int range = static_cast<int>(m_last / 256 + m_last / 250);
   m_ctx.progress.SetStepRange(0, range);
-  m_ctx.progress.SetStepPos(20 * 10 <= range ? 20 : 0);
+  m_ctx.progress.SetStepPos(range > kAntiPassbackMark ? kAntiPassbackMark : 0);
   if (m_first > m_last) return kContinue;
   switch (m_family) {
     case 9:

@@ -159,6 +159,38 @@ TEST_F(CardAntiDialogTest, ReadsEveryBlockChangesOneUserAndResetsTheMap) {
   EXPECT_EQ(0, InsideList()->GetItemCount());
 }
 
+// Every user of the block who is inside is listed, in user order: those at or above the
+// user capacity (no record there) with an empty name.
+TEST_F(CardAntiDialogTest, TheInsideListKeepsTheUsersAtOrAboveTheCapacityWithEmptyNames) {
+  UserRecord named = User(14951);
+  StoreU16Field(named.name, "Below Capacity");
+  WriteUser(14951, named);
+  store.m_nMaxUsers = 14975;
+  PassbackController ctl(*link, {0, kPanelNode, FamilyOfNode(kPanelNode)}, [](int) {});
+  PassbackMaps seed;
+  seed.inside.fill(0);
+  seed.initial.fill(0);
+  std::vector<PassbackState> states(kPassbackBlockUsers, PassbackState::kOutside);
+  for (int i : {1, 25, 30, 49}) states[size_t(i)] = PassbackState::kInside;
+  ASSERT_TRUE(ctl.WriteUsers(FirstUserOfBlock(299), states, 1, seed).empty());
+  Open();
+  Choose(CCardAnti::IDC_NODE, kPanelNode - 1);
+  Choose(CCardAnti::IDC_BLOCK, 299);
+  ASSERT_TRUE(dialog->MapsLoaded());
+  const struct {
+    const char* user;
+    const char* name;
+  } rows[] = {{"14951", "Below Capacity"}, {"14975", ""}, {"14980", ""}, {"14999", ""}};
+  ASSERT_EQ(std::size(rows), size_t(InsideList()->GetItemCount()));
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    EXPECT_EQ(rows[r].user, InsideList()->GetItemText(long(r), 1)) << r;
+    EXPECT_EQ(rows[r].name, InsideList()->GetItemText(long(r), 2)) << r;
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  EXPECT_FALSE(SaveScreenshot(CaptureWindow(dialog), "card_anti_dialog_inside_above_capacity").empty());
+}
+
 TEST_F(CardAntiDialogTest, ParkingControllerShowsItsCountsAndResetsTheWholeMap) {
   Seed(kParkingNode);
   Open();

@@ -10,6 +10,7 @@
 
 #include "download_fixture.h"
 #include "link/download/controller_downloads.h"
+#include "resources/string_table.h"
 
 namespace vigil::test {
 namespace {
@@ -146,6 +147,39 @@ TEST_F(DownloadStepBarTest, TheAliasBarJumpsTo40AndStepsPerUserUnlessThatFillsIt
     EXPECT_EQ(1, downloads.DownloadAliasAndStartDate(0, c.node, 5000));
     EXPECT_EQ(std::make_pair(0, c.high), bar.range);
     EXPECT_EQ(c.positions, bar.positions);
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The anti-passback phase of the card download puts the bar over 0 to last/256 +
+// last/250 and at 20 (its first range and position), where it stands still; only a range that ends at 20 or below,
+// which the mark would fill before anything was sent, leaves the bar empty.
+TEST_F(DownloadStepBarTest, TheAntiPassbackPhaseStandsAt20OverItsGivenRange) {
+  struct PhaseBar : ProgressRecorder {
+    void SetPhase(const wxString& text) override { inPhase = text == LoadResString(10026); }
+    void SetStepRange(int low, int high) override {
+      if (inPhase && phaseRange.first < 0) phaseRange = {low, high};
+    }
+    void SetStepPos(int p) override {
+      if (inPhase && phasePos < 0) phasePos = p;
+    }
+    bool inPhase = false;
+    std::pair<int, int> phaseRange{-1, -1};
+    int phasePos = -1;
+  };
+  const struct {
+    uint32_t last;
+    int high, pos;
+  } cases[] = {{1, 0, 0}, {2600, 20, 0}, {2816, 22, 20}, {3000, 23, 20}, {49999, 394, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last);
+    WriteUser(c.last, User(c.last));
+    PhaseBar bar;
+    ControllerDownloads downloads(DownloadContext{*link, store, *table, bar, [](int) {}, clock});
+    downloads.m_firstUser = downloads.m_lastUser = c.last;
+    EXPECT_EQ(1, downloads.DownloadCards(0, 32, 22, 50000));
+    EXPECT_EQ(bar.phaseRange, std::make_pair(0, c.high));
+    EXPECT_EQ(bar.phasePos, c.pos);
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }

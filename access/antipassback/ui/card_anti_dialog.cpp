@@ -296,8 +296,9 @@ void CCardAnti::FillInsideList(int first, int last) {
     m_insideList->SetItem(row, 1, wxString::Format("%04d", user));
     m_insideList->SetItem(row, 2, name);
   };
-  // The block's users are read as one range (one query in SQL mode). Should the read
-  // fail, the users inside that it did not reach are listed without their names.
+  // The block's users are read as one range (one query in SQL mode). The users inside
+  // that the read did not reach are listed without their names: those at or above the
+  // user capacity (the reader stops there), and, should the read fail, the rest.
   UserRecordReader reader(*m_context.store, *m_context.conn, first, last);
   int reached = first - 1;
   int user = 0;
@@ -306,11 +307,10 @@ void CCardAnti::FillInsideList(int first, int last) {
     reached = user;
     if (m_maps.State(user) == PassbackState::kInside) addRow(user, LoadU16Field(rec.name));
   }
-  if (!reader.Failed()) return;
   for (user = reached + 1; user <= last; ++user) {
     if (m_maps.State(user) == PassbackState::kInside) addRow(user, wxString());
   }
-  AfxMessageBox(reader.ErrorText(), MB_OK | MB_ICONERROR);
+  if (reader.Failed()) AfxMessageBox(reader.ErrorText(), MB_OK | MB_ICONERROR);
 }
 
 void CCardAnti::ShowZoneCounts() {

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,8 @@ constexpr int kAreas = 16;
 constexpr int kAllDoors = 0;
 constexpr int kOwnDoorSet = 255;
 constexpr int kChainLimit = 256;
+// A link byte that ends a chain besides 0.
+constexpr uint8_t kChainEnd = 255;
 constexpr int kLastListedDoor = 254;
 constexpr int kDoorsPerLine = 16;
 // Users read, with their own sets, at a time.
@@ -59,7 +63,8 @@ class UserDoorSource {
       std::memcpy(doors.bits.data(), set.doorBits, doors.bits.size());
       std::memcpy(doors.zones.data(), set.zone, doors.zones.size());
     } else {
-      // The group and the groups it links to (link = bits 0-6), each once, 256 at most.
+      // The group and the groups it links to (link = bits 0-6), each once, 256 at most;
+      // a link byte of 0 or 255 ends the chain.
       std::array<bool, 256> seen{};
       unsigned group = user.doorGroup;
       for (int step = 0; step < kChainLimit && group != 0 && !seen[group]; ++step) {
@@ -67,6 +72,7 @@ class UserDoorSource {
         const AreaDoorGroupRecord* record = Group(group);
         if (!record) break;
         for (size_t i = 0; i < doors.bits.size(); ++i) doors.bits[i] |= record->doorBits[i];
+        if (record->linkHoliday == kChainEnd) break;
         group = record->linkHoliday & 0x7F;
       }
     }
@@ -104,23 +110,74 @@ wxString UserColumns(const DepartmentNames& departments, int address, const User
                           LoadU16Field(user.employId));
 }
 
-void AppendDoorLines(wxString& out, const UserDoors& doors, int firstDoor, int lastDoor) {
-  lastDoor = std::min(lastDoor, kLastListedDoor);
-  for (int area = 0; area < kAreas; ++area) {
-    out << wxString::Format("Area:%03d\r\n", area);
+// The door lines of the chosen door range, the same for every user but for the marks:
+// the area lines, the number line of each run of up to 16 doors, and the mark of each
+// time zone, made once per report.
+class DoorLines {
+ public:
+  DoorLines(int firstDoor, int lastDoor) {
+    lastDoor = std::min(lastDoor, kLastListedDoor);
+    for (int area = 0; area < kAreas; ++area) m_areas[size_t(area)] = Utf8(wxString::Format("Area:%03d\r\n", area));
     for (int from = firstDoor; from <= lastDoor; from += kDoorsPerLine) {
-      const int to = std::min(lastDoor, from + kDoorsPerLine - 1);
-      wxString numbers = "     ", marks = "     ";
-      for (int door = from; door <= to; ++door) {
-        numbers << wxString::Format("%03d ", door);
-        const uint8_t zone = doors.zones[size_t(256 * area + door)];
-        marks << (!doors.Allowed(area, door) ? wxString("xxx ") : zone == 0 ? wxString("... ")
-                                                                            : wxString::Format("%03d ", zone));
+      Run run{from, std::min(lastDoor, from + kDoorsPerLine - 1), "     "};
+      for (int door = run.from; door <= run.to; ++door) run.numbers += Utf8(wxString::Format("%03d ", door));
+      run.numbers += "\r\n";
+      m_runs.push_back(std::move(run));
+    }
+    for (int zone = 1; zone < 256; ++zone) m_zones[size_t(zone)] = Utf8(wxString::Format("%03d ", zone));
+    m_zones[0] = "... ";
+  }
+
+  void Append(std::string& out, const UserDoors& doors) const {
+    for (int area = 0; area < kAreas; ++area) {
+      out += m_areas[size_t(area)];
+      for (const Run& run : m_runs) {
+        out += run.numbers;
+        out += "     ";
+        for (int door = run.from; door <= run.to; ++door)
+          out += doors.Allowed(area, door) ? m_zones[doors.zones[size_t(256 * area + door)]] : m_notAllowed;
+        out += "\r\n";
       }
-      out << numbers << "\r\n" << marks << "\r\n";
     }
   }
-}
+
+ private:
+  struct Run {
+    int from, to;
+    std::string numbers;
+  };
+  static std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+  std::array<std::string, kAreas> m_areas;
+  std::vector<Run> m_runs;
+  std::array<std::string, 256> m_zones;  // the mark of an allowed door by its time zone
+  const std::string m_notAllowed = "xxx ";
+};
+
+// The report's text on its way out: gathered in a buffer that goes to `write` whenever
+// it holds kFlushBytes, so that only a little of the text is ever in memory.
+class ReportOutput {
+ public:
+  static constexpr size_t kFlushBytes = 1 << 20;
+
+  explicit ReportOutput(const AccessDoorReportWrite& write) : m_write(write) { m_buffer.reserve(2 * kFlushBytes); }
+
+  std::string& Buffer() { return m_buffer; }
+  void Append(const wxString& text) { m_buffer += text.utf8_str().data(); }
+  // Hands on what was gathered once it is large enough (or at the end); false once a
+  // write failed.
+  bool Flush(bool end = false) {
+    if (m_failed || (!end && m_buffer.size() < kFlushBytes) || m_buffer.empty()) return !m_failed;
+    m_failed = !m_write(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+    return !m_failed;
+  }
+
+ private:
+  const AccessDoorReportWrite& m_write;
+  std::string m_buffer;
+  bool m_failed = false;
+};
 
 wxString Header(const DepartmentNames& departments, const AccessDoorReportRequest& request) {
   switch (request.kind) {
@@ -147,12 +204,17 @@ wxString AccessDoorReportPath() {
   return AppProfile().GetProfileString("Files", "Path", wxString()) + "UserDoor.txt";
 }
 
-wxString AccessDoorReportText(CClientRecordStore& store, ZOdbcConnection& conn, const DepartmentNames& departments,
-                              const AccessDoorReportRequest& request) {
-  wxString out = Header(departments, request) + "\r\n";
+bool StreamAccessDoorReport(CClientRecordStore& store, ZOdbcConnection& conn, const DepartmentNames& departments,
+                            const AccessDoorReportRequest& request, const AccessDoorReportWrite& write) {
+  ReportOutput out(write);
+  out.Append(Header(departments, request) + "\r\n");
   const bool wholeStore = request.kind == AccessDoorReportRequest::kDoor;
+  const bool doorLines =
+      request.kind == AccessDoorReportRequest::kDepartment || request.kind == AccessDoorReportRequest::kAddressRange;
   const int first = wholeStore ? 0 : std::max(request.firstAddress, 0);
   const int last = wholeStore ? store.m_nMaxUsers - 1 : std::min(request.lastAddress, store.m_nMaxUsers - 1);
+  const std::optional<DoorLines> lines =
+      doorLines ? std::make_optional<DoorLines>(request.firstDoor, request.lastDoor) : std::nullopt;
   UserDoorSource doors(store, conn);
   std::vector<std::pair<int, UserRecord>> users;
   bool failed = false;
@@ -169,11 +231,11 @@ wxString AccessDoorReportText(CClientRecordStore& store, ZOdbcConnection& conn, 
         if (request.tick) request.tick();
       }
       failed = reader.Failed();
-      if (failed) out << "(The users could not be read: " << reader.ErrorText() << ")\r\n";
+      if (failed) out.Append("(The users could not be read: " + reader.ErrorText() + ")\r\n");
     }
     wxString setError;
     if (request.kind != AccessDoorReportRequest::kArea && !doors.ReadSets(users, setError)) {
-      out << "(The users' door-group sets could not be read: " << setError << ")\r\n";
+      out.Append("(The users' door-group sets could not be read: " + setError + ")\r\n");
       break;
     }
     for (const auto& [address, user] : users) {
@@ -183,32 +245,49 @@ wxString AccessDoorReportText(CClientRecordStore& store, ZOdbcConnection& conn, 
         case AccessDoorReportRequest::kAddressRange:
           if (request.kind == AccessDoorReportRequest::kDepartment && DepartmentIndex(user) != request.department)
             break;
-          out << UserColumns(departments, address, user, "%-10s %05d %-25s %-15s ")
-              << wxString::Format("%03d\r\n", user.doorGroup);
-          AppendDoorLines(out, doors.DoorsOf(address, user), request.firstDoor, request.lastDoor);
+          out.Append(UserColumns(departments, address, user, "%-10s %05d %-25s %-15s ") +
+                     wxString::Format("%03d\r\n", user.doorGroup));
+          lines->Append(out.Buffer(), doors.DoorsOf(address, user));
           break;
         case AccessDoorReportRequest::kDoor:
           if (user.doorGroup == kAllDoors || doors.DoorsOf(address, user).Allowed(request.area, request.door))
-            out << UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s,")
-                << wxString::Format("%03d\r\n", user.doorGroup);
+            out.Append(UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s,") +
+                       wxString::Format("%03d\r\n", user.doorGroup));
           break;
         case AccessDoorReportRequest::kArea:
-          out << UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s ")
-              << (request.compareWithController ? request.compareWithController(address) : wxString()) << "\r\n";
+          out.Append(UserColumns(departments, address, user, "%-10s,%05d,%-25s,%-15s ") +
+                     (request.compareWithController ? request.compareWithController(address) : wxString()) + "\r\n");
           break;
       }
+      if (!out.Flush()) return false;
     }
   }
-  return out;
+  return out.Flush(true);
+}
+
+wxString AccessDoorReportText(CClientRecordStore& store, ZOdbcConnection& conn, const DepartmentNames& departments,
+                              const AccessDoorReportRequest& request) {
+  std::string text;
+  StreamAccessDoorReport(store, conn, departments, request, [&text](const char* data, size_t size) {
+    text.append(data, size);
+    return true;
+  });
+  return wxString::FromUTF8(text.data(), text.size());
 }
 
 bool WriteAccessDoorReport(CClientRecordStore& store, ZOdbcConnection& conn, const DepartmentNames& departments,
                            const AccessDoorReportRequest& request, const wxString& path) {
-  const wxString report = AccessDoorReportText(store, conn, departments, request);
-  const wxScopedCharBuffer text = report.utf8_str();
   RecordFile file;
-  if (file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, text.data(), text.length()) && file.Close())
-    return true;
+  uint64_t offset = 0;
+  const bool written = file.Open(path, RecordFile::kCreateTruncate) &&
+                       StreamAccessDoorReport(store, conn, departments, request,
+                                              [&](const char* data, size_t size) {
+                                                if (!file.WriteAt(offset, data, size)) return false;
+                                                offset += size;
+                                                return true;
+                                              }) &&
+                       file.Close();
+  if (written) return true;
   ShowSystemErrorMessage(file.Error(), path);
   return false;
 }

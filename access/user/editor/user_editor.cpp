@@ -371,9 +371,14 @@ std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresse
     i = j + 1;
   }
   std::vector<UserListRow> rows;
+  const UserRecord empty{};
   for (const int address : addresses) {
     const auto it = users.find(address);
-    if (it != users.end()) rows.push_back(ListRowOf(address, it->second));
+    if (it != users.end()) {
+      rows.push_back(ListRowOf(address, it->second));
+    } else if (address >= m_context.store->m_nMaxUsers) {
+      rows.push_back(ListRowOf(address, empty));  // no user there: the empty record
+    }
   }
   return rows;
 }

@@ -110,7 +110,8 @@ class UserEditor {
   // wrapping past the last address to 0; only they are read.
   std::vector<UserListRow> UserListAround(int count = kListRows);
   // The list rows of the users at `addresses` (search results), in their order, the
-  // users read by range; an address outside the users gives no row. `tick`, when given,
+  // users read by range; an address at or above the capacity gives the empty record's
+  // row (a related-users search lists them), a negative one no row. `tick`, when given,
   // is called once per user read.
   std::vector<UserListRow> UserListOf(const std::vector<int>& addresses, const std::function<void()>& tick = {});
 

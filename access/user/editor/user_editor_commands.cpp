@@ -256,8 +256,18 @@ std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, i
 std::vector<int> FindRelatedUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
                                   const UserRecord& current, const UserFieldGroups& groups, bool& failed,
                                   const std::function<void()>& tick) {
-  return CollectUsers(store, conn, first, last, failed, tick,
-                      [&](const UserRecord& user) { return Related(user, current, groups); });
+  std::vector<int> found = CollectUsers(store, conn, first, last, failed, tick,
+                                        [&](const UserRecord& user) { return Related(user, current, groups); });
+  if (failed) return found;
+  // The range is not cut to the capacity: the addresses above it hold no user and read
+  // as the empty record, all of them related or none.
+  const UserRecord empty{};
+  const bool emptyRelated = Related(empty, current, groups);
+  for (int address = std::max(first, store.m_nMaxUsers); address <= last; ++address) {
+    if (emptyRelated) found.push_back(address);
+    if (tick) tick();
+  }
+  return found;
 }
 
 bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, int& last, int userCount,

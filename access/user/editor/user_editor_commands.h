@@ -36,7 +36,9 @@ std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, i
                              const DepartmentNames& departments, const wxString& text, bool& failed,
                              const std::function<void()>& tick = {});
 
-// The users of `first` to `last` equal to `current` in every chosen group.
+// The users of `first` to `last` equal to `current` in every chosen group. The range is
+// not cut to the user capacity: addresses at or above it read as the empty (all-zero)
+// record and are listed when that matches.
 std::vector<int> FindRelatedUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
                                   const UserRecord& current, const UserFieldGroups& groups, bool& failed,
                                   const std::function<void()>& tick = {});

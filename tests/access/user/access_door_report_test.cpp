@@ -5,6 +5,7 @@
 #include "platform/utf16_field.h"
 #include "user_editor_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -76,6 +77,29 @@ TEST_P(AccessDoorReportTest, RangeListsEachUsersDoorsWithTimeZonesAndEndsALoopin
   EXPECT_EQ(text.find(" 00013 "), std::string::npos);
 }
 
+// A link byte of 0 or 255 ends a chain: group 127 (255 without its holiday bit) is not
+// followed; a link with the holiday bit set (0x80 | 6) still leads to its group.
+TEST_P(AccessDoorReportTest, AChainEndsAtALinkByteOf0Or255) {
+  PutGroup(5, 255, {{0, 1}});
+  PutGroup(6, 0, {{0, 2}});
+  PutGroup(7, 0x80 | 6, {{0, 3}});
+  PutGroup(127, 0, {{0, 0}});
+  PutUser(30, "Ends", 5);
+  PutUser(31, "Follows", 7);
+  const std::string text = Report(Range(30, 31, 0, 3));
+  EXPECT_NE(text.find("00030 Ends                                      005\r\nArea:000\r\n"
+                      "     000 001 002 003 \r\n     xxx ... xxx xxx \r\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("00031 Follows                                   007\r\nArea:000\r\n"
+                      "     000 001 002 003 \r\n     xxx xxx ... ... \r\n"),
+            std::string::npos) << text;
+
+  AccessDoorReportRequest door;
+  door.kind = AccessDoorReportRequest::kDoor;
+  door.area = 0, door.door = 0, door.doorName = "Group 127";
+  EXPECT_EQ(Report(door), "User On Door: 000.000:Group 127\r\n");
+}
+
 TEST_P(AccessDoorReportTest, DoorListsTheUsersWhoMayPassItAndAreaAddsTheComparison) {
   PutGroup(5, 0, {{2, 9}});
   PutUser(20, "Allowed", 5);
@@ -110,6 +134,41 @@ TEST_P(AccessDoorReportTest, WrittenAsUtf8WithoutByteOrderMark) {
   EXPECT_FALSE(WriteAccessDoorReport(m_store, Conn(), m_departments, Range(1, 1, 0, 0),
                                      wxString::FromUTF8(Data("missing/UserDoor.txt"))));
   EXPECT_EQ(m_messages.Texts().size(), 1u);
+}
+
+// A report many times longer than what is gathered before each write reaches the file
+// whole, every user once and in order.
+TEST_P(AccessDoorReportTest, ALongReportIsWrittenWholeAndInOrder) {
+  constexpr int kListed = 300;
+  for (int address = 0; address < kListed; ++address)
+    PutUser(address, wxString::Format("User %d", address).utf8_str().data(), 0);
+  std::string doors;
+  for (int area = 0; area < 16; ++area) {
+    doors += wxString::Format("Area:%03d\r\n", area).utf8_str().data();
+    for (int from = 0; from <= 254; from += 16) {
+      std::string numbers = "     ", marks = "     ";
+      for (int door = from; door <= std::min(254, from + 15); ++door) {
+        numbers += wxString::Format("%03d ", door).utf8_str().data();
+        marks += "... ";
+      }
+      doors += numbers + "\r\n" + marks + "\r\n";
+    }
+  }
+  std::string expected = "Access Door List From: 00000 to 00299\r\n";
+  for (int address = 0; address < kListed; ++address)
+    expected += wxString::Format("Dep_00     %05d %-25s %-15s 000\r\n", address, wxString::Format("User %d", address),
+                                 wxString())
+                    .utf8_str()
+                    .data() +
+                doors;
+  ASSERT_GT(expected.size(), size_t(8) << 20);
+  const std::string path = Data("UserDoor.txt");
+  ASSERT_TRUE(WriteAccessDoorReport(m_store, Conn(), m_departments, Range(0, kListed - 1, 0, 255),
+                                    wxString::FromUTF8(path)));
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.size(), expected.size());
+  EXPECT_TRUE(bytes == expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AccessDoorReportTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql),

@@ -93,6 +93,43 @@ TEST_P(UserCommandsTest, RelatedUsersAreThoseEqualInEveryChosenGroup) {
   EXPECT_FALSE(failed);
 }
 
+// The range is not cut to the capacity: the addresses above it read as the empty
+// record, listed when it matches (a current door group of 0 with only that group chosen),
+// and the list shows them with the empty record.
+TEST_P(UserCommandsTest, RelatedUsersRunPastTheCapacityWhereTheEmptyRecordMatches) {
+  constexpr int kCapacity = 30;
+  UserRecord open = Named("Open", 1, 1), locked = Named("Locked", 1, 2);
+  open.doorGroup = 0;
+  locked.doorGroup = 4;
+  Put(28, open);
+  Put(29, locked);
+  m_store.m_nMaxUsers = kCapacity;
+  UserFieldGroups doors;
+  doors.doorGroup = true;
+  const struct {
+    uint8_t doorGroup;
+    std::vector<int> related;
+  } cases[] = {{0, {28, 30, 31, 32, 33}}, {4, {29}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.doorGroup));
+    UserRecord current = Named("Current", 9, 9);
+    current.doorGroup = c.doorGroup;
+    bool failed = true;
+    int ticks = 0;
+    EXPECT_EQ(FindRelatedUsers(m_store, Conn(), 28, 33, current, doors, failed, [&] { ++ticks; }), c.related);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(ticks, 6);
+  }
+  auto editor = OpenEditor();
+  const std::vector<UserListRow> rows = editor->UserListOf({28, 31, -1});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].name, "Open");
+  EXPECT_EQ(rows[1].address, 31);
+  EXPECT_EQ(rows[1].addressText, "0031");
+  EXPECT_EQ(rows[1].name, "");
+  EXPECT_EQ(rows[1].card, "00000:00000");
+}
+
 TEST_P(UserCommandsTest, FillRangeCountsCardNumbersUpWithTheCarryAndCopiesOnlyChosenGroups) {
   Put(11, Named("Own Name", 0, 0));
   UserRecord current = Named("Template", 100, 5);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vigil::test {
 namespace {
@@ -107,21 +108,66 @@ TEST(PunchExportSql, SortedExportOfEventlogRowsGivesTheLinesOfTheDayFile) {
   }
 }
 
-TEST(PunchExportSql, ADayWhoseEventsCannotBeReadIsSaidAndTheConversionStopsThere) {
+// Without "Eventlog" no day can be read: each day's reading ends, every day of the range
+// is tried and named.
+TEST(PunchExportSql, EveryDayThatCannotBeReadIsTriedAndNamed) {
   PunchConversionScene scene("VigilUnreadPunchSqlTest");
   ASSERT_TRUE(scene.Ready()) << scene.semaphore.LastError();
   FakePunchLookup lookup;
-  ScratchDatabase db;  // without "Eventlog": no day of the range can be read
+  ScratchDatabase db;
   const PunchConversionResult result = ConvertPunchRange(scene.semaphoreName, scene.settings, lookup,
                                                          PunchEventSource{1, &db.Conn()}, {2024, 5, 10},
                                                          {2024, 5, 12});
   ASSERT_EQ(result.status, PunchConversionResult::Done);
   EXPECT_EQ(result.written, 0u);
+  ASSERT_EQ(result.unreadDays.size(), 3u);
   const wxString message = PunchConversionMessage(result);
-  EXPECT_TRUE(message.Contains("The events of 2024-05-10 could not all be read from the database:")) << message;
+  for (const char* day : {"2024-05-10", "2024-05-11", "2024-05-12"})
+    EXPECT_TRUE(message.Contains(wxString("The events of ") + day + " could not all be read from the database:"))
+        << message;
   EXPECT_TRUE(message.Contains("Eventlog")) << message;
-  EXPECT_TRUE(message.Contains("The conversion stopped at that day.")) << message;
-  EXPECT_FALSE(message.Contains("2024-05-11")) << message;
+  EXPECT_TRUE(message.Contains("missing from their export: 2024-05-10 2024-05-11 2024-05-12")) << message;
+}
+
+// A day whose rows the server cannot give (here a column of "Eventlog" that fails to
+// compute for the rows of May 11) ends that day's reading only: the days before and
+// after it are converted, and the operator is told which day lacks punches.
+TEST(PunchExportSql, ADayThatCannotBeReadEndsThatDayOnlyAndIsNamed) {
+  PunchConversionScene scene("VigilOneUnreadDayTest");
+  ASSERT_TRUE(scene.Ready()) << scene.semaphore.LastError();
+  const TempDir& dir = scene.dir;
+  FakePunchLookup lookup;
+  lookup.users[25] = MakeUser("A0025");
+  ScratchDatabase db;
+  CreateEventlogTable(db, ByteColumns::Binary);
+  for (int day = 10; day <= 12; ++day) {
+    EventRecord r = ExamplePunch();
+    r.day = static_cast<uint8_t>(day);
+    InsertEventlogRow(db, ByteColumns::Binary, r, uint64_t(day));
+  }
+  db.Exec("RENAME TABLE Eventlog TO EventlogRows;");
+  db.Exec("CREATE VIEW Eventlog AS SELECT REC_INDEX, TM_EVENT, TM_REC, CTL_TYPE, CTL_NODE, SUB_NODE, DOORNO,"
+          " LOG_CODE, LOG_SUBCODE, LOG_SUBFUNC, LOG_EXTCODE, LOG_LEVEL, LOG_NUMBER, USER_ADDR, TAG_UID, TAG_PAY,"
+          " TAG_BALANCE, LOG_LEN, LOG_BUFFER, LOG_TYPE, LOG_IMAGE, LOG_FLAG,"
+          " CASE WHEN DAY(TM_EVENT) = 11 THEN CAST(DAY(TM_EVENT) AS UNSIGNED) - 12 ELSE AREA_CODE END AS AREA_CODE"
+          " FROM EventlogRows;");
+
+  const PunchConversionResult result = ConvertPunchRange(scene.semaphoreName, scene.settings, lookup,
+                                                         PunchEventSource{1, &db.Conn()}, {2024, 5, 10},
+                                                         {2024, 5, 12});
+  ASSERT_EQ(result.status, PunchConversionResult::Done);
+  EXPECT_EQ(result.written, 2u);
+  EXPECT_EQ(FileLines(dir.File("data/20240510.txt")).size(), 1u);
+  const std::string unread = dir.File("data/20240511.txt");
+  EXPECT_TRUE(!std::filesystem::exists(unread) || FileLines(unread).empty());
+  EXPECT_EQ(FileLines(dir.File("data/20240512.txt")).size(), 1u);
+  ASSERT_EQ(result.unreadDays.size(), 1u);
+  EXPECT_EQ(result.unreadDays[0].day, 11);
+  const wxString message = PunchConversionMessage(result);
+  EXPECT_TRUE(message.Contains("The events of 2024-05-11 could not all be read from the database:")) << message;
+  EXPECT_TRUE(message.Contains("missing from their export: 2024-05-11\n")) << message;
+  EXPECT_FALSE(message.Contains("2024-05-10")) << message;
+  EXPECT_FALSE(message.Contains("2024-05-12")) << message;
 }
 
 }  // namespace

@@ -18,19 +18,26 @@ struct RangeCase {
   int pointStart, pointEnd;
   // Expected after the rules.
   int savedCardStart, savedCardEnd;
-  ViewSelDate savedStart;
+  ViewSelDate savedStart, savedEnd;
   int savedPointStart, savedPointEnd;
 };
 
+bool SameDate(const ViewSelDate& a, const ViewSelDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// An end date before the start becomes the start; the start is never moved.
 TEST(ViewSelValues, ConfirmationNormalisesTheRanges) {
   const RangeCase cases[] = {
-      {"in order", 200, 300, {2024, 3, 1}, {2024, 3, 31}, 5, 10, 200, 300, {2024, 3, 1}, 5, 10},
-      {"card end below start", 300, 200, {2024, 3, 1}, {2024, 3, 31}, 0, 0, 300, 300, {2024, 3, 1}, 0, 0},
-      {"point end below start", 0, 100, {2024, 3, 1}, {2024, 3, 31}, 10, 5, 0, 100, {2024, 3, 1}, 0, 0},
-      {"start month after end", 0, 100, {2024, 5, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 10}, 0, 0},
-      {"start day after end", 0, 100, {2024, 3, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 10}, 0, 0},
-      {"start year after end", 0, 100, {2025, 1, 5}, {2024, 12, 31}, 0, 0, 0, 100, {2024, 1, 5}, 0, 0},
-      {"earlier month, later day", 0, 100, {2024, 2, 25}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 2, 25}, 0, 0},
+      {"in order", 200, 300, {2024, 3, 1}, {2024, 3, 31}, 5, 10, 200, 300, {2024, 3, 1}, {2024, 3, 31}, 5, 10},
+      {"card end below start", 300, 200, {2024, 3, 1}, {2024, 3, 31}, 0, 0, 300, 300, {2024, 3, 1}, {2024, 3, 31}, 0, 0},
+      {"point end below start", 0, 100, {2024, 3, 1}, {2024, 3, 31}, 10, 5, 0, 100, {2024, 3, 1}, {2024, 3, 31}, 0, 0},
+      {"start month after end", 0, 100, {2024, 5, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 5, 20}, {2024, 5, 20}, 0, 0},
+      {"start day after end", 0, 100, {2024, 3, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 20}, {2024, 3, 20}, 0, 0},
+      {"start year after end", 0, 100, {2025, 1, 5}, {2024, 12, 31}, 0, 0, 0, 100, {2025, 1, 5}, {2025, 1, 5}, 0, 0},
+      {"start after the default end", 0, 100, {2026, 12, 5}, {2000, 1, 31}, 0, 0, 0, 100, {2026, 12, 5}, {2026, 12, 5}, 0, 0},
+      {"earlier month, later day", 0, 100, {2024, 2, 25}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 2, 25}, {2024, 3, 10}, 0, 0},
+      {"same day", 0, 100, {2024, 3, 10}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 10}, {2024, 3, 10}, 0, 0},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,10 +51,8 @@ TEST(ViewSelValues, ConfirmationNormalisesTheRanges) {
     NormaliseViewSelValues(v);
     EXPECT_EQ(v.cardStart, c.savedCardStart);
     EXPECT_EQ(v.cardEnd, c.savedCardEnd);
-    EXPECT_EQ(v.start.year, c.savedStart.year);
-    EXPECT_EQ(v.start.month, c.savedStart.month);
-    EXPECT_EQ(v.start.day, c.savedStart.day);
-    EXPECT_EQ(v.end.year, c.end.year) << "the end date is never moved";
+    EXPECT_TRUE(SameDate(v.start, c.savedStart)) << v.start.year << "/" << v.start.month << "/" << v.start.day;
+    EXPECT_TRUE(SameDate(v.end, c.savedEnd)) << v.end.year << "/" << v.end.month << "/" << v.end.day;
     EXPECT_EQ(v.pointStart[1], c.savedPointStart);
     EXPECT_EQ(v.pointEnd[1], c.savedPointEnd);
   }

@@ -174,5 +174,38 @@ TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheConfirmedOptions) {
   EXPECT_TRUE(offered.empty());
 }
 
+// A start date after the end date (the default end of 2000/01/31 here): the end
+// becomes the start, so the one-day list opens the chosen start day and the dialog
+// shows it again as the start and the end.
+TEST_F(ReportWindows, OneDayWithAStartAfterTheEndOpensTheStartDay) {
+  Profile& p = AppProfile();
+  for (const char* key : {"YearEnd", "MonthEnd", "DayEnd"}) p.DeleteEntry("Settings", key);
+  const MessageSink previous = SetMessageSink([](const MessageRequest&) { return IDOK; });
+  ReportCommandContext commands = Commands("20260302.msg");
+  commands.dbMode = 1;
+  {
+    OnEveryDialog confirm([](wxDialog* shown) {
+      auto* start = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl);
+      ASSERT_NE(start, nullptr);
+      start->SetValue(wxDateTime(5, wxDateTime::Dec, 2026));
+      Click(shown, CMsgViewSel::IDC_CONFIRM);
+    });
+    ASSERT_TRUE(RunReportCommand(commands, ID_FILE_ONE_DAY));
+  }
+  SetMessageSink(previous);
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(wxFileName(Docs()[0]->GetFilename()).GetFullName(), "20261205.msg");
+  CMsgViewSel dialog(nullptr, p, SampleLists());
+  OnEveryDialog look([](wxDialog* shown) {
+    for (int id : {CMsgViewSel::IDC_START_DATE, CMsgViewSel::IDC_END_DATE}) {
+      auto* picker = wxDynamicCast(shown->FindWindow(id), wxDatePickerCtrl);
+      ASSERT_NE(picker, nullptr);
+      EXPECT_EQ(picker->GetValue().FormatISODate(), "2026-12-05") << id;
+    }
+    Click(shown, wxID_CANCEL);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+}
+
 }  // namespace
 }  // namespace vigil::test
