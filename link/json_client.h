@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -22,6 +23,14 @@ namespace vigil {
 
 class Profile;
 struct AreaNodeTable;
+
+// A load of the network table made beside the table in use (the scheduled reload on the
+// worker thread): the table as loaded and the link's values as the replies left them,
+// which the thread that reads them puts in place.
+struct LoadedNetwork {
+  std::unique_ptr<AreaNodeTable> table;
+  ServerLinkState values;
+};
 
 class CJsonClient {
  public:
@@ -50,6 +59,8 @@ class CJsonClient {
   void SetProfile(Profile* profile) { m_profile = profile; }
   void SetAddressPrompt(ServerAddressPrompt prompt) { m_prompt = std::move(prompt); }
   void SetProgressFactory(ConnectProgressFactory factory) { m_progress = std::move(factory); }
+  // Replaces the waits and limits; only while no exchange runs (tests lengthen a wait).
+  void SetTimings(const Timings& timings) { m_timings = timings; }
   // Milliseconds of a monotonic clock (default: steady_clock).
   void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
 
@@ -92,6 +103,14 @@ class CJsonClient {
   // Loads the whole network table; 1 on success, 0 after a failure (reported in an
   // error box).
   int ConnectAndLoadNetwork(bool showProgress);
+  // Loads the whole network table as ConnectAndLoadNetwork does, but into a copy of the
+  // table in use and of the link's values, changing nothing in use and showing nothing:
+  // 1 on success; 0 with `failure` saying why (the copy then holds the areas loaded
+  // before the failure and the previous contents of the others).
+  int LoadNetworkCopy(LoadedNetwork& loaded, wxString& failure);
+  // Puts a loaded copy in place: the table (under its lock) and the values that the
+  // load fills. On the thread that reads them (the program's main thread).
+  void TakeOverNetwork(const LoadedNetwork& loaded);
 
   // Controller command frames. The reply is copied into `reply` (at most `replySize`
   // bytes; the count copied goes to `*replyLen`). 1 a reply was copied; 0 the send or
@@ -159,8 +178,13 @@ class CJsonClient {
                 size_t replySize, size_t* replyLen);
   void Drop();
   int ApplyReplyLocked();
-  bool ApplyServerInfo(wxString& failure);
-  int LoadArea(int area, wxString& failure);
+  // Stores the reply into `table` and `state` (the link's own or a load's copies).
+  int ApplyReplyTo(AreaNodeTable* table, ServerLinkState& state);
+  bool ApplyServerInfo(ServerLinkState& state, wxString& failure);
+  int LoadArea(int area, AreaNodeTable* table, ServerLinkState& state, wxString& failure);
+  // The server information and every area into `table` and `state`; 0 at the first
+  // failure, with `failure` saying why.
+  int LoadNetwork(AreaNodeTable* table, ServerLinkState& state, ConnectProgress* progress, wxString& failure);
 
   ServerLinkState& m_state;
   Timings m_timings;

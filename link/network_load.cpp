@@ -3,6 +3,7 @@
 // missing) and range-checked before it selects a place in the table; every copy stops
 // at the end of its field.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -138,46 +139,47 @@ int CJsonClient::ApplyReply() {
   return ApplyReplyLocked();
 }
 
-int CJsonClient::ApplyReplyLocked() {
+int CJsonClient::ApplyReplyLocked() { return ApplyReplyTo(Table(), m_state); }
+
+int CJsonClient::ApplyReplyTo(AreaNodeTable* table, ServerLinkState& state) {
   const Json::Value& replies = m_reply["resp_array"];
   if (!replies.isArray()) return 0;
-  AreaNodeTable* table = Table();
   std::unique_lock<std::shared_mutex> write(AreaNodeTableMutex());
   for (const Json::Value& obj : replies) {
     int64_t code = 0;
     if (!GetInt(obj, "c_cmd", code)) continue;
     if (code == 1001 && table) {
-      ApplyAreaReply(obj, *table, m_state);
+      ApplyAreaReply(obj, *table, state);
     } else if (code == 1002 && table) {
       ApplyPointReply(obj, *table);
     } else if (code == 1008) {
       std::string polling;
       if (GetText(obj, "Polling", polling)) {
-        if (polling == "Y") m_state.m_bServerPolling = 1;
-        if (polling == "N") m_state.m_bServerPolling = 0;
+        if (polling == "Y") state.m_bServerPolling = 1;
+        if (polling == "N") state.m_bServerPolling = 0;
       }
     }
   }
   return static_cast<int>(replies.size());
 }
 
-bool CJsonClient::ApplyServerInfo(wxString& failure) {
+bool CJsonClient::ApplyServerInfo(ServerLinkState& state, wxString& failure) {
   const Json::Value& replies = m_reply["resp_array"];
   if (!replies.isArray()) return true;
   std::string text;
   for (const Json::Value& obj : replies) {
     int64_t code = 0;
     if (!GetInt(obj, "c_cmd", code) || code != 1000) continue;
-    if (GetText(obj, "name", text)) m_state.m_strServerName = FromUtf8(text);
+    if (GetText(obj, "name", text)) state.m_strServerName = FromUtf8(text);
     uint32_t version = 0, memSize = 0, tableSize = 0;
     const bool hasVersion = Present(obj, "MemVersion");
     if (hasVersion && Present(obj, "MemSize") && Present(obj, "AreaNodeSize")) {
       if (Present(obj, "db_used") && (obj["db_used"].isBool() || obj["db_used"].isIntegral())) {
-        m_state.m_nDbUsed = obj["db_used"].asBool() ? 1 : 0;
+        state.m_nDbUsed = obj["db_used"].asBool() ? 1 : 0;
       }
       uint32_t value = 0;
-      m_state.m_nMaxUsers = GetUInt(obj, "Users", value) ? value : 0;
-      m_state.m_nServerDutyType = GetUInt(obj, "DutyType", value) ? value : 0;
+      state.m_nMaxUsers = GetUInt(obj, "Users", value) ? value : 0;
+      state.m_nServerDutyType = GetUInt(obj, "DutyType", value) ? value : 0;
       // A layout value of the wrong type cannot be the expected one.
       if (!GetUInt(obj, "MemVersion", version) || !GetUInt(obj, "MemSize", memSize) ||
           !GetUInt(obj, "AreaNodeSize", tableSize) || version != kMemVersion ||
@@ -188,16 +190,16 @@ bool CJsonClient::ApplyServerInfo(wxString& failure) {
     }
     std::string serverPath, clientPath;
     if (GetText(obj, "ServerPath", serverPath) && GetText(obj, "ClientPath", clientPath)) {
-      m_state.m_strServerPath = FromUtf8(serverPath);
-      m_state.m_strClientPath = FromUtf8(clientPath);
+      state.m_strServerPath = FromUtf8(serverPath);
+      state.m_strClientPath = FromUtf8(clientPath);
     }
   }
   return true;
 }
 
-int CJsonClient::LoadArea(int area, wxString& failure) {
-  const wxString address = m_state.m_strServerIP, port = m_state.m_strServerPort;
-  const auto apply = [this] { ApplyReplyLocked(); };
+int CJsonClient::LoadArea(int area, AreaNodeTable* table, ServerLinkState& state, wxString& failure) {
+  const wxString address = state.m_strServerIP, port = state.m_strServerPort;
+  const auto apply = [this, table, &state] { ApplyReplyTo(table, state); };
   const auto fail = [&](int kind, int a, int b) {
     failure = wxString::Format("Get VigilServer Information Failed on (%s:%s:0x%02X%02X%02X) !",
                                address, port, kind, a & 0xFF, b & 0xFF);
@@ -212,7 +214,6 @@ int CJsonClient::LoadArea(int area, wxString& failure) {
   }
   if (!ok) return fail(0x81, 1, 254);
 
-  AreaNodeTable* table = Table();
   if (!table) return 1;
   int first = 0, last = 0;
   {
@@ -250,6 +251,22 @@ int CJsonClient::LoadArea(int area, wxString& failure) {
   return 1;
 }
 
+int CJsonClient::LoadNetwork(AreaNodeTable* table, ServerLinkState& state, ConnectProgress* progress,
+                             wxString& failure) {
+  bool infoOk = true;
+  if (!BuildAndSend(kLoadUser, [](Json::Value& cmds) { AppendServerInfoCommand(cmds); },
+                    [&] { infoOk = ApplyServerInfo(state, failure); })) {
+    failure = "Can not connect to VigilServer !";
+    return 0;
+  }
+  if (!infoOk) return 0;
+  for (int area = 0; area < kAreaCount; ++area) {
+    if (progress) progress->SetText(wxString::Format("Connecting... %02d%%", 6 * (area + 1)));
+    if (!LoadArea(area, table, state, failure)) return 0;
+  }
+  return 1;
+}
+
 int CJsonClient::ConnectAndLoadNetwork(bool showProgress) {
   std::unique_ptr<ConnectProgress> progress;
   if (showProgress && m_progress) {
@@ -260,20 +277,11 @@ int CJsonClient::ConnectAndLoadNetwork(bool showProgress) {
     }
   }
   wxString failure;
-  bool infoOk = true;
   {
     // The loads are one exchange: a long load makes the program busy once, not once per
     // request; it ends before the progress shown for it goes.
     LinkExchange exchange;
-    if (!BuildAndSend(kLoadUser, [](Json::Value& cmds) { AppendServerInfoCommand(cmds); },
-                      [&] { infoOk = ApplyServerInfo(failure); })) {
-      failure = "Can not connect to VigilServer !";
-    } else if (infoOk) {
-      for (int area = 0; area < kAreaCount; ++area) {
-        if (progress) progress->SetText(wxString::Format("Connecting... %02d%%", 6 * (area + 1)));
-        if (!LoadArea(area, failure)) break;
-      }
-    }
+    LoadNetwork(Table(), m_state, progress.get(), failure);
   }
   progress.reset();
   if (!failure.empty()) {
@@ -281,6 +289,42 @@ int CJsonClient::ConnectAndLoadNetwork(bool showProgress) {
     return 0;
   }
   return 1;
+}
+
+int CJsonClient::LoadNetworkCopy(LoadedNetwork& loaded, wxString& failure) {
+  loaded.table = std::make_unique<AreaNodeTable>();
+  if (const AreaNodeTable* table = Table()) {
+    std::shared_lock<std::shared_mutex> read(AreaNodeTableMutex());
+    *loaded.table = *table;
+  }
+  {
+    // The state's texts are written under the link (by a load, by a connect to a typed
+    // address), so they are copied under it.
+    auto lock = AcquireLink();
+    if (!lock) {
+      failure = "Can not connect to VigilServer !";
+      return 0;
+    }
+    loaded.values = m_state;
+  }
+  failure.clear();
+  return LoadNetwork(loaded.table.get(), loaded.values, nullptr, failure);
+}
+
+void CJsonClient::TakeOverNetwork(const LoadedNetwork& loaded) {
+  AreaNodeTable* table = Table();
+  if (table && loaded.table) {
+    std::unique_lock<std::shared_mutex> write(AreaNodeTableMutex());
+    *table = *loaded.table;
+  }
+  const ServerLinkState& values = loaded.values;
+  m_state.m_strServerName = values.m_strServerName;
+  m_state.m_nMaxUsers = values.m_nMaxUsers;
+  m_state.m_nServerDutyType = values.m_nServerDutyType;
+  m_state.m_nDbUsed = values.m_nDbUsed;
+  m_state.m_strServerPath = values.m_strServerPath;
+  m_state.m_strClientPath = values.m_strClientPath;
+  std::copy(std::begin(values.m_timeShift), std::end(values.m_timeShift), std::begin(m_state.m_timeShift));
 }
 
 }  // namespace vigil

@@ -22,6 +22,8 @@ namespace vigil {
 
 namespace {
 
+const wxString kClosingText = "The program is closing.";
+
 struct NameTables {
   DepartmentNames departments = {};
   DepartmentNames secondDepartments = {};
@@ -29,12 +31,14 @@ struct NameTables {
   CardNameTables View() { return {departments, secondDepartments, duties}; }
 };
 
+// On the main thread: the store keeps its copies of the name tables there.
 bool ReadNameTables(CClientApp& app, NameTables& tables) {
   return app.ReadDepartments(tables.departments) && app.ReadSecondDepartments(tables.secondDepartments) &&
          app.ReadDutyNames(tables.duties);
 }
 
-// Stores the tables an import gave new names; the text of what could not be stored.
+// On the main thread: stores the tables an import gave new names; the text of what could
+// not be stored.
 wxString StoreChangedNames(CClientApp& app, const NameTables& tables, const CardNameTables& view) {
   if (view.departmentsChanged && !app.WriteDepartments(tables.departments))
     return "The department names were not stored.";
@@ -44,42 +48,10 @@ wxString StoreChangedNames(CClientApp& app, const NameTables& tables, const Card
   return wxString();
 }
 
-// On the UI thread.
-CardJobResult ImportCards(const wxString& path) {
-  CClientApp& app = theApp();
-  NameTables tables;
-  if (!ReadNameTables(app, tables)) return {false, "The department and duty names cannot be read."};
-  CardNameTables names = tables.View();
-  const CardTextLayout layout = LoadCardTextLayout(AppProfile());
-  const int userCount = std::min(app.m_nMaxUsers, kUserFileRecords);
-  const CardTextImportResult imported = ImportUserText(
-      {app, app.m_odbc, layout, names, userCount,
-       layout.importDownload ? DownloadToTickedNodes(theServerLink().m_jsonClient, app, g_pAreaNodeTable, uint32_t(userCount))
-                             : ImportedUserDownload(),
-       500},
-      path);
-  CardJobResult result = CardImportJobResult(imported);
-  const wxString namesError = StoreChangedNames(app, tables, names);
-  if (!namesError.empty()) {
-    result.ok = false;
-    result.message += "\n" + namesError;
-  }
-  return result;
-}
-
-// On the UI thread.
-CardJobResult ExportCards(const wxString& path) {
-  CClientApp& app = theApp();
-  NameTables tables;
-  if (!ReadNameTables(app, tables)) return {false, "The department and duty names cannot be read."};
-  wxString error;
-  const bool ok = ExportUserText(app, app.m_odbc, LoadCardTextLayout(AppProfile()), tables.View(), path, -1, error);
-  return {ok, error};
-}
-
 class ProgramWorker {
  public:
-  ProgramWorker() : m_worker(MakeServices()) {}
+  explicit ProgramWorker(std::function<void()> networkReloaded)
+      : m_networkReloaded(std::move(networkReloaded)), m_worker(MakeServices()) {}
   ~ProgramWorker() {
     m_closing = true;
     m_worker.Stop();
@@ -89,8 +61,8 @@ class ProgramWorker {
   void Start(std::function<wxDateTime()> clock) {
     CClientApp& app = theApp();
     if (app.m_bDbMode) {
-      // A connection that does not open leaves the punch export reading nothing; the
-      // connection has shown why.
+      // A connection that does not open leaves the jobs reading nothing; the connection
+      // has shown why.
       m_connection.CopySettingsFrom(app.m_odbc);
       m_connection.Connect(app.m_odbc.GetUserName(), app.m_odbc.GetPassword());
     }
@@ -106,34 +78,100 @@ class ProgramWorker {
     services.makeLookup = [this] {
       return std::make_unique<StorePunchLookup>(theApp(), m_connection, g_pAreaNodeTable);
     };
-    services.reloadNetwork = [this] {
-      CallOnUiThread([] { theServerLink().m_jsonClient.ConnectAndLoadNetwork(false); }, m_closing);
-    };
-    services.importCards = [this](const wxString& path) { return OnUiThread(ImportCards, path); };
-    services.exportCards = [this](const wxString& path) { return OnUiThread(ExportCards, path); };
+    services.reloadNetwork = [this] { ReloadNetwork(); };
+    services.importCards = [this](const wxString& path) { return ImportCards(path); };
+    services.exportCards = [this](const wxString& path) { return ExportCards(path); };
     // A job given up because the program closes is not reported to an operator who is
     // leaving.
-    services.report = [this](const wxString& text) {
-      if (wxTheApp && !m_closing) wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
-    };
+    services.report = [this](const wxString& text) { Report(text); };
     return services;
   }
 
-  CardJobResult OnUiThread(CardJobResult (*job)(const wxString&), const wxString& path) {
-    CardJobResult result{false, "The program is closing."};
-    CallOnUiThread([&result, job, path] { result = job(path); }, m_closing);
+  void Report(const wxString& text) {
+    if (wxTheApp && !m_closing) wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
+  }
+
+  // On the worker thread: the table is loaded beside the one in use, then handed to the
+  // main thread, which puts it in place between two of its events (never in the middle
+  // of work that reads it). The worker waits for that, and keeps its copy for the card
+  // jobs of this pass.
+  void ReloadNetwork() {
+    CJsonClient& link = theServerLink().m_jsonClient;
+    auto loaded = std::make_shared<LoadedNetwork>();
+    wxString failure;
+    if (!link.LoadNetworkCopy(*loaded, failure)) Report(failure);
+    m_network = loaded;
+    CallOnUiThread(
+        [&link, loaded, this] {
+          link.TakeOverNetwork(*loaded);
+          if (m_networkReloaded) m_networkReloaded();
+        },
+        m_closing);
+  }
+
+  // The name tables, read on the main thread; false with `result` set when they were not.
+  bool ReadNames(NameTables& tables, CardJobResult& result) {
+    bool read = false;
+    if (!CallOnUiThread([&] { read = ReadNameTables(theApp(), tables); }, m_closing)) {
+      result = {false, kClosingText};
+      return false;
+    }
+    if (!read) result = {false, "The department and duty names cannot be read."};
+    return read;
+  }
+
+  // On the worker thread, with its own connection.
+  CardJobResult ImportCards(const wxString& path) {
+    CClientApp& app = theApp();
+    NameTables tables;
+    CardJobResult result;
+    if (!ReadNames(tables, result)) return result;
+    CardNameTables names = tables.View();
+    const CardTextLayout layout = LoadCardTextLayout(AppProfile());
+    const int userCount = std::min(app.m_nMaxUsers, kUserFileRecords);
+    // The users go to the controllers of the table this pass loaded.
+    const AreaNodeTable* table = m_network && m_network->table ? m_network->table.get() : nullptr;
+    const CardTextImportResult imported = ImportUserText(
+        {app, m_connection, layout, names, userCount,
+         layout.importDownload
+             ? DownloadToTickedNodes(theServerLink().m_jsonClient, app, m_connection, table, uint32_t(userCount))
+             : ImportedUserDownload(),
+         500},
+        path);
+    result = CardImportJobResult(imported);
+    wxString namesError;
+    if (!CallOnUiThread([&] { namesError = StoreChangedNames(app, tables, names); }, m_closing))
+      namesError = "The department and duty names the import brought were not stored: " + kClosingText;
+    if (!namesError.empty()) {
+      result.ok = false;
+      result.message += "\n" + namesError;
+    }
     return result;
   }
 
+  // On the worker thread, with its own connection.
+  CardJobResult ExportCards(const wxString& path) {
+    NameTables tables;
+    CardJobResult result;
+    if (!ReadNames(tables, result)) return result;
+    wxString error;
+    const bool ok =
+        ExportUserText(theApp(), m_connection, LoadCardTextLayout(AppProfile()), tables.View(), path, -1, error);
+    return {ok, error};
+  }
+
   std::atomic<bool> m_closing{false};
+  std::function<void()> m_networkReloaded;
   ZOdbcConnection m_connection;
+  // The table the last reload gave, read by the worker thread only.
+  std::shared_ptr<const LoadedNetwork> m_network;
   ScheduledWorker m_worker;
 };
 
 }  // namespace
 
-std::shared_ptr<void> StartProgramWorker(std::function<wxDateTime()> clock) {
-  auto worker = std::make_shared<ProgramWorker>();
+std::shared_ptr<void> StartProgramWorker(std::function<wxDateTime()> clock, std::function<void()> networkReloaded) {
+  auto worker = std::make_shared<ProgramWorker>(std::move(networkReloaded));
   worker->Start(std::move(clock));
   return worker;
 }

@@ -7,12 +7,12 @@
 
 namespace vigil {
 
-DoorRights::DoorRights(CClientRecordStore& store, int areaIndex)
-    : m_store(store), m_areaIndex(areaIndex) {}
+DoorRights::DoorRights(CClientRecordStore& store, int areaIndex, ZOdbcConnection* conn)
+    : m_store(store), m_conn(conn ? *conn : store.m_odbc), m_areaIndex(areaIndex) {}
 
 void DoorRights::ForUser(const UserRecord& rec, int address) {
   if (rec.doorGroup == 0xFF) {
-    ForUser(rec, *m_store.GetUserDoorGroupSet(m_store.m_odbc, address));
+    ForUser(rec, *m_store.GetUserDoorGroupSet(m_conn, address));
   } else {
     m_group = rec.doorGroup;
   }
@@ -40,7 +40,7 @@ uint8_t DoorRights::OwnZone(uint8_t door) const {
 const AreaDoorGroupRecord& DoorRights::Group(unsigned group) {
   auto it = m_groups.find(group);
   if (it == m_groups.end()) {
-    it = m_groups.emplace(group, *m_store.GetAreaDoorGroup(m_store.m_odbc, group)).first;
+    it = m_groups.emplace(group, *m_store.GetAreaDoorGroup(m_conn, group)).first;
   }
   return it->second;
 }

@@ -13,12 +13,14 @@
 namespace vigil {
 
 class CClientRecordStore;
+class ZOdbcConnection;
 
 class DoorRights {
  public:
   // `areaIndex`: the area's block in the door bits (the controller's area with door
-  // names for every area, else 1).
-  DoorRights(CClientRecordStore& store, int areaIndex);
+  // names for every area, else 1). The groups and sets are read on `conn`, or without
+  // one on the store's own connection (the main thread's).
+  DoorRights(CClientRecordStore& store, int areaIndex, ZOdbcConnection* conn = nullptr);
 
   // Loads what `rec` (the user at `address`) needs before Permitted and Zone are asked,
   // his own set read from the store.
@@ -37,6 +39,7 @@ class DoorRights {
   static bool Bit(const uint8_t* doorBits, int areaIndex, uint8_t door);
 
   CClientRecordStore& m_store;
+  ZOdbcConnection& m_conn;
   int m_areaIndex;
   uint8_t m_group = 0;
   UserDoorGroupSet m_set{};

@@ -10,6 +10,7 @@ namespace vigil {
 
 class CClientRecordStore;
 class DownloadProgress;
+class ZOdbcConnection;
 struct AreaNodeTable;
 
 struct DownloadContext {
@@ -19,6 +20,9 @@ struct DownloadContext {
   DownloadProgress& progress;
   ControllerCommandSender::Pause pause;  // empty: real sleeps, the link's wait hook between slices
   std::function<std::time_t()> clock;    // empty: the system clock
+  // The store connection of the thread that downloads (each thread uses its own); null:
+  // the store's own, the main thread's.
+  ZOdbcConnection* conn = nullptr;
 };
 
 }  // namespace vigil

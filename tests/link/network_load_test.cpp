@@ -56,6 +56,45 @@ class LinkLoad : public LinkFixture {
   std::vector<std::string> progressTexts;
 };
 
+// The load of another thread goes into a copy: the table and the values in use stay as
+// they were, what the server does not fill keeps what the copy started from, and only
+// the take-over puts the result in place. A failed copy load changes nothing and shows
+// no box (the caller reports it).
+TEST_F(LinkLoad, ACopyLoadChangesNothingInUseUntilItIsTakenOver) {
+  StartSim();
+  guarded->table.area[5].reserved1[0] = 0x10;  // bytes the server does not fill
+  guarded->table.area[0].NetFamily[3] = 77;
+  state.m_strServerName = "before";
+  LoadedNetwork loaded;
+  wxString failure;
+  ASSERT_EQ(client->LoadNetworkCopy(loaded, failure), 1) << failure;
+  EXPECT_TRUE(failure.empty());
+  EXPECT_EQ(guarded->table.area[0].NetFamily[3], 77) << "the table in use changed before the take-over";
+  EXPECT_EQ(state.m_strServerName, "before");
+  ASSERT_TRUE(loaded.table);
+  EXPECT_EQ(loaded.table->area[0].NetFamily[3], 5);
+  EXPECT_EQ(loaded.table->area[5].reserved1[0], 0x10);
+  EXPECT_EQ(loaded.values.m_strServerName, wxString::FromUTF8("Site \xC3\xA9"));
+
+  client->TakeOverNetwork(loaded);
+  EXPECT_EQ(guarded->table.area[0].NetFamily[3], 5);
+  EXPECT_EQ(guarded->table.area[0].NetFamily[200], 22);
+  EXPECT_EQ(guarded->table.area[5].reserved1[0], 0x10);
+  EXPECT_EQ(FromU16(std::u16string(guarded->table.area[0].NetIdName[3], 6)), "Door A");
+  EXPECT_EQ(state.m_strServerName, wxString::FromUTF8("Site \xC3\xA9"));
+  EXPECT_EQ(state.m_nMaxUsers, 60000u);
+  EXPECT_EQ(state.m_strServerPath, "/srv/events/");
+  EXPECT_EQ(state.m_timeShift[0], 8);
+  EXPECT_TRUE(guarded->GuardsIntact());
+
+  sim->Stop();
+  LoadedNetwork failed;
+  EXPECT_EQ(client->LoadNetworkCopy(failed, failure), 0);
+  EXPECT_EQ(failure, "Can not connect to VigilServer !");
+  EXPECT_TRUE(messages.Messages().empty()) << "a copy load shows no box";
+  EXPECT_EQ(guarded->table.area[0].NetFamily[3], 5);
+}
+
 TEST_F(LinkLoad, WholeTableWithServerInformationAndChunkedPointStates) {
   StartSim(R"({"name": "Main", "users": 60000, "duty_type": 2, "db_used": true,
     "server_path": "/srv/e/", "client_path": "/srv/c/", "areas": [

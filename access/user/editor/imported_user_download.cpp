@@ -27,8 +27,9 @@ struct SelectedNodesDownload {
 
 // What the scheduled import's download keeps alive: its own selection and progress.
 struct TickedNodesDownload {
-  TickedNodesDownload(CJsonClient& link, CClientRecordStore& store, const AreaNodeTable& table, uint32_t userCount)
-      : download(DownloadContext{link, store, table, progress, {}, {}}, selection, userCount) {}
+  TickedNodesDownload(CJsonClient& link, CClientRecordStore& store, ZOdbcConnection& conn, const AreaNodeTable& table,
+                      uint32_t userCount)
+      : download(DownloadContext{link, store, table, progress, {}, {}, &conn}, selection, userCount) {}
   SilentDownloadProgress progress;
   NodeSelectionMap selection;
   SelectedNodesDownload download;
@@ -42,10 +43,10 @@ ImportedUserDownload DownloadToSelectedNodes(const DownloadContext& context, Nod
   return [download](int address, const UserRecord& rec) { (*download)(address, rec); };
 }
 
-ImportedUserDownload DownloadToTickedNodes(CJsonClient& link, CClientRecordStore& store,
+ImportedUserDownload DownloadToTickedNodes(CJsonClient& link, CClientRecordStore& store, ZOdbcConnection& conn,
                                            const AreaNodeTable* table, uint32_t userCount) {
   if (!table) return {};
-  auto ticked = std::make_shared<TickedNodesDownload>(link, store, *table, userCount);
+  auto ticked = std::make_shared<TickedNodesDownload>(link, store, conn, *table, userCount);
   wxString error;
   if (!ticked->selection.Load(UserEditor::NodeSelectionPath(), error)) {
     AfxMessageBox("The imported users are not downloaded: the controllers ticked for download cannot be read.\n" +

@@ -13,10 +13,11 @@ namespace vigil {
 ImportedUserDownload DownloadToSelectedNodes(const DownloadContext& context, NodeSelectionMap& selection,
                                              uint32_t userCount);
 
-// For an import without an editor (the scheduled one): the controllers ticked in
-// "Download.Map" of the data folder, no progress shown. Empty (no downloads) without a
-// network table, or, after a message, when the map cannot be read.
-ImportedUserDownload DownloadToTickedNodes(CJsonClient& link, CClientRecordStore& store,
+// For an import without an editor (the scheduled one, on the worker thread): the
+// controllers ticked in "Download.Map" of the data folder, no progress shown, the store
+// read on `conn` (the worker's own connection). Empty (no downloads) without a network
+// table, or, after a message, when the map cannot be read.
+ImportedUserDownload DownloadToTickedNodes(CJsonClient& link, CClientRecordStore& store, ZOdbcConnection& conn,
                                            const AreaNodeTable* table, uint32_t userCount);
 
 }  // namespace vigil

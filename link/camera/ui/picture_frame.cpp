@@ -338,7 +338,9 @@ void CDlgPictureFrame::OnSnapshot() {
   const wxString target = chooser.GetPath();
   wxRemoveFile(target);
   {
-    // The wait holds the window's thread: the windows stay drawn and take no input.
+    // The wait holds the window's thread: the windows stay drawn and take no input, and
+    // this window's poll still ticks, so the live picture goes on and the snapshot is
+    // drawn as soon as the camera thread has served it.
     widgets::BusyScope busy;
     wxBusyCursor wait;
     WaitForSnapshot([this] { return m_worker && m_worker->CapturePending(); });

@@ -3,13 +3,16 @@
 // the event snapshots taken when the live decoder asks for one, a snapshot on demand,
 // and the picture stored for an event when the event list asks for it. The camera
 // thread (CameraWorker) never touches the window: a 50 ms timer takes its frames,
-// served snapshots and camera problems.
+// served snapshots and camera problems. That timer only draws (it needs neither the
+// link nor the record store), so its ticks pass while the program is busy: the live
+// picture and a served snapshot are drawn during a snapshot wait or any other busy work.
 //
 // The close button, Escape and the caption's close box all close the same way: the
 // camera thread is stopped and waited for, the owner is told, the window is destroyed.
 #include "link/camera/camera_table.h"
 #include "link/camera/camera_worker.h"
 #include "link/camera/snapshot_marks.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
@@ -38,7 +41,7 @@ struct PictureFrameContext {
   std::function<void()> closed;  // the window was closed (then destroyed)
 };
 
-class CDlgPictureFrame : public wxFrame {
+class CDlgPictureFrame : public wxFrame, public widgets::TicksWhileBusy {
  public:
   enum {
     IDC_EVENT_AREA = 1682,

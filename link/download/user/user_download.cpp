@@ -40,7 +40,7 @@ UserNodeDownload::UserNodeDownload(UserDownload& owner, int area, uint8_t node, 
       m_address(address),
       m_logMode(logMode),
       m_user(user),
-      m_rights(owner.m_ctx.store, owner.m_ctx.store.m_bHugeDoorGroupMode ? area : 1) {
+      m_rights(owner.m_ctx.store, owner.m_ctx.store.m_bHugeDoorGroupMode ? area : 1, owner.m_ctx.conn) {
   std::fill(std::begin(m_doors), std::end(m_doors), node);
 }
 

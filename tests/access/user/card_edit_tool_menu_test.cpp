@@ -397,19 +397,19 @@ TEST_F(CardEditToolMenuTest, ScheduledImportDownloadGoesToTheControllersTickedIn
   map.Select(0, kPlainNode, true);
   wxString error;
   ASSERT_TRUE(map.Save(wxString::FromUTF8(data + "Download.Map"), error)) << error;
-  const ImportedUserDownload download = DownloadToTickedNodes(*link, store, table.get(), 50000);
+  const ImportedUserDownload download = DownloadToTickedNodes(*link, store, store.m_odbc, table.get(), 50000);
   ASSERT_TRUE(download);
   UserRecord user = User(50);
   user.tag1 = 8, user.tag0 = 808;
   download(50, user);
   EXPECT_EQ(Num(8u << 16 | 808u), Dump(kPlainNode).users.at(50).at("card"));
   EXPECT_FALSE(Dump(kPlainNode + 1).users.count(50));
-  EXPECT_FALSE(DownloadToTickedNodes(*link, store, nullptr, 50000)) << "no network table, no downloads";
+  EXPECT_FALSE(DownloadToTickedNodes(*link, store, store.m_odbc, nullptr, 50000)) << "no network table, no downloads";
 }
 
 TEST_F(CardEditToolMenuTest, AnImportWithNoControllerToChooseSaysSoOnce) {
   for (auto& polled : table->area[0].PollNode) polled = 0;
-  const ImportedUserDownload download = DownloadToTickedNodes(*link, store, table.get(), 50000);
+  const ImportedUserDownload download = DownloadToTickedNodes(*link, store, store.m_odbc, table.get(), 50000);
   ASSERT_TRUE(download);
   for (int address = 60; address < 63; ++address) download(address, User(uint32_t(address)));
   ASSERT_EQ(prompts.texts.size(), 1u);

@@ -1,8 +1,9 @@
 // The program's worker with the program's application object, record store (file mode)
 // and server link to the stand-in, on a clock of the test's own: at its minute the
 // punch export writes the day's export file from the worker thread, and the card import
-// runs on the UI thread (after a reload of the network table), stores the user, downloads
-// him to the controller ticked for download and removes the file. Releasing the worker ends its thread.
+// runs there too (after a reload of the network table, which the UI thread puts in
+// place), stores the user, downloads him to the controller ticked for download and
+// removes the file. Releasing the worker ends its thread.
 #include "access/cardtext/card_text_export.h"
 #include "app/punch_export_commands.h"
 #include "app/server_link.h"

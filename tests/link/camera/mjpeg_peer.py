@@ -3,7 +3,8 @@
 
 Prints "PORT <n>" when it listens and stops when its standard input closes. GET of any
 path answers a multipart/x-mixed-replace stream of the JPEG file --frame, ten frames a
-second. With --frames N the camera sends N frames, then drops the stream and stops
+second; the file is read again for every frame, so a test that replaces it (by a rename)
+changes the picture the camera sends. With --frames N the camera sends N frames, then drops the stream and stops
 listening (a camera that stops); without it the stream goes on.
 """
 import argparse
@@ -20,8 +21,10 @@ def main():
     parser.add_argument("--frame", required=True)
     parser.add_argument("--frames", type=int, default=0)
     args = parser.parse_args()
-    with open(args.frame, "rb") as f:
-        jpeg = f.read()
+    def read_frame():
+        with open(args.frame, "rb") as f:
+            return f.read()
+
     sent = [0]
     stopped = threading.Event()
 
@@ -32,6 +35,7 @@ def main():
             self.end_headers()
             try:
                 while not stopped.is_set():
+                    jpeg = read_frame()
                     self.wfile.write(b"--frame\r\nContent-Type: image/jpeg\r\nContent-Length: %d\r\n\r\n"
                                      % len(jpeg))
                     self.wfile.write(jpeg + b"\r\n")

@@ -1,19 +1,29 @@
 // The camera window under Xvfb with a camera on a video file: the live picture, an event
 // snapshot with its mark and caption, the frozen and small layouts, the stored picture
-// of an event shown again, and the close path that stops the camera thread.
+// of an event shown again, and the close path that stops the camera thread; and, with an
+// MJPEG camera whose picture the test changes, the live picture moving on while the
+// program is busy.
 #include "camera_fixture.h"
 #include "datastore/odbc/blob_buffer.h"
 #include "gui_test_support.h"
 #include "link/camera/camera_worker.h"
 #include "link/camera/ui/picture_frame.h"
+#include "python_peer.h"
 #include "test_support.h"
+#include "widgets/keep_drawn.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/menu.h>
 
+#include <opencv2/imgcodecs.hpp>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 namespace vigil::test {
 namespace {
@@ -22,6 +32,32 @@ using widgets::test::CaptureWindow;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
 using widgets::test::WaitUntil;
+
+// Whether a band of the live area above the frame's white bar is mostly red, or mostly
+// green, on the screen.
+enum class Tint { Red, Green };
+
+bool LiveAreaShows(CDlgPictureFrame* frame, Tint tint) {
+  const wxRect live = frame->FindWindow(CDlgPictureFrame::IDC_LIVE_AREA)->GetScreenRect();
+  const wxImage picture = widgets::test::ReadScreen(wxGetX11Display(),
+                                                    wxRect(live.x + live.width / 4, live.y + live.height / 8,
+                                                           live.width / 2, live.height / 8));
+  long red = 0, green = 0;
+  const unsigned char* rgb = picture.GetData();
+  for (int i = 0; i < picture.GetWidth() * picture.GetHeight(); ++i) {
+    red += rgb[3 * i];
+    green += rgb[3 * i + 1];
+  }
+  const long pixels = long(picture.GetWidth()) * picture.GetHeight();
+  const long strong = 100 * pixels;
+  return tint == Tint::Red ? red > strong && green < red / 3 : green > strong && red < green / 3;
+}
+
+// Replaces the JPEG the MJPEG camera sends, in one rename.
+bool ChangeCameraPicture(const std::string& path, const cv::Scalar& colour) {
+  const std::string next = path + ".next.jpg";
+  return cv::imwrite(next, TestFrame(320, 240, colour)) && std::rename(next.c_str(), path.c_str()) == 0;
+}
 
 class PictureFrameTest : public ::testing::Test {
  protected:
@@ -132,6 +168,39 @@ TEST_F(PictureFrameTest, MarksAreGivenOnlyForRequestsACameraCanServe) {
   EXPECT_EQ(frame->SelectedCamera(), 1);
   EXPECT_TRUE(frame->GetMenuBar()->IsChecked(CDlgPictureFrame::ID_CAMERA_FIRST + 1));
   EXPECT_FALSE(frame->GetMenuBar()->IsChecked(CDlgPictureFrame::ID_CAMERA_FIRST));
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+}
+
+// Busy work holds the window's thread (a snapshot wait, a connect, a download): the live
+// picture still moves, since the window's poll only draws. The camera's picture changes
+// only once the program is busy, so the new one can reach the screen only through a poll
+// made during the busy work.
+TEST_F(PictureFrameTest, TheLivePictureMovesWhileTheProgramIsBusy) {
+  const std::string picture = m_dir.File("camera.jpg");
+  ASSERT_TRUE(ChangeCameraPicture(picture, cv::Scalar(0, 160, 0)));  // green (BGR)
+  PythonPeer camera("tests/link/camera/mjpeg_peer.py", {"--frame", picture});
+  m_table.count = 1;
+  m_table.cameras[0].access = "http://127.0.0.1:" + std::to_string(camera.Port()) + "/video.mjpg";
+  CDlgPictureFrame* frame = Open();
+  ASSERT_TRUE(WaitForPaint({frame}));
+  ASSERT_TRUE(WaitUntil([&] { return LiveAreaShows(frame, Tint::Green); }));
+
+  bool redWhileBusy = false;
+  {
+    widgets::BusyScope busy;
+    ASSERT_TRUE(widgets::IsBusy());
+    ASSERT_TRUE(ChangeCameraPicture(picture, cv::Scalar(0, 0, 200)));  // red (BGR)
+    // The busy work's own waiting: only KeepDrawn lets the toolkit run.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!redWhileBusy && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      widgets::KeepDrawn();
+      redWhileBusy = LiveAreaShows(frame, Tint::Red);
+    }
+    SaveScreenshot(CaptureWindow(frame), "picture_frame_busy");
+  }
+  EXPECT_TRUE(redWhileBusy) << "the camera's new picture was not drawn while the program was busy";
   frame->CloseWindow();
   widgets::test::DispatchPending();
 }
