@@ -65,6 +65,8 @@ TEST_F(OwnServerOutage, LiveTailRowsOfAServerRestartAreShownOnceEachInOrder) {
 
   insert(1);
   insert(2);
+  // Both come in one block, kept by the tail between its steps.
+  ASSERT_TRUE(step());
   ASSERT_TRUE(step());
   insert(3);  // stored, not yet shown when the server goes down
 
