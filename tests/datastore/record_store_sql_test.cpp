@@ -482,7 +482,9 @@ TEST_F(SqlStore, DoorNamesOfEveryAreaAreReadOnceAndFollowWhatIsStored) {
   for (int round = 0; round < 100; ++round)
     for (const auto& d : doors)
       ASSERT_EQ(d.name, LoadU16Field(m_store.GetDoorName(d.area, d.door), 22).ToStdString());
-  EXPECT_LE(SessionStatements(Conn()) - before, 4L) << "an area a read, not a read a change of area";
+  // Three areas read (a prepared query counts in both counters), not a read each time
+  // the area changes.
+  EXPECT_LE(SessionStatements(Conn()) - before, 8L) << "an area a read, not a read a change of area";
 
   m_store.SetDoorName(4, 7, "Four again");
   EXPECT_EQ("Four again", LoadU16Field(m_store.GetDoorName(4, 7), 22).ToStdString());
