@@ -231,6 +231,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start wxWidgets (no display?)\n");
     return 1;
   }
+  // The program's command ids (33004 and up) are above the limit the toolkit checks for
+  // menu items, a limit of Windows menus that GTK does not have; other assertions are
+  // printed instead of waiting in a box.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
+    if (func == "wxMenuItemBase" && msg == "invalid itemid value") return;
+    std::fprintf(stderr, "wx assertion %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+  });
   wxTheApp->CallOnInit();
   wxEventLoopBase* loop = new wxEventLoop;
   wxEventLoopBase::SetActive(loop);

@@ -64,6 +64,7 @@ constexpr int kMonthlyViewType = 2;
 constexpr int kSearchViewType = 5;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
+constexpr int kLiveBurstTimerId = 2;
 // The work of one step of today's reading; a burst beyond it goes on in the next step,
 // queued behind the input and drawing waiting by then.
 constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
@@ -117,12 +118,14 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_UPDATE_UI(kNextCommand, CMsgView::OnUpdateNeighbour)
 wxEND_EVENT_TABLE()
 
-CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
+CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId), m_liveBurstTimer(this, kLiveBurstTimerId) {
   Bind(wxEVT_TIMER, &CMsgView::OnLiveTimer, this, kLiveTimerId);
+  Bind(wxEVT_TIMER, &CMsgView::ContinueLiveBurst, this, kLiveBurstTimerId);
 }
 
 CMsgView::~CMsgView() {
   m_liveTimer.Stop();
+  m_liveBurstTimer.Stop();
   if (m_preview) m_preview->Destroy();
   // The rows go before their decoder, which would otherwise make the texts of every row
   // not yet shown for a table about to go too.
@@ -355,10 +358,7 @@ bool CMsgView::ReadLiveEvents() {
   m_eventCursor = m_liveTail->Cursor();
   if (!step.notice.empty())
     m_liveNotices.Add(step.notice, m_liveTail->Failing() ? MB_OK | MB_ICONWARNING : MB_OK | MB_ICONINFORMATION);
-  if (step.more && !m_liveBurstQueued) {
-    m_liveBurstQueued = true;
-    CallAfter(&CMsgView::ContinueLiveBurst);
-  }
+  if (step.more && !m_liveBurstTimer.IsRunning()) m_liveBurstTimer.StartOnce(1);
   if (step.decoded == 0) return false;
   // The list is drawn once for all the rows of the step.
   m_list->SyncRowCount();
@@ -367,8 +367,7 @@ bool CMsgView::ReadLiveEvents() {
   return true;
 }
 
-void CMsgView::ContinueLiveBurst() {
-  m_liveBurstQueued = false;
+void CMsgView::ContinueLiveBurst(wxTimerEvent&) {
   CMsgDoc* doc = Document();
   if (!doc || doc->m_nViewType != 0 || !doc->IsToday()) return;
   if (ReadLiveEvents()) m_liveShownBetweenTicks = true;
@@ -389,6 +388,7 @@ bool CMsgView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
   m_fill.reset();
   m_liveTimer.Stop();
+  m_liveBurstTimer.Stop();
   m_nLiveTimer = 0;
   m_liveTail.reset();
   if (m_preview) m_preview->Destroy();

@@ -92,8 +92,9 @@ class CMsgView : public wxView {
   // goes on is continued right after the events waiting now, not at the next tick.
   // True when an event was shown.
   bool ReadLiveEvents();
-  // The next step of a burst, queued by ReadLiveEvents.
-  void ContinueLiveBurst();
+  // The next step of a burst, started by ReadLiveEvents on a timer of its own, so that
+  // input and drawing waiting by then come first.
+  void ContinueLiveBurst(wxTimerEvent& event);
   void OnFont(wxCommandEvent& event);
   // The swipe check of a day (DlgUserEvent), modal.
   void OnUserEvent(wxCommandEvent& event);
@@ -150,12 +151,12 @@ class CMsgView : public wxView {
   std::unique_ptr<ReportFill> m_fill;
   wxTimer m_liveTimer;
   // Today's reading, kept between ticks (made again when the fill moves the cursor or
-  // the day changes); the messages of its reading, shown without holding it; whether a
-  // burst's next step is queued, and whether such steps showed events since the last
+  // the day changes); the messages of its reading, shown without holding it; the
+  // timer of a burst's next step, and whether such steps showed events since the last
   // tick.
   std::unique_ptr<LiveTail> m_liveTail;
   LiveNotices m_liveNotices;
-  bool m_liveBurstQueued = false;
+  wxTimer m_liveBurstTimer;
   bool m_liveShownBetweenTicks = false;
   bool m_liveReading = false;
   bool m_bInitialised = false;

@@ -51,7 +51,6 @@ LiveTailStep LiveTail::Drain(ZOdbcConnection& conn, const LiveDecodeFn& decode,
 
 void LiveTail::BatchBlockUsers() {
   m_batchedBlock = m_reader.BlockSerial();
-  m_userBatch.reset();
   if (!m_users) return;
   size_t pending = 0;
   const EventRecord* rows = m_reader.PendingRows(pending);
@@ -66,8 +65,15 @@ void LiveTail::BatchBlockUsers() {
   };
   note(m_buffer);
   for (size_t i = 0; i < pending; ++i) note(rows[i]);
+  // A burst's next block of users the open batch holds goes on with it: the users are
+  // read once a burst, not once a block.
+  if (m_userBatch && first >= m_batchFirst && last <= m_batchLast) return;
+  m_userBatch.reset();
   // A few events read their users alone, as cheaply as a batch would.
-  if (events >= kBatchFromUsers) m_userBatch = std::make_unique<UserBatch>(m_users, first, last);
+  if (events < kBatchFromUsers) return;
+  m_userBatch = std::make_unique<UserBatch>(m_users, first, last);
+  m_batchFirst = first;
+  m_batchLast = last;
 }
 
 wxString LiveTail::NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn) {

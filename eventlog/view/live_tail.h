@@ -79,7 +79,8 @@ class LiveTail {
   // Notes the outcome of a read: the notice to show, and the next attempt's time.
   wxString NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn);
   // A new block's first row is in the buffer: the users of its events are read
-  // together while it is handed out.
+  // together while it is handed out (and while the burst's later blocks are, when the
+  // batch holds their users too).
   void BatchBlockUsers();
 
   const int m_dbMode;
@@ -93,6 +94,7 @@ class LiveTail {
   Clock::time_point m_nextAttempt{};
   EventLookup* m_users;
   std::unique_ptr<UserBatch> m_userBatch;
+  int m_batchFirst = 0, m_batchLast = -1;  // the open batch's addresses
   uint64_t m_batchedBlock = 0;
 };
 
