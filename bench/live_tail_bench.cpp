@@ -57,15 +57,16 @@ void DrainBurst(benchmark::State& state, int dbMode, ZOdbcConnection& conn, cons
     EventRecord buffer{};
     EventRowTable rows;
     CEventDecoder decoder(buffer, rows, decoding.lookup, decoding.settings, decoding.doc, &live);
-    uint64_t cursor = 0;
     uint64_t shownInAll = 0;
     LiveTailBudget budget;
     budget.work = kWorkPerTick;
+    // The tail as the list keeps it between ticks.
+    LiveTail tail(dbMode, buffer, day, 0, &decoding.lookup);
     for (;;) {
-      const size_t shown = LiveTailDrain(
-          dbMode, conn, buffer, day, cursor,
-          [&decoder](uint64_t recIndex) { decoder.DecodeEvent(recIndex, recIndex, true); },
-          budget);
+      const size_t shown =
+          tail.Drain(conn, [&decoder](uint64_t recIndex) { decoder.DecodeEvent(recIndex, recIndex, true); },
+                     budget)
+              .decoded;
       if (shown == 0) break;
       shownInAll += shown;
       ++ticks;

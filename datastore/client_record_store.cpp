@@ -180,7 +180,7 @@ void CClientRecordStore::ReloadAfterRestore() {
   LoadAccessLevels();
   m_ioNames.Clear();
   if (m_bDbMode) return;
-  m_doorNameArea = kNoDoorNameArea;
+  m_doorNameCache.Clear();
   m_areaDoorGroupCache.MarkAllStale();
   m_doorGroupSetCache.MarkAllStale();
   // As at start-up; each initialiser reports its own failures.

@@ -13,6 +13,7 @@
 // per call, except the user file, which file-mode reads keep open. Values an operator typed are bound as statement parameters, never pasted
 // into SQL text.
 #include "datastore/files/kept_record_file.h"
+#include "datastore/door_name_cache.h"
 #include "datastore/io_name_cache.h"
 #include "datastore/odbc/blob_buffer.h"
 #include "datastore/schema/db_dialect.h"
@@ -111,8 +112,9 @@ class CClientRecordStore {
 
   // --- door names and I/O point names ----------------------------------------------
   void InitDoorNames();
-  // The door's 22-character name in the one-area cache; valid until another area is
-  // requested.
+  // The door's 22-character name from the cache of every area (an area is read whole
+  // when the first of its doors is asked for); valid until SetDoorName changes that
+  // area or a restore replaces the data.
   const char16_t* GetDoorName(uint8_t area, uint8_t door);
   // "EMPTY_AREA" clears every name of the area.
   void SetDoorName(uint8_t area, uint8_t door, const wxString& name);
@@ -218,10 +220,10 @@ class CClientRecordStore {
   // Windows of the database start-up; set by the application shell.
   DbStartupUi* m_pStartupUi = nullptr;
 
-  // The door-name cache: one area (kNoDoorNameArea: to be loaded before its next use).
-  static constexpr uint8_t kNoDoorNameArea = 0xFF;
-  uint8_t m_doorNameArea = 0;
+  // One area's names: the conversion buffer of the start-up.
   char16_t m_doorNames[256][kDoorNameChars] = {};
+  // The door-name cache: the areas read so far, each whole.
+  DoorNameCache m_doorNameCache;
 
   // Name lists last read or written.
   DutyNames m_dutyNames = {};

@@ -8,7 +8,7 @@ IoNodeNames* IoNameCache::Find(uint8_t area, uint8_t node) {
 }
 
 IoNodeNames& IoNameCache::Keep(uint8_t area, uint8_t node, IoNodeNames&& names) {
-  if (m_nodes.size() >= kNodes && !Find(area, node)) m_nodes.clear();
+  if (m_nodes.size() >= kNodes && !Find(area, node)) m_nodes.erase(m_nodes.begin());
   auto& kept = m_nodes[Key(area, node)];
   kept = std::make_unique<IoNodeNames>(std::move(names));
   return *kept;

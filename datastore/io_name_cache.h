@@ -28,9 +28,9 @@ struct IoNodeNames {
 
 class IoNameCache {
  public:
-  // Controllers kept at most; when one more is read the others are let go. An
-  // installation's events come from a few I/O controllers.
-  static constexpr size_t kNodes = 32;
+  // Controllers kept at most (of every area); when one more is read, one kept
+  // controller is let go. An installation's events come from a few I/O controllers.
+  static constexpr size_t kNodes = 256;
 
   // The kept names of the controller; null when none are kept.
   IoNodeNames* Find(uint8_t area, uint8_t node);

@@ -1,5 +1,5 @@
 // Door names: the file "Default.dor" (16 areas x 256 doors x 22 wide characters) or the
-// table Tbl_AreaDoorName, with a cache of one area.
+// table Tbl_AreaDoorName, with a cache of every area read.
 #include "datastore/client_record_store.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kOldDoorAreaBytes = 256 * 22;  // one area of narrow names
 constexpr int64_t kDoorFileBytes = int64_t(CClientRecordStore::kDoorAreas) *
                                    int64_t(CClientRecordStore::kDoorAreaBytes);
-constexpr uint8_t kNoCachedArea = CClientRecordStore::kNoDoorNameArea;
 
 // 256 narrow names of 22 bytes (the legacy code page) into the wide cache layout.
 void WidenDoorArea(const uint8_t* narrow, char16_t (*names)[CClientRecordStore::kDoorNameChars]) {
@@ -87,9 +86,9 @@ void CClientRecordStore::InitDoorNames() {
   // converts it and copies it then.
   if (m_bDbMode && current && MigrateDoorNames(haveFile, path) && haveFile)
     RenameFileNoReplace(path, path + "_prev");
-  // The conversion used the cache as its buffer.
+  // The names are read from what the start-up left.
   std::memset(m_doorNames, 0, sizeof m_doorNames);
-  m_doorNameArea = kNoCachedArea;
+  m_doorNameCache.Clear();
 }
 
 bool CClientRecordStore::MigrateDoorNames(bool haveFile, const wxString& path) {
@@ -133,16 +132,18 @@ bool CClientRecordStore::InsertDoorName(int area, int door, const wxString& name
 const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
   if (!m_bHugeDoorGroupMode) area = 1;
   if (area > 15) area = 15;
-  if (area == m_doorNameArea) return m_doorNames[door];
+  if (DoorNameCache::AreaNames* kept = m_doorNameCache.Find(area)) return (*kept)[door];
 
-  m_doorNameArea = area;
-  std::memset(m_doorNames, 0, sizeof m_doorNames);
+  DoorNameCache::AreaNames& names = m_doorNameCache.Keep(area);
   if (m_bDbMode) {
     QueryStatement query(m_odbc);
     if (!query.Open(wxString::Format("SELECT * FROM Tbl_AreaDoorName WHERE Area_id = %d ORDER BY Door_id;",
                                      int(area)),
-                    256))
-      return m_doorNames[door];
+                    256)) {
+      // Not kept: the next name of the area is read again.
+      m_doorNameCache.Forget(area);
+      return names[door];
+    }
     do {
       for (int row = 0; row < query.Rows(); ++row) {
         int64_t id = 0, high = 0;
@@ -152,16 +153,18 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
         // Door numbers above 255 (written by another program) have no cache entry.
         if (high < 0 || high > 1) continue;
         if (query.Text(row, "Name", name) && !name.empty())
-          StoreU16Field(m_doorNames[high * 128 + id % 128], kDoorNameChars, name);
+          StoreU16Field(names[high * 128 + id % 128], kDoorNameChars, name);
       }
     } while (query.FetchNext());
-    return m_doorNames[door];
+    return names[door];
   }
   RecordFile file;
   if (!file.Open(FilesValue("DoorName"), RecordFile::kRead) ||
-      !file.ReadAt(uint64_t(area) * kDoorAreaBytes, m_doorNames, kDoorAreaBytes))
-    std::memset(m_doorNames, 0, sizeof m_doorNames);
-  return m_doorNames[door];
+      !file.ReadAt(uint64_t(area) * kDoorAreaBytes, names, kDoorAreaBytes)) {
+    std::memset(names, 0, sizeof names);
+    m_doorNameCache.Forget(area);
+  }
+  return names[door];
 }
 
 void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString& name) {
@@ -170,8 +173,8 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
   const wxString path = FilesValue("DoorName");
 
   if (name == "EMPTY_AREA") {
-    m_doorNameArea = area;
     std::memset(m_doorNames, 0, sizeof m_doorNames);
+    m_doorNameCache.Forget(area);
     if (m_bDbMode) {
       m_odbc.ExecuteSql(wxString::Format("DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d;", int(area)));
       return;
@@ -185,7 +188,9 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
 
   char16_t field[kDoorNameChars];
   StoreU16Field(field, kDoorNameChars, name);  // at most 21 characters and the zero
-  if (area == m_doorNameArea) std::memcpy(m_doorNames[door], field, sizeof field);
+  // The area is read again when one of its names is next asked for, so that it shows
+  // what was stored (also when the write fails).
+  m_doorNameCache.Forget(area);
 
   if (m_bDbMode) {
     // The old row goes only together with the new one.

@@ -43,6 +43,25 @@ wxString EventBlockSql(int engine, const EventBlockRequest& r) {
   return sql << ";";
 }
 
+wxString EventRangesSql(int engine, const EventBlockRequest& r,
+                        const std::vector<EventIndexRange>& ranges) {
+  const bool top = engine == ZOdbcConnection::kEngineMSSQL;
+  wxString sql = "SELECT ";
+  if (top) sql << "TOP " << r.rows << " ";
+  sql << kEventColumns << " FROM Eventlog WHERE TM_EVENT >= " << Literal(r.start)
+      << " AND TM_EVENT <= " << Literal(r.end) << " AND (";
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    if (i > 0) sql << " OR ";
+    if (ranges[i].first == ranges[i].last)
+      sql << "REC_INDEX = " << Number(ranges[i].first);
+    else
+      sql << "REC_INDEX BETWEEN " << Number(ranges[i].first) << " AND " << Number(ranges[i].last);
+  }
+  sql << ") ORDER BY " << (r.byIndex ? "REC_INDEX" : "TM_EVENT,REC_INDEX");
+  if (!top) sql << " LIMIT " << r.rows;
+  return sql << ";";
+}
+
 wxString EventCeilingSql() { return "SELECT MAX(REC_INDEX) AS LAST_INDEX FROM Eventlog;"; }
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 // starts it with TOP. Only numbers of the reader go into the texts.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -41,6 +42,17 @@ struct EventBlockRequest {
 // "SELECT ... FROM Eventlog WHERE ... ORDER BY ...": the columns the reader maps of the
 // rows of one block.
 wxString EventBlockSql(int engine, const EventBlockRequest& request);
+
+// A run of REC_INDEX values, both ends included.
+struct EventIndexRange {
+  uint64_t first = 0, last = 0;
+};
+
+// The rows of the request's window whose REC_INDEX lies in one of `ranges` (not empty),
+// at most `request.rows` of them, in the request's order; `above`, `ceiling` and `after`
+// play no part.
+wxString EventRangesSql(int engine, const EventBlockRequest& request,
+                        const std::vector<EventIndexRange>& ranges);
 
 // The highest REC_INDEX stored, as column LAST_INDEX (NULL for an empty table); the same
 // text in both dialects.

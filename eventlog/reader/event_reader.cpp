@@ -79,6 +79,7 @@ void CEventReader::SetDateRange(int startYear, int startMonth, int startDay, int
   m_endMinute = m_endSecond = 59;
   m_cursor = 0;
   m_blockCount = 0;
+  m_gaps.Clear();
   DropSqlRows();
 }
 
@@ -206,6 +207,8 @@ bool CEventReader::Fail() {
 bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last) {
   m_sqlRows.clear();
   m_sqlNext = 0;
+  m_sqlFromGaps = false;
+  ++m_blockSerial;
   if (!conn.OpenQuery(sql, &m_stmt, ZOdbcConnection::kMaxBlockRows)) {
     conn.FreeStatement(&m_stmt);
     return Fail();
@@ -240,8 +243,32 @@ bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, Even
 bool CEventReader::ReadNewRows(ZOdbcConnection& conn) {
   // The rows above the cursor in REC_INDEX order, at most a block of them, so a reader
   // that stops early has read few it did not hand out.
-  return ReadSqlBlock(conn, EventBlockSql(conn.m_nEngine, WindowRequest()), nullptr) &&
-         !m_sqlRows.empty();
+  const EventBlockRequest request = WindowRequest();
+  if (!ReadSqlBlock(conn, EventBlockSql(conn.m_nEngine, request), nullptr)) return false;
+  m_lastBlockShort = m_sqlRows.size() < request.rows;
+  return !m_sqlRows.empty();
+}
+
+bool CEventReader::ReadGapRows(ZOdbcConnection& conn) {
+  m_gaps.Expire(EventIndexGaps::Clock::now());
+  if (m_gaps.Empty()) return false;
+  if (!ReadSqlBlock(conn, EventRangesSql(conn.m_nEngine, WindowRequest(), m_gaps.Ranges()), nullptr))
+    return false;
+  m_sqlFromGaps = !m_sqlRows.empty();
+  return m_sqlFromGaps;
+}
+
+void CEventReader::NotePassGaps() {
+  if (!m_pass || m_passIndexes.empty()) return;
+  std::sort(m_passIndexes.begin(), m_passIndexes.end());
+  // Below the pass's first cursor lie the rows of earlier passes; a pass from 0 has
+  // passed over nothing below its lowest row.
+  uint64_t handled = m_pass->above > 0 ? m_pass->above : m_passIndexes.front();
+  const auto now = EventIndexGaps::Clock::now();
+  for (const uint64_t index : m_passIndexes) {
+    if (index > handled + 1) m_gaps.Add(handled + 1, index - 1, now);
+    handled = std::max(handled, index);
+  }
 }
 
 bool CEventReader::BeginPass(ZOdbcConnection& conn) {
@@ -267,6 +294,7 @@ bool CEventReader::ReadPassBlock(ZOdbcConnection& conn) {
   if (m_pass && m_passLastBlock) {
     // Every row of the pass has been handed out: the next call begins a new pass from
     // the cursor, which is how a reader kept between calls sees new rows.
+    NotePassGaps();
     DropSqlRows();
     return false;
   }
@@ -275,6 +303,7 @@ bool CEventReader::ReadPassBlock(ZOdbcConnection& conn) {
   if (!ReadSqlBlock(conn, EventBlockSql(conn.m_nEngine, *m_pass), &last)) return false;
   m_passLastBlock = m_sqlRows.size() < m_pass->rows;
   if (m_sqlRows.empty()) {
+    NotePassGaps();
     DropSqlRows();
     return false;
   }
@@ -282,16 +311,43 @@ bool CEventReader::ReadPassBlock(ZOdbcConnection& conn) {
   return true;
 }
 
+bool CEventReader::ReadSqlRows(ZOdbcConnection& conn) {
+  // A round begins with the rows committed late among the indexes passed over.
+  if (!m_gapsAsked) {
+    m_gapsAsked = true;
+    if (ReadGapRows(conn)) return true;
+    if (m_failed) return false;
+  }
+  if (m_byIndex && m_lastBlockShort) {
+    // The last block held every row there was when it was read: the round ends without
+    // a query that would find none.
+    m_lastBlockShort = false;
+    return false;
+  }
+  return m_byIndex ? ReadNewRows(conn) : ReadPassBlock(conn);
+}
+
 int CEventReader::ReadSqlRecord(ZOdbcConnection& conn) {
-  if (m_sqlNext >= m_sqlRows.size() &&
-      !(m_byIndex ? ReadNewRows(conn) : ReadPassBlock(conn))) {
+  if (m_sqlNext >= m_sqlRows.size() && !ReadSqlRows(conn)) {
     std::memset(&m_record, 0, sizeof m_record);
+    // The round is over; the next begins with the gaps and a query for new rows.
+    m_gapsAsked = false;
+    m_lastBlockShort = false;
     return 0;
   }
   m_record = m_sqlRows[m_sqlNext++];
+  const uint64_t index = GetRecordIndex(m_record);
+  if (m_sqlFromGaps) {
+    m_gaps.Remove(index);
+  } else if (m_byIndex) {
+    if (m_cursor > 0 && index > m_cursor + 1)
+      m_gaps.Add(m_cursor + 1, index - 1, EventIndexGaps::Clock::now());
+  } else {
+    m_passIndexes.push_back(index);
+  }
   // The cursor is the highest index returned, so a later pass "after the cursor" never
   // brings back a row this reader has already given out.
-  m_cursor = std::max(m_cursor, GetRecordIndex(m_record));
+  m_cursor = std::max(m_cursor, index);
   return 1;
 }
 

@@ -23,13 +23,22 @@
 // pass never returns a row again. A row deleted before its block is read is simply not
 // there. A query that fails ends nothing: ReadNext returns 0 with Failed() set and the
 // connection's error text, and the next ReadNext runs the same block again.
+//
+// Two writers may commit out of order: a row whose REC_INDEX is below one already read
+// can appear later. The reader keeps the indexes below its cursor that it passed over
+// (EventIndexGaps) and, once a round (the reads up to a ReadNext that returns 0), asks
+// for the rows of the window among them first, each found row handed out once. A run
+// is asked for during a bounded time after it was passed over.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/event_record.h"
 #include "eventlog/decode/event_record_source.h"
 #include "eventlog/reader/event_block_query.h"
+#include "eventlog/reader/event_index_gaps.h"
 
 #include <wx/string.h>
 
+#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -71,11 +80,15 @@ class CEventReader {
   uint64_t GetCursor() const { return m_cursor; }
   // In time order a pass under way goes on as it began: the new cursor counts from the
   // next pass.
+  // The indexes passed over below the old cursor are forgotten.
   void SetCursor(uint64_t cursor) {
     m_cursor = cursor;
     m_blockCount = 0;
+    m_gaps.Clear();
     if (m_byIndex) DropSqlRows();
   }
+  // How long an index passed over is asked for again (a minute by default).
+  void SetGapLifetime(std::chrono::steady_clock::duration lifetime) { m_gaps.SetLifetime(lifetime); }
 
   // Window from the start date 00:00:00 to the end date 23:59:59; cursor 0; a pass
   // under way is ended.
@@ -95,18 +108,35 @@ class CEventReader {
 
   const wxString& EventFolder() const { return m_folder; }
 
+  // SQL mode: the rows of the block being handed out that the next reads return, and a
+  // number that changes with every block read (so a caller can prepare for a block,
+  // such as reading its users together, when its first row comes).
+  const EventRecord* PendingRows(size_t& count) const {
+    count = m_sqlRows.size() - std::min(m_sqlNext, m_sqlRows.size());
+    return m_sqlRows.data() + (m_sqlRows.size() - count);
+  }
+  uint64_t BlockSerial() const { return m_blockSerial; }
+
   // Where the record just read can be read again: its day file and its position there
   // (file mode); no source in SQL mode or when no day file is open.
   const EventRecordPlace& PlaceOfRecord();
 
  private:
   int ReadSqlRecord(ZOdbcConnection& conn);
+  // The next rows to hand out: late rows first once a round, then new ones; false at
+  // the end of the round or when a query failed.
+  bool ReadSqlRows(ZOdbcConnection& conn);
   // The index-order read: the block of rows above the cursor; false when there is none
   // or the query failed.
   bool ReadNewRows(ZOdbcConnection& conn);
   // The time-order read: the next block of the pass, beginning the pass when none is
   // under way; false at the end of the pass (which is then over) or when a query failed.
   bool ReadPassBlock(ZOdbcConnection& conn);
+  // Once a round: the rows of the window among the indexes passed over; false when
+  // none has come or the query failed.
+  bool ReadGapRows(ZOdbcConnection& conn);
+  // Notes the indexes a time-order pass passed over, when it has ended.
+  void NotePassGaps();
   // Takes the highest REC_INDEX stored as the pass's ceiling; false when the pass has
   // no rows or the query failed.
   bool BeginPass(ZOdbcConnection& conn);
@@ -127,6 +157,9 @@ class CEventReader {
     m_sqlNext = 0;
     m_pass.reset();
     m_passLastBlock = false;
+    m_passIndexes.clear();
+    m_sqlFromGaps = false;
+    m_lastBlockShort = false;
   }
 
   const int m_dbMode;
@@ -156,10 +189,21 @@ class CEventReader {
   // SQL mode: the block of rows as read, and the next to hand out.
   std::vector<EventRecord> m_sqlRows;
   size_t m_sqlNext = 0;
+  uint64_t m_blockSerial = 0;
   // The time-order pass under way: the window, cursor and ceiling it began with, and
   // the row its next block follows; whether the block read is its last.
   std::optional<EventBlockRequest> m_pass;
   bool m_passLastBlock = false;
+  // The indexes the pass under way has handed out.
+  std::vector<uint64_t> m_passIndexes;
+  // The indexes passed over below the cursor; whether this round has asked for them,
+  // and whether the rows being handed out are theirs.
+  EventIndexGaps m_gaps;
+  bool m_gapsAsked = false;
+  bool m_sqlFromGaps = false;
+  // Index order: the block being handed out was not full, so nothing more was stored
+  // when it was read and the round ends with it.
+  bool m_lastBlockShort = false;
 };
 
 // Copies bytes 21 to 30 over bytes 56 to 65, as every read does.

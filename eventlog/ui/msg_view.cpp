@@ -64,8 +64,9 @@ constexpr int kMonthlyViewType = 2;
 constexpr int kSearchViewType = 5;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
-// The share of a live tick spent decoding new events; a burst beyond it waits for the
-// next tick.
+constexpr int kLiveBurstTimerId = 2;
+// The work of one step of today's reading; a burst beyond it goes on in the next step,
+// queued behind the input and drawing waiting by then.
 constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
 // Records or users worked per turn of the event loop while a list fills.
 constexpr size_t kFillBatch = 2000;
@@ -117,12 +118,14 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_UPDATE_UI(kNextCommand, CMsgView::OnUpdateNeighbour)
 wxEND_EVENT_TABLE()
 
-CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
+CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId), m_liveBurstTimer(this, kLiveBurstTimerId) {
   Bind(wxEVT_TIMER, &CMsgView::OnLiveTimer, this, kLiveTimerId);
+  Bind(wxEVT_TIMER, &CMsgView::ContinueLiveBurst, this, kLiveBurstTimerId);
 }
 
 CMsgView::~CMsgView() {
   m_liveTimer.Stop();
+  m_liveBurstTimer.Stop();
   if (m_preview) m_preview->Destroy();
   // The rows go before their decoder, which would otherwise make the texts of every row
   // not yet shown for a table about to go too.
@@ -300,42 +303,75 @@ void CMsgView::OnLiveTimer(wxTimerEvent&) { LiveTailTimerProc(); }
 
 void CMsgView::LiveTailTimerProc() {
   CMsgDoc* doc = Document();
-  const EventViewContext& context = GetEventViewContext();
   const wxPoint mouse = wxGetMousePosition();
   IdleMouseCheck(mouse.x, mouse.y);
   bool newEvent = false;
   if (doc && doc->m_nViewType == 0 && doc->IsToday()) {
     m_liveTimer.Stop();
     m_nLiveTimer = 0;
-    if (m_bFilled && m_decoder && context.store) {
-      // Every record that has arrived is shown, a burst too, but within a bounded share
-      // of the tick so the window keeps answering; the rest follows on the next ticks.
-      LiveTailBudget budget;
-      budget.work = kLiveWorkPerTick;
-      // A day shown in several windows sounds, mails and exports each event once: the
-      // live actions are its first window's.
-      const bool actions = doc->GetFirstView() == this;
-      newEvent = LiveTailDrain(context.store->m_bDbMode, context.store->m_odbc, m_eventRecord,
-                               {doc->m_nYear, doc->m_nMonth, doc->m_nDay}, m_eventCursor,
-                               [this, doc, &context, actions](uint64_t recIndex) {
-                                 m_decoder->DecodeEvent(recIndex, recIndex, actions);
-                                 if (actions && context.liveRecord)
-                                   context.liveRecord(m_eventRecord, doc->m_nYear, doc->m_nMonth, doc->m_nDay);
-                               },
-                               budget) > 0;
-      if (newEvent) {
-        m_list->SyncRowCount();
-        if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
-        RestartLogoutCountdown();
-      }
-    }
+    newEvent = ReadLiveEvents();
     m_liveTimer.Start(kLiveTimerMs);
     m_nLiveTimer = kLiveTimerId;
+    // The list's own messages wait for the operator while the timer runs.
+    m_liveNotices.ShowLater(*this);
   }
+  newEvent = newEvent || m_liveShownBetweenTicks;
+  m_liveShownBetweenTicks = false;
   const MainWindowActions actions = IdleTickEnd(newEvent);
   auto* main = wxDynamicCast(wxTheApp->GetTopWindow(), wxTopLevelWindow);
   if (main && actions.restore) main->Iconize(false);
   if (main && actions.minimise) main->Iconize(true);
+}
+
+bool CMsgView::ReadLiveEvents() {
+  CMsgDoc* doc = Document();
+  const EventViewContext& context = GetEventViewContext();
+  // A dialog that the decoder opens runs the event loop: a queued step of the burst
+  // must not read inside the step that opened it.
+  if (!m_bFilled || !m_decoder || !context.store || !m_list || m_liveReading) return false;
+  m_liveReading = true;
+  const LiveTailDay day{doc->m_nYear, doc->m_nMonth, doc->m_nDay};
+  // The fill leaves its cursor in m_eventCursor; a new fill or day starts a new reading.
+  if (!m_liveTail || m_liveTail->Cursor() != m_eventCursor || m_liveTail->Day().year != day.year ||
+      m_liveTail->Day().month != day.month || m_liveTail->Day().day != day.day)
+    m_liveTail = std::make_unique<LiveTail>(context.store->m_bDbMode, m_eventRecord, day, m_eventCursor,
+                                            context.lookup);
+  // Every record that has arrived is shown, a burst too, a bounded share of work at a
+  // time so the window keeps answering.
+  LiveTailBudget budget;
+  budget.work = kLiveWorkPerTick;
+  // A day shown in several windows sounds, mails and exports each event once: the live
+  // actions are its first window's.
+  const bool actions = doc->GetFirstView() == this;
+  LiveTailStep step;
+  {
+    const LiveNotices::Capture capture(m_liveNotices);
+    step = m_liveTail->Drain(context.store->m_odbc,
+                             [this, doc, &context, actions](uint64_t recIndex) {
+                               m_decoder->DecodeEvent(recIndex, recIndex, actions);
+                               if (actions && context.liveRecord)
+                                 context.liveRecord(m_eventRecord, doc->m_nYear, doc->m_nMonth, doc->m_nDay);
+                             },
+                             budget);
+  }
+  m_liveReading = false;
+  m_eventCursor = m_liveTail->Cursor();
+  if (!step.notice.empty())
+    m_liveNotices.Add(step.notice, m_liveTail->Failing() ? MB_OK | MB_ICONWARNING : MB_OK | MB_ICONINFORMATION);
+  if (step.more && !m_liveBurstTimer.IsRunning()) m_liveBurstTimer.StartOnce(1);
+  if (step.decoded == 0) return false;
+  // The list is drawn once for all the rows of the step.
+  m_list->SyncRowCount();
+  if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
+  RestartLogoutCountdown();
+  return true;
+}
+
+void CMsgView::ContinueLiveBurst(wxTimerEvent&) {
+  CMsgDoc* doc = Document();
+  if (!doc || doc->m_nViewType != 0 || !doc->IsToday()) return;
+  if (ReadLiveEvents()) m_liveShownBetweenTicks = true;
+  m_liveNotices.ShowLater(*this);
 }
 
 void CMsgView::SaveColumnWidths() {
@@ -352,7 +388,9 @@ bool CMsgView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
   m_fill.reset();
   m_liveTimer.Stop();
+  m_liveBurstTimer.Stop();
   m_nLiveTimer = 0;
+  m_liveTail.reset();
   if (m_preview) m_preview->Destroy();
   if (m_bInitialised) SaveColumnWidths();
   if (m_list) m_list->Detach();

@@ -8,6 +8,8 @@
 #include "eventlog/decode/event_decoder.h"
 #include "eventlog/decode/event_row_table.h"
 #include "eventlog/report/report_range.h"
+#include "eventlog/ui/live_notices.h"
+#include "eventlog/view/live_tail.h"
 #include "datastore/records/event_record.h"
 
 #include <wx/docview.h>
@@ -86,6 +88,13 @@ class CMsgView : public wxView {
   void ShowDayFileNow(const wxString& path);
   void SaveColumnWidths();
   void OnLiveTimer(wxTimerEvent& event);
+  // Reads and shows today's new events within one step's share of work; a burst that
+  // goes on is continued right after the events waiting now, not at the next tick.
+  // True when an event was shown.
+  bool ReadLiveEvents();
+  // The next step of a burst, started by ReadLiveEvents on a timer of its own, so that
+  // input and drawing waiting by then come first.
+  void ContinueLiveBurst(wxTimerEvent& event);
   void OnFont(wxCommandEvent& event);
   // The swipe check of a day (DlgUserEvent), modal.
   void OnUserEvent(wxCommandEvent& event);
@@ -141,6 +150,15 @@ class CMsgView : public wxView {
   std::unique_ptr<CEventDecoder> m_decoder;
   std::unique_ptr<ReportFill> m_fill;
   wxTimer m_liveTimer;
+  // Today's reading, kept between ticks (made again when the fill moves the cursor or
+  // the day changes); the messages of its reading, shown without holding it; the
+  // timer of a burst's next step, and whether such steps showed events since the last
+  // tick.
+  std::unique_ptr<LiveTail> m_liveTail;
+  LiveNotices m_liveNotices;
+  wxTimer m_liveBurstTimer;
+  bool m_liveShownBetweenTicks = false;
+  bool m_liveReading = false;
   bool m_bInitialised = false;
   // The print preview's window: it reads this view's rows, so it closes with the view.
   wxWeakRef<wxFrame> m_preview;

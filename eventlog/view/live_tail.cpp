@@ -1,34 +1,100 @@
 #include "eventlog/view/live_tail.h"
 
-#include "eventlog/reader/event_reader.h"
+#include "eventlog/decode/event_codes.h"
 #include "eventlog/view/log_image.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace vigil {
 
-size_t LiveTailDrain(int dbMode, ZOdbcConnection& conn, EventRecord& buffer,
-                     const LiveTailDay& day, uint64_t& cursor, const LiveDecodeFn& decode,
-                     const LiveTailBudget& budget) {
-  using Clock = std::chrono::steady_clock;
+LiveTail::LiveTail(int dbMode, EventRecord& buffer, const LiveTailDay& day, uint64_t cursor,
+                   EventLookup* users)
+    : m_dbMode(dbMode),
+      m_buffer(buffer),
+      m_day(day),
+      m_reader(dbMode, buffer, day.year, day.month, day.day, 0, 0, day.year, day.month, day.day, 23, 59),
+      m_users(users) {
+  m_reader.SetIndexOrder(true);
+  m_reader.SetCursor(cursor);
+  m_dayFile = DayFilePath(m_reader.EventFolder(), day.year, day.month, day.day);
+}
+
+LiveTailStep LiveTail::Drain(ZOdbcConnection& conn, const LiveDecodeFn& decode,
+                             const LiveTailBudget& budget) {
+  LiveTailStep step;
   const Clock::time_point start = Clock::now();
-  // One reader for the whole call: in SQL mode one listing of the new indexes serves
-  // every record of a burst.
-  CEventReader reader(dbMode, buffer, day.year, day.month, day.day, 0, 0, day.year, day.month,
-                      day.day, 23, 59);
-  reader.SetIndexOrder(true);
-  reader.SetCursor(cursor);
-  const wxString dayFile = DayFilePath(reader.EventFolder(), day.year, day.month, day.day);
-  size_t decoded = 0;
-  while (decoded < budget.records) {
-    if (decoded > 0 && Clock::now() - start >= budget.work) break;
-    if (reader.ReadNext(conn) != 1) break;
-    const uint8_t kept = buffer.LOG_IMAGE;
-    const uint64_t recIndex = GetRecordIndex(buffer);
+  if (m_failing && m_now() < m_nextAttempt) return step;
+  bool failed = false;
+  for (;;) {
+    if (step.decoded >= budget.records ||
+        (step.decoded > 0 && Clock::now() - start >= budget.work)) {
+      step.more = true;
+      break;
+    }
+    if (m_reader.ReadNext(conn) != 1) {
+      failed = m_reader.Failed();
+      // The round is over: the block's users are read anew with the next block.
+      m_userBatch.reset();
+      break;
+    }
+    if (m_reader.BlockSerial() != m_batchedBlock) BatchBlockUsers();
+    const uint8_t kept = m_buffer.LOG_IMAGE;
+    const uint64_t recIndex = GetRecordIndex(m_buffer);
     decode(recIndex);
-    cursor = reader.GetCursor();
-    ++decoded;
-    if (buffer.LOG_IMAGE != kept) UpdateLogImage(dbMode, dayFile, conn, recIndex, buffer.LOG_IMAGE);
+    ++step.decoded;
+    if (m_buffer.LOG_IMAGE != kept) UpdateLogImage(m_dbMode, m_dayFile, conn, recIndex, m_buffer.LOG_IMAGE);
   }
-  return decoded;
+  if (m_dbMode != 0) step.notice = NoteRead(failed, conn.IsLinkDown(), conn);
+  return step;
+}
+
+void LiveTail::BatchBlockUsers() {
+  m_batchedBlock = m_reader.BlockSerial();
+  if (!m_users) return;
+  size_t pending = 0;
+  const EventRecord* rows = m_reader.PendingRows(pending);
+  size_t events = 0;
+  int first = INT_MAX, last = -1;
+  auto note = [&](const EventRecord& r) {
+    if (r.LOG_TYPE != 1 || !EventHasUser(r.LOG_CODE)) return;
+    const int address = r.LOG_BUFFER[1] << 8 | r.LOG_BUFFER[2];
+    first = std::min(first, address);
+    last = std::max(last, address);
+    ++events;
+  };
+  note(m_buffer);
+  for (size_t i = 0; i < pending; ++i) note(rows[i]);
+  // A burst's next block of users the open batch holds goes on with it: the users are
+  // read once a burst, not once a block.
+  if (m_userBatch && first >= m_batchFirst && last <= m_batchLast) return;
+  m_userBatch.reset();
+  // A few events read their users alone, as cheaply as a batch would.
+  if (events < kBatchFromUsers) return;
+  m_userBatch = std::make_unique<UserBatch>(m_users, first, last);
+  m_batchFirst = first;
+  m_batchLast = last;
+}
+
+wxString LiveTail::NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn) {
+  if (!failed) {
+    if (!m_failing) return wxString();
+    m_failing = false;
+    return wxString::Format("The events of %04d-%02d-%02d are read from the database again.", m_day.year,
+                            m_day.month, m_day.day);
+  }
+  // A lost database: the connection tells the operator and paces its own attempts.
+  if (lostDatabase) return wxString();
+  const Clock::time_point now = m_now();
+  if (m_failing) {
+    m_retryDelay = std::min<Clock::duration>(m_retryDelay * 2, kLastRetry);
+    m_nextAttempt = now + m_retryDelay;
+    return wxString();
+  }
+  m_failing = true;
+  m_retryDelay = kFirstRetry;
+  m_nextAttempt = now + m_retryDelay;
+  return m_reader.FailureText(conn) + "\nToday's list tries again every few seconds and says when it reads again.";
 }
 
 }  // namespace vigil

@@ -2,10 +2,17 @@
 // The live tail of today's event list: read the records after the view's cursor, in
 // order, hand each to the decoder, and write back a picture mark that the decoder
 // changed. In file mode record n is read only once all its 100 bytes are in the day
-// file; in SQL mode the next row is the lowest "REC_INDEX" above the highest one seen,
-// so a row is never shown twice whatever its time.
+// file; in SQL mode the next rows are those above the highest "REC_INDEX" seen, and a
+// row committed late below it (two writers) is still found for a while, once.
+//
+// The tail keeps its reader between calls. A read that fails for another reason than a
+// lost database (a renamed table, a revoked right) is told once and tried again at a
+// gentle pace; the tail says when it reads again. A lost database is the connection's
+// to tell and to try again.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/event_record.h"
+#include "eventlog/decode/event_lookup.h"
+#include "eventlog/reader/event_reader.h"
 
 #include <wx/string.h>
 
@@ -13,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace vigil {
 
@@ -31,11 +39,63 @@ struct LiveTailBudget {
   std::chrono::steady_clock::duration work = std::chrono::steady_clock::duration::max();
 };
 
-// Reads and decodes every complete record after `cursor` within the budget, in order;
-// `cursor` moves past each one decoded. Returns the number of records decoded (0 when
-// nothing new has arrived or the store cannot be read).
-size_t LiveTailDrain(int dbMode, ZOdbcConnection& conn, EventRecord& buffer,
-                     const LiveTailDay& day, uint64_t& cursor, const LiveDecodeFn& decode,
-                     const LiveTailBudget& budget);
+// What one call did.
+struct LiveTailStep {
+  size_t decoded = 0;
+  // The budget ended the call with more records waiting.
+  bool more = false;
+  // For the operator, once: the read failed (not a lost database) or reads again.
+  wxString notice;
+};
+
+class LiveTail {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // The waits between attempts after a failed read: doubling from the first to the last.
+  static constexpr std::chrono::milliseconds kFirstRetry{1000};
+  static constexpr std::chrono::milliseconds kLastRetry{4000};
+
+  // A block holding at least this many events of users has its users read together.
+  static constexpr size_t kBatchFromUsers = 16;
+
+  // `users` (may be null) is the lookup the decoder reads users through: the users of a
+  // block of many events are read from it as one batch.
+  LiveTail(int dbMode, EventRecord& buffer, const LiveTailDay& day, uint64_t cursor,
+           EventLookup* users = nullptr);
+
+  // Reads and decodes the records after the cursor within the budget, in order (rows
+  // committed late first); the cursor moves past each one decoded.
+  LiveTailStep Drain(ZOdbcConnection& conn, const LiveDecodeFn& decode, const LiveTailBudget& budget);
+
+  uint64_t Cursor() const { return m_reader.GetCursor(); }
+  const LiveTailDay& Day() const { return m_day; }
+  // Whether reading is failing and being tried again at the gentle pace.
+  bool Failing() const { return m_failing; }
+  // The clock of the retry pace (steady by default).
+  void SetClock(std::function<Clock::time_point()> now) { m_now = std::move(now); }
+  CEventReader& Reader() { return m_reader; }
+
+ private:
+  // Notes the outcome of a read: the notice to show, and the next attempt's time.
+  wxString NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn);
+  // A new block's first row is in the buffer: the users of its events are read
+  // together while it is handed out (and while the burst's later blocks are, when the
+  // batch holds their users too).
+  void BatchBlockUsers();
+
+  const int m_dbMode;
+  EventRecord& m_buffer;
+  const LiveTailDay m_day;
+  CEventReader m_reader;
+  wxString m_dayFile;
+  std::function<Clock::time_point()> m_now = [] { return Clock::now(); };
+  bool m_failing = false;
+  Clock::duration m_retryDelay{};
+  Clock::time_point m_nextAttempt{};
+  EventLookup* m_users;
+  std::unique_ptr<UserBatch> m_userBatch;
+  int m_batchFirst = 0, m_batchLast = -1;  // the open batch's addresses
+  uint64_t m_batchedBlock = 0;
+};
 
 }  // namespace vigil

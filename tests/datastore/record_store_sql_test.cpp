@@ -467,6 +467,34 @@ TEST_F(SqlStore, IoPointNamesComeFromTheFileOnceAndAreReplaced) {
   EXPECT_EQ("Pump's alarm", name.ToStdString());
 }
 
+// The event list asks for doors of many areas row after row: each area is read once,
+// whatever the order, and what the door name editor stores is what is read next.
+TEST_F(SqlStore, DoorNamesOfEveryAreaAreReadOnceAndFollowWhatIsStored) {
+  m_store.m_bHugeDoorGroupMode = 1;
+  m_store.SetDoorName(3, 7, "Three");
+  m_store.SetDoorName(4, 7, "Four");
+  m_store.SetDoorName(5, 200, "Five");
+  const struct {
+    uint8_t area, door;
+    const char* name;
+  } doors[] = {{3, 7, "Three"}, {4, 7, "Four"}, {5, 200, "Five"}, {4, 8, ""}};
+  const long before = SessionStatements(Conn());
+  for (int round = 0; round < 100; ++round)
+    for (const auto& d : doors)
+      ASSERT_EQ(d.name, LoadU16Field(m_store.GetDoorName(d.area, d.door), 22).ToStdString());
+  // Three areas read (a prepared query counts in both counters), not a read each time
+  // the area changes.
+  EXPECT_LE(SessionStatements(Conn()) - before, 8L) << "an area a read, not a read a change of area";
+
+  m_store.SetDoorName(4, 7, "Four again");
+  EXPECT_EQ("Four again", LoadU16Field(m_store.GetDoorName(4, 7), 22).ToStdString());
+  EXPECT_EQ("Three", LoadU16Field(m_store.GetDoorName(3, 7), 22).ToStdString());
+  m_store.SetDoorName(3, 0, "EMPTY_AREA");
+  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(3, 7), 22).ToStdString());
+  EXPECT_EQ("Five", LoadU16Field(m_store.GetDoorName(5, 200), 22).ToStdString());
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 // The event list asks for a controller's points row after row: its names are read
 // whole once, a point without a row is copied from the file once, and what the store
 // writes is what is read next.

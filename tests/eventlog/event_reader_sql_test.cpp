@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -168,6 +169,75 @@ TEST_F(EventlogReader, OneRecordPerPassInIndexOrderSeesEveryNewRowOnce) {
   tick();
   tick();
   EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 3}));
+}
+
+// Two writers: B takes REC_INDEX 3 in a transaction it holds open while A stores 4 and
+// commits. A reader kept between calls, in either order, returns 4 and, once B commits,
+// 3, each once; a row left uncommitted beyond the lifetime of its gap is let go.
+TEST_F(EventlogReader, AKeptReaderReturnsARowCommittedAfterAHigherOneOnce) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  const struct {
+    const char* name;
+    bool byIndex;
+  } orders[] = {{"index order", true}, {"time order", false}};
+  uint64_t next = 1;
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    db.Exec("DELETE FROM Eventlog;");
+    const uint64_t base = next;
+    next += 10;
+    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetIndexOrder(order.byIndex);
+    Insert(base, 9, 0, 11);
+    Insert(base + 1, 9, 1, 11);
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{base, base + 1}));
+
+    ZOdbcConnection writerB;
+    ASSERT_TRUE(ConnectTo(writerB, db.Name())) << writerB.m_strLastError;
+    ASSERT_EQ(writerB.BeginTransaction(), 1) << writerB.m_strLastError;
+    InsertEventlogRow(writerB, ByteColumns::Binary, RecordBuilder().Code(12).Time(9, 2, 0).Build(), base + 2);
+    Insert(base + 3, 9, 3, 13);  // writer A, committed at once
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{base + 3}));
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{})) << "B has not committed";
+    ASSERT_EQ(writerB.Commit(), 1) << writerB.m_strLastError;
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{base + 2})) << "the late row, once";
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{}));
+    EXPECT_EQ(reader.GetCursor(), base + 3);
+
+    // A gap asked for no longer: a row committed after its lifetime is not returned.
+    reader.SetGapLifetime(std::chrono::seconds(0));
+    ASSERT_EQ(writerB.BeginTransaction(), 1) << writerB.m_strLastError;
+    InsertEventlogRow(writerB, ByteColumns::Binary, RecordBuilder().Code(12).Time(9, 4, 0).Build(), base + 4);
+    Insert(base + 5, 9, 5, 13);
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{base + 5}));
+    ASSERT_EQ(writerB.Commit(), 1) << writerB.m_strLastError;
+    EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{}));
+  }
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Gaps cost one query a round, and none when there are none.
+TEST_F(EventlogReader, GapsAreAskedForOnceARoundAndOnlyWhenThereAreAny) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  for (const bool byIndex : {true, false}) {
+    SCOPED_TRACE(byIndex ? "index order" : "time order");
+    db.Exec("DELETE FROM Eventlog;");
+    Insert(1, 9, 0, 11);
+    Insert(2, 9, 1, 11);
+    CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+    reader.SetIndexOrder(byIndex);
+    EXPECT_EQ(ReadAll(reader).size(), 2u);
+    long before = SessionStatements(db.Conn());
+    EXPECT_EQ(ReadAll(reader).size(), 0u);
+    const long withoutGaps = SessionStatements(db.Conn()) - before;
+    Insert(5, 9, 2, 11);  // 3 and 4 passed over
+    EXPECT_EQ(ReadAll(reader).size(), 1u);
+    before = SessionStatements(db.Conn());
+    EXPECT_EQ(ReadAll(reader).size(), 0u);
+    const long withGaps = SessionStatements(db.Conn()) - before;
+    EXPECT_GT(withGaps, withoutGaps) << "the gaps are asked for";
+    EXPECT_LE(withGaps, 2 * withoutGaps + 1) << "with one query more";
+  }
 }
 
 constexpr uint64_t kBlock = CEventReader::kSqlBlockRows;

@@ -158,10 +158,18 @@ class LiveTailFile : public ::testing::Test {
   // One step; the codes and indexes the decode callback saw are recorded, and the
   // callback sets the mark to `newMark` when it is not 0.
   bool Step(uint8_t newMark = 0) {
-    return LiveTailDrain(0, unused, buffer, day, cursor, [this, newMark](uint64_t recIndex) {
+    return Drain([this, newMark](uint64_t recIndex) {
       seen.emplace_back(buffer.LOG_CODE, recIndex);
       if (newMark) buffer.LOG_IMAGE = newMark;
     }, LiveTailBudget{1}) == 1;
+  }
+
+  // A drain of the tail kept between calls (made again when `cursor` was moved).
+  size_t Drain(const LiveDecodeFn& decode, const LiveTailBudget& budget) {
+    if (!tail || tail->Cursor() != cursor) tail = std::make_unique<LiveTail>(0, buffer, day, cursor);
+    const size_t shown = tail->Drain(unused, decode, budget).decoded;
+    cursor = tail->Cursor();
+    return shown;
   }
 
   TempDir dir;
@@ -169,6 +177,7 @@ class LiveTailFile : public ::testing::Test {
   EventRecord buffer{};
   LiveTailDay day{2026, 3, 7};
   uint64_t cursor = 0;
+  std::unique_ptr<LiveTail> tail;
   std::vector<std::pair<int, uint64_t>> seen;
 };
 
@@ -250,7 +259,7 @@ TEST_F(LiveTailFile, ADrainShowsEveryCompleteRecordInOrderAndHoldsBackAHalfWritt
   for (int i = 0; i < 500; ++i) burst += Record(static_cast<uint8_t>(10 + i % 3));
   const std::string partial = Record(17);
   Append(burst + partial.substr(0, 99));
-  const size_t shown = LiveTailDrain(0, unused, buffer, day, cursor, [this](uint64_t recIndex) {
+  const size_t shown = Drain([this](uint64_t recIndex) {
     seen.emplace_back(buffer.LOG_CODE, recIndex);
     buffer.LOG_IMAGE = static_cast<uint8_t>(recIndex % 200);
   }, LiveTailBudget{});
@@ -275,14 +284,14 @@ TEST_F(LiveTailFile, TheBudgetBoundsADrainAndTheNextCallContinuesAfterIt) {
   for (int i = 0; i < 10; ++i) burst += Record(static_cast<uint8_t>(i));
   Append(burst);
   const auto note = [this](uint64_t recIndex) { seen.emplace_back(buffer.LOG_CODE, recIndex); };
-  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, LiveTailBudget{4}), 4u);
+  EXPECT_EQ(Drain(note, LiveTailBudget{4}), 4u);
   EXPECT_EQ(cursor, 4u);
   // No time left: the first record is still taken, so a slow decoder moves on.
   LiveTailBudget noTime;
   noTime.work = std::chrono::steady_clock::duration::zero();
-  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, noTime), 1u);
-  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, LiveTailBudget{}), 5u);
-  EXPECT_EQ(LiveTailDrain(0, unused, buffer, day, cursor, note, LiveTailBudget{}), 0u);
+  EXPECT_EQ(Drain(note, noTime), 1u);
+  EXPECT_EQ(Drain(note, LiveTailBudget{}), 5u);
+  EXPECT_EQ(Drain(note, LiveTailBudget{}), 0u);
   ASSERT_EQ(seen.size(), 10u);
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], std::make_pair(int(i), uint64_t(i)));
   EXPECT_EQ(cursor, 10u);

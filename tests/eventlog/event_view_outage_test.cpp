@@ -50,10 +50,13 @@ TEST_F(OwnServerOutage, LiveTailRowsOfAServerRestartAreShownOnceEachInOrder) {
   const LiveTailDay day{2026, 3, 7};
   uint64_t cursor = 0;
   std::vector<uint64_t> seen;
+  LiveTail tail(1, buffer, day, cursor);
   const auto step = [&] {
-    return LiveTailDrain(1, conn, buffer, day, cursor,
-                         [&seen](uint64_t recIndex) { seen.push_back(recIndex); },
-                         LiveTailBudget{1}) == 1;
+    const LiveTailStep shown =
+        tail.Drain(conn, [&seen](uint64_t recIndex) { seen.push_back(recIndex); }, LiveTailBudget{1});
+    cursor = tail.Cursor();
+    EXPECT_TRUE(shown.notice.empty()) << "a lost database is the connection's to tell";
+    return shown.decoded == 1;
   };
   const auto insert = [this](uint64_t index) {
     InsertEventlogRow(*db, ByteColumns::Binary,
@@ -62,6 +65,8 @@ TEST_F(OwnServerOutage, LiveTailRowsOfAServerRestartAreShownOnceEachInOrder) {
 
   insert(1);
   insert(2);
+  // Both come in one block, kept by the tail between its steps.
+  ASSERT_TRUE(step());
   ASSERT_TRUE(step());
   insert(3);  // stored, not yet shown when the server goes down
 

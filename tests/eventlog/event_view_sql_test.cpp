@@ -8,8 +8,11 @@
 #include "sql_test_db.h"
 #include "test_support.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,17 @@ class SqlLiveTail : public ::testing::Test {
     InsertEventlogRow(db, ByteColumns::Binary,
                       RecordBuilder().Code(code).Time(hour, minute, 0).Byte(93, mark).Build(), index);
   }
+  // A drain of the tail kept between calls (made again when `cursor` was moved).
+  size_t Drain(const LiveDecodeFn& decode, const LiveTailBudget& budget) {
+    if (!tail || tail->Cursor() != cursor) tail = std::make_unique<LiveTail>(1, buffer, day, cursor);
+    const size_t shown = tail->Drain(db.Conn(), decode, budget).decoded;
+    cursor = tail->Cursor();
+    return shown;
+  }
   // One step; the decode callback records the index and sets the mark to `newMark`
   // when it is not 0.
   bool Step(uint8_t newMark = 0) {
-    return LiveTailDrain(1, db.Conn(), buffer, day, cursor, [this, newMark](uint64_t recIndex) {
+    return Drain([this, newMark](uint64_t recIndex) {
       seen.push_back(recIndex);
       if (newMark) buffer.LOG_IMAGE = newMark;
     }, LiveTailBudget{1}) == 1;
@@ -46,6 +56,7 @@ class SqlLiveTail : public ::testing::Test {
   EventRecord buffer{};
   LiveTailDay day{2026, 3, 7};
   uint64_t cursor = 0;
+  std::unique_ptr<LiveTail> tail;
   std::vector<uint64_t> seen;
 };
 
@@ -109,9 +120,9 @@ TEST_F(SqlLiveTail, ADrainShowsABurstOnceInIndexOrderWithItsMarks) {
     seen.push_back(recIndex);
     if (recIndex % 2 == 0) buffer.LOG_IMAGE = 0xA5;
   };
-  EXPECT_EQ(LiveTailDrain(1, db.Conn(), buffer, day, cursor, markEvenRows, LiveTailBudget{}),
+  EXPECT_EQ(Drain(markEvenRows, LiveTailBudget{}),
             300u);
-  EXPECT_EQ(LiveTailDrain(1, db.Conn(), buffer, day, cursor, markEvenRows, LiveTailBudget{}),
+  EXPECT_EQ(Drain(markEvenRows, LiveTailBudget{}),
             0u);
   ASSERT_EQ(seen.size(), 300u);
   for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], i + 1);
@@ -133,7 +144,7 @@ TEST_F(SqlLiveTail, ABurstIsReadInBlocksAndResumedAtTheCursor) {
   LiveTailBudget budget;
   budget.records = 700;
   std::vector<size_t> drains;
-  for (size_t shown; (shown = LiveTailDrain(1, db.Conn(), buffer, day, cursor, [this](uint64_t recIndex) {
+  for (size_t shown; (shown = Drain([this](uint64_t recIndex) {
                         seen.push_back(recIndex);
                       }, budget)) != 0;)
     drains.push_back(shown);
@@ -156,6 +167,106 @@ TEST_F(SqlLiveTail, AChangedMarkIsStoredInItsRowOnly) {
   ASSERT_TRUE(UpdateLogImage(1, wxString(), db.Conn(), 2, 0xA6));
   EXPECT_EQ(Mark(2), "A6");
   EXPECT_EQ(Mark(1), "A3");
+}
+
+// Two writers: B holds REC_INDEX 3 in an open transaction while A stores 4, which the
+// list shows; once B commits, the list shows 3 within a few ticks, once.
+TEST_F(SqlLiveTail, ARowCommittedAfterAHigherOneIsShownOnce) {
+  Insert(1, 8, 0, 16);
+  Insert(2, 8, 1, 16);
+  while (Step()) {
+  }
+  ZOdbcConnection writerB;
+  ASSERT_TRUE(ConnectTo(writerB, db.Name())) << writerB.m_strLastError;
+  ASSERT_EQ(writerB.BeginTransaction(), 1) << writerB.m_strLastError;
+  InsertEventlogRow(writerB, ByteColumns::Binary, RecordBuilder().Code(16).Time(8, 2, 0).Build(), 3);
+  Insert(4, 8, 3, 16);
+  for (int tick = 0; tick < 5; ++tick) Step();
+  EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 4}));
+  ASSERT_EQ(writerB.Commit(), 1) << writerB.m_strLastError;
+  for (int tick = 0; tick < 5; ++tick) Step();
+  EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2, 4, 3}));
+  EXPECT_EQ(cursor, 4u);
+}
+
+// Requests the server has had from `conn`'s session: statements prepared (a failed
+// prepare too) and statements run.
+long SessionRequests(ZOdbcConnection& conn) {
+  long value = 0;
+  Scalar(conn, "SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN "
+               "('COM_STMT_PREPARE', 'QUESTIONS');")
+      .ToLong(&value);
+  return value;
+}
+
+// With "Eventlog" renamed the list is told once, tries again at a gentle pace (at most 20
+// requests in 10 s of ticks), and says when it reads again once the name is back.
+TEST_F(SqlLiveTail, ATableThatCannotBeReadIsToldOnceTriedGentlyAndReadAgain) {
+  MessageRecorder messages;
+  Insert(1, 8, 0, 16);
+  LiveTail::Clock::time_point now{};
+  LiveTail kept(1, buffer, day, 0);
+  kept.SetClock([&now] { return now; });
+  std::vector<wxString> notices;
+  const auto tick = [&] {
+    const LiveTailStep step = kept.Drain(db.Conn(), [this](uint64_t recIndex) { seen.push_back(recIndex); },
+                                         LiveTailBudget{});
+    if (!step.notice.empty()) notices.push_back(step.notice);
+    now += std::chrono::milliseconds(200);
+  };
+  tick();
+  ASSERT_EQ(seen, std::vector<uint64_t>{1});
+
+  db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+  const long first = SessionRequests(db.Conn());
+  const long before = SessionRequests(db.Conn());
+  const long countCost = before - first;  // the count's own query
+  for (int t = 0; t < 50; ++t) tick();  // 10 s
+  const long requests = SessionRequests(db.Conn()) - before - countCost;
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].Find("could not all be read"), wxNOT_FOUND) << notices[0];
+  EXPECT_NE(notices[0].Find("Eventlog"), wxNOT_FOUND) << "the server's reason: " << notices[0];
+  EXPECT_FALSE(kept.Failing() && requests == 0) << "it tries again";
+  EXPECT_LE(requests, 20) << "not a request a tick";
+  EXPECT_TRUE(messages.Texts().empty()) << "the list's to tell, once";
+
+  db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+  Insert(2, 8, 1, 16);
+  for (int t = 0; t < 30 && notices.size() < 2; ++t) tick();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_NE(notices[1].Find("read from the database again"), wxNOT_FOUND) << notices[1];
+  EXPECT_EQ(seen, (std::vector<uint64_t>{1, 2}));
+  EXPECT_FALSE(kept.Failing());
+}
+
+// A lookup that notes the ranges of its user batches.
+class BatchNotingLookup : public TableLookup {
+ public:
+  void BeginUserBatch(int first, int last) override { batches.emplace_back(first, last); }
+  std::vector<std::pair<int, int>> batches;
+};
+
+// The users of a block of many events are read as one batch; a few events read theirs
+// alone.
+TEST_F(SqlLiveTail, TheUsersOfABlockOfManyEventsAreReadTogether) {
+  BatchNotingLookup users;
+  LiveTail kept(1, buffer, day, 0, &users);
+  const auto drain = [&] {
+    return kept.Drain(db.Conn(), [this](uint64_t recIndex) { seen.push_back(recIndex); }, LiveTailBudget{})
+        .decoded;
+  };
+  for (uint64_t i = 1; i <= 3; ++i)
+    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(11).User(uint16_t(200 + i)).Build(), i);
+  EXPECT_EQ(drain(), 3u);
+  EXPECT_TRUE(users.batches.empty());
+  db.Exec("START TRANSACTION;");
+  for (uint64_t i = 4; i <= 60; ++i)
+    InsertEventlogRow(db, ByteColumns::Binary,
+                      RecordBuilder().Code(i == 60 ? 2 : 11).User(uint16_t(i == 60 ? 9000 : 300 - i)).Build(), i);
+  db.Exec("COMMIT;");
+  EXPECT_EQ(drain(), 57u);
+  // Code 2 carries no user: its bytes 11-12 do not widen the batch.
+  EXPECT_EQ(users.batches, (std::vector<std::pair<int, int>>{{241, 296}}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "eventlog_table.h"
 
+#include <gtest/gtest.h>
+
 namespace vigil::test {
 
 void CreateEventlogTable(ScratchDatabase& db, ByteColumns kind) {
@@ -17,8 +19,10 @@ void CreateEventlogTable(ScratchDatabase& db, ByteColumns kind) {
           " KEY TM_EVENT_IDX (TM_EVENT));");
 }
 
-void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord& record,
-                       uint64_t recIndex, const wxString& storedAt) {
+namespace {
+
+wxString EventlogInsert(ByteColumns kind, const EventRecord& record, uint64_t recIndex,
+                        const wxString& storedAt) {
   const auto* b = reinterpret_cast<const uint8_t*>(&record);
   auto byte = [kind](uint8_t v) {
     return kind == ByteColumns::Binary ? wxString::Format("X'%02X'", unsigned(v))
@@ -27,7 +31,7 @@ void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord&
   wxString buffer;
   for (int i = 10; i < 34; ++i) buffer += wxString::Format("%02X", unsigned(b[i]));
   const uint8_t node = record.LOG_TYPE == 0 ? record.node : record.CTL_NODE;
-  db.Exec(wxString::Format(
+  return wxString::Format(
               "INSERT INTO Eventlog (REC_INDEX, TM_EVENT, TM_REC, CTL_TYPE, CTL_NODE, SUB_NODE, "
               "DOORNO, LOG_CODE, LOG_LEN, LOG_BUFFER, LOG_TYPE, LOG_IMAGE, AREA_CODE, USER_ADDR) "
               "VALUES (%llu, '%04d-%02d-%02d %02d:%02d:%02d', '",
@@ -36,7 +40,19 @@ void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord&
           storedAt + "', " + byte(record.CTL_TYPE) + ", " + byte(node) + ", " + byte(b[10]) +
           ", " + byte(b[19]) + ", " + byte(record.LOG_CODE) + ", " + byte(record.LOG_LEN) +
           ", X'" + buffer + "', " + byte(record.LOG_TYPE) + ", " + byte(record.LOG_IMAGE) +
-          wxString::Format(", %d, %d);", int(record.AREA_CODE), int(b[11]) << 8 | b[12]));
+          wxString::Format(", %d, %d);", int(record.AREA_CODE), int(b[11]) << 8 | b[12]);
+}
+
+}  // namespace
+
+void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord& record,
+                       uint64_t recIndex, const wxString& storedAt) {
+  db.Exec(EventlogInsert(kind, record, recIndex, storedAt));
+}
+
+void InsertEventlogRow(ZOdbcConnection& conn, ByteColumns kind, const EventRecord& record,
+                       uint64_t recIndex, const wxString& storedAt) {
+  EXPECT_EQ(conn.ExecuteSql(EventlogInsert(kind, record, recIndex, storedAt)), 1) << conn.m_strLastError;
 }
 
 void InsertTimedRows(ScratchDatabase& db, ByteColumns kind, const std::vector<TimedRow>& rows) {

@@ -21,6 +21,10 @@ void CreateEventlogTable(ScratchDatabase& db, ByteColumns kind);
 void InsertEventlogRow(ScratchDatabase& db, ByteColumns kind, const EventRecord& record,
                        uint64_t recIndex, const wxString& storedAt = "2026-03-07 23:59:58");
 
+// The same on `conn` (a writer of its own, in a transaction it holds open, say).
+void InsertEventlogRow(ZOdbcConnection& conn, ByteColumns kind, const EventRecord& record,
+                       uint64_t recIndex, const wxString& storedAt = "2026-03-07 23:59:58");
+
 // A row of many stored at once: its REC_INDEX and its TM_EVENT, a second of 2026-03-07.
 struct TimedRow {
   uint64_t index;
