@@ -67,8 +67,13 @@ constexpr int kLiveTimerMs = 200;
 // The share of a live tick spent decoding new events; a burst beyond it waits for the
 // next tick.
 constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
-// Records or users worked per turn of the event loop while a list fills.
-constexpr size_t kFillBatch = 2000;
+// While a list fills, the event loop gets its turn at least this often: each slice works
+// batches of records or users until its time is up. The next slice starts from a timer,
+// which the toolkit runs after drawing and input (a queued call would run again before
+// them, in the same turn).
+constexpr std::chrono::milliseconds kFillSlice{40};
+constexpr size_t kFillBatch = 64;
+constexpr int kFillTimerId = 2;
 constexpr int kFirstShownLeaveType = 4;
 
 wxMDIParentFrame* ParentFrame() {
@@ -117,12 +122,14 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_UPDATE_UI(kNextCommand, CMsgView::OnUpdateNeighbour)
 wxEND_EVENT_TABLE()
 
-CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId) {
+CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId), m_fillTimer(this, kFillTimerId) {
   Bind(wxEVT_TIMER, &CMsgView::OnLiveTimer, this, kLiveTimerId);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FillSome(); }, kFillTimerId);
 }
 
 CMsgView::~CMsgView() {
   m_liveTimer.Stop();
+  m_fillTimer.Stop();
   if (m_preview) m_preview->Destroy();
   // The rows go before their decoder, which would otherwise make the texts of every row
   // not yet shown for a table about to go too.
@@ -236,6 +243,7 @@ void CMsgView::CreateColumns() {
 void CMsgView::FillReport() {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
+  m_fillTimer.Stop();
   m_fill.reset();
   m_bFilled = 0;
   m_eventCursor = 0;
@@ -280,10 +288,12 @@ void CMsgView::FillReport() {
 
 void CMsgView::FillSome() {
   if (!m_fill || !m_list) return;
-  const bool more = m_fill->Step(kFillBatch);
+  const auto end = std::chrono::steady_clock::now() + kFillSlice;
+  bool more = true;
+  while (more && std::chrono::steady_clock::now() < end) more = m_fill->Step(kFillBatch);
   m_list->SyncRowCount();
   if (more) {
-    CallAfter(&CMsgView::FillSome);
+    m_fillTimer.StartOnce(1);
     return;
   }
   FinishFill();
@@ -350,6 +360,7 @@ void CMsgView::SaveColumnWidths() {
 
 bool CMsgView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
+  m_fillTimer.Stop();
   m_fill.reset();
   m_liveTimer.Stop();
   m_nLiveTimer = 0;
@@ -418,6 +429,7 @@ void CMsgView::ShowDayFileNow(const wxString& path) {
   ParseDayFileTitle(wxFileName(path).GetName(), doc->m_nYear, doc->m_nMonth, doc->m_nDay);
   FillReport();
   if (!m_fill) return;
+  m_fillTimer.Stop();
   m_fill->Run();
   m_list->SyncRowCount();
   FinishFill();
