@@ -55,11 +55,12 @@ class ReportStore : public CClientRecordStore {
 // and ends the loop once `done` holds.
 class HoldProbe : public wxTimer {
  public:
-  HoldProbe(wxEventLoopBase& loop, std::function<bool()> done) : m_loop(loop), m_done(std::move(done)) {}
+  // The first gap counts from now.
+  HoldProbe(wxEventLoopBase& loop, std::function<bool()> done)
+      : m_loop(loop), m_done(std::move(done)), m_last(Clock::now()) {}
   void Notify() override {
     const Clock::time_point now = Clock::now();
-    if (m_ticked) m_longest = std::max(m_longest, now - m_last);
-    m_ticked = true;
+    m_longest = std::max(m_longest, now - m_last);
     m_last = now;
     if (m_done()) m_loop.Exit();
   }
@@ -70,7 +71,6 @@ class HoldProbe : public wxTimer {
  private:
   wxEventLoopBase& m_loop;
   std::function<bool()> m_done;
-  bool m_ticked = false;
   Clock::time_point m_last;
   Clock::duration m_longest{};
 };
@@ -141,6 +141,8 @@ int Run() {
       {"search", kViewSearch, folder, kMonthUsers - 1},
       {"supervision", kViewSupervision, folder + "20260301.msg", 1999},
       {"statistics", kViewStatistics, folder, kMonthUsers - 1},
+      // Again, once the program's first windows have been made.
+      {"several days again", kViewSeveralDays, folder, kMonthUsers - 1},
   };
   for (const Report& r : reports) {
     put("CardStart", 0);

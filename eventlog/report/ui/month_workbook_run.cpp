@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <vector>
 
 namespace vigil {
@@ -29,6 +30,8 @@ constexpr int kOpenMonthlyWindows = 10;
 // Users are written for this long, then the event loop has its turn.
 constexpr std::chrono::milliseconds kSlice{40};
 constexpr int kFirstShownLeaveType = 4;
+// How often the end of the workbook's saving is looked for.
+constexpr int kSavePollMs = 20;
 
 wxString NameOf(const UserRecord& user) {
   wxString name = LoadU16Field(user.name);
@@ -74,7 +77,7 @@ class MonthWorkbookRun : public wxEvtHandler {
  public:
   explicit MonthWorkbookRun(const MonthWorkbookRequest& request)
       : m_request(request), m_profile(*request.profile), m_timer(this) {
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Slice(); });
+    Bind(wxEVT_TIMER, &MonthWorkbookRun::OnSliceTimer, this);
     const EventViewContext& context = GetEventViewContext();
     m_store = context.store;
     m_lookup = context.lookup;
@@ -184,7 +187,6 @@ class MonthWorkbookRun : public wxEvtHandler {
   }
 
   void Finish() {
-    g_run = nullptr;
     m_profile.WriteProfileInt("Settings", "CardStart", m_request.first);
     if (!m_errors.empty()) {
       wxString text = m_errors.front();
@@ -193,10 +195,32 @@ class MonthWorkbookRun : public wxEvtHandler {
     }
     // Without a user there is no workbook, and a file already there stays as it was; the
     // operator is told why nobody was written.
-    if (m_written == 0)
+    if (m_written == 0) {
       AfxMessageBox(NothingWrittenText(m_request.first, m_request.last, m_skips, m_filter), MB_ICONINFORMATION);
-    else if (!m_book.Save(m_request.path))
-      AfxMessageBox(m_request.path + ": " + m_book.ErrorMessage(), MB_ICONERROR);
+      End();
+      return;
+    }
+    // The book of every user's sheet is written out by a thread of its own, while the
+    // windows go on answering; nothing else touches the book meanwhile.
+    m_saving = std::async(std::launch::async, [this] { return m_book.Save(m_request.path); });
+    Unbind(wxEVT_TIMER, &MonthWorkbookRun::OnSliceTimer, this);
+    Bind(wxEVT_TIMER, &MonthWorkbookRun::OnSaveTimer, this);
+    m_timer.StartOnce(kSavePollMs);
+  }
+
+  void OnSliceTimer(wxTimerEvent&) { Slice(); }
+
+  void OnSaveTimer(wxTimerEvent&) {
+    if (m_saving.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      m_timer.StartOnce(kSavePollMs);
+      return;
+    }
+    if (!m_saving.get()) AfxMessageBox(m_request.path + ": " + m_book.ErrorMessage(), MB_ICONERROR);
+    End();
+  }
+
+  void End() {
+    g_run = nullptr;
     MonthWorkbookRun* self = this;
     wxTheApp->CallAfter([self] { delete self; });
   }
@@ -220,6 +244,7 @@ class MonthWorkbookRun : public wxEvtHandler {
   int m_written = 0;
   MonthlySkips m_skips;
   std::vector<wxString> m_errors;
+  std::future<bool> m_saving;
 };
 
 }  // namespace

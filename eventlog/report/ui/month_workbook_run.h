@@ -3,7 +3,8 @@
 // computed by the report engine without a window, a few users per turn of the event
 // loop so that every window stays drawn and answers while it is written. The first ten
 // users written also get their monthly windows, which stay open. The workbook is saved
-// once every user is written; the operator hears of failures once, at the end.
+// by a thread of its own once every user is written; the operator hears of failures
+// once, at the end.
 #include <wx/string.h>
 
 #include <functional>
@@ -26,7 +27,7 @@ struct MonthWorkbookRequest {
 // The event views' context must hold the record store and the lookup.
 bool StartMonthWorkbook(const MonthWorkbookRequest& request);
 
-// Whether a monthly workbook is being written.
+// Whether a monthly workbook is being written or saved.
 bool MonthWorkbookUnderWay();
 
 }  // namespace vigil
