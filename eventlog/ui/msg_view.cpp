@@ -283,8 +283,7 @@ void CMsgView::FillReport() {
   job.tables = &doc->m_attendance;
   m_fill = std::make_unique<ReportFill>(sources, job, m_rows, m_decoder.get(), m_eventRecord);
   m_list->SyncRowCount();
-  // The first slice too waits for the event loop: the window is drawn first.
-  m_fillTimer.StartOnce(1);
+  FillSome();
 }
 
 void CMsgView::FillSome() {
