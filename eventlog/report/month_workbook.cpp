@@ -12,6 +12,13 @@ constexpr uint32_t kDepartmentTitle = 10275;  // "部門 1"
 constexpr uint32_t kNameTitle = 10244;        // "名稱"
 constexpr size_t kTitleChars = 50;
 constexpr int kFirstListColumn = 2;
+constexpr size_t kSheetNameChars = 31;
+
+bool SheetNameTaken(Workbook& book, const wxString& name) {
+  for (int i = 0; i < book.SheetCount(); ++i)
+    if (book.GetSheet(i)->Name().CmpNoCase(name) == 0) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -19,9 +26,22 @@ bool IsMonthWorkbookUser(const wxString& name) {
   return !name.empty() && !name.StartsWith("null");
 }
 
+wxString MonthSheetName(Workbook& book, const MonthSheetUser& user) {
+  wxString base = user.name + "-" + user.employId;
+  for (wxString::iterator it = base.begin(); it != base.end(); ++it)
+    if (wxString(":\\/?*[]").Find(*it) != wxNOT_FOUND) *it = '_';
+  base.Truncate(kSheetNameChars);
+  wxString name = base;
+  for (int n = 2; SheetNameTaken(book, name); ++n) {
+    const wxString suffix = wxString::Format(" (%d)", n);
+    name = base.Left(kSheetNameChars - suffix.length()) + suffix;
+  }
+  return name;
+}
+
 bool WriteMonthSheet(Workbook& book, const MonthSheetUser& user, const std::vector<wxString>& columnTitles,
                      const EventRowTable& rows, wxString& error) {
-  const wxString sheetName = user.name + "-" + user.employId;
+  const wxString sheetName = MonthSheetName(book, user);
   WorkbookSheet* sheet = book.AddSheet(sheetName);
   if (!sheet) {
     error = sheetName + " " +

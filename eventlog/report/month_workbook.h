@@ -15,8 +15,15 @@ struct MonthSheetUser {
   wxString department;
 };
 
-// Titles are cut to kMaxListColumns columns of at most 50 characters. False, with the
-// sheet's name and the reason in `error`, when the sheet cannot be added.
+// The sheet's name: the user's name, "-" and the employee number, made a name the
+// workbook takes: a character a sheet name cannot hold becomes "_", the name is cut to
+// the longest a sheet name can be, and a name already taken in `book` (letter case
+// aside) gets " (2)", " (3)", ... within that length.
+wxString MonthSheetName(Workbook& book, const MonthSheetUser& user);
+
+// Adds the user's sheet under MonthSheetName. Titles are cut to kMaxListColumns columns
+// of at most 50 characters. False, with the sheet's name and the reason in `error`,
+// when the sheet cannot be added.
 bool WriteMonthSheet(Workbook& book, const MonthSheetUser& user, const std::vector<wxString>& columnTitles,
                      const EventRowTable& rows, wxString& error);
 

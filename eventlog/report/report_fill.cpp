@@ -11,6 +11,8 @@
 #include "eventlog/report/search_row.h"
 #include "eventlog/report/supervision_rows.h"
 
+#include <wx/filename.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -133,35 +135,62 @@ bool ReportFill::SearchMarkMissing(int user) const {
 
 bool ReportFill::StepEvents(size_t units) {
   if (!m_decoder || !m_reader || !m_src.conn) return false;
+  const bool severalDays = m_job.viewType == kViewSeveralDays;
   for (size_t n = 0; n < units; ++n) {
+    // In file mode a day file that opens has its date row, though it holds no record.
+    if (severalDays && !m_dateShown && m_src.dbMode == 0 &&
+        wxFileName::IsFileReadable(m_reader->EventFolder() +
+                                   wxString::Format("%04d%02d%02d.msg", m_date.year, m_date.month, m_date.day)))
+      AddDateRow();
     if (m_reader->ReadNext(*m_src.conn) == 1) {
-      if (m_job.viewType == kViewSeveralDays && !m_dateShown) {
-        // A date row above the first event of each day; it takes no row number.
-        EventRow dateRow;
-        dateRow.text[0] = wxString::Format("%04d", m_date.year);
-        dateRow.text[1] = wxString::Format("  %02d/%02d", m_date.month, m_date.day);
-        m_rows.InsertRow(size_t(m_decoder->m_nRowCount), std::move(dateRow));
-        ++m_decoder->m_nRowCount;
-        ++m_decoder->m_nRowOffset;
-        m_dateShown = true;
-      }
+      if (severalDays && !m_dateShown) AddDateRow();
       const uint64_t recIndex = GetRecordIndex(m_record);
       m_decoder->DecodeEvent(m_decoder->m_nRowCount, recIndex, false, m_reader->PlaceOfRecord());
       continue;
     }
     m_cursor = m_reader->GetCursor();
-    if (m_reader->Failed()) {
-      ReportReadFailure(*m_reader);
+    if (!severalDays) {
+      if (m_reader->Failed()) ReportReadFailure(*m_reader);
       return false;
     }
-    if (m_job.viewType != kViewSeveralDays) return false;
+    // A day that cannot be read ends that day only.
+    if (m_reader->Failed()) NoteFailedDay(*m_reader);
     m_date = NextDay(m_date);
-    if (m_job.range.end < m_date) return false;
+    if (m_job.range.end < m_date) {
+      ReportFailedDays();
+      return false;
+    }
     m_reader->SetDateRange(m_date.year, m_date.month, m_date.day, m_date.year, m_date.month, m_date.day);
     m_dateShown = false;
   }
   m_cursor = m_reader->GetCursor();
   return true;
+}
+
+void ReportFill::AddDateRow() {
+  // A date row above the events of each day; it takes no row number.
+  EventRow dateRow;
+  dateRow.text[0] = wxString::Format("%04d", m_date.year);
+  dateRow.text[1] = wxString::Format("  %02d/%02d", m_date.month, m_date.day);
+  m_rows.InsertRow(size_t(m_decoder->m_nRowCount), std::move(dateRow));
+  ++m_decoder->m_nRowCount;
+  ++m_decoder->m_nRowOffset;
+  m_dateShown = true;
+}
+
+void ReportFill::NoteFailedDay(const CEventReader& reader) {
+  if (m_failedDays.empty()) m_firstFailure = reader.FailureText(*m_src.conn);
+  m_failedDays.push_back(m_date);
+}
+
+void ReportFill::ReportFailedDays() {
+  if (m_failedDays.empty() || !m_src.reportError) return;
+  wxString days;
+  for (const ReportDate& d : m_failedDays)
+    days += wxString::Format("%s%04d-%02d-%02d", days.empty() ? "" : ", ", d.year, d.month, d.day);
+  m_src.reportError("The report is incomplete: the events of " + days +
+                    " could not all be read from the database; the other days are shown whole.\n\n" +
+                    m_firstFailure + "\n\nOpen the report again once the database can be read.");
 }
 
 // --- attendance files ---------------------------------------------------------------

@@ -85,6 +85,8 @@ class ReportFill {
 
   // Where the live tail of a one-day view resumes.
   uint64_t Cursor() const { return m_cursor; }
+  // The day the event views read now (several days: from the start to past the end).
+  const ReportDate& DayRead() const { return m_date; }
   const MonthlyTotals& Totals() const { return m_totals; }
   // The statistics of user CardStart + i, for i below the range's user count.
   const std::vector<UserStatistics>& Statistics() const { return m_stats; }
@@ -114,6 +116,12 @@ class ReportFill {
   // Tells the operator that `reader` could not read all the events of its day from the
   // database: the report ends incomplete.
   void ReportReadFailure(const CEventReader& reader);
+  // Several days: the date row above the day's events.
+  void AddDateRow();
+  // Several days: a day whose events could not all be read is noted, and the report
+  // goes on with the next day; at its end the operator hears which days they were.
+  void NoteFailedDay(const CEventReader& reader);
+  void ReportFailedDays();
 
   ReportSources m_src;
   ReportJob m_job;
@@ -130,6 +138,9 @@ class ReportFill {
   std::unique_ptr<CEventReader> m_reader;
   ReportDate m_date;
   bool m_dateShown = false;
+  // Several days: the days not read whole, and why the first of them failed.
+  std::vector<ReportDate> m_failedDays;
+  wxString m_firstFailure;
 
   // Per-user and per-day walks.
   int m_phase = 0;

@@ -68,8 +68,13 @@ constexpr int kLiveBurstTimerId = 2;
 // The work of one step of today's reading; a burst beyond it goes on in the next step,
 // queued behind the input and drawing waiting by then.
 constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
-// Records or users worked per turn of the event loop while a list fills.
-constexpr size_t kFillBatch = 2000;
+// While a list fills, the event loop gets its turn at least this often: each slice works
+// batches of records or users until its time is up. The next slice starts from a timer,
+// which the toolkit runs after drawing and input (a queued call would run again before
+// them, in the same turn).
+constexpr std::chrono::milliseconds kFillSlice{40};
+constexpr size_t kFillBatch = 64;
+constexpr int kFillTimerId = 3;
 constexpr int kFirstShownLeaveType = 4;
 
 wxMDIParentFrame* ParentFrame() {
@@ -118,14 +123,17 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_UPDATE_UI(kNextCommand, CMsgView::OnUpdateNeighbour)
 wxEND_EVENT_TABLE()
 
-CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId), m_liveBurstTimer(this, kLiveBurstTimerId) {
+CMsgView::CMsgView() : m_liveTimer(this, kLiveTimerId), m_liveBurstTimer(this, kLiveBurstTimerId),
+      m_fillTimer(this, kFillTimerId) {
   Bind(wxEVT_TIMER, &CMsgView::OnLiveTimer, this, kLiveTimerId);
   Bind(wxEVT_TIMER, &CMsgView::ContinueLiveBurst, this, kLiveBurstTimerId);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FillSome(); }, kFillTimerId);
 }
 
 CMsgView::~CMsgView() {
   m_liveTimer.Stop();
   m_liveBurstTimer.Stop();
+  m_fillTimer.Stop();
   if (m_preview) m_preview->Destroy();
   // The rows go before their decoder, which would otherwise make the texts of every row
   // not yet shown for a table about to go too.
@@ -239,6 +247,7 @@ void CMsgView::CreateColumns() {
 void CMsgView::FillReport() {
   CMsgDoc* doc = Document();
   const EventViewContext& context = GetEventViewContext();
+  m_fillTimer.Stop();
   m_fill.reset();
   m_bFilled = 0;
   m_eventCursor = 0;
@@ -283,10 +292,12 @@ void CMsgView::FillReport() {
 
 void CMsgView::FillSome() {
   if (!m_fill || !m_list) return;
-  const bool more = m_fill->Step(kFillBatch);
+  const auto end = std::chrono::steady_clock::now() + kFillSlice;
+  bool more = true;
+  while (more && std::chrono::steady_clock::now() < end) more = m_fill->Step(kFillBatch);
   m_list->SyncRowCount();
   if (more) {
-    CallAfter(&CMsgView::FillSome);
+    m_fillTimer.StartOnce(1);
     return;
   }
   FinishFill();
@@ -386,6 +397,7 @@ void CMsgView::SaveColumnWidths() {
 
 bool CMsgView::OnClose(bool deleteWindow) {
   if (!wxView::OnClose(deleteWindow)) return false;
+  m_fillTimer.Stop();
   m_fill.reset();
   m_liveTimer.Stop();
   m_liveBurstTimer.Stop();
@@ -456,6 +468,7 @@ void CMsgView::ShowDayFileNow(const wxString& path) {
   ParseDayFileTitle(wxFileName(path).GetName(), doc->m_nYear, doc->m_nMonth, doc->m_nDay);
   FillReport();
   if (!m_fill) return;
+  m_fillTimer.Stop();
   m_fill->Run();
   m_list->SyncRowCount();
   FinishFill();

@@ -80,7 +80,8 @@ class CMsgView : public wxView {
   void CreateColumns();
   // Starts filling the list with the rows of the document's view type.
   void FillReport();
-  // One batch of the fill; queues the next until the report is complete.
+  // One slice of the fill, bounded in time; the next slice follows once the event loop
+  // has drawn and taken input, until the report is complete.
   void FillSome();
   // Ends the fill: the live tail's cursor, the last row in sight.
   void FinishFill();
@@ -159,6 +160,8 @@ class CMsgView : public wxView {
   wxTimer m_liveBurstTimer;
   bool m_liveShownBetweenTicks = false;
   bool m_liveReading = false;
+  // Starts the next slice of a fill through the event loop's own turn.
+  wxTimer m_fillTimer;
   bool m_bInitialised = false;
   // The print preview's window: it reads this view's rows, so it closes with the view.
   wxWeakRef<wxFrame> m_preview;

@@ -4,8 +4,8 @@
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_view.h"
 #include "eventlog/report/attendance_text.h"
-#include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
+#include "eventlog/report/ui/month_workbook_run.h"
 #include "eventlog/report/ui/msg_view_sel.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -24,9 +24,6 @@
 namespace vigil {
 
 namespace {
-
-// Monthly windows that stay open while the workbook is written.
-constexpr int kOpenMonthlyWindows = 10;
 
 wxString ChooseWithDialog(wxWindow* parent, const ReportFileChoice& choice) {
   const long style = choice.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN;
@@ -103,46 +100,14 @@ void OpenDailyReport(const ReportCommandContext& c) {
   if (!path.empty()) ActivateOrOpen(c, kViewDaily, path);
 }
 
-wxString NameOf(const UserRecord& user) {
-  wxString name = LoadU16Field(user.name);
-  while (name.EndsWith("\t") || name.EndsWith(" ")) name.RemoveLast();
-  return name;
-}
-
-// Why the users of a monthly workbook's range were passed over.
-struct MonthlySkips {
-  int unnamed = 0;       // no name, or one that begins with "null"
-  int department = 0;    // not of the department(s) the options choose
-  int notShown = 0;      // the month did not open (a validity that ended, with the option)
-};
-
-// The operator's answer when no user's month was written.
-wxString NothingWrittenText(int first, int last, const MonthlySkips& skips, const ReportOptions& filter) {
-  wxString text = "No monthly report was written: ";
-  if (first > last) {
-    text += wxString::Format("the user range %05d to %05d holds no user", first, last);
-  } else {
-    text += wxString::Format("no user from %05d to %05d was selected", first, last);
-    wxArrayString why;
-    if (skips.unnamed) why.Add(wxString::Format("%d without a name", skips.unnamed));
-    if (skips.department) {
-      wxString which;
-      if (filter.Department) which += wxString::Format("department 1 = %d", filter.DepSel);
-      if (filter.Department2) which += wxString(which.empty() ? "" : ", ") + wxString::Format("department 2 = %d", filter.DepSel2);
-      why.Add(wxString::Format("%d not of the chosen department (%s)", skips.department, which));
-    }
-    if (skips.notShown)
-      why.Add(wxString::Format("%d whose month did not open (a card that expired before the report's start)",
-                               skips.notShown));
-    for (size_t i = 0; i < why.size(); ++i) text += (i == 0 ? ": " : ", ") + why[i];
-  }
-  return text + ".\nThe users and departments of the report are chosen in the report options.";
-}
-
 void WriteMonthlyWorkbook(const ReportCommandContext& c) {
   Profile& p = *c.profile;
-  EventLookup* lookup = GetEventViewContext().lookup;
-  if (!lookup) {
+  if (MonthWorkbookUnderWay()) {
+    AfxMessageBox("A monthly workbook is still being written: start the next one when it is saved.",
+                  MB_ICONINFORMATION);
+    return;
+  }
+  if (!GetEventViewContext().lookup || !GetEventViewContext().store) {
     AfxMessageBox("The monthly report cannot read the users: the event log is not set up.", MB_ICONERROR);
     return;
   }
@@ -165,46 +130,9 @@ void WriteMonthlyWorkbook(const ReportCommandContext& c) {
                           true};
   const wxString path = ChooseFile(c, choice);
   if (path.empty()) return;
-  ReportOptions filter;
-  filter.Department = p.GetProfileInt("Settings", "Department", 0);
-  filter.Department2 = p.GetProfileInt("Settings", "Department2", 0);
-  filter.DepSel = p.GetProfileInt("Settings", "DepSel", 0);
-  filter.DepSel2 = p.GetProfileInt("Settings", "DepSel2", 0);
-  Workbook book;
-  int written = 0;
-  MonthlySkips skips;
-  const int rangeEnd = last;
-  last = std::min(last, kUserFileRecords - 1);
-  for (int address = std::max(first, 0); address <= last; ++address) {
-    UserRecord user{};
-    if (!lookup->ReadUserRecord(address, user) || !IsMonthWorkbookUser(NameOf(user))) {
-      ++skips.unnamed;
-      continue;
-    }
-    if (!PassesUserFilters(user, filter, 0)) {
-      ++skips.department;
-      continue;
-    }
-    p.WriteProfileInt("Settings", "CardStart", address);
-    c.setReportMode(kViewMonthly);
-    wxDocument* doc = c.eventLog->CreateDocument(ServerFolder(c), wxDOC_SILENT);
-    auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CMsgView) : nullptr;
-    if (!view) {
-      ++skips.notShown;
-      continue;
-    }
-    wxString error;
-    if (!view->ExportMonthToWorkbook(book, error)) AfxMessageBox(error, MB_ICONERROR);
-    if (++written > kOpenMonthlyWindows) c.eventLog->GetDocumentManager()->CloseDocument(doc, true);
-  }
-  p.WriteProfileInt("Settings", "CardStart", first);
-  // Without a user there is no workbook, and a file already there stays as it was; the
-  // operator is told why nobody was written.
-  if (written == 0) {
-    AfxMessageBox(NothingWrittenText(first, rangeEnd, skips, filter), MB_ICONINFORMATION);
-    return;
-  }
-  if (!book.Save(path)) AfxMessageBox(path + ": " + book.ErrorMessage(), MB_ICONERROR);
+  if (!StartMonthWorkbook({c.eventLog, c.setReportMode, c.profile, first, last, path}))
+    AfxMessageBox("A monthly workbook is still being written: start the next one when it is saved.",
+                  MB_ICONINFORMATION);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // insurance. Each sets the report mode of the window it opens and brings an open window
 // of the same report to the front instead of opening another. The monthly command
 // writes the month of every user of the range, one sheet each, into a workbook the
-// operator names, through the users' monthly windows (at most ten stay open).
+// operator names, computed without a window per user (the first ten users' monthly
+// windows open and stay open).
 #include <wx/string.h>
 
 #include <functional>

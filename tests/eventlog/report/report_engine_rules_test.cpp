@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace vigil::test {
 namespace {
@@ -149,6 +152,29 @@ TEST_F(ReportRules, SupervisionLooksAtTheFirstRecordsOfTheDayOnly) {
   ASSERT_EQ(rows.Count(), 1u);
   EXPECT_EQ(rows.Text(0, 4), "08:00");
   EXPECT_EQ(rows.Text(0, 5), "");
+}
+
+// Several days in file mode: a day file that opens gets its date row even when it holds
+// no record; a day without a file gets none.
+TEST_F(ReportRules, SeveralDaysShowTheDateOfEveryDayFileThatOpens) {
+  const auto dates = [](const EventRowTable& rows) {
+    std::vector<std::string> shown;
+    for (size_t r = 0; r < rows.Count(); ++r)
+      if (rows.Text(r, 0) == "2026") shown.push_back(rows.Text(r, 1).utf8_string());
+    return shown;
+  };
+  const ReportJob job = MonthJob(month, kViewSeveralDays);
+  EXPECT_EQ(dates(Run(job)), (std::vector<std::string>{"  03/02", "  03/04"})) << "no file on the 3rd";
+  {
+    std::ofstream empty(dir.Path() + "/20260303.msg", std::ios::binary);
+  }
+  const EventRowTable rows = Run(job);
+  EXPECT_EQ(dates(rows), (std::vector<std::string>{"  03/02", "  03/03", "  03/04"}));
+  // The empty day's row stands between the 2nd's events and the 4th's date row.
+  size_t third = 0;
+  while (third < rows.Count() && rows.Text(third, 1) != "  03/03") ++third;
+  ASSERT_LT(third + 1, rows.Count());
+  EXPECT_EQ(rows.Text(third + 1, 1), "  03/04");
 }
 
 }  // namespace

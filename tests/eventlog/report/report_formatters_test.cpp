@@ -1,8 +1,9 @@
 // The report rows and the month's salary that the golden reports do not reach: the
 // late deduction that must never raise pay, insurance grades outside the table, leave
 // types outside the categories, the month's salary file, the supervision doors named
-// by area, and which records the search can list.
+// by area, which records the search can list, and the monthly workbook's sheet names.
 #include "eventlog/report/month_salary.h"
+#include "eventlog/report/month_workbook.h"
 #include "eventlog/report/monthly_salary_file.h"
 #include "eventlog/report/search_row.h"
 #include "eventlog/report/statistics_row.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace vigil {
 namespace {
@@ -173,6 +175,44 @@ TEST(Search, WhichRecordsCanGiveARow) {
   for (const Case& c : cases)
     EXPECT_EQ(IsSearchCandidate(Passage(1, 1, 1, c.code, c.type), range), c.candidate)
         << int(c.type) << "/" << int(c.code);
+}
+
+// Every user of a monthly workbook gets a sheet: a name taken (letter case aside), too
+// long or holding a character a sheet name cannot hold is made one the workbook takes.
+TEST(MonthWorkbook, EveryUserGetsASheetUnderANameTheWorkbookTakes) {
+  const wxString longName(wxUniChar('x'), 40);
+  const struct {
+    wxString name;
+    wxString employId;
+    wxString sheet;
+  } cases[] = {
+      {"Ann", "E001", "Ann-E001"},
+      {"Ann", "E001", "Ann-E001 (2)"},
+      {"ANN", "e001", "ANN-e001 (3)"},
+      {"Ann", "E001", "Ann-E001 (4)"},
+      {"A/B:C?", "[7]*", "A_B_C_-_7__"},
+      {"A\\B", "1", "A_B-1"},
+      {longName, "E9", wxString(wxUniChar('x'), 31)},
+      {longName, "E9", wxString(wxUniChar('x'), 27) + " (2)"},
+  };
+  Workbook book;
+  EventRowTable rows;
+  EventRow row;
+  row.SetText(0, "03/02");
+  rows.InsertRow(0, row);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet.utf8_string());
+    MonthSheetUser user;
+    user.name = c.name;
+    user.employId = c.employId;
+    wxString error;
+    ASSERT_TRUE(WriteMonthSheet(book, user, {"Date"}, rows, error)) << error;
+    WorkbookSheet* sheet = book.GetSheet(book.SheetCount() - 1);
+    EXPECT_EQ(sheet->Name(), c.sheet);
+    EXPECT_EQ(sheet->Cell(1, 1).text, user.name + "[" + user.employId + "]");
+    EXPECT_EQ(sheet->Cell(1, 2).text, "03/02");
+  }
+  EXPECT_EQ(book.SheetCount(), int(std::size(cases)));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <wx/filefn.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace vigil::test {
 namespace {
@@ -52,7 +54,6 @@ TEST(ReportFromEventlog, AReportWhoseEventsCannotAllBeReadSaysItIsIncomplete) {
     bool rowsLost;    // rows of the whole report come from events not read
   } cases[] = {
       {"one day", kViewOneDay, false, "2026-03-02", true},
-      {"several days", kViewSeveralDays, true, "2026-03-03", true},
       // Backward from the 5th, whose events give every row of the search.
       {"search", kViewSearch, true, "2026-03-04", false},
       {"supervision", kViewSupervision, false, "2026-03-02", true},
@@ -82,6 +83,53 @@ TEST(ReportFromEventlog, AReportWhoseEventsCannotAllBeReadSaysItIsIncomplete) {
       EXPECT_GT(run.rows.Count(), 0u) << "the rows of the events read before stay";
     }
   }
+}
+
+// Several days: a day whose events cannot be read ends that day only; the days after it
+// are read, and the operator is told which day it was.
+TEST(ReportFromEventlog, SeveralDaysGoOnAfterADayThatCannotBeRead) {
+  ScratchDatabase db("_day");
+  CreateEventlogTable(db, ByteColumns::Binary);
+  TempDir dir;
+  ReportMonth month;
+  BuildReportMonth(dir.Path(), month);
+  for (size_t n = 0; n < month.events.size(); ++n)
+    InsertEventlogRow(db, ByteColumns::Binary, month.events[n], n + 1);
+  ReportJob job = MonthJob(month, kViewSeveralDays);
+  job.range.end = {2026, 3, 5};
+  const EventRowTable whole = RunReport(month, job, 1, db.Conn());
+  // The rows of each day, by its date row.
+  const auto rowsOfDays = [](const EventRowTable& rows) {
+    std::map<std::string, size_t> days;
+    std::string day;
+    for (size_t r = 0; r < rows.Count(); ++r) {
+      if (rows.Text(r, 0) == "2026") day = rows.Text(r, 1).utf8_string();
+      ++days[day];
+    }
+    return days;
+  };
+  const std::map<std::string, size_t> wholeDays = rowsOfDays(whole);
+  ASSERT_EQ(wholeDays.size(), 3u);
+  ASSERT_GT(wholeDays.at("  03/04"), 1u);
+  ASSERT_GT(wholeDays.at("  03/05"), 1u);
+
+  MonthReportFill run(month, job, 1, db.Conn());
+  const auto isDay = [&run](int day) { return run.fill->DayRead() == ReportDate{2026, 3, day}; };
+  while (!isDay(4)) ASSERT_TRUE(run.fill->Step(1));
+  db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+  while (!isDay(5)) ASSERT_TRUE(run.fill->Step(1));
+  db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+  run.fill->Run();
+  ASSERT_EQ(run.errors.size(), 1u);
+  const std::string error = run.errors[0].utf8_string();
+  EXPECT_EQ(error.rfind("The report is incomplete: the events of 2026-03-04 could not all be read", 0), 0u)
+      << error;
+  EXPECT_NE(error.find("The events of 2026-03-04 could not all be read from the database"), std::string::npos)
+      << error;
+  EXPECT_NE(error.find("Eventlog"), std::string::npos) << error;
+  std::map<std::string, size_t> expected = wholeDays;
+  expected.erase("  03/04");
+  EXPECT_EQ(rowsOfDays(run.rows), expected) << "the 4th is left out, the 5th is read whole";
 }
 
 TEST(ReportFromEventlog, ASwipeCheckWhoseEventsCannotAllBeReadWritesNothing) {

@@ -1,6 +1,7 @@
 #include "report_windows_fixture.h"
 
 #include "../../widgets/gui_test_support.h"
+#include "eventlog/report/ui/month_workbook_run.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "platform/profile.h"
@@ -37,6 +38,8 @@ void ReportWindows::SetUp() {
 }
 
 void ReportWindows::TearDown() {
+  // A monthly workbook under way ends before its windows' template goes.
+  EXPECT_TRUE(WaitUntil([] { return !MonthWorkbookUnderWay(); }));
   manager->CloseDocuments(true);
   DispatchPending();
   wxWeakRef<wxWindow> frame(parent);
@@ -64,6 +67,7 @@ ReportCommandContext ReportWindows::Commands(const std::string& chosen) {
 
 CMsgView* ReportWindows::OpenFilled(int command, int viewType, const std::string& chosen) {
   if (!RunReportCommand(Commands(chosen), command)) return nullptr;
+  if (!WaitUntil([] { return !MonthWorkbookUnderWay(); })) return nullptr;
   CMsgView* view = ViewOf(viewType);
   if (!view || !WaitUntil([view] { return view->m_bFilled == 1; })) return nullptr;
   return view;

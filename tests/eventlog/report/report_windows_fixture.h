@@ -4,6 +4,7 @@
 // template, the report commands answering their file dialogs from the month's folder,
 // and helpers that act on modal dialogs once they show.
 #include "datastore/client_record_store.h"
+#include "eventlog/report/ui/month_workbook_run.h"
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_view.h"

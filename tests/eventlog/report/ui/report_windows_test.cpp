@@ -72,6 +72,7 @@ TEST_F(ReportWindows, EachCommandOpensItsReportFilled) {
     SCOPED_TRACE(c.screenshot);
     offered.clear();
     ASSERT_TRUE(RunReportCommand(Commands(c.chosen), c.command));
+    ASSERT_TRUE(WaitUntil([] { return !MonthWorkbookUnderWay(); }));
     EXPECT_EQ(reportMode, c.mode);
     EXPECT_EQ(offered.size(), *c.chosen ? 1u : 0u) << "a file is chosen for the reports of one file and the workbook";
     CMsgView* view = ViewOf(c.mode);
@@ -125,6 +126,7 @@ TEST_F(ReportWindows, TheMonthlyCommandWritesEveryUsersMonthIntoAWorkbook) {
     return wxString::FromUTF8(dir.File("MonRep.xlsx"));
   };
   ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
+  ASSERT_TRUE(WaitUntil([] { return !MonthWorkbookUnderWay(); }));
   EXPECT_EQ(suggested, "MonRep260301_00001_00032.xlsx");
   // Ann, Ben, Cat, Dan, Alice and the twelve users from 20; "null user" is left out.
   // Ten monthly windows stay open.
@@ -147,7 +149,38 @@ TEST_F(ReportWindows, TheMonthlyCommandWritesEveryUsersMonthIntoAWorkbook) {
 
   // A second run closes the first run's windows.
   ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
+  ASSERT_TRUE(WaitUntil([] { return !MonthWorkbookUnderWay(); }));
   EXPECT_EQ(Docs().size(), 10u);
+}
+
+// Users of the same name and employee number each get a sheet, under a name the
+// workbook takes, and the operator is told nothing about any of them; the months are
+// computed without a window per user: only the first ten users' windows open.
+TEST_F(ReportWindows, EveryUserOfTheRangeGetsASheetWithoutAWindowEach) {
+  for (int user = 20; user <= 34; ++user) month.lookup.AddUser(user, "Same", "E7", 3, 0);
+  AppProfile().WriteProfileInt("Settings", "CardStart", 20);
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 34);
+  int modesSet = 0;
+  ReportCommandContext commands = Commands("MonRep.xlsx");
+  commands.setReportMode = [this, &modesSet](int mode) {
+    reportMode = mode;
+    ++modesSet;
+  };
+  MessageRecorder messages;
+  ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
+  ASSERT_TRUE(WaitUntil([] { return !MonthWorkbookUnderWay(); }));
+  // The test's store tells of the tables it lacks; no box is about a sheet.
+  for (const std::string& text : messages.Texts()) EXPECT_EQ(text.find("Same-E7"), std::string::npos) << text;
+  // Once for the command, once for each of the ten windows.
+  EXPECT_EQ(modesSet, 11);
+  EXPECT_EQ(Docs().size(), 10u);
+  Workbook book;
+  ASSERT_EQ(book.Load(wxString::FromUTF8(dir.File("MonRep.xlsx"))), Workbook::LoadResult::Loaded);
+  ASSERT_EQ(book.SheetCount(), 15);
+  EXPECT_EQ(book.GetSheet(0)->Name(), "Same-E7");
+  for (int i = 1; i < 15; ++i) EXPECT_EQ(book.GetSheet(i)->Name(), wxString::Format("Same-E7 (%d)", i + 1));
+  EXPECT_EQ(book.GetSheet(14)->Cell(1, 1).text, "Same[E7]");
+  EXPECT_EQ(book.GetSheet(14)->Cell(1, 2).text, wxString::FromUTF8("03/01 (日)"));
 }
 
 // A range or options that select nobody write no workbook, and the operator is told
@@ -177,6 +210,7 @@ TEST_F(ReportWindows, AMonthlyWorkbookThatSelectsNobodySaysWhy) {
     messages.Clear();
     offered.clear();
     ASSERT_TRUE(RunReportCommand(Commands("MonRep.xlsx"), ID_FILE_MONTHLY_REPORT));
+    ASSERT_TRUE(WaitUntil([] { return !MonthWorkbookUnderWay(); }));
     EXPECT_EQ(offered, std::vector<std::string>{"xlsx"});
     EXPECT_TRUE(Docs().empty());
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("MonRep.xlsx"))));
@@ -194,6 +228,7 @@ TEST_F(ReportWindows, TheMonthlyWindowShowsTheMonthAndItsSalary) {
   AppProfile().WriteProfileInt("Settings", "MonRepShowInsurance", 1);
   MessageRecorder messages;
   ASSERT_TRUE(RunReportCommand(Commands("MonRep.xlsx"), ID_FILE_MONTHLY_REPORT));
+  ASSERT_TRUE(WaitUntil([] { return !MonthWorkbookUnderWay(); }));
   for (const std::string& text : messages.Texts()) EXPECT_EQ(text.find("No monthly report"), std::string::npos);
   CMsgView* view = ViewOf(2);
   ASSERT_NE(view, nullptr);

@@ -50,6 +50,7 @@ class PrintCommands : public ReportWindows {
   std::vector<CMsgView*> OpenMonthlyViews() {
     std::vector<CMsgView*> views;
     if (!RunReportCommand(Commands("MonRep.xlsx"), ID_FILE_MONTHLY_REPORT)) return views;
+    if (!WaitUntil([] { return !MonthWorkbookUnderWay(); })) return views;
     for (CMsgDoc* doc : Docs()) {
       auto* view = wxDynamicCast(doc->GetFirstView(), CMsgView);
       if (view && WaitUntil([view] { return view->m_bFilled == 1; }) && view->Rows().Count() > 0)
