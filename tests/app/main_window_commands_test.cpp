@@ -1113,8 +1113,9 @@ TEST_F(MainWindowCommands, AHeldExchangeLeavesBothBarsLookingIdleAndHoldsTheWind
     program();
     if (released || !widgets::IsBusy()) return;
     if (!asked) asked = AskToCloseWindowTitled(m_frame->GetTitle().utf8_string());
-    // Enough chances to draw for the bars to show the busy state, or a bound against a hang.
-    if (++calls == 20 || calls == 400) {
+    // Chances enough to draw for the bars to show the busy state (well within the
+    // link's wait for the reply).
+    if (++calls == 8) {
       toolsBusy = Capture(*toolBar).ConvertToImage();
       menusBusy = Capture(*menuBar).ConvertToImage();
       closesDuring = closes;

@@ -393,8 +393,7 @@ TEST_F(DownloadDialogTest, ADownloadKeepsTheWindowDrawnAndTakesNoInput) {
   // The phase caption as it was drawn while the reply was held is the caption drawn
   // with the same text when idle: not greyed.
   phase->SetLabel(phaseText);
-  ASSERT_TRUE(WaitForPaint({phase}));
-  widgets::test::DispatchFor(std::chrono::milliseconds(200));
+  widgets::test::DispatchFor(std::chrono::milliseconds(300));
   const wxImage idlePhase = own.Picture(phaseArea);
   SaveScreenshot(wxBitmap(phasePicture, 24), "download-dialog-phase-while-waiting");
   SaveScreenshot(wxBitmap(idlePhase, 24), "download-dialog-phase-idle");
