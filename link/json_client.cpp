@@ -21,22 +21,31 @@ CJsonClient::CJsonClient(ServerLinkState& state, const Timings& timings)
 
 CJsonClient::~CJsonClient() { Disconnect(); }
 
-CJsonClient::LinkHold::LinkHold(std::timed_mutex& link, int waitMs, bool unlimited) : m_lock(link, std::defer_lock) {
+CJsonClient::LinkHold::LinkHold(std::timed_mutex& link, std::atomic<std::thread::id>& holder, int waitMs,
+                                bool unlimited)
+    : m_holder(holder), m_lock(link, std::defer_lock) {
   using Clock = std::chrono::steady_clock;
+  if (m_holder.load() == std::this_thread::get_id()) return;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
   // In slices, the wait hook called after each.
   for (;;) {
     const Clock::duration left = end - Clock::now();
     if (m_lock.try_lock_for(unlimited ? std::chrono::milliseconds(kLinkWaitSliceMs)
-                                      : std::min<Clock::duration>(left, std::chrono::milliseconds(kLinkWaitSliceMs))))
+                                      : std::min<Clock::duration>(left, std::chrono::milliseconds(kLinkWaitSliceMs)))) {
+      m_holder = std::this_thread::get_id();
       return;
+    }
     CallLinkWaitHook();
     if (!unlimited && Clock::now() >= end) return;
   }
 }
 
+CJsonClient::LinkHold::~LinkHold() {
+  if (m_lock.owns_lock()) m_holder = std::thread::id{};
+}
+
 CJsonClient::LinkHold CJsonClient::AcquireLink(bool unlimited) {
-  return LinkHold(m_link, m_timings.linkWaitMs, unlimited);
+  return LinkHold(m_link, m_linkHolder, m_timings.linkWaitMs, unlimited);
 }
 
 uint64_t CJsonClient::Now() const {
@@ -64,6 +73,8 @@ int CJsonClient::EnsureConnected() {
 
 void CJsonClient::Disconnect() {
   auto lock = AcquireLink(true);
+  // Not had only by a thread that holds it already, under an exchange of its own.
+  if (!lock) return;
   m_socket.Close();
 }
 

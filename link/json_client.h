@@ -7,12 +7,14 @@
 #include <json/json.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "link/link_wait.h"
 #include "link/server_state.h"
@@ -68,6 +70,7 @@ class CJsonClient {
   int Open();
   // 1 connected, 0 not (the operator cancelled the address dialog, or the link is busy).
   int EnsureConnected();
+  // Closes the connection; nothing from a thread that holds the link already.
   void Disconnect();
   // The main frame's connect command: drops the connection and shows the address dialog
   // at once, until an address typed there connects (1; the address is then stored in
@@ -134,14 +137,21 @@ class CJsonClient {
   using Builder = std::function<void(Json::Value& cmdArray)>;
 
   // One exchange's hold of the link: the exchange begins before the wait for the link
-  // and ends after the link is let go. False when the link was not had.
+  // and ends after the link is let go. False when the link was not had. A thread that
+  // holds the link already (an operator's dialog inside an exchange lets the window's
+  // timers run on the same thread) does not have it again: it is told at once that the
+  // link is busy, never waits for itself.
   class LinkHold {
    public:
-    LinkHold(std::timed_mutex& link, int waitMs, bool unlimited);
+    LinkHold(std::timed_mutex& link, std::atomic<std::thread::id>& holder, int waitMs, bool unlimited);
+    ~LinkHold();
+    LinkHold(const LinkHold&) = delete;
+    LinkHold& operator=(const LinkHold&) = delete;
     explicit operator bool() const { return m_lock.owns_lock(); }
 
    private:
     LinkExchange m_exchange;
+    std::atomic<std::thread::id>& m_holder;
     std::unique_lock<std::timed_mutex> m_lock;
   };
 
@@ -191,6 +201,7 @@ class CJsonClient {
   uint64_t m_lastUse = 0;
   bool m_open = false;
   std::timed_mutex m_link;
+  std::atomic<std::thread::id> m_linkHolder{};  // the thread that holds m_link
   TcpClient m_socket;
   Json::Value m_request;
   Json::Value m_reply;

@@ -1,15 +1,20 @@
 #include "widgets/keep_drawn.h"
 
+#include "widgets/input_gate.h"
+
 #include <wx/animate.h>
+#include <wx/app.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/generic/animate.h>
+#include <wx/modalhook.h>
+#include <wx/module.h>
 #include <wx/thread.h>
 #include <wx/timer.h>
-#include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vigil::widgets {
 
@@ -22,9 +27,14 @@ using Clock = std::chrono::steady_clock;
 
 // Main-thread state of the busy scopes.
 struct BusyState {
-  int depth = 0;
+  int depth = 0;  // living scopes
+  int base = 0;   // the depth when the innermost modal dialog started: busy above it
   bool yielding = false;
   Clock::time_point lastDrawn{};
+  // Of each modal dialog shown: the base and the yielding it found.
+  std::vector<std::pair<int, bool>> dialogs;
+  // The main window's close, asked for while busy.
+  wxWeakRef<wxWindow> heldClose;
 };
 
 BusyState& State() {
@@ -38,17 +48,57 @@ bool TickMayPass(const wxObject* owner) {
   return dynamic_cast<const TicksWhileBusy*>(owner) || dynamic_cast<const wxGenericAnimationCtrl*>(owner);
 }
 
-// Lets the toolkit handle its drawing and input events: input reaches disabled windows,
-// which drop it. Queued events of the program (posted calls, commands) wait for the loop.
+void HoldMainWindowClose(wxWindow& window) {
+  if (wxTheApp && &window == wxTheApp->GetTopWindow()) State().heldClose = &window;
+}
+
+// Lets the toolkit handle its drawing events; the operator's input is dropped. Queued
+// events of the program (posted calls, commands) wait for the loop.
 void LetTheToolkitDraw() {
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  if (!loop) return;
+  if (!wxEventLoopBase::GetActive()) return;
   BusyState& state = State();
   state.yielding = true;
-  loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+  YieldDroppingInput(&HoldMainWindowClose);
   state.yielding = false;
   state.lastDrawn = Clock::now();
 }
+
+// A modal dialog's time is the operator's: the program is not busy from the dialog's
+// start to its end, whatever work shows it.
+class OperatorTime : public wxModalDialogHook {
+ protected:
+  int Enter(wxDialog*) override {
+    BusyState& state = State();
+    state.dialogs.emplace_back(state.base, state.yielding);
+    state.base = state.depth;
+    // A dialog shown from a tick that came while the toolkit drew lets every tick come.
+    state.yielding = false;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {
+    BusyState& state = State();
+    if (state.dialogs.empty()) return;
+    std::tie(state.base, state.yielding) = state.dialogs.back();
+    state.dialogs.pop_back();
+  }
+};
+
+// The hook is registered as the toolkit starts, before any other: hooks registered later
+// are asked first, so one that answers a dialog without showing it leaves this one out.
+class OperatorTimeModule : public wxModule {
+ public:
+  bool OnInit() override {
+    m_hook.Register();
+    return true;
+  }
+  void OnExit() override { m_hook.Unregister(); }
+
+ private:
+  OperatorTime m_hook;
+  wxDECLARE_DYNAMIC_CLASS(OperatorTimeModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(OperatorTimeModule, wxModule);
 
 }  // namespace
 
@@ -69,28 +119,16 @@ class HeldTimers : public wxEventFilter {
   }
 };
 
-struct BusyScope::Outermost {
-  explicit Outermost(wxWindow* spared) : focus(wxWindow::FindFocus()), disabler(spared) {}
-  ~Outermost() {
-    // Input that came since the last chance to draw is dropped too, not taken once the
-    // windows take input again.
-    LetTheToolkitDraw();
-    // Input goes back to the windows first, then the focus to where it was (the toolkit
-    // takes it from a control it disables), unless another control took it meanwhile.
-    disabler.reset();
-    if (focus && !wxWindow::FindFocus() && focus->IsShownOnScreen() && focus->IsEnabled()) focus->SetFocus();
-  }
-
+// What the scope that makes the program busy keeps until it ends.
+struct BusyScope::Period {
   HeldTimers timers;
-  wxWeakRef<wxWindow> focus;
-  std::optional<wxWindowDisabler> disabler;
 };
 
-BusyScope::BusyScope(wxWindow* spared) {
+BusyScope::BusyScope() {
   if (!wxThread::IsMain()) return;
   BusyState& state = State();
-  if (state.depth == 0) {
-    m_outermost = std::make_unique<Outermost>(spared);
+  if (state.depth == state.base) {
+    m_period = std::make_unique<Period>();
     // The first chance to draw comes at once.
     state.lastDrawn = Clock::time_point{};
   }
@@ -100,16 +138,27 @@ BusyScope::BusyScope(wxWindow* spared) {
 
 BusyScope::~BusyScope() {
   if (!m_counted) return;
-  --State().depth;
-  m_outermost.reset();
+  BusyState& state = State();
+  // Input that came since the last chance to draw is dropped too, not taken once the
+  // windows take input again.
+  if (m_period) LetTheToolkitDraw();
+  --state.depth;
+  m_period.reset();
+  if (state.depth > 0 || !state.heldClose) return;
+  // The main window's close comes once the work has ended, never from under it.
+  wxWeakRef<wxWindow> window = state.heldClose;
+  state.heldClose = nullptr;
+  if (wxTheApp) wxTheApp->CallAfter([window] {
+      if (window) window->Close();
+    });
 }
 
-bool IsBusy() { return wxThread::IsMain() && State().depth > 0; }
+bool IsBusy() { return wxThread::IsMain() && State().depth > State().base; }
 
 void KeepDrawn() {
   if (!wxThread::IsMain()) return;
   const BusyState& state = State();
-  if (state.depth == 0 || state.yielding || Clock::now() - state.lastDrawn < kKeepDrawnInterval) return;
+  if (!IsBusy() || state.yielding || Clock::now() - state.lastDrawn < kKeepDrawnInterval) return;
   LetTheToolkitDraw();
 }
 

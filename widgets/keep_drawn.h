@@ -3,20 +3,29 @@
 // long operation of the user editor, a download) keeps the windows on the screen drawn,
 // their clips and bars moving, and takes no operator input until it ends.
 //
-// A BusyScope marks the work: while the outermost one lives, every shown top-level window
-// but the one it spares is disabled, so the toolkit drops clicks and keys meant for them
-// (they are neither handled nor replayed once the work ends). KeepDrawn, called as the
-// work goes, lets the toolkit draw: it handles the toolkit's drawing and input events
-// only, never the program's queued events, and holds back the timers' ticks (a timer's
-// handler would run in the middle of the work) except those of timer owners that are
-// TicksWhileBusy. A held one-shot timer is started again to fire shortly after; a
-// repeating one fires at its next tick. Drawing that needs what the work may be
-// using (the record store) may leave a part empty while busy: a window taking input
-// again is drawn anew.
+// A BusyScope marks the work: while one lives, the operator's input to every window is
+// dropped at the toolkit's level (widgets/input_gate.h), so clicks and keys meant for
+// any control are neither handled nor replayed once the work ends. No window
+// is disabled: each is drawn as when idle, the working window's progress texts and bars
+// readable, and none looks otherwise than the rest. A close of the application's main
+// window asked for meanwhile is asked again once the work has ended; other windows'
+// closes are dropped with the rest of the input.
+//
+// KeepDrawn, called as the work goes, lets the toolkit draw: it handles the toolkit's
+// drawing and input events only, never the program's queued events, and holds back the
+// timers' ticks (a timer's handler would run in the middle of the work) except those of
+// timer owners that are TicksWhileBusy. A held one-shot timer is started again to fire
+// shortly after; a repeating one fires at its next tick. Drawing that needs what the
+// work may be using (the record store) may leave a part empty while busy: a window
+// taking input again is drawn anew.
+//
+// Time the operator spends in a modal dialog or message box shown inside busy work is
+// not busy time: from the dialog's start to its end the program is not busy (IsBusy()
+// is false, timers tick and do all their work, the dialog takes input) and the work is
+// busy again once the dialog has returned. Busy work started meanwhile (by a timer, or
+// by the dialog) is busy in its own right.
 #include <chrono>
 #include <memory>
-
-class wxWindow;
 
 namespace vigil::widgets {
 
@@ -33,21 +42,19 @@ class TicksWhileBusy {
 class BusyScope {
  public:
   // On the main thread: the program is busy until this scope (and every one around it)
-  // ends. `spared`, when given, keeps taking input (a window the work shows); windows
-  // shown after the outermost scope began are not disabled either. On another thread
-  // the scope does nothing.
-  explicit BusyScope(wxWindow* spared = nullptr);
+  // ends. On another thread the scope does nothing.
+  BusyScope();
   ~BusyScope();
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
-  struct Outermost;
-  std::unique_ptr<Outermost> m_outermost;  // only the outermost scope holds one
+  struct Period;
+  std::unique_ptr<Period> m_period;  // only the scope that made the program busy holds one
   bool m_counted = false;
 };
 
-// Whether a BusyScope lives (on the main thread).
+// Whether a BusyScope lives (on the main thread) and no modal dialog started since.
 bool IsBusy();
 
 // While busy, on the main thread, at most every kKeepDrawnInterval: lets the toolkit

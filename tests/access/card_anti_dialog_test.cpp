@@ -252,7 +252,7 @@ TEST_F(CardAntiDialogTest, ItsPausesKeepItDrawnAndDropAClick) {
   const LinkWaitHook previous = SetLinkWaitHook([&] { watch(); });
   Choose(CCardAnti::IDC_BLOCK, 299);
   SetLinkWaitHook(previous);
-  EXPECT_TRUE(watch.disabled);
+  EXPECT_TRUE(watch.idleLook);
   EXPECT_TRUE(watch.drawn);
   EXPECT_TRUE(watch.clicked);
   SaveScreenshot(wxBitmap(watch.picture, 24), "card_anti_dialog_busy");

@@ -11,6 +11,7 @@
 #include "link/link_wait.h"
 #include "link_fixture.h"
 #include "own_display.h"
+#include "widgets/keep_drawn.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(LongExchange, AHeldExchangeKeepsTheWindowsDrawnAndDropsAClick) {
       EXPECT_EQ(c.exchange(), 1);
       SetLinkWaitHook(program);
     }
-    EXPECT_TRUE(watch.disabled);
+    EXPECT_TRUE(watch.idleLook);
     EXPECT_TRUE(watch.drawn);
     EXPECT_TRUE(watch.clicked);
     widgets::test::SaveScreenshot(wxBitmap(watch.picture, 24), std::string("app-long-exchange-") + c.name);
@@ -111,8 +112,8 @@ TEST_F(LongExchange, AShortExchangeNeverTakesInputFromTheWindows) {
                                 program.begin();
                               },
                               [&] { program.end(); }});
-  bool enabled = true;
-  const LinkWaitHook keepDrawn = SetLinkWaitHook([&] { enabled = enabled && m_window->IsEnabled(); });
+  bool idle = true;
+  const LinkWaitHook keepDrawn = SetLinkWaitHook([&] { idle = idle && !widgets::IsBusy(); });
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Request()(), 1);
   const auto length = std::chrono::steady_clock::now() - start;
@@ -121,9 +122,9 @@ TEST_F(LongExchange, AShortExchangeNeverTakesInputFromTheWindows) {
   // A loaded machine may answer later than a slice: then the exchange was a long one.
   if (length < std::chrono::milliseconds(kLinkWaitSliceMs)) {
     EXPECT_EQ(begins, 0);
-    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(idle);
   }
-  EXPECT_TRUE(m_window->IsEnabled());
+  EXPECT_FALSE(widgets::IsBusy());
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +77,8 @@
 #include "stderr_capture.h"
 #include "test_support.h"
 #include "wired_main_window.h"
+#include "widgets/keep_drawn.h"
+#include "link/link_wait.h"
 
 namespace vigil {
 namespace {
@@ -270,6 +273,35 @@ class MainWindowCommands : public test::WiredMainWindow {
     return CreateEventLogTemplate(m_manager);
   }
 };
+
+// Asks the shown top-level window titled `title` to close, as a window manager does for
+// its title bar's close button; false when there is none.
+bool AskToCloseWindowTitled(const std::string& title) {
+  for (const TopWindow& top : ViewableTopWindowsTopFirst()) {
+    if (top.title != title) continue;
+    Display* display = wxGetX11Display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = top.window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, top.window, False, NoEventMask, &event) != 0;
+    XSync(display, False);
+    return sent;
+  }
+  return false;
+}
+
+// How many pixels of two pictures of one place differ.
+int DifferingPixels(const wxImage& a, const wxImage& b) {
+  if (a.GetSize() != b.GetSize()) return a.GetWidth() * a.GetHeight() + 1;
+  int differing = 0;
+  for (int i = 0; i < a.GetWidth() * a.GetHeight() * 3; i += 3)
+    differing += std::memcmp(a.GetData() + i, b.GetData() + i, 3) != 0;
+  return differing;
+}
 
 TEST_F(MainWindowCommands, AccessControlOperatorAtLevelZeroSeesTheOtherCommandsGreyed) {
   // Greyed for this operator in file mode, logged in, with no document window open;
@@ -1050,4 +1082,67 @@ TEST_F(LanguageLibraryWindows, ShowNoTextOfTheBuiltInLanguage) {
 }
 
 }  // namespace
+// While a held exchange keeps the program busy, the main window's tool bar and menu bar
+// both look as when idle (neither greyed while the other is not), and a close of the
+// window asked for meanwhile comes once the exchange has ended, not from inside it.
+TEST_F(MainWindowCommands, AHeldExchangeLeavesBothBarsLookingIdleAndHoldsTheWindowsClose) {
+  m_frame->Show();
+  Dispatch();
+  SaveScreenshotOf(*m_frame, "main_window_idle");
+  wxWindow* topBefore = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(m_frame);
+  int closes = 0;
+  bool busyAtClose = true;
+  m_frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+    ++closes;
+    busyAtClose = widgets::IsBusy();
+    event.Veto();  // the fixture destroys the window
+  });
+  wxToolBar* toolBar = m_frame->GetToolBar();
+  wxMenuBar* menuBar = m_frame->GetMenuBar();
+  ASSERT_TRUE(toolBar && menuBar);
+  const wxImage toolsIdle = Capture(*toolBar).ConvertToImage();
+  const wxImage menusIdle = Capture(*menuBar).ConvertToImage();
+
+  wxImage toolsBusy, menusBusy;
+  int calls = 0, closesDuring = -1;
+  bool asked = false, released = false;
+  ASSERT_EQ(m_sim.Control("MISBEHAVE hold"), "OK");
+  LinkWaitHook program;
+  program = SetLinkWaitHook([&] {
+    program();
+    if (released || !widgets::IsBusy()) return;
+    if (!asked) asked = AskToCloseWindowTitled(m_frame->GetTitle().utf8_string());
+    // Chances enough to draw for the bars to show the busy state (well within the
+    // link's wait for the reply).
+    if (++calls == 8) {
+      toolsBusy = Capture(*toolBar).ConvertToImage();
+      menusBusy = Capture(*menuBar).ConvertToImage();
+      closesDuring = closes;
+      released = m_sim.Control("RELEASE") == "OK";
+    }
+  });
+  EXPECT_EQ(theServerLink().m_jsonClient.RequestServerInfo("tarvo"), 1);
+  SetLinkWaitHook(program);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(closesDuring, 0);
+  EXPECT_TRUE(DispatchUntil([&] { return closes == 1; }));
+  EXPECT_FALSE(busyAtClose);
+  wxTheApp->SetTopWindow(topBefore);
+
+  SaveScreenshotOf(*toolBar, "main_window_tool_bar_idle");
+  ASSERT_TRUE(toolsBusy.IsOk() && menusBusy.IsOk());
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const char* binary = std::getenv("VIGIL_BINARY_DIR");
+  const wxString folder = wxString::FromUTF8(binary ? binary : ".") + "/screenshots/";
+  toolsBusy.SaveFile(folder + "main_window_tool_bar_busy.png", wxBITMAP_TYPE_PNG);
+  menusBusy.SaveFile(folder + "main_window_menu_bar_busy.png", wxBITMAP_TYPE_PNG);
+  menusIdle.SaveFile(folder + "main_window_menu_bar_idle.png", wxBITMAP_TYPE_PNG);
+  const int toolsChanged = DifferingPixels(toolsIdle, toolsBusy), menusChanged = DifferingPixels(menusIdle, menusBusy);
+  EXPECT_EQ(toolsChanged == 0, menusChanged == 0) << "one bar looks busy, the other idle";
+  EXPECT_EQ(toolsChanged, 0);
+  EXPECT_EQ(menusChanged, 0);
+}
+
 }  // namespace vigil

@@ -27,6 +27,8 @@
 #include <wx/docmdi.h>
 #include <wx/evtloop.h>
 #include <wx/weakref.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -387,6 +389,53 @@ TEST_F(EventWindows, RowsNeverShownAreMadeOnlyOnceBusyWorkHasEnded) {
   ASSERT_TRUE(WaitForPaint({list}));
   SaveScreenshot(CaptureWindow(list), "eventview-rows-made-later");
   EXPECT_EQ(list->GetItemText(kLast, 0), "5000");
+}
+
+// A dialog that waits for the operator inside busy work (the connect command's address
+// dialog) is the operator's time: both windows of today's list (the second one opened as
+// the Window menu's New window does) show events the server writes meanwhile, with their
+// texts, while the dialog is still open.
+TEST_F(EventWindows, BothWindowsOfTodaysListShowNewEventsWhileADialogWaitsInsideBusyWork) {
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  CMsgView* first = Open(DayPath(Today()));
+  ASSERT_NE(first, nullptr);
+  auto* second = wxDynamicCast(eventLog->CreateView(first->GetDocument()), CMsgView);
+  ASSERT_NE(second, nullptr);
+  second->OnUpdate(nullptr, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return second->m_bFilled == 1; }));
+  const auto shown = [](CMsgView* view) {
+    if (view->List()->GetItemCount() != 3) return false;
+    for (long row = 0; row < 3; ++row)
+      if (view->List()->GetItemText(row, 1) != wxString::Format("08:00:%02d", int(row + 1))) return false;
+    return true;
+  };
+  bool shownInBoth = false;
+  {
+    widgets::BusyScope busy;  // the connect command's work, around its address dialog
+    wxDialog dialog(nullptr, wxID_ANY, "address", wxPoint(900, 40), wxSize(240, 140));
+    wxEvtHandler owner;
+    wxTimer timer(&owner);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool injected = false;
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!injected) {
+        injected = true;
+        for (int at = 1; at <= 3; ++at) EXPECT_EQ(sim.Event(Event(16, 0, at)).rfind("OK", 0), 0u);
+      }
+      shownInBoth = shown(first) && shown(second);
+      if (shownInBoth || std::chrono::steady_clock::now() > deadline) {
+        first->List()->Update();
+        second->List()->Update();
+        SaveScreenshot(CaptureWindow(parent), "eventview-live-with-a-dialog-inside-busy-work");
+        dialog.EndModal(wxID_OK);
+      }
+    });
+    timer.Start(50);
+    dialog.ShowModal();
+    timer.Stop();
+  }
+  EXPECT_TRUE(shownInBoth) << first->List()->GetItemCount() << " and " << second->List()->GetItemCount() << " rows";
 }
 
 TEST_F(EventWindows, ColumnWidthsAreStoredPerKindOfViewWhenTheViewCloses) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -355,15 +356,20 @@ TEST_F(DownloadDialogTest, ADownloadKeepsTheWindowDrawnAndTakesNoInput) {
   const wxRect exit = dialog->FindWindow(wxID_CANCEL)->GetScreenRect();
   const wxPoint exitCentre(exit.x + exit.width / 2, exit.y + exit.height / 2);
 
+  wxWindow* phase = dialog->FindWindow(CDownload::IDC_PHASE);
+  const wxRect phaseArea = phase->GetScreenRect();
   widgets::test::OwnDisplay own;
   int calls = 0;
   bool drawn = false, clicked = false, released = false;
-  wxImage picture;
+  wxImage picture, phasePicture;
+  wxString phaseText;
   const LinkWaitHook program = SetLinkWaitHook([&] {
     widgets::KeepDrawn();
     if (released) return;
     if (++calls == 1) cover->Hide();
     picture = own.Picture(area);
+    phasePicture = own.Picture(phaseArea);
+    phaseText = phase->GetLabel();
     drawn = drawn || widgets::test::CountPixels(picture, cyan) == 0;
     if (drawn && !clicked) clicked = own.Click(exitCentre);
     // Enough seen, or a bound against a hang.
@@ -383,6 +389,18 @@ TEST_F(DownloadDialogTest, ADownloadKeepsTheWindowDrawnAndTakesNoInput) {
   EXPECT_TRUE(dialog->IsShown());
   widgets::test::DispatchFor(std::chrono::milliseconds(500));
   EXPECT_TRUE(dialog->IsShown());
+
+  // The phase caption as it was drawn while the reply was held is the caption drawn
+  // with the same text when idle: not greyed.
+  phase->SetLabel(phaseText);
+  widgets::test::DispatchFor(std::chrono::milliseconds(300));
+  const wxImage idlePhase = own.Picture(phaseArea);
+  SaveScreenshot(wxBitmap(phasePicture, 24), "download-dialog-phase-while-waiting");
+  SaveScreenshot(wxBitmap(idlePhase, 24), "download-dialog-phase-idle");
+  ASSERT_EQ(idlePhase.GetSize(), phasePicture.GetSize());
+  EXPECT_FALSE(phaseText.empty());
+  EXPECT_EQ(0, memcmp(idlePhase.GetData(), phasePicture.GetData(), size_t(idlePhase.GetWidth()) * idlePhase.GetHeight() * 3))
+      << "the caption \"" << phaseText << "\" was drawn otherwise while busy";
 }
 
 }  // namespace

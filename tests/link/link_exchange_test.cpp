@@ -289,6 +289,32 @@ TEST_F(LinkExchange, ConnectCommandAsksTheDialogFirstAndKeepsItsConnection) {
   EXPECT_EQ(Stat("connections"), "3");
 }
 
+// The address dialog waits for the operator while its thread holds the link; what that
+// thread runs meanwhile (the window's timers) finds the link busy at once: it neither
+// waits for itself nor sends, and a disconnect there leaves the link alone.
+TEST_F(LinkExchange, TheThreadHoldingTheLinkFindsItBusyAtOnce) {
+  StartSim();
+  int waits = 0;
+  const LinkWaitHook previous = SetLinkWaitHook([&] { ++waits; });
+  int nested = 0, waitsInside = -1;
+  client->SetAddressPrompt([&](ServerAddress& address) {
+    const int before = waits;
+    nested = Send(kInfo);
+    client->Disconnect();
+    waitsInside = waits - before;
+    address.ip = "127.0.0.1";
+    address.port = sim->PortText();
+    return true;
+  });
+  EXPECT_EQ(client->ConnectThroughPrompt(), 1);
+  SetLinkWaitHook(previous);
+  EXPECT_EQ(nested, -1);
+  EXPECT_EQ(waitsInside, 0);
+  EXPECT_TRUE(client->IsConnected());
+  EXPECT_EQ(Send(kInfo), 1);
+  EXPECT_EQ(sim->LogLines("JSON ").size(), 1u) << "the nested request was not sent";
+}
+
 TEST_F(LinkExchange, PollingReplyReportsStateBeforeTheChange) {
   StartSim();
   ASSERT_EQ(client->SetServerPolling("tarvo", 0, 15, 0), 1);

@@ -49,7 +49,7 @@ void BusyWatch::operator()() {
   KeepDrawn();
   if (seen || !IsBusy()) return;
   seen = true;
-  disabled = !m_watched->IsEnabled();
+  idleLook = m_watched->IsEnabled();
   m_cover->Hide();
   OwnDisplay own;
   const auto end = std::chrono::steady_clock::now() + kDrawLimit;

@@ -16,7 +16,7 @@ namespace vigil::widgets::test {
 class BusyWatch {
  public:
   // The cover goes over `area` (screen coordinates); the click goes to `click`;
-  // `watched` is a window the work should have taken input from meanwhile.
+  // `watched` is the window the work shows its progress in.
   BusyWatch(const wxRect& area, const wxPoint& click, wxWindow* watched);
   ~BusyWatch();
   BusyWatch(const BusyWatch&) = delete;
@@ -31,7 +31,7 @@ class BusyWatch {
   bool seen = false;      // the call while busy came and watched
   bool drawn = false;     // the area seen without the cover
   bool clicked = false;   // the click made
-  bool disabled = false;  // `watched` taking no input at that call
+  bool idleLook = false;  // `watched` enabled (drawn as when idle) at that call
   wxImage picture;        // the area as last seen
 
  private:

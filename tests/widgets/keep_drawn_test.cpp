@@ -1,8 +1,10 @@
-// Busy work on the main thread (widgets/keep_drawn.h) in real windows under X: the busy
-// scope takes input from every shown window but the spared one and gives it back with
-// the focus; KeepDrawn draws what was laid bare meanwhile, lets the clips' ticks pass and
-// holds the other timers' ticks and the program's queued calls until the work ends; a
-// click made while busy is dropped, not replayed afterwards; other threads are never
+// Busy work on the main thread (widgets/keep_drawn.h) in real windows under X: while a
+// busy scope lives no window takes input (tool bar and menu bar too), none is disabled
+// or looks otherwise than when idle; KeepDrawn draws what was laid bare meanwhile, lets
+// the clips' ticks pass and holds the other timers' ticks and the program's queued calls
+// until the work ends; a click made while busy is dropped, not replayed afterwards; the
+// main window's close is held until the work ends; a modal dialog's time inside the work
+// is not busy, and a modal dialog stays modal after work it ran; other threads are never
 // busy and draw nothing.
 #include "clip_builder.h"
 #include "gui_test_support.h"
@@ -14,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -77,35 +83,32 @@ class KeepDrawnTest : public ::testing::Test {
   std::vector<wxFrame*> m_frames;
 };
 
-TEST_F(KeepDrawnTest, ScopesTakeInputFromShownWindowsButTheSparedOneAndGiveItBackWithTheFocus) {
+// Scopes nest; the program is busy on the main thread only, and no window is disabled
+// or loses the focus meanwhile.
+TEST_F(KeepDrawnTest, ScopesNestOnTheMainThreadAndDisableNothing) {
   wxFrame* worked = NewFrame({20, 20}, {200, 100});
   auto* button = new wxButton(worked, wxID_ANY, "Work");
-  wxFrame* spared = NewFrame({240, 20}, {200, 100});
   wxFrame* off = NewFrame({20, 140}, {200, 100});
-  wxFrame* hidden = NewFrame({240, 140}, {200, 100});
-  for (wxFrame* frame : {worked, spared, off}) frame->Show();
+  for (wxFrame* frame : {worked, off}) frame->Show();
   off->Disable();
-  ASSERT_TRUE(test::WaitForPaint({worked, spared, off}));
+  ASSERT_TRUE(test::WaitForPaint({worked, off}));
   button->SetFocus();
   ASSERT_TRUE(test::WaitUntil([&] { return wxWindow::FindFocus() == button; }));
 
   EXPECT_FALSE(IsBusy());
   {
-    BusyScope outer(spared);
+    BusyScope outer;
     EXPECT_TRUE(IsBusy());
-    EXPECT_FALSE(worked->IsEnabled());
-    EXPECT_TRUE(spared->IsEnabled());
-    EXPECT_FALSE(off->IsEnabled());
-    EXPECT_TRUE(hidden->IsEnabled());
     {
-      // An inner scope changes nothing, whatever it spares.
-      BusyScope inner(worked);
-      EXPECT_FALSE(worked->IsEnabled());
-      EXPECT_TRUE(spared->IsEnabled());
+      BusyScope inner;
+      EXPECT_TRUE(IsBusy());
     }
     EXPECT_TRUE(IsBusy());
-    EXPECT_FALSE(worked->IsEnabled());
-    // Another thread is never busy, and its scope disables nothing.
+    WorkFor(200ms);
+    EXPECT_TRUE(worked->IsEnabled());
+    EXPECT_TRUE(button->IsEnabled());
+    EXPECT_FALSE(off->IsEnabled());
+    // Another thread is never busy.
     bool busyThere = true;
     std::thread([&] {
       BusyScope there;
@@ -113,15 +116,11 @@ TEST_F(KeepDrawnTest, ScopesTakeInputFromShownWindowsButTheSparedOneAndGiveItBac
       KeepDrawn();
     }).join();
     EXPECT_FALSE(busyThere);
-    EXPECT_TRUE(spared->IsEnabled());
   }
   EXPECT_FALSE(IsBusy());
   EXPECT_TRUE(worked->IsEnabled());
-  EXPECT_TRUE(spared->IsEnabled());
   EXPECT_FALSE(off->IsEnabled());  // disabled before, stays so
   EXPECT_EQ(wxWindow::FindFocus(), button);
-  std::thread([&] { BusyScope there; }).join();
-  EXPECT_TRUE(worked->IsEnabled());
 }
 
 // A window laid bare by another one going is drawn while busy work calls KeepDrawn, and
@@ -235,6 +234,173 @@ TEST_F(KeepDrawnTest, AClickWhileBusyIsDroppedNotReplayed) {
   }
   test::DispatchFor(500ms);
   EXPECT_EQ(clicks, 1);
+}
+
+// The centre of a window on the screen.
+wxPoint CentreOf(const wxWindow* window) {
+  const wxRect rect = window->GetScreenRect();
+  return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+// A frame with a menu bar and a tool bar: while busy both look as when idle, as every
+// other control does, and neither takes a click (no tool command, no menu opened), not
+// even once the work has ended.
+TEST_F(KeepDrawnTest, TheToolBarAndTheMenuBarLookIdleAndTakeNoClickWhileBusy) {
+  wxFrame* frame = NewFrame({40, 40}, {400, 200});
+  auto* menuBar = new wxMenuBar;
+  auto* file = new wxMenu;
+  file->Append(wxID_EXIT, "E&xit");
+  menuBar->Append(file, "&File");
+  frame->SetMenuBar(menuBar);
+  wxToolBar* toolBar = frame->CreateToolBar();
+  toolBar->AddTool(wxID_OPEN, "Open", wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR, {32, 32}));
+  toolBar->Realize();
+  new wxButton(frame, wxID_ANY, "Press", wxPoint(10, 10), wxSize(150, 60));
+  int tools = 0, menusOpened = 0;
+  frame->Bind(wxEVT_TOOL, [&](wxCommandEvent&) { ++tools; }, wxID_OPEN);
+  frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent&) { ++menusOpened; });
+  frame->Show();
+  // Native bars take no paint events: the frame is given time to be drawn.
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->IsShownOnScreen(); }));
+  test::DispatchFor(500ms);
+  test::OwnDisplay own;
+  const wxRect whole = frame->GetScreenRect();
+  const wxImage idle = own.Picture(whole);
+  const wxRect bar = toolBar->GetScreenRect();
+  const wxPoint tool(bar.x + bar.height / 2, bar.y + bar.height / 2);
+  const wxPoint menuTitle(whole.x + 20, menuBar->GetScreenRect().y + menuBar->GetSize().y / 2);
+
+  wxImage busyPicture;
+  {
+    BusyScope busy;
+    WorkFor(300ms);
+    busyPicture = own.Picture(whole);
+    ASSERT_TRUE(own.Click(tool));
+    ASSERT_TRUE(own.Click(menuTitle));
+    WorkFor(500ms);
+    EXPECT_EQ(tools, 0);
+    EXPECT_EQ(menusOpened, 0);
+  }
+  test::SaveScreenshot(wxBitmap(idle), "widgets-keep-drawn-bars-idle");
+  test::SaveScreenshot(wxBitmap(busyPicture), "widgets-keep-drawn-bars-busy");
+  ASSERT_EQ(idle.GetSize(), busyPicture.GetSize());
+  int differing = 0;
+  for (int y = 0; y < idle.GetHeight(); ++y)
+    for (int x = 0; x < idle.GetWidth(); ++x)
+      differing += idle.GetRed(x, y) != busyPicture.GetRed(x, y) || idle.GetGreen(x, y) != busyPicture.GetGreen(x, y) ||
+                   idle.GetBlue(x, y) != busyPicture.GetBlue(x, y);
+  EXPECT_EQ(differing, 0) << "the busy frame looks otherwise than the idle one";
+  test::DispatchFor(500ms);
+  EXPECT_EQ(tools, 0);
+  EXPECT_EQ(menusOpened, 0);
+  // When idle the same tool is taken.
+  ASSERT_TRUE(own.Click(tool));
+  EXPECT_TRUE(test::WaitUntil([&] { return tools == 1; }));
+}
+
+// A close of the main window asked for while busy comes once the work has ended; a close
+// of another window is dropped with the rest of the input.
+TEST_F(KeepDrawnTest, TheMainWindowsCloseWhileBusyComesWhenTheWorkHasEnded) {
+  wxFrame* main = NewFrame({40, 40}, {200, 100});
+  wxFrame* other = NewFrame({260, 40}, {200, 100});
+  int mainCloses = 0, otherCloses = 0;
+  bool busyAtClose = true;
+  main->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+    ++mainCloses;
+    busyAtClose = IsBusy();
+    event.Veto();  // the fixture deletes it
+  });
+  other->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+    ++otherCloses;
+    event.Veto();
+  });
+  main->Show();
+  other->Show();
+  ASSERT_TRUE(test::WaitForPaint({main, other}));
+  wxWindow* topBefore = wxTheApp->GetTopWindow();
+  wxTheApp->SetTopWindow(main);
+  test::OwnDisplay own;
+  {
+    BusyScope busy;
+    WorkFor(100ms);
+    ASSERT_TRUE(own.AskToClose(main));
+    ASSERT_TRUE(own.AskToClose(other));
+    WorkFor(500ms);
+    EXPECT_EQ(mainCloses, 0);
+  }
+  EXPECT_TRUE(test::WaitUntil([&] { return mainCloses == 1; }));
+  EXPECT_FALSE(busyAtClose);
+  test::DispatchFor(300ms);
+  EXPECT_EQ(mainCloses, 1);
+  EXPECT_EQ(otherCloses, 0);
+  // When idle the close comes at once.
+  ASSERT_TRUE(own.AskToClose(other));
+  EXPECT_TRUE(test::WaitUntil([&] { return otherCloses == 1; }));
+  wxTheApp->SetTopWindow(topBefore);
+}
+
+// A modal dialog shown inside busy work (an operator's answer asked for) is the
+// operator's time: meanwhile the program is not busy, every timer ticks, and the dialog
+// takes a click; the work is busy again once the dialog has returned.
+TEST_F(KeepDrawnTest, AModalDialogInsideBusyWorkIsNotBusyTime) {
+  wxEvtHandler owner;
+  int ticks = 0;
+  bool busyInATick = false;
+  wxTimer timer(&owner);
+  test::OwnDisplay own;
+  bool busyAfter = false;
+  int answer = 0;
+  {
+    BusyScope busy;
+    WorkFor(100ms);
+    wxDialog dialog(nullptr, wxID_ANY, "answer", wxPoint(60, 60), wxSize(240, 140));
+    auto* ok = new wxButton(&dialog, wxID_OK, "OK", wxPoint(20, 20), wxSize(120, 50));
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      ++ticks;
+      busyInATick = busyInATick || IsBusy();
+      if (ticks == 5) own.Click(CentreOf(ok));
+      if (ticks == 500) dialog.EndModal(wxID_ABORT);  // the click was not taken
+    });
+    timer.Start(10);
+    answer = dialog.ShowModal();
+    timer.Stop();
+    busyAfter = IsBusy();
+  }
+  EXPECT_EQ(answer, wxID_OK);
+  EXPECT_GE(ticks, 5);
+  EXPECT_FALSE(busyInATick);
+  EXPECT_TRUE(busyAfter);
+  EXPECT_FALSE(IsBusy());
+}
+
+// Busy work run from a modal dialog gives back only what it took: once it has ended the
+// dialog is still modal, and a click on another window reaches nothing.
+TEST_F(KeepDrawnTest, AModalDialogStaysModalAfterBusyWorkItRan) {
+  wxFrame* frame = NewFrame({40, 40}, {200, 100});
+  auto* button = new wxButton(frame, wxID_ANY, "Press", wxPoint(10, 10), wxSize(150, 60));
+  int clicks = 0;
+  button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+  frame->Show();
+  ASSERT_TRUE(test::WaitForPaint({frame}));
+  test::OwnDisplay own;
+  wxDialog dialog(nullptr, wxID_ANY, "modal", wxPoint(300, 40), wxSize(240, 140));
+  wxEvtHandler owner;
+  wxTimer timer(&owner);
+  int ticks = 0;
+  owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++ticks;
+    if (ticks == 3) {
+      BusyScope busy;
+      WorkFor(300ms);
+    }
+    if (ticks == 6) own.Click(CentreOf(button));
+    if (ticks == 60) dialog.EndModal(wxID_OK);
+  });
+  timer.Start(10);
+  dialog.ShowModal();
+  timer.Stop();
+  test::DispatchFor(300ms);
+  EXPECT_EQ(clicks, 0) << "the window behind the modal dialog took a click";
 }
 
 }  // namespace

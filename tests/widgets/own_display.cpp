@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <wx/window.h>
+
 namespace vigil::widgets::test {
 
 namespace {
@@ -11,6 +13,10 @@ namespace {
 // The test extension's calls, reached by name (its headers are not installed).
 using FakeMotion = int (*)(Display*, int screen, int x, int y, unsigned long delay);
 using FakeButton = int (*)(Display*, unsigned int button, Bool press, unsigned long delay);
+
+// The toolkit's calls that give a window's X window, reached by name.
+using WidgetWindow = void* (*)(void* widget);
+using WindowXid = unsigned long (*)(void* window);
 
 }  // namespace
 
@@ -30,6 +36,24 @@ bool OwnDisplay::Click(const wxPoint& at) {
   if (!motion || !button) return false;
   const bool sent = motion(m_display, -1, at.x, at.y, 0) && button(m_display, 1, True, 0) &&
                     button(m_display, 1, False, 0);
+  XSync(m_display, False);
+  return sent;
+}
+
+bool OwnDisplay::AskToClose(wxWindow* window) {
+  const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  const auto xid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  if (!m_display || !widgetWindow || !xid || !window->GetHandle()) return false;
+  void* gdkWindow = widgetWindow(window->GetHandle());
+  if (!gdkWindow) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = xid(gdkWindow);
+  event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(m_display, event.xclient.window, False, NoEventMask, &event) != 0;
   XSync(m_display, False);
   return sent;
 }

@@ -6,6 +6,8 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
+class wxWindow;
+
 #include "gui_test_support.h"
 
 namespace vigil::widgets::test {
@@ -23,6 +25,9 @@ class OwnDisplay {
   // Moves the pointer to `at` (screen coordinates) and clicks the left button there,
   // through the X server's test extension. False when the extension is missing.
   bool Click(const wxPoint& at);
+  // Asks `window` (a shown top-level window) to close, as its title bar's close button
+  // does through the window manager.
+  bool AskToClose(wxWindow* window);
 
  private:
   Display* m_display = nullptr;

@@ -12,13 +12,13 @@ namespace vigil {
 
 namespace {
 
-// While the link connects and loads the network table, the program is busy: the other
-// windows take no input and every window is kept drawn, the clip moving, as the link
-// waits. Destroys the window when the link is done with it; a window already gone (its
-// parent closed it) is left alone.
+// While the link connects and loads the network table, the program is busy: no window
+// takes input and every window is kept drawn, the clip moving, as the link waits.
+// Destroys the window when the link is done with it; a window already gone (its parent
+// closed it) is left alone.
 class SearchDlgProgress : public ConnectProgress {
  public:
-  explicit SearchDlgProgress(SearchDlg* window) : m_window(window), m_busy(window) {}
+  explicit SearchDlgProgress(SearchDlg* window) : m_window(window) {}
   ~SearchDlgProgress() override {
     if (m_window) m_window->Destroy();
   }

@@ -210,7 +210,7 @@ TEST_F(UserFloorDialogTest, ARangeDownloadKeepsTheWindowDrawnAndTakesNoInput) {
       Click(dialog, CDlgUserFloor::IDC_RANGE_DOWNLOAD);
       SetLinkWaitHook(previous);
     }
-    EXPECT_TRUE(watch.disabled);
+    EXPECT_TRUE(watch.idleLook);
     EXPECT_TRUE(watch.drawn);
     EXPECT_TRUE(watch.clicked);
     SaveScreenshot(wxBitmap(watch.picture, 24), "access-lift-floors-per-user-busy");

@@ -11,6 +11,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "widgets/colour_static.h"
+#include "widgets/keep_drawn.h"
 #include "widgets/progress_bar.h"
 
 #include <wx/app.h>
@@ -524,7 +525,7 @@ TEST_F(CardEditWindow, ALongOperationKeepsTheEditorDrawnAndTakesNoInput) {
     if (asked % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (asked == 10000) later->Hide();
     if (asked == 20000) {
-      EXPECT_FALSE(editor->IsEnabled());
+      EXPECT_TRUE(widgets::IsBusy() && editor->IsEnabled()) << "busy, the editor drawn as when idle";
       clicked = own.Click(clearCentre);
     }
     if (bar && asked % 2000 == 0) {

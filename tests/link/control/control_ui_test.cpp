@@ -274,7 +274,7 @@ TEST_F(ControlDialogs, ReaderDialogRunsKeepItDrawnAndDropAClick) {
         Fire(Find<wxButton>(dialog, c.button), wxEVT_BUTTON);
         SetLinkWaitHook(previous);
       }
-      EXPECT_TRUE(watch.disabled);
+      EXPECT_TRUE(watch.idleLook);
       EXPECT_TRUE(watch.drawn);
       EXPECT_TRUE(watch.clicked);
       SaveScreenshot(wxBitmap(watch.picture, 24), std::string("reader_control_dialog_busy_") + c.name);

@@ -1,0 +1,96 @@
+#include "widgets/input_gate.h"
+
+#include <dlfcn.h>
+
+#include <wx/evtloop.h>
+#include <wx/toplevel.h>
+
+namespace vigil::widgets {
+
+namespace {
+
+// The toolkit's event as far as it is read here: its kind and the window it is for.
+struct ToolkitEvent {
+  int type;
+  void* window;
+};
+
+// The few toolkit functions needed, from the toolkit the process runs on (loaded with
+// the GUI library; nothing here links against it directly).
+struct ToolkitCalls {
+  using Handler = void (*)(ToolkitEvent* event, void* data);
+  void (*setEventHandler)(Handler handler, void* data, void* destroyNotify) = nullptr;
+  void (*mainDoEvent)(ToolkitEvent* event) = nullptr;
+  Handler mainDoEventAsHandler = nullptr;  // the same, as the toolkit's own handler
+  void (*mainIteration)() = nullptr;
+  void* (*widgetWindow)(void* widget) = nullptr;
+};
+
+const ToolkitCalls* Calls() {
+  static const ToolkitCalls calls = [] {
+    ToolkitCalls c;
+    c.setEventHandler = reinterpret_cast<decltype(c.setEventHandler)>(dlsym(RTLD_DEFAULT, "gdk_event_handler_set"));
+    c.mainDoEvent = reinterpret_cast<decltype(c.mainDoEvent)>(dlsym(RTLD_DEFAULT, "gtk_main_do_event"));
+    c.mainDoEventAsHandler = reinterpret_cast<ToolkitCalls::Handler>(dlsym(RTLD_DEFAULT, "gtk_main_do_event"));
+    c.mainIteration = reinterpret_cast<decltype(c.mainIteration)>(dlsym(RTLD_DEFAULT, "gtk_main_iteration"));
+    c.widgetWindow = reinterpret_cast<decltype(c.widgetWindow)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    return c;
+  }();
+  return calls.setEventHandler && calls.mainDoEvent && calls.mainIteration && calls.widgetWindow ? &calls : nullptr;
+}
+
+// The toolkit's event kinds that the gate looks at.
+enum EventType : int {
+  kDelete = 0,
+  kMotion = 3,
+  kKeyRelease = 9,  // from kMotion to here: motion, buttons, keys
+  kScroll = 31,
+  kTouchBegin = 37,
+  kPadGroupMode = 47,  // from kTouchBegin to here: touch, touch pad, tablet pad
+};
+
+bool IsInput(int type) {
+  return (type >= kMotion && type <= kKeyRelease) || type == kScroll || (type >= kTouchBegin && type <= kPadGroupMode);
+}
+
+void (*g_closeDropped)(wxWindow&) = nullptr;
+
+wxWindow* TopLevelWindowOf(void* toolkitWindow) {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->GetHandle() && Calls()->widgetWindow(window->GetHandle()) == toolkitWindow) return window;
+  return nullptr;
+}
+
+void PassOrDrop(ToolkitEvent* event, void*) {
+  if (IsInput(event->type)) return;
+  if (event->type == kDelete) {
+    if (wxWindow* window = TopLevelWindowOf(event->window); window && g_closeDropped) g_closeDropped(*window);
+    return;
+  }
+  Calls()->mainDoEvent(event);
+}
+
+// The toolkit's loop, yielding through the gate. While it yields it is the active loop,
+// so that the program's queued events wait as in any yield.
+class GateLoop : public wxGUIEventLoop {
+ protected:
+  void DoYieldFor(long eventsToProcess) override {
+    const ToolkitCalls* calls = Calls();
+    calls->setEventHandler(&PassOrDrop, nullptr, nullptr);
+    while (Pending()) calls->mainIteration();
+    calls->setEventHandler(calls->mainDoEventAsHandler, nullptr, nullptr);
+    wxEventLoopBase::DoYieldFor(eventsToProcess);
+  }
+};
+
+}  // namespace
+
+void YieldDroppingInput(void (*closeDropped)(wxWindow& window)) {
+  if (!Calls()) return;
+  g_closeDropped = closeDropped;
+  GateLoop gate;
+  wxEventLoopActivator activate(&gate);
+  gate.YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+}
+
+}  // namespace vigil::widgets
