@@ -247,7 +247,9 @@ int ZOdbcConnection::Reconnect() {
   return Connect(user, password);
 }
 
-void ZOdbcConnection::ShowLastError() const { AfxMessageBox(m_strLastError, MB_OK); }
+void ZOdbcConnection::ShowLastError() const {
+  if (!m_bQuietErrors) AfxMessageBox(m_strLastError, MB_OK);
+}
 
 int ZOdbcConnection::ExecuteSql(const wxString& sql) { return ExecuteSql(sql, {}); }
 
