@@ -24,6 +24,7 @@
 #include "datastore/records/record_lift.h"
 #include "datastore/records/record_payroll.h"
 #include "datastore/record_thread_cache.h"
+#include "datastore/users_not_stored.h"
 #include "datastore/records/record_time_zone.h"
 #include "datastore/records/record_token.h"
 #include "datastore/records/record_user.h"
@@ -81,8 +82,12 @@ class CClientRecordStore {
   // SQL mode: stores many users with a few statements (card rows inserted, users that
   // have a row updated and the others inserted, many rows a statement); run it inside a
   // transaction. A later entry for the same address wins. Each record comes back with
-  // its dates corrected. False when a statement failed (reported).
-  bool WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users);
+  // its dates corrected. A user whose values the database refuses (a character its
+  // column cannot hold, say) costs the others nothing: they are stored, and he is added
+  // to `notStored` with the reason, for the caller to tell (ReportUsersNotStored).
+  // False when the batch could not be stored for another reason (reported); roll back.
+  bool WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users,
+                           std::vector<UserNotStored>& notStored);
   // SQL mode, the fill of a range: stores into the rows of users `first` to `last` the
   // columns `columns` (names of Tbl_users_profile) with the values the record `values`
   // (its dates corrected) gives them, the same for every user; with `genderHighBits` the
@@ -255,9 +260,10 @@ class CClientRecordStore {
   bool ExtendUserFile(const wxString& path, int64_t length);
   bool MigrateUserFile(const wxString& path);
   // The users `first` to `first + count - 1` of the file, `block` holding their records,
-  // that have no row: those named and given access are inserted, in one transaction.
-  // False when a statement failed (reported, the block's rows rolled back).
-  bool MigrateUserBlockSql(int first, const UserRecord* block, int count);
+  // that have no row: those named and given access are inserted, in one transaction;
+  // those the table refuses are added to `notStored`. False when a statement failed for
+  // another reason (reported, the block's rows rolled back).
+  bool MigrateUserBlockSql(int first, const UserRecord* block, int count, std::vector<UserNotStored>& notStored);
   // The addresses of `first` to `last` that have no row. False when a query failed
   // (reported).
   bool FindUsersWithoutRows(ZOdbcConnection& conn, int first, int last, std::vector<int>& missing);
@@ -272,6 +278,21 @@ class CClientRecordStore {
   static wxString UserProfileUpdateSql();
   static wxString UserProfileInsertSql(size_t rows);
   SqlParams UserProfileValues(const UserRecord& rec, int64_t cardRow) const;
+  // A user's address and the values UserProfileValues gives him.
+  struct UserRowValues {
+    int address;
+    SqlParams values;
+  };
+  // Writes rows[first .. first + count): as one group, and when the database refuses the
+  // group for the values, in halves down to the single users it refuses (into
+  // `refused`). False (the error in the connection's text) when a failure was not the
+  // values'.
+  bool StoreUserRows(ZOdbcConnection& conn, const std::vector<UserRowValues>& rows, size_t first, size_t count,
+                     std::vector<UserNotStored>& refused);
+  // One attempt of StoreUserRows: the rows that exist updated, the others inserted.
+  // `listed` is false when the look-up of the existing rows failed.
+  bool WriteUserRows(ZOdbcConnection& conn, const std::vector<UserRowValues>& rows, size_t first, size_t count,
+                     bool& listed);
   bool MigrateDoorNames(bool haveFile, const wxString& path);
   bool InsertDoorName(int area, int door, const wxString& name);
   wxString IoPointFile(uint8_t area, uint8_t node) const;

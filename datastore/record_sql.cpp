@@ -91,7 +91,14 @@ bool BlockCells::TextAt(int row, int column, wxString& value) const {
   // changes a stored field.
   wxString text = m_block.GetText(row, column);
   if (text.empty()) return false;
-  value = std::move(text.Trim(true).Trim(false));
+  // Blanks are the text's own, as in the record files, except the padding a column of
+  // fixed width adds after the text.
+  const ZColumn* col = m_block.GetColumn(column);
+  if (col && (col->sqlType == SQL_CHAR || col->sqlType == SQL_WCHAR)) {
+    const size_t end = text.find_last_not_of(' ');
+    text.erase(end == wxString::npos ? 0 : end + 1);
+  }
+  value = std::move(text);
   return true;
 }
 

@@ -29,7 +29,8 @@ class BlockCells {
   bool UIntAt(int row, int column, uint64_t& value) const;
   // A floating-point or integer cell as a double.
   bool RealAt(int row, int column, double& value) const;
-  bool TextAt(int row, int column, wxString& value) const;  // trimmed
+  // Leading blanks kept; trailing blanks kept except the padding of a fixed-width column.
+  bool TextAt(int row, int column, wxString& value) const;
   bool BytesAt(int row, int column, uint8_t* out, uint32_t size) const;
   bool DateAt(int row, int column, int& year, int& month, int& day) const;
 

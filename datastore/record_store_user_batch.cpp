@@ -5,8 +5,6 @@
 #include "datastore/record_sql.h"
 #include "datastore/user_range_fill.h"
 #include "platform/message_box.h"
-#include "datastore/user_range_fill.h"
-#include "platform/message_box.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,6 +42,33 @@ bool InSlices(size_t total, size_t slice, Run run) {
   for (size_t first = 0; first < total; first += slice)
     if (!run(first, std::min(slice, total - first))) return false;
   return true;
+}
+
+// The connection's statements show no error box while it lives (or until End).
+class QuietErrors {
+ public:
+  explicit QuietErrors(ZOdbcConnection& conn) : m_conn(conn), m_was(conn.m_bQuietErrors) {
+    conn.m_bQuietErrors = true;
+  }
+  ~QuietErrors() { End(); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+  void End() { m_conn.m_bQuietErrors = m_was; }
+
+ private:
+  ZOdbcConnection& m_conn;
+  bool m_was;
+};
+
+// Whether the driver's error text (first record "\t\t<state>:<message>") tells of a
+// failure of the statement or the session rather than of the values it carried: a lost
+// connection (08), a rolled-back transaction (40), a refused right, a missing table or
+// column (42), a time-out (HYT).
+bool IsStatementFailure(const wxString& error) {
+  wxString state = error;
+  state.Trim(false);
+  state = state.BeforeFirst(':');
+  return state.StartsWith("08") || state.StartsWith("40") || state.StartsWith("42") || state.StartsWith("HYT");
 }
 
 }  // namespace
@@ -88,7 +113,8 @@ bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<u
   return true;
 }
 
-bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users) {
+bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users,
+                                             std::vector<UserNotStored>& notStored) {
   // The last entry of each address, in the order of the list.
   std::vector<size_t> latest;
   std::set<int> seen;
@@ -106,43 +132,77 @@ bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<
   std::map<uint64_t, int64_t> cardRows;
   if (!FindCardRows(conn, cards, cardRows)) return false;
 
+  std::vector<UserRowValues> rows;
+  rows.reserve(latest.size());
+  for (size_t i : latest) {
+    const auto& [address, rec] = users[i];
+    rows.push_back({address, UserProfileValues(rec, cardRows[GetUserCardNumber(rec)])});
+  }
+  // The refusals are gathered and told by the caller in one message.
+  QuietErrors quiet(conn);
+  std::vector<UserNotStored> refused;
+  if (!StoreUserRows(conn, rows, 0, rows.size(), refused)) {
+    quiet.End();
+    ReportLastError(conn);
+    return false;
+  }
+  notStored.insert(notStored.end(), refused.begin(), refused.end());
+  return true;
+}
+
+bool CClientRecordStore::StoreUserRows(ZOdbcConnection& conn, const std::vector<UserRowValues>& rows, size_t first,
+                                       size_t count, std::vector<UserNotStored>& refused) {
+  bool listed = true;
+  if (WriteUserRows(conn, rows, first, count, listed)) return true;
+  // A failure that is not the values' (no row list, a lost connection, a refused right
+  // or a missing table) ends the whole batch.
+  if (!listed || conn.IsLinkDown() || IsStatementFailure(conn.m_strLastError)) return false;
+  if (count == 1) {
+    refused.push_back({rows[first].address, conn.m_strLastError});
+    return true;
+  }
+  // Halves, each written again: the users of a half the database accepts are stored
+  // with few statements, and the refused ones are found with a few more each.
+  const size_t half = count / 2;
+  return StoreUserRows(conn, rows, first, half, refused) &&
+         StoreUserRows(conn, rows, first + half, count - half, refused);
+}
+
+bool CClientRecordStore::WriteUserRows(ZOdbcConnection& conn, const std::vector<UserRowValues>& rows, size_t first,
+                                       size_t count, bool& listed) {
+  // Listed at every attempt: a failed statement of parameter sets may have stored some
+  // of its rows (drivers run them one after another), which are then updated.
   std::set<int> existing;
-  const bool listed = InSlices(latest.size(), ListValues(conn), [&](size_t first, size_t count) {
+  listed = InSlices(count, ListValues(conn), [&](size_t from, size_t n) {
     const wxString list =
-        NumberList(first, count, [&](size_t k) { return wxString::Format("%d", users[latest[k]].first); });
+        NumberList(first + from, n, [&](size_t k) { return wxString::Format("%d", rows[k].address); });
     QueryStatement query(conn);
-    if (!query.Open("SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE ADDR_of_CTL IN (" + list + ");", 1000)) {
-      ReportLastError(conn);
+    if (!query.Open("SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE ADDR_of_CTL IN (" + list + ");", 1000))
       return false;
-    }
     do {
       for (int row = 0; row < query.Rows(); ++row) {
         int64_t address = 0;
         if (query.Int(row, "ADDR_of_CTL", address)) existing.insert(int(address));
       }
     } while (query.FetchNext());
-    return true;
+    return !conn.LastFetchFailed();
   });
   if (!listed) return false;
 
   // The users that have a row are updated, the others inserted, each group as one
   // array of parameter sets.
   std::vector<SqlParams> updated, added;
-  for (size_t i : latest) {
-    const auto& [address, rec] = users[i];
-    SqlParams values = UserProfileValues(rec, cardRows[GetUserCardNumber(rec)]);
-    if (existing.count(address)) {
-      values.push_back(SqlParam::Int(address));
+  for (size_t i = first; i < first + count; ++i) {
+    SqlParams values = rows[i].values;
+    if (existing.count(rows[i].address)) {
+      values.push_back(SqlParam::Int(rows[i].address));
       updated.push_back(std::move(values));
     } else {
-      values.insert(values.begin(), SqlParam::Int(address));
+      values.insert(values.begin(), SqlParam::Int(rows[i].address));
       added.push_back(std::move(values));
     }
   }
-  if (conn.ExecuteSqlRows(UserProfileUpdateSql(), updated) && conn.ExecuteSqlRows(UserProfileInsertSql(1), added))
-    return true;
-  ReportLastError(conn);
-  return false;
+  return conn.ExecuteSqlRows(UserProfileUpdateSql(), updated) && conn.ExecuteSqlRows(UserProfileInsertSql(1), added);
 }
 
 // Counted first, since a fill finds every row there as a rule and a first start none:
@@ -235,8 +295,8 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
     params.push_back(all[size_t(at - names.begin())]);
   }
   if (genderHighBits) {
-    setList += wxString(setList.empty() ? "" : ",") + "u.GENDER_ID=(COALESCE(u.GENDER_ID,0) & 15) | ?";
-    params.push_back(SqlParam::Int(values.gender & 0xF0));
+    setList += wxString(setList.empty() ? "" : ",") + "u.GENDER_ID=" + Dialect().GenderHighBitsSql();
+    params.push_back(Dialect().GenderHighBitsParam(values.gender));
   }
   bool updated = true;
   if (runs.empty()) {

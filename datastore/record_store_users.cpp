@@ -143,20 +143,28 @@ bool CClientRecordStore::MigrateUserFile(const wxString& path) {
   // has and one transaction for its users. A failure keeps the blocks before; the next
   // start goes on past them, since users with a row are left alone.
   std::vector<UserRecord> block(kMigrateBlockUsers);
+  std::vector<UserNotStored> notStored;
   for (int first = 0; first < count; first += kMigrateBlockUsers) {
     const int n = std::min(kMigrateBlockUsers, count - first);
     if (!file.ReadAt(uint64_t(first) * kUserRecordSize, block.data(), size_t(n) * kUserRecordSize)) {
       ShowSystemErrorMessage(file.Error(), path);
       return false;
     }
-    if (!MigrateUserBlockSql(first, block.data(), n)) return false;
+    if (!MigrateUserBlockSql(first, block.data(), n, notStored)) return false;
   }
   file.Close();
+  if (!notStored.empty()) {
+    // The file stays where it is, with the records of the users the table refused; the
+    // next start stores what it can of them again and passes over the others' rows.
+    ReportUsersNotStored(notStored, wxString::Format("their records stay in %s, which is kept", path));
+    return true;
+  }
   RenameFileNoReplace(path, path + "_prev");
   return true;
 }
 
-bool CClientRecordStore::MigrateUserBlockSql(int first, const UserRecord* block, int count) {
+bool CClientRecordStore::MigrateUserBlockSql(int first, const UserRecord* block, int count,
+                                             std::vector<UserNotStored>& notStored) {
   const auto wanted = [](const UserRecord& rec) { return rec.name[0] != 0 && (rec.accMode >> 6) != 0; };
   if (std::none_of(block, block + count, wanted)) return true;
   Transaction transaction(m_odbc);
@@ -170,11 +178,13 @@ bool CClientRecordStore::MigrateUserBlockSql(int first, const UserRecord* block,
     ApplyPinRule(rec);
     added.emplace_back(address, rec);
   }
-  if (!added.empty() && !WriteUserRecordsSql(m_odbc, added)) return false;
+  std::vector<UserNotStored> refused;
+  if (!added.empty() && !WriteUserRecordsSql(m_odbc, added, refused)) return false;
   if (!transaction.Commit()) {
     ReportLastError(m_odbc);
     return false;
   }
+  notStored.insert(notStored.end(), refused.begin(), refused.end());
   return true;
 }
 
@@ -291,7 +301,7 @@ SqlParams CClientRecordStore::UserProfileValues(const UserRecord& rec, int64_t c
       text(wxS("CITIZEN_ID"), rec.citizenId),
       text(wxS("CAR_PLATE"), rec.carPlate),
       SqlParam::Int(rec.accMode >> 6),
-      SqlParam::Int(rec.accLevel),
+      Dialect().BitsParam(BitsColumn::UserAccessLevel, rec.accLevel),
       Dialect().BitsParam(BitsColumn::PinCode, rec.pinCode),
       SqlParam::Int(rec.timeZone),
       SqlParam::Int(rec.doorGroup),
@@ -302,8 +312,8 @@ SqlParams CClientRecordStore::UserProfileValues(const UserRecord& rec, int64_t c
       SqlParam::Int(rec.dep2),
       SqlParam::Int(0),
       SqlParam::Int(rec.dutyGroup),
-      SqlParam::Int(0),
-      SqlParam::Int(rec.gender),
+      Dialect().BitsParam(BitsColumn::UserTitle, 0),
+      Dialect().BitsParam(BitsColumn::UserGender, rec.gender),
       text(wxS("TEL_1"), rec.tel1),
       text(wxS("TEL_2"), rec.tel2),
       SqlParam::Binary(flags, sizeof flags),
@@ -322,11 +332,15 @@ bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, 
 
   bool exists = false;
   {
+    // A failed look-up says nothing of the row: an INSERT could add a second row for an
+    // address that has one, so the write ends here.
     QueryStatement query(conn);
-    exists = query.Open(wxString::Format(
-                            "SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address),
-                        1) &&
-             query.Rows() > 0;
+    if (!query.Open(wxString::Format("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address),
+                    1)) {
+      ReportLastError(conn);
+      return false;
+    }
+    exists = query.Rows() > 0;
   }
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
 

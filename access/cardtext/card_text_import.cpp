@@ -4,10 +4,12 @@
 #include "access/cardtext/door_set_lines.h"
 #include "datastore/files/stdio_file_ex.h"
 #include "datastore/user_record_reader.h"
+#include "datastore/users_not_stored.h"
 #include "platform/system_error.h"
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace vigil {
@@ -129,13 +131,19 @@ class StoreBatch {
   bool Commit(wxString& error) {
     if (m_open) {
       m_open = false;
-      if (!m_store.WriteUserRecordsSql(m_conn, m_pending) || !m_conn.Commit()) {
+      std::vector<UserNotStored> refused;
+      if (!m_store.WriteUserRecordsSql(m_conn, m_pending, refused) || !m_conn.Commit()) {
         m_conn.Rollback();
         error = wxString::Format("the database did not store the last %u users read; they were not imported",
                                  unsigned(m_pending.size()));
         m_pending.clear();
         return false;
       }
+      // The users the database refused are neither counted nor sent to controllers.
+      std::set<int> left;
+      for (const UserNotStored& user : refused) left.insert(user.address);
+      std::erase_if(m_pending, [&](const auto& entry) { return left.count(entry.first) != 0; });
+      m_notStored.insert(m_notStored.end(), refused.begin(), refused.end());
     }
     m_committed += int(m_pending.size());
     if (m_download)
@@ -143,6 +151,9 @@ class StoreBatch {
     m_pending.clear();
     return true;
   }
+
+  // The users the database refused for their values.
+  const std::vector<UserNotStored>& NotStored() const { return m_notStored; }
 
   // Ends the import early: in SQL mode the users not committed are not stored.
   void Abandon() {
@@ -166,6 +177,7 @@ class StoreBatch {
   bool m_open = false;
   int m_committed = 0;
   std::vector<std::pair<int, UserRecord>> m_pending;
+  std::vector<UserNotStored> m_notStored;
 };
 
 class LineReader {
@@ -223,6 +235,10 @@ class Importer {
     if (result.failure.empty() && m_batch.Commit(result.failure)) result.failure = m_noRoom;
     else m_batch.Abandon();
     result.usersStored = m_batch.Committed();
+    if (!m_batch.NotStored().empty()) {
+      result.passedOver.emplace_back();
+      result.passedOver.back().Set(0, UsersNotStoredText(m_batch.NotStored()));
+    }
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datastore/records/record_user.h"
+#include "datastore/users_not_stored.h"
 
 namespace vigil {
 
@@ -22,11 +23,16 @@ class ReadBackStore {
   // False when the user, or the batch he completed, could not be stored (reported).
   bool Add(uint32_t address, const UserRecord& rec);
   // Stores the users added and not stored yet. False when they could not be (reported).
+  // The users the database refused since the last Flush, for their values, are named in
+  // one message.
   bool Flush();
 
  private:
+  bool StorePending();
+
   CClientRecordStore& m_store;
   std::vector<std::pair<int, UserRecord>> m_pending;
+  std::vector<UserNotStored> m_notStored;
 };
 
 }  // namespace vigil

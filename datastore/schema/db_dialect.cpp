@@ -22,6 +22,9 @@ int BitsWidth(BitsColumn column) {
     case BitsColumn::DoorGroupSetFlag:
       return 16;
     case BitsColumn::AreaDoorGroupLevel:
+    case BitsColumn::UserAccessLevel:
+    case BitsColumn::UserTitle:
+    case BitsColumn::UserGender:
       return 8;
   }
   return 64;
@@ -85,6 +88,19 @@ wxString CVigilClientDB_Base::BitsLiteral(BitsColumn column, uint64_t bits) cons
 SqlParam CVigilClientDB_Base::BitsParam(BitsColumn column, uint64_t bits) const {
   if (IsSignedColumn(column)) return SqlParam::Int(SignedOf(column, bits));
   return SqlParam::UInt(Masked(column, bits));
+}
+
+wxString CVigilClientDB_Base::GenderHighBitsSql() const {
+  if (!IsSignedColumn(BitsColumn::UserGender)) return "(COALESCE(u.GENDER_ID,0) & 15) | ?";
+  // A signed column holds the byte less 256 from 128 up. Its low four bits are those of
+  // the byte, and the parameter is the high bits' signed value, so the sum is the signed
+  // value of the merged byte. The AND gives an unsigned number: made signed before the
+  // sum, which may be negative.
+  return "CAST(COALESCE(u.GENDER_ID,0) & 15 AS SIGNED) + ?";
+}
+
+SqlParam CVigilClientDB_Base::GenderHighBitsParam(uint8_t gender) const {
+  return BitsParam(BitsColumn::UserGender, gender & 0xF0u);
 }
 
 size_t CVigilClientDB_Base::TextWidth(const wxString& table, const wxString& column) const {

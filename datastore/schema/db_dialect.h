@@ -23,6 +23,9 @@ enum class BitsColumn {
   PinCode,             // Tbl_users_profile.PIN_CODE, 32 bits
   DoorGroupSetFlag,    // Tbl_DoorGroupSet.wFlag, 16 bits
   AreaDoorGroupLevel,  // Tbl_AreaDoorGroup.level, 8 bits
+  UserAccessLevel,     // Tbl_users_profile.ACC_LEVEL, 8 bits
+  UserTitle,           // Tbl_users_profile.TITLE_ID, 8 bits
+  UserGender,          // Tbl_users_profile.GENDER_ID, 8 bits
 };
 
 class CVigilClientDB_Base {
@@ -58,6 +61,11 @@ class CVigilClientDB_Base {
   SqlParam BitsParam(BitsColumn column, uint64_t bits) const;
   // Whether this dialect stores `column` in a signed type.
   virtual bool IsSignedColumn(BitsColumn column) const = 0;
+  // The SQL expression, in this dialect, that stores into GENDER_ID of the row `u` its
+  // own low four bits with the high four bits of `gender` (one parameter marker).
+  wxString GenderHighBitsSql() const;
+  // The parameter that goes with GenderHighBitsSql for `gender`.
+  SqlParam GenderHighBitsParam(uint8_t gender) const;
   // The parameter for `text` stored in column `column` of the client's table `table`,
   // cut to the width of the column's type in this dialect. Record fields may hold more
   // characters than the shared schema's columns, which a strict server refuses whole.

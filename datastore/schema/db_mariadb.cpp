@@ -99,8 +99,19 @@ wxString CVigilClientDB_MariaDB::TextLiteral(const wxString& text, bool) const {
 }
 
 bool CVigilClientDB_MariaDB::IsSignedColumn(BitsColumn column) const {
-  // TAG64, PIN_CODE and wFlag are unsigned here; `level` is a signed TINYINT.
-  return column == BitsColumn::AreaDoorGroupLevel;
+  // TAG64, PIN_CODE and wFlag are unsigned here; the TINYINT columns are signed.
+  switch (column) {
+    case BitsColumn::AreaDoorGroupLevel:
+    case BitsColumn::UserAccessLevel:
+    case BitsColumn::UserTitle:
+    case BitsColumn::UserGender:
+      return true;
+    case BitsColumn::Tag64:
+    case BitsColumn::PinCode:
+    case BitsColumn::DoorGroupSetFlag:
+      break;
+  }
+  return false;
 }
 
 const wxString& CVigilClientDB_MariaDB::ColumnType(const SchemaColumn& column) const {

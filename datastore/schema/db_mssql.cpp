@@ -48,7 +48,18 @@ wxString CVigilClientDB_MSSQL::TextLiteral(const wxString& text, bool national) 
 
 bool CVigilClientDB_MSSQL::IsSignedColumn(BitsColumn column) const {
   // SQL Server has no unsigned BIGINT, INTEGER or SMALLINT; its TINYINT is 0 to 255.
-  return column != BitsColumn::AreaDoorGroupLevel;
+  switch (column) {
+    case BitsColumn::AreaDoorGroupLevel:
+    case BitsColumn::UserAccessLevel:
+    case BitsColumn::UserTitle:
+    case BitsColumn::UserGender:
+      return false;
+    case BitsColumn::Tag64:
+    case BitsColumn::PinCode:
+    case BitsColumn::DoorGroupSetFlag:
+      break;
+  }
+  return true;
 }
 
 const wxString& CVigilClientDB_MSSQL::ColumnType(const SchemaColumn& column) const {

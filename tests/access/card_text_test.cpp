@@ -436,24 +436,31 @@ TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {
 // The cases of a database that refuses what a file store takes.
 class CardTextSqlTest : public CardTextTest {};
 
-TEST_P(CardTextSqlTest, ARefusedBatchStoresNoneOfItsUsersNorTheirDoorSets) {
+TEST_P(CardTextSqlTest, AUserTheDatabaseRefusesIsNamedAndTheOthersAreStored) {
   UserRecord old{};
   StoreU16Field(old.name, "Old Name");
   Write(60, old);
   // The second user's name holds a character outside the basic plane, which the
-  // database's text columns refuse.
+  // database's text columns refuse: he alone is left out, named with the reason, and
+  // not sent to controllers.
   const std::u16string text =
       u"\uFEFFheader\r\n"
       u"00060 ,00001:00600,New Name,0000  ,Dep_00,255   ,01    ,\r\n"
       u"#000,1=3,\r\n"
       u"00061 ,00001:00601,Smile \U0001F600,0000  ,\r\n";
   WriteFileBytes(Data("refused.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
-  const CardTextImportResult result = Import(wxString::FromUTF8(Data("refused.txt")));
-  EXPECT_FALSE(result.failure.empty());
-  EXPECT_EQ(0, result.usersStored);
-  EXPECT_EQ("Old Name", LoadU16Field(Read(60).name));
-  m_store.GetUserDoorGroupSet(Conn(), 61);  // the set of 60 is read anew from the database
-  EXPECT_EQ(0, m_store.GetUserDoorGroupSet(Conn(), 60)->doorBits[0]);
+  m_layout.importDownload = true;
+  std::vector<int> downloaded;
+  const CardTextImportResult result =
+      Import(wxString::FromUTF8(Data("refused.txt")), [&](int address, const UserRecord&) { downloaded.push_back(address); });
+  EXPECT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(1, result.usersStored);
+  EXPECT_EQ(std::vector<int>{60}, downloaded);
+  ASSERT_EQ(1u, result.passedOver.size());
+  EXPECT_NE(wxString::npos, result.passedOver[0].Describe().find("User 61: ")) << result.passedOver[0].Describe();
+  EXPECT_EQ("New Name", LoadU16Field(Read(60).name));
+  EXPECT_EQ("", LoadU16Field(Read(61).name));
+  EXPECT_NE(0, m_store.GetUserDoorGroupSet(Conn(), 60)->doorBits[0]);
 }
 
 TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {

@@ -2,13 +2,18 @@
 // database with the client's schema, and a data folder for the files it migrates.
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
+#include "datastore/user_record_reader.h"
+#include "datastore/users_not_stored.h"
 #include "platform/utf16_field.h"
 #include "record_store_fixture.h"
 #include "sql_test_db.h"
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,6 +187,193 @@ TEST_F(SqlStore, FailingUserStatementIsReportedAndChangesNothing) {
   EXPECT_EQ("Stored", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=3;"));
 }
 
+// --- byte fields, blanks, refused users ---------------------------------------------
+
+// Access level and gender bytes 0-255 through the signed TINYINT columns: stored as the
+// byte's value in the column's range, read back as the byte, by every write and read.
+TEST_F(SqlStore, ByteFieldsHoldEveryByteValue) {
+  const struct {
+    uint8_t level, gender;
+    const char* storedLevel;
+    const char* storedGender;
+  } cases[] = {
+      {200, 0xC1, "-56", "-63"}, {255, 255, "-1", "-1"}, {128, 0x80, "-128", "-128"},
+      {127, 0x7F, "127", "127"}, {0, 0, "0", "0"},
+  };
+  std::vector<std::pair<int, UserRecord>> batch;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    UserRecord rec = MakeUser("Bytes", 0x300 + i);
+    rec.accLevel = cases[i].level, rec.gender = cases[i].gender;
+    ASSERT_TRUE(m_store.WriteUserRecord(Conn(), int(i), rec));  // inserted
+    ASSERT_TRUE(m_store.WriteUserRecord(Conn(), int(i), rec));  // updated
+    batch.emplace_back(int(100 + i), rec);
+  }
+  for (int pass = 0; pass < 2; ++pass) {  // inserted, then updated
+    Transaction transaction(Conn());
+    std::vector<UserNotStored> notStored;
+    ASSERT_TRUE(m_store.WriteUserRecordsSql(Conn(), batch, notStored));
+    ASSERT_TRUE(transaction.Commit());
+    EXPECT_TRUE(notStored.empty());
+  }
+  EXPECT_TRUE(m_messages.Texts().empty()) << m_messages.Texts().front();
+
+  std::map<int, UserRecord> ranged;
+  {
+    UserRecordReader reader(m_store, Conn(), 0, 199);
+    int address = 0;
+    UserRecord rec;
+    while (reader.Next(address, rec)) ranged[address] = rec;
+    EXPECT_FALSE(reader.Failed());
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    for (int address : {int(i), int(100 + i)}) {
+      const wxString where = wxString::Format(" FROM Tbl_users_profile WHERE ADDR_of_CTL=%d;", address);
+      EXPECT_EQ(cases[i].storedLevel, Cell("SELECT ACC_LEVEL" + where)) << address;
+      EXPECT_EQ(cases[i].storedGender, Cell("SELECT GENDER_ID" + where)) << address;
+      UserRecord rec;
+      ASSERT_TRUE(m_store.ReadUserRecord(Conn(), address, rec));
+      EXPECT_EQ(cases[i].level, rec.accLevel) << address;
+      EXPECT_EQ(cases[i].gender, rec.gender) << address;
+      EXPECT_EQ(cases[i].level, ranged[address].accLevel) << address;
+      EXPECT_EQ(cases[i].gender, ranged[address].gender) << address;
+    }
+  }
+  // The columns keep the schema's type.
+  EXPECT_EQ("tinyint(4) tinyint(4)",
+            Cell("SELECT GROUP_CONCAT(COLUMN_TYPE SEPARATOR ' ') FROM information_schema.COLUMNS WHERE TABLE_SCHEMA='" +
+                 m_db.Name() + "' AND TABLE_NAME='Tbl_users_profile' AND COLUMN_NAME IN ('ACC_LEVEL','GENDER_ID');"));
+}
+
+// Leading blanks are the text's own, as in the user file; trailing ones stay where the
+// column's type keeps them (not in the padded char and nchar columns).
+TEST_F(SqlStore, TextsKeepTheirBlanks) {
+  UserRecord in = MakeUser("  Lee", 0x51);
+  StoreU16Field(in.alias, "  al");
+  StoreU16Field(in.employId, " E1");
+  StoreU16Field(in.email, "  e@x.example  ");
+  StoreU16Field(in.postAddress, "  Road 1  ");
+  StoreU16Field(in.tel1, " 12");
+  ASSERT_TRUE(m_store.WriteUserRecord(Conn(), 8, in));
+  std::vector<std::pair<int, UserRecord>> batch = {{9, in}};
+  {
+    Transaction transaction(Conn());
+    std::vector<UserNotStored> notStored;
+    ASSERT_TRUE(m_store.WriteUserRecordsSql(Conn(), batch, notStored));
+    ASSERT_TRUE(transaction.Commit());
+  }
+  std::map<int, UserRecord> read;
+  ASSERT_TRUE(m_store.ReadUserRecord(Conn(), 8, read[0]));
+  {
+    UserRecordReader reader(m_store, Conn(), 8, 9);
+    int address = 0;
+    UserRecord rec;
+    while (reader.Next(address, rec)) read[address] = rec;
+  }
+  ASSERT_EQ(3u, read.size());
+  for (const auto& [address, out] : read) {
+    EXPECT_EQ("  Lee", LoadU16Field(out.name)) << address;
+    EXPECT_EQ("  al", LoadU16Field(out.alias)) << address;
+    EXPECT_EQ(" E1", LoadU16Field(out.employId)) << address;
+    EXPECT_EQ("  e@x.example", LoadU16Field(out.email)) << address;
+    EXPECT_EQ("  Road 1  ", LoadU16Field(out.postAddress)) << address;
+    EXPECT_EQ(" 12", LoadU16Field(out.tel1)) << address;
+  }
+  wxString name;
+  m_store.GetUserFullName(Conn(), 9, name);
+  EXPECT_EQ("  Lee", name);
+}
+
+// A batch in which the table refuses two users' values (a character outside the basic
+// plane, which its nchar columns cannot hold), one new and one with a row: the other
+// 1,998 are stored with few statements, and the two are named with the reason, for the
+// caller's one message.
+TEST_F(SqlStore, BatchStoresEveryUserTheTableTakes) {
+  const wxString grin = wxString::FromUTF8("Grin \xF0\x9F\x98\x80");
+  for (int address : {5, 6}) {
+    UserRecord old = MakeUser("Old", 0x10);
+    ASSERT_TRUE(m_store.WriteUserRecord(Conn(), address, old));
+  }
+  std::vector<std::pair<int, UserRecord>> batch;
+  for (int address = 0; address < 2000; ++address) {
+    UserRecord rec = MakeUser(wxString::Format("User %d", address), 0x1000 + address);
+    if (address % 3 == 0) rec.accLevel = 200, rec.gender = 0xC1;
+    if (address == 5 || address == 1234) StoreU16Field(rec.name, grin);
+    batch.emplace_back(address, rec);
+  }
+  const long before = SessionStatements(Conn());
+  std::vector<UserNotStored> notStored;
+  {
+    Transaction transaction(Conn());
+    ASSERT_TRUE(m_store.WriteUserRecordsSql(Conn(), batch, notStored));
+    ASSERT_TRUE(transaction.Commit());
+  }
+  // Halves down to the two users: one statement a user would be 2,000 and more.
+  EXPECT_LT(SessionStatements(Conn()) - before, 250);
+  EXPECT_TRUE(m_messages.Texts().empty()) << m_messages.Texts().front();
+  ASSERT_EQ(2u, notStored.size());
+  EXPECT_EQ(5, notStored[0].address);
+  EXPECT_EQ(1234, notStored[1].address);
+  for (const UserNotStored& user : notStored) EXPECT_NE(wxString::npos, user.reason.find("NAME_FIRST")) << user.reason;
+
+  EXPECT_EQ("1999", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+  EXPECT_EQ("Old", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=5;"));
+  EXPECT_EQ("User 6", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=6;"));
+  EXPECT_EQ("<none>", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=1234;"));
+  UserRecord rec;
+  ASSERT_TRUE(m_store.ReadUserRecord(Conn(), 1233, rec));
+  EXPECT_EQ(200, rec.accLevel);
+  EXPECT_EQ(0xC1, rec.gender);
+
+  // The message names each user and the reason, in one text.
+  const std::string text = UsersNotStoredText(notStored).ToStdString();
+  EXPECT_NE(std::string::npos, text.find("2 users were not stored")) << text;
+  EXPECT_NE(std::string::npos, text.find("User 5: ")) << text;
+  EXPECT_NE(std::string::npos, text.find("User 1234: ")) << text;
+}
+
+// A failure that is not the values' (the table is gone) ends the batch with one message.
+TEST_F(SqlStore, BatchThatCannotBeStoredAtAllIsReportedOnce) {
+  std::vector<std::pair<int, UserRecord>> batch;
+  for (int address = 0; address < 50; ++address) batch.emplace_back(address, MakeUser("U", 0x10 + address));
+  std::vector<UserNotStored> notStored;
+  m_db.Exec("DROP TABLE Tbl_users_profile;");
+  {
+    Transaction transaction(Conn());
+    EXPECT_FALSE(m_store.WriteUserRecordsSql(Conn(), batch, notStored));
+  }
+  EXPECT_TRUE(notStored.empty());
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts().front().find("Tbl_users_profile"));
+}
+
+// A login that may add and change users but not read their names: the look-up whether
+// the user has a row fails, and the write ends there with one message, never an INSERT
+// of a user who may have a row.
+TEST_F(SqlStore, FailedLookUpOfTheUsersRowEndsTheWrite) {
+  const wxString login = wxString::Format("vigil_nr%d", int(getpid()));
+  const wxString password = "nr-pw";
+  const wxString to = "'" + login + "'@'127.0.0.1'";
+  m_db.Exec("CREATE USER IF NOT EXISTS " + to + " IDENTIFIED BY '" + password + "';");
+  const wxString db = "`" + m_db.Name() + "`";
+  m_db.Exec("GRANT SELECT, INSERT ON " + db + ".Tbl_Tags_UID TO " + to + ";");
+  m_db.Exec("GRANT INSERT, UPDATE, SELECT (ADDR_of_CTL) ON " + db + ".Tbl_users_profile TO " + to + ";");
+  m_db.Exec("GRANT SELECT ON `" + TestLogin().database + "`.* TO " + to + ";");
+  {
+    ZOdbcConnection limited;
+    limited.m_nEngine = ZOdbcConnection::kEngineMariaDB;
+    limited.SetDsnName(TestLogin().dsn);
+    limited.SetDatabaseName(m_db.Name());
+    ASSERT_EQ(1, limited.Connect(login, password)) << limited.m_strLastError;
+    UserRecord rec = MakeUser("Hidden", 0x66);
+    EXPECT_FALSE(m_store.WriteUserRecord(limited, 12, rec));
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_NE(std::string::npos, m_messages.Texts().front().find("NAME_FIRST")) << m_messages.Texts().front();
+    EXPECT_EQ("0", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+    limited.Close();
+  }
+  m_db.Exec("DROP USER " + to + ";");
+}
+
 // --- the one-time migration of the user file ----------------------------------------
 
 class UserMigration : public SqlStore {
@@ -350,30 +542,62 @@ TEST_F(UserMigrationBlocks, StoresWhatTheCopyOfEachUserStoredWithFewStatements) 
   EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.usr_prev"))));
 }
 
-TEST_F(UserMigrationBlocks, AFailedBlockIsRolledBackAndTheNextStartGoesOn) {
+// A user the table refuses (here a trigger) stays behind alone: the migration stores
+// every other user, names him in one message and keeps the file, whose next start stores
+// him once the table takes him and moves the file aside.
+TEST_F(UserMigrationBlocks, AUserTheTableRefusesStaysBehindAlone) {
   const auto expected = Expected();
   WriteExistingRows();
   WriteUserFile();
   m_db.Exec("CREATE TRIGGER refuse_2505 BEFORE INSERT ON Tbl_users_profile FOR EACH ROW "
             "BEGIN IF NEW.ADDR_of_CTL = 2505 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'user 2505 refused'; "
             "END IF; END");
-  EXPECT_FALSE(m_store.InitUserFile());
-  ASSERT_FALSE(m_messages.Messages().empty());
-  EXPECT_NE(std::string::npos, m_messages.Texts().back().find("user 2505 refused"));
+  ASSERT_TRUE(m_store.InitUserFile());
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  const std::string text = m_messages.Texts().front();
+  EXPECT_NE(std::string::npos, text.find("User 2505: ")) << text;
+  EXPECT_NE(std::string::npos, text.find("user 2505 refused")) << text;
   EXPECT_EQ(MB_ICONERROR, m_messages.Messages().back().style & MB_ICON_MASK);
-  // The first block is stored, the second has only the rows it had, the third was not reached.
-  int firstBlock = 0;
-  for (const auto& row : expected) firstBlock += std::stoi(row[0].ToStdString()) < 2000 ? 1 : 0;
-  EXPECT_EQ(firstBlock, CountRows(0, 1999));
-  EXPECT_EQ(2, CountRows(2000, 3999));
-  EXPECT_EQ(1, CountRows(4000, kUsers - 1));
+  auto withoutRefused = expected;
+  std::erase_if(withoutRefused, [](const auto& row) { return row[0] == "2505"; });
+  ASSERT_EQ(expected.size() - 1, withoutRefused.size());
+  EXPECT_EQ(withoutRefused, Dump());
   EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
   EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr_prev"))));
 
   m_db.Exec("DROP TRIGGER refuse_2505;");
+  m_messages.Clear();
   ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_TRUE(m_messages.Texts().empty());
   EXPECT_EQ(expected, Dump());
   EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+}
+
+// A migration block of 2,000 users with bytes above 127 in every third user and one name
+// the nchar column cannot hold: the 1,999 others are stored as the bytes they hold.
+TEST_F(UserMigration, BlockWithOneUnstorableUserStoresTheOthers) {
+  m_store.m_nMaxUsers = 2000;
+  std::string bytes(2000 * kUserRecordSize, '\0');
+  for (int address = 0; address < 2000; ++address) {
+    UserRecord rec = MakeUser(wxString::Format("User %d", address), 0x2000 + address);
+    if (address % 3 == 0) rec.accLevel = 200, rec.gender = 0xC1;
+    if (address == 777) StoreU16Field(rec.name, wxString::FromUTF8("\xF0\x9F\x98\x80"));
+    std::memcpy(bytes.data() + size_t(address) * kUserRecordSize, &rec, sizeof rec);
+  }
+  WriteFileBytes(Data("Default.usr"), bytes);
+  for (int start = 0; start < 2; ++start) {  // the next start does the same, and no more
+    m_messages.Clear();
+    ASSERT_TRUE(m_store.InitUserFile());
+    EXPECT_EQ("1999", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_NE(std::string::npos, m_messages.Texts().front().find("User 777: ")) << m_messages.Texts().front();
+    EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+  }
+  EXPECT_EQ("-56", Cell("SELECT ACC_LEVEL FROM Tbl_users_profile WHERE ADDR_of_CTL=999;"));
+  UserRecord rec;
+  ASSERT_TRUE(m_store.ReadUserRecord(Conn(), 999, rec));
+  EXPECT_EQ(200, rec.accLevel);
+  EXPECT_EQ(0xC1, rec.gender);
 }
 
 // --- door names ---------------------------------------------------------------------

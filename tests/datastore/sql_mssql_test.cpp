@@ -332,6 +332,14 @@ TEST(SqlDialectText, UnsignedBitsAreWrittenAsTheColumnTypeAccepts) {
       {BitsColumn::AreaDoorGroupLevel, 200, "200", "-56"},
       {BitsColumn::AreaDoorGroupLevel, 127, "127", "127"},
       {BitsColumn::AreaDoorGroupLevel, 0x1FF, "255", "-1"},  // only the column's 8 bits
+      {BitsColumn::UserAccessLevel, 200, "200", "-56"},
+      {BitsColumn::UserAccessLevel, 128, "128", "-128"},
+      {BitsColumn::UserAccessLevel, 127, "127", "127"},
+      {BitsColumn::UserGender, 0xC1, "193", "-63"},
+      {BitsColumn::UserGender, 255, "255", "-1"},
+      {BitsColumn::UserGender, 0, "0", "0"},
+      {BitsColumn::UserTitle, 0, "0", "0"},
+      {BitsColumn::UserTitle, 0x80, "128", "-128"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(mssql.BitsLiteral(c.column, c.bits), c.mssqlText) << c.bits;
@@ -345,6 +353,28 @@ TEST(SqlDialectText, UnsignedBitsAreWrittenAsTheColumnTypeAccepts) {
               : wxString::Format("%llu", static_cast<unsigned long long>(p.UIntValue()));
       EXPECT_EQ(bound, dialect->BitsLiteral(c.column, c.bits)) << "parameter and text agree";
     }
+  }
+}
+
+// The fill's merge of a gender's high four bits into each row's own low four: SQL
+// Server's TINYINT holds the byte, MariaDB's the byte less 256 from 128 up.
+TEST(SqlDialectText, GenderHighBitsMergeInTheColumnsRange) {
+  CVigilClientDB_MSSQL mssql;
+  CVigilClientDB_MariaDB maria;
+  EXPECT_EQ(mssql.GenderHighBitsSql(), "(COALESCE(u.GENDER_ID,0) & 15) | ?");
+  EXPECT_EQ(maria.GenderHighBitsSql(), "CAST(COALESCE(u.GENDER_ID,0) & 15 AS SIGNED) + ?");
+  const struct {
+    uint8_t gender;
+    uint64_t mssqlValue;
+    int64_t mariaValue;
+  } cases[] = {{0xC1, 0xC0, -64}, {0x7F, 0x70, 0x70}, {0x8F, 0x80, -128}, {0xF0, 0xF0, -16}, {0x0F, 0, 0}};
+  for (const auto& c : cases) {
+    const SqlParam m = mssql.GenderHighBitsParam(c.gender);
+    ASSERT_EQ(SqlParam::Kind::UInt, m.GetKind());
+    EXPECT_EQ(c.mssqlValue, m.UIntValue()) << int(c.gender);
+    const SqlParam a = maria.GenderHighBitsParam(c.gender);
+    ASSERT_EQ(SqlParam::Kind::Int, a.GetKind());
+    EXPECT_EQ(c.mariaValue, a.IntValue()) << int(c.gender);
   }
 }
 

@@ -107,9 +107,9 @@ TEST_F(SqlUserReader, RangeReadEqualsSingleReadsAcrossBlocksGapsAndCards) {
     names.push_back(LoadU16Field(rec.name).ToStdString() + "/" + LoadU16Field(rec.alias).ToStdString());
   }
   EXPECT_EQ((std::vector<uint64_t>{0, ~0ull, ~0ull, ~0ull, 7000 + 1503, 0}), cards);
-  // Texts come trimmed.
-  EXPECT_EQ((std::vector<std::string>{"/", "User 1500/U1500", "User 1501/U1501",
-                                      "User 1502/U1502", "User 1503/U1503", "/"}),
+  // Texts keep their leading blank; the blank after them goes with the nchar padding.
+  EXPECT_EQ((std::vector<std::string>{"/", "User 1500/ U1500", "User 1501/ U1501",
+                                      "User 1502/ U1502", "User 1503/ U1503", "/"}),
             names);
 }
 

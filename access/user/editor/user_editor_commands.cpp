@@ -4,6 +4,7 @@
 #include "datastore/record_sql.h"
 #include "datastore/user_range_fill.h"
 #include "datastore/user_record_reader.h"
+#include "datastore/users_not_stored.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
@@ -156,7 +157,8 @@ std::vector<wxString> FilledColumns(const UserFieldGroups& groups) {
 // the chosen groups' columns and their card; a user without a row gets the blank record
 // with the chosen groups and his card, as the read of an address without a row gives it.
 bool FillBatchSql(CClientRecordStore& store, ZOdbcConnection& conn, int from, int to, const UserRecord& current,
-                  const UserFieldGroups& groups, const std::vector<wxString>& columns, uint64_t& counter) {
+                  const UserFieldGroups& groups, const std::vector<wxString>& columns, uint64_t& counter,
+                  std::vector<UserNotStored>& notStored) {
   Transaction transaction(conn);
   if (!transaction.Started()) return false;
   UserCards cards;
@@ -172,11 +174,13 @@ bool FillBatchSql(CClientRecordStore& store, ZOdbcConnection& conn, int from, in
     if (groups.cardPin) SetUserCardNumber(user, cards[size_t(address - from)].second);
     added.emplace_back(address, user);
   }
-  if (!added.empty() && !store.WriteUserRecordsSql(conn, added)) return false;
+  std::vector<UserNotStored> refused;
+  if (!added.empty() && !store.WriteUserRecordsSql(conn, added, refused)) return false;
   if (!transaction.Commit()) {
     ReportLastError(conn);
     return false;
   }
+  notStored.insert(notStored.end(), refused.begin(), refused.end());
   return true;
 }
 
@@ -281,14 +285,17 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
                      uint64_t(current.tag1) << 16 | current.tag0;
   if (store.m_bDbMode) {
     const std::vector<wxString> columns = FilledColumns(groups);
+    std::vector<UserNotStored> notStored;
     for (int from = first; from <= last; from += kFillBatchUsers) {
       const int to = std::min(last, from + kFillBatchUsers - 1);
-      if (!FillBatchSql(store, conn, from, to, current, groups, columns, counter)) {
+      if (!FillBatchSql(store, conn, from, to, current, groups, columns, counter, notStored)) {
+        ReportUsersNotStored(notStored);
         ReportFillStop(first, from, last, wxString());
         return false;
       }
       for (int address = from; tick && address <= to; ++address) tick();
     }
+    ReportUsersNotStored(notStored);
     return true;
   }
   std::vector<std::pair<int, UserRecord>> batch;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "access/readercard/read_back_store.h"
+#include "platform/utf16_field.h"
 #include "reader_card_fixture.h"
 #include "sql_test_db.h"
 
@@ -74,6 +76,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SqlReaderCardTransfer,
                                            SqlKindCase{"kind7_forwarder", 7, 2},
                                            SqlKindCase{"kind9_node", 9, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The read-back's batches of 2,000 users: a user whose values the table refuses (a
+// character outside the basic plane in his name) costs the others nothing, and the
+// refused users of the whole read are named in one message when it ends.
+class SqlReadBackStore : public ReaderCardFixture {
+ protected:
+  void ConnectStore() override {
+    ASSERT_TRUE(ConnectTo(store.m_odbc, db.Name()));
+    ASSERT_TRUE(store.m_dbMariaDB.CheckAndUpgradeSchema(store.m_odbc));
+    store.m_bDbMode = 1;
+  }
+  ScratchDatabase db;
+};
+
+TEST_F(SqlReadBackStore, UsersTheTableRefusesAreNamedOnceAndTheOthersStored) {
+  const wxString grin = wxString::FromUTF8("\xF0\x9F\x98\x80");
+  ReadBackStore stored(store);
+  for (uint32_t address = 0; address < 2500; ++address) {
+    UserRecord rec;
+    FillBlankUserRecord(rec);
+    StoreU16Field(rec.name, address == 1500 || address == 2300 ? grin : wxString::Format("R %u", address));
+    SetUserCardNumber(rec, 0x9000 + address);
+    rec.accMode = 0x80, rec.accLevel = address % 2 ? 200 : 3, rec.gender = 0xC1;
+    ASSERT_TRUE(stored.Add(address, rec));
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  ASSERT_TRUE(stored.Flush());
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_NE(std::string::npos, prompts.texts.front().find("User 1500: ")) << prompts.texts.front();
+  EXPECT_NE(std::string::npos, prompts.texts.front().find("User 2300: ")) << prompts.texts.front();
+  EXPECT_EQ("2498", Scalar(store.m_odbc, "SELECT COUNT(*) FROM Tbl_users_profile WHERE ADDR_of_CTL < 2500;"));
+  UserRecord rec;
+  ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, 1999, rec));
+  EXPECT_EQ(200, rec.accLevel);
+  EXPECT_EQ(0xC1, rec.gender);
+}
 
 }  // namespace
 }  // namespace vigil::test

@@ -268,7 +268,7 @@ class FillGoldenTest : public UserCommandsTest {
     StoreU16Field(user.alias, wxString::FromUTF8("a'\\b東") + wxString::Format("%d", i));
     StoreU16Field(user.email, wxString::Format("u%d@x.example", i));
     StoreU16Field(user.carPlate, wxString::FromUTF8("ÄB-'") + wxString::Format("%d", i));
-    user.gender = uint8_t(0x50 | (i % 16));
+    user.gender = uint8_t((i % 2 ? 0xB0 : 0x50) | (i % 16));
     user.timeZone = uint8_t(i % 5);
     user.dep1 = uint8_t(i % 9);
     user.pinCode = uint32_t(1000 + i), user.pinLow = uint16_t(1000 + i);
@@ -286,9 +286,9 @@ class FillGoldenTest : public UserCommandsTest {
     StoreU16Field(current.tel2, "\\\\");
     StoreU16Field(current.postAddress, wxString::FromUTF8("Rue de l'Église 3\\4, Köln"));
     StoreU16Field(current.carPlate, wxString::FromUTF8("'ÖL\\"));
-    current.accMode = 0x80 | 0x15, current.accFlags2 = 0x33, current.accLevel = 4;
+    current.accMode = 0x80 | 0x15, current.accFlags2 = 0x33, current.accLevel = 200;
     current.dep1 = 12, current.dep2 = 3, current.dutyGroup = 6, current.timeZone = 9, current.doorGroup = 17;
-    current.gender = 0x63, current.reserved120 = 2;  // GENDER_ID is a signed TINYINT
+    current.gender = 0xE3, current.reserved120 = 2;  // bytes above 127 in MariaDB's signed TINYINT
     current.pinCode = 4321, current.pinLow = 4321;
     current.endYear = 2031, current.endMonth = 6, current.endDay = 30;
     current.beginYear = 1850, current.beginMonth = 13, current.beginDay = 0;  // corrected when stored
