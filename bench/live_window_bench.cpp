@@ -195,7 +195,8 @@ bool Prepare(Setup& s) {
       StoreU16Field(rec.employId, wxString::Format("E%05d", address));
       users.emplace_back(address, rec);
     }
-    if (!s.store.WriteUserRecordsSql(conn, users)) return false;
+    std::vector<UserNotStored> refused;
+    if (!s.store.WriteUserRecordsSql(conn, users, refused) || !refused.empty()) return false;
   }
   for (int area = 0; area < 16; ++area)
     for (int door = 0; door < 8; ++door)

@@ -1,5 +1,8 @@
 // Door names: the file "Default.dor" (16 areas x 256 doors x 22 wide characters) or the
 // table Tbl_AreaDoorName, with a cache of every area read.
+#include <algorithm>
+#include <cerrno>
+
 #include "datastore/client_record_store.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
@@ -158,9 +161,17 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
     } while (query.FetchNext());
     return names[door];
   }
+  // A file that ends inside the area (names written one at a time into a new file) holds
+  // the names up to its end; the doors after it have none.
+  std::memset(names, 0, sizeof names);
   RecordFile file;
-  if (!file.Open(FilesValue("DoorName"), RecordFile::kRead) ||
-      !file.ReadAt(uint64_t(area) * kDoorAreaBytes, names, kDoorAreaBytes)) {
+  const uint64_t offset = uint64_t(area) * kDoorAreaBytes;
+  const bool opened = file.Open(FilesValue("DoorName"), RecordFile::kRead);
+  // No file yet: no door has a name, kept so until a name is written.
+  if (!opened && file.Error() == ENOENT) return names[door];
+  const int64_t length = opened ? file.Length() : -1;
+  const uint64_t held = length > int64_t(offset) ? std::min<uint64_t>(uint64_t(length) - offset, kDoorAreaBytes) : 0;
+  if (length < 0 || (held > 0 && !file.ReadAt(offset, names, size_t(held)))) {
     std::memset(names, 0, sizeof names);
     m_doorNameCache.Forget(area);
   }

@@ -74,6 +74,9 @@ constexpr std::chrono::milliseconds kLiveWorkPerTick{50};
 // them, in the same turn).
 constexpr std::chrono::milliseconds kFillSlice{40};
 constexpr size_t kFillBatch = 64;
+// The records or users worked as the window opens, so that it shows its first rows at
+// once; the rest follows in slices.
+constexpr size_t kFirstFillBatch = 2000;
 constexpr int kFillTimerId = 3;
 constexpr int kFirstShownLeaveType = 4;
 
@@ -287,7 +290,7 @@ void CMsgView::FillReport() {
   job.tables = &doc->m_attendance;
   m_fill = std::make_unique<ReportFill>(sources, job, m_rows, m_decoder.get(), m_eventRecord);
   m_list->SyncRowCount();
-  FillSome();
+  FillAndGoOn(m_fill->Step(kFirstFillBatch));
 }
 
 void CMsgView::FillSome() {
@@ -295,6 +298,10 @@ void CMsgView::FillSome() {
   const auto end = std::chrono::steady_clock::now() + kFillSlice;
   bool more = true;
   while (more && std::chrono::steady_clock::now() < end) more = m_fill->Step(kFillBatch);
+  FillAndGoOn(more);
+}
+
+void CMsgView::FillAndGoOn(bool more) {
   m_list->SyncRowCount();
   if (more) {
     m_fillTimer.StartOnce(1);

@@ -83,6 +83,9 @@ class CMsgView : public wxView {
   // One slice of the fill, bounded in time; the next slice follows once the event loop
   // has drawn and taken input, until the report is complete.
   void FillSome();
+  // Shows the rows filled so far; the next slice follows when `more` is left, else the
+  // fill ends.
+  void FillAndGoOn(bool more);
   // Ends the fill: the live tail's cursor, the last row in sight.
   void FinishFill();
   // Makes `path` the document's day file and fills the list with its day at once.

@@ -4,6 +4,7 @@
 // a batch right after the store's session ended while idle runs on a new session with
 // no message at all.
 #include "datastore/record_sql.h"
+#include "datastore/users_not_stored.h"
 #include "platform/utf16_field.h"
 #include "record_store_fixture.h"
 #include "sql_test_db.h"
@@ -73,10 +74,15 @@ class SqlStoreFailures : public DataFolderTest {
       users.back().second.timeZone = zone;
     }
     Transaction transaction(Conn());
-    if (!transaction.Started() || !m_store.WriteUserRecordsSql(Conn(), users)) return false;
-    if (transaction.Commit()) return true;
-    ReportLastError(Conn());
-    return false;
+    std::vector<UserNotStored> refused;
+    if (!transaction.Started() || !m_store.WriteUserRecordsSql(Conn(), users, refused)) return false;
+    if (!transaction.Commit()) {
+      ReportLastError(Conn());
+      return false;
+    }
+    // Users the table refused are named together, with the driver's text.
+    ReportUsersNotStored(refused);
+    return refused.empty();
   }
   bool Fill(uint8_t zone) {
     UserRecord values = MakeUser(0);
@@ -142,8 +148,11 @@ TEST_F(SqlStoreFailures, ARefusedMigrationBlockShowsTheDriversTextOnce) {
   }
   WriteFileBytes(Data("Default.usr"), bytes);
   Refuse("INSERT");
-  EXPECT_FALSE(m_store.InitUserFile());
+  // Every user of the block is refused: they are named in one message with the driver's
+  // text, and the user file stays for the next start to try them again.
+  EXPECT_TRUE(m_store.InitUserFile());
   EXPECT_EQ(1u, Holding("refused by test"));
+  EXPECT_TRUE(wxFileExists(Data("Default.usr")));
 }
 
 // The session ends while idle (a restart, the server's idle time-out, a KILL): the next

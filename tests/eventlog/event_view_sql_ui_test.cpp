@@ -120,7 +120,9 @@ class SqlEventWindows : public ::testing::Test {
     WriteFileBytes(path, std::string());
     wxDocument* doc = eventLog->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
     view = doc ? wxDynamicCast(doc->GetFirstView(), CMsgView) : nullptr;
-    if (view) EXPECT_TRUE(WaitUntil([this] { return view->m_bFilled == 1; }));
+    if (view) {
+      EXPECT_TRUE(WaitUntil([this] { return view->m_bFilled == 1; }));
+    }
     return view;
   }
 

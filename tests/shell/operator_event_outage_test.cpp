@@ -184,7 +184,7 @@ TEST_F(OperatorEventsInOutage, KeptEventsTheTableRefusesAreReportedOnceNotEveryT
   m_now += 1000;
   m_target.RetryPendingEvents();
   const size_t shown = m_messages.Texts().size();
-  EXPECT_EQ(MessagesContaining("Eventlog' doesn't exist"), 2u) << "the statement's and the store's";
+  EXPECT_EQ(MessagesContaining("Eventlog' doesn't exist"), 1u) << "the driver's text once";
   m_target.RetryPendingEvents();
   m_target.RetryPendingEvents();
   EXPECT_EQ(m_messages.Texts().size(), shown) << "not again at every tick";
@@ -205,7 +205,7 @@ TEST_F(OperatorEventsInOutage, OtherInsertFailuresAreReportedNotKept) {
   m_db->Exec("DROP TABLE Eventlog");
   EXPECT_FALSE(m_login.WriteOperatorEvent(kEventDoorClose, 1, 1, 0, 0));
   EXPECT_EQ(m_target.PendingCount(), 0u);
-  EXPECT_EQ(MessagesContaining("Eventlog"), 2u) << "the driver's text, from statement and store";
+  EXPECT_EQ(MessagesContaining("Eventlog"), 1u) << "the driver's text once";
 }
 
 }  // namespace
