@@ -34,8 +34,7 @@ wxString OdbcSchemaSession::ReadMark(const wxString& sql, const wxString& column
 
 bool OdbcSchemaSession::Execute(const wxString& sql) { return m_conn.ExecuteSql(sql) == 1; }
 
-void OdbcSchemaSession::ReportFailure() {
-  MessageBox(m_conn.m_strLastError, wxString(), MB_OK | MB_ICONERROR);
-}
+// The statement's own box already showed the server's text, unless it stayed quiet.
+void OdbcSchemaSession::ReportFailure() { m_conn.ShowLastErrorOnce(MB_OK | MB_ICONERROR); }
 
 }  // namespace vigil

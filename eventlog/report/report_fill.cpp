@@ -1,5 +1,6 @@
 #include "eventlog/report/report_fill.h"
 
+#include "datastore/client_record_store.h"
 #include "datastore/files/record_file.h"
 #include "datastore/records/record_user.h"
 #include "eventlog/report/daily_row.h"
@@ -10,6 +11,7 @@
 #include "eventlog/report/monthly_salary_file.h"
 #include "eventlog/report/search_row.h"
 #include "eventlog/report/supervision_rows.h"
+#include "platform/profile.h"
 
 #include <wx/filename.h>
 
@@ -408,6 +410,21 @@ bool ReportFill::StepInsurance(size_t units) {
     AddRow(FormatInsuranceTotalRow(totals));
   }
   return m_user <= m_lastUser;
+}
+
+ReportSources StoreReportSources(CClientRecordStore& store, EventLookup* lookup, const Profile& profile,
+                                 int serverDutyType) {
+  ReportSources sources;
+  sources.lookup = lookup;
+  CClientRecordStore* kept = &store;
+  sources.readSalary = [kept](int user, SalaryRecord& rec) { return kept->ReadSalaryRecord(unsigned(user), rec); };
+  sources.dbMode = store.m_bDbMode;
+  sources.conn = &store.m_odbc;
+  sources.serverFolder = profile.GetProfileString("Files", "Server");
+  sources.dataFolder = profile.GetProfileString("Files", "Path");
+  sources.maxUsers = store.m_nMaxUsers;
+  sources.serverDutyType = serverDutyType;
+  return sources;
 }
 
 }  // namespace vigil

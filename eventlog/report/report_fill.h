@@ -55,6 +55,15 @@ struct ReportSources {
   std::function<void(const wxString& message)> reportError;
 };
 
+class CClientRecordStore;
+class Profile;
+
+// The sources a report reads through the program's record store and profile: users
+// through `lookup`, salary records, events in the store's mode over its connection, the
+// folders of "Files", the user capacity. The caller adds the rest.
+ReportSources StoreReportSources(CClientRecordStore& store, EventLookup* lookup, const Profile& profile,
+                                 int serverDutyType);
+
 // What the engine reads of the document.
 struct ReportJob {
   int viewType = kViewOneDay;

@@ -261,18 +261,7 @@ void CMsgView::FillReport() {
     return;
   }
   Profile& profile = AppProfile();
-  ReportSources sources;
-  sources.lookup = context.lookup;
-  CClientRecordStore* store = context.store;
-  sources.readSalary = [store](int user, SalaryRecord& rec) {
-    return store->ReadSalaryRecord(unsigned(user), rec);
-  };
-  sources.dbMode = store->m_bDbMode;
-  sources.conn = &store->m_odbc;
-  sources.serverFolder = profile.GetProfileString("Files", "Server");
-  sources.dataFolder = profile.GetProfileString("Files", "Path");
-  sources.maxUsers = store->m_nMaxUsers;
-  sources.serverDutyType = context.serverDutyType;
+  ReportSources sources = StoreReportSources(*context.store, context.lookup, profile, context.serverDutyType);
   sources.cardAsOneNumber = g_abaNum != 0;
   // A fill started by the recalculation recomputes every record of the files it
   // processes, in whichever batch it reaches them.

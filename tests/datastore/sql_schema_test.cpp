@@ -361,9 +361,9 @@ TEST(SqlSchema, FailedCreateStopsTheCheck) {
   const auto executed = RunCheck(db, 0);
   ASSERT_FALSE(executed.empty());
   EXPECT_EQ(executed.back().rfind("CREATE TABLE `Tbl_TimeZoneName`", 0), 0u);
-  ASSERT_EQ(messages.Messages().size(), 2u) << "the statement's box, then the stop box";
-  EXPECT_EQ(messages.Messages()[1].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
-  EXPECT_NE(messages.Texts()[1].find("42S01"), std::string::npos) << messages.Texts()[1];
+  ASSERT_EQ(messages.Messages().size(), 1u) << "the server's text once, with the stop icon";
+  EXPECT_EQ(messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+  EXPECT_NE(messages.Texts()[0].find("42S01"), std::string::npos) << messages.Texts()[0];
   const auto comments = Comments(db);
   EXPECT_EQ(comments.count("Tbl_DoorGroupName"), 1u);
   EXPECT_EQ(comments.count("Tbl_TimeZone"), 0u);

@@ -96,17 +96,7 @@ class MonthWorkbookRun : public wxEvtHandler {
     m_filter.Department2 = m_state.options.Department2;
     m_filter.DepSel = m_state.options.DepSel;
     m_filter.DepSel2 = m_state.options.DepSel2;
-    m_sources.lookup = m_lookup;
-    CClientRecordStore* store = m_store;
-    m_sources.readSalary = [store](int user, SalaryRecord& rec) {
-      return store->ReadSalaryRecord(unsigned(user), rec);
-    };
-    m_sources.dbMode = m_store->m_bDbMode;
-    m_sources.conn = &m_store->m_odbc;
-    m_sources.serverFolder = m_profile.GetProfileString("Files", "Server");
-    m_sources.dataFolder = m_profile.GetProfileString("Files", "Path");
-    m_sources.maxUsers = m_store->m_nMaxUsers;
-    m_sources.serverDutyType = m_serverDutyType;
+    m_sources = StoreReportSources(*m_store, m_lookup, m_profile, m_serverDutyType);
     m_sources.reportError = [this](const wxString& message) { m_errors.push_back(message); };
     m_address = std::max(request.first, 0);
     m_last = std::min(request.last, kUserFileRecords - 1);
