@@ -90,7 +90,6 @@ void CClientRecordStore::InitDoorNames() {
   if (m_bDbMode && current && MigrateDoorNames(haveFile, path) && haveFile)
     RenameFileNoReplace(path, path + "_prev");
   // The names are read from what the start-up left.
-  std::memset(m_doorNames, 0, sizeof m_doorNames);
   m_doorNameCache.Clear();
 }
 
@@ -162,8 +161,7 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
     return names[door];
   }
   // A file that ends inside the area (names written one at a time into a new file) holds
-  // the names up to its end; the doors after it have none.
-  std::memset(names, 0, sizeof names);
+  // the names up to its end; the doors after it have none (Keep gave them empty).
   RecordFile file;
   const uint64_t offset = uint64_t(area) * kDoorAreaBytes;
   const bool opened = file.Open(FilesValue("DoorName"), RecordFile::kRead);

@@ -7,7 +7,6 @@
 #include "eventlog/report/convert/day_text_convert.h"
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
 #include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
-#include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog/report/report_range.h"
 #include "eventlog/report/save/ui/save_list_command.h"
@@ -31,7 +30,6 @@
 #include "eventlog/view/report_options_profile.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
-#include "platform/utf16_field.h"
 #include "shell/frame/command_ids.h"
 #include "shell/shell_globals.h"
 
@@ -164,28 +162,6 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
 }
 
 int CMsgView::GetColumnCount() const { return m_list ? m_list->GetColumnCount() : 0; }
-
-bool CMsgView::ExportMonthToWorkbook(Workbook& book, wxString& error) const {
-  const CMsgDoc* doc = Document();
-  const EventViewContext& context = GetEventViewContext();
-  UserRecord user{};
-  if (context.lookup) context.lookup->ReadUserRecord(doc->m_state.options.CardStart, user);
-  MonthSheetUser sheetUser;
-  // Trailing tabs and blanks of the name are cut.
-  sheetUser.name = LoadU16Field(user.name);
-  while (sheetUser.name.EndsWith("\t") || sheetUser.name.EndsWith(" ")) sheetUser.name.RemoveLast();
-  sheetUser.employId = LoadU16Field(user.employId);
-  const size_t department = size_t(FirstDepartment(user));
-  if (department < doc->m_state.depNames.size()) sheetUser.department = doc->m_state.depNames[department];
-  std::vector<wxString> titles;
-  for (int c = 0; m_list && c < m_list->GetColumnCount(); ++c) {
-    wxListItem column;
-    column.SetMask(wxLIST_MASK_TEXT);
-    m_list->GetColumn(c, column);
-    titles.push_back(column.GetText());
-  }
-  return WriteMonthSheet(book, sheetUser, titles, m_rows, error);
-}
 
 void CMsgView::OnInitialUpdate() {
   if (m_bInitialised || !m_list) return;

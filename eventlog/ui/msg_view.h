@@ -26,7 +26,6 @@ class CMsgDoc;
 class ReportFill;
 class CMsgFrame;
 class EventListCtrl;
-class Workbook;
 
 class CMsgView : public wxView {
  public:
@@ -47,9 +46,6 @@ class CMsgView : public wxView {
   void LiveTailTimerProc();
 
   CMsgDoc* Document() const;
-  // Copies the filled monthly list of the document's user into a new sheet of `book`;
-  // false with the reason in `error` when the sheet cannot be added.
-  bool ExportMonthToWorkbook(Workbook& book, wxString& error) const;
   EventListCtrl* List() const { return m_list; }
   const EventRowTable& Rows() const { return m_rows; }
   int GetColumnCount() const;

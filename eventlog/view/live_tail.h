@@ -73,7 +73,6 @@ class LiveTail {
   bool Failing() const { return m_failing; }
   // The clock of the retry pace (steady by default).
   void SetClock(std::function<Clock::time_point()> now) { m_now = std::move(now); }
-  CEventReader& Reader() { return m_reader; }
 
  private:
   // Notes the outcome of a read: the notice to show, and the next attempt's time.
