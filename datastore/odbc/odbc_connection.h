@@ -297,7 +297,13 @@ class ZOdbcConnection {
   ZOdbcOutage m_outage;
 
   std::vector<ZColumn> m_pColumns;
-  std::unique_ptr<uint8_t[]> m_arRow;
+  // The open result's bound block, in m_blockStorage; null when no result is bound.
+  uint8_t* m_arRow = nullptr;
+  // The block's storage, kept from one result to the next up to kKeptBlockBytes: a run
+  // of queries reuses it instead of mapping and faulting in fresh pages for each.
+  static constexpr uint64_t kKeptBlockBytes = 8u << 20;
+  std::unique_ptr<uint8_t[]> m_blockStorage;
+  uint64_t m_blockCapacity = 0;
   // The statement whose columns are bound into m_arRow; only it may fetch.
   SQLHSTMT m_hBoundStmt = SQL_NULL_HSTMT;
   wxString m_strBoundSql;  // its text

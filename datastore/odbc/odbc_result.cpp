@@ -149,7 +149,11 @@ void ZOdbcConnection::ReleaseResultSet(SQLHSTMT stmt) {
   if (stmt != SQL_NULL_HSTMT) SQLFreeStmt(stmt, SQL_CLOSE);
   m_hBoundStmt = SQL_NULL_HSTMT;
   m_strBoundSql.clear();
-  m_arRow.reset();
+  m_arRow = nullptr;
+  if (m_blockCapacity > kKeptBlockBytes) {
+    m_blockStorage.reset();
+    m_blockCapacity = 0;
+  }
   m_pColumns.clear();
   m_nColumns = 0;
 }
@@ -283,12 +287,17 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block, bool textAsU
   }
   m_rowSize = static_cast<uint32_t>(rowSize);
   const uint64_t rows = std::max<uint64_t>(1, std::min<uint64_t>(block, kMaxBlockBytes / rowSize));
-  m_arRow.reset(new (std::nothrow) uint8_t[rowSize * rows]);
-  if (!m_arRow) {
-    SetLastError("\t\tHY001:Memory allocation error\n");
-    return 0;
+  // The driver writes every bound cell of a fetched row with its length, and only that
+  // much is read: a reused block needs no clearing.
+  if (rowSize * rows > m_blockCapacity) {
+    m_blockStorage.reset(new (std::nothrow) uint8_t[rowSize * rows]());
+    m_blockCapacity = m_blockStorage ? rowSize * rows : 0;
+    if (!m_blockStorage) {
+      SetLastError("\t\tHY001:Memory allocation error\n");
+      return 0;
+    }
   }
-  std::memset(m_arRow.get(), 0, rowSize * rows);
+  m_arRow = m_blockStorage.get();
   m_nFetchedRows = 0;
   if (!Ok(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(rowSize), 0)) ||
       !Ok(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)) ||
@@ -298,9 +307,9 @@ int ZOdbcConnection::DescribeAndBind(SQLHSTMT stmt, uint16_t block, bool textAsU
   }
   for (SQLSMALLINT i = 0; i < count; ++i) {
     ZColumn& col = m_pColumns[static_cast<size_t>(i)];
-    uint8_t* value = m_arRow.get() + col.offset;
+    uint8_t* value = m_arRow + col.offset;
     auto* indicator = reinterpret_cast<SQLLEN*>(
-        m_arRow.get() + AlignUp(col.offset + col.boundLength, alignof(SQLLEN)));
+        m_arRow + AlignUp(col.offset + col.boundLength, alignof(SQLLEN)));
     if (!Ok(SQLBindCol(stmt, i + 1, col.cType, value, col.boundLength, indicator))) {
       CollectErrors(stmt);
       return 0;
@@ -356,7 +365,7 @@ int ZOdbcConnection::IsNull(int row, int column) const {
   if (!col || !m_arRow || row < 0 || static_cast<SQLULEN>(row) >= m_nFetchedRows) return 0;
   SQLLEN indicator;
   std::memcpy(&indicator,
-              m_arRow.get() + static_cast<size_t>(row) * m_rowSize +
+              m_arRow + static_cast<size_t>(row) * m_rowSize +
                   AlignUp(col->offset + col->boundLength, alignof(SQLLEN)),
               sizeof indicator);
   return indicator == SQL_NULL_DATA;
@@ -366,7 +375,7 @@ int ZOdbcConnection::GetValueByIndex(int row, int column, void* buffer, uint32_t
   if (column == -1) return -1;
   const ZColumn* col = GetColumn(column);
   if (!col || !m_arRow || row < 0 || static_cast<SQLULEN>(row) >= m_nFetchedRows) return 0;
-  const uint8_t* cell = m_arRow.get() + static_cast<size_t>(row) * m_rowSize + col->offset;
+  const uint8_t* cell = m_arRow + static_cast<size_t>(row) * m_rowSize + col->offset;
   SQLLEN indicator;
   std::memcpy(&indicator,
               cell - col->offset + AlignUp(col->offset + col->boundLength, alignof(SQLLEN)),

@@ -87,6 +87,11 @@ class CEventReader {
     m_gaps.Clear();
     if (m_byIndex) DropSqlRows();
   }
+  // The indexes passed over below the cursor so far, asked for once a round.
+  const EventIndexGaps& PassedOver() const { return m_gaps; }
+  // Takes over the indexes another reader of the same window passed over below the
+  // cursor now set (a list's fill hands them to the reader that goes on after it).
+  void TakeOverPassedOver(const EventIndexGaps& gaps) { m_gaps = gaps; }
   // How long an index passed over is asked for again (a minute by default).
   void SetGapLifetime(std::chrono::steady_clock::duration lifetime) { m_gaps.SetLifetime(lifetime); }
 

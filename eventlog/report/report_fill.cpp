@@ -89,6 +89,8 @@ ReportFill::ReportFill(const ReportSources& sources, ReportJob job, EventRowTabl
 
 ReportFill::~ReportFill() = default;
 
+EventIndexGaps ReportFill::PassedOver() const { return m_reader ? m_reader->PassedOver() : EventIndexGaps(); }
+
 bool ReportFill::Step(size_t units) {
   if (m_done) return false;
   bool more = false;

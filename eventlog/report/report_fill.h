@@ -92,8 +92,10 @@ class ReportFill {
   // The whole report at once.
   void Run();
 
-  // Where the live tail of a one-day view resumes.
+  // Where the live tail of a one-day view resumes, and the indexes below it the fill
+  // passed over (SQL mode), which a row committed late may still take.
   uint64_t Cursor() const { return m_cursor; }
+  EventIndexGaps PassedOver() const;
   // The day the event views read now (several days: from the start to past the end).
   const ReportDate& DayRead() const { return m_date; }
   const MonthlyTotals& Totals() const { return m_totals; }

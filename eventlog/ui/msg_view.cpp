@@ -230,6 +230,7 @@ void CMsgView::FillReport() {
   m_fill.reset();
   m_bFilled = 0;
   m_eventCursor = 0;
+  m_fillPassedOver.Clear();
   if (!context.store || !context.lookup) {
     m_rows.Clear();
     m_list->SyncRowCount();
@@ -277,6 +278,7 @@ void CMsgView::FillAndGoOn(bool more) {
 
 void CMsgView::FinishFill() {
   m_eventCursor = m_fill->Cursor();
+  m_fillPassedOver = m_fill->PassedOver();
   m_fill.reset();
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
   m_bFilled = 1;
@@ -316,9 +318,11 @@ bool CMsgView::ReadLiveEvents() {
   const LiveTailDay day{doc->m_nYear, doc->m_nMonth, doc->m_nDay};
   // The fill leaves its cursor in m_eventCursor; a new fill or day starts a new reading.
   if (!m_liveTail || m_liveTail->Cursor() != m_eventCursor || m_liveTail->Day().year != day.year ||
-      m_liveTail->Day().month != day.month || m_liveTail->Day().day != day.day)
+      m_liveTail->Day().month != day.month || m_liveTail->Day().day != day.day) {
     m_liveTail = std::make_unique<LiveTail>(context.store->m_bDbMode, m_eventRecord, day, m_eventCursor,
-                                            context.lookup);
+                                            context.lookup, m_fillPassedOver);
+    m_fillPassedOver.Clear();
+  }
   // Every record that has arrived is shown, a burst too, a bounded share of work at a
   // time so the window keeps answering.
   LiveTailBudget budget;

@@ -57,6 +57,9 @@ class CMsgView : public wxView {
   bool ConvertDaysToText(const ReportDate& start, const ReportDate& end);
 
   uint64_t m_eventCursor = 0;
+  // The indexes below m_eventCursor that the fill passed over: today's reading asks for
+  // them, so a row committed late during the fill is still shown.
+  EventIndexGaps m_fillPassedOver;
   int m_bFilled = 0;
   // 1 while the recalculation command refills the list: the daily report then recomputes
   // the day's records already computed or edited too (a locked record stays as it is).

@@ -4,12 +4,11 @@
 #include "eventlog/view/log_image.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace vigil {
 
 LiveTail::LiveTail(int dbMode, EventRecord& buffer, const LiveTailDay& day, uint64_t cursor,
-                   EventLookup* users)
+                   EventLookup* users, const EventIndexGaps& passedOver)
     : m_dbMode(dbMode),
       m_buffer(buffer),
       m_day(day),
@@ -17,6 +16,7 @@ LiveTail::LiveTail(int dbMode, EventRecord& buffer, const LiveTailDay& day, uint
       m_users(users) {
   m_reader.SetIndexOrder(true);
   m_reader.SetCursor(cursor);
+  m_reader.TakeOverPassedOver(passedOver);
   m_dayFile = DayFilePath(m_reader.EventFolder(), day.year, day.month, day.day);
 }
 
@@ -51,29 +51,21 @@ LiveTailStep LiveTail::Drain(ZOdbcConnection& conn, const LiveDecodeFn& decode,
 
 void LiveTail::BatchBlockUsers() {
   m_batchedBlock = m_reader.BlockSerial();
-  if (!m_users) return;
+  // A batch open from an earlier block of the burst goes on: the users are read once a
+  // burst, not once a block.
+  if (!m_users || m_userBatch) return;
   size_t pending = 0;
   const EventRecord* rows = m_reader.PendingRows(pending);
   size_t events = 0;
-  int first = INT_MAX, last = -1;
-  auto note = [&](const EventRecord& r) {
-    if (r.LOG_TYPE != 1 || !EventHasUser(r.LOG_CODE)) return;
-    const int address = r.LOG_BUFFER[1] << 8 | r.LOG_BUFFER[2];
-    first = std::min(first, address);
-    last = std::max(last, address);
-    ++events;
+  auto note = [&events](const EventRecord& r) {
+    if (r.LOG_TYPE == 1 && EventHasUser(r.LOG_CODE)) ++events;
   };
   note(m_buffer);
   for (size_t i = 0; i < pending; ++i) note(rows[i]);
-  // A burst's next block of users the open batch holds goes on with it: the users are
-  // read once a burst, not once a block.
-  if (m_userBatch && first >= m_batchFirst && last <= m_batchLast) return;
-  m_userBatch.reset();
-  // A few events read their users alone, as cheaply as a batch would.
-  if (events < kBatchFromUsers) return;
-  m_userBatch = std::make_unique<UserBatch>(m_users, first, last);
-  m_batchFirst = first;
-  m_batchLast = last;
+  // A few events read their users alone, as cheaply as a batch would. Many read them
+  // through a batch over the whole table, which reads only the stretches of it their
+  // users lie in, a stretch at a time as the rows need them.
+  if (events >= kBatchFromUsers) m_userBatch = std::make_unique<UserBatch>(m_users);
 }
 
 wxString LiveTail::NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn) {

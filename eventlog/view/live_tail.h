@@ -59,9 +59,11 @@ class LiveTail {
   static constexpr size_t kBatchFromUsers = 16;
 
   // `users` (may be null) is the lookup the decoder reads users through: the users of a
-  // block of many events are read from it as one batch.
+  // block of many events are read from it as one batch. `passedOver` are the indexes
+  // below `cursor` that the list's fill passed over: rows committed late there are
+  // still shown.
   LiveTail(int dbMode, EventRecord& buffer, const LiveTailDay& day, uint64_t cursor,
-           EventLookup* users = nullptr);
+           EventLookup* users = nullptr, const EventIndexGaps& passedOver = EventIndexGaps());
 
   // Reads and decodes the records after the cursor within the budget, in order (rows
   // committed late first); the cursor moves past each one decoded.
@@ -77,9 +79,8 @@ class LiveTail {
  private:
   // Notes the outcome of a read: the notice to show, and the next attempt's time.
   wxString NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn);
-  // A new block's first row is in the buffer: the users of its events are read
-  // together while it is handed out (and while the burst's later blocks are, when the
-  // batch holds their users too).
+  // A new block's first row is in the buffer: the users of a block of many events are
+  // read in batches, kept for the rest of the burst.
   void BatchBlockUsers();
 
   const int m_dbMode;
@@ -93,7 +94,6 @@ class LiveTail {
   Clock::time_point m_nextAttempt{};
   EventLookup* m_users;
   std::unique_ptr<UserBatch> m_userBatch;
-  int m_batchFirst = 0, m_batchLast = -1;  // the open batch's addresses
   uint64_t m_batchedBlock = 0;
 };
 

@@ -45,10 +45,15 @@ const UserRecord* StoreEventLookup::BatchUser(int address) {
   if (m_batchDepth == 0 || !m_store.m_bDbMode || m_batchFailed || address < m_batchFirst ||
       address > m_batchLast)
     return nullptr;
-  // A batch widened by a nested one since its range was read reads the wider range.
-  const bool held = address >= m_batchRead && size_t(address - m_batchRead) < m_batchUsers.size();
-  if (!held && !ReadBatch()) return nullptr;
-  return &m_batchUsers[size_t(address - m_batchRead)];
+  const int run = address / kBatchRun;
+  auto held = m_batchRuns.find(run);
+  // A run read before a nested batch widened the range may lack the address.
+  if (held == m_batchRuns.end() || address < held->second.first ||
+      size_t(address - held->second.first) >= held->second.users.size()) {
+    if (!ReadBatchRun(run)) return nullptr;
+    held = m_batchRuns.find(run);
+  }
+  return &held->second.users[size_t(address - held->second.first)];
 }
 
 bool StoreEventLookup::ForEachUser(int count, const UserVisitor& visit) {
@@ -77,22 +82,24 @@ void StoreEventLookup::EndUserBatch() {
   if (m_batchDepth == 0 || --m_batchDepth > 0) return;
   m_batchFirst = 0;
   m_batchLast = -1;
-  std::vector<UserRecord>().swap(m_batchUsers);
-  m_batchRead = 0;
+  m_batchRuns.clear();
   m_batchFailed = false;
 }
 
-bool StoreEventLookup::ReadBatch() {
-  m_batchUsers.clear();
-  m_batchUsers.reserve(size_t(m_batchLast - m_batchFirst + 1));
-  m_batchRead = m_batchFirst;
-  UserRecordReader reader(m_store, m_conn, m_batchFirst, m_batchLast);
+bool StoreEventLookup::ReadBatchRun(int run) {
+  const int first = std::max(run * kBatchRun, m_batchFirst);
+  const int last = std::min(run * kBatchRun + kBatchRun - 1, m_batchLast);
+  BatchRun& held = m_batchRuns[run];
+  held.first = first;
+  held.users.clear();
+  held.users.reserve(size_t(last - first + 1));
+  UserRecordReader reader(m_store, m_conn, first, last);
   int address = 0;
   UserRecord rec;
-  while (reader.Next(address, rec)) m_batchUsers.push_back(rec);
-  if (!reader.Failed() && m_batchUsers.size() == size_t(m_batchLast - m_batchFirst + 1)) return true;
+  while (reader.Next(address, rec)) held.users.push_back(rec);
+  if (!reader.Failed() && held.users.size() == size_t(last - first + 1)) return true;
   m_batchFailed = true;
-  m_batchUsers.clear();
+  m_batchRuns.clear();
   wxLogError("The user table could not be read in one (%s): its users are read one at a time.",
              reader.ErrorText());
   return false;

@@ -4,6 +4,7 @@
 // network table, operator names from the operator accounts.
 #include "eventlog/decode/event_lookup.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace vigil {
@@ -14,12 +15,16 @@ class ZOdbcConnection;
 struct AreaNodeTable;
 
 // In SQL mode a batch of user reads (BeginUserBatch) reads its range of the user table
-// in one walk the first time a user of it is asked for, and answers from those records
-// until the batch ends; in file mode every user is read from the kept-open file, as
+// in runs of kBatchRun addresses, each run in one walk the first time a user of it is
+// asked for, and answers from those records until the batch ends: a batch over the
+// whole table reads only the runs its rows need, and no single read holds the caller
+// long; in file mode every user is read from the kept-open file, as
 // fast as from memory. I/O point names come from the names the record store keeps of
 // each controller, read whole once.
 class StoreEventLookup : public EventLookup {
  public:
+  static constexpr int kBatchRun = 2048;
+
   // `network` may be null (no table loaded): names are then empty and families 0.
   StoreEventLookup(CClientRecordStore& store, ZOdbcConnection& conn, const AreaNodeTable* network,
                    const CLogin& accounts);
@@ -45,17 +50,20 @@ class StoreEventLookup : public EventLookup {
 
   // The highest address + 1 that a user read reaches.
   int UserLimit() const;
-  // Reads the batch's range into m_batchUsers; false (reported) when the table could not
-  // be read, and the batch's users are then read alone.
-  bool ReadBatch();
+  // Reads the part of run `run` that lies in the batch's range; false (reported) when
+  // the table could not be read, and the batch's users are then read alone.
+  bool ReadBatchRun(int run);
   // The user's record in the open batch (read first when needed); null when no batch
   // holds the address, and the user is then read alone.
   const UserRecord* BatchUser(int address);
 
+  struct BatchRun {
+    int first = 0;  // the address of users[0]
+    std::vector<UserRecord> users;
+  };
   int m_batchDepth = 0;
   int m_batchFirst = 0, m_batchLast = -1;  // the ranges of the open batches together
-  std::vector<UserRecord> m_batchUsers;    // the records from m_batchRead on
-  int m_batchRead = 0;
+  std::unordered_map<int, BatchRun> m_batchRuns;  // by address / kBatchRun
   bool m_batchFailed = false;
 };
 

@@ -86,6 +86,28 @@ TEST_F(SqlBlocks, TwoThousandFiveHundredRowsComeInBlocksOfAtMostOneThousand) {
   EXPECT_EQ(conn.GetFetchedRowCount(), 0);
 }
 
+// The next result's block reuses the last one's storage: it shows only its own values,
+// its NULLs and empty texts as such and no tail of a longer text read before.
+TEST_F(SqlBlocks, AResultInAReusedBlockShowsOnlyItsOwnValues) {
+  ZOdbcConnection& conn = db.Conn();
+  const auto texts = [&conn, this](const char* sql) {
+    std::vector<std::string> out;
+    EXPECT_EQ(conn.OpenQuery(sql, &stmt, 100), 1) << conn.m_strLastError;
+    for (int row = 0; row < conn.GetFetchedRowCount(); ++row)
+      out.push_back(conn.IsNull(row, 0) ? "NULL" : conn.GetText(row, 0).ToStdString());
+    conn.FreeStatement(&stmt);
+    return out;
+  };
+  const std::vector<std::string> longer(3, std::string(40, 'x'));
+  EXPECT_EQ(texts("SELECT REPEAT('x', 40) FROM seq_1_to_3;"), longer);
+  EXPECT_EQ(texts("SELECT CASE seq WHEN 1 THEN NULL WHEN 2 THEN '' ELSE 'ab' END FROM seq_1_to_3;"),
+            (std::vector<std::string>{"NULL", "", "ab"}));
+  // A wider result than the storage holds gets storage of its own.
+  const std::vector<std::string> wider(100, std::string(300, 'y'));
+  EXPECT_EQ(texts("SELECT REPEAT('y', 300) FROM seq_1_to_100;"), wider);
+  EXPECT_EQ(texts("SELECT 'z' FROM seq_1_to_2;"), (std::vector<std::string>{"z", "z"}));
+}
+
 TEST_F(SqlBlocks, EmptyResultUpdateAndZeroBlockRows) {
   db.Exec("CREATE TABLE t (id INTEGER, name NVARCHAR(20));");
   ZOdbcConnection& conn = db.Conn();

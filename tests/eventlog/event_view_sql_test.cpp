@@ -9,6 +9,7 @@
 #include "test_support.h"
 
 #include <chrono>
+#include <climits>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,29 @@ class SqlLiveTail : public ::testing::Test {
       seen.push_back(recIndex);
       if (newMark) buffer.LOG_IMAGE = newMark;
     }, LiveTailBudget{1}) == 1;
+  }
+  // The list's fill of the day in time order; the tail then goes on after it, asking for
+  // the indexes the fill passed over.
+  void Fill(EventRowTable& rows) {
+    TableLookup lookup;
+    EventDocumentState doc;
+    FillInstallation(lookup, doc);
+    EventDecoderSettings settings;
+    settings.maxUsers = lookup.maxUsers;
+    CEventDecoder decoder(buffer, rows, lookup, settings, doc);
+    ReportSources sources;
+    sources.lookup = &lookup;
+    sources.dbMode = 1;
+    sources.conn = &db.Conn();
+    sources.maxUsers = lookup.maxUsers;
+    ReportJob job;
+    job.viewType = kViewOneDay;
+    job.day = {day.year, day.month, day.day};
+    job.state = &doc;
+    ReportFill fill(sources, job, rows, &decoder, buffer);
+    fill.Run();
+    cursor = fill.Cursor();
+    tail = std::make_unique<LiveTail>(1, buffer, day, cursor, nullptr, fill.PassedOver());
   }
   std::string Mark(uint64_t index) {
     const auto rows = db.Rows(wxString::Format("SELECT HEX(LOG_IMAGE) FROM Eventlog WHERE REC_INDEX = %llu",
@@ -84,25 +108,8 @@ TEST_F(SqlLiveTail, TheFillLeavesTheTailAfterTheHighestIndex) {
   // The fill lists in time order; the tail then continues after the highest index.
   Insert(5, 12, 0, 16);
   Insert(6, 11, 0, 16);
-  TableLookup lookup;
-  EventDocumentState doc;
-  FillInstallation(lookup, doc);
   EventRowTable rows;
-  EventDecoderSettings settings;
-  settings.maxUsers = lookup.maxUsers;
-  CEventDecoder decoder(buffer, rows, lookup, settings, doc);
-  ReportSources sources;
-  sources.lookup = &lookup;
-  sources.dbMode = 1;
-  sources.conn = &db.Conn();
-  sources.maxUsers = lookup.maxUsers;
-  ReportJob job;
-  job.viewType = kViewOneDay;
-  job.day = {day.year, day.month, day.day};
-  job.state = &doc;
-  ReportFill fill(sources, job, rows, &decoder, buffer);
-  fill.Run();
-  cursor = fill.Cursor();
+  Fill(rows);
   ASSERT_EQ(rows.Count(), 2u);
   EXPECT_EQ(rows.Text(0, 1), "11:00:00");
   EXPECT_EQ(rows.Text(1, 1), "12:00:00");
@@ -111,6 +118,25 @@ TEST_F(SqlLiveTail, TheFillLeavesTheTailAfterTheHighestIndex) {
   Insert(7, 10, 0, 16);
   ASSERT_TRUE(Step());
   EXPECT_EQ(seen, std::vector<uint64_t>{7});
+}
+
+// Two writers while the list fills: B holds REC_INDEX 3 in an open transaction while A
+// stores 4, which the fill lists; once B commits, the tail shows 3, once.
+TEST_F(SqlLiveTail, ARowCommittedLateDuringTheFillIsShownOnce) {
+  Insert(1, 8, 0, 16);
+  Insert(2, 8, 1, 16);
+  ZOdbcConnection writerB;
+  ASSERT_TRUE(ConnectTo(writerB, db.Name())) << writerB.m_strLastError;
+  ASSERT_EQ(writerB.BeginTransaction(), 1) << writerB.m_strLastError;
+  InsertEventlogRow(writerB, ByteColumns::Binary, RecordBuilder().Code(16).Time(8, 2, 0).Build(), 3);
+  Insert(4, 8, 3, 16);
+  EventRowTable rows;
+  Fill(rows);
+  EXPECT_EQ(rows.Count(), 3u);
+  EXPECT_EQ(cursor, 4u);
+  ASSERT_EQ(writerB.Commit(), 1) << writerB.m_strLastError;
+  for (int tick = 0; tick < 5; ++tick) Step();
+  EXPECT_EQ(seen, std::vector<uint64_t>{3});
 }
 
 TEST_F(SqlLiveTail, ADrainShowsABurstOnceInIndexOrderWithItsMarks) {
@@ -246,8 +272,8 @@ class BatchNotingLookup : public TableLookup {
   std::vector<std::pair<int, int>> batches;
 };
 
-// The users of a block of many events are read as one batch; a few events read theirs
-// alone.
+// The users of a block of many events are read through one batch over the user table,
+// kept for the rest of the burst; a few events read theirs alone.
 TEST_F(SqlLiveTail, TheUsersOfABlockOfManyEventsAreReadTogether) {
   BatchNotingLookup users;
   LiveTail kept(1, buffer, day, 0, &users);
@@ -255,18 +281,24 @@ TEST_F(SqlLiveTail, TheUsersOfABlockOfManyEventsAreReadTogether) {
     return kept.Drain(db.Conn(), [this](uint64_t recIndex) { seen.push_back(recIndex); }, LiveTailBudget{})
         .decoded;
   };
-  for (uint64_t i = 1; i <= 3; ++i)
-    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(11).User(uint16_t(200 + i)).Build(), i);
-  EXPECT_EQ(drain(), 3u);
-  EXPECT_TRUE(users.batches.empty());
+  // Fewer events of users than a batch is for: codes without a user do not count.
   db.Exec("START TRANSACTION;");
-  for (uint64_t i = 4; i <= 60; ++i)
-    InsertEventlogRow(db, ByteColumns::Binary,
-                      RecordBuilder().Code(i == 60 ? 2 : 11).User(uint16_t(i == 60 ? 9000 : 300 - i)).Build(), i);
+  uint64_t index = 0;
+  for (size_t i = 0; i + 1 < LiveTail::kBatchFromUsers; ++i)
+    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(11).User(uint16_t(200 + i)).Build(), ++index);
+  for (int i = 0; i < 5; ++i)
+    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(2).User(9000).Build(), ++index);
   db.Exec("COMMIT;");
-  EXPECT_EQ(drain(), 57u);
-  // Code 2 carries no user: its bytes 11-12 do not widen the batch.
-  EXPECT_EQ(users.batches, (std::vector<std::pair<int, int>>{{241, 296}}));
+  EXPECT_EQ(drain(), index);
+  EXPECT_TRUE(users.batches.empty());
+  // A burst of more than a block: one batch for all of it.
+  const uint64_t burst = CEventReader::kSqlBlockRows + 7;
+  db.Exec("START TRANSACTION;");
+  for (uint64_t i = 0; i < burst; ++i)
+    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(11).User(uint16_t(i * 7 % 3000)).Build(), ++index);
+  db.Exec("COMMIT;");
+  EXPECT_EQ(drain(), burst);
+  EXPECT_EQ(users.batches, (std::vector<std::pair<int, int>>{{0, INT_MAX}}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A save of many rows in SQL mode, on the private MariaDB server: the rows' users come
-// from one range read of the user table, not a query a row, and the saved bytes are
-// those of the rows made with every user read alone.
+// from range reads of the user table, one for each stretch of it they lie in, not a
+// query a row, and the saved bytes are those of the rows made with every user read alone.
 #include "bare_record_store.h"
 #include "eventlog/decode/event_decoder.h"
 #include "eventlog/report/report_fill.h"
@@ -8,6 +8,7 @@
 #include "eventlog/view/store_event_lookup.h"
 #include "event_test_data.h"
 #include "eventlog_table.h"
+#include "platform/utf16_field.h"
 #include "shell/login/login_accounts.h"
 #include "sql_test_db.h"
 #include "test_support.h"
@@ -67,7 +68,10 @@ class SqlListSave : public ::testing::Test {
   std::unique_ptr<CEventDecoder> decoder;
 };
 
-TEST_F(SqlListSave, ASaveReadsItsRowsUsersInOneRangeRead) {
+// The 3,000 addresses of the table lie in two stretches of a batch's reads.
+constexpr long kStretches = (3000 + StoreEventLookup::kBatchRun - 1) / StoreEventLookup::kBatchRun;
+
+TEST_F(SqlListSave, ASaveReadsItsRowsUsersInARangeReadPerStretch) {
   long before = Statements();
   const std::string alone = Save("alone.txt");
   const long oneByOne = Statements() - before;
@@ -80,11 +84,12 @@ TEST_F(SqlListSave, ASaveReadsItsRowsUsersInOneRangeRead) {
     UserBatch users(lookup.get());
     together = Save("together.txt");
   }
-  EXPECT_LE(Statements() - before, 3) << "one range read of the user table";
+  EXPECT_LE(Statements() - before, 2 * kStretches + 1) << "a range read (counted twice) per stretch";
   EXPECT_EQ(together, alone);
 
   // A batch nested in a narrower one widens it: users outside the first range still come
-  // from a range read, and each user is what a single read gives.
+  // from range reads (the first stretch read again, whole), and each user is what a
+  // single read gives.
   before = Statements();
   {
     UserBatch first(lookup.get(), 0, 99);
@@ -97,7 +102,27 @@ TEST_F(SqlListSave, ASaveReadsItsRowsUsersInOneRangeRead) {
     ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, 9, single));
     EXPECT_EQ(0, std::memcmp(&user, &single, sizeof user));
   }
-  EXPECT_LE(Statements() - before, 7) << "two range reads and the single read";
+  EXPECT_LE(Statements() - before, 2 * (1 + kStretches) + 3) << "the range reads and the single read";
+}
+
+// A batch over the whole table reads a stretch of it only when one of its users is first
+// asked for: a user changed before then is read as changed, one changed after as read.
+TEST_F(SqlListSave, ABatchReadsEachStretchWhenItsFirstUserIsAskedFor) {
+  ASSERT_GE(kStretches, 2);
+  const int later = StoreEventLookup::kBatchRun + 10;
+  UserBatch users(lookup.get());
+  UserRecord user{};
+  ASSERT_TRUE(lookup->ReadUserRecord(5, user));
+  EXPECT_EQ(LoadU16Field(user.name), "User 5");
+  db.Exec(wxString::Format("UPDATE Tbl_users_profile SET NAME_FIRST = 'Changed' WHERE ADDR_of_CTL IN (6, %d);", later));
+  ASSERT_TRUE(lookup->ReadUserRecord(6, user));
+  EXPECT_EQ(LoadU16Field(user.name), "User 6") << "its stretch was read with user 5";
+  ASSERT_TRUE(lookup->ReadUserRecord(later, user));
+  EXPECT_EQ(LoadU16Field(user.name), "Changed") << "its stretch is read now";
+  const long before = Statements();
+  for (int address : {7, later + 1, 2998}) ASSERT_TRUE(lookup->ReadUserRecord(address, user));
+  EXPECT_EQ(LoadU16Field(user.name), "User 2998");
+  EXPECT_EQ(Statements() - before, 1) << "held users are read again by nothing but the count";
 }
 
 // A list sorted by time makes every row as it is read: the fill reads the rows' users
@@ -127,9 +152,9 @@ TEST_F(SqlListSave, ASortedFillReadsItsRowsUsersInOneRangeRead) {
   // Unsorted, the rows wait to be shown before they read a user: what the day's rows
   // cost alone.
   const long day = fill(false);
-  // Made at once, they read the users in one range read (counted twice) and the area's
-  // door names once.
-  EXPECT_LE(fill(true) - day, 3 + 1) << "besides the day's rows (" << day << ")";
+  // Made at once, they read the users in a range read per stretch (counted twice) and
+  // the area's door names once.
+  EXPECT_LE(fill(true) - day, 2 * kStretches + 1 + 1) << "besides the day's rows (" << day << ")";
   ASSERT_EQ(rows.Count(), 300u);
   for (size_t i = 0; i < rows.Count(); ++i) {
     if (i > 0) {
