@@ -72,7 +72,7 @@ bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<u
           if (query.Int(row, "fid", fid) && query.UInt(row, "TAG64", card)) rows[card] = fid;
         }
       } while (query.FetchNext());
-      return true;
+      return !conn.LastFetchFailed();
     });
   };
   if (!select(cards)) return false;
