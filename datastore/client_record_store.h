@@ -179,6 +179,9 @@ class CClientRecordStore {
   // (reported), -1 no user cached.
   int SaveUserDoorGroupSet(ZOdbcConnection& conn);
   int DoorGroupSetUser();
+  // Drops the calling thread's cached set: after the rollback of a transaction that
+  // saved one, the next GetUserDoorGroupSet reads what is stored.
+  void ForgetUserDoorGroupSet();
 
   // --- time zones and holidays -----------------------------------------------------------
   virtual bool InitTimeZones();

@@ -146,6 +146,8 @@ class StoreBatch {
       // A user the table refused gets none of his other records either.
       if (!stored || !StoreSets(left, setError) || !m_conn.Commit()) {
         m_conn.Rollback();
+        // The set this thread keeps may be one the rollback took back.
+        m_store.ForgetUserDoorGroupSet();
         error = wxString::Format("the database did not store the last %u users read; they were not imported",
                                  unsigned(m_pending.size()));
         if (!setError.empty()) error = setError + "; " + error;

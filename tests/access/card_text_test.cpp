@@ -497,6 +497,29 @@ TEST_P(CardTextSqlTest, ARefusedUserKeepsHisStoredDoorGroupSet) {
   EXPECT_EQ(255, Read(63).doorGroup);
 }
 
+// A door-group set the database refuses ends the import with the batch rolled back: the
+// sets stored before it in the batch are taken back with the users, and none is left in
+// what the store keeps for this thread either.
+TEST_P(CardTextSqlTest, ARefusedDoorGroupSetTakesBackItsWholeBatch) {
+  for (const char* when : {"INSERT", "UPDATE"})
+    m_db->Exec(wxString::Format("CREATE TRIGGER refuse_set_%s BEFORE %s ON Tbl_DoorGroupSet FOR EACH ROW "
+                                "IF NEW.userAddr = 71 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                "'refused by test'; END IF;",
+                                when, when));
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00070 ,00001:00700,First,0000  ,Dep_00,255   ,01    ,",
+      "#000,1=3,",
+      "00071 ,00001:00701,Second,0000  ,Dep_00,255   ,01    ,",
+      "#000,5=2,",
+  }));
+  EXPECT_NE(wxNOT_FOUND, result.failure.Find("door-group set of the user at address 71")) << result.failure;
+  EXPECT_EQ(0, result.usersStored);
+  EXPECT_EQ("", LoadU16Field(Read(70).name));
+  EXPECT_EQ("", LoadU16Field(Read(71).name));
+  // 71 first: the set this thread read last.
+  for (int address : {71, 70}) EXPECT_EQ(0, m_store.GetUserDoorGroupSet(Conn(), address)->doorBits[0]) << address;
+}
+
 TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {
   const CardTextImportResult result = Import(WriteCardFile({
       "00040 ,00001:00500,First,",
