@@ -40,6 +40,8 @@
 
 namespace vigil {
 
+class Transaction;
+
 class CClientRecordStore {
  public:
   // ConnectDatabase: the start-up must end the program now (the storage mode was just
@@ -88,6 +90,15 @@ class CClientRecordStore {
   // False when the batch could not be stored for another reason (reported); roll back.
   bool WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users,
                            std::vector<UserNotStored>& notStored);
+  // SQL mode, the end of a batch in the caller's `transaction` (which may hold statements
+  // of its own already): stores `users` with WriteUserRecordsSql and commits. The users
+  // the database refused for their values are added to `notStored` once the batch is
+  // committed. False when the transaction is not open or the batch or its commit failed:
+  // nothing of it is stored, and one message shows the driver's text, after `failure`
+  // (what the caller lost) when that is given.
+  bool CommitUserRecordsSql(ZOdbcConnection& conn, Transaction& transaction,
+                            std::vector<std::pair<int, UserRecord>>& users, std::vector<UserNotStored>& notStored,
+                            const wxString& failure = wxString());
   // SQL mode, the fill of a range: stores into the rows of users `first` to `last` the
   // columns `columns` (names of Tbl_users_profile) with the values the record `values`
   // (its dates corrected) gives them, the same for every user; with `genderHighBits` the
@@ -168,6 +179,9 @@ class CClientRecordStore {
   // (reported), -1 no user cached.
   int SaveUserDoorGroupSet(ZOdbcConnection& conn);
   int DoorGroupSetUser();
+  // Drops the calling thread's cached set: after the rollback of a transaction that
+  // saved one, the next GetUserDoorGroupSet reads what is stored.
+  void ForgetUserDoorGroupSet();
 
   // --- time zones and holidays -----------------------------------------------------------
   virtual bool InitTimeZones();
@@ -270,7 +284,12 @@ class CClientRecordStore {
   bool ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
   bool WriteUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
   bool FindCardRow(ZOdbcConnection& conn, uint64_t card, int64_t& fid);
-  // The card rows of `cards`, inserted when missing, many a statement.
+  // WriteUserRecordsSql without its report: false with the error in the connection's
+  // text, `notStored` as it was.
+  bool WriteUserBatchSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users,
+                         std::vector<UserNotStored>& notStored);
+  // The card rows of `cards`, inserted when missing, many a statement. False (the error
+  // in the connection's text) when a statement failed.
   bool FindCardRows(ZOdbcConnection& conn, const std::vector<uint64_t>& cards, std::map<uint64_t, int64_t>& rows);
   // The columns of a user's row other than ADDR_of_CTL, their statements and the values
   // of a record in their order.

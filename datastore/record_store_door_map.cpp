@@ -385,6 +385,8 @@ UserDoorGroupSet* CClientRecordStore::GetUserDoorGroupSet(ZOdbcConnection& conn,
 
 int CClientRecordStore::DoorGroupSetUser() { return m_doorGroupSetCache.Mine().key.load(); }
 
+void CClientRecordStore::ForgetUserDoorGroupSet() { m_doorGroupSetCache.Mine().key = SetCache::kNone; }
+
 int CClientRecordStore::SaveUserDoorGroupSet(ZOdbcConnection& conn) {
   auto& cache = m_doorGroupSetCache.Mine();
   const int32_t user = cache.key.load();

@@ -44,22 +44,6 @@ bool InSlices(size_t total, size_t slice, Run run) {
   return true;
 }
 
-// The connection's statements show no error box while it lives (or until End).
-class QuietErrors {
- public:
-  explicit QuietErrors(ZOdbcConnection& conn) : m_conn(conn), m_was(conn.m_bQuietErrors) {
-    conn.m_bQuietErrors = true;
-  }
-  ~QuietErrors() { End(); }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-  void End() { m_conn.m_bQuietErrors = m_was; }
-
- private:
-  ZOdbcConnection& m_conn;
-  bool m_was;
-};
-
 // Whether the driver's error text (first record "\t\t<state>:<message>") tells of a
 // failure of the statement or the session rather than of the values it carried: a lost
 // connection (08), a rolled-back transaction (40), a refused right, a missing table or
@@ -80,10 +64,7 @@ bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<u
       const wxString list =
           NumberList(first, count, [&](size_t i) { return Dialect().BitsLiteral(BitsColumn::Tag64, wanted[i]); });
       QueryStatement query(conn);
-      if (!query.Open("SELECT fid, TAG64 FROM Tbl_Tags_UID WHERE TAG64 IN (" + list + ");", 1000)) {
-        ReportLastError(conn);
-        return false;
-      }
+      if (!query.Open("SELECT fid, TAG64 FROM Tbl_Tags_UID WHERE TAG64 IN (" + list + ");", 1000)) return false;
       do {
         for (int row = 0; row < query.Rows(); ++row) {
           int64_t fid = 0;
@@ -91,7 +72,7 @@ bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<u
           if (query.Int(row, "fid", fid) && query.UInt(row, "TAG64", card)) rows[card] = fid;
         }
       } while (query.FetchNext());
-      return true;
+      return !conn.LastFetchFailed();
     });
   };
   if (!select(cards)) return false;
@@ -101,20 +82,38 @@ bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<u
   if (missing.empty()) return true;
   std::vector<SqlParams> cardParams;
   for (uint64_t card : missing) cardParams.push_back({Dialect().BitsParam(BitsColumn::Tag64, card)});
-  const bool inserted = conn.ExecuteSqlRows("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParams);
-  if (!inserted) ReportLastError(conn);
-  if (!inserted || !select(missing)) return false;
-  for (uint64_t card : missing) {
-    if (!rows.count(card)) {
-      ReportLastError(conn);
-      return false;
-    }
-  }
-  return true;
+  if (!conn.ExecuteSqlRows("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParams) || !select(missing))
+    return false;
+  return std::all_of(missing.begin(), missing.end(), [&](uint64_t card) { return rows.count(card) != 0; });
 }
 
 bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users,
                                              std::vector<UserNotStored>& notStored) {
+  if (WriteUserBatchSql(conn, users, notStored)) return true;
+  ReportLastError(conn);
+  return false;
+}
+
+bool CClientRecordStore::CommitUserRecordsSql(ZOdbcConnection& conn, Transaction& transaction,
+                                              std::vector<std::pair<int, UserRecord>>& users,
+                                              std::vector<UserNotStored>& notStored, const wxString& failure) {
+  const size_t before = notStored.size();
+  if (transaction.IsOpen() && (users.empty() || WriteUserBatchSql(conn, users, notStored)) && transaction.Commit())
+    return true;
+  // The refusals of a batch that was not stored tell nothing.
+  notStored.resize(before);
+  if (failure.empty()) {
+    ReportLastError(conn);
+  } else {
+    // The driver's text follows, unless a message told it already (the start of an outage).
+    const bool told = conn.LastErrorShown() || conn.m_strLastError.empty();
+    AfxMessageBox(told ? failure : failure + "\n" + conn.m_strLastError, MB_OK | MB_ICONERROR);
+  }
+  return false;
+}
+
+bool CClientRecordStore::WriteUserBatchSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users,
+                                           std::vector<UserNotStored>& notStored) {
   // The last entry of each address, in the order of the list.
   std::vector<size_t> latest;
   std::set<int> seen;
@@ -139,15 +138,10 @@ bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<
     rows.push_back({address, UserProfileValues(rec, cardRows[GetUserCardNumber(rec)])});
   }
   // The refusals are gathered and told by the caller in one message.
-  QuietErrors quiet(conn);
-  std::vector<UserNotStored> refused;
-  if (!StoreUserRows(conn, rows, 0, rows.size(), refused)) {
-    quiet.End();
-    ReportLastError(conn);
-    return false;
-  }
-  notStored.insert(notStored.end(), refused.begin(), refused.end());
-  return true;
+  const size_t before = notStored.size();
+  if (StoreUserRows(conn, rows, 0, rows.size(), notStored)) return true;
+  notStored.resize(before);
+  return false;
 }
 
 bool CClientRecordStore::StoreUserRows(ZOdbcConnection& conn, const std::vector<UserRowValues>& rows, size_t first,

@@ -178,14 +178,7 @@ bool CClientRecordStore::MigrateUserBlockSql(int first, const UserRecord* block,
     ApplyPinRule(rec);
     added.emplace_back(address, rec);
   }
-  std::vector<UserNotStored> refused;
-  if (!added.empty() && !WriteUserRecordsSql(m_odbc, added, refused)) return false;
-  if (!transaction.Commit()) {
-    ReportLastError(m_odbc);
-    return false;
-  }
-  notStored.insert(notStored.end(), refused.begin(), refused.end());
-  return true;
+  return CommitUserRecordsSql(m_odbc, transaction, added, notStored);
 }
 
 bool CClientRecordStore::ReadUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec) {

@@ -85,9 +85,10 @@ class CardSearch {
   std::vector<bool> m_filled;
 };
 
-// The users imported since the last commit. In SQL mode they are kept here and stored
-// together, with the door-group sets stored meanwhile, in one transaction; in file mode
-// each is stored at once. Downloads run once their users are stored for good.
+// The users imported since the last commit, with the door-group sets their lines gave.
+// In SQL mode they are kept here and stored together in one transaction, each set after
+// the users and only for a user the table took; in file mode each user is stored at
+// once, then his set. Downloads run once their users are stored for good.
 class StoreBatch {
  public:
   StoreBatch(CClientRecordStore& store, ZOdbcConnection& conn, int size, ImportedUserDownload download)
@@ -118,12 +119,18 @@ class StoreBatch {
     return nullptr;
   }
 
-  bool Store(int address, const UserRecord& rec, wxString& error) {
+  // `set`, when given, is the user's own door-group set, stored after him.
+  bool Store(int address, const UserRecord& rec, const std::optional<UserDoorGroupSet>& set, wxString& error) {
     m_pending.emplace_back(address, rec);
-    if (!m_sql && !m_store.WriteUserRecord(m_conn, address, m_pending.back().second)) {
-      m_pending.pop_back();
-      error = wxString::Format("the user at address %d could not be stored", address);
-      return false;
+    if (set) m_sets.emplace_back(address, *set);
+    if (!m_sql) {
+      if (!m_store.WriteUserRecord(m_conn, address, m_pending.back().second)) {
+        m_pending.pop_back();
+        m_sets.clear();
+        error = wxString::Format("the user at address %d could not be stored", address);
+        return false;
+      }
+      if (!StoreSets({}, error)) return false;
     }
     return int(m_pending.size()) < m_size || Commit(error);
   }
@@ -132,16 +139,23 @@ class StoreBatch {
     if (m_open) {
       m_open = false;
       std::vector<UserNotStored> refused;
-      if (!m_store.WriteUserRecordsSql(m_conn, m_pending, refused) || !m_conn.Commit()) {
+      std::set<int> left;
+      wxString setError;
+      const bool stored = m_store.WriteUserRecordsSql(m_conn, m_pending, refused);
+      for (const UserNotStored& user : refused) left.insert(user.address);
+      // A user the table refused gets none of his other records either.
+      if (!stored || !StoreSets(left, setError) || !m_conn.Commit()) {
         m_conn.Rollback();
+        // The set this thread keeps may be one the rollback took back.
+        m_store.ForgetUserDoorGroupSet();
         error = wxString::Format("the database did not store the last %u users read; they were not imported",
                                  unsigned(m_pending.size()));
+        if (!setError.empty()) error = setError + "; " + error;
         m_pending.clear();
+        m_sets.clear();
         return false;
       }
       // The users the database refused are neither counted nor sent to controllers.
-      std::set<int> left;
-      for (const UserNotStored& user : refused) left.insert(user.address);
       std::erase_if(m_pending, [&](const auto& entry) { return left.count(entry.first) != 0; });
       m_notStored.insert(m_notStored.end(), refused.begin(), refused.end());
     }
@@ -161,6 +175,7 @@ class StoreBatch {
       m_open = false;
       m_conn.Rollback();
       m_pending.clear();
+      m_sets.clear();
     }
     wxString unused;
     if (!m_sql) Commit(unused);
@@ -169,6 +184,21 @@ class StoreBatch {
   int Committed() const { return m_committed; }
 
  private:
+  // The sets kept, in the order of their lines, but those of the users `refused`.
+  bool StoreSets(const std::set<int>& refused, wxString& error) {
+    std::vector<std::pair<int, UserDoorGroupSet>> sets;
+    sets.swap(m_sets);
+    for (const auto& [address, set] : sets) {
+      if (refused.count(address)) continue;
+      *m_store.GetUserDoorGroupSet(m_conn, address) = set;
+      if (m_store.SaveUserDoorGroupSet(m_conn) != 1) {
+        error = wxString::Format("the door-group set of the user at address %d could not be stored", address);
+        return false;
+      }
+    }
+    return true;
+  }
+
   CClientRecordStore& m_store;
   ZOdbcConnection& m_conn;
   bool m_sql;
@@ -177,6 +207,7 @@ class StoreBatch {
   bool m_open = false;
   int m_committed = 0;
   std::vector<std::pair<int, UserRecord>> m_pending;
+  std::vector<std::pair<int, UserDoorGroupSet>> m_sets;  // not stored yet
   std::vector<UserNotStored> m_notStored;
 };
 
@@ -296,15 +327,16 @@ class Importer {
     if (!m_batch.Open(error)) return Fail(result, error);
     m_userPassedOver = false;
     ApplyCardTextLine(line, rec, m_import.names);
-    if (line.doorGroup && rec.doorGroup == 0xFF && !ReadDoorSet(address, result)) return;
+    std::optional<UserDoorGroupSet> set;
+    if (line.doorGroup && rec.doorGroup == 0xFF) set = ReadDoorSet(result);
     m_search.Stored(address, rec);
-    if (!m_batch.Store(address, rec, error)) Fail(result, error);
+    if (!m_batch.Store(address, rec, set, error)) Fail(result, error);
   }
 
   // The door-set lines after the user's line: the set is rebuilt from them alone and
-  // stored when they allowed a door (the stored set stays otherwise). The first line
+  // given when they allowed a door (the stored set stays otherwise). The first line
   // that is no door-set line is handed back as the next user line.
-  bool ReadDoorSet(int address, CardTextImportResult& result) {
+  std::optional<UserDoorGroupSet> ReadDoorSet(CardTextImportResult& result) {
     UserDoorGroupSet set{};
     int pairs = 0;
     wxString line;
@@ -322,11 +354,8 @@ class Importer {
       pairs += ReadDoorSetLine(trimmed, set, problem);
       if (!problem.empty()) PassOver(result, problem);
     }
-    if (pairs == 0) return true;
-    *m_import.store.GetUserDoorGroupSet(m_import.conn, address) = set;
-    if (m_import.store.SaveUserDoorGroupSet(m_import.conn) == 1) return true;
-    Fail(result, wxString::Format("the door-group set of the user at address %d could not be stored", address));
-    return false;
+    if (pairs == 0) return std::nullopt;
+    return set;
   }
 
   const CardTextImport& m_import;

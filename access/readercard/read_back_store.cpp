@@ -22,24 +22,17 @@ bool ReadBackStore::Flush() {
 bool ReadBackStore::StorePending() {
   if (m_pending.empty()) return true;
   ZOdbcConnection& conn = m_store.m_odbc;
+  const int first = m_pending.front().first, last = m_pending.back().first;
+  const wxString failure = first == last ? wxString::Format("User %d could not be stored.", first)
+                                         : wxString::Format("Users %d to %d could not be stored.", first, last);
   bool stored = true;
   if (m_store.m_bDbMode) {
+    // A batch that fails is told in one message: its users and the driver's text.
     Transaction transaction(conn);
-    std::vector<UserNotStored> refused;
-    stored = transaction.Started() && m_store.WriteUserRecordsSql(conn, m_pending, refused);
-    if (stored && !transaction.Commit()) {
-      ReportLastError(conn);
-      stored = false;
-    }
-    if (stored) m_notStored.insert(m_notStored.end(), refused.begin(), refused.end());
+    stored = m_store.CommitUserRecordsSql(conn, transaction, m_pending, m_notStored, failure);
   } else {
     stored = m_store.WriteUserRecord(conn, m_pending.front().first, m_pending.front().second);
-  }
-  if (!stored) {
-    const int first = m_pending.front().first, last = m_pending.back().first;
-    AfxMessageBox(first == last ? wxString::Format("User %d could not be stored.", first)
-                                : wxString::Format("Users %d to %d could not be stored.", first, last),
-                  MB_OK | MB_ICONERROR);
+    if (!stored) AfxMessageBox(failure, MB_OK | MB_ICONERROR);
   }
   m_pending.clear();
   return stored;

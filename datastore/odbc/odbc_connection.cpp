@@ -288,7 +288,7 @@ void ZOdbcConnection::SetLastError(const wxString& text) {
 }
 
 void ZOdbcConnection::ShowLastErrorOnce(unsigned style) {
-  if (m_bQuietErrors || LastErrorShown()) return;
+  if (LastErrorShown()) return;
   // Marked first: a message sink that runs other work while the box is open must not
   // show the same text again.
   m_strShownError = m_strLastError;

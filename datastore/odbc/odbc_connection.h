@@ -223,9 +223,6 @@ class ZOdbcConnection {
 
   int m_nEngine = kEngineFiles;
   wxString m_strLastError;
-  // While true, ExecuteSql and ExecuteSqlRows leave a failure's text in m_strLastError
-  // and show nothing: for a caller that tells several failures in one message.
-  bool m_bQuietErrors = false;
 
  private:
   uint64_t Now() const;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 namespace vigil::test {
 namespace {
@@ -461,6 +462,62 @@ TEST_P(CardTextSqlTest, AUserTheDatabaseRefusesIsNamedAndTheOthersAreStored) {
   EXPECT_EQ("New Name", LoadU16Field(Read(60).name));
   EXPECT_EQ("", LoadU16Field(Read(61).name));
   EXPECT_NE(0, m_store.GetUserDoorGroupSet(Conn(), 60)->doorBits[0]);
+}
+
+// A user the table refuses gets none of his door-set lines: his stored set stays as it
+// was, while the next user's set is stored with him.
+TEST_P(CardTextSqlTest, ARefusedUserKeepsHisStoredDoorGroupSet) {
+  UserDoorGroupSet* kept = m_store.GetUserDoorGroupSet(Conn(), 62);
+  *kept = UserDoorGroupSet{};
+  kept->doorBits[0] = 0x04;  // door 2 of area 0
+  ASSERT_EQ(1, m_store.SaveUserDoorGroupSet(Conn()));
+  const std::u16string text =
+      u"\uFEFFheader\r\n"
+      u"00062 ,00001:00602,Smile \U0001F600,0000  ,Dep_00,255   ,01    ,\r\n"
+      u"#000,1=3,\r\n"
+      u"00063 ,00001:00603,Taken,0000  ,Dep_00,255   ,01    ,\r\n"
+      u"#000,5=2,\r\n";
+  WriteFileBytes(Data("refused.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  const CardTextImportResult result = Import(wxString::FromUTF8(Data("refused.txt")));
+  EXPECT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(1, result.usersStored);
+  ASSERT_EQ(1u, result.passedOver.size());
+  EXPECT_NE(wxString::npos, result.passedOver[0].Describe().find("User 62: ")) << result.passedOver[0].Describe();
+  EXPECT_EQ("", LoadU16Field(Read(62).name));
+  // Read from the table by a thread of its own, whose kept set is its own too.
+  UserDoorGroupSet refused{}, taken{};
+  std::thread([&] {
+    refused = *m_store.GetUserDoorGroupSet(m_db->Conn(), 62);
+    taken = *m_store.GetUserDoorGroupSet(m_db->Conn(), 63);
+  }).join();
+  EXPECT_EQ(0x04, refused.doorBits[0]);
+  EXPECT_EQ(0, refused.zone[1]);
+  EXPECT_EQ(0x20, taken.doorBits[0]);
+  EXPECT_EQ(2, taken.zone[5]);
+  EXPECT_EQ(255, Read(63).doorGroup);
+}
+
+// A door-group set the database refuses ends the import with the batch rolled back: the
+// sets stored before it in the batch are taken back with the users, and none is left in
+// what the store keeps for this thread either.
+TEST_P(CardTextSqlTest, ARefusedDoorGroupSetTakesBackItsWholeBatch) {
+  for (const char* when : {"INSERT", "UPDATE"})
+    m_db->Exec(wxString::Format("CREATE TRIGGER refuse_set_%s BEFORE %s ON Tbl_DoorGroupSet FOR EACH ROW "
+                                "IF NEW.userAddr = 71 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                "'refused by test'; END IF;",
+                                when, when));
+  const CardTextImportResult result = Import(WriteCardFile({
+      "00070 ,00001:00700,First,0000  ,Dep_00,255   ,01    ,",
+      "#000,1=3,",
+      "00071 ,00001:00701,Second,0000  ,Dep_00,255   ,01    ,",
+      "#000,5=2,",
+  }));
+  EXPECT_NE(wxNOT_FOUND, result.failure.Find("door-group set of the user at address 71")) << result.failure;
+  EXPECT_EQ(0, result.usersStored);
+  EXPECT_EQ("", LoadU16Field(Read(70).name));
+  EXPECT_EQ("", LoadU16Field(Read(71).name));
+  // 71 first: the set this thread read last.
+  for (int address : {71, 70}) EXPECT_EQ(0, m_store.GetUserDoorGroupSet(Conn(), address)->doorBits[0]) << address;
 }
 
 TEST_P(CardTextTest, AnAddressTwiceInOneFileKeepsItsLastLine) {

@@ -346,6 +346,29 @@ TEST_F(SqlStore, BatchThatCannotBeStoredAtAllIsReportedOnce) {
   EXPECT_NE(std::string::npos, m_messages.Texts().front().find("Tbl_users_profile"));
 }
 
+// A fetch of the stored card rows that fails ends the batch with its own text: it is not
+// taken for the end of the rows.
+TEST_F(SqlStore, FailedReadOfTheCardRowsEndsTheBatch) {
+  std::vector<std::pair<int, UserRecord>> batch;
+  for (int address = 0; address < 50; ++address) batch.emplace_back(address, MakeUser("U", 0x5000 + address));
+  std::vector<UserNotStored> notStored;
+  {
+    Transaction transaction(Conn());
+    ASSERT_TRUE(m_store.WriteUserRecordsSql(Conn(), batch, notStored));
+    ASSERT_TRUE(transaction.Commit());
+  }
+  m_messages.Clear();
+  {
+    FetchFaultPlan plan([](const wxString& sql) { return sql.Contains("FROM Tbl_Tags_UID"); });
+    Transaction transaction(Conn());
+    EXPECT_FALSE(m_store.WriteUserRecordsSql(Conn(), batch, notStored));
+  }
+  EXPECT_TRUE(notStored.empty());
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts().front().find("The fetch failed as a test planned"))
+      << m_messages.Texts().front();
+}
+
 // A login that may add and change users but not read their names: the look-up whether
 // the user has a row fails, and the write ends there with one message, never an INSERT
 // of a user who may have a row.

@@ -174,14 +174,7 @@ bool FillBatchSql(CClientRecordStore& store, ZOdbcConnection& conn, int from, in
     if (groups.cardPin) SetUserCardNumber(user, cards[size_t(address - from)].second);
     added.emplace_back(address, user);
   }
-  std::vector<UserNotStored> refused;
-  if (!added.empty() && !store.WriteUserRecordsSql(conn, added, refused)) return false;
-  if (!transaction.Commit()) {
-    ReportLastError(conn);
-    return false;
-  }
-  notStored.insert(notStored.end(), refused.begin(), refused.end());
-  return true;
+  return store.CommitUserRecordsSql(conn, transaction, added, notStored);
 }
 
 // Tells where a fill of `first` to `last` stopped: the users before `stoppedAt` hold

@@ -4,9 +4,12 @@
 // each user.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "access/readercard/read_back_store.h"
+#include "record_fault_injection.h"
 #include "platform/utf16_field.h"
 #include "reader_card_fixture.h"
 #include "sql_test_db.h"
@@ -77,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SqlReaderCardTransfer,
                                            SqlKindCase{"kind9_node", 9, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+UserRecord MakeReadBackUser(uint32_t address) {
+  UserRecord rec;
+  FillBlankUserRecord(rec);
+  StoreU16Field(rec.name, wxString::Format("R %u", address));
+  SetUserCardNumber(rec, 0x9000 + address);
+  rec.accMode = 0x80;
+  return rec;
+}
+
 // The read-back's batches of 2,000 users: a user whose values the table refuses (a
 // character outside the basic plane in his name) costs the others nothing, and the
 // refused users of the whole read are named in one message when it ends.
@@ -111,6 +123,52 @@ TEST_F(SqlReadBackStore, UsersTheTableRefusesAreNamedOnceAndTheOthersStored) {
   ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, 1999, rec));
   EXPECT_EQ(200, rec.accLevel);
   EXPECT_EQ(0xC1, rec.gender);
+}
+
+// A batch that fails for a reason other than its users' values (no transaction, a
+// failed read, the session lost in the middle) is told in one message that names its
+// users and holds the driver's text; nothing of it is stored.
+TEST_F(SqlReadBackStore, ABatchThatFailsWholeIsToldInOneMessage) {
+  const wxString session = Scalar(store.m_odbc, "SELECT CONNECTION_ID();");
+  bool killed = false;
+  const struct {
+    const char* name;
+    std::function<bool(const wxString&)> fetch;  // the fetch fault planned; true fails the fetch
+    bool refuseTransaction;
+    const char* driverText;
+  } cases[] = {
+      {"transaction refused", nullptr, true, ""},  // the driver manager gives no text for it
+      {"fetch failed", [](const wxString&) { return true; }, false, "The fetch failed as a test planned"},
+      {"session lost",
+       [&](const wxString& sql) {
+         if (!killed && sql.Contains("FROM Tbl_users_profile")) {
+           db.Exec("KILL " + session + ";");
+           killed = true;
+         }
+         return false;
+       },
+       false, "was lost during a transaction"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.texts.clear();
+    ReadBackStore stored(store);
+    {
+      std::unique_ptr<TransactionFault> noTransaction;
+      if (c.refuseTransaction) noTransaction = std::make_unique<TransactionFault>();
+      FetchFaultPlan plan(c.fetch);
+      for (uint32_t address = 0; address + 1 < ReadBackStore::kBatchUsers; ++address)
+        ASSERT_TRUE(stored.Add(address, MakeReadBackUser(address)));
+      EXPECT_FALSE(stored.Add(ReadBackStore::kBatchUsers - 1, MakeReadBackUser(ReadBackStore::kBatchUsers - 1)));
+    }
+    EXPECT_TRUE(stored.Flush());
+    ASSERT_EQ(1u, prompts.texts.size());
+    const std::string& message = prompts.texts.front();
+    EXPECT_NE(std::string::npos, message.find("Users 0 to 1999 could not be stored.")) << message;
+    EXPECT_NE(std::string::npos, message.find(c.driverText)) << message;
+    EXPECT_EQ("0", Scalar(store.m_odbc, "SELECT COUNT(*) FROM Tbl_users_profile;"));
+  }
+  EXPECT_TRUE(killed);
 }
 
 }  // namespace
