@@ -27,4 +27,11 @@ MainTimerLogic::Actions MainTimerLogic::OnTick(const wxDateTime& now) {
   return actions;
 }
 
+int MainTimerLogic::MillisecondsToNextTick(long long nowMs) {
+  const int intoSecond = int(((nowMs % 1000) + 1000) % 1000);
+  const int wait = 1000 - intoSecond + kTickAfterSecondMs;
+  // Within the margin after a second the tick due for it is now.
+  return wait > 1000 ? wait - 1000 : wait;
+}
+
 }  // namespace vigil

@@ -21,6 +21,13 @@ class MainTimerLogic {
 
   Actions OnTick(const wxDateTime& now);
 
+  // The wait from `nowMs` (milliseconds since the epoch) until the next tick, set just
+  // after the next whole second: the clock's text then changes with the wall clock's
+  // second, where a timer of a fixed period drifts and now and then shows a second
+  // twice (a still clock for two seconds) or skips one.
+  static constexpr int kTickAfterSecondMs = 15;
+  static int MillisecondsToNextTick(long long nowMs);
+
   const wxString& LastDayFile() const { return m_lastDayFile; }
   int DueSecond() const { return m_dueSecond; }
 

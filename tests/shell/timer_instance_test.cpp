@@ -68,6 +68,21 @@ TEST(MainTimer, FloorPlansRepaintEvery121SecondsBeforeAndAfterMidnight) {
   EXPECT_EQ(firstAfter->GetHour() * 3600 + firstAfter->GetMinute() * 60 + firstAfter->GetSecond(), 1);
 }
 
+TEST(MainTimer, EachTickIsSetForJustAfterTheNextWholeSecond) {
+  const int margin = MainTimerLogic::kTickAfterSecondMs;
+  const struct {
+    long long nowMs;
+    int wait;
+  } cases[] = {
+      {1'700'000'000'000LL, margin},                    // on the second: the tick due for it
+      {1'700'000'000'000LL + margin, 1000},            // a tick on time: the next second's
+      {1'700'000'000'000LL + margin + 40, 960},        // a tick late by 40 ms
+      {1'700'000'000'000LL + 999, 1 + margin},         // just before a second
+      {1'700'000'000'000LL + 500, 500 + margin},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MainTimerLogic::MillisecondsToNextTick(c.nowMs), c.wait) << c.nowMs;
+}
+
 TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   test::TempDir dir;
   const wxString path = wxString::FromUTF8(dir.File("profile.conf.lock"));

@@ -31,6 +31,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/taskbar.h>
+#include <wx/time.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -149,7 +150,7 @@ bool CMainFrame::OnCreate() {
   // A desktop without a notification area still runs the program.
   m_trayIcon->Create(kMainTitle);
 
-  if (!m_timer.Start(1000)) return false;
+  if (!m_timer.StartOnce(MainTimerLogic::MillisecondsToNextTick(wxGetUTCTimeMillis().GetValue()))) return false;
   theApp().m_nBitsPerPixel = wxDisplayDepth();
   return true;
 }
@@ -289,6 +290,9 @@ void CMainFrame::OnTimer(wxTimerEvent&) {
     theApp().RetryKeptOperatorEvents();
   }
   UpdateClock();
+  // Once a second, each tick set for just after the next whole second.
+  if (!IsBeingDeleted())
+    m_timer.StartOnce(MainTimerLogic::MillisecondsToNextTick(wxGetUTCTimeMillis().GetValue()));
 }
 
 void CMainFrame::RollOverTo(const wxString& dayFile) {
