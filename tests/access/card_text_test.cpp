@@ -432,8 +432,6 @@ TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {
   EXPECT_EQ("Third", LoadU16Field(Read(kUserCount - 1).name));
 }
 
-// A batch the database refuses leaves nothing of itself behind: neither the users it
-// updated nor the door-group set stored with one of them.
 // The cases of a database that refuses what a file store takes.
 class CardTextSqlTest : public CardTextTest {};
 
