@@ -5,8 +5,8 @@
 
 #include "datastore/client_record_store.h"
 #include "link/download/card_download.h"
-#include "link/download/download_families.h"
 #include "link/download/download_bytes.h"
+#include "link/download/download_families.h"
 #include "link/download/download_progress.h"
 #include "resources/string_table.h"
 
