@@ -45,6 +45,17 @@ bool GetText(const Json::Value& obj, const char* key, std::string& out) {
 
 bool InRange(int64_t v, int64_t low, int64_t high) { return v >= low && v <= high; }
 
+// A lock of the shared table's mutex when `table` is the table in use (`inUse`), else
+// none: a load's private copy is touched by the loading thread alone, and locking the
+// shared table for it would hold up that table's readers for nothing.
+template <typename Lock>
+Lock LockIfInUse(const AreaNodeTable* table, const AreaNodeTable* inUse) {
+  return table && table == inUse ? Lock(AreaNodeTableMutex()) : Lock();
+}
+
+using ReadLock = std::shared_lock<std::shared_mutex>;
+using WriteLock = std::unique_lock<std::shared_mutex>;
+
 // "1" per node from `first` to `last`; characters past the text leave their nodes alone.
 template <typename Set>
 void ApplyNodeCharacters(const std::string& text, int first, int last, Set set) {
@@ -144,7 +155,7 @@ int CJsonClient::ApplyReplyLocked() { return ApplyReplyTo(Table(), m_state); }
 int CJsonClient::ApplyReplyTo(AreaNodeTable* table, ServerLinkState& state) {
   const Json::Value& replies = m_reply["resp_array"];
   if (!replies.isArray()) return 0;
-  std::unique_lock<std::shared_mutex> write(AreaNodeTableMutex());
+  const auto write = LockIfInUse<WriteLock>(table, Table());
   for (const Json::Value& obj : replies) {
     int64_t code = 0;
     if (!GetInt(obj, "c_cmd", code)) continue;
@@ -217,7 +228,7 @@ int CJsonClient::LoadArea(int area, AreaNodeTable* table, ServerLinkState& state
   if (!table) return 1;
   int first = 0, last = 0;
   {
-    std::shared_lock<std::shared_mutex> read(AreaNodeTableMutex());
+    const auto read = LockIfInUse<ReadLock>(table, Table());
     for (int node = 1; node <= 254; ++node) {
       if (!table->area[area].PollNode[node]) continue;
       if (!first) first = node;
@@ -225,7 +236,7 @@ int CJsonClient::LoadArea(int area, AreaNodeTable* table, ServerLinkState& state
     }
   }
   if (!first) {
-    std::unique_lock<std::shared_mutex> write(AreaNodeTableMutex());
+    const auto write = LockIfInUse<WriteLock>(table, Table());
     table->area[area].AreaFlag &= ~kAreaActive;
     return 1;
   }

@@ -6,12 +6,13 @@
 // range, ahead of the frames.
 #include <algorithm>
 #include <set>
-#include <utility>
 
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
 #include "link/download/address_list.h"
+#include "link/download/download_families.h"
 #include "link/download/download_progress.h"
+#include "link/download/missed_users.h"
 #include "link/download/name_frames.h"
 #include "link/download/small_downloads.h"
 #include "link/download/user_read_ahead.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr uint32_t kAliasPhaseText = 10026;
 constexpr uint32_t kUserPhaseText = 10023;
-
-bool IsFamily0x4D(uint8_t f) { return (f >= 5 && f <= 8) || f == 12 || f == 15 || f == 17 || f == 19; }
 
 constexpr int kFirstStepPos = 40;
 
@@ -68,7 +67,7 @@ class AliasStepBar {
 int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t node,
                               uint32_t capacity, uint32_t firstUser, uint32_t lastUser) {
   const uint8_t family = context.table.area[area].NetFamily[node];
-  if (!IsFamily0x4D(family) && family != 21 && family != 22) return 1;
+  if (!KeepsNamesAndDates(family)) return 1;
   if (capacity == 0 || firstUser > capacity) return 0;
   const uint32_t last = std::min(lastUser, capacity - 1);
   AliasStepBar bar(context.progress, last);
@@ -98,7 +97,7 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   // One user's frames; false when the operator cancelled.
   const auto sendUser = [&](uint32_t u, const UserRecord& rec) {
     if ((rec.accMode >> 6) == 0) return true;
-    if (IsFamily0x4D(family)) {
+    if (IsOneDoorController(family)) {
       if (!send(NameFrame(node, u, rec, true), CommandRule({1}, 3, 0))) return false;
     } else if (family == 21) {
       if (!send(ValidityFrame(node, u, rec), CommandRule({1}, 3, 0))) return false;
@@ -127,21 +126,18 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
       else if (!sendUser(u, rec)) return 0;
     }
   }
-  // The users that could not be read are read again, by runs of consecutive ones: a
-  // store that was away (an outage) may be back by now.
-  if (!unreadable.empty()) context.store.m_odbc.ReconnectWithoutDelay();
-  const std::set<uint32_t> missed = std::exchange(unreadable, {});
-  for (auto u = missed.begin(); u != missed.end();) {
-    const uint32_t from = *u;
-    uint32_t to = from;
-    for (++u; u != missed.end() && *u == to + 1; ++u) ++to;
+  // The users that could not be read are read again: a store that was away (an outage)
+  // may be back by now.
+  const bool sent = SendMissedUsersAgain(context.store.m_odbc, unreadable, [&](uint32_t from, uint32_t to) {
     UserReadAhead users(context.store, from, to, UserReadAhead::kNoDoorSets);
-    for (uint32_t v = from; v <= to; ++v) {
+    for (uint32_t u = from; u <= to; ++u) {
       UserRecord rec;
-      if (!users.Read(v, rec)) unreadable.insert(v);
-      else if (!sendUser(v, rec)) return 0;
+      if (!users.Read(u, rec)) unreadable.insert(u);
+      else if (!sendUser(u, rec)) return false;
     }
-  }
+    return true;
+  });
+  if (!sent) return 0;
   bar.End();
   if (!unreadable.empty()) {
     AfxMessageBox(wxString::Format("To %s:%03d: %zu user records could not be read and were not sent "

@@ -1,12 +1,13 @@
 #include "link/download/card_download.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
 #include "link/download/address_list.h"
+#include "link/download/download_families.h"
 #include "link/download/download_progress.h"
+#include "link/download/missed_users.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -72,17 +73,11 @@ bool CardDownload::Send(const std::vector<uint8_t>& body, const CommandRule& rul
 int CardDownload::SendUsers(RangeSender sendRange, bool withDoorSets) {
   m_missed.clear();
   int step = SendReadAhead(sendRange, m_first, m_last, withDoorSets);
-  if (step == kContinue && !m_missed.empty()) {
-    // A store that was away may be back before its connection's next try is due.
-    m_ctx.store.m_odbc.ReconnectWithoutDelay();
-    const std::set<uint32_t> missed = std::exchange(m_missed, {});
-    for (auto u = missed.begin(); u != missed.end() && step == kContinue;) {
-      // A run of consecutive missed users, read by range again.
-      const uint32_t from = *u;
-      uint32_t to = from;
-      for (++u; u != missed.end() && *u == to + 1; ++u) ++to;
+  if (step == kContinue) {
+    SendMissedUsersAgain(m_ctx.store.m_odbc, m_missed, [&](uint32_t from, uint32_t to) {
       step = SendReadAhead(sendRange, from, to, withDoorSets);
-    }
+      return step == kContinue;
+    });
   }
   m_unreadable.insert(m_missed.begin(), m_missed.end());
   m_missed.clear();
@@ -92,7 +87,6 @@ int CardDownload::SendUsers(RangeSender sendRange, bool withDoorSets) {
 int CardDownload::SendReadAhead(RangeSender sendRange, uint32_t from, uint32_t to, bool withDoorSets) {
   m_readAhead = std::make_unique<UserReadAhead>(m_ctx.store, from, to,
                                                 withDoorSets ? m_rights.AreaIndex() : UserReadAhead::kNoDoorSets);
-  m_sendLast = to;
   const int step = (this->*sendRange)(from, to);
   m_readAhead.reset();
   return step;
@@ -134,7 +128,7 @@ int CardDownload::Query() {
     rule.check = [](const uint8_t* reply, size_t) { return reply[4] == 3; };
     if (!Send({m_node, 0x12}, rule)) return kFailed;
     for (int i = 0; i < 16; ++i) m_panelDoors[i] = m_sender.ReplyByte(static_cast<size_t>(8 + i));
-  } else if (In(m_family, {5, 6, 7, 8, 12, 15, 17, 19})) {
+  } else if (IsOneDoorController(m_family)) {
     CommandRule rule({3}, 3, 100, ":Get Controller Information");
     rule.replyBytes = 7;
     rule.check = [](const uint8_t* reply, size_t) { return reply[4] >= 0x10 && reply[4] <= 0x1F; };

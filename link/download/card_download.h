@@ -50,8 +50,8 @@ class CardDownload {
   int ResetAntiPassbackFamily18();
   int SendCards();
   int SendCardRange(uint32_t from, uint32_t to);
-  int SendBatch26(uint32_t& u, const UserRecord& first);
-  int SendBatch29(uint32_t& u, const UserRecord& first);
+  int SendBatch26(uint32_t& u, const UserRecord& first, uint32_t last);
+  int SendBatch29(uint32_t& u, const UserRecord& first, uint32_t last);
   // Families whose users of door group 255 get their own set in the door-map phase:
   // panels (3, 4, 13) and controllers of one door (5 to 8, 12, 15, 17, 19).
   static bool IsPanelFamily(uint8_t family);
@@ -96,7 +96,6 @@ class CardDownload {
   std::set<uint32_t> m_unreadable;  // left out of the download
   std::set<uint32_t> m_missed;      // not read by the running pass of a phase
   std::unique_ptr<UserReadAhead> m_readAhead;  // the users of the running pass
-  uint32_t m_sendLast = 0;          // the last address of the running pass
   UserDoorGroupSet m_userSet{};  // the own set of the user read last (door group 255)
 };
 

@@ -71,10 +71,10 @@ int CardDownload::SendCardRange(uint32_t from, uint32_t to) {
         break;
       }
       case 18: case 22:
-        step = SendBatch26(u, rec);
+        step = SendBatch26(u, rec, to);
         break;
       default:
-        step = SendBatch29(u, rec);
+        step = SendBatch29(u, rec, to);
         break;
     }
     if (step != kContinue) return step;
@@ -82,14 +82,14 @@ int CardDownload::SendCardRange(uint32_t from, uint32_t to) {
   return kContinue;
 }
 
-// Up to 8 consecutive readable users, the first being `first` (the user at `u`); `u`
-// moves past the last one carried.
-int CardDownload::SendBatch26(uint32_t& u, const UserRecord& first) {
+// Up to 8 consecutive readable users up to `last`, the first being `first` (the user at
+// `u`); `u` moves past the last one carried.
+int CardDownload::SendBatch26(uint32_t& u, const UserRecord& first, uint32_t last) {
   const bool zoneCommands = m_family == 22 && m_infoCode == kCtlCodeWiegandSubNodes;
   const int doorCount = zoneCommands ? 16 : 4;
   std::vector<uint8_t> body{m_node, 0x83, 0};
   uint8_t count = 0;
-  for (; count < 8 && u <= m_sendLast; ++u, ++count) {
+  for (; count < 8 && u <= last; ++u, ++count) {
     UserRecord rec = first;
     if (count > 0 && !ReadUser(u, rec)) break;
     m_rights.ForUser(rec, m_userSet);
@@ -105,9 +105,9 @@ int CardDownload::SendBatch26(uint32_t& u, const UserRecord& first) {
   return Send(body, CardRule()) ? kContinue : kCancelled;
 }
 
-// Consecutive users in one 0x29 command, the first being `first` (the user at `u`);
-// `u` moves past the last one carried.
-int CardDownload::SendBatch29(uint32_t& u, const UserRecord& first) {
+// Consecutive users up to `last` in one 0x29 command, the first being `first` (the user
+// at `u`); `u` moves past the last one carried.
+int CardDownload::SendBatch29(uint32_t& u, const UserRecord& first, uint32_t last) {
   const size_t limit = m_family <= 2 ? 3 : 12;
   const bool endBeforeOwnSet = m_family >= 5 && m_family <= 8;
   const bool ownSetAlone = m_family >= 5 && m_family != 13;  // 5 to 8, 12, 15, 17, 19
@@ -116,7 +116,7 @@ int CardDownload::SendBatch29(uint32_t& u, const UserRecord& first) {
   size_t count = 1;
   ++u;
   if (!(ownSetAlone && first.doorGroup == 0xFF)) {
-    for (; count < limit && u <= m_sendLast; ++u, ++count) {
+    for (; count < limit && u <= last; ++u, ++count) {
       UserRecord rec;
       if (!ReadUser(u, rec)) break;
       m_ctx.progress.StepIt();

@@ -6,6 +6,7 @@
 #include "datastore/client_record_store.h"
 #include "link/download/card_download.h"
 #include "link/download/download_bytes.h"
+#include "link/download/download_families.h"
 #include "link/download/download_progress.h"
 #include "resources/string_table.h"
 
@@ -27,10 +28,7 @@ int SiteCodeCount(uint8_t family) {
 
 bool CardDownload::IsPanelFamily(uint8_t family) { return family == 3 || family == 4 || family == 13; }
 
-bool CardDownload::SendsDoorMapsLater(uint8_t family) {
-  return IsPanelFamily(family) || (family >= 5 && family <= 8) || family == 12 || family == 15 || family == 17 ||
-         family == 19;
-}
+bool CardDownload::SendsDoorMapsLater(uint8_t family) { return IsPanelFamily(family) || IsOneDoorController(family); }
 
 int CardDownload::SendDoorMaps() {
   if (!SendsDoorMapsLater(m_family)) return kContinue;

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "card_download_checks.h"
 #include "link/family_codes.h"
@@ -48,20 +46,6 @@ TEST_F(SqlCardDownloadTest, UsersAcrossARunEdgeGoOutAsTheSingleReadsGiveThem) {
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
-
-// The progress of a download that acts when a phase caption starts with `text`.
-class CaptionHook : public ProgressRecorder {
- public:
-  CaptionHook(std::string text, std::function<void()> action) : m_text(std::move(text)), m_action(std::move(action)) {}
-  void SetPhase(const wxString& text) override {
-    ProgressRecorder::SetPhase(text);
-    if (m_action && text.utf8_string().rfind(m_text, 0) == 0) std::exchange(m_action, {})();
-  }
-
- private:
-  std::string m_text;
-  std::function<void()> m_action;
-};
 
 // The users' table is away while the read-ahead reads the users 1 to 30 (as when the
 // database is down), and back, or not, when the card phase first shows its user count,

@@ -3,10 +3,16 @@
 // frame log, and the failure paths with their prompts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 
 #include "../datastore/record_fault_injection.h"
 #include "card_download_checks.h"
+#include "datastore/records/record_door_group.h"
+#include "link/family_codes.h"
+#include "resources/string_table.h"
 
 namespace vigil::test {
 namespace {
@@ -266,6 +272,57 @@ TEST_F(CardDownloadTest, UnreadableUsersAreSkippedAndReportedNeverSentAsZeroReco
       EXPECT_EQ(3u, dump.validity.size());
       EXPECT_FALSE(dump.validity.count(4));
     }
+  }
+}
+
+// The slot of user `u`'s own set in the door-map file at `path`, as its index holds it.
+int32_t DoorMapSlot(const std::string& path, uint32_t u) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(kDoorMapIndexOffset + 4 * u));
+  int32_t slot = -1;
+  file.read(reinterpret_cast<char*>(&slot), sizeof slot);
+  return slot;
+}
+
+// Users whose own set the read-ahead could not read (the door-map file failing from
+// user 21's set on) are read again after the pass, once the file reads again: each run of
+// them goes out in batches that end with the run, so every user goes out once, none of
+// those the pass sent a second time (0x29 records of family 3, counted 0x83 batches of
+// family 18).
+TEST_F(CardDownloadTest, UsersReadAgainGoOutInBatchesThatEndWithTheirRun) {
+  WriteUsers(31);  // own sets: users 1, 6, 11, 16, 21, 26
+  const std::string doorMap = data + "Default.usrDoorMap";
+  const int32_t firstFailing = std::min(DoorMapSlot(doorMap, 21), DoorMapSlot(doorMap, 26));
+  for (uint32_t u : {1u, 6u, 11u, 16u}) {
+    const int32_t slot = DoorMapSlot(doorMap, u);
+    ASSERT_TRUE(slot >= 0 && slot < firstFailing) << "user " << u << ": slot " << slot;
+  }
+  const struct {
+    uint8_t node, code;
+    size_t countAt;  // where the body's hex text holds the batch's count
+  } cases[] = {{13, 0x29, 8}, {28, 0x83, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("node " + std::to_string(c.node));
+    prompts.texts.clear();
+    auto fault = std::make_unique<ReadFault>(doorMap,
+                                             kDoorMapRecordsOffset + uint64_t(firstFailing) * sizeof(UserDoorGroupSet));
+    int failedReads = 0;
+    CaptionHook hook(LoadResString(10023).utf8_string() + "  000", [&] {
+      failedReads = fault->Hits();
+      fault.reset();
+    });
+    const uint8_t family = FamilyOfNode(c.node);
+    CardDownload download(DownloadContext{*link, store, *table, hook, [](int) {}, clock}, 0, c.node, family,
+                          FamilyCardCapacity(family, static_cast<uint32_t>(store.m_nMaxUsers)), 1, 30);
+    EXPECT_EQ(1, download.Run());
+    fault.reset();
+    EXPECT_GT(failedReads, 0) << "the pass read the sets while the file failed";
+    EXPECT_TRUE(download.UnreadableUsers().empty());
+    EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+    int carried = 0;
+    for (const std::string& body : Bodies(c.node, c.code)) carried += std::stoi(body.substr(c.countAt, 2), nullptr, 16);
+    EXPECT_EQ(30, carried);
+    EXPECT_EQ(30u, Dump(c.node).users.size());
   }
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datastore/client_record_store.h"
@@ -41,6 +42,20 @@ class ProgressRecorder : public DownloadProgress {
   void StepNode() override { ++nodePos; }
   std::vector<std::string> phases, targets;
   int rangeHigh = 0, pos = 0, nodePos = 0;
+};
+
+// The progress of a download that acts when a phase caption starts with `text`.
+class CaptionHook : public ProgressRecorder {
+ public:
+  CaptionHook(std::string text, std::function<void()> action) : m_text(std::move(text)), m_action(std::move(action)) {}
+  void SetPhase(const wxString& text) override {
+    ProgressRecorder::SetPhase(text);
+    if (m_action && text.utf8_string().rfind(m_text, 0) == 0) std::exchange(m_action, {})();
+  }
+
+ private:
+  std::string m_text;
+  std::function<void()> m_action;
 };
 
 // Records every message box; answers from the queue, else Cancel (or OK for an OK box),

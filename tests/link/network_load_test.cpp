@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <shared_mutex>
+#include <thread>
 
 #include "datastore/records/event_record.h"
 #include "link/hex_text.h"
@@ -93,6 +95,26 @@ TEST_F(LinkLoad, ACopyLoadChangesNothingInUseUntilItIsTakenOver) {
   EXPECT_EQ(failure, "Can not connect to VigilServer !");
   EXPECT_TRUE(messages.Messages().empty()) << "a copy load shows no box";
   EXPECT_EQ(guarded->table.area[0].NetFamily[3], 5);
+}
+
+// A copy load (the worker thread's) takes the lock of the table in use only to read it:
+// it runs to its end while a reader of that table (the main thread, drawing) holds the
+// lock throughout. A load that locked the table in use to write its own copy would wait
+// for that reader without end.
+TEST_F(LinkLoad, ACopyLoadRunsWhileAReaderHoldsTheTableInUse) {
+  StartSim();
+  LoadedNetwork loaded;
+  wxString failure;
+  int result = -1;
+  {
+    std::shared_lock<std::shared_mutex> reader(AreaNodeTableMutex());
+    std::thread load([&] { result = client->LoadNetworkCopy(loaded, failure); });
+    load.join();
+  }
+  ASSERT_EQ(result, 1) << failure;
+  ASSERT_TRUE(loaded.table);
+  EXPECT_EQ(loaded.table->area[0].NetFamily[3], 5);
+  EXPECT_EQ(loaded.table->area[0].NetFamily[200], 22);
 }
 
 TEST_F(LinkLoad, WholeTableWithServerInformationAndChunkedPointStates) {

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "../datastore/record_fault_injection.h"
 #include "datastore/records/record_time_zone.h"
 #include "download_fixture.h"
 #include "link/download/controller_downloads.h"
 #include "link/download/small_downloads.h"
+#include "resources/string_table.h"
 
 namespace vigil::test {
 namespace {
@@ -173,6 +175,44 @@ TEST_F(SettingsDownloadTest, AliasesAndStartDatesPerFamily) {
   ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 32, 50000));
   EXPECT_EQ(frames + 1, sim->LogLines("FRAME ").size());
   EXPECT_TRUE(prompts.texts.empty());
+}
+
+// The users file fails from user 4 on while the read-ahead reads the users 1 to 30 (the
+// run is read whole before its first user is handed out), and is whole again, or not,
+// once the alias phase shows user 10. Whole again: the users missed are read again after
+// the range and every user goes out, nobody named as left out; still failing: users 1
+// to 3 go out and one message names the 27 others.
+TEST_F(SettingsDownloadTest, AliasesOfUsersTheReadAheadMissedGoOutOnceTheyCanBeRead) {
+  WriteUsers(31);
+  const struct {
+    uint8_t node;
+    const char* key;  // the dump's item of a user's alias or dates
+    bool whole;
+  } cases[] = {{15, "alias ", true}, {31, "dates ", true}, {16, "alias ", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("node " + std::to_string(c.node) + (c.whole ? ", file whole again" : ", file still failing"));
+    prompts.texts.clear();
+    auto fault = std::make_unique<ReadFault>(data + "Default.usr", 4 * kUserRecordSize);
+    CaptionHook hook(LoadResString(10023).utf8_string() + "  0010", [&] {
+      if (c.whole) fault.reset();
+    });
+    DownloadContext context = Context();
+    DownloadContext hooked{context.link, context.store, context.table, hook, context.pause, context.clock};
+    EXPECT_EQ(1, DownloadAliasAndStartDate(hooked, 0, c.node, 5000, 1, 30));
+    fault.reset();
+    const ControllerDump dump = Dump(c.node);
+    for (uint32_t u = 1; u <= 30; ++u) {
+      EXPECT_EQ(c.whole || u < 4, dump.items.count(c.key + std::to_string(u)) == 1) << "user " << u;
+    }
+    if (c.whole) {
+      EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+    } else {
+      ASSERT_EQ(1u, prompts.texts.size());
+      EXPECT_NE(std::string::npos, prompts.texts[0].find("To Lobby:016: 27 user records could not be read"))
+          << prompts.texts[0];
+      EXPECT_NE(std::string::npos, prompts.texts[0].find("(addresses 4, 5, 6,")) << prompts.texts[0];
+    }
+  }
 }
 
 TEST_F(SettingsDownloadTest, ASweepGoesOnPastACancelledNodeAndOnlyToActiveAreas) {

@@ -14,11 +14,6 @@ namespace {
 constexpr uint32_t kDownloadErrorText = 10018;
 }  // namespace
 
-bool KeepsNamesAndDates(uint8_t family) {
-  return (family >= 5 && family <= 8) || family == 12 || family == 15 || family == 17 || family == 19 ||
-         family == 21 || family == 22;
-}
-
 UserDownload::UserDownload(const DownloadContext& context, uint32_t userCount)
     : m_ctx(context), m_userCount(userCount) {}
 

@@ -52,7 +52,4 @@ class UserDownload {
   bool m_logLossTold = false;  // a lost log line has been reported
 };
 
-// The families that keep a user's alias and begin date (or validity dates).
-bool KeepsNamesAndDates(uint8_t family);
-
 }  // namespace vigil

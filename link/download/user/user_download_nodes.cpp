@@ -2,6 +2,7 @@
 // alias and begin date alone to the selected nodes that keep them.
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
+#include "link/download/download_families.h"
 #include "link/download/download_progress.h"
 #include "link/download/user/user_download.h"
 #include "link/download/user/user_name_download.h"
