@@ -60,6 +60,16 @@ wxString CClientRecordStore::EntityPath(const wxString& key, const wxString& def
   return path;
 }
 
+wxString CClientRecordStore::StoredEntityPath(const wxString& key, const wxString& defaultName) {
+  const wxString path = FilesValue(key);
+  return path.empty() ? DataFolderFile(defaultName) : path;
+}
+
+wxString CClientRecordStore::DataFolderFile(const wxString& name) {
+  const wxString folder = FilesValue("Path");
+  return folder.empty() ? wxString() : folder + name;
+}
+
 const CVigilClientDB_Base& CClientRecordStore::Dialect() const {
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineMSSQL) return m_dbMSSQL;
   return m_dbMariaDB;

@@ -249,6 +249,13 @@ class CClientRecordStore {
   DepartmentNames m_depNames = {};
   DepartmentNames m_dep2Names = {};
 
+  // The file a reader opens: "Files"/<key>, else the data folder's `defaultName`, as
+  // EntityPath names it but written nowhere. Empty when neither is set: a data file is
+  // never looked for in the current directory.
+  static wxString StoredEntityPath(const wxString& key, const wxString& defaultName);
+  // `name` in the data folder ("Files"/"Path"); empty when no data folder is set.
+  static wxString DataFolderFile(const wxString& name);
+
  protected:
   friend class UserRecordReader;  // reads the user file's name
   friend class UserDoorSets;      // reads the door-map file under its index lock
@@ -344,7 +351,13 @@ class CClientRecordStore {
   bool StoreMonthlyDutySql(int duty, int month, const DutyMonthlyRecord& rec);
   bool InitDepartmentList(const wxString& path, const wxString& table, const char* defaultFormat,
                           DepartmentNames& names);
-  bool ReadDepartmentList(const wxString& path, const wxString& table, DepartmentNames& names);
+  // File mode reads the user file's name followed by `suffix`; a missing file gives the
+  // names of `defaultFormat`.
+  bool ReadDepartmentList(const char* suffix, const wxString& table, const char* defaultFormat,
+                          DepartmentNames& names);
+  static wxString DepartmentPath(const char* suffix);
+  static void FillDefaultDutyNames(DutyNames& names);
+  static void FillDefaultDepartments(const char* format, DepartmentNames& names);
   bool WriteDepartmentList(const wxString& path, const wxString& table, const DepartmentNames& names);
 
   // Per-thread caches; the door-map index and slot count with their lock, which also

@@ -6,7 +6,6 @@
 #include "datastore/files/record_fixed_file.h"
 #include "datastore/records/record_name_list.h"
 #include "datastore/record_sql.h"
-#include "platform/profile.h"
 #include "platform/utf16_field.h"
 
 #include <cmath>
@@ -18,12 +17,21 @@ namespace {
 
 constexpr size_t kRatesBytes = sizeof(float) * kInsuranceRateCount;
 
-wxString InsurancePath() { return AppProfile().GetProfileString("Files", "Path") + "InsuRate.dat"; }
+wxString InsurancePath() { return CClientRecordStore::DataFolderFile("InsuRate.dat"); }
 
 // Amounts are stored with two decimals.
 SqlParam RateParam(float rate) { return SqlParam::Double(std::round(double(rate) * 100.0) / 100.0); }
 
 }  // namespace
+
+wxString CClientRecordStore::DepartmentPath(const char* suffix) {
+  const wxString userFile = StoredEntityPath("UserCards", "Default.usr");
+  return userFile.empty() ? wxString() : userFile + suffix;
+}
+
+void CClientRecordStore::FillDefaultDepartments(const char* format, DepartmentNames& names) {
+  for (int i = 0; i < kDepartmentCount; ++i) StoreU16Field(names[i], wxString::Format(format, i));
+}
 
 bool CClientRecordStore::InitDepartments() {
   const wxString userFile = EntityPath("UserCards", "Default.usr");
@@ -33,7 +41,7 @@ bool CClientRecordStore::InitDepartments() {
 
 bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString& table,
                                             const char* defaultFormat, DepartmentNames& names) {
-  for (int i = 0; i < kDepartmentCount; ++i) StoreU16Field(names[i], wxString::Format(defaultFormat, i));
+  FillDefaultDepartments(defaultFormat, names);
   const FixedFileState file =
       InitNameListFile(path, &names[0][0], kDepartmentCount, kDepartmentNameChars, !m_bDbMode);
   if (file == FixedFileState::kFailed) return false;
@@ -53,13 +61,16 @@ bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString
   return true;
 }
 
-bool CClientRecordStore::ReadDepartmentList(const wxString& path, const wxString& table, DepartmentNames& names) {
+bool CClientRecordStore::ReadDepartmentList(const char* suffix, const wxString& table, const char* defaultFormat,
+                                            DepartmentNames& names) {
   if (m_bDbMode) {
     std::memset(names, 0, kDepartmentListBytes);
     return ReadNamesByFid(m_odbc, "SELECT fid,Name FROM " + table + " ORDER BY fid ASC;", &names[0][0],
                           kDepartmentCount, kDepartmentNameChars);
   }
-  return ReadFixedFile(path, names, kDepartmentListBytes);
+  // No file yet: the default names, which the first save stores.
+  FillDefaultDepartments(defaultFormat, names);
+  return ReadOptionalFixedFile(DepartmentPath(suffix), names, kDepartmentListBytes) != FixedFileState::kFailed;
 }
 
 bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxString& table,
@@ -75,25 +86,25 @@ bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxStrin
 }
 
 bool CClientRecordStore::ReadDepartments(DepartmentNames& names) {
-  const bool ok = ReadDepartmentList(FilesValue("UserCards") + "dep", "Tbl_Department", names);
+  const bool ok = ReadDepartmentList("dep", "Tbl_Department", "Dep_%02d", names);
   std::memcpy(m_depNames, names, kDepartmentListBytes);
   return ok;
 }
 
 bool CClientRecordStore::WriteDepartments(const DepartmentNames& names) {
   std::memcpy(m_depNames, names, kDepartmentListBytes);
-  return WriteDepartmentList(FilesValue("UserCards") + "dep", "Tbl_Department", names);
+  return WriteDepartmentList(EntityPath("UserCards", "Default.usr") + "dep", "Tbl_Department", names);
 }
 
 bool CClientRecordStore::ReadSecondDepartments(DepartmentNames& names) {
-  const bool ok = ReadDepartmentList(FilesValue("UserCards") + "dep2", "Tbl_Department_2nd", names);
+  const bool ok = ReadDepartmentList("dep2", "Tbl_Department_2nd", "Dep2nd_%02d", names);
   std::memcpy(m_dep2Names, names, kDepartmentListBytes);
   return ok;
 }
 
 bool CClientRecordStore::WriteSecondDepartments(const DepartmentNames& names) {
   std::memcpy(m_dep2Names, names, kDepartmentListBytes);
-  return WriteDepartmentList(FilesValue("UserCards") + "dep2", "Tbl_Department_2nd", names);
+  return WriteDepartmentList(EntityPath("UserCards", "Default.usr") + "dep2", "Tbl_Department_2nd", names);
 }
 
 bool CClientRecordStore::InitInsuranceRates() {
@@ -123,7 +134,9 @@ bool CClientRecordStore::ReadInsuranceRates(float (&rates)[kInsuranceRateCount])
                            if (query.Real(row, "InsurRate", rate)) rates[fid] = static_cast<float>(rate);
                          });
   }
-  return ReadFixedFile(InsurancePath(), rates, kRatesBytes);
+  // No file yet: the default amounts, which the first save stores.
+  std::memcpy(rates, kDefaultInsuranceRates, kRatesBytes);
+  return ReadOptionalFixedFile(InsurancePath(), rates, kRatesBytes) != FixedFileState::kFailed;
 }
 
 bool CClientRecordStore::WriteInsuranceRates(const float (&rates)[kInsuranceRateCount]) {

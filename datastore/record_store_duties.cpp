@@ -9,6 +9,7 @@
 #include "datastore/record_sql.h"
 #include "platform/utf16_field.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -48,10 +49,14 @@ uint16_t Cell16(const QueryStatement& query, int row, const wxString& column) {
 
 }  // namespace
 
+void CClientRecordStore::FillDefaultDutyNames(DutyNames& names) {
+  for (int i = 0; i < kDutyCount; ++i)
+    StoreU16Field(names[i], i < kDutyCount - 1 ? wxString::Format("Duty_%02d", i) : wxString("Free"));
+}
+
 bool CClientRecordStore::InitDutyNames() {
   const wxString path = EntityPath("WrkName", "Default.wrkName");
-  for (int i = 0; i < kDutyCount; ++i)
-    StoreU16Field(m_dutyNames[i], i < kDutyCount - 1 ? wxString::Format("Duty_%02d", i) : wxString("Free"));
+  FillDefaultDutyNames(m_dutyNames);
   const FixedFileState file =
       InitNameListFile(path, &m_dutyNames[0][0], kDutyCount, kDutyNameChars, !m_bDbMode);
   if (file == FixedFileState::kFailed) return false;
@@ -82,8 +87,12 @@ bool CClientRecordStore::ReadDutyNames(DutyNames& names) {
     if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM Tbl_DutyName ORDER BY fid ASC;", &names[0][0], kDutyCount,
                         kDutyNameChars))
       return false;
-  } else if (!ReadFixedFile(FilesValue("WrkName"), names, kDutyNamesBytes)) {
-    return false;
+  } else {
+    // No file yet: the default names, which the first save stores.
+    FillDefaultDutyNames(names);
+    if (ReadOptionalFixedFile(StoredEntityPath("WrkName", "Default.wrkName"), names, kDutyNamesBytes) ==
+        FixedFileState::kFailed)
+      return false;
   }
   std::memcpy(m_dutyNames, names, kDutyNamesBytes);
   return true;
@@ -161,7 +170,10 @@ bool CClientRecordStore::ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount])
                            }
                          });
   }
-  return ReadFixedFile(FilesValue("Wrk"), table, kWeeklyBytes);
+  // No file yet: the weekly defaults, which the first save stores.
+  for (DutyWeeklyRecord& rec : table) FillDefaultWeeklyDuty(rec);
+  return ReadOptionalFixedFile(StoredEntityPath("Wrk", "Default.wrk"), table, kWeeklyBytes) !=
+         FixedFileState::kFailed;
 }
 
 bool CClientRecordStore::WriteWeeklyDuties(const DutyWeeklyRecord (&table)[kDutyCount]) {
@@ -224,9 +236,11 @@ bool CClientRecordStore::ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount
         {SqlParam::Int(month)});
   }
   // A month without a file leaves the caller's table as it was.
-  const wxString path = MonthFile(FilesValue("Wrk"), month);
+  const wxString base = StoredEntityPath("Wrk", "Default.wrk");
+  if (base.empty()) return true;
   RecordFile file;
-  return file.Open(path, RecordFile::kRead) && file.ReadAt(0, table, kMonthlyBytes);
+  if (!file.Open(MonthFile(base, month), RecordFile::kRead)) return file.Error() == ENOENT;
+  return file.ReadAt(0, table, kMonthlyBytes);
 }
 
 bool CClientRecordStore::WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDutyCount], int month) {

@@ -6,12 +6,12 @@
 #include "datastore/files/record_file.h"
 #include "datastore/files/record_fixed_file.h"
 #include "datastore/record_sql.h"
-#include "platform/profile.h"
 #include "platform/system_error.h"
 
 #include <wx/datetime.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace vigil {
@@ -22,8 +22,10 @@ int CurrentYear() { return wxDateTime::Today().GetYear(); }
 
 bool IsEmptyPair(const HolidayList& list, int i) { return list[2 * i] == 0 || list[2 * i + 1] == 0; }
 
-// Up to 240 bytes of a holiday file (a shorter file leaves the rest zero). 0 or errno.
+// Up to 240 bytes of a holiday file (a shorter file leaves the rest zero). 0 or errno;
+// no path is ENOENT, without looking in the current directory.
 int ReadListFile(const wxString& path, HolidayList& list) {
+  if (path.empty()) return ENOENT;
   RecordFile file;
   if (!file.Open(path, RecordFile::kRead)) return file.Error();
   const int64_t length = file.Length();
@@ -33,10 +35,8 @@ int ReadListFile(const wxString& path, HolidayList& list) {
   return 0;
 }
 
-wxString AccessHolidayPath() { return AppProfile().GetProfileString("Files", "Holiday"); }
-
 wxString DutyHolidayPath(int year) {
-  return AppProfile().GetProfileString("Files", "Path") + wxString::Format("%04dDuty.wth", year);
+  return CClientRecordStore::DataFolderFile(wxString::Format("%04dDuty.wth", year));
 }
 
 bool InsertPairs(ZOdbcConnection& conn, const wxString& table, int year, const HolidayList& list) {
@@ -56,7 +56,7 @@ bool CClientRecordStore::InitHolidays() {
 }
 
 bool CClientRecordStore::InitSpecialHolidays() {
-  return InitHolidayList(FilesValue("Path") + "SpecialHoliday.hol", "Tbl_HolidaySpecial", false);
+  return InitHolidayList(DataFolderFile("SpecialHoliday.hol"), "Tbl_HolidaySpecial", false);
 }
 
 bool CClientRecordStore::InitHolidayDuty() {
@@ -132,9 +132,11 @@ bool CClientRecordStore::ReadHolidays(HolidayList& list) {
     ReportLastError(m_odbc);
     return false;
   }
-  const wxString path = AccessHolidayPath();
+  // No file yet: no holidays, as the first save will store.
+  const wxString path = StoredEntityPath("Holiday", "Default.hol");
   if (const int error = ReadListFile(path, list)) {
     std::memset(list, 0, kHolidayListBytes);
+    if (error == ENOENT) return true;
     ShowSystemErrorMessage(error, path);
     return false;
   }
@@ -150,7 +152,7 @@ bool CClientRecordStore::ReadSpecialHolidays(HolidayList& list) {
   if (m_bDbMode) return ReadHolidayRows("Tbl_HolidaySpecial", CurrentYear(), list) || ReadHolidays(list);
   // Without the file the list stays as the caller passed it.
   HolidayList read;
-  if (ReadListFile(FilesValue("Path") + "SpecialHoliday.hol", read) != 0) return false;
+  if (ReadListFile(DataFolderFile("SpecialHoliday.hol"), read) != 0) return false;
   std::memcpy(list, read, kHolidayListBytes);
   return true;
 }

@@ -3,7 +3,6 @@
 #include "datastore/client_record_store.h"
 #include "datastore/files/record_file.h"
 #include "datastore/files/record_fixed_file.h"
-#include "platform/profile.h"
 #include "platform/system_error.h"
 
 #include <algorithm>
@@ -18,7 +17,7 @@ namespace {
 constexpr size_t kSalaryBytes = sizeof(SalaryRecord);
 constexpr size_t kBatchRecords = 2048;
 
-wxString LeavePath() { return AppProfile().GetProfileString("Files", "Path") + "Leave.set"; }
+wxString LeavePath() { return CClientRecordStore::DataFolderFile("Leave.set"); }
 
 // Writes the default record from record `from` up to the 50,000th.
 bool AppendDefaultSalaries(RecordFile& file, uint64_t from) {
@@ -127,8 +126,11 @@ bool CClientRecordStore::LoadLeaveSettings(LeaveSettings& settings) {
   FillDefaultLeaveSettings(loaded);
   const OlderFileForm older{int64_t(kOldLeaveSettingsBytes),
                             [&](const uint8_t* old) { ConvertOldLeaveSettings(loaded, old); }};
-  // After a failure the caller's settings stay as they were.
-  if (LoadFixedFile(LeavePath(), &loaded, sizeof loaded, true, &older) == FixedFileState::kFailed) return false;
+  // After a failure the caller's settings stay as they were; without a data folder they
+  // are the defaults.
+  const wxString path = LeavePath();
+  if (!path.empty() && LoadFixedFile(path, &loaded, sizeof loaded, true, &older) == FixedFileState::kFailed)
+    return false;
   std::memcpy(&settings, &loaded, sizeof loaded);
   return true;
 }

@@ -6,12 +6,12 @@
 #include <wx/wfstream.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "platform/system_error.h"
 
@@ -62,12 +62,15 @@ int Profile::SaveLocked() {
   const auto* bytes = static_cast<const char*>(text.GetOutputStreamBuffer()->GetBufferStart());
 
   // Written to a temporary file beside the profile, owner-only, and renamed over the old
-  // one only once complete: a failed save leaves the old file as it was.
+  // one only once complete: a failed save leaves the old file as it was. The temporary's
+  // name is this save's own: another program (or another instance) saving the same
+  // profile at the same moment neither truncates it nor renames it away.
   const wxCharBuffer target = m_path.fn_str();
-  const wxCharBuffer temp = (m_path + ".tmp").fn_str();
-  const int fd = ::open(temp.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string tempName = std::string(target.data()) + ".XXXXXX";
+  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
   if (fd < 0) return errno;
-  int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;  // a temporary left by an older run
+  const char* temp = tempName.c_str();
+  int error = 0;
   for (size_t done = 0; !error && done < size;) {
     const ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
@@ -77,8 +80,8 @@ int Profile::SaveLocked() {
   if (!error && ::fsync(fd) != 0) error = errno;
   // Closed once, whatever it reports: the descriptor is gone either way.
   if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temp.data(), target.data()) != 0) error = errno;
-  if (error) ::unlink(temp.data());
+  if (!error && ::rename(temp, target.data()) != 0) error = errno;
+  if (error) ::unlink(temp);
   return error;
 }
 

@@ -49,6 +49,18 @@ bool ReadFixedFile(const wxString& path, void* block, size_t size) {
   return true;
 }
 
+FixedFileState ReadOptionalFixedFile(const wxString& path, void* block, size_t size) {
+  if (path.empty()) return FixedFileState::kMissing;
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kRead)) {
+    if (file.Error() == ENOENT) return FixedFileState::kMissing;
+  } else if (file.ReadAt(0, block, size)) {
+    return FixedFileState::kPresent;
+  }
+  ShowSystemErrorMessage(file.Error(), path);
+  return FixedFileState::kFailed;
+}
+
 bool WriteFixedFile(const wxString& path, const void* block, size_t size) {
   if (const int error = ReplaceFileContent(path, block, size)) {
     ShowSystemErrorMessage(error, path);

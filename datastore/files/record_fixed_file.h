@@ -33,6 +33,10 @@ FixedFileState LoadFixedFile(const wxString& path, void* block, size_t size, boo
 
 // Reads the first `size` bytes of `path` into `block`.
 bool ReadFixedFile(const wxString& path, void* block, size_t size);
+// The same for a file that the first save creates: a file that does not exist (or no
+// path at all) is no failure and is not shown; `block` keeps what it held (the caller's
+// defaults) and kMissing is returned. Any other failure is shown, as ReadFixedFile does.
+FixedFileState ReadOptionalFixedFile(const wxString& path, void* block, size_t size);
 // Replaces the whole content of `path` with `size` bytes, through a temporary file.
 bool WriteFixedFile(const wxString& path, const void* block, size_t size);
 

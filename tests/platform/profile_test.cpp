@@ -3,6 +3,7 @@
 #include "small_file_system.h"
 #include "test_support.h"
 
+#include "platform/message_box.h"
 #include "platform/system_error.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vigil {
 namespace {
@@ -60,6 +65,14 @@ TEST(Profile, DeleteRemovesOnlyThatKey) {
   EXPECT_EQ(reopened.GetProfileInt("S", "B", 0), 2);
 }
 
+// The names of the files in `folder`, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(Profile, FileIsOwnerOnlyAndNoTemporaryIsLeft) {
   test::TempDir dir;
   Profile profile(dir.File("p.conf"));
@@ -67,7 +80,46 @@ TEST(Profile, FileIsOwnerOnlyAndNoTemporaryIsLeft) {
   struct stat info {};
   ASSERT_EQ(stat(dir.File("p.conf").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_FALSE(std::filesystem::exists(dir.File("p.conf.tmp")));
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"p.conf"});
+}
+
+// Two programs (two instances, or the program and a tool) save one profile at the same
+// moment: each save goes through a temporary of its own, so neither takes the other's
+// half-written temporary nor fails because the other renamed it away.
+TEST(Profile, AnotherSavesTemporaryIsLeftAlone) {
+  test::TempDir dir;
+  const std::string path = dir.File("p.conf");
+  // Another program's save is under way: its temporary lies beside the profile.
+  test::WriteFileBytes(path + ".tmp", "[Other]\nKey=half");
+  test::MessageRecorder messages;
+  Profile profile(wxString::FromUTF8(path));
+  ASSERT_TRUE(profile.WriteProfileInt("Settings", "ShowCmd", 3));
+  ASSERT_TRUE(std::filesystem::exists(path + ".tmp")) << "the other save's temporary is left alone";
+  EXPECT_EQ(test::ReadFileBytes(path + ".tmp"), "[Other]\nKey=half");
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"p.conf", "p.conf.tmp"}));
+  EXPECT_EQ(Profile(wxString::FromUTF8(path)).GetProfileInt("Settings", "ShowCmd", 0), 3);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST(Profile, TwoProfilesOfOneFileSaveSideBySide) {
+  test::TempDir dir;
+  const std::string path = dir.File("p.conf");
+  Profile first(wxString::FromUTF8(path)), second(wxString::FromUTF8(path));
+  std::atomic<int> failed{0}, shown{0};
+  SetMessageSink([&shown](const MessageRequest& request) {
+    ++shown;
+    return FirstButtonAnswer(request.style);
+  });
+  const auto saves = [&failed](Profile& p, const char* key) {
+    for (int i = 0; i < 200; ++i) failed += !p.WriteProfileInt("WindowPos", key, i);
+  };
+  std::thread one(saves, std::ref(first), "First"), two(saves, std::ref(second), "Second");
+  one.join();
+  two.join();
+  SetMessageSink(MessageSink());
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(shown.load(), 0);
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"p.conf"});
 }
 
 TEST(Profile, UnwritablePathReportsFailure) {
@@ -97,7 +149,7 @@ TEST(Profile, SaveOnAFullDiskKeepsTheOldFileAndSaysSoOnce) {
   EXPECT_FALSE(profile.WriteProfileInt("Settings", "ShowCmd", 3));
   EXPECT_FALSE(profile.DeleteEntry("ODBC", "DB_ENGINE"));
   EXPECT_EQ(test::ReadFileBytes(path), before);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(FilesIn(dir.File("disk")), (std::vector<std::string>{"VigilClient.conf", "filler"}));
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_EQ(messages.Messages()[0].text, SystemErrorText(ENOSPC));
   EXPECT_EQ(messages.Messages()[0].caption, wxString::FromUTF8(path));

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include "platform/profile.h"
 #include "private_x_server.h"
 #include "test_deadline.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,12 @@ int main(int argc, char** argv) {
         << "wx assertion in " << func << ": " << cond << " " << msg;
   });
   wxInitAllImageHandlers();
+  // The program's own profile lies in the user's configuration folder, where test
+  // programs running side by side would share it (and change the developer's settings):
+  // each run keeps its own, unless the run names one.
+  vigil::test::TempDir profileFolder;
+  if (const char* named = std::getenv("VIGIL_PROFILE"); !named || !*named)
+    vigil::OpenAppProfile(wxString::FromUTF8(profileFolder.File("VigilClient.conf")));
   wxTheApp->CallOnInit();
   wxEventLoopBase* loop = new wxEventLoop;
   wxEventLoopBase::SetActive(loop);

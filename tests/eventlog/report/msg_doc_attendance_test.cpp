@@ -1,6 +1,7 @@
 // The event document's attendance side over a record store in file mode: the tables it
 // loads, a day's attendance file computed against them, and the document's helpers.
 #include "datastore/client_record_store.h"
+#include "eventlog/report/attendance_tables.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/view/search_marks.h"
@@ -14,9 +15,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vigil::test {
 namespace {
@@ -297,6 +302,85 @@ TEST_F(MsgDocAttendance, SearchMarksWalkTheStoredUsers) {
   std::filesystem::resize_file(Data("Default.usr"), 2 * sizeof(UserRecord) + 7);
   EXPECT_FALSE(MarkSearchMatches(m_lookup, 4, "worker", m_doc.m_state.depNames, marks));
   EXPECT_EQ(marks, (std::vector<uint16_t>{2, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+
+// A lookup with no users, for tables read without a user file.
+class NoUsers : public EventLookup {
+ public:
+  bool ReadUserRecord(int, UserRecord&) override { return false; }
+  void AppendDoorName(uint8_t, uint8_t, wxString&) override {}
+  const uint8_t* GetAreaDoorGroup(uint8_t) override { return nullptr; }
+  bool GetIoPointName(uint8_t, uint8_t, uint16_t, wxString&) override { return false; }
+  void AppendAreaName(uint8_t, wxString&) override {}
+  wxString GetNodeName(uint8_t, uint8_t) override { return {}; }
+  uint8_t GetNodeFamily(uint8_t, uint8_t) override { return 0; }
+  wxString GetOperatorName(int) override { return {}; }
+};
+
+// The names of the files in `folder`, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A report opened over a data folder that lacks the files the first save creates (the
+// shifts, holidays, departments, insurance amounts, duty names): each table holds its
+// defaults and no message is shown. Nothing is read from or made in the current
+// directory, which holds files of those names, whether the profile names the files,
+// names only the data folder, or names no data folder at all.
+TEST(AttendanceTablesWithoutFiles, DefaultsWithoutMessagesAndNothingFromTheCurrentDirectory) {
+  TempDir tmp;
+  const std::string here = tmp.File("here"), data = tmp.File("data") + "/";
+  ASSERT_EQ(0, ::mkdir(here.c_str(), 0755));
+  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+  const std::vector<std::string> decoys = {"Default.hol", "Default.usrdep", "Default.usrdep2", "Default.wrk",
+                                           "Default.wrk03", "Default.wrkName", "InsuRate.dat", "Leave.set",
+                                           "dep", "dep2"};
+  for (const std::string& name : decoys) WriteFileBytes(here + "/" + name, std::string(40000, '\x7F'));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(here);
+
+  enum class Names { kFiles, kDataFolderOnly, kNothing };
+  for (const Names names : {Names::kFiles, Names::kDataFolderOnly, Names::kNothing}) {
+    SCOPED_TRACE(int(names));
+    OpenAppProfile(wxString::FromUTF8(tmp.File("profile" + std::to_string(int(names)) + ".conf")));
+    Profile& p = AppProfile();
+    p.WriteProfileInt("Settings", "DutyType", 0);
+    if (names != Names::kNothing) p.WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+    if (names == Names::kFiles) {
+      for (const auto& [key, file] : {std::pair{"UserCards", "Default.usr"}, {"Wrk", "Default.wrk"},
+                                      {"WrkName", "Default.wrkName"}, {"Holiday", "Default.hol"}})
+        p.WriteProfileString("Files", key, wxString::FromUTF8(data + file));
+    }
+    MessageRecorder messages;
+    BareRecordStore store;
+    NoUsers lookup;
+    auto tables = std::make_unique<AttendanceTables>();
+    tables->dutyHolidays[0] = 5;
+    LoadAttendanceTables(store, lookup, 2026, 3, 0, *tables);
+    EXPECT_TRUE(LoadDutiesOfMonth(store, 2027, 3, *tables));
+    tables->monthly[0].day[0].on = 500;
+    EXPECT_TRUE(store.ReadMonthlyDuties(tables->monthly, 3));
+    EXPECT_EQ(tables->monthly[0].day[0].on, 500) << "a month without its file keeps the shifts it had";
+    DutyNames duties;
+    EXPECT_TRUE(store.ReadDutyNames(duties));
+
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(LoadU16Field(tables->depNames[0]), "Dep_00");
+    EXPECT_EQ(LoadU16Field(tables->dep2Names[499]), "Dep2nd_499");
+    EXPECT_EQ(tables->insuranceRates[0], 15840.0f);
+    EXPECT_EQ(tables->insuranceRates[49], 147900.0f);
+    EXPECT_EQ(tables->weekly[0].day[1].on, 480) << "the default weekly shift";
+    EXPECT_EQ(tables->weekly[0].flexible, 15);
+    EXPECT_EQ(CountHolidays(tables->dutyHolidays), 0);
+    EXPECT_EQ(LoadU16Field(duties[0]), "Duty_00");
+    EXPECT_EQ(LoadU16Field(duties[49]), "Free");
+    EXPECT_EQ(FilesIn(here), decoys) << "the current directory is left alone";
+  }
+  std::filesystem::current_path(before);
 }
 
 }  // namespace

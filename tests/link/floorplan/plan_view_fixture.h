@@ -20,6 +20,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include <cmath>
 
@@ -93,7 +94,14 @@ class PlanView : public LinkFixture {
     // Changes of a test are dropped, not offered for saving.
     for (wxDocument* doc : manager->GetDocumentsVector()) doc->Modify(false);
     manager->CloseDocuments(true);
+    // The frame goes at the next idle time and still reaches the manager until then: the
+    // manager is deleted only once the frame is gone, or the next test's events find it.
+    wxWeakRef<wxDocMDIParentFrame> closing(frame);
     if (frame) frame->Destroy();
+    EXPECT_TRUE(WaitUntil([&closing] {
+      wxTheApp->ProcessIdle();
+      return !closing;
+    }));
     widgets::test::DispatchPending();
     delete manager;
     SetPlanViewContext({});

@@ -46,7 +46,7 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   wxDocument* doc = OpenFloorPlan(*planTemplate, "Cut.pic");
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(wxDynamicCast(doc, CClientDoc)->Objects().size(), 1u);
-  ASSERT_EQ(messages.Texts().size(), 1u);
+  ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
   EXPECT_NE(messages.Texts()[0].find("1 of its 2 objects"), std::string::npos) << messages.Texts()[0];
   EXPECT_EQ(ReadFileBytes(dir.File("Cut.pic")), cut);
 
@@ -54,7 +54,7 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   WriteFileBytes(dir.File("Other.pic"), "not a plan");
   messages.Clear();
   EXPECT_EQ(OpenFloorPlan(*planTemplate, "Other.pic"), nullptr);
-  ASSERT_EQ(messages.Texts().size(), 1u);
+  ASSERT_EQ(messages.Texts().size(), 1u) << ::testing::PrintToString(messages.Texts());
   EXPECT_NE(messages.Texts()[0].find("is not a floor plan file"), std::string::npos);
 
   // A plan whose picture is missing does not open; Yes means the question is not asked
