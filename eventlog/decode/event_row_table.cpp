@@ -284,8 +284,18 @@ EventRowTable::SortWalk EventRowTable::WalkUp(size_t n, size_t start, int column
   while (i > 0) {
     const size_t above = i - 1;
     if (inRun(above)) {
-      // The first of the run's rows down to `above` that is greater than the key.
+      // The first of the run's rows down to `above` that is greater than the key: found
+      // by steps doubling up from `above`, then halving, so that a row that stays (the
+      // rows mostly come in order) costs one comparison.
       size_t low = run.begin, high = i;
+      for (size_t step = 1; high > run.begin; step *= 2) {
+        const size_t probe = high - std::min(step, high - run.begin);
+        if (m_texts.Compare(cell(probe), key) <= 0) {
+          low = probe + 1;
+          break;
+        }
+        high = probe;
+      }
       while (low < high) {
         const size_t middle = low + (high - low) / 2;
         if (m_texts.Compare(cell(middle), key) > 0)
