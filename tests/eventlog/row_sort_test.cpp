@@ -1,8 +1,8 @@
 // Rows placed by EventRowTable::SortRowUp land exactly where the decoder's walk up the
 // list put them, one row at a time, for sequences of rows as the decoder and the list
 // view make them: texts out of order, equal and empty, date rows put in unsorted, rows
-// taken out again, rows the view deletes or replaces, lists cleared; sorted by time, by
-// user, and by both.
+// taken out again, rows the view deletes or replaces, rows below the decoder's, rows
+// sorted up from amid the list, lists cleared; sorted by time, by user, and by both.
 #include "eventlog/decode/event_row_table.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +143,20 @@ TEST(RowSort, SortRowUpPlacesEveryRowWhereTheWalkDid) {
             const size_t at = table.InsertRow(rowCount, TableRow(date));
             model.insert(model.begin() + long(at), date);
             ++rowCount;
-          } else if (what < 8) {
+          } else if (what < 9) {
+            // A row put at the end of the list past the decoder's count: the decoder's
+            // next rows go in above it.
+            const ModelRow row{std::to_string(nextId++), times.Next(), users.Next()};
+            model.push_back(row);
+            table.InsertRow(table.Count(), TableRow(row));
+          } else if (what < 11 && !model.empty()) {
+            // A row sorted up from anywhere in the list, among rows placed before.
+            const ModelRow row{std::to_string(nextId++), times.Next(), users.Next()};
+            const size_t at = table.InsertRow(random() % model.size(), TableRow(row));
+            model.insert(model.begin() + long(at), row);
+            ASSERT_EQ(table.SortRowUp(at, columns), WalkSort(model, at, sort.timeSort, sort.userSort))
+                << "step " << step;
+          } else if (what < 12) {
             model.clear();
             table.Clear();
             rowCount = 0;
