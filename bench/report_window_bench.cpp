@@ -1,8 +1,9 @@
 // Runs the reports as the operator does, through the real windows: the event-log
 // template's documents, frames and lists in an MDI frame, the toolkit's own event loop
 // running while each report fills. Twelve days of 100,000 events of 50,000 users (file
-// mode: the day files of the report benchmarks' month); the monthly workbook of 1,000
-// users. Needs a display:
+// mode: the day files of the report benchmarks' month), also sorted by card, by time and
+// by both as the report options sort them; the monthly workbook of 1,000 users. Needs a
+// display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/report_window_bench
 // For each report it prints the seconds until it is complete, its rows, and the longest
 // hold of the event loop: the largest gap between two ticks of a 10-ms timer, less the
@@ -136,6 +137,9 @@ int Run() {
     int viewType;
     wxString path;
     int lastUser;
+    // The report options that sort the rows as they are read.
+    int cardSort = 0;
+    int timeSort = 0;
   } reports[] = {
       {"several days", kViewSeveralDays, folder, kMonthUsers - 1},
       {"search", kViewSearch, folder, kMonthUsers - 1},
@@ -143,10 +147,18 @@ int Run() {
       {"statistics", kViewStatistics, folder, kMonthUsers - 1},
       // Again, once the program's first windows have been made.
       {"several days again", kViewSeveralDays, folder, kMonthUsers - 1},
+      // Each row placed among those above as it is read: the users of a day come in
+      // rising runs, the times in order.
+      {"several days by card", kViewSeveralDays, folder, kMonthUsers - 1, 1, 0},
+      {"several days by time", kViewSeveralDays, folder, kMonthUsers - 1, 0, 1},
+      {"several days by both", kViewSeveralDays, folder, kMonthUsers - 1, 1, 1},
   };
   for (const Report& r : reports) {
     put("CardStart", 0);
     put("CardEnd", r.lastUser);
+    put("CardOnly", r.cardSort);
+    put("CardSort", r.cardSort);
+    put("TimeSort", r.timeSort);
     CMsgView* view = nullptr;
     Measure(
         loop, r.name,
@@ -163,6 +175,9 @@ int Run() {
 
   put("CardStart", 0);
   put("CardEnd", kWorkbookUsers - 1);
+  put("CardOnly", 0);
+  put("CardSort", 0);
+  put("TimeSort", 0);
   const wxString book = wxString::FromUTF8(month.folder + "/MonRep.xlsx");
   ReportCommandContext commands;
   commands.eventLog = eventLog;

@@ -4,10 +4,12 @@
 // dozen allocations, and a small array costs a small chunk.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -34,19 +36,19 @@ class ChunkedArray {
   // Inserts at `at` (at most size()), moving the elements behind it one place up.
   void insert(size_t at, const T& value) {
     push_back(value);
-    for (size_t i = m_size - 1; i > at; --i) At(i) = At(i - 1);
+    ShiftUp(at, m_size - 1);
     At(at) = value;
   }
   // Removes element `at`, moving the elements behind it one place down.
   void erase(size_t at) {
-    for (size_t i = at; i + 1 < m_size; ++i) At(i) = At(i + 1);
+    ShiftDown(at, m_size - 1);
     --m_size;
   }
   // Moves element `from` to `to`, the elements between shifting by one place.
   void move(size_t from, size_t to) {
     const T value = At(from);
-    for (size_t i = from; i > to; --i) At(i) = At(i - 1);
-    for (size_t i = from; i < to; ++i) At(i) = At(i + 1);
+    if (from > to) ShiftUp(to, from);
+    if (from < to) ShiftDown(from, to);
     At(to) = value;
   }
   // Removes every element and gives the storage back.
@@ -64,6 +66,34 @@ class ChunkedArray {
     const size_t j = i + kFirstChunk;
     const int top = std::bit_width(j) - 1;
     return m_chunks[size_t(top) - size_t(std::countr_zero(kFirstChunk))].get()[j - (size_t(1) << top)];
+  }
+  // The index of the first element of the chunk that holds element i.
+  static size_t ChunkStart(size_t i) { return std::bit_floor(i + kFirstChunk) - kFirstChunk; }
+  // Copies elements [lo, hi) one place up, to [lo + 1, hi + 1): a block copy within each
+  // chunk, one element across each chunk boundary. A row placed among a million moves
+  // its share of them at the pace of memory, not an element at a time.
+  void ShiftUp(size_t lo, size_t hi) {
+    size_t top = hi;  // the highest place still to fill
+    while (top > lo) {
+      const size_t start = ChunkStart(top);
+      const size_t first = std::max(start + 1, lo + 1);
+      if (top >= first) std::memmove(&At(first), &At(first - 1), (top - first + 1) * sizeof(T));
+      if (start <= lo) break;
+      At(start) = At(start - 1);
+      top = start - 1;
+    }
+  }
+  // Copies elements (lo, hi] one place down, to [lo, hi).
+  void ShiftDown(size_t lo, size_t hi) {
+    size_t bottom = lo;  // the lowest place still to fill
+    while (bottom < hi) {
+      const size_t end = 2 * (ChunkStart(bottom) + kFirstChunk) - kFirstChunk;  // past the chunk
+      const size_t last = std::min(end - 1, hi);  // past the places filled from this chunk
+      if (last > bottom) std::memmove(&At(bottom), &At(bottom + 1), (last - bottom) * sizeof(T));
+      if (last == hi) break;
+      At(end - 1) = At(end);
+      bottom = end;
+    }
   }
   size_t Capacity() const { return kFirstChunk * ((size_t(1) << m_chunks.size()) - 1); }
   static size_t ChunkBytes(size_t k) { return sizeof(T) * (kFirstChunk << k); }

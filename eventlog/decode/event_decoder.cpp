@@ -4,7 +4,9 @@
 #include "eventlog/decode/event_decode_state.h"
 #include "eventlog/decode/row_text_format.h"
 
+#include <array>
 #include <cstring>
+#include <span>
 
 namespace vigil {
 
@@ -355,15 +357,12 @@ void CEventDecoder::FinishRow(Decode& d, size_t at) {
   if (d.live && (m_decoded->LOG_TYPE == 0 || m_decoded->LOG_TYPE == 1))
     m_live->OnEventDecoded(d.event);
 
-  auto sortBy = [&](int column) {
-    if (m_nRowCount == 0) return;
-    const int n = static_cast<int>(at);
-    const int p = m_rows.FindSortPosition(n, column);
-    if (p < 0) return;
-    if (n == 1 ? m_rows.SwapRows(n, p) : m_rows.MoveRow(n, p)) at = static_cast<size_t>(p);
-  };
-  if (o.TimeSort) sortBy(1);
-  if (o.CardOnly && o.CardSort) sortBy(3);
+  // Sorted by time, then by user from where the time put the row.
+  std::array<int, 2> sortColumns{};
+  size_t sorts = 0;
+  if (o.TimeSort) sortColumns[sorts++] = 1;
+  if (o.CardOnly && o.CardSort) sortColumns[sorts++] = 3;
+  if (sorts > 0 && m_nRowCount > 0) at = m_rows.SortRowUp(at, std::span<const int>(sortColumns.data(), sorts));
   ++m_nRowCount;
   ++m_nRunningCount;
   if (m_doc.viewType == 4) return;

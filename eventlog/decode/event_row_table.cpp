@@ -160,6 +160,7 @@ size_t EventRowTable::Place(size_t at, const Slot& slot) {
     return m_rows.size() - 1;
   }
   m_rows.insert(at, slot);
+  RunsInserted(at);
   return at;
 }
 
@@ -212,6 +213,7 @@ EventRowTable& EventRowTable::operator=(EventRowTable&& other) {
   m_rows = std::move(other.m_rows);
   m_cells = std::move(other.m_cells);
   m_texts = std::move(other.m_texts);
+  m_sorted = other.m_sorted;
   other.Clear();
   return *this;
 }
@@ -220,12 +222,15 @@ bool EventRowTable::ReplaceRow(size_t index, const EventRow& row) {
   if (index >= m_rows.size()) return false;
   // The row's old cells stay until Clear, as a deleted row's do.
   m_rows[index] = StoreCells(row);
+  RunsErased(index);
+  RunsInserted(index);
   return true;
 }
 
 bool EventRowTable::DeleteRow(size_t index) {
   if (index >= m_rows.size()) return false;
   m_rows.erase(index);
+  RunsErased(index);
   return true;
 }
 
@@ -235,18 +240,117 @@ void EventRowTable::Clear() {
   m_sources.clear();
   m_cells.clear();
   m_texts.Clear();
+  m_sorted.fill(SortedRun{});
 }
 
-int EventRowTable::FindSortPosition(int n, int column) const {
-  if (n < 0 || size_t(n) >= m_rows.size() || column < 0 || column >= kEventColumns) return -1;
-  const uint32_t key = Cell(size_t(n), column);
-  int result = -1;
-  for (int i = n - 1; i >= 0; --i) {
-    const uint32_t t = Cell(size_t(i), column);
-    if (t == RowTextArena::kEmpty || m_texts.Compare(t, key) <= 0) break;
-    result = i;
+EventRowTable::SortedRun EventRowTable::Inserted(SortedRun run, size_t at) {
+  if (run.begin == run.end || at >= run.end) return run;
+  if (at <= run.begin) return {run.begin + 1, run.end + 1};
+  // Inside: the rows below it stay known, as the rows a walk from the end meets first.
+  return {at + 1, run.end + 1};
+}
+
+EventRowTable::SortedRun EventRowTable::Erased(SortedRun run, size_t at) {
+  if (at >= run.end) return run;
+  if (at < run.begin) return {run.begin - 1, run.end - 1};
+  return {run.begin, run.end - 1};
+}
+
+void EventRowTable::RunsInserted(size_t at) {
+  for (SortedRun& run : m_sorted) run = Inserted(run, at);
+}
+
+void EventRowTable::RunsErased(size_t at) {
+  for (SortedRun& run : m_sorted) run = Erased(run, at);
+}
+
+EventRowTable::SortWalk EventRowTable::WalkUp(size_t n, size_t start, int column) const {
+  // Indexes skip row n, as if it had been taken out.
+  const auto cell = [this, n, column](size_t i) { return Cell(i < n ? i : i + 1, column); };
+  const uint32_t key = Cell(n, column);
+  const SortedRun run = Erased(m_sorted[size_t(column)], n);
+  const auto inRun = [&run](size_t i) { return run.begin <= i && i < run.end; };
+  SortWalk walk{start, {start, inRun(start) ? run.end : start}};
+  // Adds the rows [from, known.begin), in order, above the known rows; `seamKnown` when
+  // row known.begin - 1 is known not to be greater than row known.begin. Known rows
+  // below a seam out of order are let go: the row is placed above them.
+  SortedRun& known = walk.known;
+  const auto join = [&](size_t from, bool seamKnown) {
+    if (known.begin < known.end && !seamKnown && m_texts.Compare(cell(known.begin - 1), cell(known.begin)) > 0)
+      known.end = known.begin;
+    known.begin = from;
+  };
+  size_t i = start;  // the rows [i, start) are greater than the key
+  while (i > 0) {
+    const size_t above = i - 1;
+    if (inRun(above)) {
+      // The first of the run's rows down to `above` that is greater than the key: found
+      // by steps doubling up from `above`, then halving, so that a row that stays (the
+      // rows mostly come in order) costs one comparison.
+      size_t low = run.begin, high = i;
+      for (size_t step = 1; high > run.begin; step *= 2) {
+        const size_t probe = high - std::min(step, high - run.begin);
+        if (m_texts.Compare(cell(probe), key) <= 0) {
+          low = probe + 1;
+          break;
+        }
+        high = probe;
+      }
+      while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (m_texts.Compare(cell(middle), key) > 0)
+          high = middle;
+        else
+          low = middle + 1;
+      }
+      join(run.begin, inRun(i));
+      if (low == i) break;
+      walk.place = low;
+      if (low > run.begin) break;
+      i = low;
+      continue;
+    }
+    const uint32_t text = cell(above);
+    if (text == RowTextArena::kEmpty) break;
+    if (m_texts.Compare(text, key) <= 0) {
+      // Not greater than the key: known in order above a row the walk passed.
+      join(above, walk.place < start);
+      break;
+    }
+    join(above, false);
+    walk.place = above;
+    i = above;
   }
-  return result;
+  // The row stays where it started: it fits above the known rows below only when not
+  // greater than the first of them.
+  if (walk.place == start && known.end > start && m_texts.Compare(key, cell(start)) > 0) known.end = start;
+  return walk;
+}
+
+size_t EventRowTable::SortRowUp(size_t n, std::span<const int> columns) {
+  if (n >= m_rows.size()) return n;
+  struct Placed {
+    int column;
+    SortWalk walk;
+  };
+  std::array<Placed, kEventColumns> walks;
+  size_t count = 0;
+  size_t place = n;
+  for (const int column : columns) {
+    if (column < 0 || column >= kEventColumns) continue;
+    // The rows above `place` are the same whether or not the row has moved there yet.
+    const SortWalk walk = WalkUp(n, place, column);
+    place = walk.place;
+    if (count < walks.size()) walks[count++] = {column, walk};
+  }
+  MoveRow(int(n), int(place));
+  for (size_t w = 0; w < count; ++w) {
+    const Placed& p = walks[w];
+    const bool fits = p.walk.place == place && Cell(place, p.column) != RowTextArena::kEmpty;
+    m_sorted[size_t(p.column)] =
+        fits ? SortedRun{p.walk.known.begin, p.walk.known.end + 1} : Inserted(p.walk.known, place);
+  }
+  return place;
 }
 
 int EventRowTable::MoveRow(int from, int to) {
@@ -254,14 +358,10 @@ int EventRowTable::MoveRow(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= count || to > count) return 0;
   // As a copy inserted at `to` and the original deleted: a row moved down ends just
   // above `to`.
-  m_rows.move(size_t(from), size_t(to < from ? to : to - 1));
-  return 1;
-}
-
-int EventRowTable::SwapRows(int a, int b) {
-  const int count = int(m_rows.size());
-  if (a == b || a < 0 || b < 0 || a >= count || b >= count) return 0;
-  std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
+  const size_t place = size_t(to < from ? to : to - 1);
+  m_rows.move(size_t(from), place);
+  RunsErased(size_t(from));
+  RunsInserted(place);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vigil {
@@ -130,15 +131,18 @@ class EventRowTable {
   // Removes every row and gives their storage back.
   void Clear();
 
-  // The index above row n at which it belongs, sorting ascending by the text of
-  // `column`: the highest of the rows directly above whose texts compare greater; -1
-  // when it stays. An empty text, or one not greater, ends the walk.
-  int FindSortPosition(int n, int column) const;
+  // Moves row n up to where sorting ascending by the text of each of `columns` in turn
+  // puts it, and returns its index. For each column the row passes the rows directly
+  // above it whose texts are not empty and compare greater; an empty text, or one not
+  // greater, ends the walk, so a row stays below its equals, and the next column's walk
+  // starts where the last one left the row. Columns beyond the eleventh are not sorted.
+  // Rows placed so are found in order: the row is placed by a binary search among them,
+  // in about log n comparisons; where the rows above are not known to be in order it
+  // walks up row by row.
+  size_t SortRowUp(size_t n, std::span<const int> columns);
   // Copies row `from` into a new row at `to` and deletes the old one; 1 when moved, 0
   // when from equals to or either index is not a row.
   int MoveRow(int from, int to);
-  // Exchanges two rows; 1 when done, 0 when either index is not a row or they are equal.
-  int SwapRows(int a, int b);
 
  private:
   struct Slot {
@@ -176,6 +180,26 @@ class EventRowTable {
   // Keeps the texts of `row` and gives the slot that points at them.
   Slot StoreCells(const EventRow& row) const;
 
+  // Rows [begin, end) whose texts in a column are known not empty and in ascending
+  // order; none when begin equals end.
+  struct SortedRun {
+    size_t begin = 0;
+    size_t end = 0;
+  };
+  // Where a walk up a column puts a row, and the rows around that place known in order
+  // with the row fitting among them there; indexes as if the row were not in the table.
+  struct SortWalk {
+    size_t place;
+    SortedRun known;
+  };
+  // Walks row n up `column` from index `start` (at most n).
+  SortWalk WalkUp(size_t n, size_t start, int column) const;
+  // The run once a row of unknown text is inserted at `at`, or row `at` is deleted.
+  static SortedRun Inserted(SortedRun run, size_t at);
+  static SortedRun Erased(SortedRun run, size_t at);
+  void RunsInserted(size_t at);
+  void RunsErased(size_t at);
+
   // Making a row's texts when they are first read changes what is stored, not what the
   // table shows: the storage is mutable so that reading stays const.
   mutable ChunkedArray<Slot> m_rows;
@@ -187,6 +211,8 @@ class EventRowTable {
   // The sources of the rows kept as their place.
   std::vector<std::shared_ptr<const EventRecordSource>> m_sources;
   EventRowMaker* m_maker = nullptr;
+  // Of each column, the rows known in order: where SortRowUp last placed a row among them.
+  std::array<SortedRun, kEventColumns> m_sorted{};
   // The read pass rows are made in; 0 outside one.
   mutable uint64_t m_pass = 0;
 };

@@ -2,8 +2,8 @@
 
 #include "datastore/client_record_store.h"
 #include "eventlog/report/duty_day_entry.h"
-#include "eventlog/report/attendance_text.h"
 #include "eventlog/report/daily_row.h"
+#include "eventlog/report/list_columns.h"
 #include "eventlog/report/convert/day_text_convert.h"
 #include "eventlog/report/convert/ui/text_convert_dialog.h"
 #include "eventlog/report/dialogs/ui/door_monitor_dialog.h"
@@ -76,7 +76,6 @@ constexpr size_t kFillBatch = 64;
 // once; the rest follows in slices.
 constexpr size_t kFirstFillBatch = 2000;
 constexpr int kFillTimerId = 3;
-constexpr int kFirstShownLeaveType = 4;
 
 wxMDIParentFrame* ParentFrame() {
   const EventViewContext& context = GetEventViewContext();
@@ -211,13 +210,8 @@ void CMsgView::CreateColumns() {
   const wxString key = ColumnWidthKey(doc->m_nViewType);
   const ColumnWidths widths =
       ParseColumnWidths(key, AppProfile().GetProfileString("ColumnWidth", key));
-  std::vector<ColumnDef> columns =
-      EventColumns(doc->m_nViewType, GetEventViewContext().serverDutyType, AppProfile());
-  // The monthly and statistics lists add a column per shown leave type.
-  if (doc->m_nViewType == 2 || doc->m_nViewType == 3)
-    for (int type = kFirstShownLeaveType; type < kLeaveCategories; ++type)
-      if (IsShownLeaveType(doc->m_attendance.leave, type) && columns.size() < size_t(kMaxListColumns))
-        columns.push_back({LeaveTypeName(doc->m_attendance.leave, type), ColumnAlign::Right});
+  const std::vector<ColumnDef> columns = ListColumns(doc->m_nViewType, GetEventViewContext().serverDutyType,
+                                                     AppProfile(), doc->m_attendance.leave);
   for (size_t i = 0; i < columns.size() && i < widths.size(); ++i)
     m_list->AppendColumn(columns[i].title, static_cast<wxListColumnFormat>(ListFormat(columns[i].align)),
                          widths[i]);

@@ -30,25 +30,28 @@ std::vector<std::string> Column(const EventRowTable& table, int column) {
   return out;
 }
 
-TEST(EventRows, FindSortPositionWalksUpOverGreaterTexts) {
+TEST(EventRows, SortRowUpWalksUpOverGreaterTexts) {
   const struct {
     const char* name;
     std::vector<std::string> texts;  // the last one is the new row
-    int position;
+    size_t position;
   } cases[] = {
       {"before_c_and_d", {"A", "C", "D", "B"}, 1},
-      {"in_order", {"A", "B"}, -1},
-      {"equal_text_stays", {"A", "B", "B"}, -1},
-      {"empty_cell_directly_above", {"C", "", "B"}, -1},
+      {"in_order", {"A", "B"}, 1},
+      {"equal_text_stays", {"A", "B", "B"}, 2},
+      {"empty_cell_directly_above", {"C", "", "B"}, 2},
       {"stops_at_empty_cell", {"C", "", "D", "B"}, 2},
       {"to_the_top", {"C", "D", "B"}, 0},
       {"case_sensitive", {"a", "B"}, 0},
-      {"first_row", {"B"}, -1},
+      {"first_row", {"B"}, 0},
   };
+  const int column[] = {1};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const EventRowTable table = Rows(c.texts);
-    EXPECT_EQ(table.FindSortPosition(static_cast<int>(c.texts.size()) - 1, 1), c.position);
+    EventRowTable table = Rows(c.texts);
+    const size_t last = c.texts.size() - 1;
+    EXPECT_EQ(table.SortRowUp(last, column), c.position);
+    EXPECT_EQ(table.Text(c.position, 0), wxString::Format("%zu", last)) << "the new row is there";
   }
 }
 
@@ -70,18 +73,6 @@ TEST(EventRows, MoveRowKeepsTextsImageAndItemData) {
   EXPECT_EQ(down.Count(), 6u);
 }
 
-TEST(EventRows, SwapRowsRefusesIndexesOutsideTheList) {
-  EventRowTable table = Rows({"r0", "r1", "r2"});
-  EXPECT_EQ(table.SwapRows(0, 3), 0) << "an index equal to the item count";
-  EXPECT_EQ(table.SwapRows(-1, 1), 0);
-  EXPECT_EQ(table.SwapRows(1, 1), 0);
-  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r0", "r1", "r2"}));
-  ASSERT_EQ(table.SwapRows(0, 2), 1);
-  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r2", "r1", "r0"}));
-  EXPECT_EQ(table.Row(0).itemData, 0x10000002u);
-  EXPECT_EQ(table.Row(2).itemData, 0x10000000u);
-}
-
 TEST(EventRows, RowsInsertedAfterAClearOrADeleteShowOnlyTheirOwnTexts) {
   EventRowTable table = Rows({"r0", "r1", "r2", "r3"});
   ASSERT_TRUE(table.DeleteRow(1));
@@ -89,8 +80,8 @@ TEST(EventRows, RowsInsertedAfterAClearOrADeleteShowOnlyTheirOwnTexts) {
   EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r0", "r2", "r3"}));
   table.Clear();
   EXPECT_EQ(table.Count(), 0u);
-  EXPECT_EQ(table.FindSortPosition(0, 1), -1);
-  EXPECT_EQ(table.SwapRows(0, 1), 0);
+  const int column[] = {1};
+  EXPECT_EQ(table.SortRowUp(0, column), 0u) << "no such row";
 
   // The decoder builds each row in the same EventRow, emptied in between.
   EventRow row;
@@ -142,7 +133,8 @@ TEST(EventRows, TextsKeptOnceComeBackExactly) {
       row.text[1] = texts[b];
       pair.InsertRow(1, row);
       const bool above = !texts[a].empty() && texts[a].compare(texts[b]) > 0;
-      EXPECT_EQ(pair.FindSortPosition(1, 1), above ? 0 : -1) << a << " " << b;
+      const int column[] = {1};
+      EXPECT_EQ(pair.SortRowUp(1, column), above ? 0u : 1u) << a << " " << b;
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include "datastore/client_record_store.h"
 #include "eventlog/report/attendance_text.h"
+#include "eventlog/report/list_columns.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog/ui/event_view_context.h"
-#include "eventlog/view/event_columns.h"
 #include "eventlog/view/report_options_profile.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -29,7 +29,6 @@ namespace {
 constexpr int kOpenMonthlyWindows = 10;
 // Users are written for this long, then the event loop has its turn.
 constexpr std::chrono::milliseconds kSlice{40};
-constexpr int kFirstShownLeaveType = 4;
 // How often the end of the workbook's saving is looked for.
 constexpr int kSavePollMs = 20;
 
@@ -108,11 +107,8 @@ class MonthWorkbookRun : public wxEvtHandler {
   // The titles of the monthly list's columns, as its window shows them.
   std::vector<wxString> Titles() const {
     std::vector<wxString> titles;
-    for (const ColumnDef& column : EventColumns(kViewMonthly, m_serverDutyType, m_profile))
+    for (const ColumnDef& column : ListColumns(kViewMonthly, m_serverDutyType, m_profile, m_tables.leave))
       titles.push_back(column.title);
-    for (int type = kFirstShownLeaveType; type < kLeaveCategories; ++type)
-      if (IsShownLeaveType(m_tables.leave, type) && titles.size() < size_t(kMaxListColumns))
-        titles.push_back(LeaveTypeName(m_tables.leave, type));
     return titles;
   }
 

@@ -1,18 +1,27 @@
 // The report rows and the month's salary that the golden reports do not reach: the
 // late deduction that must never raise pay, insurance grades outside the table, leave
 // types outside the categories, the month's salary file, the supervision doors named
-// by area, which records the search can list, and the monthly workbook's sheet names.
+// by area, which records the search can list, the monthly workbook's sheet names, and the
+// list columns that the list and the workbook share.
+#include "eventlog/decode/event_row_table.h"
+#include "eventlog/report/list_columns.h"
 #include "eventlog/report/month_salary.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/monthly_salary_file.h"
 #include "eventlog/report/search_row.h"
 #include "eventlog/report/statistics_row.h"
 #include "eventlog/report/supervision_rows.h"
+#include "eventlog/report/report_fill.h"
+#include "platform/profile.h"
+#include "platform/utf16_field.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <iterator>
 
 namespace vigil {
@@ -23,6 +32,50 @@ LeaveSettings NoInsurance() {
   std::memset(&leave, 0, sizeof leave);
   leave.decimals = 2;
   return leave;
+}
+
+// The monthly and statistics lists add a right-aligned column for each leave type
+// shown, after the fixed columns, while the list has room; other lists add none.
+TEST(ListColumns, LeaveTypesShownFollowTheFixedColumnsOfMonthlyAndStatisticsLists) {
+  LeaveSettings leave = NoInsurance();
+  for (int type = 0; type < kLeaveCategories; ++type)
+    StoreU16Field(leave.names[type], wxString::Format("Leave %d", type));
+  for (const int type : {2, 5, 27, 28}) leave.shown[type] = 1;
+  LeaveSettings every = leave;
+  std::fill(std::begin(every.shown), std::end(every.shown), 1);
+  const struct {
+    int viewType;
+    const LeaveSettings& leave;
+    std::vector<std::string> added;
+  } cases[] = {
+      {kViewMonthly, leave, {"Leave 5", "Leave 27"}},
+      {kViewStatistics, leave, {"Leave 5", "Leave 27"}},
+      {kViewSeveralDays, leave, {}},
+      {kViewDaily, leave, {}},
+      {kViewMonthly, every, {}},  // each of 4 to 27 while there is room; checked below
+  };
+  const Profile& profile = AppProfile();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.viewType);
+    for (const int duty : {0, 1}) {
+      const std::vector<ColumnDef> fixed = EventColumns(c.viewType, duty, profile);
+      const std::vector<ColumnDef> columns = ListColumns(c.viewType, duty, profile, c.leave);
+      ASSERT_GE(columns.size(), fixed.size());
+      for (size_t i = 0; i < fixed.size(); ++i) EXPECT_EQ(columns[i].title, fixed[i].title);
+      std::vector<std::string> added;
+      for (size_t i = fixed.size(); i < columns.size(); ++i) {
+        added.push_back(columns[i].title.utf8_string());
+        EXPECT_EQ(columns[i].align, ColumnAlign::Right);
+      }
+      if (&c.leave == &every) {
+        const size_t room = size_t(kMaxListColumns) - fixed.size();
+        ASSERT_EQ(added.size(), std::min<size_t>(room, 24));
+        for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(added[i], "Leave " + std::to_string(4 + i));
+      } else {
+        EXPECT_EQ(added, c.added);
+      }
+    }
+  }
 }
 
 TEST(MonthSalary, LateDeductionByMinutesAndDays) {

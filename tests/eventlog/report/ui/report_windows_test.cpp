@@ -12,6 +12,7 @@
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_view.h"
+#include "eventlog/report/report_fill.h"
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/user_access_door_dialog.h"
@@ -146,6 +147,17 @@ TEST_F(ReportWindows, TheMonthlyCommandWritesEveryUsersMonthIntoAWorkbook) {
   EXPECT_EQ(ann->Cell(1, 2).text, wxString::FromUTF8("03/01 (日)"));
   EXPECT_EQ(ann->Cell(2, 5).text, "02:30");
   EXPECT_EQ(ann->Cell(2, 3).type, WorkbookCell::Type::Empty);
+  // The sheet's column titles are the monthly window's, its leave types' included.
+  CMsgView* monthly = ViewOf(kViewMonthly);
+  ASSERT_NE(monthly, nullptr);
+  ASSERT_GT(monthly->GetColumnCount(), 2);
+  for (int c = 0; c < monthly->GetColumnCount(); ++c) {
+    wxListItem title;
+    title.SetMask(wxLIST_MASK_TEXT);
+    ASSERT_TRUE(monthly->List()->GetColumn(c, title));
+    EXPECT_EQ(ann->Cell(0, 2 + c).text, title.GetText()) << "column " << c;
+  }
+  EXPECT_EQ(ann->Cell(0, 2 + monthly->GetColumnCount()).type, WorkbookCell::Type::Empty);
 
   // A second run closes the first run's windows.
   ASSERT_TRUE(RunReportCommand(commands, ID_FILE_MONTHLY_REPORT));
