@@ -6,6 +6,7 @@ namespace vigil {
 
 void EventIndexGaps::Add(uint64_t first, uint64_t last, Clock::time_point now) {
   if (first > last) return;
+  if (last - first >= kMaxRunWidth) first = last - kMaxRunWidth + 1;
   // Runs are found in rising order (a reader's cursor only moves up), but a run below
   // the others is put in its place all the same.
   auto at = std::lower_bound(m_runs.begin(), m_runs.end(), first,

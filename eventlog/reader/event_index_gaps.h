@@ -19,8 +19,14 @@ class EventIndexGaps {
   // How long a run is asked for after it was found; how many runs are kept.
   static constexpr std::chrono::seconds kDefaultLifetime{60};
   static constexpr size_t kMaxRuns = 64;
+  // A row committed late lies just below a row already handed out: its writer took its
+  // index before the other writer's row was committed. Of a wider run (the rows of other
+  // days, or a rolled-back batch) only its highest indexes are kept, so that a round's
+  // query reads a few thousand rows by index, not a table.
+  static constexpr uint64_t kMaxRunWidth = 10000;
 
-  // The indexes from `first` to `last` (both included) were passed over at `now`.
+  // The indexes from `first` to `last` (both included) were passed over at `now`; of a
+  // run wider than kMaxRunWidth its top is kept.
   void Add(uint64_t first, uint64_t last, Clock::time_point now);
   // `index` was handed out: it is no longer missing.
   void Remove(uint64_t index);

@@ -64,5 +64,16 @@ TEST(EventIndexGaps, RunsLiveForTheirLifetimeAndOnlyTheHighestAreKept) {
   EXPECT_EQ(kept.back().first, 100 + 2 * (EventIndexGaps::kMaxRuns + 2));
 }
 
+// A run passed over that is wider than rows committed out of order can be (the rows of
+// other days) keeps its top, just below the row handed out after it.
+TEST(EventIndexGaps, OfAWideRunOnlyItsTopIsKept) {
+  const EventIndexGaps::Clock::time_point now{};
+  const uint64_t width = EventIndexGaps::kMaxRunWidth;
+  EventIndexGaps gaps;
+  gaps.Add(40'004, 1'240'003, now);
+  gaps.Add(1'240'005, 1'240'005 + width - 1, now);
+  EXPECT_EQ(RunsOf(gaps), (Runs{{1'240'004 - width, 1'240'003}, {1'240'005, 1'240'005 + width - 1}}));
+}
+
 }  // namespace
 }  // namespace vigil
