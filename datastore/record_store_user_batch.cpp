@@ -84,7 +84,13 @@ bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<u
   for (uint64_t card : missing) cardParams.push_back({Dialect().BitsParam(BitsColumn::Tag64, card)});
   if (!conn.ExecuteSqlRows("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParams) || !select(missing))
     return false;
-  return std::all_of(missing.begin(), missing.end(), [&](uint64_t card) { return rows.count(card) != 0; });
+  for (uint64_t card : missing)
+    if (!rows.count(card)) {
+      conn.m_strLastError = wxString::Format("The card %llu has no row in Tbl_Tags_UID after it was inserted.",
+                                             static_cast<unsigned long long>(card));
+      return false;
+    }
+  return true;
 }
 
 bool CClientRecordStore::WriteUserRecordsSql(ZOdbcConnection& conn, std::vector<std::pair<int, UserRecord>>& users,

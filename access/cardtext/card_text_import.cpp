@@ -144,7 +144,10 @@ class StoreBatch {
       const bool stored = m_store.WriteUserRecordsSql(m_conn, m_pending, refused);
       for (const UserNotStored& user : refused) left.insert(user.address);
       // A user the table refused gets none of his other records either.
-      if (!stored || !StoreSets(left, setError) || !m_conn.Commit()) {
+      const bool committed = stored && StoreSets(left, setError) && m_conn.Commit();
+      if (!committed) {
+        // A commit that failed has told nothing yet: its driver's text goes with the error.
+        if (stored && setError.empty() && !m_conn.LastErrorShown()) setError = m_conn.m_strLastError.Strip(wxString::both);
         m_conn.Rollback();
         // The set this thread keeps may be one the rollback took back.
         m_store.ForgetUserDoorGroupSet();

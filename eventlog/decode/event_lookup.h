@@ -34,8 +34,8 @@ class EventLookup {
   virtual bool ForEachUser(int count, const UserVisitor& visit);
   // Many rows are about to be made together (a save, a print, a sorted list or a report
   // filled): until the matching EndUserBatch, ReadUserRecord may answer for addresses
-  // `first` to `last` from one read of that range of the user table, made when the first
-  // of them is asked for. Batches nest; by default every user is read alone.
+  // `first` to `last` from range reads of the user table, a stretch of it read when the
+  // first of its users is asked for. Batches nest; by default every user is read alone.
   virtual void BeginUserBatch(int /*first*/, int /*last*/) {}
   virtual void EndUserBatch() {}
   // The door's name (at most 22 characters) appended to `out`; nothing when unnamed.

@@ -224,6 +224,9 @@ void CMsgView::FillReport() {
   m_fill.reset();
   m_bFilled = 0;
   m_eventCursor = 0;
+  // A new fill starts a new reading after it, with the indexes it passes over (not
+  // under a reading that a dialog of its decoder holds open).
+  if (!m_liveReading) m_liveTail.reset();
   m_fillPassedOver.Clear();
   if (!context.store || !context.lookup) {
     m_rows.Clear();
@@ -293,6 +296,10 @@ void CMsgView::LiveTailTimerProc() {
     m_nLiveTimer = kLiveTimerId;
     // The list's own messages wait for the operator while the timer runs.
     m_liveNotices.ShowLater(*this);
+  } else {
+    // A day that is no longer today is not read on: its reading (and the users it
+    // holds for a burst) ends.
+    if (!m_liveReading) m_liveTail.reset();
   }
   newEvent = newEvent || m_liveShownBetweenTicks;
   m_liveShownBetweenTicks = false;
@@ -350,7 +357,10 @@ bool CMsgView::ReadLiveEvents() {
 
 void CMsgView::ContinueLiveBurst(wxTimerEvent&) {
   CMsgDoc* doc = Document();
-  if (!doc || doc->m_nViewType != 0 || !doc->IsToday()) return;
+  if (!doc || doc->m_nViewType != 0 || !doc->IsToday()) {
+    if (!m_liveReading) m_liveTail.reset();
+    return;
+  }
   if (ReadLiveEvents()) m_liveShownBetweenTicks = true;
   m_liveNotices.ShowLater(*this);
 }

@@ -58,8 +58,8 @@ class LiveTail {
   // A block holding at least this many events of users has its users read together.
   static constexpr size_t kBatchFromUsers = 16;
 
-  // `users` (may be null) is the lookup the decoder reads users through: the users of a
-  // block of many events are read from it as one batch. `passedOver` are the indexes
+  // `users` (may be null) is the lookup the decoder reads users through: for a block of
+  // many events it holds a batch over the whole user table for the rest of the burst. `passedOver` are the indexes
   // below `cursor` that the list's fill passed over: rows committed late there are
   // still shown.
   LiveTail(int dbMode, EventRecord& buffer, const LiveTailDay& day, uint64_t cursor,

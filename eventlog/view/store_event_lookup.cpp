@@ -100,7 +100,7 @@ bool StoreEventLookup::ReadBatchRun(int run) {
   if (!reader.Failed() && held.users.size() == size_t(last - first + 1)) return true;
   m_batchFailed = true;
   m_batchRuns.clear();
-  wxLogError("The user table could not be read in one (%s): its users are read one at a time.",
+  wxLogError("A stretch of the user table could not be read (%s): the users are read one at a time.",
              reader.ErrorText());
   return false;
 }

@@ -50,7 +50,7 @@ class StoreEventLookup : public EventLookup {
 
   // The highest address + 1 that a user read reaches.
   int UserLimit() const;
-  // Reads the part of run `run` that lies in the batch's range; false (reported) when
+  // Reads the addresses of run `run` that lie in the batch's range; false (reported) when
   // the table could not be read, and the batch's users are then read alone.
   bool ReadBatchRun(int run);
   // The user's record in the open batch (read first when needed); null when no batch

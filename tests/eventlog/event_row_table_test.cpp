@@ -81,7 +81,7 @@ TEST(EventRows, RowsInsertedAfterAClearOrADeleteShowOnlyTheirOwnTexts) {
   table.Clear();
   EXPECT_EQ(table.Count(), 0u);
   const int column[] = {1};
-  EXPECT_EQ(table.SortRowUp(0, column), 0u) << "no such row";
+  EXPECT_EQ(table.SortRowUp(5, column), 5u) << "no such row: it stays where it is said to be";
 
   // The decoder builds each row in the same EventRow, emptied in between.
   EventRow row;

@@ -281,6 +281,10 @@ void CMainFrame::OnMaximize(wxMaximizeEvent& event) {
 }
 
 void CMainFrame::OnTimer(wxTimerEvent&) {
+  // Once a second, each tick set for just after the next whole second: set before the
+  // work, so that a box the work shows does not stop the clock.
+  if (!IsBeingDeleted())
+    m_timer.StartOnce(MainTimerLogic::MillisecondsToNextTick(wxGetUTCTimeMillis().GetValue()));
   // Busy work may let this tick come from inside it: then the clock goes on, and what
   // reads or writes the stored data waits for the first tick after the work.
   if (!widgets::IsBusy()) {
@@ -290,9 +294,6 @@ void CMainFrame::OnTimer(wxTimerEvent&) {
     theApp().RetryKeptOperatorEvents();
   }
   UpdateClock();
-  // Once a second, each tick set for just after the next whole second.
-  if (!IsBeingDeleted())
-    m_timer.StartOnce(MainTimerLogic::MillisecondsToNextTick(wxGetUTCTimeMillis().GetValue()));
 }
 
 void CMainFrame::RollOverTo(const wxString& dayFile) {

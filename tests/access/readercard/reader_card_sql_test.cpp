@@ -165,7 +165,10 @@ TEST_F(SqlReadBackStore, ABatchThatFailsWholeIsToldInOneMessage) {
     ASSERT_EQ(1u, prompts.texts.size());
     const std::string& message = prompts.texts.front();
     EXPECT_NE(std::string::npos, message.find("Users 0 to 1999 could not be stored.")) << message;
-    EXPECT_NE(std::string::npos, message.find(c.driverText)) << message;
+    if (*c.driverText)
+      EXPECT_NE(std::string::npos, message.find(c.driverText)) << message;
+    else
+      EXPECT_EQ(message, "Users 0 to 1999 could not be stored.");
     EXPECT_EQ("0", Scalar(store.m_odbc, "SELECT COUNT(*) FROM Tbl_users_profile;"));
   }
   EXPECT_TRUE(killed);

@@ -340,8 +340,12 @@ TEST(AttendanceTablesWithoutFiles, DefaultsWithoutMessagesAndNothingFromTheCurre
                                            "Default.wrk03", "Default.wrkName", "InsuRate.dat", "Leave.set",
                                            "dep", "dep2"};
   for (const std::string& name : decoys) WriteFileBytes(here + "/" + name, std::string(40000, '\x7F'));
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(here);
+  // The current directory is the decoys' folder until the test ends, however it ends.
+  struct WorkingFolder {
+    const std::filesystem::path before = std::filesystem::current_path();
+    explicit WorkingFolder(const std::string& path) { std::filesystem::current_path(path); }
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+  } workingFolder(here);
 
   enum class Names { kFiles, kDataFolderOnly, kNothing };
   for (const Names names : {Names::kFiles, Names::kDataFolderOnly, Names::kNothing}) {
@@ -380,7 +384,6 @@ TEST(AttendanceTablesWithoutFiles, DefaultsWithoutMessagesAndNothingFromTheCurre
     EXPECT_EQ(LoadU16Field(duties[49]), "Free");
     EXPECT_EQ(FilesIn(here), decoys) << "the current directory is left alone";
   }
-  std::filesystem::current_path(before);
 }
 
 }  // namespace
