@@ -5,7 +5,8 @@
 // Prints the seconds until the list is filled, its rows, the resident memory of the idle
 // program beside that with the list open, and the bytes a row between the two. The
 // users come from memory (the bench installation), not from the user file.
-#include "datastore/client_record_store.h"
+#include "bench_sql_store.h"
+#include "bench_toolkit.h"
 #include "event_bench_day.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
@@ -28,14 +29,6 @@ using namespace vigil::bench;
 
 constexpr int kRecords = 1000000;
 
-// The record store without mail or operator accounts: the list reads neither.
-class ListStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
-
 void DispatchFor(wxEventLoopBase& loop, int rounds) {
   for (int i = 0; i < rounds; ++i) {
     loop.DispatchTimeout(10);
@@ -49,7 +42,7 @@ int Run() {
   wxEventLoopBase::SetActive(&loop);
   const BenchDayFile day(kRecords);
   BenchDecoding decoding;
-  ListStore store;
+  BenchStore store;
   store.m_nMaxUsers = decoding.settings.maxUsers;
   wxDocMDIParentFrame* parent = nullptr;
   EventViewContext context;
@@ -100,20 +93,7 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start the toolkit (no display? run under xvfb-run)\n");
-    return 1;
-  }
-  // Toolkit assertions are printed, not shown in a box that nobody answers. The program's
-  // command ids (33004 and up) pass a menu-id limit of another platform's menus.
-  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                        const wxString& msg) {
-    if (func != "wxMenuItemBase")
-      std::fprintf(stderr, "%s:%d: %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
-                   cond.utf8_str().data(), msg.utf8_str().data());
-  });
-  wxTheApp->CallOnInit();
+  if (!vigil::bench::StartBenchToolkit(argc, argv)) return 1;
   const int rc = Run();
   wxEntryCleanup();
   return rc;

@@ -8,6 +8,7 @@
 // Reports rows_per_second of each, and for the window the longest time the event loop
 // was held by one step (longest_hold_ms).
 #include "bench_sql_store.h"
+#include "bench_toolkit.h"
 #include "event_bench_day.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
@@ -227,21 +228,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", m.text.utf8_str().data());
     return FirstButtonAnswer(m.style);
   });
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start wxWidgets (no display?)\n");
-    return 1;
-  }
-  // The program's command ids (33004 and up) are above the limit the toolkit checks for
-  // menu items, a limit of Windows menus that GTK does not have; other assertions are
-  // printed instead of waiting in a box.
-  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                        const wxString& msg) {
-    if (func == "wxMenuItemBase" && msg == "invalid itemid value") return;
-    std::fprintf(stderr, "wx assertion %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
-                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
-  });
-  wxTheApp->CallOnInit();
+  if (!vigil::bench::StartBenchToolkit(argc, argv)) return 1;
   wxEventLoopBase* loop = new wxEventLoop;
   wxEventLoopBase::SetActive(loop);
 

@@ -9,7 +9,8 @@
 // hold of the event loop: the largest gap between two ticks of a 10-ms timer, less the
 // 10 ms. A window whose loop is held does not draw, its clock stands and clicks wait.
 #include "bench_month.h"
-#include "datastore/client_record_store.h"
+#include "bench_sql_store.h"
+#include "bench_toolkit.h"
 #include "event_bench_day.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog/report/ui/month_workbook_run.h"
@@ -43,14 +44,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDays = 12;
 constexpr int kWorkbookUsers = 1000;
 constexpr int kProbeMs = 10;
-
-// The record store without mail or operator accounts: the reports read neither.
-class ReportStore : public CClientRecordStore {
- protected:
-  void InitMailAccount() override {}
-  void ReadMailAccount() override {}
-  void LoadOperatorAccounts(const wxString&, const wxString&) override {}
-};
 
 // Ticks every 10 ms while the loop runs, keeping the largest gap between two ticks,
 // and ends the loop once `done` holds.
@@ -100,7 +93,7 @@ int Run() {
   wxEventLoopBase::SetActive(&loop);
   const MonthFolder month(kDays);
   BenchDecoding decoding;
-  ReportStore store;
+  BenchStore store;
   store.m_nMaxUsers = decoding.settings.maxUsers;
   wxDocMDIParentFrame* parent = nullptr;
   int mode = 0;
@@ -206,20 +199,7 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  wxApp::SetInstance(new wxApp);
-  if (!wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start the toolkit (no display? run under xvfb-run)\n");
-    return 1;
-  }
-  // Toolkit assertions are printed, not shown in a box that nobody answers. The program's
-  // command ids (33004 and up) pass a menu-id limit of another platform's menus.
-  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                        const wxString& msg) {
-    if (func != "wxMenuItemBase")
-      std::fprintf(stderr, "%s:%d: %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
-                   cond.utf8_str().data(), msg.utf8_str().data());
-  });
-  wxTheApp->CallOnInit();
+  if (!vigil::bench::StartBenchToolkit(argc, argv)) return 1;
   const int rc = Run();
   wxEntryCleanup();
   return rc;
