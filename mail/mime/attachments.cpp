@@ -93,7 +93,6 @@ bool PrepareForPart(Message* m, uint32_t options) {
   nest->ownBoundary = boundary;
   m->boundaries[level] = boundary;
   m->current = index;
-  nest->headers.Clear();
   SetHeader(m, "Content-Type", ("multipart/alternative; boundary=" + Quoted(boundary)).c_str());
   for (auto& p : moved) {
     p->level += level;  // one level deeper, inside the new nest
@@ -373,14 +372,16 @@ int32_t ExtractFileA(int32_t hMessage, const char* lpszFileName) {
     return 0;
   }
   std::string data;
+  // A uuencoded file whose data do not end with the "end" line is written as far as it
+  // goes and reported as not decoded.
+  bool decodedWhole = true;
   if (encoding == MIME_ENCODING_QUOTED || encoding == MIME_ENCODING_BASE64) {
     if (!DecodeText(encoding, p->body, data)) {
       SetError(QZ_ERROR_FILE_NOT_DECODED);
       return 0;
     }
   } else if (encoding == MIME_ENCODING_UUCODE) {
-    bool complete = false;
-    if (!UudecodeText(p->body, data, nullptr, &complete)) {
+    if (!UudecodeText(p->body, data, nullptr, &decodedWhole)) {
       SetError(QZ_ERROR_FILE_NOT_DECODED);
       return 0;
     }
@@ -395,6 +396,10 @@ int32_t ExtractFileA(int32_t hMessage, const char* lpszFileName) {
   const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   if (std::fclose(f) != 0 || !ok) {
     SetError(QZ_ERROR_FILE_WRITE_FAILED);
+    return 0;
+  }
+  if (!decodedWhole) {
+    SetError(QZ_ERROR_FILE_NOT_DECODED);
     return 0;
   }
   return 1;

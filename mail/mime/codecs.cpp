@@ -89,9 +89,10 @@ std::string QuotedPrintableEncodeBody(std::string_view bytes) {
     }
     const auto c = static_cast<unsigned char>(bytes[i]);
     const bool printable = c >= 0x20 && c <= 0x7E && !IsQpSpecial(c);
-    // A space or tab at the end of a line (or of the text) would be lost in transport.
-    const bool blankAtEnd =
-        (c == ' ' || c == '\t') && (i + 1 == bytes.size() || bytes[i + 1] == '\r' || bytes[i + 1] == '\n');
+    // A space or tab before a CR, or at the very end of the text, would end an output
+    // line and could be lost in transport. Before a bare LF it stays: the LF travels
+    // encoded, so the blank is inside the line.
+    const bool blankAtEnd = (c == ' ' || c == '\t') && (i + 1 == bytes.size() || bytes[i + 1] == '\r');
     if (printable && !blankAtEnd) {
       out += static_cast<char>(c);
     } else {

@@ -145,8 +145,9 @@ std::optional<ParsedDate> ParseDate(std::string_view text, bool localize) {
         month = v;
       } else if (day < 0 && v <= 31 && v >= 1) {
         day = v;
-      } else if (year < 0 && !(month < 0 && v <= 12) && !(day < 0 && v <= 31)) {
-        year = (v >= 0 && v <= 69) ? 2000 + v : v;
+      } else if (year < 0) {
+        // 0 fits neither month nor day, so a two-digit 00 is the year 2000.
+        year = v <= 69 ? 2000 + v : v;
       }
     }
     token.clear();

@@ -110,6 +110,8 @@ TEST_F(AttachTest, AttachingToAnAlternativeMessageNestsIt) {
   ASSERT_EQ(MimeGetMessagePartCount(h), 5);
   EXPECT_EQ(Header(h, 0, "Content-Type").rfind("multipart/mixed", 0), 0u);
   EXPECT_EQ(Header(h, 1, "Content-Type").rfind("multipart/alternative", 0), 0u);
+  // The nest is a new part: it carries the message's default headers like any other.
+  EXPECT_EQ(Header(h, 1, "Content-Transfer-Encoding"), "8bit");
   EXPECT_EQ(Text(h, 2), "plain");
   EXPECT_EQ(Text(h, 3), "<i>html</i>");
   EXPECT_EQ(Header(h, 4, "Content-Type"), "image/png; name=\"photo.png\"");
@@ -204,6 +206,43 @@ TEST_F(AttachTest, ExtractionKeepsOnlyTheLastNameComponent) {
   EXPECT_NE(access(dir.File("escape.txt").c_str(), F_OK), 0);
   EXPECT_EQ(MimeExtractAllFilesA(h, dir.File("nowhere").c_str(), 0), -1);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_DIRECTORY_NOT_FOUND);
+}
+
+// A uuencoded attachment is extracted whole only when its data end with the "end" line;
+// otherwise the bytes found are written and the extraction reports the file as not decoded.
+TEST_F(AttachTest, UuencodedAttachmentsNeedTheirEndLine) {
+  struct Case {
+    const char* what;
+    const char* body;
+    int32_t result;
+    uint32_t error;
+    const char* written;  // nullptr: no file
+  };
+  const Case cases[] = {
+      {"complete", "begin 644 a.txt\r\n#86)C\r\n`\r\nend\r\n", 1, 0, "abc"},
+      {"no end line", "begin 644 a.txt\r\n#86)C\r\n`\r\n", 0, QZ_ERROR_FILE_NOT_DECODED, "abc"},
+      {"cut after the data", "begin 644 a.txt\r\n#86)C\r\n", 0, QZ_ERROR_FILE_NOT_DECODED, "abc"},
+      {"another line in place of end", "begin 644 a.txt\r\n#86)C\r\n`\r\nfin\r\n", 0,
+       QZ_ERROR_FILE_NOT_DECODED, "abc"},
+      {"no begin line", "#86)C\r\n`\r\nend\r\n", 0, QZ_ERROR_FILE_NOT_DECODED, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const int32_t h = Import(std::string("Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n") +
+                             "--b\r\nContent-Type: application/octet-stream\r\n"
+                             "Content-Transfer-Encoding: uuencode\r\n"
+                             "Content-Disposition: attachment; filename=\"a.txt\"\r\n\r\n" +
+                             c.body + "--b--\r\n");
+    ASSERT_EQ(MimeGetMessagePartCount(h), 2) << c.what;
+    MimeSetMessagePart(h, 1);
+    const std::string target = dir.File("uu" + std::to_string(n++));
+    EXPECT_EQ(MimeExtractFileA(h, target.c_str()), c.result) << c.what;
+    EXPECT_EQ(MimeGetLastError(), c.error) << c.what;
+    if (c.written)
+      EXPECT_EQ(ReadFileBytes(target), c.written) << c.what;
+    else
+      EXPECT_NE(access(target.c_str(), F_OK), 0) << c.what;
+  }
 }
 
 TEST_F(AttachTest, EnumeratesAttachmentNames) {

@@ -35,6 +35,9 @@ TEST_F(DateTest, ParsesTheUsualLayouts) {
       {"1 Jan 3001 00:00:00", false, 0, 0},
       {"1 Jan 69 00:00:00", true, static_cast<int32_t>(3124224000LL), 0},  // 2069, low 32 bits
       {"1 Jan 70 00:00:00", true, 0, 0},
+      {"1 Jan 0 12:00:00", true, kY2k + 12 * 3600, 0},    // a year of 0 is 2000
+      {"00 Jan 1 12:00:00", true, kY2k + 12 * 3600, 0},   // 0 fits no month or day: the year
+      {"Jan 00 1 12:00:00", true, kY2k + 12 * 3600, 0},
       {"Sat, 01 Jan 2000 12:00:00 -0530", true, kY2k + 17 * 3600 + 1800, 19800},
       {"Sat, 01 Jan 2000 12:00:00 IST", true, kY2k + 12 * 3600 - 19800, -19800},
       {"Sat, 01 Jan 2000 12:00:00 acdt", true, kY2k + 12 * 3600 - 37800, -37800},
