@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace vigil::smtp {
 namespace {
@@ -212,6 +213,21 @@ void ReleaseSession(SmtpSession& s) {
   s.connected = false;
   s.status = SMTP_STATUS_UNUSED;
   RemoveSessionRecord(s);
+  SetError(saved);
+}
+
+void TakeOverSession(HCLIENT handle) {
+  const uint32_t saved = LastError();
+  auto s = FindSession(handle, false);
+  if (s) {
+    s->owner = CurrentThreadId();
+    s->abortRequested = true;
+    s->status = SMTP_STATUS_DISCONNECT;
+    const uint64_t one = 1;
+    if (s->wakeFd >= 0) (void)::write(s->wakeFd, &one, sizeof one);
+    if (s->sock >= 0) ::shutdown(s->sock, SHUT_RDWR);
+    RemoveSessionRecord(*s);
+  }
   SetError(saved);
 }
 

@@ -1,6 +1,8 @@
 // Session record: its wake-up descriptor lives as long as the record.
 #include "session.h"
 
+#include "socket_layer.h"
+
 #include <chrono>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,6 +12,9 @@ namespace vigil::smtp {
 SmtpSession::SmtpSession() { wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
 
 SmtpSession::~SmtpSession() {
+  // A session taken over from another thread is released here, by the last user.
+  if (tls) tls->Close();
+  net::CloseSocket(sock);
   if (wakeFd >= 0) ::close(wakeFd);
 }
 

@@ -25,6 +25,9 @@ constexpr size_t kSlots = 128;
 constexpr uint32_t kInfinite = 0xFFFFFFFFU;
 constexpr int64_t kListFinishedMs = 120000;
 constexpr auto kShutdownJoin = std::chrono::seconds(2);
+// The caller of a start pauses this long, so that the worker has taken its copy of the
+// session's settings before the caller goes on (and perhaps disconnects that session).
+constexpr auto kStartPause = std::chrono::milliseconds(50);
 
 enum Kind { kSendNarrow = 1, kSendWide = 2, kSubmit = 3 };
 
@@ -67,7 +70,8 @@ struct Task {
   bool suspended = false;
   bool finished = false;
   bool exited = false;  // the worker has left the library's code
-  bool aborted = false;
+  bool cancelled = false;  // SmtpTaskAbort or shutdown: the task's waits end at once
+  bool aborted = false;    // library shutdown: the task's callbacks are no longer called
   uint32_t error = 0;
   int64_t end = 0;
   SMTPTRANSFERSTATUS status{};
@@ -107,11 +111,13 @@ void WakeSession(Task& task) {
   }
 }
 
-// Marks the task aborted, wakes its session and its pause.
-void Abort(Task& task) {
+// Cancels the task's work (and with `shutdown` its callbacks too), wakes its session
+// and its pause.
+void Cancel(Task& task, bool shutdown) {
   {
     std::lock_guard guard(task.m);
-    task.aborted = true;
+    task.cancelled = true;
+    if (shutdown) task.aborted = true;
     task.suspended = false;
   }
   task.cv.notify_all();
@@ -139,7 +145,9 @@ void Notify(Task& task, HCLIENT client, uint32_t event, uint32_t error) {
   if (!aborted && task.proc) task.proc(client, event, error, task.param);
 }
 
-uint32_t RunSend(Task& task) {
+// The task's send: its error, or QZ_ERROR_INTERNAL_FAILURE with `sourceGone` set when
+// the session whose settings it copies no longer exists.
+uint32_t RunSend(Task& task, bool& sourceGone) {
   Request& r = task.request;
   std::string host, localName, user, password;
   int32_t port = 0, timeout = 0, authMethod = SMTP_AUTH_LOGIN;
@@ -149,7 +157,10 @@ uint32_t RunSend(Task& task) {
   {
     std::lock_guard guard(LibraryLock());
     auto source = FindSession(r.client, false);
-    if (!source) return QZ_ERROR_INTERNAL_FAILURE;
+    if (!source) {
+      sourceGone = true;
+      return QZ_ERROR_INTERNAL_FAILURE;
+    }
     host = source->hostName;
     localName = source->localName;
     user = source->userName;
@@ -213,6 +224,7 @@ void Run(std::shared_ptr<Task> task) {
   task->worker = CurrentThreadId();
   Request& r = task->request;
   uint32_t error = 0;
+  bool sourceGone = false;
   if (r.kind == kSubmit) {
     if (!TaskCheckpoint()) {
       error = QZ_ERROR_OPERATION_CANCELED;
@@ -221,7 +233,7 @@ void Run(std::shared_ptr<Task> task) {
       error = LastError();
     }
   } else {
-    error = RunSend(*task);
+    error = RunSend(*task, sourceGone);
   }
   {
     std::lock_guard guard(task->m);
@@ -230,14 +242,14 @@ void Run(std::shared_ptr<Task> task) {
     task->end = NowTicks();
   }
   task->cv.notify_all();
-  if (r.kind != kSubmit) {
-    const HCLIENT client = task->client;
-    Notify(*task, client, SMTP_EVENT_DISCONNECT, error);
-    if (client != INVALID_CLIENT) {
-      task->client = INVALID_CLIENT;
-      SmtpDisconnect(client);
-    }
+  // A send whose source session had gone never started: it reports nothing.
+  if (r.kind != kSubmit && !sourceGone) {
+    Notify(*task, task->client, SMTP_EVENT_DISCONNECT, error);
+    // An abort may have taken the session over and disconnected it meanwhile.
+    const HCLIENT client = task->client.exchange(INVALID_CLIENT);
+    if (client != INVALID_CLIENT) SmtpDisconnect(client);
   }
+  task->request = Request{};
   {
     std::lock_guard guard(g_doneMutex);
   }
@@ -254,8 +266,8 @@ void Run(std::shared_ptr<Task> task) {
   g_doneCv.notify_all();
 }
 
-// Starts a task: its id, or 0 with the last error set.
-uint32_t StartTask(Request request, SMTPEVENTPROC proc, uintptr_t param) {
+// Creates the task and its thread: its id, or 0 with the last error set.
+uint32_t LaunchTask(Request request, SMTPEVENTPROC proc, uintptr_t param) {
   std::lock_guard guard(LibraryLock());
   auto& table = Table();
   size_t slot = kSlots;
@@ -301,6 +313,13 @@ uint32_t StartTask(Request request, SMTPEVENTPROC proc, uintptr_t param) {
   return task->id;
 }
 
+// Starts a task: its id, or 0 with the last error set.
+uint32_t StartTask(Request request, SMTPEVENTPROC proc, uintptr_t param) {
+  const uint32_t id = LaunchTask(std::move(request), proc, param);
+  if (id != 0) std::this_thread::sleep_for(kStartPause);
+  return id;
+}
+
 std::unique_ptr<SubmitCopy> CopySubmission(const SMTPSERVERA& server,
                                            const SMTPMESSAGEEXA& message) {
   auto copy = std::make_unique<SubmitCopy>();
@@ -334,20 +353,20 @@ std::unique_ptr<SubmitCopy> CopySubmission(const SMTPSERVERA& server,
 
 void AdoptTaskSession(const std::shared_ptr<SmtpSession>& session) {
   if (!t_task) return;
-  bool aborted = false;
+  bool cancelled = false;
   {
     std::lock_guard guard(t_task->m);
     t_task->session = session;
-    aborted = t_task->aborted;
+    cancelled = t_task->cancelled;
   }
-  if (aborted) session->abortRequested = true;
+  if (cancelled) session->abortRequested = true;
 }
 
 bool TaskCheckpoint() {
   if (!t_task) return true;
   std::unique_lock lock(t_task->m);
-  t_task->cv.wait(lock, [] { return !t_task->suspended || t_task->aborted; });
-  return !t_task->aborted;
+  t_task->cv.wait(lock, [] { return !t_task->suspended || t_task->cancelled; });
+  return !t_task->cancelled;
 }
 
 void ShutdownTasks() {
@@ -359,7 +378,7 @@ void ShutdownTasks() {
       task.reset();
     }
   }
-  for (const auto& task : tasks) Abort(*task);
+  for (const auto& task : tasks) Cancel(*task, true);
   for (const auto& task : tasks) {
     if (task->worker == CurrentThreadId()) continue;
     bool exited = false;
@@ -372,7 +391,11 @@ void ShutdownTasks() {
     if (exited) {
       task->thread.join();
     } else {
-      task->thread.detach();  // it holds its own reference and ends at its next wait
+      // Its connection is taken from it and closed; the thread holds its own reference
+      // and ends at its next wait.
+      const HCLIENT client = task->client.exchange(INVALID_CLIENT);
+      if (client != INVALID_CLIENT) TakeOverSession(client);
+      task->thread.detach();
     }
   }
 }
@@ -635,11 +658,21 @@ int32_t SmtpTaskAbort(uint32_t nTaskId, uint32_t dwMilliseconds) try {
     SetError(QZ_ERROR_THREAD_DEADLOCK);
     return 0;
   }
-  Abort(*task);
-  return WaitFinished(*task, std::chrono::milliseconds(dwMilliseconds),
-                      dwMilliseconds == kInfinite)
-             ? 1
-             : 0;
+  // The task's waits end at once; its callbacks are still called (only the library's
+  // shutdown silences them).
+  Cancel(*task, false);
+  WaitFinished(*task, std::chrono::milliseconds(dwMilliseconds), dwMilliseconds == kInfinite);
+  {
+    std::lock_guard guard(task->m);
+    if (task->exited) return 1;
+  }
+  // The worker did not end in time (it may be held in a callback): its connection is
+  // taken from it and closed, so that the server is not kept waiting.
+  if (dwMilliseconds != 0) {
+    const HCLIENT client = task->client.exchange(INVALID_CLIENT);
+    if (client != INVALID_CLIENT) TakeOverSession(client);
+  }
+  return 0;
 } SMTP_EXPORT_CATCH(0)
 
 int32_t SmtpTaskSuspend(uint32_t nTaskId) try {

@@ -13,9 +13,12 @@ struct SmtpSession;
 // Lets a task's abort reach a session created on the task's worker thread.
 void AdoptTaskSession(const std::shared_ptr<SmtpSession>& session);
 // A point where a task's work may pause: blocks while the task is suspended. Returns
-// false once the task is aborted. Outside a task it returns true at once.
+// false once the task is aborted (SmtpTaskAbort or shutdown). Outside a task it returns
+// true at once.
 bool TaskCheckpoint();
-// Aborts every task and waits a bounded time for their threads (library shutdown).
+// Aborts every task, silencing its callbacks, and waits a bounded time for their threads;
+// the session of a thread that does not end in time is taken over and disconnected
+// (library shutdown).
 void ShutdownTasks();
 
 }  // namespace vigil::smtp

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "smtp_peer.h"
 #include "test_ca.h"
 #include "test_support.h"
+#include "thread_start_gate.h"
 
 namespace vigil::test {
 namespace {
@@ -76,7 +78,11 @@ TEST_F(TaskTest, SendRunsOnItsOwnConnectionAndReportsItsResult) {
                                       nullptr);
   ASSERT_NE(source, INVALID_CLIENT);
   Events events;
+  // The start pauses 50 ms, so that the worker has its copy of the session's settings
+  // before the caller goes on.
+  const auto before = std::chrono::steady_clock::now();
   const uint32_t id = StartSend(source, Record, reinterpret_cast<uintptr_t>(&events));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
   ASSERT_NE(id, 0u);
   uint32_t elapsed = 0;
   uint32_t error = 1;
@@ -119,17 +125,24 @@ TEST_F(TaskTest, SuspendedTaskWaitsUntilResumed) {
   SmtpDisconnect(source);
 }
 
+// An aborted task ends at once, and still reports its connect and disconnect: only the
+// library's shutdown silences a task's callbacks.
 TEST_F(TaskTest, AbortEndsAWaitingTaskWithoutKillingItsThread) {
   Gate gate;
   ScriptedServer server(GatedServer(gate));
   const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 0, 0, "client.test", nullptr);
   ASSERT_NE(source, INVALID_CLIENT);
   ASSERT_EQ(SmtpSetTimeout(source, 600), 0);  // only the abort can end the wait for the greeting
-  const uint32_t id = StartSend(source);
+  Events events;
+  const uint32_t id = StartSend(source, Record, reinterpret_cast<uintptr_t>(&events));
   ASSERT_NE(id, 0u);
   EXPECT_EQ(SmtpTaskAbort(id, kForever), 1);
   EXPECT_EQ(SmtpTaskDone(id), 1u);
   EXPECT_EQ(SmtpGetTaskError(id), QZ_ERROR_OPERATION_CANCELED);
+  {
+    std::lock_guard guard(events.lock);
+    EXPECT_EQ(events.events, (std::vector<uint32_t>{SMTP_EVENT_CONNECT, SMTP_EVENT_DISCONNECT}));
+  }
   EXPECT_EQ(SmtpTaskAbort(id, 0), 0);
   EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_TASK_FINISHED);
   gate.Open();
@@ -158,6 +171,82 @@ TEST_F(TaskTest, AtMost128TasksRunAndAFinishedSlotIsReused) {
   ids.push_back(reused);
   EXPECT_EQ(SmtpTaskWaitAll(ids.data(), static_cast<int32_t>(ids.size()), kForever, 0), 1);
   for (const uint32_t id : ids) EXPECT_EQ(SmtpGetTaskError(id), 0u) << id;
+  SmtpDisconnect(source);
+}
+
+// A task whose source session is gone before its worker copies the settings ends with
+// QZ_ERROR_INTERNAL_FAILURE and calls back nothing.
+TEST_F(TaskTest, ATaskWhoseSourceSessionIsGoneEndsWithoutCallbacks) {
+  Gate gate;
+  gate.Open();
+  ScriptedServer server(GatedServer(gate));
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  Events events;
+  thread_start_gate::Arm();  // the worker waits at its start
+  const uint32_t id = StartSend(source, Record, reinterpret_cast<uintptr_t>(&events));
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(SmtpDisconnect(source), 0);
+  thread_start_gate::Open();
+  uint32_t error = 0;
+  ASSERT_EQ(SmtpTaskWait(id, kForever, 0, nullptr, &error), 1);
+  EXPECT_EQ(error, QZ_ERROR_INTERNAL_FAILURE);
+  EXPECT_EQ(server.Connections(), 1u);  // the task never connected
+  std::lock_guard guard(events.lock);
+  EXPECT_TRUE(events.events.empty());
+}
+
+struct HeldConnect {
+  Gate reached;  // the task is connected and in its connect callback
+  Gate release;  // lets the callback return
+  std::atomic<HCLIENT> client{INVALID_CLIENT};
+  Events events;
+};
+
+void HoldConnect(HCLIENT client, uint32_t event, uint32_t error, uintptr_t param) {
+  auto* held = reinterpret_cast<HeldConnect*>(param);
+  Record(client, event, error, reinterpret_cast<uintptr_t>(&held->events));
+  if (event != SMTP_EVENT_CONNECT) return;
+  held->client = client;
+  held->reached.Open();
+  held->release.Wait();
+}
+
+// An abort whose wait ends before the task's thread does takes the task's session over
+// and disconnects it: the server sees the connection end while the worker is still held.
+TEST_F(TaskTest, AnAbortThatTimesOutDisconnectsTheTasksSession) {
+  Gate closed;  // the task's connection has ended on the server's side
+  auto count = std::make_shared<std::atomic<int>>(0);
+  ScriptedServer server([&closed, count](ScriptedConnection& c) {
+    const bool task = (*count)++ > 0;
+    c.Send("220 fake.test ready\r\n");
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) break;
+      c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+    }
+    if (task) closed.Open();
+  });
+  const HCLIENT source = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  HeldConnect held;
+  const uint32_t id = StartSend(source, HoldConnect, reinterpret_cast<uintptr_t>(&held));
+  ASSERT_NE(id, 0u);
+  held.reached.Wait();
+  ASSERT_NE(held.client.load(), INVALID_CLIENT);
+  EXPECT_EQ(SmtpTaskAbort(id, 100), 0);  // the worker stays in its callback
+  closed.Wait();
+  SMTPTRANSFERSTATUS status{};
+  EXPECT_EQ(SmtpGetTransferStatus(held.client, &status), SMTP_ERROR);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_INVALID_HANDLE);
+  held.release.Open();
+  uint32_t error = 0;
+  ASSERT_EQ(SmtpTaskWait(id, kForever, 0, nullptr, &error), 1);
+  EXPECT_EQ(error, QZ_ERROR_OPERATION_CANCELED);
+  {
+    std::lock_guard guard(held.events.lock);
+    EXPECT_EQ(held.events.events, (std::vector<uint32_t>{SMTP_EVENT_CONNECT, SMTP_EVENT_DISCONNECT}));
+  }
   SmtpDisconnect(source);
 }
 
