@@ -23,22 +23,37 @@ bool IsAddressLiteral(const std::string& name) {
          inet_pton(AF_INET6, name.c_str(), bytes) == 1;
 }
 
-// Highest and lowest protocol version enabled by SECURITY_PROTOCOL_* bits.
-void ProtocolRange(uint32_t bits, int& lowest, int& highest) {
-  lowest = 0;
-  highest = 0;
+// Enables exactly the protocol versions of SECURITY_PROTOCOL_* bits, as the fallback
+// form of the credentials does: TLS 1.0 to 1.2 by their bits, TLS 1.0 also with any TLS
+// bit, TLS 1.3 never. A version between two enabled ones stays disabled.
+void EnableProtocols(SSL_CTX* ctx, uint32_t bits) {
   const struct {
     uint32_t bit;
     int version;
-  } versions[] = {{SECURITY_PROTOCOL_TLS10, TLS1_VERSION},
-                  {SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION},
-                  {SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION}};
+    uint64_t disable;
+  } versions[] = {{SECURITY_PROTOCOL_TLS10, TLS1_VERSION, SSL_OP_NO_TLSv1},
+                  {SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION, SSL_OP_NO_TLSv1_1},
+                  {SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION, SSL_OP_NO_TLSv1_2}};
   if (bits & SECURITY_PROTOCOL_TLS) bits |= SECURITY_PROTOCOL_TLS10;
+  int lowest = 0;
+  int highest = 0;
+  uint64_t disabled = SSL_OP_NO_TLSv1_3;
   for (const auto& v : versions) {
-    if (!(bits & v.bit)) continue;
-    if (!lowest) lowest = v.version;
-    highest = v.version;
+    if (bits & v.bit) {
+      if (!lowest) lowest = v.version;
+      highest = v.version;
+    } else {
+      disabled |= v.disable;
+    }
   }
+  if (!lowest) {
+    // Nothing this layer can speak was asked for: every version is disabled.
+    SSL_CTX_set_options(ctx, disabled | SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1 | SSL_OP_NO_TLSv1_2);
+    return;
+  }
+  SSL_CTX_set_min_proto_version(ctx, lowest);
+  SSL_CTX_set_max_proto_version(ctx, highest);
+  SSL_CTX_set_options(ctx, disabled);
 }
 
 // Loads the client certificate named `certName` from the PKCS#12 file `path`.
@@ -104,6 +119,25 @@ std::string NameText(X509_NAME* name) {
   return text;
 }
 
+// The name as NameText writes it, with the parts of a multi-valued name joined by a space
+// instead of a plus sign.
+std::string NameTextWithoutPlus(X509_NAME* name) {
+  std::string text;
+  int previousSet = -1;
+  for (int i = X509_NAME_entry_count(name) - 1; i >= 0; --i) {
+    X509_NAME_ENTRY* entry = X509_NAME_get_entry(name, i);
+    X509_NAME* single = X509_NAME_new();
+    if (!single) return NameText(name);
+    X509_NAME_add_entry(single, entry, -1, 0);
+    const int set = X509_NAME_ENTRY_set(entry);
+    if (!text.empty()) text += set == previousSet ? " " : ",";
+    text += NameText(single);
+    X509_NAME_free(single);
+    previousSet = set;
+  }
+  return text;
+}
+
 // OpenSSL writes to the socket with write(), which raises SIGPIPE when the server has
 // gone. A library must not change the process's signal handling, so the signal is
 // blocked on this thread around each call and a SIGPIPE it caused is consumed.
@@ -154,15 +188,7 @@ uint32_t TlsChannel::Prepare(const CredentialsCopy& credentials, bool fallback) 
   // The chain and the name are verified during the handshake; the result is judged
   // afterwards so that the caller can report the certificate's status.
   SSL_CTX_set_verify(m_ctx, SSL_VERIFY_NONE, nullptr);
-  if (fallback) {
-    int lowest = 0;
-    int highest = 0;
-    ProtocolRange(credentials.protocol, lowest, highest);
-    if (lowest) {
-      SSL_CTX_set_min_proto_version(m_ctx, lowest);
-      SSL_CTX_set_max_proto_version(m_ctx, highest);
-    }
-  }
+  if (fallback) EnableProtocols(m_ctx, credentials.protocol);
   if (!credentials.certName.empty()) {
     const uint32_t rc = LoadClientCertificate(m_ctx, credentials);
     if (rc != 0) {
@@ -308,7 +334,7 @@ bool TlsChannel::Describe(SECURITYINFOA& info, std::string& issuer, std::string&
   }
   X509* peer = SSL_get1_peer_certificate(m_ssl);
   if (!peer) return false;
-  issuer = NameText(X509_get_issuer_name(peer));
+  issuer = NameTextWithoutPlus(X509_get_issuer_name(peer));
   subject = NameText(X509_get_subject_name(peer));
   info.stCertIssued = ToSystemTime(X509_get0_notBefore(peer));
   info.stCertExpires = ToSystemTime(X509_get0_notAfter(peer));

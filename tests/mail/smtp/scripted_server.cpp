@@ -128,6 +128,20 @@ bool ScriptedConnection::StartTls(const std::string& certificate, const std::str
   return StartTls();
 }
 
+bool ScriptedConnection::StartTls(const std::string& certificate, const std::string& key,
+                                  int version) {
+  m_ownContext = SSL_CTX_new(TLS_server_method());
+  SSL_CTX_set_min_proto_version(m_ownContext, version);
+  SSL_CTX_set_max_proto_version(m_ownContext, version);
+  if (version < TLS1_2_VERSION) SSL_CTX_set_cipher_list(m_ownContext, "AES128-SHA:@SECLEVEL=0");
+  if (SSL_CTX_use_certificate_chain_file(m_ownContext, certificate.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(m_ownContext, key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    return false;
+  }
+  m_tlsContext = m_ownContext;
+  return StartTls();
+}
+
 void ScriptedConnection::WaitForClose() {
   while (Fill()) {
   }

@@ -43,6 +43,10 @@ class ScriptedConnection {
   // certificate and key files.
   bool StartTls();
   bool StartTls(const std::string& certificate, const std::string& key);
+  // The same with one protocol version only (TLS1_1_VERSION, ...); below TLS 1.2 with RSA
+  // key exchange at security level 0, which today's clients still accept (needs an RSA
+  // certificate).
+  bool StartTls(const std::string& certificate, const std::string& key, int version);
   // Blocks until the client closes the connection.
   void WaitForClose();
   bool Closed() const { return m_closed; }

@@ -18,6 +18,7 @@
 #include "test_ca.h"
 #include "test_support.h"
 
+#include <openssl/ssl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -254,6 +255,77 @@ TEST_F(SessionTest, BytesSentBeforeTheTlsHandshakeAreDiscarded) {
   ASSERT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
   EXPECT_EQ(info.dwCertStatus, static_cast<uint32_t>(SECURITY_CERTIFICATE_VALID));
   EXPECT_NE(info.dwProtocol, 0u);
+  SmtpDisconnect(h);
+}
+
+// STARTTLS to a server that speaks only `version`, with the multi-valued RSA certificate.
+ScriptedServer::Script OneVersionServer(int version) {
+  return [version](ScriptedConnection& c) {
+    const TestCa& ca = TestCa::Get();
+    c.Send("220 fake.test ready\r\n");
+    c.ReadLine();  // EHLO
+    c.Send(EhloReply({"STARTTLS"}));
+    c.ReadLine();  // STARTTLS
+    c.Send("220 go ahead\r\n");
+    if (!c.StartTls(ca.rsaCert, ca.rsaKey, version)) return;
+    for (;;) {
+      const std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      c.Send(line == "QUIT" ? "221 bye\r\n" : EhloReply({}));
+    }
+  };
+}
+
+// With SMTP_OPTION_SECURE_FALLBACK the credentials' protocol bits enable exactly their
+// versions (TLS 1.0 also with any TLS bit): a version between two enabled ones is not.
+TEST_F(SessionTest, FallbackEnablesExactlyTheProtocolsAskedFor) {
+  const struct {
+    const char* name;
+    uint32_t bits;
+    bool connects;
+  } cases[] = {
+      {"TLS 1.1 asked", SECURITY_PROTOCOL_TLS11, true},
+      {"TLS 1.1 among others", SECURITY_PROTOCOL_TLS11 | SECURITY_PROTOCOL_TLS13, true},
+      {"TLS 1.2 and 1.0 leave 1.1 out", SECURITY_PROTOCOL_TLS12 | SECURITY_PROTOCOL_TLS10, false},
+      {"TLS 1.2 only", SECURITY_PROTOCOL_TLS12, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(OneVersionServer(TLS1_1_VERSION));
+    SECURITYCREDENTIALSA* credentials = nullptr;
+    ASSERT_EQ(SmtpCreateSecurityCredentialsA(c.bits, 0, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, &credentials), 1);
+    const HCLIENT h = SmtpConnectA(
+        "127.0.0.1", server.Port(), 5,
+        SMTP_OPTION_EXTENDED | SMTP_OPTION_SECURE | SMTP_OPTION_SECURE_FALLBACK |
+            SMTP_OPTION_TRUSTEDSITE,
+        "client.test", credentials);
+    SmtpDeleteSecurityCredentialsA(&credentials);
+    EXPECT_EQ(h != INVALID_CLIENT, c.connects) << std::hex << SmtpGetLastError();
+    if (h == INVALID_CLIENT) continue;
+    SECURITYINFOA info{};
+    info.dwSize = SECURITYINFO_SIZE;
+    ASSERT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
+    EXPECT_EQ(info.dwProtocol, static_cast<uint32_t>(SECURITY_PROTOCOL_TLS11));
+    SmtpDisconnect(h);
+  }
+}
+
+// The issuer is told without plus signs between the parts of a multi-valued name; the
+// subject as it stands.
+TEST_F(SessionTest, CertificateIssuerIsToldWithoutPlusSigns) {
+  ScriptedServer server(OneVersionServer(TLS1_2_VERSION));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5,
+                                 SMTP_OPTION_EXTENDED | SMTP_OPTION_SECURE, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+  SECURITYINFOA info{};
+  info.dwSize = SECURITYINFO_SIZE;
+  ASSERT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
+  EXPECT_EQ(info.dwCertStatus, static_cast<uint32_t>(SECURITY_CERTIFICATE_UNTRUSTED));
+  ASSERT_NE(info.lpszCertIssuer, nullptr);
+  ASSERT_NE(info.lpszCertSubject, nullptr);
+  EXPECT_STREQ(info.lpszCertIssuer, "CN=localhost,O=Vigil OU=Mail");
+  EXPECT_STREQ(info.lpszCertSubject, "CN=localhost,O=Vigil+OU=Mail");
   SmtpDisconnect(h);
 }
 

@@ -36,6 +36,9 @@ TestCa Make() {
   IssueServerCertificate(dir, "localhost", "DNS:localhost,IP:127.0.0.1");
   IssueServerCertificate(dir, "wrong.example", "DNS:wrong.example");
   IssueServerCertificate(dir, "xn--bcher-kva.example", "DNS:xn--bcher-kva.example");
+  Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout " + dir + "/rsa.key -out " +
+      dir + "/rsa.crt -multivalue-rdn -subj /O=Vigil+OU=Mail/CN=localhost "
+      "-addext subjectAltName=DNS:localhost,IP:127.0.0.1");
   TestCa ca;
   ca.caCert = dir + "/ca.crt";
   ca.serverCert = dir + "/localhost.crt";
@@ -44,6 +47,8 @@ TestCa Make() {
   ca.wrongKey = dir + "/wrong.example.key";
   ca.idnCert = dir + "/xn--bcher-kva.example.crt";
   ca.idnKey = dir + "/xn--bcher-kva.example.key";
+  ca.rsaCert = dir + "/rsa.crt";
+  ca.rsaKey = dir + "/rsa.key";
   ::setenv("SSL_CERT_FILE", ca.caCert.c_str(), 1);
   ::unsetenv("SSL_CERT_DIR");
   return ca;

@@ -14,6 +14,10 @@ struct TestCa {
   std::string wrongKey;
   std::string idnCert;     // for "xn--bcher-kva.example", the ASCII form of "bücher.example"
   std::string idnKey;
+  // Self-signed RSA certificate for "localhost" whose names are multi-valued
+  // ("O=Vigil+OU=Mail"): not trusted.
+  std::string rsaCert;
+  std::string rsaKey;
 
   // Made once per process; sets SSL_CERT_FILE to the authority's certificate.
   static const TestCa& Get();
