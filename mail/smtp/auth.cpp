@@ -79,6 +79,7 @@ extern "C" int32_t SmtpAuthenticateA(HCLIENT hClient, int32_t nAuthType, const c
 
   const std::string user(lpszUserName, userLength);
   const std::string password(lpszPassword, passwordLength);
+  const TraceSecrets secrets;  // the exchange carries the password: no data dumps
   int32_t code = SMTP_ERROR;
   if (nAuthType == SMTP_AUTH_LOGIN) {
     code = AuthLogin(s, user, password);

@@ -7,6 +7,7 @@
 #include "session_io.h"
 #include "socket_layer.h"
 #include "tasks.h"
+#include "trace.h"
 
 #include <cctype>
 #include <cerrno>
@@ -60,15 +61,20 @@ uint32_t OpenConnection(SmtpSession& s) {
   s.replyPending = true;
   s.status = SMTP_STATUS_CONNECT;
   uint32_t rc = 0;
-  if (::connect(s.sock, reinterpret_cast<const sockaddr*>(&s.address), s.addressLength) != 0) {
-    if (errno != EINPROGRESS) {
-      rc = ToErrorCode(net::WsaError(errno));
+  const int connected =
+      ::connect(s.sock, reinterpret_cast<const sockaddr*>(&s.address), s.addressLength);
+  const int err = errno;
+  TraceSocketCall(connected, err, "connect(%d)", s.sock);
+  if (connected != 0) {
+    if (err != EINPROGRESS) {
+      rc = ToErrorCode(net::WsaError(err));
     } else {
       rc = WaitSocket(s, true, ReplyTimeoutMs(s), false);
       if (rc == 0) {
         int pending = 0;
         socklen_t length = sizeof pending;
-        ::getsockopt(s.sock, SOL_SOCKET, SO_ERROR, &pending, &length);
+        const int read = ::getsockopt(s.sock, SOL_SOCKET, SO_ERROR, &pending, &length);
+        TraceSocketCall(read, errno, "getsockopt(%d, SO_ERROR) = %d", s.sock, pending);
         if (pending != 0) rc = ToErrorCode(net::WsaError(pending));
       }
     }

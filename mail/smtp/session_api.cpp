@@ -7,6 +7,7 @@
 #include "session.h"
 #include "session_io.h"
 #include "socket_layer.h"
+#include "trace.h"
 #include "transfer.h"
 
 #include <algorithm>
@@ -77,7 +78,9 @@ int32_t WaitReady(HCLIENT hClient, bool forWrite, int32_t timeoutSeconds, uint32
   }
   if (!forWrite && avail && s->connected) {
     int pending = 0;
-    if (::ioctl(s->sock, FIONREAD, &pending) == 0 && pending > 0) {
+    const int rc = ::ioctl(s->sock, FIONREAD, &pending);
+    vigil::smtp::TraceSocketCall(rc, errno, "ioctlsocket(%d, FIONREAD) = %d", s->sock, pending);
+    if (rc == 0 && pending > 0) {
       *avail = static_cast<uint32_t>(pending);
     }
   }

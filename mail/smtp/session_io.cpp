@@ -5,6 +5,7 @@
 #include "frame.h"
 #include "reply_parser.h"
 #include "socket_layer.h"
+#include "trace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,11 @@ uint32_t ReceiveSome(SmtpSession& s, char* buffer, size_t length, size_t& receiv
       continue;
     }
     const ssize_t n = ::recv(s.sock, buffer, length, 0);
+    {
+      const int err = errno;
+      TraceSocketCall(n, err, "recv(%d, %zu, 0)", s.sock, length);
+      errno = err;
+    }
     if (n > 0) {
       received = static_cast<size_t>(n);
       return 0;
@@ -136,6 +142,11 @@ uint32_t SendAll(SmtpSession& s, const char* data, size_t length, int timeoutMs,
       continue;
     }
     const ssize_t n = ::send(s.sock, data + offset, length - offset, MSG_NOSIGNAL);
+    {
+      const int err = errno;
+      TraceSocketCall(n, err, "send(%d, %zu, 0)", s.sock, length - offset);
+      errno = err;
+    }
     if (n > 0) {
       offset += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {

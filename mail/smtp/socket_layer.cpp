@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "idn_host.h"
+#include "mailsend.h"
+#include "trace.h"
 #include "mail/mime/text_util.h"
 
 namespace vigil::smtp::net {
@@ -73,6 +75,9 @@ Wait WaitFd(int fd, int wakeFd, bool forWrite, int timeoutMs) {
     const int rc = ::poll(fds, count, timeoutMs < 0 ? -1 : timeoutMs);
     if (rc < 0) {
       if (errno == EINTR) continue;
+      const int err = errno;
+      TraceSocketCall(rc, err, "select(%d)", fd);
+      errno = err;
       return Wait::Failed;
     }
     if (rc == 0) return Wait::Timeout;
@@ -83,6 +88,9 @@ Wait WaitFd(int fd, int wakeFd, bool forWrite, int timeoutMs) {
 
 int CreateStreamSocket(int family) {
   const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+  const int err = errno;
+  TraceSocketCall(fd, err, "socket(%d, 1, 6)", family);
+  errno = err;
   if (fd < 0) return -1;
   int sendBuffer = 131072;
   int receiveBuffer = 262144;
@@ -94,7 +102,8 @@ int CreateStreamSocket(int family) {
 void CloseSocket(int fd) {
   if (fd < 0) return;
   ::shutdown(fd, SHUT_WR);
-  ::close(fd);
+  const int rc = ::close(fd);
+  TraceSocketCall(rc, errno, "closesocket(%d)", fd);
 }
 
 namespace {
@@ -125,6 +134,7 @@ uint32_t ResolveHost(const std::string& name, bool preferV6, sockaddr_storage& a
   const int second = preferV6 ? AF_INET : AF_INET6;
   uint32_t rc = ResolveFamily(name, first, address, length);
   if (rc == 11001) rc = ResolveFamily(name, second, address, length);
+  TraceMessage(TRACE_INFO, "getaddrinfo(%s) returned %u", name.c_str(), rc);
   return rc;
 }
 
@@ -294,9 +304,10 @@ bool NormalizeHostName(const char* name, std::string& out) {
 uint32_t LocalHelloName(int fd, std::string& out) {
   sockaddr_storage local{};
   socklen_t length = sizeof local;
-  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
-    return WsaError(errno);
-  }
+  const int rc = ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+  const int err = errno;
+  TraceSocketCall(rc, err, "getsockname(%d)", fd);
+  if (rc != 0) return WsaError(err);
   char host[NI_MAXHOST] = {};
   if (::getnameinfo(reinterpret_cast<sockaddr*>(&local), length, host, sizeof host, nullptr, 0,
                     NI_NAMEREQD) == 0 &&

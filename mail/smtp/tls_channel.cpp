@@ -1,12 +1,15 @@
 // OpenSSL client channel of a session.
 #include "tls_channel.h"
 
+#include "trace.h"
+
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <csignal>
@@ -56,6 +59,38 @@ void EnableProtocols(SSL_CTX* ctx, uint32_t bits) {
   SSL_CTX_set_options(ctx, disabled);
 }
 
+// Writes the failure of building the client's credentials, with OpenSSL's error as the
+// status.
+void TraceCredentialsFailure() {
+  TraceMessage(TRACE_ERROR, "unable to acquire credentials handle, status 0x%08lx",
+               ERR_peek_last_error());
+}
+
+// A server asked for a client certificate and the credentials name none.
+int NoClientCertificate(SSL*, X509**, EVP_PKEY**) {
+  TraceMessage(TRACE_ERROR, "unable to acquire new credentials, status 0x%08lx",
+               ERR_peek_last_error());
+  return 0;  // the handshake goes on without one; the server decides
+}
+
+// The socket calls OpenSSL makes for the channel, traced like the session's own.
+long TraceSocketCalls(BIO* bio, int operation, const char*, size_t length, int, long, int ret,
+                      size_t* processed) {
+  const int call = operation & ~BIO_CB_RETURN;
+  if (!(operation & BIO_CB_RETURN) || (call != BIO_CB_READ && call != BIO_CB_WRITE)) return ret;
+  const int err = errno;
+  long result = 0;
+  if (ret > 0) {
+    result = processed ? static_cast<long>(*processed) : 0;
+  } else if (BIO_should_retry(bio) || err != 0) {
+    result = -1;
+  }
+  TraceSocketCall(result, err, call == BIO_CB_READ ? "recv(%d, %zu, 0)" : "send(%d, %zu, 0)",
+                  static_cast<int>(BIO_get_fd(bio, nullptr)), length);
+  errno = err;
+  return ret;
+}
+
 // Loads the client certificate named `certName` from the PKCS#12 file `path`.
 uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials) {
   if (credentials.certStore.empty()) return QZ_ERROR_INVALID_FILE_NAME;
@@ -75,17 +110,30 @@ uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials)
     ok = PKCS12_parse(p12, nullptr, &key, &cert, &extra);
   }
   PKCS12_free(p12);
-  uint32_t result = QZ_ERROR_SECURITY_CREDENTIALS;
-  if (ok && cert && key) {
-    // The certificate must match the name by its friendly name or its subject.
-    const char* alias = reinterpret_cast<const char*>(X509_alias_get0(cert, nullptr));
+  // The certificate must match the name by its friendly name or its subject: the key's
+  // own certificate, else another certificate of the file.
+  const auto matches = [&](X509* candidate) {
+    if (!candidate) return false;
+    const char* alias = reinterpret_cast<const char*>(X509_alias_get0(candidate, nullptr));
     char subject[512] = {};
-    X509_NAME_oneline(X509_get_subject_name(cert), subject, sizeof subject);
-    const bool matches = (alias && ::strcasecmp(alias, credentials.certName.c_str()) == 0) ||
-                         std::strstr(subject, credentials.certName.c_str()) != nullptr;
-    if (matches && SSL_CTX_use_certificate(ctx, cert) == 1 &&
-        SSL_CTX_use_PrivateKey(ctx, key) == 1) {
-      result = 0;
+    X509_NAME_oneline(X509_get_subject_name(candidate), subject, sizeof subject);
+    return (alias && ::strcasecmp(alias, credentials.certName.c_str()) == 0) ||
+           std::strstr(subject, credentials.certName.c_str()) != nullptr;
+  };
+  uint32_t result = QZ_ERROR_SECURITY_CREDENTIALS;
+  if (ok) {
+    X509* found = matches(cert) ? cert : nullptr;
+    for (int i = 0; !found && extra && i < sk_X509_num(extra); ++i) {
+      if (matches(sk_X509_value(extra, i))) found = sk_X509_value(extra, i);
+    }
+    if (found) {
+      // The certificate found becomes the client's credentials, with its private key.
+      if (key && SSL_CTX_use_certificate(ctx, found) == 1 &&
+          SSL_CTX_use_PrivateKey(ctx, key) == 1 && SSL_CTX_check_private_key(ctx) == 1) {
+        result = 0;
+      } else {
+        TraceCredentialsFailure();
+      }
     }
   }
   EVP_PKEY_free(key);
@@ -183,13 +231,18 @@ TlsChannel::~TlsChannel() { Close(); }
 uint32_t TlsChannel::Prepare(const CredentialsCopy& credentials, bool fallback) {
   Close();
   m_ctx = SSL_CTX_new(TLS_client_method());
-  if (!m_ctx) return QZ_ERROR_SECURITY_NOT_INITIALIZED;
+  if (!m_ctx) {
+    TraceCredentialsFailure();
+    return QZ_ERROR_SECURITY_NOT_INITIALIZED;
+  }
   SSL_CTX_set_default_verify_paths(m_ctx);
   // The chain and the name are verified during the handshake; the result is judged
   // afterwards so that the caller can report the certificate's status.
   SSL_CTX_set_verify(m_ctx, SSL_VERIFY_NONE, nullptr);
   if (fallback) EnableProtocols(m_ctx, credentials.protocol);
-  if (!credentials.certName.empty()) {
+  if (credentials.certName.empty()) {
+    SSL_CTX_set_client_cert_cb(m_ctx, NoClientCertificate);
+  } else {
     const uint32_t rc = LoadClientCertificate(m_ctx, credentials);
     if (rc != 0) {
       Close();
@@ -208,6 +261,7 @@ uint32_t TlsChannel::Attach(int fd, const std::string& target) {
   }
   m_ssl = SSL_new(m_ctx);
   if (!m_ssl || SSL_set_fd(m_ssl, fd) != 1) return QZ_ERROR_SECURITY_CONTEXT;
+  BIO_set_callback_ex(SSL_get_rbio(m_ssl), TraceSocketCalls);
   X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl);
   if (IsAddressLiteral(target)) {
     X509_VERIFY_PARAM_set1_ip_asc(param, target.c_str());
@@ -245,7 +299,10 @@ TlsChannel::Step TlsChannel::Write(const char* data, size_t length, size_t& writ
   if (!m_ssl) return Step::Failed;
   SigPipeGuard guard;
   const int rc = SSL_write_ex(m_ssl, data, length, &written);
-  return rc == 1 ? Step::Done : Classify(rc);
+  if (rc != 1) return Classify(rc);
+  TraceMessage(TRACE_INFO, "encrypted buffer of %ld bytes", static_cast<long>(written));
+  TraceData(data, written);
+  return Step::Done;
 }
 
 TlsChannel::Step TlsChannel::Read(char* buffer, size_t length, size_t& received) {
@@ -253,7 +310,10 @@ TlsChannel::Step TlsChannel::Read(char* buffer, size_t length, size_t& received)
   if (!m_ssl) return Step::Failed;
   SigPipeGuard guard;  // reading may write too: a key-update answer or an alert
   const int rc = SSL_read_ex(m_ssl, buffer, length, &received);
-  return rc == 1 ? Step::Done : Classify(rc);
+  if (rc != 1) return Classify(rc);
+  TraceMessage(TRACE_INFO, "decrypted buffer of %ld bytes", static_cast<long>(received));
+  TraceData(buffer, received);
+  return Step::Done;
 }
 
 bool TlsChannel::HasPending() const { return m_ssl && SSL_pending(m_ssl) > 0; }

@@ -128,6 +128,14 @@ bool ScriptedConnection::StartTls(const std::string& certificate, const std::str
   return StartTls();
 }
 
+bool ScriptedConnection::StartTlsAskingForCertificate() {
+  m_buffer.clear();
+  m_ssl = SSL_new(m_tlsContext);
+  SSL_set_verify(m_ssl, SSL_VERIFY_PEER, [](int, X509_STORE_CTX*) { return 1; });
+  SSL_set_fd(m_ssl, m_fd);
+  return SSL_accept(m_ssl) == 1;
+}
+
 bool ScriptedConnection::StartTls(const std::string& certificate, const std::string& key,
                                   int version) {
   m_ownContext = SSL_CTX_new(TLS_server_method());

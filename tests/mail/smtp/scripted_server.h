@@ -43,6 +43,9 @@ class ScriptedConnection {
   // certificate and key files.
   bool StartTls();
   bool StartTls(const std::string& certificate, const std::string& key);
+  // The server's certificate, asking the client for one of its own (any is accepted, none
+  // too).
+  bool StartTlsAskingForCertificate();
   // The same with one protocol version only (TLS1_1_VERSION, ...); below TLS 1.2 with RSA
   // key exchange at security level 0, which today's clients still accept (needs an RSA
   // certificate).
