@@ -391,11 +391,7 @@ void ShutdownTasks() {
     if (exited) {
       task->thread.join();
     } else {
-      // Its connection is taken from it and closed; the thread holds its own reference
-      // and ends at its next wait.
-      const HCLIENT client = task->client.exchange(INVALID_CLIENT);
-      if (client != INVALID_CLIENT) TakeOverSession(client);
-      task->thread.detach();
+      task->thread.detach();  // it holds its own reference and ends at its next wait
     }
   }
 }

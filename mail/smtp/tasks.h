@@ -16,8 +16,7 @@ void AdoptTaskSession(const std::shared_ptr<SmtpSession>& session);
 // false once the task is aborted (SmtpTaskAbort or shutdown). Outside a task it returns
 // true at once.
 bool TaskCheckpoint();
-// Aborts every task, silencing its callbacks, and waits a bounded time for their threads;
-// the session of a thread that does not end in time is taken over and disconnected
+// Aborts every task, silencing its callbacks, and waits a bounded time for their threads
 // (library shutdown).
 void ShutdownTasks();
 
