@@ -30,7 +30,7 @@
 // (EventIndexGaps), and, once a round (the reads up to a ReadNext that returns 0), asks
 // for the rows stored among them first: those of the window are handed out, each once;
 // those of other days are no longer asked for, so a backlog of other days' rows between
-// the window's costs one query. An index is asked for during a minute after it was
+// the window's is read once. An index is asked for during a minute after it was
 // passed over, while it lies within 10,000 of the highest index handed out.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/event_record.h"
