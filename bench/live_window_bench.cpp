@@ -1,5 +1,6 @@
 // Today's list under a burst, where the operator waits: 20,000 events committed to
-// "Eventlog" at once, timed until the real list window (CMsgView with its decoder and
+// "Eventlog" at once (also above 20,000 rows of the day before, which the list reads
+// once below its first row), timed until the real list window (CMsgView with its decoder and
 // the program's lookup over a store of 50,000 users and door names in 16 areas) shows
 // every row; beside it, in the same run, the live tail's engine draining the same rows
 // with users held in memory (as live_tail_bench measures it). Run by hand under X:
@@ -120,6 +121,18 @@ bool CommitBurst(ZOdbcConnection& conn, const LiveTailDay& day) {
   return conn.Commit() == 1;
 }
 
+// Rows of the day before `day`, `count` of them in one statement: what a list of a new
+// day finds below its first row, which it asks for once in case the day's first row
+// was committed late.
+bool StoreDayBefore(ZOdbcConnection& conn, const LiveTailDay& day, int count) {
+  const wxDateTime before = wxDateTime(wxDateTime::wxDateTime_t(day.day), wxDateTime::Month(day.month - 1), day.year) -
+                            wxDateSpan::Day();
+  return Exec(conn, wxString::Format("INSERT INTO Eventlog (TM_EVENT, CTL_TYPE, CTL_NODE, LOG_CODE, LOG_LEN, LOG_TYPE, "
+                                     "LOG_IMAGE, AREA_CODE, USER_ADDR, LOG_BUFFER) SELECT '%s 12:00:00', X'01', X'01', "
+                                     "X'0B', X'18', X'01', X'FF', seq %% 16, seq %% %d, X'01' FROM seq_1_to_%d;",
+                                     before.Format("%Y-%m-%d"), kUsers, count));
+}
+
 // Runs the event loop one round: the longest round is the longest hold of the window.
 Clock::duration Round() {
   const Clock::time_point start = Clock::now();
@@ -128,13 +141,16 @@ Clock::duration Round() {
   return Clock::now() - start;
 }
 
-void BM_WindowBurst(benchmark::State& state) {
+// `dayBefore` rows of the day before lie below the burst.
+void BM_WindowBurst(benchmark::State& state, int dayBefore) {
   Setup& s = *g_setup;
   int64_t rows = 0;
   Clock::duration longest{};
   for (auto _ : state) {
     state.PauseTiming();
     if (!Exec(s.writer, "DELETE FROM Eventlog;")) return state.SkipWithError("cannot empty Eventlog");
+    if (dayBefore > 0 && !StoreDayBefore(s.writer, s.today, dayBefore))
+      return state.SkipWithError("the day before was not stored");
     const std::string path = s.folder + "/events/" + wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
     std::ofstream(path).close();
     wxDocument* doc = s.eventLog->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
@@ -248,10 +264,13 @@ int main(int argc, char** argv) {
     DropBenchDatabase(setup.store, setup.database);
     return 1;
   }
-  benchmark::RegisterBenchmark("live list/burst of 20,000/through the window", BM_WindowBurst)
+  benchmark::RegisterBenchmark("live list/burst of 20,000/through the window", BM_WindowBurst, 0)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   // The engine reads the rows the window's run left in the table.
   benchmark::RegisterBenchmark("live list/burst of 20,000/engine", BM_EngineBurst)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  benchmark::RegisterBenchmark("live list/burst of 20,000 above 20,000 rows of the day before/through the window",
+                               BM_WindowBurst, 20000)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -43,13 +43,11 @@ wxString EventBlockSql(int engine, const EventBlockRequest& r) {
   return sql << ";";
 }
 
-wxString EventRangesSql(int engine, const EventBlockRequest& r,
-                        const std::vector<EventIndexRange>& ranges) {
+wxString EventRangesSql(int engine, const std::vector<EventIndexRange>& ranges, unsigned rows) {
   const bool top = engine == ZOdbcConnection::kEngineMSSQL;
   wxString sql = "SELECT ";
-  if (top) sql << "TOP " << r.rows << " ";
-  sql << kEventColumns << " FROM Eventlog WHERE TM_EVENT >= " << Literal(r.start)
-      << " AND TM_EVENT <= " << Literal(r.end) << " AND (";
+  if (top) sql << "TOP " << rows << " ";
+  sql << kEventColumns << " FROM Eventlog WHERE ";
   for (size_t i = 0; i < ranges.size(); ++i) {
     if (i > 0) sql << " OR ";
     if (ranges[i].first == ranges[i].last)
@@ -57,8 +55,8 @@ wxString EventRangesSql(int engine, const EventBlockRequest& r,
     else
       sql << "REC_INDEX BETWEEN " << Number(ranges[i].first) << " AND " << Number(ranges[i].last);
   }
-  sql << ") ORDER BY " << (r.byIndex ? "REC_INDEX" : "TM_EVENT,REC_INDEX");
-  if (!top) sql << " LIMIT " << r.rows;
+  sql << " ORDER BY REC_INDEX";
+  if (!top) sql << " LIMIT " << rows;
   return sql << ";";
 }
 

@@ -48,11 +48,11 @@ struct EventIndexRange {
   uint64_t first = 0, last = 0;
 };
 
-// The rows of the request's window whose REC_INDEX lies in one of `ranges` (not empty),
-// at most `request.rows` of them, in the request's order; `above`, `ceiling` and `after`
-// play no part.
-wxString EventRangesSql(int engine, const EventBlockRequest& request,
-                        const std::vector<EventIndexRange>& ranges);
+// The rows whose REC_INDEX lies in one of `ranges` (not empty), whatever their time, at
+// most `rows` of them in REC_INDEX order: a reader asks so for the indexes it passed over,
+// and learns which of them are stored (late rows of its window, rows of other days) and
+// which are still missing.
+wxString EventRangesSql(int engine, const std::vector<EventIndexRange>& ranges, unsigned rows);
 
 // The highest REC_INDEX stored, as column LAST_INDEX (NULL for an empty table); the same
 // text in both dialects.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +81,7 @@ void CEventReader::SetDateRange(int startYear, int startMonth, int startDay, int
   m_cursor = 0;
   m_blockCount = 0;
   m_gaps.Clear();
+  m_gapsReadAbove = 0;
   DropSqlRows();
 }
 
@@ -204,8 +206,10 @@ bool CEventReader::Fail() {
   return false;
 }
 
-bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last) {
+bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last,
+                                std::vector<std::optional<EventMoment>>* moments) {
   m_sqlRows.clear();
+  if (moments) moments->clear();
   m_sqlNext = 0;
   m_sqlFromGaps = false;
   ++m_blockSerial;
@@ -222,8 +226,13 @@ bool CEventReader::ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, Even
     if (rows == 0) break;
     const size_t first = m_sqlRows.size();
     m_sqlRows.resize(first + static_cast<size_t>(rows));
-    for (int row = 0; row < rows && mapped; ++row)
+    for (int row = 0; row < rows && mapped; ++row) {
       mapped = MapEventlogRow(conn, columns, row, m_sqlRows[first + static_cast<size_t>(row)], index);
+      if (moments) {
+        EventMoment moment;
+        moments->push_back(EventlogRowMoment(conn, columns, row, moment) ? std::optional(moment) : std::nullopt);
+      }
+    }
     // A pass goes on after the block's last row, so it needs that row's time as well.
     if (mapped && last) {
       mapped = EventlogRowMoment(conn, columns, rows - 1, last->time);
@@ -250,10 +259,51 @@ bool CEventReader::ReadNewRows(ZOdbcConnection& conn) {
 }
 
 bool CEventReader::ReadGapRows(ZOdbcConnection& conn) {
-  m_gaps.Expire(EventIndexGaps::Clock::now());
-  if (m_gaps.Empty()) return false;
-  if (!ReadSqlBlock(conn, EventRangesSql(conn.m_nEngine, WindowRequest(), m_gaps.Ranges()), nullptr))
-    return false;
+  m_gaps.Expire(EventIndexGaps::Clock::now(), m_cursor);
+  std::vector<EventIndexRange> ranges = m_gaps.QueryRanges(m_gapsReadAbove, EventIndexGaps::kMaxQueryRanges);
+  if (ranges.empty() && m_gapsReadAbove > 0) {
+    m_gapsReadAbove = 0;
+    ranges = m_gaps.QueryRanges(0, EventIndexGaps::kMaxQueryRanges);
+  }
+  if (ranges.empty()) return false;
+  // The rows stored at the indexes passed over, whatever their day: those of the window
+  // that are still missing came late and are handed out; the others (rows of other
+  // days, or of the window's day outside its hours) are stored and will never be the
+  // window's, so they are no longer asked for. What is left is missing: rows not yet
+  // committed, or rolled back.
+  std::vector<std::optional<EventMoment>> moments;
+  const unsigned limit = kEventBlockRows;
+  if (!ReadSqlBlock(conn, EventRangesSql(conn.m_nEngine, ranges, limit), nullptr, &moments)) return false;
+  // A full block read the lowest of the ranges only: the next round reads on above it.
+  m_gapsReadAbove = m_sqlRows.size() >= limit ? GetRecordIndex(m_sqlRows.back()) : 0;
+  const EventBlockRequest window = WindowRequest();
+  const auto inWindow = [&window](const EventMoment& t) {
+    const auto key = [](const EventMoment& m) { return std::tie(m.year, m.month, m.day, m.hour, m.minute, m.second); };
+    return key(window.start) <= key(t) && key(t) <= key(window.end);
+  };
+  std::vector<uint64_t> outside;
+  std::vector<size_t> late;
+  for (size_t i = 0; i < m_sqlRows.size(); ++i) {
+    const uint64_t index = GetRecordIndex(m_sqlRows[i]);
+    // A row between runs that a joined range read was handed out before.
+    if (!m_gaps.Contains(index)) continue;
+    if (moments[i] && inWindow(*moments[i])) {
+      late.push_back(i);
+    } else {
+      outside.push_back(index);
+    }
+  }
+  m_gaps.RemoveAll(outside);
+  if (!m_byIndex)
+    std::stable_sort(late.begin(), late.end(), [&](size_t a, size_t b) {
+      const EventMoment &x = *moments[a], &y = *moments[b];
+      return std::tie(x.year, x.month, x.day, x.hour, x.minute, x.second) <
+             std::tie(y.year, y.month, y.day, y.hour, y.minute, y.second);
+    });
+  std::vector<EventRecord> rows;
+  rows.reserve(late.size());
+  for (size_t i : late) rows.push_back(m_sqlRows[i]);
+  m_sqlRows.swap(rows);
   m_sqlFromGaps = !m_sqlRows.empty();
   return m_sqlFromGaps;
 }
@@ -261,9 +311,10 @@ bool CEventReader::ReadGapRows(ZOdbcConnection& conn) {
 void CEventReader::NotePassGaps() {
   if (!m_pass || m_passIndexes.empty()) return;
   std::sort(m_passIndexes.begin(), m_passIndexes.end());
-  // Below the pass's first cursor lie the rows of earlier passes; a pass from 0 has
-  // passed over nothing below its lowest row.
-  uint64_t handled = m_pass->above > 0 ? m_pass->above : m_passIndexes.front();
+  // Below the pass's first cursor lie the rows of earlier passes. A pass from 0 passed
+  // over what lies below its lowest row: rows of earlier days, and maybe a row of the
+  // window's day committed late, the day's first.
+  uint64_t handled = m_pass->above;
   const auto now = EventIndexGaps::Clock::now();
   for (const uint64_t index : m_passIndexes) {
     if (index > handled + 1) m_gaps.Add(handled + 1, index - 1, now);
@@ -340,7 +391,9 @@ int CEventReader::ReadSqlRecord(ZOdbcConnection& conn) {
   if (m_sqlFromGaps) {
     m_gaps.Remove(index);
   } else if (m_byIndex) {
-    if (m_cursor > 0 && index > m_cursor + 1)
+    // From a cursor of 0 the indexes below the first row are passed over: the day's
+    // first row may yet be committed there.
+    if (index > m_cursor + 1)
       m_gaps.Add(m_cursor + 1, index - 1, EventIndexGaps::Clock::now());
   } else {
     m_passIndexes.push_back(index);

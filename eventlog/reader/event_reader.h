@@ -25,10 +25,13 @@
 // connection's error text, and the next ReadNext runs the same block again.
 //
 // Two writers may commit out of order: a row whose REC_INDEX is below one already read
-// can appear later. The reader keeps the indexes below its cursor that it passed over
-// (EventIndexGaps) and, once a round (the reads up to a ReadNext that returns 0), asks
-// for the rows of the window among them first, each found row handed out once. A run
-// is asked for during a bounded time after it was passed over.
+// can appear later, the day's first row too. The reader keeps the indexes below its
+// cursor that it passed over, from its cursor of 0 those below its first row as well
+// (EventIndexGaps), and, once a round (the reads up to a ReadNext that returns 0), asks
+// for the rows stored among them first: those of the window are handed out, each once;
+// those of other days are no longer asked for, so a backlog of other days' rows between
+// the window's is read once. An index is asked for during a minute after it was
+// passed over, while it lies within 10,000 of the highest index handed out.
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/records/event_record.h"
 #include "eventlog/decode/event_record_source.h"
@@ -85,13 +88,17 @@ class CEventReader {
     m_cursor = cursor;
     m_blockCount = 0;
     m_gaps.Clear();
+    m_gapsReadAbove = 0;
     if (m_byIndex) DropSqlRows();
   }
   // The indexes passed over below the cursor so far, asked for once a round.
   const EventIndexGaps& PassedOver() const { return m_gaps; }
   // Takes over the indexes another reader of the same window passed over below the
   // cursor now set (a list's fill hands them to the reader that goes on after it).
-  void TakeOverPassedOver(const EventIndexGaps& gaps) { m_gaps = gaps; }
+  void TakeOverPassedOver(const EventIndexGaps& gaps) {
+    m_gaps = gaps;
+    m_gapsReadAbove = 0;
+  }
   // How long an index passed over is asked for again (a minute by default).
   void SetGapLifetime(std::chrono::steady_clock::duration lifetime) { m_gaps.SetLifetime(lifetime); }
 
@@ -137,8 +144,9 @@ class CEventReader {
   // The time-order read: the next block of the pass, beginning the pass when none is
   // under way; false at the end of the pass (which is then over) or when a query failed.
   bool ReadPassBlock(ZOdbcConnection& conn);
-  // Once a round: the rows of the window among the indexes passed over; false when
-  // none has come or the query failed.
+  // Once a round: the rows of the window committed late among the indexes passed over;
+  // the indexes whose rows are stored outside the window are no longer asked for. False
+  // when none has come or the query failed.
   bool ReadGapRows(ZOdbcConnection& conn);
   // Notes the indexes a time-order pass passed over, when it has ended.
   void NotePassGaps();
@@ -147,7 +155,9 @@ class CEventReader {
   bool BeginPass(ZOdbcConnection& conn);
   // Runs one block query and maps its rows into m_sqlRows; `last` (when given) receives
   // the position of the block's last row. False when the query failed.
-  bool ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last);
+  // `moments` (when given) receives the TM_EVENT of each row, none where it is NULL.
+  bool ReadSqlBlock(ZOdbcConnection& conn, const wxString& sql, EventRowPosition* last,
+                    std::vector<std::optional<EventMoment>>* moments = nullptr);
   bool Fail();
   EventBlockRequest WindowRequest() const;
   // Reads the block of complete records that starts at the cursor; false when there is
@@ -205,6 +215,9 @@ class CEventReader {
   // and whether the rows being handed out are theirs.
   EventIndexGaps m_gaps;
   bool m_gapsAsked = false;
+  // The last round's query of them was cut at its block's size: the next reads the
+  // indexes above this first.
+  uint64_t m_gapsReadAbove = 0;
   bool m_sqlFromGaps = false;
   // Index order: the block being handed out was not full, so nothing more was stored
   // when it was read and the round ends with it.

@@ -3,7 +3,9 @@
 // order, hand each to the decoder, and write back a picture mark that the decoder
 // changed. In file mode record n is read only once all its 100 bytes are in the day
 // file; in SQL mode the next rows are those above the highest "REC_INDEX" seen, and a
-// row committed late below it (two writers) is still found for a while, once.
+// row committed late below it (two writers), the day's first row too, is still found,
+// once, when it commits within a minute of being passed over and within 10,000 indexes
+// of the newest row.
 //
 // The tail keeps its reader between calls. A read that fails for another reason than a
 // lost database (a renamed table, a revoked right) is told once and tried again at a

@@ -55,21 +55,15 @@ TEST(EventBlockQuery, TextsOfBothDialects) {
   EXPECT_EQ(EventCeilingSql(), "SELECT MAX(REC_INDEX) AS LAST_INDEX FROM Eventlog;");
 }
 
+// The rows at runs of indexes, whatever their time, in index order.
 TEST(EventBlockQuery, TheRowsOfRunsOfIndexesInBothDialects) {
-  EventBlockRequest r;
-  r.start = {2026, 3, 7, 0, 0, 0};
-  r.end = {2026, 3, 7, 23, 59, 59};
-  r.above = 99;  // plays no part
-  r.rows = 500;
   const std::vector<EventIndexRange> runs = {{4, 9}, {12, 12}};
-  EXPECT_EQ(EventRangesSql(ZOdbcConnection::kEngineMariaDB, r, runs),
-            "SELECT " EVENT_COLUMNS " FROM Eventlog WHERE TM_EVENT >= '2026-03-07 00:00:00' AND TM_EVENT <= "
-            "'2026-03-07 23:59:59' AND (REC_INDEX BETWEEN 4 AND 9 OR REC_INDEX = 12) ORDER BY TM_EVENT,REC_INDEX "
-            "LIMIT 500;");
-  r.byIndex = true;
-  EXPECT_EQ(EventRangesSql(ZOdbcConnection::kEngineMSSQL, r, runs),
-            "SELECT TOP 500 " EVENT_COLUMNS " FROM Eventlog WHERE TM_EVENT >= '2026-03-07 00:00:00' AND TM_EVENT <= "
-            "'2026-03-07 23:59:59' AND (REC_INDEX BETWEEN 4 AND 9 OR REC_INDEX = 12) ORDER BY REC_INDEX;");
+  EXPECT_EQ(EventRangesSql(ZOdbcConnection::kEngineMariaDB, runs, 500),
+            "SELECT " EVENT_COLUMNS " FROM Eventlog WHERE REC_INDEX BETWEEN 4 AND 9 OR REC_INDEX = 12 "
+            "ORDER BY REC_INDEX LIMIT 500;");
+  EXPECT_EQ(EventRangesSql(ZOdbcConnection::kEngineMSSQL, runs, 500),
+            "SELECT TOP 500 " EVENT_COLUMNS " FROM Eventlog WHERE REC_INDEX BETWEEN 4 AND 9 OR REC_INDEX = 12 "
+            "ORDER BY REC_INDEX;");
 }
 
 }  // namespace

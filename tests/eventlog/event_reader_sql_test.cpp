@@ -3,6 +3,7 @@
 #include "event_test_data.h"
 #include "eventlog/reader/event_reader.h"
 #include "eventlog_table.h"
+#include "late_rows_scene.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,50 @@ TEST_F(EventlogReader, AKeptReaderReturnsARowCommittedAfterAHigherOneOnce) {
     EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{}));
   }
   EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Rows committed late whatever lies between: the day's first row (read from a cursor of
+// 0, above rows of the day before), a row under many rows of another day stored between
+// the day's, several writers ending out of turn. A reader kept between calls, in either
+// order, returns each committed row once and nothing of the other day or of a rollback.
+TEST_F(EventlogReader, AKeptReaderReturnsEveryRowCommittedLateOnceWhateverLiesBetween) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  for (const LateRowCase& c : LateRowCases()) {
+    for (const bool byIndex : {true, false}) {
+      SCOPED_TRACE(c.name + (byIndex ? ", index order" : ", time order"));
+      db.Exec("DELETE FROM Eventlog;");
+      CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+      reader.SetIndexOrder(byIndex);
+      LateRowScene scene(db, c.rows);
+      EXPECT_EQ(ReadAll(reader), scene.Committed());
+      EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{})) << "no writer has ended";
+      for (const size_t writer : c.endOrder) {
+        SCOPED_TRACE(writer);
+        const std::vector<uint64_t> committed = scene.End(writer);
+        EXPECT_EQ(ReadAll(reader), committed);
+      }
+      EXPECT_EQ(ReadAll(reader), (std::vector<uint64_t>{}));
+    }
+  }
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The indexes passed over that are stored as rows of other days are read once and then
+// no longer asked for, however many runs they cut the indexes into: the later rounds ask
+// for the missing indexes only.
+TEST_F(EventlogReader, OtherDaysRowsBetweenTheDaysAreReadOnce) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  db.Exec("START TRANSACTION;");
+  for (uint64_t index = 1; index <= 400; ++index)
+    InsertEventlogRow(db, ByteColumns::Binary,
+                      RecordBuilder().Code(11).Time(9, 0, 0).Byte(7, index % 2 ? 6 : 7).Build(), index);
+  db.Exec("COMMIT;");
+  CEventReader reader(sqlMode, record, 2026, 3, 7, 0, 0, 2026, 3, 7, 23, 59);
+  reader.SetIndexOrder(true);
+  EXPECT_EQ(ReadAll(reader).size(), 200u);
+  EXPECT_EQ(reader.PassedOver().Ranges().size(), 200u) << "each row of the other day a run";
+  EXPECT_EQ(ReadAll(reader).size(), 0u);
+  EXPECT_TRUE(reader.PassedOver().Empty()) << "stored rows are no longer missing";
 }
 
 // Gaps cost one query a round, and none when there are none.

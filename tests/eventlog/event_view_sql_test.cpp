@@ -5,6 +5,7 @@
 #include "eventlog/view/log_image.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog_table.h"
+#include "late_rows_scene.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 
@@ -137,6 +138,36 @@ TEST_F(SqlLiveTail, ARowCommittedLateDuringTheFillIsShownOnce) {
   ASSERT_EQ(writerB.Commit(), 1) << writerB.m_strLastError;
   for (int tick = 0; tick < 5; ++tick) Step();
   EXPECT_EQ(seen, std::vector<uint64_t>{3});
+}
+
+// Today's list shows every row committed late once, whatever lies between: the day's
+// first row, a row under many rows of another day, several writers ending out of turn;
+// the list opened before the rows came (its tail reads from a cursor of 0) or after
+// (its fill passed over the indexes below its lowest row and between its rows).
+TEST_F(SqlLiveTail, EveryRowCommittedLateIsShownOnceWhateverLiesBetween) {
+  const auto drain = [this] {
+    seen.clear();
+    Drain([this](uint64_t recIndex) { seen.push_back(recIndex); }, LiveTailBudget{});
+    return seen;
+  };
+  for (const LateRowCase& c : LateRowCases()) {
+    for (const bool openedBefore : {true, false}) {
+      SCOPED_TRACE(c.name + (openedBefore ? ", list opened before the rows" : ", list opened after"));
+      db.Exec("DELETE FROM Eventlog;");
+      EventRowTable rows;
+      if (openedBefore) Fill(rows);
+      LateRowScene scene(db, c.rows);
+      if (!openedBefore) Fill(rows);
+      EXPECT_EQ(drain(), openedBefore ? scene.Committed() : std::vector<uint64_t>{});
+      EXPECT_EQ(rows.Count(), openedBefore ? 0u : scene.Committed().size());
+      for (const size_t writer : c.endOrder) {
+        SCOPED_TRACE(writer);
+        const std::vector<uint64_t> committed = scene.End(writer);
+        EXPECT_EQ(drain(), committed);
+      }
+      EXPECT_EQ(drain(), std::vector<uint64_t>{});
+    }
+  }
 }
 
 TEST_F(SqlLiveTail, ADrainShowsABurstOnceInIndexOrderWithItsMarks) {

@@ -1,10 +1,12 @@
 // A save of many rows in SQL mode, on the private MariaDB server: the rows' users come
 // from range reads of the user table, one for each stretch of it they lie in, not a
 // query a row, and the saved bytes are those of the rows made with every user read alone.
+// The same batches under a report's range of users and under a burst of today's list.
 #include "bare_record_store.h"
 #include "eventlog/decode/event_decoder.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog/report/save/list_save.h"
+#include "eventlog/view/live_tail.h"
 #include "eventlog/view/store_event_lookup.h"
 #include "event_test_data.h"
 #include "eventlog_table.h"
@@ -123,6 +125,62 @@ TEST_F(SqlListSave, ABatchReadsEachStretchWhenItsFirstUserIsAskedFor) {
   for (int address : {7, later + 1, 2998}) ASSERT_TRUE(lookup->ReadUserRecord(address, user));
   EXPECT_EQ(LoadU16Field(user.name), "User 2998");
   EXPECT_EQ(Statements() - before, 1) << "held users are read again by nothing but the count";
+}
+
+// A batch over part of the table (a report's range of users, a list's from its first
+// user) that starts or ends inside a stretch gives each user the record a read of him
+// alone gives, in every stretch it reaches.
+TEST_F(SqlListSave, ABatchStartingInsideAStretchGivesEachUserHisOwnRecord) {
+  const int run = StoreEventLookup::kBatchRun;
+  const struct {
+    int first, last;
+  } batches[] = {{0, 2999}, {1, 2999}, {5, 40}, {run - 1, 2999}, {run, 2999}, {run + 1, run + 300},
+                 {700, 2500}, {2999, 2999}};
+  for (const auto& b : batches) {
+    SCOPED_TRACE(::testing::Message() << "batch " << b.first << " to " << b.last);
+    std::vector<int> addresses = {b.first, b.first + 1, b.first + 9, run - 1, run, run + 1, b.last - 1, b.last};
+    for (int a = b.first; a <= b.last; a += 97) addresses.push_back(a);
+    UserBatch users(lookup.get(), b.first, b.last);
+    for (const int address : addresses) {
+      if (address < b.first || address > b.last) continue;
+      UserRecord batched{}, alone{};
+      ASSERT_TRUE(lookup->ReadUserRecord(address, batched));
+      ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, address, alone));
+      EXPECT_EQ(0, std::memcmp(&batched, &alone, sizeof alone))
+          << address << " reads as \"" << LoadU16Field(batched.name) << "\"";
+    }
+  }
+}
+
+// Today's list reads the users of a burst through one batch, which ends with the burst's
+// round: a user changed after the burst shows changed with his next event.
+TEST_F(SqlListSave, ABurstsUserBatchEndsWithItsRound) {
+  CreateEventlogTable(db, ByteColumns::Binary);
+  EventRecord buffer{};
+  LiveTail tail(1, buffer, LiveTailDay{2026, 3, 7}, 0, lookup.get());
+  uint64_t index = 0;
+  const auto event = [&](int user) {
+    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(11).User(uint16_t(user)).Build(), ++index);
+  };
+  // The names the decoder would show, as it reads them.
+  const auto drain = [&] {
+    std::vector<std::string> names;
+    tail.Drain(store.m_odbc, [&](uint64_t) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&buffer);
+      const UserRecord* user = lookup->FindUserRecord(bytes[11] << 8 | bytes[12]);
+      names.push_back(user ? LoadU16Field(user->name).utf8_string() : "?");
+    }, LiveTailBudget{});
+    return names;
+  };
+  db.Exec("START TRANSACTION;");
+  for (int user = 100; user < 100 + int(LiveTail::kBatchFromUsers) + 4; ++user) event(user);
+  db.Exec("COMMIT;");
+  const std::vector<std::string> burst = drain();
+  ASSERT_EQ(burst.size(), LiveTail::kBatchFromUsers + 4);
+  EXPECT_EQ(burst[5], "User 105");
+  db.Exec("UPDATE Tbl_users_profile SET NAME_FIRST = 'Changed' WHERE ADDR_of_CTL = 105;");
+  event(105);
+  EXPECT_EQ(drain(), std::vector<std::string>{"Changed"});
 }
 
 // A list sorted by time makes every row as it is read: the fill reads the rows' users
