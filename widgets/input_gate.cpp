@@ -106,6 +106,9 @@ void ModalDialogBegins() { ++g_dialogs; }
 
 void ModalDialogEnds() {
   if (g_dialogs > 0) --g_dialogs;
+  // A yield of the toolkit's own inside the dialog gave the toolkit back its handler;
+  // the yield through the gate that showed the dialog drops input again.
+  if (g_yields > 0) Calls()->setEventHandler(&PassOrDrop, nullptr, nullptr);
 }
 
 void YieldDroppingInput(void (*closeDropped)(wxWindow& window)) {

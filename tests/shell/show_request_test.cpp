@@ -18,11 +18,11 @@
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/uiaction.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -345,6 +345,28 @@ class LoginAnswer : public wxModalDialogHook {
   std::string m_screenshot;
 };
 
+// Clicks the left button at (x, y) of the screen through the X server's test extension,
+// from a display connection of its own: nothing of the toolkit runs meanwhile (its own
+// simulator would let the toolkit handle events, and the dialog take them, from inside
+// the click). False when the extension is missing.
+bool ClickAt(int x, int y) {
+  using FakeMotion = int (*)(Display*, int screen, int x, int y, unsigned long delay);
+  using FakeButton = int (*)(Display*, unsigned int button, Bool press, unsigned long delay);
+  void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  Display* display = XOpenDisplay(nullptr);
+  bool sent = false;
+  if (xtest && display) {
+    const auto motion = reinterpret_cast<FakeMotion>(dlsym(xtest, "XTestFakeMotionEvent"));
+    const auto button = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
+    sent = motion && button && motion(display, -1, x, y, 0) && button(display, 1, True, 0) &&
+           button(display, 1, False, 0);
+    XSync(display, False);
+  }
+  if (display) XCloseDisplay(display);
+  if (xtest) dlclose(xtest);
+  return sent;
+}
+
 // Cancels the login dialog with a click on its Cancel button once the dialog has been
 // on the screen for a few ticks (saving a picture of the screen first); a dialog that
 // never takes the click is ended with wxID_ABORT after a long while, so that the test
@@ -383,9 +405,7 @@ class CancelLoginByClick : public wxModalDialogHook {
     if (m_login->IsShownOnScreen() && ++m_shownTicks == 20) {
       SaveScreen(m_screenshot);
       const wxRect cancel = m_login->FindWindow(wxID_CANCEL)->GetScreenRect();
-      wxUIActionSimulator mouse;
-      mouse.MouseMove(cancel.x + cancel.width / 2, cancel.y + cancel.height / 2);
-      mouse.MouseClick();
+      EXPECT_TRUE(ClickAt(cancel.x + cancel.width / 2, cancel.y + cancel.height / 2));
     }
     if (m_ticks == 3000) m_login->EndModal(wxID_ABORT);
   }

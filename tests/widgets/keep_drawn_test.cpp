@@ -405,7 +405,8 @@ TEST_F(KeepDrawnTest, AModalDialogInsideBusyWorkIsNotBusyTime) {
 
 // A modal dialog shown by a tick that came while busy work let the toolkit draw (a
 // timer's prompt; the same holds for a restore of a window that asks for a login) takes
-// a click; the work goes on once it has returned, and takes no input again.
+// a click, also after a yield of the toolkit's own inside it; once it has returned, the
+// drawing that showed it and the rest of the work take no input again.
 TEST_F(KeepDrawnTest, ADialogShownFromInsideTheWorksDrawingTakesInput) {
   wxFrame* frame = NewFrame({40, 40}, {200, 100});
   auto* button = new wxButton(frame, wxID_ANY, "Press", wxPoint(10, 10), wxSize(150, 60));
@@ -424,6 +425,8 @@ TEST_F(KeepDrawnTest, ADialogShownFromInsideTheWorksDrawingTakesInput) {
   int shownTicks = 0, ticks = 0;
   owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     ++ticks;
+    // The toolkit's own yield, as some of the dialog's work may run it.
+    if (ticks == 2) wxYield();
     if (dialog.IsShownOnScreen() && ++shownTicks == 5) own.Click(CentreOf(ok));
     if (ticks == 2000) dialog.EndModal(wxID_ABORT);
   });
@@ -437,6 +440,9 @@ TEST_F(KeepDrawnTest, ADialogShownFromInsideTheWorksDrawingTakesInput) {
     dialogTimer.Start(10);
     answer = dialog.ShowModal();
     dialogTimer.Stop();
+    // A click that comes while the drawing that showed the dialog goes on is dropped.
+    own.Click(CentreOf(button));
+    std::this_thread::sleep_for(200ms);
   });
   {
     BusyScope busy;
