@@ -135,9 +135,8 @@ void BindToolCommands(CMainFrame& frame) {
   BindFloorPlanCommands(frame);
   // The printer set-up of every printout, also from the event and plan windows' menus.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) { RunPrintSetup(&frame); }, ID_FILE_PRINT_SETUP_CMD);
-  // The scheduled punch export and card text jobs, stopped when the window goes.
-  // A reloaded network table is drawn on the floor plans.
-  frame.KeepWithWindow(StartProgramWorker([] { return wxDateTime::Now(); }, [&frame] { frame.RedrawFloorPlans(); }));
+  // The scheduled punch export and card text jobs: the close waits for a pass under way.
+  RunProgramWorkerWithWindow(frame, [] { return wxDateTime::Now(); });
 }
 
 }  // namespace vigil

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 #include <wx/evtloop.h>
 #include <wx/toplevel.h>
 
@@ -55,6 +57,13 @@ bool IsInput(int type) {
 
 void (*g_closeDropped)(wxWindow&) = nullptr;
 
+// Modal dialogs under way, and how many were when the innermost yield through the gate
+// began: the dialogs begun since then take input. Nested yields: one may run inside a
+// dialog that a yield showed.
+int g_dialogs = 0;
+int g_dialogsAtYield = 0;
+int g_yields = 0;
+
 wxWindow* TopLevelWindowOf(void* toolkitWindow) {
   for (wxWindow* window : wxTopLevelWindows)
     if (window->GetHandle() && Calls()->widgetWindow(window->GetHandle()) == toolkitWindow) return window;
@@ -62,6 +71,10 @@ wxWindow* TopLevelWindowOf(void* toolkitWindow) {
 }
 
 void PassOrDrop(ToolkitEvent* event, void*) {
+  if (g_dialogs > g_dialogsAtYield) {
+    Calls()->mainDoEvent(event);
+    return;
+  }
   if (IsInput(event->type)) return;
   if (event->type == kDelete) {
     if (wxWindow* window = TopLevelWindowOf(event->window); window && g_closeDropped) g_closeDropped(*window);
@@ -76,14 +89,27 @@ class GateLoop : public wxGUIEventLoop {
  protected:
   void DoYieldFor(long eventsToProcess) override {
     const ToolkitCalls* calls = Calls();
+    const int dialogsBefore = std::exchange(g_dialogsAtYield, g_dialogs);
+    ++g_yields;
     calls->setEventHandler(&PassOrDrop, nullptr, nullptr);
     while (Pending()) calls->mainIteration();
-    calls->setEventHandler(calls->mainDoEventAsHandler, nullptr, nullptr);
+    // A yield inside a dialog that an outer yield showed gives the gate back to it.
+    if (--g_yields == 0) calls->setEventHandler(calls->mainDoEventAsHandler, nullptr, nullptr);
+    g_dialogsAtYield = dialogsBefore;
     wxEventLoopBase::DoYieldFor(eventsToProcess);
   }
 };
 
 }  // namespace
+
+void ModalDialogBegins() { ++g_dialogs; }
+
+void ModalDialogEnds() {
+  if (g_dialogs > 0) --g_dialogs;
+  // A yield of the toolkit's own inside the dialog gave the toolkit back its handler;
+  // the yield through the gate that showed the dialog drops input again.
+  if (g_yields > 0) Calls()->setEventHandler(&PassOrDrop, nullptr, nullptr);
+}
 
 void YieldDroppingInput(void (*closeDropped)(wxWindow& window)) {
   if (!Calls()) return;

@@ -6,11 +6,19 @@
 // menu bar and its accelerators) take none either, and nothing is replayed later. A
 // request to close a top-level window (its title bar's close button) is dropped as well
 // and handed to `closeDropped`. No window is disabled or drawn otherwise for it.
+//
+// A modal dialog shown from inside such a yield (by a handler the yield ran: the
+// restore of a window that asks for a login, a timer's prompt) takes input like any
+// other, from its start to its end; the yield drops input again once it has returned.
 class wxWindow;
 
 namespace vigil::widgets {
 
 // On the main thread, with an active event loop.
 void YieldDroppingInput(void (*closeDropped)(wxWindow& window));
+
+// On the main thread: a modal dialog's loop begins, or the last one begun ends.
+void ModalDialogBegins();
+void ModalDialogEnds();
 
 }  // namespace vigil::widgets

@@ -71,13 +71,16 @@ class OperatorTime : public wxModalDialogHook {
     BusyState& state = State();
     state.dialogs.emplace_back(state.base, state.yielding);
     state.base = state.depth;
-    // A dialog shown from a tick that came while the toolkit drew lets every tick come.
+    // A dialog shown from a tick that came while the toolkit drew lets every tick come,
+    // and takes input though the toolkit's input was being dropped.
     state.yielding = false;
+    ModalDialogBegins();
     return wxID_NONE;
   }
   void Exit(wxDialog*) override {
     BusyState& state = State();
     if (state.dialogs.empty()) return;
+    ModalDialogEnds();
     std::tie(state.base, state.yielding) = state.dialogs.back();
     state.dialogs.pop_back();
   }

@@ -12,17 +12,22 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
+#include "shell/frame/ui/main_frame.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/app.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace vigil {
 
 namespace {
 
 const wxString kClosingText = "The program is closing.";
+// How often the close's wait for the pass serves it and lets the windows draw.
+constexpr std::chrono::milliseconds kFinishSlice{10};
 
 struct NameTables {
   DepartmentNames departments = {};
@@ -48,14 +53,28 @@ wxString StoreChangedNames(CClientApp& app, const NameTables& tables, const Card
   return wxString();
 }
 
-class ProgramWorker {
+class RunningWorker : public ProgramWorker {
  public:
-  explicit ProgramWorker(std::function<void()> networkReloaded)
+  explicit RunningWorker(std::function<void()> networkReloaded)
       : m_networkReloaded(std::move(networkReloaded)), m_worker(MakeServices()) {}
-  ~ProgramWorker() {
+  ~RunningWorker() override {
+    // Nothing is left to serve what a pass would ask of the main thread.
     m_closing = true;
+    m_calls.GiveUp();
     m_worker.Stop();
     if (m_connection.IsConnected()) m_connection.Close();
+  }
+
+  void Finish() override {
+    if (!m_worker.Running()) return;
+    m_finishing = true;
+    m_worker.RequestStop();
+    widgets::BusyScope busy;
+    while (!m_worker.WaitForEnd(kFinishSlice)) {
+      m_calls.RunWaiting();
+      widgets::KeepDrawn();
+    }
+    m_worker.Stop();
   }
 
   void Start(std::function<wxDateTime()> clock) {
@@ -81,14 +100,17 @@ class ProgramWorker {
     services.reloadNetwork = [this] { ReloadNetwork(); };
     services.importCards = [this](const wxString& path) { return ImportCards(path); };
     services.exportCards = [this](const wxString& path) { return ExportCards(path); };
-    // A job given up because the program closes is not reported to an operator who is
-    // leaving.
     services.report = [this](const wxString& text) { Report(text); };
     return services;
   }
 
+  // While the close waits for the pass, a failure is shown before the program ends (the
+  // pass waits for the box). Once nothing serves the pass any more, a job given up
+  // because the program closes is not reported to an operator who is leaving.
   void Report(const wxString& text) {
-    if (wxTheApp && !m_closing) wxTheApp->CallAfter([text] { AfxMessageBox(text, MB_ICONWARNING); });
+    const auto show = [text] { AfxMessageBox(text, MB_ICONWARNING); };
+    if (m_finishing) m_calls.Call(show);
+    else if (wxTheApp && !m_closing) wxTheApp->CallAfter(show);
   }
 
   // On the worker thread: the table is loaded beside the one in use, then handed to the
@@ -101,18 +123,16 @@ class ProgramWorker {
     wxString failure;
     if (!link.LoadNetworkCopy(*loaded, failure)) Report(failure);
     m_network = loaded;
-    CallOnUiThread(
-        [&link, loaded, this] {
-          link.TakeOverNetwork(*loaded);
-          if (m_networkReloaded) m_networkReloaded();
-        },
-        m_closing);
+    m_calls.Call([&link, loaded, this] {
+      link.TakeOverNetwork(*loaded);
+      if (m_networkReloaded) m_networkReloaded();
+    });
   }
 
   // The name tables, read on the main thread; false with `result` set when they were not.
   bool ReadNames(NameTables& tables, CardJobResult& result) {
     bool read = false;
-    if (!CallOnUiThread([&] { read = ReadNameTables(theApp(), tables); }, m_closing)) {
+    if (!m_calls.Call([&] { read = ReadNameTables(theApp(), tables); })) {
       result = {false, kClosingText};
       return false;
     }
@@ -140,7 +160,7 @@ class ProgramWorker {
         path);
     result = CardImportJobResult(imported);
     wxString namesError;
-    if (!CallOnUiThread([&] { namesError = StoreChangedNames(app, tables, names); }, m_closing))
+    if (!m_calls.Call([&] { namesError = StoreChangedNames(app, tables, names); }))
       namesError = "The department and duty names the import brought were not stored: " + kClosingText;
     if (!namesError.empty()) {
       result.ok = false;
@@ -161,6 +181,8 @@ class ProgramWorker {
   }
 
   std::atomic<bool> m_closing{false};
+  std::atomic<bool> m_finishing{false};
+  UiThreadCalls m_calls;
   std::function<void()> m_networkReloaded;
   ZOdbcConnection m_connection;
   // The table the last reload gave, read by the worker thread only.
@@ -170,10 +192,17 @@ class ProgramWorker {
 
 }  // namespace
 
-std::shared_ptr<void> StartProgramWorker(std::function<wxDateTime()> clock, std::function<void()> networkReloaded) {
-  auto worker = std::make_shared<ProgramWorker>(std::move(networkReloaded));
+std::shared_ptr<ProgramWorker> StartProgramWorker(std::function<wxDateTime()> clock,
+                                                  std::function<void()> networkReloaded) {
+  auto worker = std::make_shared<RunningWorker>(std::move(networkReloaded));
   worker->Start(std::move(clock));
   return worker;
+}
+
+void RunProgramWorkerWithWindow(CMainFrame& frame, std::function<wxDateTime()> clock) {
+  std::shared_ptr<ProgramWorker> worker = StartProgramWorker(std::move(clock), [&frame] { frame.RedrawFloorPlans(); });
+  frame.FinishBeforeClosing([worker] { worker->Finish(); });
+  frame.KeepWithWindow(std::move(worker));
 }
 
 }  // namespace vigil

@@ -7,6 +7,10 @@
 // tables are read and stored on the main thread, which keeps the store's copies of
 // them.) The returned object stops and joins the worker when it goes, so the window that
 // keeps it ends the worker before the record store goes.
+//
+// The program's close waits for the pass under way (Finish): an import of the card text
+// file that has begun stores all it brought, its users, door sets and the department and
+// duty names, before the program ends.
 #include <wx/datetime.h>
 
 #include <functional>
@@ -14,9 +18,24 @@
 
 namespace vigil {
 
+class CMainFrame;
+
+class ProgramWorker {
+ public:
+  virtual ~ProgramWorker() = default;
+  // On the main thread: ends the worker after the pass under way, running on this
+  // thread what the pass asks of it (the name tables, a failure to show) meanwhile,
+  // with the windows drawn and no input taken. No pass begins afterwards.
+  virtual void Finish() = 0;
+};
+
 // `clock` gives the local time of each pass; `networkReloaded`, when given, runs on the
 // main thread after a reloaded table was put in place (to draw what shows it).
-std::shared_ptr<void> StartProgramWorker(std::function<wxDateTime()> clock,
-                                         std::function<void()> networkReloaded = {});
+std::shared_ptr<ProgramWorker> StartProgramWorker(std::function<wxDateTime()> clock,
+                                                  std::function<void()> networkReloaded = {});
+
+// The worker of `frame`: kept as long as the window, finished when the window closes.
+// A reloaded network table is drawn on the floor plans.
+void RunProgramWorkerWithWindow(CMainFrame& frame, std::function<wxDateTime()> clock);
 
 }  // namespace vigil

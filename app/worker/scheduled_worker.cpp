@@ -97,18 +97,28 @@ void ScheduledWorker::Start(std::function<wxDateTime()> clock) {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = false;
+    m_ended = false;
   }
   m_thread = std::thread([this, clock = std::move(clock)] { Loop(clock); });
 }
 
 void ScheduledWorker::Stop() {
   if (!m_thread.joinable()) return;
+  RequestStop();
+  m_thread.join();
+}
+
+void ScheduledWorker::RequestStop() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
   }
   m_wake.notify_all();
-  m_thread.join();
+}
+
+bool ScheduledWorker::WaitForEnd(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_wake.wait_for(lock, limit, [this] { return m_ended; });
 }
 
 void ScheduledWorker::Loop(const std::function<wxDateTime()>& clock) {
@@ -122,6 +132,8 @@ void ScheduledWorker::Loop(const std::function<wxDateTime()>& clock) {
     lock.lock();
     if (outcome != PassOutcome::Busy) m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; });
   }
+  m_ended = true;
+  m_wake.notify_all();
 }
 
 }  // namespace vigil

@@ -12,6 +12,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -54,6 +55,11 @@ class ScheduledWorker {
   void Start(std::function<wxDateTime()> clock);
   // Ends the thread after the pass in progress; returns once it has ended.
   void Stop();
+  // Asks the thread to end after the pass in progress, without waiting for it.
+  void RequestStop();
+  // Waits at most `limit` for the thread to end its last pass; whether it has (also
+  // when it never ran).
+  bool WaitForEnd(std::chrono::milliseconds limit);
   bool Running() const { return m_thread.joinable(); }
 
   const PunchRepeatState& RepeatState() const { return m_repeat; }
@@ -75,6 +81,7 @@ class ScheduledWorker {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_stop = false;
+  bool m_ended = true;  // no pass runs any more (or none ever ran)
 };
 
 }  // namespace vigil

@@ -2,49 +2,78 @@
 
 #include <wx/app.h>
 
-#include <chrono>
 #include <condition_variable>
-#include <memory>
+#include <deque>
 #include <mutex>
 
 namespace vigil {
 
 namespace {
 
-struct CallState {
-  std::mutex mutex;
-  std::condition_variable finished;
+struct PendingCall {
+  std::function<void()> job;
   bool started = false;
   bool done = false;
-  bool abandoned = false;
 };
 
 }  // namespace
 
-bool CallOnUiThread(std::function<void()> job, const std::atomic<bool>& closing) {
-  if (!wxTheApp) return false;
-  auto state = std::make_shared<CallState>();
-  wxTheApp->CallAfter([state, job = std::move(job)] {
-    {
-      std::lock_guard<std::mutex> lock(state->mutex);
-      if (state->abandoned) return;
-      state->started = true;
+// Shared with the UI thread's queued runs, which may come after the calls have gone.
+struct UiThreadCalls::Shared {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<PendingCall>> waiting;
+  bool givenUp = false;
+
+  void RunWaiting() {
+    for (;;) {
+      std::shared_ptr<PendingCall> call;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (givenUp || waiting.empty()) return;
+        call = waiting.front();
+        waiting.pop_front();
+        call->started = true;
+      }
+      call->job();
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        call->done = true;
+      }
+      changed.notify_all();
     }
-    job();
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->done = true;
-    state->finished.notify_all();
-  });
-  std::unique_lock<std::mutex> lock(state->mutex);
-  while (!state->done) {
-    // A job under way finishes; one not yet started is given up at the close.
-    if (closing && !state->started) {
-      state->abandoned = true;
-      return false;
-    }
-    state->finished.wait_for(lock, std::chrono::milliseconds(100));
   }
-  return true;
+};
+
+UiThreadCalls::UiThreadCalls() : m_shared(std::make_shared<Shared>()) {}
+
+UiThreadCalls::~UiThreadCalls() { GiveUp(); }
+
+bool UiThreadCalls::Call(std::function<void()> job) {
+  if (!wxTheApp) return false;
+  auto call = std::make_shared<PendingCall>();
+  call->job = std::move(job);
+  {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    if (m_shared->givenUp) return false;
+    m_shared->waiting.push_back(call);
+  }
+  wxTheApp->CallAfter([shared = m_shared] { shared->RunWaiting(); });
+  std::unique_lock<std::mutex> lock(m_shared->mutex);
+  // A job under way finishes; one not yet started is given up with the calls.
+  m_shared->changed.wait(lock, [&] { return call->done || (m_shared->givenUp && !call->started); });
+  return call->done;
+}
+
+void UiThreadCalls::RunWaiting() { m_shared->RunWaiting(); }
+
+void UiThreadCalls::GiveUp() {
+  {
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->givenUp = true;
+    m_shared->waiting.clear();
+  }
+  m_shared->changed.notify_all();
 }
 
 }  // namespace vigil

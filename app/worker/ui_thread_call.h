@@ -1,14 +1,34 @@
 #pragma once
-// Runs a job of another thread on the UI thread and waits for it, so that the job may
-// use what only the UI thread uses (the program's database connection, the name tables,
-// message boxes). The wait ends early, with the job not run, when `closing` is set
-// first: the UI thread may be waiting for the calling thread to end.
-#include <atomic>
+// Jobs of another thread run on the UI thread, the calling thread waiting for each, so
+// that a job may use what only the UI thread uses (the program's database connection,
+// the name tables, message boxes). The UI thread runs them as it handles its events, or
+// at once where it waits for the calling thread's work without handling its events
+// (RunWaiting). Once the calls are given up (the UI thread is about to wait for the
+// calling thread and will run no more of them), a call not yet started returns at once
+// without running its job; one under way finishes.
 #include <functional>
+#include <memory>
 
 namespace vigil {
 
-// True when the job ran; false when it was given up because `closing` was set.
-bool CallOnUiThread(std::function<void()> job, const std::atomic<bool>& closing);
+class UiThreadCalls {
+ public:
+  UiThreadCalls();
+  ~UiThreadCalls();  // gives the calls up
+  UiThreadCalls(const UiThreadCalls&) = delete;
+  UiThreadCalls& operator=(const UiThreadCalls&) = delete;
+
+  // On another thread: runs `job` on the UI thread and waits for it. True when it ran;
+  // false when the calls were given up before it started.
+  bool Call(std::function<void()> job);
+  // On the UI thread: runs the jobs waiting now.
+  void RunWaiting();
+  // Gives up the calls waiting and those to come.
+  void GiveUp();
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> m_shared;
+};
 
 }  // namespace vigil

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace vigil {
 
@@ -55,11 +56,28 @@ bool WriteAll(int fd, const char* data, size_t size, int* error) {
   return true;
 }
 
+// Reads up to `size` bytes, fewer only at the end of the file: the bytes read, or -1.
+ssize_t ReadBlock(int fd, char* data, size_t size, int* error) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = errno;
+      return -1;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
 // Copies the open source into a new temporary file beside `destination` with the
-// permission bits `mode`; the temporary's name goes into `temporary` as soon as it
-// exists, so that the caller removes it whatever happens next.
+// permission bits `mode`, block by block, `afterBlock` told of each; the temporary's
+// name goes into `temporary` as soon as it exists, so that the caller removes it
+// whatever happens next.
 bool StageCopy(int source, const std::string& destination, mode_t mode, std::string& temporary,
-               int* error) {
+               const CopyBlockWritten& afterBlock, int* error) {
   std::string pattern = destination + ".tmpXXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -71,15 +89,14 @@ bool StageCopy(int source, const std::string& destination, mode_t mode, std::str
   if (!ok) *error = errno;
   char buffer[kFileCopyBlock];
   while (ok) {
-    const ssize_t n = ::read(source, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadBlock(source, buffer, sizeof buffer, error);
     if (n < 0) {
-      *error = errno;
       ok = false;
     } else if (n == 0) {
       break;
     } else {
       ok = WriteAll(fd, buffer, static_cast<size_t>(n), error);
+      if (ok && afterBlock) afterBlock(static_cast<size_t>(n));
     }
   }
   if (ok && ::fsync(fd) != 0) {
@@ -104,6 +121,12 @@ FileSetCopyResult Failure(FileSetCopyResult result, const std::string& path, int
 
 FileSetCopyResult CopyFileSet(const std::vector<FileCopyPair>& pairs,
                               const std::function<void(const wxString&)>& beforeFile) {
+  return CopyFileSetPaced(pairs, beforeFile, [](size_t) { std::this_thread::sleep_for(kFileCopyPause); });
+}
+
+FileSetCopyResult CopyFileSetPaced(const std::vector<FileCopyPair>& pairs,
+                                   const std::function<void(const wxString&)>& beforeFile,
+                                   const CopyBlockWritten& afterBlock) {
   FileSetCopyResult result;
   StagedCopies staged;
   for (const FileCopyPair& pair : pairs) {
@@ -149,7 +172,7 @@ FileSetCopyResult CopyFileSet(const std::vector<FileCopyPair>& pairs,
     bool ok = false;
     try {
       if (beforeFile) beforeFile(wxString::FromUTF8(destination));
-      ok = StageCopy(in, destination, mode, staged.Copies().back().temporary, &error);
+      ok = StageCopy(in, destination, mode, staged.Copies().back().temporary, afterBlock, &error);
     } catch (...) {
       ::close(in);
       throw;

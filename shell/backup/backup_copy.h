@@ -13,6 +13,7 @@
 #include <sys/types.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -40,15 +41,27 @@ struct FileSetCopyResult {
   std::vector<wxString> sameFiles;
 };
 
-// Bytes moved per read and write.
+// Bytes moved per read and write: every block but a file's last is this long.
 constexpr size_t kFileCopyBlock = 30720;
+// The rest after each block written, so that a copy leaves the disk to the rest of the
+// program (at most about 6 MB a second).
+constexpr std::chrono::milliseconds kFileCopyPause{5};
+
+// Told the length of each block once it is written.
+using CopyBlockWritten = std::function<void(size_t bytes)>;
 
 // Copies each pair's source over its destination, all or nothing (see above). A missing
 // source is skipped; an existing destination without any write permission bit is
 // refused (EACCES) rather than replaced. `beforeFile` is told each destination before
 // its copy is written (the dialog shows it); an exception it throws removes the
-// temporary files and passes on, with no destination changed.
+// temporary files and passes on, with no destination changed. The copy rests
+// kFileCopyPause after each block.
 FileSetCopyResult CopyFileSet(const std::vector<FileCopyPair>& pairs,
                               const std::function<void(const wxString&)>& beforeFile = {});
+
+// The same, with `afterBlock` told of each block written in place of the rest.
+FileSetCopyResult CopyFileSetPaced(const std::vector<FileCopyPair>& pairs,
+                                   const std::function<void(const wxString&)>& beforeFile,
+                                   const CopyBlockWritten& afterBlock);
 
 }  // namespace vigil

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 #include <stdexcept>
 
 namespace vigil {
@@ -350,6 +351,32 @@ TEST_F(BackupRestore, UserFileCopiesArePrivateWhateverTheModeBefore) {
   ASSERT_TRUE(CopyFileSet(Pairs(m_backup, BackupDirection::kRestore)).ok);
   EXPECT_EQ(modeOf(Data("Users.usr")), 0600u);
   ExpectDataFiles(m_original);
+}
+
+// Each file goes in blocks of 30720 bytes, only its last block shorter: a user file of
+// 50000 records of 576 bytes in 938 blocks. (The whole backup rests after each block.)
+TEST_F(BackupRestore, FilesAreCopiedInBlocksOf30720Bytes) {
+  const struct {
+    size_t size;
+    size_t blocks;
+  } cases[] = {{28800000, 938}, {30720, 1}, {30721, 2}, {1, 1}, {0, 0}};
+  const std::string source = m_tmp.File("copied.usr");
+  const std::string destination = m_backup + "copied.usr";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string bytes(c.size, '\0');
+    for (size_t i = 0; i < bytes.size(); i += 5) bytes[i] = char(i * 13);
+    test::WriteFileBytes(source, bytes);
+    std::vector<size_t> blocks;
+    const FileSetCopyResult result =
+        CopyFileSetPaced({{wxString::FromUTF8(source), wxString::FromUTF8(destination)}}, {},
+                         [&blocks](size_t length) { blocks.push_back(length); });
+    ASSERT_TRUE(result.ok) << result.failedPath;
+    ASSERT_EQ(blocks.size(), c.blocks);
+    for (size_t i = 0; i + 1 < blocks.size(); ++i) EXPECT_EQ(blocks[i], 30720u) << "block " << i;
+    if (!blocks.empty()) EXPECT_EQ(blocks.back(), c.size - 30720 * (c.blocks - 1));
+    EXPECT_TRUE(test::ReadFileBytes(destination) == bytes);
+  }
 }
 
 TEST_F(BackupRestore, BackupIntoAMissingFolderIsReportedWithTheFile) {

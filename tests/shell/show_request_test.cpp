@@ -2,7 +2,9 @@
 // the profile: the listener and the second start's request with a real socket (the
 // request run on the UI thread, malformed and silent clients dropped, a stale socket
 // replaced, the socket only the user's), and a minimised main window restored by a
-// refused second start, the login asked for and its tool window in front.
+// refused second start, the login asked for and its tool window in front. Also the main
+// window minimised and restored on the desktop while long work holds the main thread:
+// the restore's login dialog takes the operator's click.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -15,10 +17,12 @@
 #include <wx/mdi.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "beep_recorder.h"
 #include "platform/profile.h"
@@ -42,6 +47,8 @@
 #include "shell/login/ui/login_dialog.h"
 #include "shell/show_request.h"
 #include "shell/single_instance.h"
+#include "shell/frame/window_placement.h"
+#include "widgets/keep_drawn.h"
 #include "test_support.h"
 #include "test_window_manager.h"
 
@@ -291,6 +298,19 @@ TEST_F(ShowRequests, AnotherUserIsRefused) {
   EXPECT_EQ(m_requests, 0);
 }
 
+// Saves a picture of the whole screen as the PNG file `path`.
+void SaveScreen(const std::string& path) {
+  wxScreenDC screen;
+  const wxSize size = screen.GetSize();
+  wxBitmap shot(size);
+  {
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+}
+
 // Answers the login dialog when it is asked for: saves a picture of the screen, then
 // logs in as the administrator.
 class LoginAnswer : public wxModalDialogHook {
@@ -310,7 +330,7 @@ class LoginAnswer : public wxModalDialogHook {
       DispatchUntil([login] { return login->IsShownOnScreen(); });
       wxMilliSleep(200);
       Dispatch();
-      SaveScreen();
+      SaveScreen(m_screenshot);
       wxDynamicCast(login->FindWindow(CLoginDlg::IDC_NAME), wxTextCtrl)->SetValue("ketterwald");
       wxDynamicCast(login->FindWindow(CLoginDlg::IDC_PASSWORD), wxTextCtrl)->SetValue("ketterwald");
       wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -322,18 +342,79 @@ class LoginAnswer : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 
  private:
-  void SaveScreen() {
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap shot(size);
-    {
-      wxMemoryDC memory(shot);
-      memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8(m_screenshot), wxBITMAP_TYPE_PNG));
-  }
   std::string m_screenshot;
+};
+
+// Clicks the left button at (x, y) of the screen through the X server's test extension,
+// from a display connection of its own: nothing of the toolkit runs meanwhile (its own
+// simulator would let the toolkit handle events, and the dialog take them, from inside
+// the click). False when the extension is missing.
+bool ClickAt(int x, int y) {
+  using FakeMotion = int (*)(Display*, int screen, int x, int y, unsigned long delay);
+  using FakeButton = int (*)(Display*, unsigned int button, Bool press, unsigned long delay);
+  void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  Display* display = XOpenDisplay(nullptr);
+  bool sent = false;
+  if (xtest && display) {
+    const auto motion = reinterpret_cast<FakeMotion>(dlsym(xtest, "XTestFakeMotionEvent"));
+    const auto button = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
+    sent = motion && button && motion(display, -1, x, y, 0) && button(display, 1, True, 0) &&
+           button(display, 1, False, 0);
+    XSync(display, False);
+  }
+  if (display) XCloseDisplay(display);
+  if (xtest) dlclose(xtest);
+  return sent;
+}
+
+// Cancels the login dialog with a click on its Cancel button once the dialog has been
+// on the screen for a few ticks (saving a picture of the screen first); a dialog that
+// never takes the click is ended with wxID_ABORT after a long while, so that the test
+// ends.
+class CancelLoginByClick : public wxModalDialogHook {
+ public:
+  explicit CancelLoginByClick(const std::string& screenshot) : m_timer(&m_owner), m_screenshot(screenshot) {
+    m_owner.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+    Register();
+  }
+  ~CancelLoginByClick() override { Unregister(); }
+  int asked = 0;
+  int answer = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* login = dynamic_cast<CLoginDlg*>(dialog);
+    if (!login) return wxID_NONE;
+    ++asked;
+    m_login = login;
+    m_ticks = m_shownTicks = 0;
+    m_timer.Start(10);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dialog != m_login) return;
+    answer = dialog->GetReturnCode();
+    m_timer.Stop();
+    m_login = nullptr;
+  }
+
+ private:
+  void Tick() {
+    if (!m_login) return;
+    ++m_ticks;
+    if (m_login->IsShownOnScreen() && ++m_shownTicks == 20) {
+      SaveScreen(m_screenshot);
+      const wxRect cancel = m_login->FindWindow(wxID_CANCEL)->GetScreenRect();
+      EXPECT_TRUE(ClickAt(cancel.x + cancel.width / 2, cancel.y + cancel.height / 2));
+    }
+    if (m_ticks == 3000) m_login->EndModal(wxID_ABORT);
+  }
+  wxEvtHandler m_owner;
+  wxTimer m_timer;
+  std::string m_screenshot;
+  CLoginDlg* m_login = nullptr;
+  int m_ticks = 0;
+  int m_shownTicks = 0;
 };
 
 // The titles of the top-level windows of the display, from the bottom of the stack up.
@@ -461,6 +542,44 @@ TEST_F(MainWindowRequests, MinimisedWindowIsRestoredAsksForALoginAndBringsItsToo
   EXPECT_EQ(g_login.m_nCurUser, 1);
   EXPECT_TRUE(MainWindowInFrontWith("Door names")) << ::testing::PrintToString(StackedTitles());
   EXPECT_EQ(answer.asked, 1);
+}
+
+// Minimised and restored on the desktop while long work holds the main thread: the
+// minimise logs out, and the restore's login dialog, shown from inside the work's
+// drawing, takes a click on Cancel; the window is put away as after any cancelled
+// login, and the work then goes on to its end.
+TEST_F(MainWindowRequests, RestoredDuringLongWorkTheLoginTakesACancelAndTheWorkEnds) {
+  // The window as the start-up shows it, its first login done.
+  m_frame->RestorePlacement(SW_SHOWNORMAL);
+  ASSERT_TRUE(DispatchUntil([&] { return m_desktop.StateOf("VigilClient") == test::TestWindowManager::State::kNormal; }));
+  for (int round = 0; round < 10; ++round) Dispatch();
+  ASSERT_EQ(g_login.m_bLoggedIn, 1);
+  CancelLoginByClick cancel(Screenshots() + "/shell-login-restored-during-long-work.png");
+  bool workEnded = false;
+  {
+    widgets::BusyScope busy;
+    // The work: lets the toolkit draw until `done` holds or a minute has passed.
+    const auto workUntil = [](const std::function<bool()>& done) {
+      const auto end = Clock::now() + std::chrono::seconds(60);
+      while (!done() && Clock::now() < end) {
+        widgets::KeepDrawn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return done();
+    };
+    ASSERT_TRUE(m_desktop.Iconify("VigilClient"));
+    ASSERT_TRUE(workUntil([&] { return m_frame->IsIconized(); }));
+    EXPECT_EQ(g_login.m_bLoggedIn, 0) << "minimising logs out";
+    ASSERT_TRUE(m_desktop.Restore("VigilClient"));
+    EXPECT_TRUE(workUntil([&] { return cancel.answer != 0; })) << "no login was asked";
+    EXPECT_TRUE(widgets::IsBusy());
+    workEnded = true;
+  }
+  EXPECT_TRUE(workEnded);
+  EXPECT_EQ(cancel.asked, 1);
+  EXPECT_EQ(cancel.answer, wxID_CANCEL) << "the login dialog did not take the click";
+  EXPECT_EQ(g_login.m_bLoggedIn, 0);
+  EXPECT_TRUE(DispatchUntil([&] { return m_frame->IsIconized() || !m_frame->IsShown(); }));
 }
 
 // The documents' child frames are tabs of the main window: activating one leaves the

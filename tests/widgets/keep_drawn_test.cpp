@@ -2,10 +2,11 @@
 // busy scope lives no window takes input (tool bar and menu bar too), none is disabled
 // or looks otherwise than when idle; KeepDrawn draws what was laid bare meanwhile, lets
 // the clips' ticks pass and holds the other timers' ticks and the program's queued calls
-// until the work ends; a click made while busy is dropped, not replayed afterwards; the
+// until the work ends; a click or key press made while busy is dropped, not replayed afterwards; the
 // main window's close is held until the work ends; a modal dialog's time inside the work
-// is not busy, and a modal dialog stays modal after work it ran; other threads are never
-// busy and draw nothing.
+// is not busy, also for a dialog shown from inside the work's drawing, which takes input;
+// a modal dialog stays modal after work it ran; other threads are never busy and draw
+// nothing.
 #include "clip_builder.h"
 #include "gui_test_support.h"
 #include "own_display.h"
@@ -242,6 +243,35 @@ wxPoint CentreOf(const wxWindow* window) {
   return {rect.x + rect.width / 2, rect.y + rect.height / 2};
 }
 
+// A key press (Return on a focused button) made while busy reaches nothing, not even
+// once the work has ended; the same press when not busy presses the button.
+TEST_F(KeepDrawnTest, AKeyPressWhileBusyIsDroppedNotReplayed) {
+  wxFrame* frame = NewFrame({40, 40}, {200, 100});
+  auto* button = new wxButton(frame, wxID_ANY, "Press", wxPoint(10, 10), wxSize(150, 60));
+  int presses = 0;
+  button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++presses; });
+  frame->Show();
+  ASSERT_TRUE(test::WaitForPaint({frame}));
+  button->SetFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return wxWindow::FindFocus() == button; }));
+  test::OwnDisplay own;
+  // The keyboard goes to the window under the pointer: the frame, beside the button.
+  const wxRect whole = frame->GetScreenRect();
+  ASSERT_TRUE(own.MovePointer({whole.GetRight() - 10, whole.GetBottom() - 10}));
+
+  ASSERT_TRUE(own.PressKey("Return"));
+  ASSERT_TRUE(test::WaitUntil([&] { return presses == 1; })) << "the idle press was not taken";
+  {
+    BusyScope busy;
+    ASSERT_TRUE(own.PressKey("Return"));
+    WorkFor(500ms);
+    EXPECT_EQ(presses, 1);
+  }
+  test::DispatchFor(500ms);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(wxWindow::FindFocus(), button);
+}
+
 // A frame with a menu bar and a tool bar: while busy both look as when idle, as every
 // other control does, and neither takes a click (no tool command, no menu opened), not
 // even once the work has ended.
@@ -371,6 +401,60 @@ TEST_F(KeepDrawnTest, AModalDialogInsideBusyWorkIsNotBusyTime) {
   EXPECT_FALSE(busyInATick);
   EXPECT_TRUE(busyAfter);
   EXPECT_FALSE(IsBusy());
+}
+
+// A modal dialog shown by a tick that came while busy work let the toolkit draw (a
+// timer's prompt; the same holds for a restore of a window that asks for a login) takes
+// a click, also after a yield of the toolkit's own inside it; once it has returned, the
+// drawing that showed it and the rest of the work take no input again.
+TEST_F(KeepDrawnTest, ADialogShownFromInsideTheWorksDrawingTakesInput) {
+  wxFrame* frame = NewFrame({40, 40}, {200, 100});
+  auto* button = new wxButton(frame, wxID_ANY, "Press", wxPoint(10, 10), wxSize(150, 60));
+  int clicks = 0;
+  button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+  frame->Show();
+  ASSERT_TRUE(test::WaitForPaint({frame}));
+  test::OwnDisplay own;
+
+  wxDialog dialog(nullptr, wxID_ANY, "prompt", wxPoint(300, 40), wxSize(240, 140));
+  auto* ok = new wxButton(&dialog, wxID_OK, "OK", wxPoint(20, 20), wxSize(120, 50));
+  // In the dialog: a click on OK once it has been on the screen for a few ticks; a
+  // dialog that never takes it is ended after a long while.
+  wxEvtHandler owner;
+  wxTimer dialogTimer(&owner);
+  int shownTicks = 0, ticks = 0;
+  owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    ++ticks;
+    // The toolkit's own yield, as some of the dialog's work may run it.
+    if (ticks == 2) wxYield();
+    if (dialog.IsShownOnScreen() && ++shownTicks == 5) own.Click(CentreOf(ok));
+    if (ticks == 2000) dialog.EndModal(wxID_ABORT);
+  });
+  // The prompt, from a timer whose ticks pass while busy.
+  PassingHandler prompter;
+  wxTimer promptTimer(&prompter);
+  int answer = 0;
+  bool shownWhileBusy = false;
+  prompter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    shownWhileBusy = IsBusy();
+    dialogTimer.Start(10);
+    answer = dialog.ShowModal();
+    dialogTimer.Stop();
+    // A click that comes while the drawing that showed the dialog goes on is dropped.
+    own.Click(CentreOf(button));
+    std::this_thread::sleep_for(200ms);
+  });
+  {
+    BusyScope busy;
+    promptTimer.StartOnce(10);
+    EXPECT_TRUE(WorkUntil([&] { return answer != 0; }, 60s));
+    ASSERT_TRUE(own.Click(CentreOf(button)));
+    WorkFor(300ms);
+  }
+  EXPECT_TRUE(shownWhileBusy);
+  EXPECT_EQ(answer, wxID_OK) << "the dialog did not take the click";
+  test::DispatchFor(300ms);
+  EXPECT_EQ(clicks, 0) << "the work took a click after the dialog";
 }
 
 // Busy work run from a modal dialog gives back only what it took: once it has ended the

@@ -13,6 +13,7 @@ namespace {
 // The test extension's calls, reached by name (its headers are not installed).
 using FakeMotion = int (*)(Display*, int screen, int x, int y, unsigned long delay);
 using FakeButton = int (*)(Display*, unsigned int button, Bool press, unsigned long delay);
+using FakeKey = int (*)(Display*, unsigned int keycode, Bool press, unsigned long delay);
 
 // The toolkit's calls that give a window's X window, reached by name.
 using WidgetWindow = void* (*)(void* widget);
@@ -36,6 +37,26 @@ bool OwnDisplay::Click(const wxPoint& at) {
   if (!motion || !button) return false;
   const bool sent = motion(m_display, -1, at.x, at.y, 0) && button(m_display, 1, True, 0) &&
                     button(m_display, 1, False, 0);
+  XSync(m_display, False);
+  return sent;
+}
+
+bool OwnDisplay::MovePointer(const wxPoint& at) {
+  if (!m_display || !m_xtest) return false;
+  const auto motion = reinterpret_cast<FakeMotion>(dlsym(m_xtest, "XTestFakeMotionEvent"));
+  if (!motion) return false;
+  const bool sent = motion(m_display, -1, at.x, at.y, 0);
+  XSync(m_display, False);
+  return sent;
+}
+
+bool OwnDisplay::PressKey(const char* key) {
+  if (!m_display || !m_xtest) return false;
+  const auto fake = reinterpret_cast<FakeKey>(dlsym(m_xtest, "XTestFakeKeyEvent"));
+  const KeySym symbol = XStringToKeysym(key);
+  const unsigned int code = symbol == NoSymbol ? 0 : XKeysymToKeycode(m_display, symbol);
+  if (!fake || code == 0) return false;
+  const bool sent = fake(m_display, code, True, 0) && fake(m_display, code, False, 0);
   XSync(m_display, False);
   return sent;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A connection of its own to the test's X display, for a thread that watches the screen
-// or gives it input while the program's main thread is busy: pictures are read and
-// pointer clicks made straight at the X server, past the toolkit (whose calls would
-// dispatch the program's events). One thread uses a connection at a time.
+// or gives it input while the program's main thread is busy: pictures are read, pointer
+// clicks made and keys pressed straight at the X server, past the toolkit (whose calls
+// would dispatch the program's events). One thread uses a connection at a time.
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
@@ -25,6 +25,12 @@ class OwnDisplay {
   // Moves the pointer to `at` (screen coordinates) and clicks the left button there,
   // through the X server's test extension. False when the extension is missing.
   bool Click(const wxPoint& at);
+  // Moves the pointer to `at` without a click (the keyboard's window follows it on a
+  // desktop without a window manager).
+  bool MovePointer(const wxPoint& at);
+  // Presses and releases the key named `key` (an X key name: "Return"), through the
+  // test extension, for the window that has the keyboard. False when it cannot.
+  bool PressKey(const char* key);
   // Asks `window` (a shown top-level window) to close, as its title bar's close button
   // does through the window manager.
   bool AskToClose(wxWindow* window);

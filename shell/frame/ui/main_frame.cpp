@@ -210,6 +210,14 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     });
     return;
   }
+  // The documents close first (as the base frame would close them): one that refuses
+  // keeps the program running, and the work of other threads with it.
+  if (wxDocManager* documents = GetDocumentManager(); documents && !documents->CloseDocuments(!event.CanVeto())) {
+    event.Veto();
+    return;
+  }
+  for (const std::function<void()>& finish : m_closeFinishers) finish();
+  m_closeFinishers.clear();
   WriteWindowPlacement(AppProfile(), CurrentPlacement(), GetTitle());
   m_timer.Stop();
   // A notice still on the screen, or the tray icon, would keep the program running.
@@ -245,6 +253,10 @@ void CMainFrame::HideToTray() {
 
 void CMainFrame::KeepWithWindow(std::shared_ptr<void> owner) {
   m_commandOwners.push_back(std::move(owner));
+}
+
+void CMainFrame::FinishBeforeClosing(std::function<void()> finish) {
+  m_closeFinishers.push_back(std::move(finish));
 }
 
 void CMainFrame::ShowRestored() {

@@ -13,6 +13,7 @@
 #include <wx/docmdi.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ class CMainFrame : public wxDocMDIParentFrame, public widgets::TicksWhileBusy {
   // Keeps `owner` (an object that bound commands on this window) alive exactly as long
   // as the window.
   void KeepWithWindow(std::shared_ptr<void> owner);
+  // Runs `finish` when the window closes, once its documents have closed and before the
+  // window goes: work of another thread that must end first ends there.
+  void FinishBeforeClosing(std::function<void()> finish);
 
  private:
   void OnClose(wxCloseEvent& event);
@@ -74,6 +78,7 @@ class CMainFrame : public wxDocMDIParentFrame, public widgets::TicksWhileBusy {
   std::unique_ptr<CXTTrayIconEx> m_trayIcon;
   // The objects behind the commands bound from outside, such as the access-rule tools.
   std::vector<std::shared_ptr<void>> m_commandOwners;
+  std::vector<std::function<void()>> m_closeFinishers;
   wxTimer m_timer;
   MainTimerLogic m_timerLogic;
   wxRect m_normalRect;

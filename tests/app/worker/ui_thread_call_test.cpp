@@ -1,6 +1,7 @@
 // A job of the worker thread handed to the UI thread: it runs there while the UI thread
-// handles its events, and it is given up, not run, when the program closes while the UI
-// thread is not handling events (the UI thread then waits for the worker to end).
+// handles its events, or where the UI thread waits for the worker without handling them
+// (the close's wait); it is given up, not run, once the calls are given up (the UI
+// thread then waits for the worker to end).
 #include "app/worker/ui_thread_call.h"
 
 #include "test_deadline.h"
@@ -9,7 +10,6 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -19,30 +19,48 @@ namespace {
 
 using std::chrono::milliseconds;
 
-TEST(UiThreadCallTest, RunsOnTheUiThread) {
-  std::atomic<bool> closing{false};
-  std::thread::id ranOn;
-  auto call = std::async(std::launch::async, [&] {
-    return CallOnUiThread([&] { ranOn = std::this_thread::get_id(); }, closing);
-  });
+// Runs `serve` on this thread until `call` is ready or ten seconds have passed.
+void ServeUntilReady(std::future<bool>& call, void (*serve)(UiThreadCalls&), UiThreadCalls& calls) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (call.wait_for(milliseconds(10)) != std::future_status::ready && std::chrono::steady_clock::now() < deadline)
-    wxTheApp->ProcessPendingEvents();
-  ASSERT_EQ(call.wait_for(milliseconds(0)), std::future_status::ready) << "the job never ran";
-  EXPECT_TRUE(call.get());
-  EXPECT_EQ(ranOn, std::this_thread::get_id());
+    serve(calls);
+}
+
+TEST(UiThreadCallTest, RunsOnTheUiThreadFromItsEventsOrItsWait) {
+  const struct {
+    const char* name;
+    void (*serve)(UiThreadCalls&);
+  } cases[] = {
+      {"events", [](UiThreadCalls&) { wxTheApp->ProcessPendingEvents(); }},
+      {"wait", [](UiThreadCalls& calls) { calls.RunWaiting(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiThreadCalls calls;
+    std::thread::id ranOn;
+    auto call = std::async(std::launch::async, [&] { return calls.Call([&] { ranOn = std::this_thread::get_id(); }); });
+    ServeUntilReady(call, c.serve, calls);
+    ASSERT_EQ(call.wait_for(milliseconds(0)), std::future_status::ready) << "the job never ran";
+    EXPECT_TRUE(call.get());
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    wxTheApp->ProcessPendingEvents();  // the queued run finds nothing left
+  }
 }
 
 TEST(UiThreadCallTest, GivenUpWhenTheProgramCloses) {
-  std::atomic<bool> closing{false};
+  UiThreadCalls calls;
   bool ran = false;
-  auto call = std::async(std::launch::async, [&] { return CallOnUiThread([&] { ran = true; }, closing); });
+  auto call = std::async(std::launch::async, [&] { return calls.Call([&] { ran = true; }); });
   // The UI thread is busy (handles no events) and then closes.
   EXPECT_EQ(call.wait_for(milliseconds(300)), std::future_status::timeout);
-  closing = true;
+  calls.GiveUp();
   ASSERT_EQ(call.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the call did not give up";
   EXPECT_FALSE(call.get());
   wxTheApp->ProcessPendingEvents();
+  calls.RunWaiting();
+  EXPECT_FALSE(ran);
+  // A call after the close returns at once.
+  EXPECT_FALSE(calls.Call([&] { ran = true; }));
   EXPECT_FALSE(ran);
 }
 
