@@ -8,15 +8,19 @@
 
 #include <wx/bitmap.h>
 #include <wx/docview.h>
+#include <wx/font.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <array>
+#include <map>
 #include <unordered_map>
 
 class wxDC;
 class wxFrame;
 class wxMouseEvent;
+class wxRegion;
 class wxWindow;
 
 namespace vigil {
@@ -84,7 +88,10 @@ class CClientView : public wxView {
   void DrawBackground(wxDC& dc);
   // Lays `object` out and composes its pictures over the drawn background.
   void Prepare(CPopIORec& object);
-  void DrawObject(wxDC& dc, CPopIORec& object, bool withLabel);
+  // Moves the object's pictures on and draws it, where it meets `update` (all of it
+  // without one).
+  void DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const wxRegion* update);
+  const wxFont& LabelFont(int pixels);
   std::vector<CPopIORec*> ObjectsAt(int x, int y) const;
   void Command(CPopIORec& object, int commandId);
   void ShowContextCommands(CPopIORec& object, const wxPoint& at);
@@ -106,6 +113,11 @@ class CClientView : public wxView {
   // and as a bitmap.
   RgbImage m_drawnBackground;
   wxBitmap m_backgroundBitmap;
+  // The picture and the size the background was last stretched from and to.
+  wxImage m_scaledFrom;
+  wxSize m_scaledSize;
+  // The label fonts by height in pixels.
+  std::map<int, wxFont> m_labelFonts;
   // The print preview of the plan, while it is open.
   wxWeakRef<wxFrame> m_preview;
   // The composed pictures of each object as bitmaps.
