@@ -14,12 +14,14 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/gdicmn.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/region.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
 #include <cstring>
+#include <memory>
 
 namespace vigil {
 
@@ -301,6 +303,7 @@ void CClientView::OnDraw(wxDC* dcPointer) {
   if (m_bRedrawBackground) {
     DrawBackground(dc);
     m_symbols.clear();
+    m_labels.clear();
     for (auto& object : objects) Prepare(*object);
   } else {
     for (auto& object : objects) {
@@ -342,11 +345,35 @@ void CClientView::DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const 
   }
   if (!withLabel || !shown(object.GetTextRect())) return;
   const int pixels = static_cast<int>(float(object.LabelFontPixels()) * m_fScaleY);
-  if (pixels < 1) return;
-  dc.SetFont(LabelFont(pixels));
-  dc.SetTextForeground(colour);
-  wxDCClipper clip(dc, ToWx(object.GetTextRect()));
-  dc.DrawText(object.m_strLabel, object.GetTextRect().left, object.GetTextRect().top);
+  if (pixels < 1 || object.m_strLabel.empty()) return;
+  const wxBitmap& label = LabelBitmap(dc, object, pixels);
+  if (label.IsOk()) dc.DrawBitmap(label, object.GetTextRect().left, object.GetTextRect().top, true);
+}
+
+const wxBitmap& CClientView::LabelBitmap(wxDC& dc, const CPopIORec& object, int pixels) {
+  DrawnLabel& drawn = m_labels[&object];
+  const widgets::Rect box = object.GetTextRect();
+  if (drawn.text == object.m_strLabel && drawn.pixels == pixels && drawn.colour == object.m_color &&
+      drawn.box == wxSize(box.Width(), box.Height()))
+    return drawn.bitmap;
+  drawn = {object.m_strLabel, pixels, object.m_color, wxSize(box.Width(), box.Height()), wxBitmap()};
+  // The text over a see-through ground, cut to the label's rectangle.
+  const wxFont& font = LabelFont(pixels);
+  dc.SetFont(font);
+  const wxSize extent = dc.GetTextExtent(object.m_strLabel);
+  const int w = std::min(extent.x, box.Width()), h = std::min(extent.y, box.Height());
+  if (w < 1 || h < 1) return drawn.bitmap;
+  wxImage image(w, h);
+  image.InitAlpha();
+  std::memset(image.GetAlpha(), 0, size_t(w) * size_t(h));
+  {
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+    if (!gc) return drawn.bitmap;
+    gc->SetFont(font, wxColour(object.m_color[0], object.m_color[1], object.m_color[2]));
+    gc->DrawText(object.m_strLabel, 0, 0);
+  }
+  drawn.bitmap = wxBitmap(image);
+  return drawn.bitmap;
 }
 
 std::vector<CPopIORec*> CClientView::ObjectsAt(int x, int y) const {

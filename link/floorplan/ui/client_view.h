@@ -92,6 +92,8 @@ class CClientView : public wxView {
   // without one).
   void DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const wxRegion* update);
   const wxFont& LabelFont(int pixels);
+  // The object's label drawn once into a bitmap that later drawings copy.
+  const wxBitmap& LabelBitmap(wxDC& dc, const CPopIORec& object, int pixels);
   std::vector<CPopIORec*> ObjectsAt(int x, int y) const;
   void Command(CPopIORec& object, int commandId);
   void ShowContextCommands(CPopIORec& object, const wxPoint& at);
@@ -118,6 +120,15 @@ class CClientView : public wxView {
   wxSize m_scaledSize;
   // The label fonts by height in pixels.
   std::map<int, wxFont> m_labelFonts;
+  // Each object's label as drawn last, with what it was drawn from.
+  struct DrawnLabel {
+    wxString text;
+    int pixels = 0;
+    std::array<uint8_t, 4> colour{};
+    wxSize box;
+    wxBitmap bitmap;
+  };
+  std::unordered_map<const CPopIORec*, DrawnLabel> m_labels;
   // The print preview of the plan, while it is open.
   wxWeakRef<wxFrame> m_preview;
   // The composed pictures of each object as bitmaps.
