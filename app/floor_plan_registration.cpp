@@ -21,6 +21,10 @@
 
 #include <wx/docview.h>
 #include <wx/image.h>
+#include <wx/module.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace vigil {
 
@@ -75,6 +79,23 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   return new wxDocTemplate(&manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
                            "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
 }
+
+// At the program's end the pop-up picture table is written when it changed since it was
+// last saved (its editor closed other than through its exit button). The windows are
+// gone by then, so a table that cannot be written is told on standard error.
+class PopupTableAtExit : public wxModule {
+ public:
+  bool OnInit() override { return true; }
+  void OnExit() override {
+    if (const int error = g_popGraRec.SaveChanges(); error != 0)
+      std::fprintf(stderr, "%s: %s\n", g_popGraRec.Path().utf8_str().data(), std::strerror(error));
+  }
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(PopupTableAtExit);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(PopupTableAtExit, wxModule);
 
 }  // namespace
 

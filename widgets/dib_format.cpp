@@ -42,6 +42,18 @@ uint32_t NumColors(const BitmapInfoHeader& header) {
   }
 }
 
+bool IsDrawnForm(const BitmapInfoHeader& header) {
+  const uint16_t bits = header.biBitCount;
+  switch (header.biCompression) {
+    case BI_RGB: return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    case BI_BITFIELDS: return bits == 16 || bits == 32;
+    case BI_RLE8:
+    case BI_RLE4:
+      return bits == (header.biCompression == BI_RLE8 ? 8 : 4) && header.biSizeImage != 0 && header.biHeight > 0;
+    default: return false;
+  }
+}
+
 uint32_t PaletteSize(const BitmapInfoHeader& header) { return NumColors(header) * 4; }
 
 uint32_t MaskSize(const BitmapInfoHeader& header) {

@@ -60,6 +60,12 @@ inline bool IsRunLengthEncoded(uint32_t compression) {
   return compression == BI_RLE8 || compression == BI_RLE4;
 }
 
+// Whether the pixels of this header have a form the bitmap code draws: uncompressed at
+// 1, 4, 8, 16, 24 or 32 bits, colour masks at 16 or 32 bits, or bottom-up run-length
+// encoding of its own bit count with its data size. Pixels of any other form are only
+// held and written back as stored.
+bool IsDrawnForm(const BitmapInfoHeader& header);
+
 // Header sizes of the known BMP header versions (core, info, v2, v3, v4, v5).
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;

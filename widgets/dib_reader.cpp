@@ -93,10 +93,16 @@ DibError ReadInfoHeader(ByteSource& source, BitmapInfoHeader& header, uint32_t& 
   return DibError::None;
 }
 
-DibError Validate(const BitmapInfoHeader& header, bool core, bool acceptRunLength) {
-  if (!IsKnownBitCount(header.biBitCount)) return DibError::BadBitCount;
+// `stored` tells whether the pixels are to be kept as stored (a compression the reader
+// does not draw, with `keepStored`).
+DibError Validate(const BitmapInfoHeader& header, bool core, bool acceptRunLength, bool keepStored, bool& stored) {
+  stored = keepStored && !core && !IsDrawnForm(header);
+  // Compressed pictures (JPEG, PNG) have no bit count of their own.
+  if (!IsKnownBitCount(header.biBitCount) && !(stored && header.biBitCount == 0)) return DibError::BadBitCount;
   if (core && (header.biBitCount == 16 || header.biBitCount == 32)) return DibError::BadBitCount;
-  if (header.biCompression == BI_BITFIELDS) {
+  if (stored) {
+    // Kept as stored: no compression test.
+  } else if (header.biCompression == BI_BITFIELDS) {
     if (header.biBitCount != 16 && header.biBitCount != 32) return DibError::BadCompression;
   } else if (IsRunLengthEncoded(header.biCompression)) {
     // The encoded size cannot be worked out from the dimensions: it must be stored.
@@ -117,9 +123,10 @@ DibError Validate(const BitmapInfoHeader& header, bool core, bool acceptRunLengt
 // to `offBits` (counted from the start of a file header) and the pixels.
 DibError ReadBody(ByteSource& source, BitmapInfoHeader header, uint32_t fileHeaderSize,
                   uint32_t offBits, std::array<uint8_t, 12>& masks, std::vector<uint8_t>& packed,
-                  bool acceptRunLength) {
+                  bool acceptRunLength, bool keepStored) {
   const bool core = fileHeaderSize == kCoreHeaderSize;
-  if (DibError e = Validate(header, core, acceptRunLength); e != DibError::None) return e;
+  bool stored = false;
+  if (DibError e = Validate(header, core, acceptRunLength, keepStored, stored); e != DibError::None) return e;
 
   // Sizes in 64 bits, checked against the limits before anything is allocated.
   const uint64_t width = static_cast<uint64_t>(header.biWidth);
@@ -132,9 +139,9 @@ DibError ReadBody(ByteSource& source, BitmapInfoHeader header, uint32_t fileHead
   const uint64_t imageBytes = header.biSizeImage != 0 ? header.biSizeImage : rowBytes;
   if (imageBytes > kMaxDibBytes) return DibError::TooLarge;
   // Encoded pixels may take fewer bytes than their rows; the decoder stops at the end.
-  if (imageBytes < rowBytes && !IsRunLengthEncoded(header.biCompression)) return DibError::BadDimensions;
+  if (imageBytes < rowBytes && !IsRunLengthEncoded(header.biCompression) && !stored) return DibError::BadDimensions;
   header.biSizeImage = static_cast<uint32_t>(imageBytes);
-  if (header.biClrUsed == 0 && header.biBitCount <= 8) header.biClrUsed = 1u << header.biBitCount;
+  if (header.biClrUsed == 0 && header.biBitCount >= 1 && header.biBitCount <= 8) header.biClrUsed = 1u << header.biBitCount;
 
   const uint32_t colours = NumColors(header);
   const uint32_t entrySize = core ? 3 : 4;
@@ -186,7 +193,7 @@ DibError ReadBody(ByteSource& source, BitmapInfoHeader header, uint32_t fileHead
 }  // namespace
 
 DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFileLayout* layout,
-                       bool acceptRunLength) {
+                       bool acceptRunLength, bool keepStored) {
   packed.clear();
   std::array<uint8_t, 14> fileHeader;
   if (!ReadExact(source, fileHeader.data(), fileHeader.size())) return DibError::ShortRead;
@@ -197,7 +204,7 @@ DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed, BmpFile
   std::array<uint8_t, 12> masks{};
   if (DibError e = ReadInfoHeader(source, header, fileHeaderSize, masks); e != DibError::None) return e;
   if (layout) *layout = {fileHeaderSize, offBits, header.biHeight};
-  return ReadBody(source, header, fileHeaderSize, offBits, masks, packed, acceptRunLength);
+  return ReadBody(source, header, fileHeaderSize, offBits, masks, packed, acceptRunLength, keepStored);
 }
 
 DibError ReadPackedInfoDib(ByteSource& source, std::vector<uint8_t>& packed, bool acceptRunLength) {
@@ -207,7 +214,7 @@ DibError ReadPackedInfoDib(ByteSource& source, std::vector<uint8_t>& packed, boo
   std::array<uint8_t, 12> masks{};
   if (DibError e = ReadInfoHeader(source, header, fileHeaderSize, masks); e != DibError::None) return e;
   // The pixels follow the colour table directly.
-  return ReadBody(source, header, fileHeaderSize, 0, masks, packed, acceptRunLength);
+  return ReadBody(source, header, fileHeaderSize, 0, masks, packed, acceptRunLength, false);
 }
 
 const char* DibErrorText(DibError error) {

@@ -78,9 +78,13 @@ struct BmpFileLayout {
 // offset when that lies past the colour table, else right after the colour table.
 // `layout`, when given, receives the stored values of a file whose headers could be read.
 // With `acceptRunLength`, bottom-up bitmaps of 8 bits with BI_RLE8 and of 4 bits with
-// BI_RLE4 are read too, their biSizeImage bytes kept as stored (encoded).
+// BI_RLE4 are read too, their biSizeImage bytes kept as stored (encoded). With
+// `keepStored`, pixels of any other compression (or of run-length encoding outside
+// those forms) are read too, biSizeImage bytes (the rows' size when 0) kept as stored,
+// never drawn (IsDrawnForm); a compressed picture's bit count may then be 0.
 DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed,
-                       BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
+                       BmpFileLayout* layout = nullptr, bool acceptRunLength = false,
+                       bool keepStored = false);
 
 // Reads a packed bitmap without a file header, as a clip stores its frames: the
 // information header, the colour masks and colour table, then the pixels right after

@@ -37,9 +37,9 @@ bool COXDIB::Read(const wxString& fileName, BmpFileLayout* layout, bool acceptRu
   return Read(source, layout, acceptRunLength);
 }
 
-bool COXDIB::Read(ByteSource& source, BmpFileLayout* layout, bool acceptRunLength) {
+bool COXDIB::Read(ByteSource& source, BmpFileLayout* layout, bool acceptRunLength, bool keepStored) {
   Empty();
-  m_lastError = ReadPackedDib(source, m_hDIB, layout, acceptRunLength);
+  m_lastError = ReadPackedDib(source, m_hDIB, layout, acceptRunLength, keepStored);
   return m_lastError == DibError::None;
 }
 
@@ -112,7 +112,7 @@ bool COXDIB::StretchToRgb(const Rect& source, Size dest, std::vector<uint8_t>& r
   rgb.clear();
   const Size size = GetSize();
   if (source.IsEmpty() || dest.cx <= 0 || dest.cy <= 0 || source.left < 0 || source.top < 0 ||
-      source.right > size.cx || source.bottom > size.cy) {
+      source.right > size.cx || source.bottom > size.cy || !IsDrawnForm(Header())) {
     return false;
   }
 

@@ -23,10 +23,12 @@ class COXDIB {
   // Reads a BMP file (a regular file; pipes, devices and folders fail at once). Always
   // empties first; a failed read leaves the object empty.
   // `layout`, when given, receives the values the file stores; `acceptRunLength` reads
-  // run-length encoded bitmaps too, kept encoded (ReadPackedDib).
+  // run-length encoded bitmaps too, kept encoded, and `keepStored` any compression,
+  // kept as stored (ReadPackedDib).
   bool Read(const wxString& fileName, BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
   // Reads a BMP file from a byte source, with the same rules.
-  bool Read(ByteSource& source, BmpFileLayout* layout = nullptr, bool acceptRunLength = false);
+  bool Read(ByteSource& source, BmpFileLayout* layout = nullptr, bool acceptRunLength = false,
+            bool keepStored = false);
   // Reads a packed bitmap without a file header (ReadPackedInfoDib), with the same rules.
   bool ReadPacked(ByteSource& source, bool acceptRunLength = false);
   // The reason of the last failed Read (DibError::None after a success).
@@ -51,8 +53,8 @@ class COXDIB {
   // The pixels of `source`, which lies inside the bitmap, stretched to `dest` pixels
   // (the nearest pixel each) as RGB triples, top row first. Only the rows and pixels
   // the result takes are read: a run-length encoded bitmap is decoded row by row, never
-  // expanded whole. False (and `rgb` empty) when either is empty or `source` reaches
-  // outside the bitmap.
+  // expanded whole. False (and `rgb` empty) when either is empty, `source` reaches
+  // outside the bitmap or the pixels are not of a form that is drawn (IsDrawnForm).
   bool StretchToRgb(const Rect& source, Size dest, std::vector<uint8_t>& rgb) const;
 
   // Becomes an uncompressed bitmap of one byte per pixel with the size and the colour

@@ -29,39 +29,6 @@ constexpr uint32_t kUserPhaseText = 10023;
 
 constexpr int kFirstStepPos = 40;
 
-// The step bar of the alias download: over 0 to the last address, at 40 once the phase
-// has begun, one step further per address of the range, at the last address at the
-// end. Before a command has gone out, a position that would fill the bar (a last
-// address of 40 or less) leaves it empty, so that it never reads as done before anything
-// was sent.
-class AliasStepBar {
- public:
-  AliasStepBar(DownloadProgress& progress, uint32_t last) : m_progress(progress), m_last(static_cast<int>(last)) {}
-
-  void Begin() {
-    m_progress.SetStepRange(0, m_last);
-    m_progress.SetStepPos(0);
-  }
-  void JumpToFirstStep() { Show(kFirstStepPos); }
-  void Step() { Show(m_pos + 1); }
-  void Sent() { m_sent = true; }
-  void End() {
-    m_sent = true;
-    Show(m_last);
-  }
-
- private:
-  void Show(int pos) {
-    m_pos = pos;
-    m_progress.SetStepPos(!m_sent && m_pos >= m_last ? 0 : m_pos);
-  }
-
-  DownloadProgress& m_progress;
-  int m_last;
-  int m_pos = 0;
-  bool m_sent = false;
-};
-
 }  // namespace
 
 int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t node,
@@ -70,16 +37,16 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   if (!KeepsNamesAndDates(family)) return 1;
   if (capacity == 0 || firstUser > capacity) return 0;
   const uint32_t last = std::min(lastUser, capacity - 1);
-  AliasStepBar bar(context.progress, last);
-  bar.Begin();
+  // The step bar: over 0 to the last address, at 40 once the phase has begun, one step
+  // further per address of the range, at the last address at the end.
+  context.progress.SetStepRange(0, static_cast<int>(last));
+  context.progress.SetStepPos(0);
   context.progress.SetPhase(LoadResString(kAliasPhaseText));
-  bar.JumpToFirstStep();
+  context.progress.SetStepPos(kFirstStepPos);
   ControllerCommandSender commands(context.link, context.pause);
   const uint8_t a = static_cast<uint8_t>(area);
   const auto send = [&](const std::vector<uint8_t>& body, const CommandRule& rule) {
-    if (!commands.Send(a, body, rule)) return false;
-    bar.Sent();
-    return true;
+    return commands.Send(a, body, rule);
   };
 
   bool sendAliases = false;
@@ -119,7 +86,7 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   {
     UserReadAhead users(context.store, firstUser, last, UserReadAhead::kNoDoorSets);
     for (uint32_t u = firstUser; u <= last; ++u) {
-      bar.Step();
+      context.progress.StepIt();
       if (u % 10 == 0) context.progress.SetPhase(LoadResString(kUserPhaseText) + wxString::Format("  %04u", u));
       UserRecord rec;
       if (!users.Read(u, rec)) unreadable.insert(u);
@@ -138,7 +105,7 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
     return true;
   });
   if (!sent) return 0;
-  bar.End();
+  context.progress.SetStepPos(static_cast<int>(last));
   if (!unreadable.empty()) {
     AfxMessageBox(wxString::Format("To %s:%03d: %zu user records could not be read and were not sent "
                                    "(addresses %s).",

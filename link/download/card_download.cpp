@@ -71,6 +71,7 @@ bool CardDownload::Send(const std::vector<uint8_t>& body, const CommandRule& rul
 }
 
 int CardDownload::SendUsers(RangeSender sendRange, bool withDoorSets) {
+  if (!HasUsers()) return kContinue;
   m_missed.clear();
   int step = SendReadAhead(sendRange, m_first, m_last, withDoorSets);
   if (step == kContinue) {
@@ -135,8 +136,10 @@ int CardDownload::Query() {
     if (!Send({m_node, 0x12}, rule)) return kFailed;
     m_ownDoor = m_sender.ReplyByte(6);
   }
-  if (bound == 0) return kCancelled;
-  m_last = std::min(m_last, bound - 1);
+  // A controller that holds no user gets no user record, but the phases still run (the
+  // site-code map goes out, empty).
+  if (bound == 0) m_noUsers = true;
+  else m_last = std::min(m_last, bound - 1);
   return kContinue;
 }
 

@@ -37,6 +37,8 @@ class CardDownload {
 
   // The last address the query allowed (after Run).
   uint32_t LastAddress() const { return m_last; }
+  // Whether the range holds any user the controller can take (after the query).
+  bool HasUsers() const { return !m_noUsers && m_first <= m_last; }
   const std::set<uint32_t>& UnreadableUsers() const { return m_unreadable; }
 
  private:
@@ -84,12 +86,14 @@ class CardDownload {
   int m_area;
   uint8_t m_node, m_family;
   uint32_t m_capacity, m_first, m_last;
+  bool m_noUsers = false;  // a controller that holds no user: the range is empty
   DoorRights m_rights;
   DoorNumbers m_doors{};      // D0 to D15
   DoorNumbers m_panelDoors{}; // P0 to P15 (families 3, 4, 13)
   uint8_t m_ownDoor = 0;      // d (families 5 to 8, 12, 15, 17, 19)
   uint8_t m_infoCode = 0;
   uint8_t m_firmware = 0;
+  bool m_sendsDoorMaps = true;  // false: the door-map phase walks the range only
   SiteCodeTable m_siteCodes;
   std::time_t m_phaseStart = 0;
   uint32_t m_refreshedAt = 0;

@@ -24,13 +24,11 @@ CommandRule AntiPassbackRule() { return CommandRule({1, 3, 4}, 3, 100, ":Update 
 
 int CardDownload::ResetAntiPassback() {
   m_ctx.progress.SetPhase(LoadResString(kAntiPassbackPhaseText));
-  // The bar stands still through this phase at its mark of 20. Where the range ends at
-  // 20 or below (a last user below about 2,600) the mark would fill the bar before
-  // anything was sent, so the bar stays empty there.
-  const int range = static_cast<int>(m_last / 256 + m_last / 250);
-  m_ctx.progress.SetStepRange(0, range);
-  m_ctx.progress.SetStepPos(range > kAntiPassbackMark ? kAntiPassbackMark : 0);
-  if (m_first > m_last) return kContinue;
+  // The bar stands still through this phase at its mark of 20 (full where its range
+  // ends at 20 or below, a last user below about 2,600).
+  m_ctx.progress.SetStepRange(0, static_cast<int>(m_last / 256 + m_last / 250));
+  m_ctx.progress.SetStepPos(kAntiPassbackMark);
+  if (!HasUsers()) return kContinue;
   switch (m_family) {
     case 9:
       return ResetAntiPassbackBits(0x1480, 16);

@@ -33,8 +33,13 @@ bool CardDownload::SendsDoorMapsLater(uint8_t family) { return IsPanelFamily(fam
 int CardDownload::SendDoorMaps() {
   if (!SendsDoorMapsLater(m_family)) return kContinue;
   m_ctx.progress.SetStepPos(40);
-  if (static_cast<uint32_t>(m_ctx.store.m_nMaxUsers) > kDoorMapUserLimit) return kContinue;
-  return SendUsers(&CardDownload::SendDoorMapsOfRange, true);
+  m_sendsDoorMaps = static_cast<uint32_t>(m_ctx.store.m_nMaxUsers) <= kDoorMapUserLimit;
+  if (m_sendsDoorMaps) return SendUsers(&CardDownload::SendDoorMapsOfRange, true);
+  // Above 50,000 users the phase walks the range with its progress but sends no door
+  // map, so a user it cannot read misses nothing.
+  if (HasUsers()) SendReadAhead(&CardDownload::SendDoorMapsOfRange, m_first, m_last, false);
+  m_missed.clear();
+  return kContinue;
 }
 
 int CardDownload::SendDoorMapsOfRange(uint32_t from, uint32_t to) {
@@ -44,7 +49,7 @@ int CardDownload::SendDoorMapsOfRange(uint32_t from, uint32_t to) {
     const bool readable = ReadUser(u, rec);
     m_ctx.progress.StepIt();
     if (u % 10 == 0) ShowUserProgress(u, "DoorMap");
-    if (!readable || rec.doorGroup != 0xFF) {
+    if (!readable || rec.doorGroup != 0xFF || !m_sendsDoorMaps) {
       ++u;
       continue;
     }

@@ -41,7 +41,7 @@ bool CDib::ReadFromFile(wxFFile& file) {
   bool read = false;
   if (file.IsOpened()) {
     widgets::FileByteSource source(file.fp());
-    read = m_dib.Read(source, &layout, true) && IsStoredBitmapForm(layout, m_dib.Header(), false);
+    read = m_dib.Read(source, &layout, true, true) && IsStoredBitmapForm(layout, m_dib.Header(), false);
   }
   if (read) return true;
   m_dib.Empty();

@@ -6,9 +6,11 @@
 // information header, no compression, rows stored bottom-up, a positive width and
 // height, and the pixel offset of the file header lying past the header and the colour
 // table. Anything else is refused with "ReadSection error on <path>".
-// Whole bitmaps (ReadFromFile) may besides be run-length encoded (8 bits with BI_RLE8,
-// 4 bits with BI_RLE4; kept encoded) or carry colour masks (16 and 32 bits); anything
-// else is refused with "Read error". Every refusal leaves the bitmap empty.
+// Whole bitmaps (ReadFromFile) are read whatever their compression: run-length encoded
+// ones (8 bits with BI_RLE8, 4 bits with BI_RLE4) are kept encoded and drawn, those of
+// any other compression kept as stored, written back as they were but never drawn; the
+// other checks hold, and a refusal says "Read error". Every refusal leaves the bitmap
+// empty.
 #include "link/floorplan/dib_archive.h"
 #include "widgets/geometry.h"
 #include "widgets/oxdib.h"

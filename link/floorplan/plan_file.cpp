@@ -2,6 +2,7 @@
 
 #include "datastore/files/record_file.h"
 #include "link/floorplan/le_bytes.h"
+#include "link/floorplan/plan_archive.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +10,13 @@
 namespace vigil {
 
 using namespace plan_bytes;
+
+namespace {
+
+// Far more than a plan of the older form holds (its objects take about a hundred bytes).
+constexpr size_t kMostArchiveBytes = 64u << 20;
+
+}  // namespace
 
 PlanReadResult ReadPlanFile(const wxString& path, PlanContent& content) {
   content.objects.clear();
@@ -18,8 +26,17 @@ PlanReadResult ReadPlanFile(const wxString& path, PlanContent& content) {
   uint8_t header[kPlanHeaderSize];
   if (std::fread(header, 1, sizeof header, file.get()) != sizeof header ||
       Get16(header) != kPlanFileMagic) {
-    result.status = std::ferror(file.get()) ? PlanReadStatus::CannotOpen : PlanReadStatus::OtherForm;
-    result.error = std::ferror(file.get()) ? EIO : 0;
+    // The older form: the whole file is the archive.
+    std::vector<uint8_t> bytes;
+    if (!std::ferror(file.get()) && std::fseek(file.get(), 0, SEEK_SET) == 0) {
+      uint8_t buffer[65536];
+      for (size_t n; bytes.size() <= kMostArchiveBytes && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    if (std::ferror(file.get())) return {PlanReadStatus::CannotOpen, 0, EIO};
+    const bool older = bytes.size() <= kMostArchiveBytes && ReadPlanArchive(bytes, content);
+    result.status = older ? PlanReadStatus::OlderForm : PlanReadStatus::OtherForm;
+    result.announced = content.objects.size();
     return result;
   }
   result.announced = Get16(header + 2);

@@ -1,7 +1,8 @@
 #pragma once
 // The floor-plan file ".pic": a 128-byte header (magic bytes 05 21, the object count,
 // the background picture path in 62 UTF-16LE units) and one 348-byte record per object
-// in drawing order. Written whole through a temporary file renamed over the old one.
+// in drawing order. Written whole through a temporary file renamed over the old one,
+// always in this form; files of the older form (plan_archive.h) are read too.
 #include "link/floorplan/pop_io_rec.h"
 
 #include <wx/string.h>
@@ -23,8 +24,9 @@ struct PlanContent {
 enum class PlanReadStatus {
   Read,        // every announced object was read
   Incomplete,  // the file ends inside its records: the whole records before that were read
+  OlderForm,   // no magic, or shorter than the header: read as a plan of the older form
   CannotOpen,  // `error` holds the errno
-  OtherForm,   // no magic, or shorter than the header: not a plan of this form
+  OtherForm,   // neither form: not a plan file
 };
 
 struct PlanReadResult {

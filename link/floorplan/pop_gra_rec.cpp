@@ -128,11 +128,11 @@ bool CPopGraRec::Load(const wxString& pictureFolder) {
   return Save();
 }
 
-bool CPopGraRec::Save() {
+int CPopGraRec::Write(wxString& failed) {
   // The picture folder of a new installation is made with its first table.
   if (!m_strFolder.empty() && !wxDirExists(m_strFolder) && !wxFileName::Mkdir(m_strFolder, 0755, wxPATH_MKDIR_FULL)) {
-    ShowSystemErrorMessage(errno, m_strFolder);
-    return false;
+    failed = m_strFolder;
+    return errno != 0 ? errno : EIO;
   }
   std::vector<uint8_t> bytes(kPopGraFileSize, 0);
   Put32(bytes.data(), static_cast<uint32_t>(m_nCount));
@@ -140,11 +140,24 @@ bool CPopGraRec::Save() {
     StoreEntry(bytes.data() + 4 + size_t(i) * kPopGraEntrySize, m_entries[size_t(i)]);
   }
   if (const int error = ReplaceFileContent(Path(), bytes.data(), bytes.size()); error != 0) {
-    ShowSystemErrorMessage(error, Path());
-    return false;
+    failed = Path();
+    return error;
   }
   m_bDirty = false;
-  return true;
+  return 0;
+}
+
+bool CPopGraRec::Save() {
+  wxString failed;
+  const int error = Write(failed);
+  if (error != 0) ShowSystemErrorMessage(error, failed);
+  return error == 0;
+}
+
+int CPopGraRec::SaveChanges() {
+  if (!m_bDirty) return 0;
+  wxString failed;
+  return Write(failed);
 }
 
 wxString CPopGraRec::FindPicture(int area, int node, int32_t point, uint32_t mask,

@@ -35,6 +35,10 @@ class CPopGraRec {
   bool Load(const wxString& pictureFolder);
   // Writes the whole table; false after a message when it cannot be written.
   bool Save();
+  // At the program's end: writes the table when it changed since it was loaded or
+  // saved. 0, or the errno of a write that failed; nothing is shown, as no one may be
+  // there to answer.
+  int SaveChanges();
 
   // The plan of the first rule for the point whose mask shares a bit with `mask`; its
   // value goes to `value`. Empty (and `value` untouched) when no rule matches.
@@ -51,6 +55,10 @@ class CPopGraRec {
   wxString Path() const { return m_strFolder + m_strFileName; }
 
  private:
+  // Writes the whole table (making the picture folder of a new installation): 0, or the
+  // errno, with the path that failed in `failed`.
+  int Write(wxString& failed);
+
   int m_nCount = 0;
   std::array<PopGraEntry, kPopGraEntries> m_entries;
   wxString m_strFolder;

@@ -200,33 +200,6 @@ widgets::Rect CPopIORec::AnalogBarRect() const {
   return bar;
 }
 
-bool CPopIORec::IsAnimated() const {
-  const uint32_t s = m_nState;
-  const bool many = m_nImages > 2;
-  switch (m_nKind) {
-    case kPlanDigitalIo:
-      if (m_nSubKind == 0) return (s & 1) && many;
-      if (m_nSubKind == 1) return !(s & 1) && many;
-      return false;
-    case kPlanReader:
-      if (m_nSubKind == 0) return (s & 0x24) && many;
-      if (m_nSubKind == 1) return (s & 0x88) && many;
-      if (m_nSubKind == 2) return (s & 0x8000) && many;
-      return false;
-    case kPlanInterphone:
-      if (m_nSubKind == 1) return (s & 0x200) && many;
-      if (m_nSubKind <= 21) return ((s >> (10 + m_nSubKind)) & 1) && many;
-      return false;
-    case kPlanMailbox:
-      if (m_nSubKind == 0) return (s & 1) && many;
-      if (m_nSubKind == 1) return (s & 2) && m_nImages != 1;
-      if (m_nSubKind == 2) return (s & 8) && many;
-      return false;
-    case kPlanElevator: return (s & 1) && m_nImages != 1;
-    default: return false;
-  }
-}
-
 int CPopIORec::LabelFontPixels() const {
   switch (m_nSize) {
     case 0: return 12;

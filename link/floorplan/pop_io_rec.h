@@ -74,8 +74,6 @@ class CPopIORec {
   const CTransDIB& Image(int index) const { return m_images[size_t(index)]; }
   // The analog bar: the part of the drawn symbol rectangle that picture 0 fills.
   widgets::Rect AnalogBarRect() const;
-  // Whether the view must redraw the symbol on each tick to blink.
-  bool IsAnimated() const;
   // Label font height in pixels at scale 1.
   int LabelFontPixels() const;
 

@@ -15,7 +15,7 @@ void CTransDIB::ClearAll() {
 }
 
 void CTransDIB::ComposeTransparent(const RgbImage& background, const widgets::Rect& target) {
-  FreeComposite();
+  // Whatever cannot be built keeps the composite there is.
   if (IsEmpty() || target.IsEmpty()) return;
   const widgets::Size size = GetSize();
   const int w = target.Width();

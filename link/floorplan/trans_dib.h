@@ -11,7 +11,8 @@ class CTransDIB : public CDib {
  public:
   // Builds the composite for `target` (plan-view pixels) over `background`, the view as
   // drawn so far; parts of `target` outside `background` count as black. Nothing is
-  // built for an empty picture or an empty target (the old composite is freed).
+  // built for an empty picture or an empty target, nor when the picture cannot be
+  // stretched: the composite then stays as it was.
   void ComposeTransparent(const RgbImage& background, const widgets::Rect& target);
   // The composite: target-sized, empty when none was built.
   const RgbImage& Composite() const { return m_composite; }

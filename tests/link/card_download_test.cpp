@@ -201,6 +201,92 @@ TEST_F(CardDownloadTest, TheControllerCodeWidensTheFamily10Range) {
   EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
 }
 
+// A range that starts at the capacity (a controller of capacity 0 with the range from
+// user 0) holds no user the controller can take: the query runs, no user record and no
+// anti-passback command goes out, the site-code map still does (every entry free), and
+// the download is done.
+TEST_F(CardDownloadTest, ARangeFromTheCapacityOnSendsTheQueryAndAnEmptySiteCodeMap) {
+  WriteUsers(3);
+  const struct {
+    const char* what;
+    uint8_t node;
+    uint32_t capacity, first;
+    uint8_t query;  // 0: the family asks nothing
+    uint8_t siteCode;
+    size_t siteCommands;
+  } cases[] = {
+      {"family 0, capacity 0", 10, 0, 0, 0, 0x26, 25},
+      {"family 3, capacity 0", 13, 0, 0, 0x12, 0x26, 50},
+      {"family 9, capacity 0", 19, 0, 0, 0x24, 0x20, 12},
+      {"family 0, first address 5000 of 5000", 10, 5000, 5000, 0, 0x26, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> before = sim->LogLines("FRAME ");
+    CardDownload download(Context(), 0, c.node, FamilyOfNode(c.node), c.capacity, c.first, c.first + 10);
+    EXPECT_EQ(1, download.Run());
+    const std::vector<std::string> all = sim->LogLines("FRAME ");
+    std::vector<uint8_t> commands;
+    size_t siteCommands = 0;
+    for (size_t i = before.size(); i < all.size(); ++i) {
+      const uint8_t node = uint8_t(std::stoi(all[i].substr(4, 2), nullptr, 16));
+      const uint8_t code = uint8_t(std::stoi(all[i].substr(6, 2), nullptr, 16));
+      ASSERT_EQ(node, c.node);
+      if (commands.empty() || commands.back() != code) commands.push_back(code);
+      if (code != c.siteCode) continue;
+      ++siteCommands;
+      // After the command's head (node, code, index and count; or node, code, address
+      // and length) every site code is 0.
+      const size_t head = 4 + (code == 0x26 ? 8 : 10);
+      EXPECT_EQ(std::string(all[i].size() - head, '0'), all[i].substr(head)) << all[i];
+    }
+    std::vector<uint8_t> expected;
+    if (c.query) expected.push_back(c.query);
+    expected.push_back(c.siteCode);
+    EXPECT_EQ(expected, commands);
+    EXPECT_EQ(c.siteCommands, siteCommands);
+    EXPECT_EQ(0u, Dump(c.node).users.size());
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The door-map phase walks the range, a read, a step and every tenth user a "DoorMap"
+// caption per user, also above 50,000 users, where it sends no door map.
+TEST_F(CardDownloadTest, TheDoorMapPhaseWalksTheRangeAndAbove50000UsersSendsNothing) {
+  WriteUsers(31);  // own sets: users 1, 6, 11, 16, 21 and 26
+  // The steps of the door-map phase: from its mark of 40 to the site-code map's range.
+  struct DoorMapWalk : ProgressRecorder {
+    void SetPhase(const wxString& text) override {
+      if (text.Contains("DoorMap")) ++captions;
+    }
+    void SetStepRange(int, int high) override {
+      if (high == 100 && doorMapSteps < 0) doorMapSteps = steps;
+    }
+    void SetStepPos(int p) override {
+      if (p == 40) steps = 0;
+    }
+    void StepIt() override { ++steps; }
+    int steps = 0, doorMapSteps = -1, captions = 0;
+  };
+  const struct {
+    int maxUsers;
+    size_t doorMaps;
+  } cases[] = {{50000, 6}, {60000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxUsers);
+    store.m_nMaxUsers = c.maxUsers;
+    DoorMapWalk walk;
+    const size_t before = Bodies(13, 0x57).size();
+    CardDownload download(DownloadContext{*link, store, *table, walk, [](int) {}, clock}, 0, 13, 3,
+                          FamilyCardCapacity(3, uint32_t(c.maxUsers)), 0, 30);
+    EXPECT_EQ(1, download.Run());
+    EXPECT_EQ(c.doorMaps, Bodies(13, 0x57).size() - before);
+    EXPECT_EQ(31, walk.doorMapSteps);
+    EXPECT_EQ(4, walk.captions) << "users 0, 10, 20 and 30";
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
 struct FailureCase {
   const char* name;
   uint8_t node;

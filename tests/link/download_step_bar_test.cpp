@@ -1,7 +1,9 @@
 // The step bar of the download window through each download of a short user range (the
 // window's default of user 1 to user 1) against the stand-in: no phase of a download
-// shows a full bar before it sent its first command. The alias download's bar: over 0
-// to the last address, at 40, a step per user, at the last address at the end.
+// shows a full bar before it sent its first command, but for the marks of the
+// anti-passback reset (20) and the alias download (40), which fill a bar of a short
+// range. The alias download's bar: over 0 to the last address, at 40, a step per user,
+// at the last address at the end.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -67,32 +69,35 @@ class StepBarWatch : public DownloadProgress {
 
 using DownloadStepBarTest = DownloadFixture;
 
-TEST_F(DownloadStepBarTest, NoPhaseShowsAFullBarBeforeItsFirstCommand) {
+TEST_F(DownloadStepBarTest, OnlyTheMarksOfShortRangesFillTheBarBeforeTheFirstCommand) {
   WriteUsers(4);
   StepBarWatch bar([this] { return sim->LogLines("FRAME ").size(); });
   ControllerDownloads downloads(DownloadContext{*link, store, *table, bar, [](int) {}, clock});
   ASSERT_EQ(1u, downloads.m_firstUser);
   ASSERT_EQ(1u, downloads.m_lastUser);
+  // The caption of both marked phases.
+  const std::vector<std::string> marked{LoadResString(10026).utf8_string()};
   const struct {
     const char* what;
     std::function<int()> run;
+    std::vector<std::string> fullBeforeSending;
   } cases[] = {
-      {"cards, family 3", [&] { return downloads.DownloadCards(0, 13, 3, 5000); }},
-      {"cards, family 9", [&] { return downloads.DownloadCards(0, 19, 9, 1000); }},
-      {"cards, family 22", [&] { return downloads.DownloadCards(0, 32, 22, 50000); }},
-      {"aliases, family 5", [&] { return downloads.DownloadAliasAndStartDate(0, 15, 5000); }},
-      {"aliases, family 21", [&] { return downloads.DownloadAliasAndStartDate(0, 31, 5000); }},
-      {"time", [&] { return downloads.DownloadTime(0, 15); }},
-      {"time zones", [&] { return downloads.DownloadTimeZones(0, 15); }},
-      {"door groups", [&] { return downloads.DownloadDoorGroups(0, 15); }},
-      {"holidays", [&] { return downloads.DownloadHolidays(0, 15); }},
+      {"cards, family 3", [&] { return downloads.DownloadCards(0, 13, 3, 5000); }, marked},
+      {"cards, family 9", [&] { return downloads.DownloadCards(0, 19, 9, 1000); }, marked},
+      {"cards, family 22", [&] { return downloads.DownloadCards(0, 32, 22, 50000); }, marked},
+      {"aliases, family 5", [&] { return downloads.DownloadAliasAndStartDate(0, 15, 5000); }, marked},
+      {"aliases, family 21", [&] { return downloads.DownloadAliasAndStartDate(0, 31, 5000); }, marked},
+      {"time", [&] { return downloads.DownloadTime(0, 15); }, {}},
+      {"time zones", [&] { return downloads.DownloadTimeZones(0, 15); }, {}},
+      {"door groups", [&] { return downloads.DownloadDoorGroups(0, 15); }, {}},
+      {"holidays", [&] { return downloads.DownloadHolidays(0, 15); }, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t before = sim->LogLines("FRAME ").size();
     EXPECT_EQ(1, c.run());
     EXPECT_GT(sim->LogLines("FRAME ").size(), before) << "the download sent nothing";
-    EXPECT_EQ(bar.FullBeforeSending(), std::vector<std::string>());
+    EXPECT_EQ(bar.FullBeforeSending(), c.fullBeforeSending);
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
@@ -115,18 +120,17 @@ class StepPositions : public DownloadProgress {
   std::vector<int> positions;
 };
 
-TEST_F(DownloadStepBarTest, TheAliasBarJumpsTo40AndStepsPerUserUnlessThatFillsItBeforeSending) {
+TEST_F(DownloadStepBarTest, TheAliasBarJumpsTo40AndStepsPerUser) {
   WriteUsers(101);  // every user with access
   StepPositions bar;
   ControllerDownloads downloads(DownloadContext{*link, store, *table, bar, [](int) {}, clock});
-  // A range from 0 to the last address; 40 once the phase begins; one step per user;
-  // the last address at the end. Where 40 or a step would fill the bar before the first
-  // command went out, it stays empty.
+  // A range from 0 to the last address; 40 once the phase begins, also where that is
+  // past the range's end; one step per user; the last address at the end.
   std::vector<int> hundred{0, 40};
   for (int p = 41; p <= 140; ++p) hundred.push_back(p);
   hundred.push_back(100);
-  std::vector<int> thirty{0, 0, 0};  // 40 and user 1's step held back until user 1 is sent
-  for (int p = 42; p <= 70; ++p) thirty.push_back(p);
+  std::vector<int> thirty{0, 40};
+  for (int p = 41; p <= 70; ++p) thirty.push_back(p);
   thirty.push_back(30);
   const struct {
     const char* what;
@@ -138,7 +142,7 @@ TEST_F(DownloadStepBarTest, TheAliasBarJumpsTo40AndStepsPerUserUnlessThatFillsIt
       {"family 5, users 1 to 100", 15, 1, 100, 100, hundred},
       {"family 21, users 1 to 100", 31, 1, 100, 100, hundred},
       {"family 5, users 1 to 30", 15, 1, 30, 30, thirty},
-      {"family 5, user 0 alone: a range of 0", 15, 0, 0, 0, {0, 0, 0, 0}},
+      {"family 5, user 0 alone: a range of 0", 15, 0, 0, 0, {0, 40, 41, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,8 +156,8 @@ TEST_F(DownloadStepBarTest, TheAliasBarJumpsTo40AndStepsPerUserUnlessThatFillsIt
 }
 
 // The anti-passback phase of the card download puts the bar over 0 to last/256 +
-// last/250 and at 20 (its first range and position), where it stands still; only a range that ends at 20 or below,
-// which the mark would fill before anything was sent, leaves the bar empty.
+// last/250 and at 20 (its first range and position), where it stands still, also over
+// a range that ends at 20 or below.
 TEST_F(DownloadStepBarTest, TheAntiPassbackPhaseStandsAt20OverItsGivenRange) {
   struct PhaseBar : ProgressRecorder {
     void SetPhase(const wxString& text) override { inPhase = text == LoadResString(10026); }
@@ -170,7 +174,7 @@ TEST_F(DownloadStepBarTest, TheAntiPassbackPhaseStandsAt20OverItsGivenRange) {
   const struct {
     uint32_t last;
     int high, pos;
-  } cases[] = {{1, 0, 0}, {2600, 20, 0}, {2816, 22, 20}, {3000, 23, 20}, {49999, 394, 20}};
+  } cases[] = {{1, 0, 20}, {2600, 20, 20}, {2816, 22, 20}, {3000, 23, 20}, {49999, 394, 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.last);
     WriteUser(c.last, User(c.last));

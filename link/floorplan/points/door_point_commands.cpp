@@ -45,9 +45,11 @@ PointResult ThroughController(const Door& d, PointCommand command) {
     return d.Run(SubReaderDoorBody(d.node(), static_cast<int>(d.p.point), command), 3, 5, *word,
                  [&](const ControllerReply& r) { d.SetWord(*word, DoorStateWord(r[5])); });
   }
+  // The relays only switch on and off: any other command sends nothing, and the
+  // object shows the relay's cached word.
   if (command != PointCommand::StopOutput && command != PointCommand::ContinuousOutput) {
     d.ctx.feedback.Message("No Support !");
-    return std::nullopt;
+    return d.Word(*word);
   }
   const int value = command == PointCommand::ContinuousOutput ? 1 : 0;
   return d.Run(RelayBody(d.node(), d.p.point, value), 1, 7, *word, [&](const ControllerReply& r) {

@@ -12,6 +12,11 @@ namespace vigil {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CClientDoc, wxDocument);
 
+CClientDoc::CClientDoc() {
+  // "Save as" is offered only while the plan has unsaved changes.
+  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsModified()); }, wxID_SAVEAS);
+}
+
 bool CClientDoc::OnCreate(const wxString& path, long flags) {
   if (!wxDocument::OnCreate(path, flags)) return false;
   return (flags & wxDOC_NEW) ? OnNewDocument() : OnOpenDocument(path);
@@ -56,8 +61,7 @@ bool CClientDoc::OnOpenDocument(const wxString& path) {
       ShowSystemErrorMessage(result.error, full);
       return false;
     case PlanReadStatus::OtherForm:
-      AfxMessageBox(wxString::Format("%s is not a floor plan file (it has no plan header); it was not opened.", full),
-                    MB_OK | MB_ICONERROR);
+      AfxMessageBox(wxString::Format("%s is not a floor plan file; it was not opened.", full), MB_OK | MB_ICONERROR);
       return false;
     case PlanReadStatus::Incomplete:
       AfxMessageBox(wxString::Format("The floor plan %s ends inside its objects: %zu of its %zu objects were read. "
@@ -65,7 +69,8 @@ bool CClientDoc::OnOpenDocument(const wxString& path) {
                                      full, m_content.objects.size(), result.announced),
                     MB_OK | MB_ICONWARNING);
       break;
-    case PlanReadStatus::Read: break;
+    case PlanReadStatus::Read:
+    case PlanReadStatus::OlderForm: break;
   }
   SetFilename(full, true);
   Modify(false);

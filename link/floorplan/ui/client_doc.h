@@ -13,6 +13,8 @@ class CClientDoc : public wxDocument {
   wxDECLARE_DYNAMIC_CLASS(CClientDoc);
 
  public:
+  CClientDoc();
+
   // Opened through the template (as the program opens plans): reads the plan, or makes
   // a new one for wxDOC_NEW. False when the plan does not open.
   bool OnCreate(const wxString& path, long flags) override;

@@ -14,11 +14,14 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/gdicmn.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
+#include <wx/region.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
 #include <cstring>
+#include <memory>
 
 namespace vigil {
 
@@ -114,7 +117,7 @@ CClientView::CClientView() : m_timer(this, kTimerId) {
 
 void CClientView::DrawForPrint(wxDC& dc) {
   if (m_backgroundBitmap.IsOk()) dc.DrawBitmap(m_backgroundBitmap, 0, 0);
-  for (auto& object : Document()->Objects()) DrawObject(dc, *object, false);
+  for (auto& object : Document()->Objects()) DrawObject(dc, *object, false, nullptr);
 }
 
 CClientView::~CClientView() {
@@ -184,16 +187,15 @@ void CClientView::OnTick() {
   if (objects.empty()) return;
   m_bLiveMode = true;
   ++m_nRefreshTicks;
+  // Every object's label and symbol are drawn again: each drawing moves a symbol's
+  // pictures on (blinking, a mailbox's pairs). An analog value is written over its
+  // erased place, with the background drawn anew.
   for (auto& object : objects) {
-    const uint32_t before = object->m_nState;
     object->RefreshState(Link());
-    if (object->m_nKind == kPlanAnalogIo) {
-      m_bRedrawBackground = true;
-      m_canvas->RefreshRect(ToWx(object->GetTextRect()), true);
-    }
-    // Only symbols whose picture can change are drawn again: a new state, or blinking.
-    if (object->m_nState != before || object->IsAnimated())
-      m_canvas->RefreshRect(ToWx(object->DrawnSymbolRect()), false);
+    const bool analog = object->m_nKind == kPlanAnalogIo;
+    if (analog) m_bRedrawBackground = true;
+    m_canvas->RefreshRect(ToWx(object->GetTextRect()), analog);
+    m_canvas->RefreshRect(ToWx(object->DrawnSymbolRect()), false);
   }
   m_timer.Start(kElapseMs);
 }
@@ -245,10 +247,17 @@ void CClientView::OnUpdateClearAll(wxUpdateUIEvent& event) { event.Enable(false)
 
 void CClientView::DrawBackground(wxDC& dc) {
   m_bRedrawBackground = false;
+  m_nCharWidth = dc.GetCharWidth();
+  m_nCharHeight = dc.GetCharHeight();
   const wxSize client = m_canvas->GetClientSize();
   const int w = std::max(client.x, 1);
   const int h = std::max(client.y, 1);
   CClientDoc* doc = Document();
+  // The same picture at the same size (a redraw for an analog value, the periodic
+  // redraw) is not stretched again.
+  if (m_backgroundBitmap.IsOk() && m_scaledSize == wxSize(w, h) && m_scaledFrom.IsSameAs(doc->m_background)) return;
+  m_scaledFrom = doc->m_background;
+  m_scaledSize = wxSize(w, h);
   wxImage drawn;
   if (doc->HasBackground()) {
     const wxImage& picture = doc->m_background;
@@ -266,8 +275,6 @@ void CClientView::DrawBackground(wxDC& dc) {
   m_drawnBackground = RgbImage(w, h);
   std::memcpy(m_drawnBackground.rgb.data(), drawn.GetData(), m_drawnBackground.rgb.size());
   m_backgroundBitmap = wxBitmap(drawn);
-  m_nCharWidth = dc.GetCharWidth();
-  m_nCharHeight = dc.GetCharHeight();
 }
 
 void CClientView::Prepare(CPopIORec& object) {
@@ -296,6 +303,7 @@ void CClientView::OnDraw(wxDC* dcPointer) {
   if (m_bRedrawBackground) {
     DrawBackground(dc);
     m_symbols.clear();
+    m_labels.clear();
     for (auto& object : objects) Prepare(*object);
   } else {
     for (auto& object : objects) {
@@ -303,34 +311,69 @@ void CClientView::OnDraw(wxDC* dcPointer) {
     }
   }
   dc.DrawBitmap(m_backgroundBitmap, 0, 0);
-  for (auto& object : objects) DrawObject(dc, *object, object.get() != doc->m_pDragObject);
+  // Every object's pictures move on; only those in the part being drawn are drawn.
+  const wxRegion& update = m_canvas->GetUpdateRegion();
+  for (auto& object : objects)
+    DrawObject(dc, *object, object.get() != doc->m_pDragObject, update.IsEmpty() ? nullptr : &update);
 }
 
-void CClientView::DrawObject(wxDC& dc, CPopIORec& object, bool withLabel) {
+const wxFont& CClientView::LabelFont(int pixels) {
+  auto found = m_labelFonts.find(pixels);
+  if (found == m_labelFonts.end())
+    found = m_labelFonts.emplace(pixels, wxFont(wxFontInfo(wxSize(0, pixels)).FaceName("Times New Roman"))).first;
+  return found->second;
+}
+
+void CClientView::DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const wxRegion* update) {
   const std::optional<int> image = object.NextSymbolImage();
   if (!image) return;
+  const auto shown = [update](const widgets::Rect& r) { return !update || update->Contains(ToWx(r)) != wxOutRegion; };
   const auto found = m_symbols.find(&object);
   const wxBitmap* bitmap =
       found != m_symbols.end() && *image < kPlanImages ? &found->second[size_t(*image)] : nullptr;
   const wxColour colour(object.m_color[0], object.m_color[1], object.m_color[2]);
   if (object.m_nKind == kPlanAnalogIo) {
     const widgets::Rect bar = object.AnalogBarRect();
-    if (bitmap && bitmap->IsOk() && !bar.IsEmpty())
+    if (bitmap && bitmap->IsOk() && !bar.IsEmpty() && shown(bar))
       dc.DrawBitmap(bitmap->GetSubBitmap(wxRect(0, 0, bar.Width(), bar.Height())), bar.left, bar.top);
     dc.SetTextForeground(colour);
     dc.DrawText(wxString::Format("%6.4f", double(object.m_fValue * object.m_fScale + object.m_fOffset)),
                 object.GetTextRect().left, object.GetTextRect().top);
-  } else if (bitmap && bitmap->IsOk()) {
+  } else if (bitmap && bitmap->IsOk() && shown(object.DrawnSymbolRect())) {
     const widgets::Rect at = object.DrawnSymbolRect();
     dc.DrawBitmap(*bitmap, at.left, at.top);
   }
-  if (!withLabel) return;
+  if (!withLabel || !shown(object.GetTextRect())) return;
   const int pixels = static_cast<int>(float(object.LabelFontPixels()) * m_fScaleY);
-  if (pixels < 1) return;
-  dc.SetFont(wxFont(wxFontInfo(wxSize(0, pixels)).FaceName("Times New Roman")));
-  dc.SetTextForeground(colour);
-  wxDCClipper clip(dc, ToWx(object.GetTextRect()));
-  dc.DrawText(object.m_strLabel, object.GetTextRect().left, object.GetTextRect().top);
+  if (pixels < 1 || object.m_strLabel.empty()) return;
+  const wxBitmap& label = LabelBitmap(dc, object, pixels);
+  if (label.IsOk()) dc.DrawBitmap(label, object.GetTextRect().left, object.GetTextRect().top, true);
+}
+
+const wxBitmap& CClientView::LabelBitmap(wxDC& dc, const CPopIORec& object, int pixels) {
+  DrawnLabel& drawn = m_labels[&object];
+  const widgets::Rect box = object.GetTextRect();
+  if (drawn.text == object.m_strLabel && drawn.pixels == pixels && drawn.colour == object.m_color &&
+      drawn.box == wxSize(box.Width(), box.Height()))
+    return drawn.bitmap;
+  drawn = {object.m_strLabel, pixels, object.m_color, wxSize(box.Width(), box.Height()), wxBitmap()};
+  // The text over a see-through ground, cut to the label's rectangle.
+  const wxFont& font = LabelFont(pixels);
+  dc.SetFont(font);
+  const wxSize extent = dc.GetTextExtent(object.m_strLabel);
+  const int w = std::min(extent.x, box.Width()), h = std::min(extent.y, box.Height());
+  if (w < 1 || h < 1) return drawn.bitmap;
+  wxImage image(w, h);
+  image.InitAlpha();
+  std::memset(image.GetAlpha(), 0, size_t(w) * size_t(h));
+  {
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+    if (!gc) return drawn.bitmap;
+    gc->SetFont(font, wxColour(object.m_color[0], object.m_color[1], object.m_color[2]));
+    gc->DrawText(object.m_strLabel, 0, 0);
+  }
+  drawn.bitmap = wxBitmap(image);
+  return drawn.bitmap;
 }
 
 std::vector<CPopIORec*> CClientView::ObjectsAt(int x, int y) const {

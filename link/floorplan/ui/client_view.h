@@ -8,15 +8,19 @@
 
 #include <wx/bitmap.h>
 #include <wx/docview.h>
+#include <wx/font.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <array>
+#include <map>
 #include <unordered_map>
 
 class wxDC;
 class wxFrame;
 class wxMouseEvent;
+class wxRegion;
 class wxWindow;
 
 namespace vigil {
@@ -84,7 +88,12 @@ class CClientView : public wxView {
   void DrawBackground(wxDC& dc);
   // Lays `object` out and composes its pictures over the drawn background.
   void Prepare(CPopIORec& object);
-  void DrawObject(wxDC& dc, CPopIORec& object, bool withLabel);
+  // Moves the object's pictures on and draws it, where it meets `update` (all of it
+  // without one).
+  void DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const wxRegion* update);
+  const wxFont& LabelFont(int pixels);
+  // The object's label drawn once into a bitmap that later drawings copy.
+  const wxBitmap& LabelBitmap(wxDC& dc, const CPopIORec& object, int pixels);
   std::vector<CPopIORec*> ObjectsAt(int x, int y) const;
   void Command(CPopIORec& object, int commandId);
   void ShowContextCommands(CPopIORec& object, const wxPoint& at);
@@ -106,6 +115,20 @@ class CClientView : public wxView {
   // and as a bitmap.
   RgbImage m_drawnBackground;
   wxBitmap m_backgroundBitmap;
+  // The picture and the size the background was last stretched from and to.
+  wxImage m_scaledFrom;
+  wxSize m_scaledSize;
+  // The label fonts by height in pixels.
+  std::map<int, wxFont> m_labelFonts;
+  // Each object's label as drawn last, with what it was drawn from.
+  struct DrawnLabel {
+    wxString text;
+    int pixels = 0;
+    std::array<uint8_t, 4> colour{};
+    wxSize box;
+    wxBitmap bitmap;
+  };
+  std::unordered_map<const CPopIORec*, DrawnLabel> m_labels;
   // The print preview of the plan, while it is open.
   wxWeakRef<wxFrame> m_preview;
   // The composed pictures of each object as bitmaps.

@@ -75,6 +75,8 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   directions->Add(m_horizontal = new wxRadioButton(this, IDC_HORIZONTAL, LoadResString(IDS_EDITPIC_HORIZONTAL),
                                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
   directions->Add(m_vertical = new wxRadioButton(this, IDC_VERTICAL, LoadResString(IDS_EDITPIC_VERTICAL)), 0, wxLEFT, 8);
+  m_noDirection = new wxRadioButton(this, wxID_ANY, wxEmptyString);
+  m_noDirection->Hide();
   grid->Add(directions);
   auto* colours = new wxBoxSizer(wxHORIZONTAL);
   colours->Add(m_red = edit(IDC_RED, 50));
@@ -117,7 +119,7 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { UpdateObject(); }, IDC_UPDATE);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteObject(); }, IDC_DELETE);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnColour(); }, IDC_COLOUR);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, IDC_EXIT);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Exit(); }, IDC_EXIT);
   Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { SelectObject(m_objects->GetSelection()); }, IDC_OBJECTS);
   Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { FillSubKinds(m_kind->GetSelection(), m_subKind->GetSelection()); },
        IDC_KIND);
@@ -179,9 +181,7 @@ void CDlgEditPic::ShowForm(const PlanObjectForm& f) {
   m_note->ChangeValue(f.note);
   m_scale->ChangeValue(f.scale);
   m_offset->ChangeValue(f.offset);
-  // Radio buttons of a group cannot both be cleared once one is set; a form without a
-  // direction leaves them as they are.
-  if (f.vertical) (*f.vertical ? m_vertical : m_horizontal)->SetValue(true);
+  (f.vertical ? (*f.vertical ? m_vertical : m_horizontal) : m_noDirection)->SetValue(true);
   m_red->ChangeValue(f.red);
   m_green->ChangeValue(f.green);
   m_blue->ChangeValue(f.blue);
@@ -260,6 +260,16 @@ bool CDlgEditPic::UpdateObject() {
   object.m_bNotLoaded = true;
   m_objects->SetString(unsigned(index), ObjectListLine(object));
   m_doc.Modify(true);
+  return true;
+}
+
+bool CDlgEditPic::Exit() {
+  CPopIORec checked;
+  if (const auto problem = ApplyForm(ReadForm(), m_symbols, checked)) {
+    AfxMessageBox(*problem, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  EndModal(wxID_OK);
   return true;
 }
 

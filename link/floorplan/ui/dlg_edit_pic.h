@@ -66,6 +66,9 @@ class CDlgEditPic : public wxDialog {
   // (the message was shown).
   bool AddObject();
   bool UpdateObject();
+  // The exit button: closes the dialog when the form passes its checks; otherwise shows
+  // the message and stays open.
+  bool Exit();
   void DeleteObject();
   void SelectObject(int index);
   PlanObjectForm ReadForm() const;
@@ -103,6 +106,9 @@ class CDlgEditPic : public wxDialog {
   wxTextCtrl* m_offset = nullptr;
   wxRadioButton* m_horizontal = nullptr;
   wxRadioButton* m_vertical = nullptr;
+  // Never shown: the member of the direction buttons' group that is set while no
+  // direction is chosen, so that neither shown button is.
+  wxRadioButton* m_noDirection = nullptr;
   wxTextCtrl* m_red = nullptr;
   wxTextCtrl* m_green = nullptr;
   wxTextCtrl* m_blue = nullptr;

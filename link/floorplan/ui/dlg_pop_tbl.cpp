@@ -240,7 +240,8 @@ std::optional<PopGraEntry> CDlgPopTbl::FormEntry() const {
     AfxMessageBox(wxString::Format("Please enter an integer between 0 and %ld.", kMostPoint), MB_OK | MB_ICONWARNING);
     return std::nullopt;
   }
-  const wxString plan = form.plan.Strip(wxString::both);
+  // The name is stored as typed, blanks and all.
+  const wxString& plan = form.plan;
   if (plan.length() < kLeastPlanChars || plan.length() > kPlanChars) {
     AfxMessageBox(wxString::Format("The plan file name has %zu to %zu characters.", kLeastPlanChars, kPlanChars),
                   MB_OK | MB_ICONWARNING);

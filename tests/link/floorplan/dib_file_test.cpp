@@ -108,10 +108,6 @@ TEST(WholeBitmap, RefusesDamagedAndForeignFormsWithReadError) {
   topDown.height = -2;
   BmpSpec rleTopDown = Rle8Picture();
   rleTopDown.height = -3;
-  BmpSpec rleWithoutSize = Rle8Picture();
-  rleWithoutSize.sizeImage = 0;
-  BmpSpec rle8AtFourBits = Rle8Picture();
-  rle8AtFourBits.bitCount = 4;
   BmpSpec rleLongerThanFile = Rle4Picture();
   rleLongerThanFile.sizeImage = 4096;
   const std::string plain = BuildBmp(PlainPicture());
@@ -119,10 +115,8 @@ TEST(WholeBitmap, RefusesDamagedAndForeignFormsWithReadError) {
       {"a core header", BuildBmp(core)},
       {"top-down rows", BuildBmp(topDown)},
       {"encoded top-down rows", BuildBmp(rleTopDown)},
-      {"encoded without its size", BuildBmp(rleWithoutSize)},
-      {"RLE8 at 4 bits per pixel", BuildBmp(rle8AtFourBits)},
       {"encoded size past the end of the file", BuildBmp(rleLongerThanFile)},
-      {"JPEG compression", Patched(plain, 30, 4)},
+      {"a compressed picture's size past the end of the file", Patched(Patched(plain, 30, 4), 34, 4096)},
       {"pixel offset inside the headers", Patched(plain, 10, 40)},
       {"colour table past the pixel offset", Patched(BuildBmp(Rle8Picture()), 10, 54)},
       {"a truncated file", plain.substr(0, plain.size() - 1)},
@@ -139,6 +133,59 @@ TEST(WholeBitmap, RefusesDamagedAndForeignFormsWithReadError) {
     EXPECT_FALSE(dib.ReadFromFile(file));
     EXPECT_TRUE(dib.IsEmpty());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Read error"});
+  }
+}
+
+// A bitmap of a compression the program does not draw (JPEG, PNG, one it does not know,
+// run-length encoding of another bit count) is read with its pixels as stored, written
+// back as it was, and never drawn; the plan pictures refuse it.
+TEST(WholeBitmap, ReadsEveryCompressionKeepingItsPixelsAsStored) {
+  const auto compressed = [](uint32_t compression, uint16_t bits, std::string data) {
+    BmpSpec s;
+    s.width = 3;
+    s.height = 5;
+    s.bitCount = bits;
+    s.compression = compression;
+    s.sizeImage = uint32_t(data.size());
+    s.pixels = std::move(data);
+    return s;
+  };
+  BmpSpec rle8AtFourBits = Rle8Picture();
+  rle8AtFourBits.bitCount = 4;
+  const struct {
+    const char* what;
+    BmpSpec spec;
+    size_t pixelBytes;
+  } cases[] = {
+      {"JPEG", compressed(4, 0, std::string("\xFF\xD8\xFF\xE0 not really", 15)), 15},
+      {"PNG", compressed(5, 0, "\x89PNG...."), 8},
+      {"a compression no one knows", compressed(77, 24, std::string(3, '\x01')), 3},
+      {"RLE8 at 4 bits per pixel", rle8AtFourBits, 22},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::MessageRecorder messages;
+    const std::string bytes = BuildBmp(c.spec);
+    wxFFile in = Opened(dir.File("in.bmp"), bytes);
+    CDib dib;
+    ASSERT_TRUE(dib.ReadFromFile(in));
+    EXPECT_EQ(dib.GetSize(), (widgets::Size{c.spec.width, c.spec.height}));
+    EXPECT_EQ(dib.Bitmap().Header().biCompression, c.spec.compression);
+    EXPECT_EQ(dib.Bitmap().Header().biSizeImage, c.pixelBytes);
+    EXPECT_EQ(in.Tell(), wxFileOffset(bytes.size())) << "the file stands after the pixels";
+    EXPECT_TRUE(Pixels(dib).empty()) << "never drawn";
+    wxFFile out(wxString::FromUTF8(dir.File("out.bmp")), "wb");
+    ASSERT_TRUE(dib.WriteToFile(out));
+    out.Close();
+    const std::string written = test::ReadFileBytes(dir.File("out.bmp"));
+    ASSERT_GE(written.size(), c.pixelBytes);
+    EXPECT_EQ(written.substr(written.size() - c.pixelBytes), c.spec.pixels);
+    EXPECT_TRUE(messages.Texts().empty());
+
+    CDib section;
+    EXPECT_FALSE(section.ReadSection(wxString::FromUTF8(dir.File("in.bmp"))));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"ReadSection error on " + dir.File("in.bmp")});
   }
 }
 

@@ -126,10 +126,20 @@ TEST(PlanPicture, BlackShowsTheBackgroundAfterStretching) {
   EXPECT_EQ(rgb(2, 2), 0x010000u);
   EXPECT_EQ(rgb(3, 3), 0x010000u);
 
-  // Outside the background the black parts stay black; an empty picture composes nothing.
+  // Outside the background the black parts stay black.
   dib.ComposeTransparent(background, {8, 8, 12, 12});
   EXPECT_EQ(dib.Composite().Pixel(3, 3)[2], 0);
+  // A composite that cannot be built (an empty target; no picture) leaves the last one
+  // as it was; emptying the picture frees it.
+  const std::vector<uint8_t> last = dib.Composite().rgb;
+  dib.ComposeTransparent(background, {5, 5, 5, 9});
+  EXPECT_EQ(dib.Composite().rgb, last);
+  EXPECT_EQ(dib.ComposedRect().left, 8);
+  dib.Clear();
+  dib.ComposeTransparent(background, {0, 0, 4, 4});
+  EXPECT_EQ(dib.Composite().rgb, last);
   dib.ClearAll();
+  EXPECT_TRUE(dib.Composite().IsEmpty());
   dib.ComposeTransparent(background, {0, 0, 4, 4});
   EXPECT_TRUE(dib.Composite().IsEmpty());
   EXPECT_EQ(dib.GetSize(), (widgets::Size{0, 0}));

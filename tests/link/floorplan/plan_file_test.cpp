@@ -1,12 +1,16 @@
-// The plan file: what is written reads back equal, texts are cut to their fields, and a
-// damaged or foreign file is reported without being changed.
+// The plan file: what is written reads back equal, texts are cut to their fields, files
+// of the older form are read, and a damaged or foreign file is reported without being
+// changed.
 #include "link/floorplan/plan_file.h"
 #include "link/floorplan/le_bytes.h"
+#include "plan_archive_builder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace vigil {
 namespace {
@@ -138,6 +142,145 @@ TEST(PlanFile, DamagedAndForeignFilesAreReportedAndLeftAlone) {
   PlanContent read;
   EXPECT_EQ(ReadPlanFile(wxString::FromUTF8(dir.File("missing.pic")), read).status,
             PlanReadStatus::CannotOpen);
+}
+
+// A plan of the older form: the picture path and three objects, the class named at the
+// first and referred to by index (short and long tag) at the others, with one-byte,
+// UTF-16 and long strings.
+TEST(PlanFile, OlderFormIsRead) {
+  test::TempDir dir;
+  test::PlanArchiveBuilder archive;
+  archive.Narrow("back.png");
+  archive.Word(3);
+  test::ArchivedObject door;
+  door.name = "Door\\Door_A_M";
+  door.label = "Front";
+  door.note = "Second.pic";
+  door.kind = kPlanReader;
+  door.node = 7;
+  door.reserved4 = 4;
+  door.reserved5 = 5;
+  door.subKind = 1;
+  door.reserved6 = 6;
+  door.point = 999999999u;
+  door.scale = 2.5f;
+  door.offset = -1.0f;
+  for (int i = 0; i < 6; ++i) door.pos[i] = uint16_t(100 + i);
+  door.flags = 1;
+  door.colour[0] = 10, door.colour[1] = 20, door.colour[2] = 30, door.colour[3] = 40;
+  door.reserved2 = 0x5678;
+  archive.NewClass();
+  archive.Fields(door);
+  test::ArchivedObject lift;
+  lift.kind = kPlanElevator;
+  lift.wideLabel = u"\u5927\u9580";
+  archive.Word(0x8001);  // the class named first
+  archive.Fields(lift);
+  test::ArchivedObject box;
+  box.kind = kPlanMailbox;
+  box.note = std::string(300, 'n');
+  archive.Word(0x7FFF);  // the long tag of the same class
+  archive.Dword(0x80000001u);
+  archive.Fields(box);
+  test::WriteFileBytes(dir.File("old.pic"), archive.bytes);
+
+  PlanContent read;
+  const PlanReadResult result = ReadPlanFile(wxString::FromUTF8(dir.File("old.pic")), read);
+  EXPECT_EQ(result.status, PlanReadStatus::OlderForm);
+  EXPECT_EQ(read.picture, "back.png");
+  ASSERT_EQ(read.objects.size(), 3u);
+  const CPopIORec& o = *read.objects[0];
+  EXPECT_EQ(o.m_strName, "Door\\Door_A_M");
+  EXPECT_EQ(o.m_strLabel, "Front");
+  EXPECT_EQ(o.m_strNote, "Second.pic");
+  EXPECT_EQ(o.m_nKind, kPlanReader);
+  EXPECT_EQ(o.m_nNode, 7);
+  EXPECT_EQ(o.m_byReserved4, 4);
+  EXPECT_EQ(o.m_byReserved5, 5);
+  EXPECT_EQ(o.m_nSubKind, 1);
+  EXPECT_EQ(o.m_byReserved6, 6);
+  EXPECT_EQ(o.m_nPoint, 999999999u);
+  EXPECT_EQ(o.m_fScale, 2.5f);
+  EXPECT_EQ(o.m_fOffset, -1.0f);
+  EXPECT_EQ(o.m_pos, (std::array<uint16_t, 6>{100, 101, 102, 103, 104, 105}));
+  EXPECT_EQ(o.m_wFlags, 1);
+  EXPECT_EQ(o.m_color, (std::array<uint8_t, 4>{10, 20, 30, 40}));
+  EXPECT_EQ(o.m_wReserved2, 0x5678);
+  // What the older form does not carry.
+  EXPECT_EQ(o.m_nArea, 0);
+  EXPECT_EQ(o.m_wReserved1, 0);
+  EXPECT_EQ(o.m_dwReserved3, 0u);
+  EXPECT_EQ(o.m_nSymbol, 0);
+  EXPECT_EQ(o.m_nLetter, 0);
+  EXPECT_EQ(o.m_nSize, 0);
+  EXPECT_EQ(read.objects[1]->m_strLabel, wxString::FromUTF8("大門"));
+  EXPECT_EQ(read.objects[1]->m_nKind, kPlanElevator);
+  EXPECT_EQ(read.objects[2]->m_strNote, wxString(300, 'n'));
+
+  // Written again, the plan has the current form.
+  ASSERT_EQ(WritePlanFile(wxString::FromUTF8(dir.File("old.pic")), read), 0);
+  const std::string written = test::ReadFileBytes(dir.File("old.pic"));
+  ASSERT_GE(written.size(), 2u);
+  EXPECT_EQ(written.substr(0, 2), std::string("\x05\x21", 2));
+  PlanContent again;
+  EXPECT_EQ(ReadPlanFile(wxString::FromUTF8(dir.File("old.pic")), again).status, PlanReadStatus::Read);
+  EXPECT_EQ(again.objects.size(), 3u);
+}
+
+// An older-form file that ends early or holds anything but the plan's objects is no plan.
+TEST(PlanFile, DamagedOlderFormIsNoPlan) {
+  test::TempDir dir;
+  const auto plan = [](const std::function<void(test::PlanArchiveBuilder&)>& objects) {
+    test::PlanArchiveBuilder archive;
+    archive.Narrow("back.png");
+    archive.Word(2);
+    objects(archive);
+    return archive.bytes;
+  };
+  const test::ArchivedObject object;
+  const std::string whole = plan([&](test::PlanArchiveBuilder& a) {
+    a.NewClass();
+    a.Fields(object);
+    a.Word(0x8001);
+    a.Fields(object);
+  });
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut inside the second object", whole.substr(0, whole.size() - 3)},
+      {"another class", plan([&](test::PlanArchiveBuilder& a) {
+         a.NewClass("CDib");
+         a.Fields(object);
+       })},
+      {"another schema", plan([&](test::PlanArchiveBuilder& a) {
+         a.NewClass("CPopIORec", 1);
+         a.Fields(object);
+       })},
+      {"the first object again", plan([&](test::PlanArchiveBuilder& a) {
+         a.NewClass();
+         a.Fields(object);
+         a.Word(2);
+       })},
+      {"no object", plan([&](test::PlanArchiveBuilder& a) { a.Word(0); })},
+      {"a class never named", plan([&](test::PlanArchiveBuilder& a) {
+         a.Word(0x8001);
+         a.Fields(object);
+       })},
+      {"a string longer than the file", std::string("\xFF\xF0\xFF", 3) + "back"},
+  };
+  PlanContent good;
+  test::WriteFileBytes(dir.File("case.pic"), whole);
+  ASSERT_EQ(ReadPlanFile(wxString::FromUTF8(dir.File("case.pic")), good).status, PlanReadStatus::OlderForm);
+  ASSERT_EQ(good.objects.size(), 2u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFileBytes(dir.File("case.pic"), c.bytes);
+    PlanContent read;
+    EXPECT_EQ(ReadPlanFile(wxString::FromUTF8(dir.File("case.pic")), read).status, PlanReadStatus::OtherForm);
+    EXPECT_TRUE(read.objects.empty());
+    EXPECT_EQ(test::ReadFileBytes(dir.File("case.pic")), c.bytes);
+  }
 }
 
 TEST(PlanFile, FailedWriteKeepsTheOldFile) {

@@ -8,6 +8,7 @@
 #include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_printout.h"
 #include "beep_recorder.h"
+#include "plan_archive_builder.h"
 #include "plan_view_fixture.h"
 #include "shell/frame/print_settings.h"
 
@@ -15,7 +16,10 @@
 #include <wx/dcmemory.h>
 #include <wx/modalhook.h>
 #include <wx/prntbase.h>
+#include <wx/radiobut.h>
 #include <wx/weakref.h>
+
+#include <set>
 
 namespace vigil::test {
 namespace {
@@ -71,6 +75,45 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   EXPECT_EQ(manager->GetDocumentsVector().size(), 2u) << "the refused plans left no document behind";
 }
 
+// A plan of the older form opens (no message) and is saved in the current form. "Save
+// as" is offered only while the plan has unsaved changes.
+TEST_F(PlanView, OlderPlanOpensAndSaveAsWaitsForAChange) {
+  PlanArchiveBuilder archive;
+  archive.Narrow("back.png");
+  archive.Word(1);
+  archive.NewClass();
+  ArchivedObject door;
+  door.name = "Door_A_M";
+  door.label = "Old door";
+  door.kind = kPlanReader;
+  archive.Fields(door);
+  WriteFileBytes(dir.File("Old.pic"), archive.bytes);
+  messages.Clear();
+  wxDocument* doc = OpenFloorPlan(*planTemplate, "Old.pic");
+  ASSERT_NE(doc, nullptr) << ::testing::PrintToString(messages.Texts());
+  EXPECT_TRUE(messages.Texts().empty()) << ::testing::PrintToString(messages.Texts());
+  auto* plan = wxDynamicCast(doc, CClientDoc);
+  ASSERT_EQ(plan->Objects().size(), 1u);
+  EXPECT_EQ(plan->Objects()[0]->m_strLabel, "Old door");
+  auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
+  ASSERT_NE(view, nullptr);
+  view->Activate(true);
+  auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
+  ASSERT_NE(planFrame, nullptr);
+  const auto saveAsOffered = [planFrame] {
+    wxUpdateUIEvent update(wxID_SAVEAS);
+    update.SetEventObject(planFrame);
+    planFrame->ProcessWindowEvent(update);
+    return update.GetSetEnabled() && update.GetEnabled();
+  };
+  EXPECT_FALSE(saveAsOffered()) << "an unchanged plan";
+  doc->Modify(true);
+  EXPECT_TRUE(saveAsOffered()) << "a changed plan";
+  ASSERT_TRUE(doc->OnSaveDocument(doc->GetFilename()));
+  EXPECT_FALSE(saveAsOffered()) << "a saved plan";
+  EXPECT_EQ(ReadFileBytes(dir.File("Old.pic")).substr(0, 2), std::string("\x05\x21", 2));
+}
+
 TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
   PlanContent plan;
   plan.picture = "back.png";
@@ -96,6 +139,27 @@ TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
   EXPECT_NE(std::find(blinking.begin(), blinking.end(), second), blinking.end()) << std::hex << second;
   EXPECT_NE(first, second) << "the open door blinks";
   EXPECT_GE(asks, 1);
+}
+
+// Each tick draws every symbol again, whether its state changed or not: a mailbox with
+// its door shut alternates its pictures 2 and 3 from tick to tick.
+TEST_F(PlanView, EveryTickDrawsEverySymbolSoAShutMailboxAlternatesItsPair) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  plan.objects.back()->m_nKind = kPlanMailbox;
+  CClientView* view = Open(plan, "Mailbox.pic");
+  ASSERT_NE(view, nullptr);
+  CPopIORec& box = *view->Document()->Objects().at(0);
+  ASSERT_TRUE(WaitUntil([&] { return view->RefreshTicks() >= 1; }));
+  ASSERT_EQ(box.m_nState & 0x09u, 0u) << "shut, no alarm";
+  std::set<uint32_t> shown;
+  for (int i = 0; i < 4; ++i) {
+    const long ticks = view->RefreshTicks();
+    ASSERT_TRUE(WaitUntil([&] { return view->RefreshTicks() > ticks; }));
+    shown.insert(SymbolColour(view, box, "floorplan_mailbox_" + std::to_string(i), false));
+  }
+  EXPECT_EQ(shown, (std::set<uint32_t>{kSymbolColours[2], kSymbolColours[3]}));
 }
 
 TEST_F(PlanView, PlanWithoutPictureIsShownAtScaleOne) {
@@ -273,6 +337,59 @@ TEST_F(PlanView, EditorChangesThePlanAndTheSavedPlanReadsBackEqual) {
   }
   view->StartAnimation();
   EXPECT_TRUE(view->IsTimerRunning());
+}
+
+// The editor of a plan without objects shows neither bar direction checked, and an
+// object added then grows its bar vertically; a value out of range keeps the editor open
+// at its exit button, with the message.
+TEST_F(PlanView, EditorStartsWithoutADirectionAndItsExitChecksTheForm) {
+  wxDocument* doc = manager->CreateDocument(wxString(), wxDOC_NEW);
+  ASSERT_NE(doc, nullptr);
+  auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
+  ASSERT_NE(view, nullptr);
+  view->Activate(true);
+  bool stayedOpen = false, checked = false;
+  wxTheApp->CallAfter([&] {
+    CDlgEditPic* dialog = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* d = dynamic_cast<CDlgEditPic*>(w)) dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    auto* horizontal = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_HORIZONTAL, dialog), wxRadioButton);
+    auto* vertical = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_VERTICAL, dialog), wxRadioButton);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_FALSE(horizontal->GetValue());
+    EXPECT_FALSE(vertical->GetValue());
+    EXPECT_FALSE(dialog->ReadForm().vertical.has_value());
+    EXPECT_TRUE(WaitForPaint({dialog}));
+    SaveScreenshot(CaptureWindow(dialog), "floorplan_object_editor_new_plan");
+    EXPECT_TRUE(dialog->AddObject());
+
+    const auto clickExit = [dialog] {
+      wxCommandEvent click(wxEVT_BUTTON, CDlgEditPic::IDC_EXIT);
+      click.SetEventObject(wxWindow::FindWindowById(CDlgEditPic::IDC_EXIT, dialog));
+      dialog->ProcessWindowEvent(click);
+    };
+    PlanObjectForm form = dialog->ReadForm();
+    form.symbolX = "4000";
+    dialog->ShowForm(form);
+    messages.Clear();
+    clickExit();
+    stayedOpen = dialog->IsModal();
+    EXPECT_EQ(messages.Texts().size(), 1u);
+    checked = true;
+    if (!stayedOpen) return;
+    form.symbolX = "40";
+    dialog->ShowForm(form);
+    clickExit();
+    EXPECT_FALSE(dialog->IsModal()) << "a valid form closes";
+  });
+  view->EditPlan();
+  ASSERT_TRUE(checked);
+  EXPECT_TRUE(stayedOpen) << "a position past 3840 keeps the editor open";
+  CClientDoc* plan = view->Document();
+  ASSERT_EQ(plan->Objects().size(), 1u);
+  EXPECT_EQ(plan->Objects()[0]->m_wFlags & 1, 1) << "vertical";
 }
 
 TEST_F(PlanView, PrintedPlanShowsTheSymbolsWithoutTheirLabels) {

@@ -220,13 +220,11 @@ TEST_F(ObjectFixture, ActiveStatesBlinkThroughTheirPictures) {
   door.m_strName = "Door_A_M";
   Word(1) = 0;
   ASSERT_EQ(door.LoadImages(m_link.serverFolder, m_link), 4);
-  EXPECT_FALSE(door.IsAnimated());
   std::vector<int> shown;
   for (int i = 0; i < 3; ++i) shown.push_back(door.NextSymbolImage().value_or(-1));
   EXPECT_EQ(shown, (std::vector<int>{0, 0, 0}));
   Word(1) = 0x04;  // the door is open
   door.RefreshState(m_link);
-  EXPECT_TRUE(door.IsAnimated());
   shown.clear();
   for (int i = 0; i < 5; ++i) shown.push_back(door.NextSymbolImage().value_or(-1));
   EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 1, 2}));

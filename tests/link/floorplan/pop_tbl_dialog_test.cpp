@@ -116,6 +116,21 @@ TEST_F(PopTblDialog, FieldsOutOfRangeAreRefusedWithAMessage) {
   EXPECT_TRUE(Fill(2, "254", "999999999", "Gate.pic", 0x20));
 }
 
+// The plan name is stored as typed, blanks and all, up to the 40 characters the field
+// takes.
+TEST_F(PopTblDialog, ThePlanNameIsStoredAsTyped) {
+  const std::string forty(36, 'p');
+  for (const std::string& plan : {std::string(" Gate B.pic "), forty + ".pic"}) {
+    ASSERT_TRUE(Fill(2, "5", "17", plan.c_str(), 0x20)) << plan;
+    EXPECT_EQ(table->GetEntry(table->Count() - 1).plan, wxString::FromUTF8(plan));
+    EXPECT_EQ(Cell(table->Count() - 1, 3), wxString::FromUTF8(plan));
+  }
+  ASSERT_TRUE(table->Save());
+  CPopGraRec read;
+  ASSERT_TRUE(read.Load(Folder()));
+  EXPECT_EQ(read.GetEntry(0).plan, " Gate B.pic ");
+}
+
 TEST_F(PopTblDialog, UpdateDeleteAndExitSavesTheTable) {
   ASSERT_TRUE(Fill(2, "5", "17", "Gate.pic", 0x20));
   ASSERT_TRUE(Fill(2, "5", "18", "Yard.pic", 0x40));

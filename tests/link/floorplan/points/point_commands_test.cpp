@@ -86,11 +86,15 @@ TEST_F(PointCommands, RelayOutputsSwitchAndOtherCommandsAreNotSupported) {
       << "no output past DO 4";
   EXPECT_EQ(NodeValue(4, "do"), "0");
 
+  // A command the relays do not take sends nothing; the object takes the relay's word.
   relay.state = 0x1234;
-  EXPECT_FALSE(Run(relay, PointCommand::Arm).has_value());
-  EXPECT_EQ(relay.state, 0x1234u);
+  Word(4, 17) = 0x00A5;
+  const size_t sounds = feedback.sounds.size();
+  EXPECT_EQ(Run(relay, PointCommand::Arm), 0x00A5u);
+  EXPECT_EQ(relay.state, 0x00A5u);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(feedback.messages, std::vector<std::string>{"No Support !"});
+  EXPECT_EQ(feedback.sounds.size(), sounds) << "no failure sound";
 }
 
 TEST_F(PointCommands, FailedOrRefusedCommandChangesNoState) {
