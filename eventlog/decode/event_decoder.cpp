@@ -362,7 +362,7 @@ void CEventDecoder::FinishRow(Decode& d, size_t at) {
   size_t sorts = 0;
   if (o.TimeSort) sortColumns[sorts++] = 1;
   if (o.CardOnly && o.CardSort) sortColumns[sorts++] = 3;
-  if (sorts > 0 && m_nRowCount > 0) at = m_rows.SortRowUp(at, std::span<const int>(sortColumns.data(), sorts));
+  if (sorts > 0 && m_nRowCount > 0) at = SortNewRow(m_rows, at, std::span<const int>(sortColumns.data(), sorts));
   ++m_nRowCount;
   ++m_nRunningCount;
   if (m_doc.viewType == 4) return;

@@ -214,6 +214,7 @@ EventRowTable& EventRowTable::operator=(EventRowTable&& other) {
   m_cells = std::move(other.m_cells);
   m_texts = std::move(other.m_texts);
   m_sorted = other.m_sorted;
+  m_pendingPlace.reset();
   other.Clear();
   return *this;
 }
@@ -241,6 +242,7 @@ void EventRowTable::Clear() {
   m_cells.clear();
   m_texts.Clear();
   m_sorted.fill(SortedRun{});
+  m_pendingPlace.reset();
 }
 
 EventRowTable::SortedRun EventRowTable::Inserted(SortedRun run, size_t at) {
@@ -257,10 +259,13 @@ EventRowTable::SortedRun EventRowTable::Erased(SortedRun run, size_t at) {
 }
 
 void EventRowTable::RunsInserted(size_t at) {
+  // A place found before the rows moved no longer holds.
+  m_pendingPlace.reset();
   for (SortedRun& run : m_sorted) run = Inserted(run, at);
 }
 
 void EventRowTable::RunsErased(size_t at) {
+  m_pendingPlace.reset();
   for (SortedRun& run : m_sorted) run = Erased(run, at);
 }
 
@@ -327,34 +332,28 @@ EventRowTable::SortWalk EventRowTable::WalkUp(size_t n, size_t start, int column
   return walk;
 }
 
-size_t EventRowTable::SortRowUp(size_t n, std::span<const int> columns) {
-  if (n >= m_rows.size()) return n;
-  struct Placed {
-    int column;
-    SortWalk walk;
-  };
-  std::array<Placed, kEventColumns> walks;
-  size_t count = 0;
-  size_t place = n;
-  for (const int column : columns) {
-    if (column < 0 || column >= kEventColumns) continue;
-    // The rows above `place` are the same whether or not the row has moved there yet.
-    const SortWalk walk = WalkUp(n, place, column);
-    place = walk.place;
-    if (count < walks.size()) walks[count++] = {column, walk};
+int EventRowTable::FindSortPosition(size_t n, int column) const {
+  m_pendingPlace.reset();
+  if (n >= m_rows.size() || column < 0 || column >= kEventColumns) return -1;
+  const SortWalk walk = WalkUp(n, n, column);
+  if (walk.place == n) {
+    // The row stays: what the walk found holds now.
+    Placed(walk, column, n);
+    return -1;
   }
-  MoveRow(int(n), int(place));
-  for (size_t w = 0; w < count; ++w) {
-    const Placed& p = walks[w];
-    const bool fits = p.walk.place == place && Cell(place, p.column) != RowTextArena::kEmpty;
-    m_sorted[size_t(p.column)] =
-        fits ? SortedRun{p.walk.known.begin, p.walk.known.end + 1} : Inserted(p.walk.known, place);
-  }
-  return place;
+  m_pendingPlace = PendingPlace{n, column, walk};
+  return int(walk.place);
+}
+
+void EventRowTable::Placed(const SortWalk& walk, int column, size_t place) const {
+  const bool fits = walk.place == place && Cell(place, column) != RowTextArena::kEmpty;
+  m_sorted[size_t(column)] = fits ? SortedRun{walk.known.begin, walk.known.end + 1} : Inserted(walk.known, place);
 }
 
 int EventRowTable::MoveRow(int from, int to) {
   const int count = int(m_rows.size());
+  std::optional<PendingPlace> pending;
+  pending.swap(m_pendingPlace);
   if (from == to || from < 0 || to < 0 || from >= count || to > count) return 0;
   // As a copy inserted at `to` and the original deleted: a row moved down ends just
   // above `to`.
@@ -362,7 +361,39 @@ int EventRowTable::MoveRow(int from, int to) {
   m_rows.move(size_t(from), place);
   RunsErased(size_t(from));
   RunsInserted(place);
+  if (pending && pending->row == size_t(from) && pending->walk.place == place) Placed(pending->walk, pending->column, place);
   return 1;
+}
+
+int EventRowTable::SwapRows(int a, int b) {
+  const int count = int(m_rows.size());
+  if (a == b || a < 0 || b < 0 || a >= count || b >= count) {
+    m_pendingPlace.reset();
+    return 0;
+  }
+  // Two neighbours exchanged are the lower one moved above the other.
+  if (a == b + 1) return MoveRow(a, b);
+  if (b == a + 1) return MoveRow(b, a);
+  m_pendingPlace.reset();
+  std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
+  for (const int changed : {a, b}) {
+    RunsErased(size_t(changed));
+    RunsInserted(size_t(changed));
+  }
+  return 1;
+}
+
+size_t SortNewRow(EventRowTable& rows, size_t n, std::span<const int> columns) {
+  for (const int column : columns) {
+    const int place = rows.FindSortPosition(n, column);
+    if (place < 0) continue;
+    if (n == 1)
+      rows.SwapRows(1, place);
+    else
+      rows.MoveRow(int(n), place);
+    n = size_t(place);
+  }
+  return n;
 }
 
 }  // namespace vigil

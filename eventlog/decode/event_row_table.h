@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -131,18 +132,21 @@ class EventRowTable {
   // Removes every row and gives their storage back.
   void Clear();
 
-  // Moves row n up to where sorting ascending by the text of each of `columns` in turn
-  // puts it, and returns its index. For each column the row passes the rows directly
-  // above it whose texts are not empty and compare greater; an empty text, or one not
-  // greater, ends the walk, so a row stays below its equals, and the next column's walk
-  // starts where the last one left the row. Columns beyond the eleventh are not sorted.
-  // Rows placed so are found in order: the row is placed by a binary search among them,
-  // in about log n comparisons; where the rows above are not known to be in order it
-  // walks up row by row.
-  size_t SortRowUp(size_t n, std::span<const int> columns);
+  // The index at which row n belongs among the rows above it, sorting ascending by the
+  // text of `column`: the highest of the rows directly above it whose texts are not empty
+  // and compare greater; -1 when it stays where it is (also for a row or column the
+  // list does not have). An empty text, or one not greater, ends the walk, so a row stays
+  // below its equals. Rows placed so are known in order: among them the place is found
+  // by a binary search, in about log n comparisons; where the rows above are not known
+  // to be in order it walks up row by row. Moving row n to the place found, by MoveRow
+  // or SwapRows, keeps the rows of that column known in order.
+  int FindSortPosition(size_t n, int column) const;
   // Copies row `from` into a new row at `to` and deletes the old one; 1 when moved, 0
   // when from equals to or either index is not a row.
   int MoveRow(int from, int to);
+  // Exchanges rows a and b (texts, image and item data); 1 when done, 0 when either is
+  // not a row or they are equal.
+  int SwapRows(int a, int b);
 
  private:
   struct Slot {
@@ -211,10 +215,26 @@ class EventRowTable {
   // The sources of the rows kept as their place.
   std::vector<std::shared_ptr<const EventRecordSource>> m_sources;
   EventRowMaker* m_maker = nullptr;
-  // Of each column, the rows known in order: where SortRowUp last placed a row among them.
-  std::array<SortedRun, kEventColumns> m_sorted{};
+  // Notes the rows known in order in `column` once the walked row stands at `place`.
+  void Placed(const SortWalk& walk, int column, size_t place) const;
+  // Of each column, the rows known in order: where a row was last placed among them.
+  // A cache of what the walks found, so that finding a place may note it.
+  mutable std::array<SortedRun, kEventColumns> m_sorted{};
+  // The last place FindSortPosition found and did not note at once: noted when the row
+  // is moved there.
+  struct PendingPlace {
+    size_t row;
+    int column;
+    SortWalk walk;
+  };
+  mutable std::optional<PendingPlace> m_pendingPlace;
   // The read pass rows are made in; 0 outside one.
   mutable uint64_t m_pass = 0;
 };
+
+// Puts row n, just added to a list sorted by each of `columns` in turn, where the list's
+// order puts it: each column's place is found from where the one before left the row; a
+// second row is exchanged with the first, any other moved. Returns where the row stands.
+size_t SortNewRow(EventRowTable& rows, size_t n, std::span<const int> columns);
 
 }  // namespace vigil

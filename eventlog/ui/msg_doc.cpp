@@ -74,13 +74,7 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
   // Only the attendance views compute against the duty and payroll tables.
   if (m_nViewType == 1 || m_nViewType == 2 || m_nViewType == 3 || m_nViewType == 7)
     LoadAttendanceTables();
-  if (m_state.options.SimilarCheck && context.lookup) {
-    wxBusyCursor wait;
-    if (!MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
-                           profile.GetProfileString("Settings", "SimilarString"), m_state.depNames,
-                           m_state.searchMarks))
-      wxLogError("The user table could not be read to the end: the search marks only the users read.");
-  }
+  MarkSimilarNames();
   if (m_nViewType == 2) {
     // The monthly report of one user: without a search mark the user is shown anyway,
     // and an expired user is refused when the options ask for it.
@@ -98,6 +92,16 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
   for (wxView* view : GetViewsVector())
     if (auto* msgView = wxDynamicCast(view, CMsgView)) msgView->OnInitialUpdate();
   return true;
+}
+
+void CMsgDoc::MarkSimilarNames() {
+  const EventViewContext& context = GetEventViewContext();
+  if (!m_state.options.SimilarCheck || !context.lookup) return;
+  wxBusyCursor wait;
+  if (!MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
+                         AppProfile().GetProfileString("Settings", "SimilarString"), m_state.depNames,
+                         m_state.searchMarks))
+    wxLogError("The user table could not be read to the end: the search marks only the users read.");
 }
 
 bool CMsgDoc::IsToday() const {

@@ -29,6 +29,9 @@ class CMsgDoc : public wxDocument {
 
   // The report title of the view type, upper-cased (also the document's title).
   wxString GetReportTitle() const;
+  // With "SimilarCheck" set, marks every user by where the search text ("SimilarString")
+  // occurs in his fields; the rows of unmarked users are left out of the list.
+  void MarkSimilarNames();
   // The document's day is today's date of the local clock.
   bool IsToday() const;
 

@@ -59,6 +59,7 @@ constexpr int kNextCommand = 33028;
 constexpr int kOneDayViewType = 0;
 constexpr int kDailyViewType = 1;
 constexpr int kMonthlyViewType = 2;
+constexpr int kMultiDayViewType = 4;
 constexpr int kSearchViewType = 5;
 constexpr int kLiveTimerId = 1;
 constexpr int kLiveTimerMs = 200;
@@ -478,11 +479,20 @@ bool CMsgView::ConvertDaysToText(const ReportDate& start, const ReportDate& end)
 void CMsgView::OnConvertToText(wxCommandEvent&) {
   CTextConvert dialog(nullptr, AppProfile());
   if (dialog.ShowModal() != wxID_OK) return;
-  ConvertDaysToText(dialog.Start(), dialog.End());
+  if (!ConvertDaysToText(dialog.Start(), dialog.End()) && !IsConvertibleView(Document()->m_nViewType))
+    AfxMessageBox("Only one-day event lists and daily attendance lists are converted to text files: nothing was "
+                  "written for this list.",
+                  MB_ICONINFORMATION);
 }
 
 void CMsgView::OnUpdateConvertToText(wxUpdateUIEvent& event) {
-  event.Enable(OperatorHasLevel(kViewCommandAccessByte) && IsConvertibleView(Document()->m_nViewType));
+  if (!OperatorHasLevel(kViewCommandAccessByte)) {
+    event.Enable(false);
+    return;
+  }
+  // The multi-day and search lists keep the command available, as the view handles it.
+  const int type = Document()->m_nViewType;
+  event.Enable(IsConvertibleView(type) || type == kMultiDayViewType || type == kSearchViewType);
 }
 
 void CMsgView::OnDoorMonitor(wxCommandEvent&) {
@@ -663,6 +673,7 @@ void CMsgView::OnOptions(wxCommandEvent&) {
     manager->AddFileToHistory(path);
   }
   doc->SetTitle(doc->GetReportTitle());
+  doc->MarkSimilarNames();
   FillReport();
 }
 

@@ -30,28 +30,54 @@ std::vector<std::string> Column(const EventRowTable& table, int column) {
   return out;
 }
 
-TEST(EventRows, SortRowUpWalksUpOverGreaterTexts) {
+TEST(EventRows, FindSortPositionWalksUpOverGreaterTexts) {
   const struct {
     const char* name;
     std::vector<std::string> texts;  // the last one is the new row
-    size_t position;
+    int position;
   } cases[] = {
       {"before_c_and_d", {"A", "C", "D", "B"}, 1},
-      {"in_order", {"A", "B"}, 1},
-      {"equal_text_stays", {"A", "B", "B"}, 2},
-      {"empty_cell_directly_above", {"C", "", "B"}, 2},
+      {"in_order", {"A", "B"}, -1},
+      {"equal_text_stays", {"A", "B", "B"}, -1},
+      {"empty_cell_directly_above", {"C", "", "B"}, -1},
       {"stops_at_empty_cell", {"C", "", "D", "B"}, 2},
       {"to_the_top", {"C", "D", "B"}, 0},
       {"case_sensitive", {"a", "B"}, 0},
-      {"first_row", {"B"}, 0},
+      {"first_row", {"B"}, -1},
   };
-  const int column[] = {1};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EventRowTable table = Rows(c.texts);
     const size_t last = c.texts.size() - 1;
-    EXPECT_EQ(table.SortRowUp(last, column), c.position);
-    EXPECT_EQ(table.Text(c.position, 0), wxString::Format("%zu", last)) << "the new row is there";
+    EXPECT_EQ(table.FindSortPosition(last, 1), c.position);
+    EXPECT_EQ(Column(table, 1), c.texts) << "finding a place moves nothing";
+    const int column[] = {1};
+    const size_t placed = SortNewRow(table, last, column);
+    EXPECT_EQ(placed, c.position < 0 ? last : size_t(c.position));
+    EXPECT_EQ(table.Text(placed, 0), wxString::Format("%zu", last)) << "the new row is there";
+  }
+  EventRowTable table = Rows({"A", "B"});
+  EXPECT_EQ(table.FindSortPosition(2, 1), -1) << "no such row";
+  EXPECT_EQ(table.FindSortPosition(1, kEventColumns), -1) << "no such column";
+}
+
+TEST(EventRows, SwapRowsExchangesTextsImageAndItemData) {
+  EventRowTable table = Rows({"r0", "r1", "r2", "r3"});
+  ASSERT_EQ(table.SwapRows(3, 0), 1);
+  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r3", "r1", "r2", "r0"}));
+  EXPECT_EQ(table.Row(0).itemData, 0x10000003u);
+  EXPECT_EQ(table.Row(0).image, 0);
+  EXPECT_EQ(table.Row(3).itemData, 0x10000000u);
+  ASSERT_EQ(table.SwapRows(1, 2), 1) << "neighbours";
+  EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r3", "r2", "r1", "r0"}));
+
+  const struct {
+    int a, b;
+  } refused[] = {{4, 0}, {0, 4}, {2, 2}, {-1, 1}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(testing::Message() << r.a << "," << r.b);
+    EXPECT_EQ(table.SwapRows(r.a, r.b), 0);
+    EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r3", "r2", "r1", "r0"})) << "nothing changed";
   }
 }
 
@@ -80,8 +106,8 @@ TEST(EventRows, RowsInsertedAfterAClearOrADeleteShowOnlyTheirOwnTexts) {
   EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"r0", "r2", "r3"}));
   table.Clear();
   EXPECT_EQ(table.Count(), 0u);
-  const int column[] = {1};
-  EXPECT_EQ(table.SortRowUp(5, column), 5u) << "no such row: it stays where it is said to be";
+  EXPECT_EQ(table.FindSortPosition(5, 1), -1) << "no such row";
+  EXPECT_EQ(table.SwapRows(0, 1), 0) << "no rows";
 
   // The decoder builds each row in the same EventRow, emptied in between.
   EventRow row;
@@ -133,8 +159,7 @@ TEST(EventRows, TextsKeptOnceComeBackExactly) {
       row.text[1] = texts[b];
       pair.InsertRow(1, row);
       const bool above = !texts[a].empty() && texts[a].compare(texts[b]) > 0;
-      const int column[] = {1};
-      EXPECT_EQ(pair.SortRowUp(1, column), above ? 0u : 1u) << a << " " << b;
+      EXPECT_EQ(pair.FindSortPosition(1, 1), above ? 0 : -1) << a << " " << b;
     }
 }
 

@@ -1,8 +1,9 @@
-// Rows placed by EventRowTable::SortRowUp land exactly where the decoder's walk up the
-// list put them, one row at a time, for sequences of rows as the decoder and the list
-// view make them: texts out of order, equal and empty, date rows put in unsorted, rows
-// taken out again, rows the view deletes or replaces, rows below the decoder's, rows
-// sorted up from amid the list, lists cleared; sorted by time, by user, and by both.
+// Rows placed by SortNewRow (the table's FindSortPosition, MoveRow and SwapRows) land
+// exactly where the decoder's walk up the list put them, one row at a time, for
+// sequences of rows as the decoder and the list view make them: texts out of order,
+// equal and empty, date rows put in unsorted, rows taken out again, rows the view
+// deletes or replaces, rows below the decoder's, rows sorted up from amid the list,
+// lists cleared; sorted by time, by user, and by both.
 #include "eventlog/decode/event_row_table.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ class Texts {
   int m_last = 0;
 };
 
-TEST(RowSort, SortRowUpPlacesEveryRowWhereTheWalkDid) {
+TEST(RowSort, SortNewRowPlacesEveryRowWhereTheWalkDid) {
   std::mt19937 random(20261214);
   const struct {
     bool timeSort, userSort;
@@ -154,7 +155,7 @@ TEST(RowSort, SortRowUpPlacesEveryRowWhereTheWalkDid) {
             const ModelRow row{std::to_string(nextId++), times.Next(), users.Next()};
             const size_t at = table.InsertRow(random() % model.size(), TableRow(row));
             model.insert(model.begin() + long(at), row);
-            ASSERT_EQ(table.SortRowUp(at, columns), WalkSort(model, at, sort.timeSort, sort.userSort))
+            ASSERT_EQ(SortNewRow(table, at, columns), WalkSort(model, at, sort.timeSort, sort.userSort))
                 << "step " << step;
           } else if (what < 12) {
             model.clear();
@@ -167,7 +168,7 @@ TEST(RowSort, SortRowUpPlacesEveryRowWhereTheWalkDid) {
             size_t placed = at;
             size_t expected = at;
             if (rowCount > 0) {
-              placed = table.SortRowUp(at, columns);
+              placed = SortNewRow(table, at, columns);
               expected = WalkSort(model, at, sort.timeSort, sort.userSort);
             }
             ASSERT_EQ(placed, expected) << "step " << step;

@@ -33,11 +33,13 @@ bool ActivateOpen(wxDocTemplate& docTemplate, const Match& match) {
   return false;
 }
 
-void OpenAs(wxDocTemplate& docTemplate, int viewType, const wxString& path) {
+// Opens `path` as a new document of `viewType`; false when it did not open.
+bool OpenAs(wxDocTemplate& docTemplate, int viewType, const wxString& path) {
   const EventViewContext& context = GetEventViewContext();
   if (context.setReportMode) context.setReportMode(viewType);
-  if (docTemplate.CreateDocument(path, wxDOC_SILENT))
-    docTemplate.GetDocumentManager()->AddFileToHistory(path);
+  if (!docTemplate.CreateDocument(path, wxDOC_SILENT)) return false;
+  docTemplate.GetDocumentManager()->AddFileToHistory(path);
+  return true;
 }
 
 void OpenNeighbourDay(CMsgDoc& doc, wxDocTemplate& docTemplate, int step) {
@@ -48,7 +50,15 @@ void OpenNeighbourDay(CMsgDoc& doc, wxDocTemplate& docTemplate, int step) {
         return open.m_nViewType == type && wxFileName(open.GetFilename()).SameAs(wxFileName(path));
       }))
     return;
-  OpenAs(docTemplate, type, path);
+  if (!OpenAs(docTemplate, type, path)) return;
+  // The new window wrote its own day as the report's start; this window's report is
+  // its own day again, start and end, for its options and refills.
+  int year = 0, month = 0, day = 0;
+  if (!ParseDayFileTitle(wxFileName(doc.GetFilename()).GetName(), year, month, day)) return;
+  doc.m_nYear = year;
+  doc.m_nMonth = month;
+  doc.m_nDay = day;
+  doc.m_range.start = doc.m_range.end = ReportDate{year, month, day};
 }
 
 void OpenNeighbourUser(CMsgView& view, CMsgDoc& doc, wxDocTemplate& docTemplate, int step) {

@@ -267,21 +267,53 @@ TEST_F(ReportWindows, OptionsCloseThePeriodReportsAndRefillTheOthers) {
   EXPECT_LT(days->Rows().Count(), before);
 }
 
+// The options command marks the users that match a newly chosen search text before it
+// refills the list: Alice's events of the 2nd stay for "Alice" and leave for "Ann".
+TEST_F(ReportWindows, OptionsMarkTheUsersOfTheNewSearchText) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* view = ViewOf(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  const size_t rows = view->Rows().Count();
+  ASSERT_GT(rows, 0u);
+  constexpr int kSimilarCheck = 1929;
+  const struct {
+    const char* text;
+    size_t rows;
+  } searches[] = {{"Alice", rows}, {"Ann", 0}};
+  for (const auto& search : searches) {
+    SCOPED_TRACE(search.text);
+    OnEveryDialog confirm([&search](wxDialog* shown) {
+      wxDynamicCast(shown->FindWindow(kSimilarCheck), wxCheckBox)->SetValue(true);
+      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_SIMILAR_STRING), wxTextCtrl)->ChangeValue(search.text);
+      wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
+      shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
+    });
+    Command(*view, 33026);
+    ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+    EXPECT_EQ(view->Rows().Count(), search.rows);
+  }
+}
+
 TEST_F(ReportWindows, OptionsShowTheDayAndUsersOfTheirOwnWindow) {
   ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
   CMsgView* first = ViewOf(0);
   ASSERT_NE(first, nullptr);
   ASSERT_TRUE(WaitUntil([first] { return first->m_bFilled == 1; }));
-  // The next day's window writes its own day (and a user range) into the profile.
+  // A range of several days, as the options left it when the window opened.
+  first->Document()->m_range.end = ReportDate{2026, 3, 9};
+  // The next day's window writes its own day (and a user range) into the profile; this
+  // window's report is its own day again, start and end.
   Command(*first, kNextCommand);
   ASSERT_EQ(Docs().size(), 2u);
   AppProfile().WriteProfileInt("Settings", "CardStart", 7);
   AppProfile().WriteProfileInt("Settings", "CardEnd", 9);
-  wxDateTime shownStart;
+  wxDateTime shownStart, shownEnd;
   wxString shownFirstUser;
   {
-    OnEveryDialog look([&shownStart, &shownFirstUser](wxDialog* shown) {
+    OnEveryDialog look([&shownStart, &shownEnd, &shownFirstUser](wxDialog* shown) {
       shownStart = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)->GetValue();
+      shownEnd = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_END_DATE), wxDatePickerCtrl)->GetValue();
       shownFirstUser = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_START), wxTextCtrl)->GetValue();
       wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
       shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
@@ -290,6 +322,7 @@ TEST_F(ReportWindows, OptionsShowTheDayAndUsersOfTheirOwnWindow) {
   }
   ASSERT_TRUE(shownStart.IsValid());
   EXPECT_EQ(shownStart.Format("%Y%m%d"), "20260302");
+  EXPECT_EQ(shownEnd.Format("%Y%m%d"), "20260302");
   EXPECT_EQ(shownFirstUser, "1");
   // Confirmed unchanged, the window stays on its own day.
   EXPECT_EQ(wxFileName(first->Document()->GetFilename()).GetFullName(), "20260302.msg");

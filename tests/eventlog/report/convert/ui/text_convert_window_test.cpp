@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
+#include "test_support.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -76,14 +77,33 @@ TEST_F(TextConvertWindows, DailyViewConvertsItsAttendanceFilesOnly) {
   EXPECT_EQ(DayFiles("*.msg"), events) << "the daily view never writes into a day event file";
 }
 
+// The several-days and search lists keep the command, but have no text form: a
+// conversion there writes nothing and says so; the period reports have no command.
 TEST_F(TextConvertWindows, OtherViewsHaveNoConversion) {
-  CMsgView* view = OpenFilled(ID_FILE_MULTI_DAY, 4, "");
-  ASSERT_NE(view, nullptr);
-  EXPECT_FALSE(view->ConvertDaysToText({2026, 3, 1}, {2026, 3, 10}));
-  EXPECT_EQ(Converted(), std::vector<std::string>{});
-  wxUpdateUIEvent update(33034);
-  view->ProcessEvent(update);
-  EXPECT_FALSE(update.GetEnabled());
+  const struct {
+    int command, viewType;
+    bool enabled;
+  } views[] = {
+      {ID_FILE_MULTI_DAY, 4, true},
+      {ID_FILE_SEARCH_REPORT, 5, true},
+      {ID_FILE_STATISTICS_REPORT, 3, false},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.viewType);
+    CMsgView* view = OpenFilled(v.command, v.viewType, "");
+    ASSERT_NE(view, nullptr);
+    wxUpdateUIEvent update(33034);
+    view->ProcessEvent(update);
+    EXPECT_EQ(update.GetEnabled(), v.enabled);
+    if (!v.enabled) continue;
+    MessageRecorder messages;
+    OnEveryDialog start([](wxDialog* shown) { ClickOk(shown); });
+    wxCommandEvent convert(wxEVT_MENU, 33034);
+    view->ProcessEvent(convert);
+    EXPECT_EQ(Converted(), std::vector<std::string>{});
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find("nothing was written"), std::string::npos) << messages.Texts()[0];
+  }
 }
 
 TEST_F(TextConvertWindows, DialogOpensOnTheStoredRangeAndRefusesAnEndBeforeTheStart) {
