@@ -112,6 +112,11 @@ class CClientRecordStore {
   // Address of another user with the same card number, or -1.
   int FindUserByTag(int address, const UserRecord& rec);
   void GetUserFullName(ZOdbcConnection& conn, int address, wxString& name);
+  // The names GetUserFullName gives for addresses 0 to count - 1 (cut to m_nMaxUsers),
+  // read in one walk of the user table; an address without a user has an empty name.
+  // False with the driver's or the system's text in `error` when the walk stopped; the
+  // names read before stay.
+  bool ReadUserFullNames(ZOdbcConnection& conn, int count, std::vector<wxString>& names, wxString& error);
   int CountActiveUsers();
   int GetUserDutyGroup(ZOdbcConnection& conn, int address);
 

@@ -127,6 +127,40 @@ TEST_F(SqlStore, UserRoundTripWithQuotesAndBackslashes) {
   EXPECT_EQ(1, m_store.CountActiveUsers());
 }
 
+// The names of a range of users, as GetUserFullName gives each of them (the last name
+// after a blank), from one walk of the table instead of a query a user.
+TEST_F(SqlStore, FullNamesOfARangeAreReadInOneWalkAsEachIsGiven) {
+  m_store.m_nMaxUsers = 3000;
+  const struct {
+    int address;
+    const char* first;
+    const char* last;  // as an SQL value
+    const char* full;
+  } users[] = {{0, "Ann", "''", "Ann"}, {7, "Bo", "'O''Hara'", "Bo O'Hara"}, {2500, "Cy", "NULL", "Cy"}};
+  for (const auto& u : users) {
+    UserRecord user = MakeUser(u.first, 100 + uint64_t(u.address));
+    ASSERT_TRUE(m_store.WriteUserRecord(Conn(), u.address, user));
+    m_db.Exec(wxString::Format("UPDATE Tbl_users_profile SET NAME_LAST=%s WHERE ADDR_of_CTL=%d;", u.last, u.address));
+  }
+  std::vector<wxString> names;
+  wxString error;
+  const long before = SessionStatements(Conn());
+  ASSERT_TRUE(m_store.ReadUserFullNames(Conn(), 2600, names, error)) << error;
+  EXPECT_LE(SessionStatements(Conn()) - before, 4L) << "one walk, not a query a user";
+  ASSERT_EQ(2600u, names.size());
+  for (const auto& u : users) EXPECT_EQ(u.full, names[size_t(u.address)].ToStdString());
+  for (int address : {0, 1, 7, 2500, 2599}) {
+    wxString one;
+    m_store.GetUserFullName(Conn(), address, one);
+    EXPECT_EQ(one, names[size_t(address)]) << address;
+  }
+  // Cut to the user capacity.
+  m_store.m_nMaxUsers = 5;
+  ASSERT_TRUE(m_store.ReadUserFullNames(Conn(), 2600, names, error));
+  EXPECT_EQ(5u, names.size());
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_F(SqlStore, UsersWithoutRowsOrCardRows) {
   UserRecord rec;
   std::memset(&rec, 0x77, sizeof rec);
