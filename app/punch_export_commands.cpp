@@ -57,6 +57,8 @@ void RunManualConversion() {
                      profile.GetProfileInt("Settings", "DayEnd", 5)};
   CClientApp& app = theApp();
   StorePunchLookup lookup(app, app.m_odbc, g_pAreaNodeTable);
+  // The conversion's rows are one round: each area's door names are read once.
+  const StoreNameRound names(app);
   wxBusyCursor busy;
   const PunchConversionResult result =
       ConvertPunchRange(ProgramPunchExportSemaphore(), app.m_attPara, lookup,

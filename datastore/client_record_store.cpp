@@ -122,8 +122,9 @@ int CClientRecordStore::ConnectDatabase() {
   CDbLoginStore logins(wxGetCwd() + "/ODBC_Connection.dat");
   bool connected = m_pDbEngine->Open(m_odbc, logins.GetUser(logins.m_nSlot),
                                      logins.GetPassword(logins.m_nSlot)) != 0;
-  // A database the server does not have is no matter of the login: no other login helps.
-  while (!connected && !m_odbc.DatabaseWasMissing() && m_pStartupUi) {
+  // Every refused login (a missing database included, whose text the connection has
+  // shown) offers the login dialog again until the operator cancels.
+  while (!connected && m_pStartupUi) {
     if (m_pStartupUi->EditLogin(logins) != IDOK) break;
     connected = m_pDbEngine->Open(m_odbc, logins.GetUser(logins.m_nSlot),
                                   logins.GetPassword(logins.m_nSlot)) != 0;
@@ -131,11 +132,11 @@ int CClientRecordStore::ConnectDatabase() {
       logins.SaveLogins();
       break;
     }
-    if (m_odbc.DatabaseWasMissing()) break;
     if (MessageBox("Connect to database failed, Check User Name and Password, Please!",
                    wxString(), MB_RETRYCANCEL) != IDRETRY)
       break;
   }
+  // The last attempt found no such database: no login gets in until it is made.
   if (!connected && m_odbc.DatabaseWasMissing()) {
     AfxMessageBox(kCreateDatabaseFirst, MB_OK | MB_ICONERROR);
     return kConnectEndProgram;

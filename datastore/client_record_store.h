@@ -112,6 +112,11 @@ class CClientRecordStore {
   // Address of another user with the same card number, or -1.
   int FindUserByTag(int address, const UserRecord& rec);
   void GetUserFullName(ZOdbcConnection& conn, int address, wxString& name);
+  // The names GetUserFullName gives for addresses 0 to count - 1 (cut to m_nMaxUsers),
+  // read in one walk of the user table; an address without a user has an empty name.
+  // False with the driver's or the system's text in `error` when the walk stopped; the
+  // names read before stay.
+  bool ReadUserFullNames(ZOdbcConnection& conn, int count, std::vector<wxString>& names, wxString& error);
   int CountActiveUsers();
   int GetUserDutyGroup(ZOdbcConnection& conn, int address);
 
@@ -128,9 +133,11 @@ class CClientRecordStore {
 
   // --- door names and I/O point names ----------------------------------------------
   void InitDoorNames();
-  // The door's 22-character name from the cache of every area (an area is read whole
-  // when the first of its doors is asked for); valid until SetDoorName changes that
-  // area or a restore replaces the data.
+  // The door's 22-character name. An area is read whole when the first of its doors is
+  // asked for and kept: outside a name round until a door of another area is asked for,
+  // within a round until the round ends (every area the round reads). Valid until the
+  // area's names are let go (another area read outside a round, the round's end,
+  // SetDoorName changing the area, a restore replacing the data).
   const char16_t* GetDoorName(uint8_t area, uint8_t door);
   // "EMPTY_AREA" clears every name of the area.
   void SetDoorName(uint8_t area, uint8_t door, const wxString& name);
@@ -142,10 +149,19 @@ class CClientRecordStore {
   // defaults when its length is wrong). False, reported, when they cannot be read.
   bool ReadIoPointNames(uint8_t area, uint8_t node, IoNodeNames& names);
   // GetIoPointName for callers that ask for many points, such as the event list: the
-  // controller's names are read whole when the first of them is asked for and kept until
-  // SetIoPointName writes one of them or a restore replaces the data; a point without a
-  // row is read alone once. True with the name where GetIoPointName gives 1.
+  // controller's names are read whole when the first of them is asked for and kept as
+  // an area's door names are (outside a round until another controller is asked for,
+  // within a round until it ends), or until SetIoPointName writes one of them or a
+  // restore replaces the data; a point without a row is read alone once. True with the
+  // name where GetIoPointName gives 1.
   bool KeptIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name);
+  // A name round: many rows made together (a round of today's list, a report filled).
+  // Until the matching EndNameRound every area's door names and every controller's I/O
+  // point names that are read stay kept; the outermost round begins and ends by letting
+  // every kept name go, so that each round shows what the tables hold when it runs,
+  // names other stations stored included. Rounds nest.
+  void BeginNameRound();
+  void EndNameRound();
 
   // --- lifts -----------------------------------------------------------------------
   bool ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRecord& rec);
@@ -241,7 +257,7 @@ class CClientRecordStore {
 
   // One area's names: the conversion buffer of the start-up.
   char16_t m_doorNames[256][kDoorNameChars] = {};
-  // The door-name cache: the areas read so far, each whole.
+  // The door-name cache: the areas kept (one outside a name round), each whole.
   DoorNameCache m_doorNameCache;
 
   // Name lists last read or written.
@@ -371,9 +387,24 @@ class CClientRecordStore {
 
   // The I/O point names KeptIoPointName read.
   IoNameCache m_ioNames;
+  // Name rounds open (BeginNameRound).
+  int m_nameRounds = 0;
 
   // The user file as the file-mode reads of single users keep it open.
   KeptRecordFile m_userFile{"Files", "UserCards"};
+};
+
+// A name round of the record store (CClientRecordStore::BeginNameRound) for as long as
+// it lives.
+class StoreNameRound {
+ public:
+  explicit StoreNameRound(CClientRecordStore& store) : m_store(store) { m_store.BeginNameRound(); }
+  ~StoreNameRound() { m_store.EndNameRound(); }
+  StoreNameRound(const StoreNameRound&) = delete;
+  StoreNameRound& operator=(const StoreNameRound&) = delete;
+
+ private:
+  CClientRecordStore& m_store;
 };
 
 }  // namespace vigil

@@ -1,8 +1,8 @@
 #pragma once
-// The door names of every area as the record store keeps them for callers that ask for
-// many doors of many areas (the event list): each area read whole once, kept until one
-// of its names is written or a restore replaces the data. UI thread only, like the I/O
-// point names.
+// The door names of the areas the record store keeps, each area read whole: the area
+// read last, or every area a name round (many rows made together) reads, until the
+// round ends, one of its names is written or a restore replaces the data. UI thread
+// only, like the I/O point names.
 #include <bitset>
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,8 @@
 #pragma once
 // The I/O point names of whole controllers as the record store keeps them for callers
-// that ask for many points (the event list): read once a controller instead of once a
-// point. UI thread only, like the door-name cache.
+// that ask for many points (the event list): read once a controller (the controller
+// read last, or every one a name round reads) instead of once a point. UI thread only,
+// like the door-name cache.
 #include <wx/string.h>
 
 #include <bitset>

@@ -1,5 +1,6 @@
 // Door names: the file "Default.dor" (16 areas x 256 doors x 22 wide characters) or the
-// table Tbl_AreaDoorName, with a cache of every area read.
+// table Tbl_AreaDoorName, with a cache of the area read last (of every area a name round
+// reads).
 #include <algorithm>
 #include <cerrno>
 
@@ -136,6 +137,8 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
   if (area > 15) area = 15;
   if (DoorNameCache::AreaNames* kept = m_doorNameCache.Find(area)) return (*kept)[door];
 
+  // Outside a name round one area is kept: the area is read again at every change.
+  if (m_nameRounds == 0) m_doorNameCache.Clear();
   DoorNameCache::AreaNames& names = m_doorNameCache.Keep(area);
   if (m_bDbMode) {
     QueryStatement query(m_odbc);

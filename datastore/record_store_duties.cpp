@@ -7,8 +7,10 @@
 #include "datastore/files/record_fixed_file.h"
 #include "datastore/records/record_name_list.h"
 #include "datastore/record_sql.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -235,12 +237,23 @@ bool CClientRecordStore::ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount
         },
         {SqlParam::Int(month)});
   }
-  // A month without a file leaves the caller's table as it was.
   const wxString base = StoredEntityPath("Wrk", "Default.wrk");
   if (base.empty()) return true;
+  // A missing month file is created; what the file holds (up to one table) is read
+  // over the caller's table, so a new, empty file leaves it as it was.
+  const wxString path = MonthFile(base, month);
   RecordFile file;
-  if (!file.Open(MonthFile(base, month), RecordFile::kRead)) return file.Error() == ENOENT;
-  return file.ReadAt(0, table, kMonthlyBytes);
+  if (!file.Open(path, RecordFile::kReadWriteCreate)) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  const int64_t length = file.Length();
+  const size_t held = length > 0 ? size_t(std::min<int64_t>(length, int64_t(kMonthlyBytes))) : 0;
+  if (length < 0 || (held > 0 && !file.ReadAt(0, table, held))) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  return true;
 }
 
 bool CClientRecordStore::WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDutyCount], int month) {

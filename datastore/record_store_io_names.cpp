@@ -162,6 +162,8 @@ bool CClientRecordStore::KeptIoPointName(uint8_t area, uint8_t node, uint16_t po
   if (point >= kIoPointCount) return GetIoPointName(area, node, point, name) == 1;
   IoNodeNames* kept = m_ioNames.Find(area, node);
   if (!kept) {
+    // Outside a name round one controller is kept: read again at every change.
+    if (m_nameRounds == 0) m_ioNames.Clear();
     IoNodeNames names;
     // A failed read is reported once and kept as such: its points are read alone.
     names.read = ReadIoPointNames(area, node, names);
@@ -179,6 +181,19 @@ bool CClientRecordStore::KeptIoPointName(uint8_t area, uint8_t node, uint16_t po
     kept->known.set(point);
   }
   return true;
+}
+
+void CClientRecordStore::BeginNameRound() {
+  if (m_nameRounds++ == 0) {
+    m_ioNames.Clear();
+    m_doorNameCache.Clear();
+  }
+}
+
+void CClientRecordStore::EndNameRound() {
+  if (m_nameRounds == 0 || --m_nameRounds > 0) return;
+  m_ioNames.Clear();
+  m_doorNameCache.Clear();
 }
 
 }  // namespace vigil

@@ -23,6 +23,14 @@ constexpr uint64_t kUserFileBytes = uint64_t(kUserFileRecords) * kUserRecordSize
 // Users the migration into the table reads, looks up and writes at a time.
 constexpr int kMigrateBlockUsers = 2000;
 
+// A user's full name from a row of NAME_FIRST and NAME_LAST: the first name, then a
+// blank and the last name when there is one.
+void AppendFullName(const QueryStatement& query, int row, wxString& name) {
+  wxString part;
+  if (query.Text(row, "NAME_FIRST", part)) name += part;
+  if (query.Text(row, "NAME_LAST", part) && !part.empty()) name += " " + part;
+}
+
 // The user file holds card numbers and PINs: it, its conversion and its kept copies are
 // for the owner alone.
 constexpr bool kUserFileSecret = true;
@@ -392,9 +400,7 @@ void CClientRecordStore::GetUserFullName(ZOdbcConnection& conn, int address, wxS
                     1) ||
         query.Rows() == 0)
       return;
-    wxString part;
-    if (query.Text(0, "NAME_FIRST", part)) name += part;
-    if (query.Text(0, "NAME_LAST", part) && !part.empty()) name += " " + part;
+    AppendFullName(query, 0, name);
     return;
   }
   UserRecord rec;
@@ -403,6 +409,44 @@ void CClientRecordStore::GetUserFullName(ZOdbcConnection& conn, int address, wxS
     name = LoadU16Field(rec.name);
   else
     name.clear();
+}
+
+bool CClientRecordStore::ReadUserFullNames(ZOdbcConnection& conn, int count, std::vector<wxString>& names,
+                                           wxString& error) {
+  count = std::max(0, std::min(count, m_nMaxUsers));
+  names.assign(size_t(count), wxString());
+  if (count == 0) return true;
+  if (!m_bDbMode) {
+    UserRecordReader reader(*this, conn, 0, count - 1);
+    int address = 0;
+    UserRecord rec;
+    while (reader.Next(address, rec)) names[size_t(address)] = LoadU16Field(rec.name);
+    error = reader.ErrorText();
+    return !reader.Failed();
+  }
+  QueryStatement query(conn);
+  if (!query.Open("SELECT ADDR_of_CTL,NAME_FIRST,NAME_LAST FROM Tbl_users_profile "
+                  "WHERE ADDR_of_CTL >= 0 AND ADDR_of_CTL < ? ORDER BY ADDR_of_CTL;",
+                  1000, {SqlParam::Int(count)})) {
+    error = conn.m_strLastError;
+    return false;
+  }
+  // An address with two rows (written by another program) has the first one's name.
+  std::vector<bool> named(size_t(count), false);
+  do {
+    for (int row = 0; row < query.Rows(); ++row) {
+      int64_t address = 0;
+      if (!query.Int(row, "ADDR_of_CTL", address) || address < 0 || address >= count || named[size_t(address)])
+        continue;
+      named[size_t(address)] = true;
+      AppendFullName(query, row, names[size_t(address)]);
+    }
+  } while (query.FetchNext());
+  if (conn.LastFetchFailed()) {
+    error = conn.m_strLastError;
+    return false;
+  }
+  return true;
 }
 
 int CClientRecordStore::CountActiveUsers() {

@@ -5,6 +5,8 @@
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
+#include <cmath>
+
 namespace vigil::widgets {
 
 wxDEFINE_EVENT(wxEVT_ITEMTIP_QUERY, wxCommandEvent);
@@ -12,6 +14,9 @@ wxDEFINE_EVENT(wxEVT_ITEMTIP_QUERY, wxCommandEvent);
 namespace {
 
 constexpr int kTipTimerMs = 100;
+// The least difference of luminance (0 to 1) at which a text stands out on the tooltip
+// background.
+constexpr double kLeastLuminanceGap = 0.4;
 
 bool IsTopmost(wxWindow* window) {
   wxWindow* top = wxGetTopLevelParent(window);
@@ -68,11 +73,16 @@ void COXItemTipWnd::ShowTip(wxRect& rect, const wxString& text, int margin, int 
   m_margin = margin;
   m_alignment = alignment;
   m_font = font.IsOk() ? font : m_pOwner->GetFont();
-  // The text comes in the list's colour; GTK themes may give tooltips a dark
-  // background, so the tip's own background is the list's, which that colour is made for.
   m_textColour = textColour.IsOk() ? textColour : m_pOwner->GetForegroundColour();
-  m_backgroundColour =
-      backgroundColour.IsOk() ? backgroundColour : m_pOwner->GetBackgroundColour();
+  m_backgroundColour = backgroundColour;
+  if (!m_backgroundColour.IsOk()) {
+    // Without a background colour of its own the tip has the system's tooltip
+    // background; a text colour made for the list that would not stand out on it (a
+    // dark theme's tooltips) gives way to the system's tooltip text colour.
+    m_backgroundColour = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+    if (std::abs(m_textColour.GetLuminance() - m_backgroundColour.GetLuminance()) < kLeastLuminanceGap)
+      m_textColour = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT);
+  }
 
   wxClientDC dc(this);
   dc.SetFont(m_font);

@@ -1,5 +1,6 @@
 #include "widgets/preview_file_dialog.h"
 
+#include "platform/message_box.h"
 #include "widgets/dib_paint.h"
 
 #include <wx/dcbuffer.h>
@@ -104,15 +105,49 @@ long FileDialogStyle(bool bOpenFileDialog, long classicFlags) {
   return wxFD_SAVE | ((classicFlags & OFN_OVERWRITEPROMPT) ? wxFD_OVERWRITE_PROMPT : 0);
 }
 
+wxString WithDefaultExtension(const wxString& path, const wxString& defExt, bool keepExisting) {
+  if (path.empty() || defExt.empty() || wxFileName(path).HasExt()) return path;
+  if (keepExisting && wxFileName::FileExists(path)) return path;
+  return path + "." + defExt;
+}
+
+namespace {
+
+// The wx style of the dialog: with a default extension the dialog checks that the
+// completed name exists itself, since the toolkit would refuse the name as typed.
+long PreviewDialogStyle(bool bOpenFileDialog, long flags, const wxString& defExt) {
+  const long style = FileDialogStyle(bOpenFileDialog, flags);
+  return defExt.empty() ? style : style & ~long(wxFD_FILE_MUST_EXIST);
+}
+
+wxString WithoutDot(const wxString& ext) { return ext.StartsWith(".") ? ext.Mid(1) : ext; }
+
+}  // namespace
+
 CPreviewFileDialog::CPreviewFileDialog(CAbstractPreview* preview, bool bOpenFileDialog,
                                        const wxString& defExt, const wxString& fileName,
                                        long flags, const wxString& filter, wxWindow* parent)
     : wxFileDialog(parent, wxFileSelectorPromptStr, wxEmptyString, fileName,
-                   FileDialogFilter(filter), FileDialogStyle(bOpenFileDialog, flags)),
-      m_pPreview(preview) {
-  (void)defExt;  // wx appends no default extension; the filter's patterns apply
+                   FileDialogFilter(filter), PreviewDialogStyle(bOpenFileDialog, flags, WithoutDot(defExt))),
+      m_pPreview(preview),
+      m_defExt(WithoutDot(defExt)),
+      m_mustExist((FileDialogStyle(bOpenFileDialog, flags) & wxFD_FILE_MUST_EXIST) != 0) {
   SetExtraControlCreator(&CreatePreviewPanel);
   Bind(wxEVT_UPDATE_UI, &CPreviewFileDialog::OnUpdateUI, this);
+}
+
+wxString CPreviewFileDialog::GetPath() const {
+  return WithDefaultExtension(wxFileDialog::GetPath(), m_defExt, HasFlag(wxFD_OPEN));
+}
+
+wxString CPreviewFileDialog::GetFilename() const { return wxFileName(GetPath()).GetFullName(); }
+
+int CPreviewFileDialog::ShowModal() {
+  for (;;) {
+    const int result = wxFileDialog::ShowModal();
+    if (result != wxID_OK || !m_mustExist || wxFileName::FileExists(GetPath())) return result;
+    AfxMessageBox(GetPath() + "\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONWARNING);
+  }
 }
 
 CPreviewPanel* CPreviewFileDialog::GetPreviewPanel() const {

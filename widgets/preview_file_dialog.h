@@ -77,10 +77,20 @@ class CPreviewFileDialog : public wxFileDialog {
   CPreviewPanel* GetPreviewPanel() const;
   CAbstractPreview* GetPreviewDrawer() const { return m_pPreview; }
 
+  // Shows the dialog; with a default extension, a name chosen without an extension is
+  // completed with it (WithDefaultExtension), and an open dialog whose file must exist
+  // asks again while the completed name names no file.
+  int ShowModal() override;
+  // The chosen file, completed with the default extension.
+  wxString GetPath() const override;
+  wxString GetFilename() const override;
+
  private:
   void OnUpdateUI(wxUpdateUIEvent& event);
 
   CAbstractPreview* m_pPreview;
+  wxString m_defExt;        // without its dot; empty: names are taken as chosen
+  bool m_mustExist = false;
   wxString m_lastFile;
   wxString m_lastFolder;
 };
@@ -93,5 +103,11 @@ long FileDialogStyle(bool bOpenFileDialog, long classicFlags);
 
 // Turns a filter in the classic form "Name (*.a)|*.a|Other|*.b||" into wx's form.
 wxString FileDialogFilter(const wxString& classicFilter);
+
+// `path` as the classic dialog completes a name typed without an extension: such a name
+// gets "." + `defExt`, unless `keepExisting` and a file of the name as typed exists (an
+// open dialog takes an existing file as it is). A name with an extension, or an empty
+// `defExt`, is taken as it is.
+wxString WithDefaultExtension(const wxString& path, const wxString& defExt, bool keepExisting);
 
 }  // namespace vigil::widgets

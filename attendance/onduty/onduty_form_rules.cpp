@@ -12,9 +12,9 @@ int MinuteSelection(int16_t minutes) {
   return minute >= 0 ? minute : -1;
 }
 
-int16_t TimeFromSelections(int hour, int minute, int16_t stored) {
-  if (hour < 0) return stored;
-  if (minute < 0) return -1;
+int16_t TimeFromSelections(int hour, int minute) {
+  if (hour < 0) hour = -1;
+  if (minute < 0) minute = -1;
   return static_cast<int16_t>(hour * 60 + minute);
 }
 

@@ -18,9 +18,9 @@ constexpr uint8_t kLastLeaveTypeWithoutHours = 3;
 // (nothing) for an entry outside the list; −1 minutes select hour 0 and no minute.
 int HourSelection(int16_t minutes);
 int MinuteSelection(int16_t minutes);
-// The time of the two selections: hour × 60 + minute; no minute is −1 (no time); a
-// stored time whose hour the list cannot show stays `stored`.
-int16_t TimeFromSelections(int hour, int minute, int16_t stored);
+// The time of the two selections: hour × 60 + minute, a list without a selection
+// counting as −1 (so hour 0 without a minute, as −1 is shown, gives −1 again).
+int16_t TimeFromSelections(int hour, int minute);
 
 // A leave entry from its list selection and hours: no selection keeps the stored type;
 // a type without hours stores 0 hours.

@@ -102,8 +102,8 @@ class ZOdbcConnection {
   // back-off (for a caller that cannot come back later, such as the program's close).
   void ReconnectWithoutDelay() { m_outage.MakeDue(); }
 
-  // Logs in to the data source and selects the database. A failure to select it is
-  // shown, except when the server has no such database (DatabaseWasMissing).
+  // Logs in to the data source and selects the database. A failure to select it (a
+  // missing database too) is shown, with the statement's error text, and gives 0.
   int Connect(const wxString& user, const wxString& password);
   // Whether the last Connect failed because the server has no database of the
   // connection's name.

@@ -47,11 +47,11 @@ int ZOdbcConnection::SelectDatabase() {
   }
   const SQLRETURN rc = SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(use.data()), SQL_NTS);
   if (!Ok(rc)) {
-    // A missing database is the caller's to report, with what the operator must do;
-    // every other failure is shown here, as any failed statement is.
+    // Shown as any failed statement is (a missing database too: the server's text names
+    // it); the start-up still tells a missing database apart when no login gets in.
     m_bDatabaseMissing = DiagnosticsTellUnknownDatabase(SQL_HANDLE_STMT, stmt);
     CollectErrors(stmt);
-    if (!m_bDatabaseMissing && !m_bReconnecting) ShowLastError();
+    if (!m_bReconnecting) ShowLastError();
   }
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   return Ok(rc) ? 1 : 0;

@@ -38,6 +38,12 @@ class EventLookup {
   // first of its users is asked for. Batches nest; by default every user is read alone.
   virtual void BeginUserBatch(int /*first*/, int /*last*/) {}
   virtual void EndUserBatch() {}
+  // A round of rows made together (what today's list reads in one go, a report filled,
+  // a batch of user reads): the names of doors and I/O points read in it may be kept
+  // until the matching EndNameRound, and each round reads them anew. Rounds nest; by
+  // default nothing is kept.
+  virtual void BeginNameRound() {}
+  virtual void EndNameRound() {}
   // The door's name (at most 22 characters) appended to `out`; nothing when unnamed.
   // The rows append the names they show into their own texts, with no string made
   // for each.
@@ -59,15 +65,38 @@ class EventLookup {
   UserRecord m_found{};  // the last record FindUserRecord read
 };
 
-// A batch of user reads (EventLookup::BeginUserBatch) for as long as it lives; none
-// without a lookup.
+// A name round (EventLookup::BeginNameRound) for as long as it lives; none without a
+// lookup.
+class NameRound {
+ public:
+  explicit NameRound(EventLookup* lookup) : m_lookup(lookup) {
+    if (m_lookup) m_lookup->BeginNameRound();
+  }
+  ~NameRound() {
+    if (m_lookup) m_lookup->EndNameRound();
+  }
+  NameRound(const NameRound&) = delete;
+  NameRound& operator=(const NameRound&) = delete;
+
+ private:
+  EventLookup* m_lookup;
+};
+
+// A batch of user reads (EventLookup::BeginUserBatch) for as long as it lives, which is
+// a name round too; none without a lookup.
 class UserBatch {
  public:
   explicit UserBatch(EventLookup* lookup, int first = 0, int last = INT_MAX) : m_lookup(lookup) {
-    if (m_lookup) m_lookup->BeginUserBatch(first, last);
+    if (m_lookup) {
+      m_lookup->BeginNameRound();
+      m_lookup->BeginUserBatch(first, last);
+    }
   }
   ~UserBatch() {
-    if (m_lookup) m_lookup->EndUserBatch();
+    if (m_lookup) {
+      m_lookup->EndUserBatch();
+      m_lookup->EndNameRound();
+    }
   }
   UserBatch(const UserBatch&) = delete;
   UserBatch& operator=(const UserBatch&) = delete;

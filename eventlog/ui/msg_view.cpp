@@ -32,6 +32,7 @@
 #include "platform/profile.h"
 #include "shell/frame/command_ids.h"
 #include "shell/shell_globals.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -39,6 +40,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace vigil {
@@ -154,6 +156,7 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
   m_list = new EventListCtrl(m_frame, m_rows);
   m_list->Bind(wxEVT_RIGHT_DCLICK, &CMsgView::OnRightDoubleClick, this);
   m_list->Bind(wxEVT_LEFT_DCLICK, &CMsgView::OnLeftDoubleClick, this);
+  m_list->Bind(wxEVT_LIST_CACHE_HINT, &CMsgView::OnCacheHint, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_list, 1, wxEXPAND);
   m_frame->SetSizer(sizer);
@@ -597,6 +600,16 @@ void CMsgView::OnRightDoubleClick(wxMouseEvent& event) {
   m_rows.DeleteRow(size_t(row));
   m_list->SyncRowCount();
   m_list->Refresh();
+}
+
+void CMsgView::OnCacheHint(wxListEvent& event) {
+  // Rows not yet made while busy work holds the window are made later (the list shows
+  // them blank meanwhile).
+  if (widgets::IsBusy()) return;
+  const NameRound names(GetEventViewContext().lookup);
+  const long count = long(m_rows.Count());
+  for (long item = std::max(0L, event.GetCacheFrom()); item <= event.GetCacheTo() && item < count; ++item)
+    m_rows.ItemData(size_t(item));
 }
 
 void CMsgView::OnLeftDoubleClick(wxMouseEvent& event) {

@@ -13,6 +13,7 @@
 #include "datastore/records/event_record.h"
 
 #include <wx/docview.h>
+#include <wx/listctrl.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -142,6 +143,9 @@ class CMsgView : public wxView {
   // In the daily attendance list, edits the row's attendance record and, when it was
   // written, shows the row anew from it; other lists open the row's user or picture.
   void OnLeftDoubleClick(wxMouseEvent& event);
+  // The list is about to show rows `from` to `to`: they are made together, in one name
+  // round.
+  void OnCacheHint(wxListEvent& event);
   // Rewrites the daily row `row` from its user's stored record of the day, with the
   // image of a row refreshed after an edit (until the list is filled again).
   void RefreshDailyRow(long row);

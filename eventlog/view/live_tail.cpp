@@ -34,10 +34,13 @@ LiveTailStep LiveTail::Drain(ZOdbcConnection& conn, const LiveDecodeFn& decode,
     }
     if (m_reader.ReadNext(conn) != 1) {
       failed = m_reader.Failed();
-      // The round is over: the block's users are read anew with the next block.
+      // The round is over: the block's users and the names are read anew with the
+      // next block.
       m_userBatch.reset();
+      m_nameRound.reset();
       break;
     }
+    if (!m_nameRound) m_nameRound = std::make_unique<NameRound>(m_users);
     if (m_reader.BlockSerial() != m_batchedBlock) BatchBlockUsers();
     const uint8_t kept = m_buffer.LOG_IMAGE;
     const uint64_t recIndex = GetRecordIndex(m_buffer);

@@ -96,6 +96,8 @@ class LiveTail {
   Clock::time_point m_nextAttempt{};
   EventLookup* m_users;
   std::unique_ptr<UserBatch> m_userBatch;
+  // The name round of what is read in one go: the names are read anew each round.
+  std::unique_ptr<NameRound> m_nameRound;
   uint64_t m_batchedBlock = 0;
 };
 

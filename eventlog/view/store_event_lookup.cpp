@@ -86,6 +86,10 @@ void StoreEventLookup::EndUserBatch() {
   m_batchFailed = false;
 }
 
+void StoreEventLookup::BeginNameRound() { m_store.BeginNameRound(); }
+
+void StoreEventLookup::EndNameRound() { m_store.EndNameRound(); }
+
 bool StoreEventLookup::ReadBatchRun(int run) {
   const int first = std::max(run * kBatchRun, m_batchFirst);
   const int last = std::min(run * kBatchRun + kBatchRun - 1, m_batchLast);

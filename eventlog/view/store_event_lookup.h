@@ -34,6 +34,8 @@ class StoreEventLookup : public EventLookup {
   bool ForEachUser(int count, const UserVisitor& visit) override;
   void BeginUserBatch(int first, int last) override;
   void EndUserBatch() override;
+  void BeginNameRound() override;
+  void EndNameRound() override;
   void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
   const uint8_t* GetAreaDoorGroup(uint8_t group) override;
   bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) override;

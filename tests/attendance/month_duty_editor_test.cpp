@@ -7,6 +7,7 @@
 #include "attendance/worktime/duty_time_fields.h"
 #include "attendance_editor_fixture.h"
 #include "gui_test_support.h"
+#include "widgets/colour_static.h"
 
 #include <wx/button.h>
 #include <wx/datetime.h>
@@ -64,6 +65,8 @@ TEST_F(MonthDutyEditor, PagesOfTenDaysEndOnTheLastDayAndScreenshot) {
   EXPECT_FALSE(previous->IsEnabled());
   EXPECT_EQ("01-", Label(*editor, 0).Left(3));
   EXPECT_EQ("10-", Label(*editor, 9).Left(3));
+  for (int row = 0; row < CDlgMonthDuty::kRows; ++row)
+    EXPECT_EQ(wxFONTSTYLE_ITALIC, editor->RowLabel(row)->GetTextFont().GetStyle()) << row;
   for (int first : {7, 14, 21}) {
     Click(*editor, CDlgMonthDuty::IDC_NEXT_DAYS);
     EXPECT_EQ(first, editor->FirstDay());
@@ -100,10 +103,10 @@ TEST_F(MonthDutyEditor, SaturdayIsGreenSundayRedAndTheYearOnlyMovesTheWeekdays) 
   Choose(*editor, CDlgMonthDuty::IDC_YEAR, YearIndex(*editor, year));
   EXPECT_EQ(year, editor->Year());
   EXPECT_EQ("01-SAT", Label(*editor, 0));
-  EXPECT_EQ(wxColour(0, 200, 0), editor->RowLabel(0)->GetForegroundColour());
+  EXPECT_EQ(wxColour(0, 200, 0), editor->RowLabel(0)->GetForegroundColor());
   EXPECT_EQ("02-SUN", Label(*editor, 1));
-  EXPECT_EQ(wxColour(200, 0, 0), editor->RowLabel(1)->GetForegroundColour());
-  EXPECT_EQ(*wxBLACK, editor->RowLabel(2)->GetForegroundColour());
+  EXPECT_EQ(wxColour(200, 0, 0), editor->RowLabel(1)->GetForegroundColor());
+  EXPECT_EQ(*wxBLACK, editor->RowLabel(2)->GetForegroundColor());
   // The times stay: the tables have no year.
   EXPECT_EQ("07", Edit(*editor, CDlgMonthDuty::HourId(0, Field::kOn)).GetValue());
   EXPECT_EQ(7 * 60 + 15, editor->Shifts()[0].day[0].on);
@@ -127,6 +130,31 @@ TEST_F(MonthDutyEditor, EditsOfEveryPageAndShiftAreStoredAsTypedBySave) {
   EXPECT_EQ(8 * 60, zero.day[0].breakStart);
   EXPECT_EQ(1575, zero.day[16].ovtOn);
   EXPECT_EQ(5, StoredShift(1, 1).flexible);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  editor->Destroy();
+}
+
+// An empty month file (the month the editor opens on, and one it changes to) is read as
+// holding nothing, and Save stores the month into it.
+TEST_F(MonthDutyEditor, AnEmptyMonthFileOpensAndIsStoredBySave) {
+  const int now = wxDateTime::Now().GetMonth() + 1;
+  const int other = now == 3 ? 4 : 3;
+  const auto monthFile = [this](int month) { return m_data + wxString::Format("Default.wrk%02d", month).ToStdString(); };
+  for (int month : {now, other}) WriteFileBytes(monthFile(month), std::string());
+  CDlgMonthDuty* editor = Open();
+  EXPECT_TRUE(editor->FindWindow(wxID_OK)->IsEnabled());
+  SetTime(*editor, 0, Field::kOn, "07", "05");
+  Click(*editor, wxID_OK);
+  EXPECT_EQ(15600u, ReadFileBytes(monthFile(now)).size());
+  EXPECT_EQ(7 * 60 + 5, StoredShift(now, 0).day[0].on);
+
+  Choose(*editor, CDlgMonthDuty::IDC_MONTH, other - 1);
+  EXPECT_EQ(other, editor->Month());
+  EXPECT_TRUE(editor->FindWindow(wxID_OK)->IsEnabled());
+  SetTime(*editor, 0, Field::kOn, "06", "10");
+  Click(*editor, wxID_OK);
+  EXPECT_EQ(15600u, ReadFileBytes(monthFile(other)).size());
+  EXPECT_EQ(6 * 60 + 10, StoredShift(other, 0).day[0].on);
   EXPECT_TRUE(m_messages.Texts().empty());
   editor->Destroy();
 }

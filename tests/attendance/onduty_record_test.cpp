@@ -18,19 +18,23 @@ using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
-TEST(OnDutyFormRules, TimesAreHoursZeroToFortySevenAndMinusOneIsNoTime) {
+TEST(OnDutyFormRules, TimesAreHoursZeroToFortySevenAndNoSelectionCountsAsMinusOne) {
   const struct {
     int16_t stored;
     int hour, minute;  // selections shown
-  } shown[] = {{-1, 0, -1}, {0, 0, 0}, {1530, 25, 30}, {47 * 60 + 59, 47, 59}, {48 * 60, -1, 0}, {-61, -1, -1}};
+    int16_t taken;     // taken back untouched
+  } shown[] = {{-1, 0, -1, -1},          {0, 0, 0, 0},
+               {1530, 25, 30, 1530},     {47 * 60 + 59, 47, 59, 47 * 60 + 59},
+               {48 * 60, -1, 0, -60},    {-61, -1, -1, -61}};
   for (const auto& c : shown) {
     EXPECT_EQ(c.hour, HourSelection(c.stored)) << c.stored;
     EXPECT_EQ(c.minute, MinuteSelection(c.stored)) << c.stored;
-    // Taken back untouched, every time is what was stored.
-    EXPECT_EQ(c.stored, TimeFromSelections(c.hour, c.minute, c.stored)) << c.stored;
+    EXPECT_EQ(c.taken, TimeFromSelections(c.hour, c.minute)) << c.stored;
   }
-  EXPECT_EQ(1530, TimeFromSelections(25, 30, -1));
-  EXPECT_EQ(-1, TimeFromSelections(8, -1, 480));
+  EXPECT_EQ(1530, TimeFromSelections(25, 30));
+  // An hour chosen without a minute: the missing minute counts as -1.
+  EXPECT_EQ(8 * 60 - 1, TimeFromSelections(8, -1));
+  EXPECT_EQ(-60 + 15, TimeFromSelections(-1, 15));
 }
 
 TEST(OnDutyFormRules, LeaveTypesWithoutHoursAndTypesTheListCannotShow) {

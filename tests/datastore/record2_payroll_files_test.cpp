@@ -3,6 +3,8 @@
 #include "platform/utf16_field.h"
 #include "record2_fixture.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace vigil::test {
@@ -85,6 +87,36 @@ TEST_F(PayrollFiles, MissingMonthFileCopiesThePreviousMonth) {
   ASSERT_TRUE(m_store.ReadMonthlyDuties(back, 7));
   EXPECT_EQ(Bytes(table), Bytes(back));
   EXPECT_FALSE(m_store.ReadMonthlyDuties(back, 13));
+}
+
+// A month file that is missing when read is created; an empty or short one is read for
+// what it holds and the rest of the caller's table stays as it was.
+TEST_F(PayrollFiles, MonthFilesAreCreatedWhenReadAndReadForWhatTheyHold) {
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  DutyMonthlyRecord first{};
+  FillDefaultMonthlyDuty(first);
+  first.flexible = 77;
+  ASSERT_EQ(0, ::unlink(Data("Default.wrk06").c_str()));
+  WriteFileBytes(Data("Default.wrk08"), std::string(reinterpret_cast<const char*>(&first), sizeof first));
+  WriteFileBytes(Data("Default.wrk09"), std::string());
+  const struct {
+    int month;
+    uint16_t flexible0;  // duty 0 after the read
+    size_t fileBytes;    // the month file after the read
+  } cases[] = {{6, 5, 0}, {8, 77, sizeof first}, {9, 5, 0}};
+  for (const auto& c : cases) {
+    DutyMonthlyRecord table[kDutyCount];
+    for (auto& rec : table) {
+      FillDefaultMonthlyDuty(rec);
+      rec.flexible = 5;
+    }
+    ASSERT_TRUE(m_store.ReadMonthlyDuties(table, c.month)) << c.month;
+    EXPECT_EQ(c.flexible0, table[0].flexible) << c.month;
+    EXPECT_EQ(5, table[1].flexible) << c.month;
+    EXPECT_EQ(c.fileBytes, ReadFileBytes(Data(wxString::Format("Default.wrk%02d", c.month).ToStdString())).size())
+        << c.month;
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST_F(PayrollFiles, DutyNamesDefaultsAndNarrowForm) {

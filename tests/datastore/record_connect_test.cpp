@@ -232,7 +232,10 @@ TEST_F(ConnectToServer, RefusedRetryEndsTheLoop) {
   EXPECT_NE(std::string::npos, m_messages.Texts()[1].find("Cannot log in to the database"));
 }
 
-TEST_F(ConnectToServer, MissingDatabaseSaysCreateItFirst) {
+// A database the server does not have: the server's text is shown, the login dialog is
+// offered as after any refused login, and when the operator gives up the program says
+// to create the database.
+TEST_F(ConnectToServer, MissingDatabaseShowsTheErrorOffersTheLoginAndSaysCreateItFirst) {
   // The login is right; only the database is not on the server.
   CDbLoginStore stored(wxString::FromUTF8(LoginFile()));
   stored.SetLogin(0, m_login.user, m_login.password);
@@ -241,23 +244,29 @@ TEST_F(ConnectToServer, MissingDatabaseSaysCreateItFirst) {
   AppProfile().WriteProfileString("ODBC", "Database", missing);
 
   ASSERT_EQ(CClientRecordStore::kConnectEndProgram, m_store.ConnectDatabase());
-  EXPECT_EQ(0, m_ui.dialogs) << "no other login helps";
-  ASSERT_EQ(1u, m_messages.Messages().size());
-  EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[0]);
-  EXPECT_EQ(MB_ICONERROR, m_messages.Messages()[0].style & MB_ICON_MASK);
+  EXPECT_EQ(1, m_ui.dialogs);
+  ASSERT_EQ(2u, m_messages.Messages().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("42000")) << m_messages.Texts()[0];
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find(missing.utf8_str().data())) << m_messages.Texts()[0];
+  EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[1]);
+  EXPECT_EQ(MB_ICONERROR, m_messages.Messages()[1].style & MB_ICON_MASK);
   EXPECT_FALSE(m_store.m_odbc.IsConnected());
 
-  // A typed login that reaches the server ends the same way, without the retry question.
+  // A typed login that reaches the server shows the error and asks whether to retry.
   m_messages.Clear();
   WriteFileBytes(LoginFile(), "");
   RecordingStore typed;
   ScriptedUi ui;
   ui.typed = {{m_login.user, m_login.password}};
   typed.m_pStartupUi = &ui;
+  m_messages.QueueAnswer(IDOK);
+  m_messages.QueueAnswer(IDRETRY);
   ASSERT_EQ(CClientRecordStore::kConnectEndProgram, typed.ConnectDatabase());
-  EXPECT_EQ(1, ui.dialogs);
-  ASSERT_EQ(1u, m_messages.Messages().size());
-  EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[0]);
+  EXPECT_EQ(2, ui.dialogs);
+  ASSERT_EQ(3u, m_messages.Messages().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("42000")) << m_messages.Texts()[0];
+  EXPECT_EQ("Connect to database failed, Check User Name and Password, Please!", m_messages.Texts()[1]);
+  EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[2]);
 }
 
 TEST_F(ConnectToServer, DataSourceNamingAMissingDatabaseSaysCreateItFirst) {
@@ -285,7 +294,7 @@ TEST_F(ConnectToServer, DataSourceNamingAMissingDatabaseSaysCreateItFirst) {
   const int result = m_store.ConnectDatabase();
   ::setenv("ODBCINI", original.c_str(), 1);
   ASSERT_EQ(CClientRecordStore::kConnectEndProgram, result);
-  EXPECT_EQ(0, m_ui.dialogs);
+  EXPECT_EQ(1, m_ui.dialogs) << "a refused login offers the login dialog";
   ASSERT_EQ(1u, m_messages.Messages().size());
   EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[0]);
   EXPECT_NE(std::string::npos, m_store.m_odbc.m_strLastError.find("42000"))

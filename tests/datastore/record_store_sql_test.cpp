@@ -127,6 +127,40 @@ TEST_F(SqlStore, UserRoundTripWithQuotesAndBackslashes) {
   EXPECT_EQ(1, m_store.CountActiveUsers());
 }
 
+// The names of a range of users, as GetUserFullName gives each of them (the last name
+// after a blank), from one walk of the table instead of a query a user.
+TEST_F(SqlStore, FullNamesOfARangeAreReadInOneWalkAsEachIsGiven) {
+  m_store.m_nMaxUsers = 3000;
+  const struct {
+    int address;
+    const char* first;
+    const char* last;  // as an SQL value
+    const char* full;
+  } users[] = {{0, "Ann", "''", "Ann"}, {7, "Bo", "'O''Hara'", "Bo O'Hara"}, {2500, "Cy", "NULL", "Cy"}};
+  for (const auto& u : users) {
+    UserRecord user = MakeUser(u.first, 100 + uint64_t(u.address));
+    ASSERT_TRUE(m_store.WriteUserRecord(Conn(), u.address, user));
+    m_db.Exec(wxString::Format("UPDATE Tbl_users_profile SET NAME_LAST=%s WHERE ADDR_of_CTL=%d;", u.last, u.address));
+  }
+  std::vector<wxString> names;
+  wxString error;
+  const long before = SessionStatements(Conn());
+  ASSERT_TRUE(m_store.ReadUserFullNames(Conn(), 2600, names, error)) << error;
+  EXPECT_LE(SessionStatements(Conn()) - before, 4L) << "one walk, not a query a user";
+  ASSERT_EQ(2600u, names.size());
+  for (const auto& u : users) EXPECT_EQ(u.full, names[size_t(u.address)].ToStdString());
+  for (int address : {0, 1, 7, 2500, 2599}) {
+    wxString one;
+    m_store.GetUserFullName(Conn(), address, one);
+    EXPECT_EQ(one, names[size_t(address)]) << address;
+  }
+  // Cut to the user capacity.
+  m_store.m_nMaxUsers = 5;
+  ASSERT_TRUE(m_store.ReadUserFullNames(Conn(), 2600, names, error));
+  EXPECT_EQ(5u, names.size());
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_F(SqlStore, UsersWithoutRowsOrCardRows) {
   UserRecord rec;
   std::memset(&rec, 0x77, sizeof rec);
@@ -714,9 +748,11 @@ TEST_F(SqlStore, IoPointNamesComeFromTheFileOnceAndAreReplaced) {
   EXPECT_EQ("Pump's alarm", name.ToStdString());
 }
 
-// The event list asks for doors of many areas row after row: each area is read once,
-// whatever the order, and what the door name editor stores is what is read next.
-TEST_F(SqlStore, DoorNamesOfEveryAreaAreReadOnceAndFollowWhatIsStored) {
+// Outside a name round the area read last is kept, and every change of area reads the
+// area again. In a round (what today's list reads in one go, a report filled) every
+// area is read once; the next round reads what another station stored meanwhile, and
+// what the door name editor stores is what is read next.
+TEST_F(SqlStore, DoorNamesAreKeptForOneAreaOrOneRoundAndFollowTheTable) {
   m_store.m_bHugeDoorGroupMode = 1;
   m_store.SetDoorName(3, 7, "Three");
   m_store.SetDoorName(4, 7, "Four");
@@ -725,20 +761,44 @@ TEST_F(SqlStore, DoorNamesOfEveryAreaAreReadOnceAndFollowWhatIsStored) {
     uint8_t area, door;
     const char* name;
   } doors[] = {{3, 7, "Three"}, {4, 7, "Four"}, {5, 200, "Five"}, {4, 8, ""}};
-  const long before = SessionStatements(Conn());
+  const auto name = [this](uint8_t area, uint8_t door) {
+    return LoadU16Field(m_store.GetDoorName(area, door), 22).ToStdString();
+  };
+
+  long before = SessionStatements(Conn());
+  for (int i = 0; i < 10; ++i) ASSERT_EQ("Three", name(3, 7));
+  // One read of the area (a prepared query counts in both counters, and the count itself
+  // once).
+  EXPECT_LE(SessionStatements(Conn()) - before, 3L) << "the area read last is kept";
+  before = SessionStatements(Conn());
+  for (int round = 0; round < 10; ++round)
+    for (const auto& d : doors) ASSERT_EQ(d.name, name(d.area, d.door));
+  // Every one of the 40 names is of another area than the one before.
+  EXPECT_GE(SessionStatements(Conn()) - before, 40L) << "the area read again at every change";
+
+  m_store.BeginNameRound();
+  before = SessionStatements(Conn());
   for (int round = 0; round < 100; ++round)
-    for (const auto& d : doors)
-      ASSERT_EQ(d.name, LoadU16Field(m_store.GetDoorName(d.area, d.door), 22).ToStdString());
+    for (const auto& d : doors) ASSERT_EQ(d.name, name(d.area, d.door));
   // Three areas read (a prepared query counts in both counters), not a read each time
   // the area changes.
-  EXPECT_LE(SessionStatements(Conn()) - before, 8L) << "an area a read, not a read a change of area";
+  EXPECT_LE(SessionStatements(Conn()) - before, 8L) << "an area a read in a round";
+  // Another station names a door: the round keeps what it read, the next one shows it.
+  m_db.Exec("UPDATE Tbl_AreaDoorName SET Name='Four elsewhere' WHERE Area_id=4 AND Door_id=7;");
+  EXPECT_EQ("Four", name(4, 7));
+  m_store.EndNameRound();
+  m_store.BeginNameRound();
+  EXPECT_EQ("Four elsewhere", name(4, 7));
+  EXPECT_EQ("Three", name(3, 7));
 
+  // Stored through the store: read as stored, in the round too.
   m_store.SetDoorName(4, 7, "Four again");
-  EXPECT_EQ("Four again", LoadU16Field(m_store.GetDoorName(4, 7), 22).ToStdString());
-  EXPECT_EQ("Three", LoadU16Field(m_store.GetDoorName(3, 7), 22).ToStdString());
+  EXPECT_EQ("Four again", name(4, 7));
+  EXPECT_EQ("Three", name(3, 7));
   m_store.SetDoorName(3, 0, "EMPTY_AREA");
-  EXPECT_EQ("", LoadU16Field(m_store.GetDoorName(3, 7), 22).ToStdString());
-  EXPECT_EQ("Five", LoadU16Field(m_store.GetDoorName(5, 200), 22).ToStdString());
+  EXPECT_EQ("", name(3, 7));
+  EXPECT_EQ("Five", name(5, 200));
+  m_store.EndNameRound();
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
@@ -768,6 +828,24 @@ TEST_F(SqlStore, KeptIoPointNamesAreReadOnceAControllerAndFollowWhatIsStored) {
   ASSERT_TRUE(m_store.SetIoPointName(1, 5, 3, "Valve"));
   ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
   EXPECT_EQ("Valve", name.ToStdString());
+  // Written by another station: a name round keeps what it read, the next round, or a
+  // read of another controller outside a round, reads the table again.
+  m_store.BeginNameRound();
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 6, 7, name));
+  m_db.Exec("UPDATE Tbl_AreaIOName SET Name='Valve elsewhere' WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=3;");
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Valve", name.ToStdString());
+  m_store.EndNameRound();
+  m_store.BeginNameRound();
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Valve elsewhere", name.ToStdString());
+  m_store.EndNameRound();
+  m_db.Exec("UPDATE Tbl_AreaIOName SET Name='Valve again' WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=3;");
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 6, 7, name));
+  EXPECT_EQ("Other node", name.ToStdString());
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Valve again", name.ToStdString());
   // A point the editor read alone after the controller was kept (its row copied from
   // the file then) is not copied a second time.
   ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 0, name));

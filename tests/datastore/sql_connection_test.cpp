@@ -78,10 +78,12 @@ TEST(SqlLogin, MissingDatabaseIsToldApartAndClosesTheConnection) {
   ZOdbcConnection conn;
   MessageRecorder messages;
   EXPECT_FALSE(ConnectTo(conn, "no_such_database"));
-  // The start-up says what to do about it; the server's text stays for the log.
+  // The statement's error is shown, as any failed statement's; the start-up can still
+  // tell a missing database apart.
   EXPECT_TRUE(conn.DatabaseWasMissing());
-  EXPECT_TRUE(messages.Messages().empty());
   EXPECT_NE(conn.m_strLastError.find("42000"), std::string::npos) << conn.m_strLastError;
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], Utf8(conn.m_strLastError));
   EXPECT_FALSE(conn.IsConnected());
   EXPECT_EQ(conn.EnsureConnected(), 0);
 

@@ -74,6 +74,39 @@ TEST_P(IoNamesInRows, RowsAfterTheEditorSavesShowTheSavedName) {
   EXPECT_EQ(NameShown(3, 2), "New pump");
 }
 
+// Rows made together (a report filled, a round of today's list) read each area's door
+// names and each controller's point names once; what another station stores meanwhile
+// shows from the next round on, without a restart.
+TEST_P(IoNamesInRows, NamesAnotherStationStoresShowInTheNextRound) {
+  store.m_bHugeDoorGroupMode = 1;
+  store.InitDoorNames();
+  store.SetDoorName(1, 3, "Front");
+  store.SetDoorName(2, 3, "Back");
+  ASSERT_TRUE(editor.Set(1, 5, 3, "Pump"));
+  // Another station: its own store on the same data folder or database.
+  BareRecordStore other;
+  other.m_bHugeDoorGroupMode = 1;
+  if (GetParam()) {
+    ASSERT_TRUE(ConnectTo(other.m_odbc, db.Name()));
+    other.m_bDbMode = 1;
+  }
+  {
+    const UserBatch fill(&lookup);
+    EXPECT_EQ(lookup.GetDoorName(1, 3), "Front");
+    EXPECT_EQ(lookup.GetDoorName(2, 3), "Back");
+    EXPECT_EQ(NameShown(3, 0), "Pump");
+    other.SetDoorName(1, 3, "Front hall");
+    ASSERT_TRUE(other.SetIoPointName(1, 5, 3, "Pump two"));
+    // Kept for the rest of the round.
+    EXPECT_EQ(lookup.GetDoorName(1, 3), "Front");
+    EXPECT_EQ(NameShown(3, 1), "Pump");
+  }
+  const UserBatch next(&lookup);
+  EXPECT_EQ(lookup.GetDoorName(1, 3), "Front hall");
+  EXPECT_EQ(lookup.GetDoorName(2, 3), "Back");
+  EXPECT_EQ(NameShown(3, 2), "Pump two");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, IoNamesInRows, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Sql" : "File"; });
 

@@ -332,5 +332,43 @@ TEST_F(SqlLiveTail, TheUsersOfABlockOfManyEventsAreReadTogether) {
   EXPECT_EQ(users.batches, (std::vector<std::pair<int, int>>{{0, INT_MAX}}));
 }
 
+// A lookup that notes its name rounds: how many began, and how many are open.
+class RoundNotingLookup : public TableLookup {
+ public:
+  void BeginNameRound() override {
+    ++begun;
+    ++open;
+  }
+  void EndNameRound() override { --open; }
+  int begun = 0;
+  int open = 0;
+};
+
+// What today's list reads in one go is one name round: its rows keep the names it read,
+// and the next round reads them anew (a name another station stored shows then). A
+// burst drained in several steps stays one round until the tail has caught up.
+TEST_F(SqlLiveTail, EachReadingOfWhatIsNewIsOneNameRound) {
+  RoundNotingLookup names;
+  LiveTail kept(1, buffer, day, 0, &names);
+  std::vector<int> openAtDecode;
+  const auto drain = [&](size_t records) {
+    return kept.Drain(db.Conn(), [&](uint64_t) { openAtDecode.push_back(names.open); }, LiveTailBudget{records})
+        .decoded;
+  };
+  EXPECT_EQ(drain(100), 0u);
+  EXPECT_EQ(names.begun, 0) << "nothing new, no round";
+  for (uint64_t index = 1; index <= 3; ++index) Insert(index, 8, 0, 11);
+  EXPECT_EQ(drain(2), 2u);
+  EXPECT_EQ(names.open, 1) << "the burst is not over yet";
+  EXPECT_EQ(drain(2), 1u);
+  EXPECT_EQ(names.begun, 1);
+  EXPECT_EQ(names.open, 0);
+  Insert(4, 8, 1, 11);
+  EXPECT_EQ(drain(100), 1u);
+  EXPECT_EQ(names.begun, 2);
+  EXPECT_EQ(names.open, 0);
+  EXPECT_EQ(openAtDecode, (std::vector<int>{1, 1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace vigil::test

@@ -70,6 +70,20 @@ bool WaitUntilDeadline(const std::function<bool()>& done, std::chrono::seconds d
   return done();
 }
 
+// The installation's lookup, noting where the rows ask for door names: inside a name
+// round or outside any.
+class RoundNotingLookup : public TableLookup {
+ public:
+  void BeginNameRound() override { ++open; }
+  void EndNameRound() override { --open; }
+  void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override {
+    ++(open > 0 ? doorsInRounds : doorsOutside);
+    TableLookup::AppendDoorName(area, door, out);
+  }
+  int open = 0;
+  uint64_t doorsInRounds = 0, doorsOutside = 0;
+};
+
 class EventWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,7 +165,7 @@ class EventWindows : public ::testing::Test {
   }
 
   TempDir dir;
-  TableLookup lookup;
+  RoundNotingLookup lookup;
   EventDocumentState unusedState;
   PlainStore store;
   CaptureOnlyLiveActions live;
@@ -359,6 +373,33 @@ TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
       << paints - paintsBefore << " paints of " << perPaint() << " cells";
   EXPECT_EQ(list->GetItemText(60000, 0), "60001");
   EXPECT_EQ(list->GetItemText(60000, 1), "08:40:00");
+}
+
+// The rows a paint brings on screen are made together, in one name round: the names
+// they show are read once a paint, and each paint reads them anew.
+TEST_F(EventWindows, RowsBroughtOnScreenAreMadeInANameRound) {
+  std::string bytes;
+  for (int n = 0; n < 3000; ++n) {
+    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  WriteFileBytes(DayPath(Today()), bytes);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EventListCtrl* list = view->List();
+  // The list's rows window: the child that holds the top row (the other is the header).
+  wxRect topRow;
+  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), topRow));
+  wxWindow* rowsWindow = nullptr;
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetRect().Contains(topRow.GetTopLeft())) rowsWindow = child;
+  ASSERT_NE(rowsWindow, nullptr);
+  list->EnsureVisible(2000);
+  ASSERT_TRUE(WaitForPaint({rowsWindow}));
+  EXPECT_TRUE(view->Rows().HasTexts(2000));
+  EXPECT_GT(lookup.doorsInRounds, 0u);
+  EXPECT_EQ(lookup.doorsOutside, 0u);
+  EXPECT_EQ(lookup.open, 0);
 }
 
 // While the program is busy (its thread draws from inside other work), rows brought on

@@ -15,6 +15,8 @@
 #include "widgets/static_hyperlink.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/settings.h>
 
 #include <set>
 
@@ -524,28 +526,55 @@ TEST_F(WindowTest, PreviewCheckBoxRepaintsTheArea) {
 }
 
 // The floor-plan editor's call: an open dialog with the classic flags 0x180C
-// (hide read-only, no folder change, path and file must exist).
+// (hide read-only, no folder change, path and file must exist) and the default
+// extension "jpg". With a default extension the dialog checks that the completed name
+// exists itself: the toolkit would refuse the name as typed.
 TEST_F(WindowTest, PreviewDialogTakesClassicFlags) {
   CPreviewDIB drawer;
   struct Case {
     bool open;
     long flags;
+    const char* defExt;
     long expected;
   };
   const Case cases[] = {
-      {true, 0x180C, wxFD_OPEN | wxFD_FILE_MUST_EXIST},
-      {true, 0, wxFD_OPEN},
-      {false, 0x0002, wxFD_SAVE | wxFD_OVERWRITE_PROMPT},  // overwrite prompt
-      {false, 0x180C, wxFD_SAVE},  // "must exist" means nothing to a save dialog
+      {true, 0x180C, "", wxFD_OPEN | wxFD_FILE_MUST_EXIST},
+      {true, 0x180C, "jpg", wxFD_OPEN},
+      {true, 0, "jpg", wxFD_OPEN},
+      {false, 0x0002, "jpg", wxFD_SAVE | wxFD_OVERWRITE_PROMPT},  // overwrite prompt
+      {false, 0x180C, "jpg", wxFD_SAVE},  // "must exist" means nothing to a save dialog
   };
   for (const Case& c : cases) {
-    CPreviewFileDialog dialog(&drawer, c.open, "jpg", "*.bmp;*.jpg", c.flags,
+    CPreviewFileDialog dialog(&drawer, c.open, c.defExt, "*.bmp;*.jpg", c.flags,
                               "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg||", m_frame);
     const long fd = wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_NO_FOLLOW |
                     wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_MULTIPLE |
                     wxFD_SHOW_HIDDEN;
-    EXPECT_EQ(dialog.GetWindowStyleFlag() & fd, c.expected) << std::hex << c.flags;
+    EXPECT_EQ(dialog.GetWindowStyleFlag() & fd, c.expected) << std::hex << c.flags << " " << c.defExt;
   }
+}
+
+// A name chosen without an extension is completed with the default extension; an open
+// dialog takes a file that exists under the name as typed as it is.
+TEST(PreviewDialogTest, NamesWithoutAnExtensionGetTheDefaultOne) {
+  vigil::test::TempDir dir;
+  const wxString folder = wxString::FromUTF8(dir.File("plans.v2")) + "/";
+  ASSERT_TRUE(wxFileName::Mkdir(folder));
+  vigil::test::WriteFileBytes((folder + "notes").ToStdString(), "x");
+  struct Case {
+    const char* name;
+    const char* defExt;
+    bool keepExisting;
+    const char* completed;
+  } cases[] = {
+      {"plan", "jpg", true, "plan.jpg"},     {"plan.bmp", "jpg", true, "plan.bmp"},
+      {"notes", "jpg", true, "notes"},       {"notes", "jpg", false, "notes.jpg"},
+      {"plan", "", true, "plan"},            {"Plan.JPG", "jpg", false, "Plan.JPG"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithDefaultExtension(folder + c.name, c.defExt, c.keepExisting), folder + c.completed)
+        << c.name << " " << c.defExt << " " << c.keepExisting;
+  EXPECT_EQ(WithDefaultExtension(wxString(), "jpg", true), wxString());
 }
 
 TEST(PreviewDialogTest, ClassicFilterBecomesWxFilter) {
@@ -767,11 +796,18 @@ TEST_F(ItemTipTest, MouseMoveShowsTheTipAndClickPassesThrough) {
   ASSERT_TRUE(test::WaitForPaint({tip}));
   const wxBitmap shot = test::CaptureWindow(tip);
   test::SaveScreenshot(test::CaptureWindow(m_frame), "item_tip");
-  // The tip shows its text: the list's text colour on the list's background.
-  EXPECT_GT(test::CountColours(shot), 2u);
+  // The tip shows its text on the system's tooltip background: in the list's text colour,
+  // or in the system's tooltip text colour where the list's would not stand out (a
+  // dark theme's tooltips).
+  EXPECT_GT(test::CountColours(shot), 2u) << "the text stands out";
   const wxImage image = shot.ConvertToImage();
-  const wxColour background = m_list->GetBackgroundColour();
-  EXPECT_EQ(image.GetRed(image.GetWidth() - 3, image.GetHeight() / 2), background.Red());
+  const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+  const wxPoint inside(image.GetWidth() - 3, image.GetHeight() / 2);
+  const wxColour shown(image.GetRed(inside.x, inside.y), image.GetGreen(inside.x, inside.y),
+                       image.GetBlue(inside.x, inside.y));
+  EXPECT_EQ(shown.GetRGB(), background.GetRGB())
+      << shown.GetAsString(wxC2S_HTML_SYNTAX) << " " << background.GetAsString(wxC2S_HTML_SYNTAX);
+  EXPECT_NE(background, m_list->GetBackgroundColour()) << "the test cannot tell the two apart";
 
   EXPECT_FALSE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
   wxMouseEvent click(wxEVT_LEFT_DOWN);

@@ -131,12 +131,22 @@ void SelectIn(wxChoice* choice, int position) {
   choice->SetSelection(position >= 0 && position < static_cast<int>(choice->GetCount()) ? position : wxNOT_FOUND);
 }
 
+// The file dialog of the ".att" buttons.
+wxString ChooseParameterFileDialog(wxWindow* parent, bool save) {
+  wxFileDialog dialog(parent, wxString(), wxString(), "*.att", "Timeattendance Parameters (*.att)|*.att",
+                      save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
 }  // namespace
 
 CTimeAttPara::CTimeAttPara(wxWindow* parent, Profile& profile, AttendanceSettings& applied,
                            const DoorNameFn& doorName, const DepartmentNameFn& departmentName,
                            bool chineseSystem)
-    : wxDialog(parent, IDD, Text(IDS_ATTPARA_CAPTION)), m_profile(profile), m_applied(applied) {
+    : wxDialog(parent, IDD, Text(IDS_ATTPARA_CAPTION)),
+      m_chooseParameterFile(&ChooseParameterFileDialog),
+      m_profile(profile),
+      m_applied(applied) {
   for (int area = 0; area < kAreas; ++area)
     for (int door = 0; door < 256; ++door)
       if (!doorName(static_cast<uint8_t>(area), static_cast<uint8_t>(door)).empty())
@@ -441,6 +451,10 @@ void CTimeAttPara::SaveParameters() {
 
 bool CTimeAttPara::SaveParameterFileTo(const wxString& path) {
   SaveParameters();
+  return WriteParameterFile(path);
+}
+
+bool CTimeAttPara::WriteParameterFile(const wxString& path) {
   wxString error;
   if (SaveAttParameterFile(path, m_shown, error)) return true;
   MessageBox(wxString::Format(Text(IDS_ATTPARA_SAVE_FAILED), error), wxString(), MB_OK | MB_ICONWARNING);
@@ -474,19 +488,18 @@ void CTimeAttPara::OnBrowseOutputFolder(wxCommandEvent&) {
 }
 
 void CTimeAttPara::OnSaveParameterFile(wxCommandEvent&) {
-  wxFileDialog dialog(this, wxString(), wxString(), "*.att", "Timeattendance Parameters (*.att)|*.att",
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (dialog.ShowModal() != wxID_OK) return;
-  wxString path = dialog.GetPath();
+  // The profile and the program's settings take the dialog's values first, also when
+  // the operator then cancels the file dialog.
+  SaveParameters();
+  wxString path = m_chooseParameterFile(this, true);
+  if (path.empty()) return;
   if (!path.Lower().EndsWith(".att")) path += ".att";
-  SaveParameterFileTo(path);
+  WriteParameterFile(path);
 }
 
 void CTimeAttPara::OnLoadParameterFile(wxCommandEvent&) {
-  wxFileDialog dialog(this, wxString(), wxString(), "*.att", "Timeattendance Parameters (*.att)|*.att",
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() != wxID_OK) return;
-  LoadParameterFileFrom(dialog.GetPath());
+  const wxString path = m_chooseParameterFile(this, false);
+  if (!path.empty()) LoadParameterFileFrom(path);
 }
 
 }  // namespace vigil

@@ -74,12 +74,20 @@ class CTimeAttPara : public wxDialog {
   bool SaveParameterFileTo(const wxString& path);
   bool LoadParameterFileFrom(const wxString& path);
 
+  // Asks for the name of a ".att" file (`save`: a save dialog that asks before
+  // replacing a file; else an open dialog); empty when the operator cancelled. A file
+  // dialog unless replaced (the tests answer it themselves).
+  using ChooseParameterFileFn = std::function<wxString(wxWindow* parent, bool save)>;
+  ChooseParameterFileFn m_chooseParameterFile;
+
   // The values the controls show.
   AttParameters Collect() const;
 
  private:
   void BuildControls(bool chineseSystem);
   void ShowParameters(const AttParameters& params);
+  // Writes what the dialog shows into the ".att" file `path`.
+  bool WriteParameterFile(const wxString& path);
   void OnSave(wxCommandEvent& event);
   void OnOK(wxCommandEvent& event);
   void OnBrowseOutputFolder(wxCommandEvent& event);

@@ -9,6 +9,7 @@
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
 #include "widgets/art_button.h"
+#include "widgets/colour_static.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -79,8 +80,13 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
   for (uint32_t field = 0; field < 5; ++field)
     grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_WORKTIME_FIELD_FIRST + field)));
   for (int r = 0; r < kRows; ++r) {
-    m_labels[r] = new wxStaticText(this, kRowLabelIds[r], "00-SUN");
-    m_labels[r]->SetFont(m_labels[0]->GetFont());
+    // Italic day labels coloured by weekday; sized for the widest weekday.
+    m_labels[r] = new widgets::COXStatic;
+    m_labels[r]->Create("00-WED", widgets::SS_LEFT, wxRect(), this, kRowLabelIds[r]);
+    wxFont italic = m_labels[r]->GetFont();
+    italic.SetStyle(wxFONTSTYLE_ITALIC);
+    m_labels[r]->CreateTextFont(&italic, false);
+    m_labels[r]->SetInitialSize();
     grid->Add(m_labels[r], 0, wxALIGN_CENTER_VERTICAL);
     for (int f = 0; f < kFieldCount; ++f)
       m_times[r][f] = AddTimeFields(this, grid, HourId(r, Field(f)), MinuteId(r, Field(f)), false);
@@ -167,8 +173,7 @@ void CDlgMonthDuty::ShowDays() {
     for (int f = 0; f < kFieldCount; ++f) m_times[r][f].Show(StoredTime(m_monthlyDuties[m_nShift], day, Field(f)));
     const int weekday = (day + m_nFirstWeekday) % 7;
     m_labels[r]->SetLabel(wxString::Format("%02d-%s", day + 1, kWeekdayLabels[weekday]));
-    m_labels[r]->SetForegroundColour(weekday == 0 ? kSundayColour : weekday == 6 ? kSaturdayColour : *wxBLACK);
-    m_labels[r]->Refresh();
+    m_labels[r]->SetForegroundColor(weekday == 0 ? kSundayColour : weekday == 6 ? kSaturdayColour : *wxBLACK, true);
   }
 }
 

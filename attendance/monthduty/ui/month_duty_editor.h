@@ -17,7 +17,10 @@
 
 class wxButton;
 class wxChoice;
-class wxStaticText;
+
+namespace vigil::widgets {
+class COXStatic;
+}
 
 namespace vigil {
 
@@ -50,7 +53,7 @@ class CDlgMonthDuty : public wxDialog {
   int CurrentShift() const { return m_nShift; }
   const MonthlyDutyTable& Shifts() const { return m_monthlyDuties; }
   const DutyNames& ShiftNames() const { return m_shiftNames; }
-  wxStaticText* RowLabel(int row) const { return m_labels[row]; }
+  widgets::COXStatic* RowLabel(int row) const { return m_labels[row]; }
 
  private:
   void LoadMonth();
@@ -87,7 +90,7 @@ class CDlgMonthDuty : public wxDialog {
   wxButton* m_save = nullptr;
   wxButton* m_previous = nullptr;
   wxButton* m_next = nullptr;
-  wxStaticText* m_labels[kRows] = {};
+  widgets::COXStatic* m_labels[kRows] = {};
   TimeFields m_times[kRows][kFieldCount];
   int m_nMonth = 1;
   int m_nYear = 2000;

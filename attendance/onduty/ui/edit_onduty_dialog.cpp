@@ -142,7 +142,7 @@ void CEditOnduty::ShowTime(const TimeControl& time) {
 void CEditOnduty::TakeTime(const TimeControl& time) {
   const int hour = wxDynamicCast(FindWindow(time.hourId), wxChoice)->GetSelection();
   const int minute = wxDynamicCast(FindWindow(time.minuteId), wxChoice)->GetSelection();
-  SetTimeAt(time.offset, TimeFromSelections(hour, minute, TimeAt(time.offset)));
+  SetTimeAt(time.offset, TimeFromSelections(hour, minute));
 }
 
 void CEditOnduty::OnInitDialog(wxInitDialogEvent&) {

@@ -2,10 +2,8 @@
 
 #include "attendance/salary/ui/salary_labels.h"
 #include "attendance/salary/salary_form.h"
-#include "datastore/user_record_reader.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
-#include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
 #include "widgets/art_button.h"
@@ -23,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace vigil {
 
@@ -181,17 +180,13 @@ void CDlgSalary::BuildForm() {
 
 void CDlgSalary::FillUserList(ZOdbcConnection& conn) {
   const int count = std::min(m_store.m_nMaxUsers, kSalaryRecords);
-  wxArrayString names;
-  names.reserve(size_t(std::max(count, 0)));
-  // One walk over the user table (block-fetched in SQL mode) rather than a query per user.
-  UserRecordReader reader(m_store, conn, 0, count - 1);
-  int address = 0;
-  UserRecord user;
-  while (reader.Next(address, user)) names.push_back(LoadU16Field(user.name));
-  if (reader.Failed()) AfxMessageBox(reader.ErrorText(), MB_ICONWARNING);
-  // Users whose names could not be read are still listed, without a name.
-  while (int(names.size()) < count) names.push_back(wxString());
-  m_userList->Append(names);
+  // One walk over the user table (block-fetched in SQL mode) rather than a query per
+  // user; users whose names could not be read are still listed, without a name.
+  std::vector<wxString> names;
+  wxString error;
+  if (!m_store.ReadUserFullNames(conn, count, names, error)) AfxMessageBox(error, MB_ICONWARNING);
+  names.resize(size_t(std::max(count, 0)));
+  m_userList->Append(wxArrayString(names.size(), names.data()));
 }
 
 void CDlgSalary::FillGradeLists() {

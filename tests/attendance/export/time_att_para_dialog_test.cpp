@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vigil::test {
 namespace {
@@ -112,6 +114,34 @@ TEST_F(ParametersDialog, ParameterFilesSaveLoadAndRefuseATruncatedOne) {
   EXPECT_EQ(Control<wxChoice>(CTimeAttPara::IDC_DATE_FORM)->GetSelection(), 17);
   EXPECT_EQ(AppProfile().GetProfileInt("Settings", "YYMMDD", -1), 2);
   EXPECT_EQ(applied.yymmdd, 2);
+}
+
+// The ".att" save button stores the dialog's values before it asks for the file, so a
+// cancelled file dialog still leaves them in the profile; a chosen name without the
+// extension gets it.
+TEST_F(ParametersDialog, SaveFileButtonSavesTheParametersBeforeAskingForTheFile) {
+  std::vector<std::string> leadingWhenAsked;
+  std::vector<wxString> answers = {wxString(), wxString::FromUTF8(dir.File("chosen"))};
+  dialog->m_chooseParameterFile = [&](wxWindow*, bool save) {
+    EXPECT_TRUE(save);
+    leadingWhenAsked.push_back(AppProfile().GetProfileString("Settings", "ATT_LEADINGSTR").ToStdString());
+    const wxString answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  const auto clickSave = [this] {
+    wxCommandEvent click(wxEVT_BUTTON, CTimeAttPara::IDC_SAVE_FILE);
+    click.SetEventObject(dialog->FindWindow(CTimeAttPara::IDC_SAVE_FILE));
+    dialog->GetEventHandler()->ProcessEvent(click);
+  };
+  Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue("<<");
+  clickSave();  // cancelled
+  Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue(">>");
+  clickSave();
+  EXPECT_EQ(leadingWhenAsked, (std::vector<std::string>{"<<", ">>"}));
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "ATT_LEADINGSTR"), ">>");
+  EXPECT_EQ(ReadFileBytes(dir.File("chosen.att")).size(), 2156u);
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ TEST_F(SqlListSave, ASaveReadsItsRowsUsersInARangeReadPerStretch) {
     UserBatch users(lookup.get());
     together = Save("together.txt");
   }
-  EXPECT_LE(Statements() - before, 2 * kStretches + 1) << "a range read (counted twice) per stretch";
+  // The batch is a name round too: the door names of the rows' area are read once in it.
+  EXPECT_LE(Statements() - before, 2 * kStretches + 1 + 2)
+      << "a range read (counted twice) per stretch, and one of the area's door names";
   EXPECT_EQ(together, alone);
 
   // A batch nested in a narrower one widens it: users outside the first range still come
@@ -104,7 +106,8 @@ TEST_F(SqlListSave, ASaveReadsItsRowsUsersInARangeReadPerStretch) {
     ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, 9, single));
     EXPECT_EQ(0, std::memcmp(&user, &single, sizeof user));
   }
-  EXPECT_LE(Statements() - before, 2 * (1 + kStretches) + 3) << "the range reads and the single read";
+  EXPECT_LE(Statements() - before, 2 * (1 + kStretches) + 3 + 2)
+      << "the range reads, the single read and the area's door names";
 }
 
 // A batch over the whole table reads a stretch of it only when one of its users is first
