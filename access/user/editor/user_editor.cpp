@@ -148,6 +148,15 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
     }
     card = 0;
   }
+  // A number wider than the field is refused, never cut to its low bits.
+  const uint64_t widest = m_context.abaNumber ? 0xFFFFFFFFu : 0xFFFFu;
+  if (card > widest) {
+    AfxMessageBox(m_context.abaNumber ? wxString("The card number holds 0 to 4294967295.")
+                                      : wxString("The card code holds 0 to 65535; the site is typed in its own field."),
+                  MB_OK | MB_ICONERROR);
+    focus = StoreFocus::kCode;
+    return false;
+  }
   uint64_t site = 0;
   if (m_context.abaNumber) {
     site = (card >> 16) & 0xFFFF;
