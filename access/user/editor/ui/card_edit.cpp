@@ -957,9 +957,10 @@ void CCardEdit::WriteDuplicateReport() {
   for (const ListedUser& user : listed)
     rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber));
   FillUserList(std::move(rows));
+  // An empty report is not opened.
+  if (count > 0) OpenReport(path);
   AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
-  OpenReport(path);
 }
 
 void CCardEdit::OpenReport(const wxString& path) {
