@@ -88,6 +88,13 @@ bool UserEditor::Close() {
   return written;
 }
 
+void UserEditor::TakeReaderSites(std::span<const uint16_t> sites) {
+  for (size_t n = 0; n < sites.size() && (n + 1) * kSiteEntryBytes <= m_siteTable.size(); ++n) {
+    m_siteTable[n * kSiteEntryBytes] = uint8_t(sites[n] & 0xFF);
+    m_siteTable[n * kSiteEntryBytes + 1] = uint8_t(sites[n] >> 8);
+  }
+}
+
 UserForm UserEditor::ShowCurrentUser() {
   CClientRecordStore& store = *m_context.store;
   store.ReadUserRecord(*m_context.conn, m_nAddress, m_user);

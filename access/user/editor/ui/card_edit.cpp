@@ -807,7 +807,8 @@ void CCardEdit::RunReaderCardData() {
     BusyProgress::Operation busy(*m_busy);
     RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
                              m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(),
-                             [this](uint32_t, const UserRecord&, int) { m_busy->Tick(); });
+                             [this](uint32_t, const UserRecord&, int) { m_busy->Tick(); },
+                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); });
   }
   // The users read back into the records, the current one among them.
   ShowCurrentUser();
