@@ -306,17 +306,12 @@ void CDlgUserFloorArea::OnImport() {
 }
 
 void CDlgUserFloorArea::OnExport() {
-  // The boxes shown are part of what the operator exports.
-  StoreGrid(m_user);
+  // The lift as it is in memory: boxes changed since the last store are not part of it.
   FileChoice choice{true, wxString::Format("LiftFloor%02d", m_set.lift + 1), "txt", kFileWildcard};
   const wxString path = m_context.chooseFile(this, choice);
   if (path.empty()) return;
   TextFormError error;
-  if (!WriteLiftFloorText(path, m_set, m_context.userCount, error)) {
-    AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  wxBell();
+  if (!WriteLiftFloorText(path, m_set, m_context.userCount, error)) AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
 }
 
 void CDlgUserFloorArea::OnCopy() {
