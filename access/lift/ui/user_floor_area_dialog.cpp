@@ -272,9 +272,8 @@ void CDlgUserFloorArea::OnReadBack() {
   const wxString shown = m_status->GetLabel();
   {
     wxBusyCursor wait;
-    LiftFloorTransfer(*m_context.link, route, *params).Read(m_set.floors, first, last, [&](uint32_t from, uint32_t n) {
-      m_status->SetLabel(wxString::Format("--  Area:%d: Node:%d   User:%u~%u", address.area, address.node, from,
-                                          from + n - 1));
+    ReadLift(*m_context.link, route, *params, address, m_set.floors, first, last, [&](const wxString& line) {
+      m_status->SetLabel(line);
       m_pace.Changed(*m_status);
     });
   }
