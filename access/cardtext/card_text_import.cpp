@@ -3,6 +3,7 @@
 #include "access/cardtext/card_text_line.h"
 #include "access/cardtext/door_set_lines.h"
 #include "datastore/files/stdio_file_ex.h"
+#include "datastore/odbc/held_transaction_loss.h"
 #include "datastore/user_record_reader.h"
 #include "datastore/users_not_stored.h"
 #include "platform/system_error.h"
@@ -20,6 +21,12 @@ constexpr size_t kMaxLineChars = 511;
 constexpr size_t kMinLineChars = 5;
 
 uint32_t CardOf(const UserRecord& rec) { return uint32_t(rec.tag1) << 16 | rec.tag0; }
+
+// What a transaction rolled back took from the import.
+wxString UsersNotImportedText(size_t users) {
+  return wxString::Format("the database did not store the last %u users read; they were not imported",
+                          unsigned(users));
+}
 
 // The cards of the addresses from the search start on, read once when a line first
 // needs the search, and kept up to date as the import stores users. An address the
@@ -151,9 +158,9 @@ class StoreBatch {
         m_conn.Rollback();
         // The set this thread keeps may be one the rollback took back.
         m_store.ForgetUserDoorGroupSet();
-        error = wxString::Format("the database did not store the last %u users read; they were not imported",
-                                 unsigned(m_pending.size()));
+        error = UsersNotImportedText(m_pending.size());
         if (!setError.empty()) error = setError + "; " + error;
+        m_dropped = m_pending.size();
         m_pending.clear();
         m_sets.clear();
         return false;
@@ -177,6 +184,7 @@ class StoreBatch {
     if (m_open) {
       m_open = false;
       m_conn.Rollback();
+      m_dropped = m_pending.size();
       m_pending.clear();
       m_sets.clear();
     }
@@ -185,6 +193,8 @@ class StoreBatch {
   }
 
   int Committed() const { return m_committed; }
+  // The users read into the last transaction rolled back.
+  size_t Dropped() const { return m_dropped; }
 
  private:
   // The sets kept, in the order of their lines, but those of the users `refused`.
@@ -209,6 +219,7 @@ class StoreBatch {
   ImportedUserDownload m_download;
   bool m_open = false;
   int m_committed = 0;
+  size_t m_dropped = 0;  // users of the last transaction rolled back
   std::vector<std::pair<int, UserRecord>> m_pending;
   std::vector<std::pair<int, UserDoorGroupSet>> m_sets;  // not stored yet
   std::vector<UserNotStored> m_notStored;
@@ -244,7 +255,7 @@ class LineReader {
 class Importer {
  public:
   Importer(const CardTextImport& import, CStdioFileEx& file)
-      : m_import(import), m_lines(file),
+      : m_import(import), m_loss(import.conn), m_lines(file),
         m_search(import.store, import.conn, import.layout.importSearchStart, import.userCount),
         m_batch(import.store, import.conn, import.usersPerTransaction,
                 import.layout.importDownload ? import.download : ImportedUserDownload()) {}
@@ -268,6 +279,10 @@ class Importer {
     // read before are stored.
     if (result.failure.empty() && m_batch.Commit(result.failure)) result.failure = m_noRoom;
     else m_batch.Abandon();
+    // A lost session is told once, with the users it took back.
+    const wxString lost = m_loss.Take();
+    if (!lost.empty())
+      result.failure = wxString::Format("Line %d: %s\n", m_lines.Number(), UsersNotImportedText(m_batch.Dropped())) + lost;
     result.usersStored = m_batch.Committed();
     if (!m_batch.NotStored().empty()) {
       result.passedOver.emplace_back();
@@ -362,6 +377,7 @@ class Importer {
   }
 
   const CardTextImport& m_import;
+  ZHeldTransactionLoss m_loss;
   LineReader m_lines;
   CardSearch m_search;
   StoreBatch m_batch;

@@ -215,9 +215,10 @@ void CGroupEdit::OnImportText(wxCommandEvent&) {
   TextFormError error;
   TextFormError stoppedAt;
   if (!ImportDoorGroupText(*m_context.store, *m_context.conn, path, stoppedAt, error)) {
-    const wxString text = error.line == 1 && error.reason == "Unknow File Format !"
-                              ? error.reason
-                              : "Door groups not imported.\n" + error.Describe();
+    // The editor's own texts stand alone.
+    const bool own = (error.line == 1 && error.reason == "Unknow File Format !") ||
+                     error.reason.StartsWith(kDoorGroupFileNotOpened);
+    const wxString text = own ? error.reason : "Door groups not imported.\n" + error.Describe();
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
   } else if (stoppedAt.line > 0) {
     AfxMessageBox(wxString::Format("The door-group import stopped at line %d:\n%s\nThe groups before that "

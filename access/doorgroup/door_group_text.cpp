@@ -1,7 +1,9 @@
 #include "access/doorgroup/door_group_text.h"
 
+#include "datastore/files/record_file.h"
 #include "datastore/files/text_form_reader.h"
 #include "datastore/files/text_form_writer.h"
+#include "platform/system_error.h"
 
 #include <algorithm>
 #include <optional>
@@ -143,10 +145,8 @@ class DoorGroupParser {
 
 bool ParseGroups(const std::vector<wxString>& lines, std::vector<ImportedDoorGroup>& groups,
                  TextFormError& stoppedAt, TextFormError& error) {
-  if (lines.empty()) {
-    error.Set(1, "the file is empty");
-    return false;
-  }
+  // An empty file or an empty first line ends the import before it began.
+  if (lines.empty() || lines[0].empty()) return true;
   wxString header = lines[0];
   if (header.StartsWith("orGroup,")) header = "#Do" + header;
   if (!header.Contains("#DoorGroup,")) {
@@ -198,10 +198,18 @@ bool ExportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const
   return out.Close(error);
 }
 
+const char kDoorGroupFileNotOpened[] = "Cannot open Door Group file !";
+
 bool ReadDoorGroupText(const wxString& path, std::vector<ImportedDoorGroup>& groups, TextFormError& stoppedAt,
                        TextFormError& error) {
   groups.clear();
   stoppedAt = TextFormError{};
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kRead)) {
+    error.Set(0, wxString(kDoorGroupFileNotOpened) + "\n" + wxString::Format("%s: %s", path, SystemErrorText(file.Error())));
+    return false;
+  }
+  file.Close();
   std::vector<wxString> lines;
   if (!ReadTextFormLines(path, lines, error)) return false;
   if (ParseGroups(lines, groups, stoppedAt, error)) return true;

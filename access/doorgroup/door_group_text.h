@@ -5,7 +5,9 @@
 // 8 lines of 32 doors "%03d:" followed by "Y," (member) or "x," per door. Block 0 is
 // no group: it repeats the record the editor shows.
 //
-// An import reads the whole file first. A file that cannot be read whole (missing, cut
+// An import reads the whole file first. A file that cannot be opened is told as
+// kDoorGroupFileNotOpened with the reason; an empty file or an empty first line ends the
+// import with nothing stored and nothing to tell. A file that cannot be read whole (cut
 // in the middle of a line, an over-long line) or that does not begin with a door-group
 // header stores nothing. Otherwise each group that has area lines is stored, group
 // numbers outside 1 to 255 ignored; a faulty line (a header that does not parse, an area
@@ -31,6 +33,10 @@ struct ImportedDoorGroup {
 bool ExportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const wxString& path,
                          const AreaDoorGroupRecord& shown, const AreaNames& areaNames,
                          TextFormError& error);
+
+// "Cannot open Door Group file !": the first line of the error of a file that cannot be
+// opened; the path and the reason follow.
+extern const char kDoorGroupFileNotOpened[];
 
 // The groups of the file that an import stores, in file order, and in `stoppedAt` the
 // faulty line that ended the reading (line 0 when the file was read to its end). False

@@ -81,7 +81,8 @@ void ParseLiftLine(const wxString& line, LiftFloorSet& set) {
   fields.resize(std::max<size_t>(fields.size(), 7));
   const unsigned long number = FirstDigitRun(fields[1]);
   set.lift = (number == 0 || number > kLifts) ? 0 : int(number - 1);
-  StoreU16Field(set.record.name, fields[2].Strip(wxString::both));
+  // The name ends at its first blank, as at a comma.
+  StoreU16Field(set.record.name, fields[2].BeforeFirst(' '));
   const unsigned long area = DigitsValue(fields[3]);
   const unsigned long node = DigitsValue(fields[4]);
   const unsigned long subNode = DigitsValue(fields[5]);

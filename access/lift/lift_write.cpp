@@ -9,13 +9,13 @@ namespace {
 
 constexpr uint8_t kLiftEnabled = 0x01;
 
-wxString FrameLine(const LiftControllerAddress& a, uint32_t first, uint32_t last) {
+}  // namespace
+
+wxString LiftFrameLine(const LiftControllerAddress& a, uint32_t first, uint32_t last) {
   return a.subNode == 0 ? wxString::Format("--  Area:%d: Node:%d   User:%u~%u", a.area, a.node, first, last)
                         : wxString::Format("--  Area:%d  Node:%d  SubNode:%d   User:%u~%u", a.area, a.node,
                                            a.subNode, first, last);
 }
-
-}  // namespace
 
 bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
                uint32_t userCount, const FloorTable& floors, uint32_t first, uint32_t last,
@@ -25,11 +25,20 @@ bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControll
   if (!params) return false;
   ClampPerLiftRange(*params, first, last);
   const auto step = [&](uint32_t from, uint32_t users) {
-    if (status) status(FrameLine(address, from, from + users - 1));
+    if (status) status(LiftFrameLine(address, from, from + users - 1));
   };
   // A lift without a write frame or a cancelled frame still counts as done.
   LiftFloorTransfer(link, route, *params, std::move(pause)).Write(floors, first, last, step);
   return true;
+}
+
+LiftTransferResult ReadLift(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
+                            const LiftControllerAddress& address, FloorTable& floors, uint32_t first, uint32_t last,
+                            const std::function<void(const wxString&)>& status, ControllerCommandSender::Pause pause) {
+  return LiftFloorTransfer(link, route, params, std::move(pause))
+      .Read(floors, first, last, [&](uint32_t from, uint32_t users) {
+        if (status) status(LiftFrameLine(address, from, from + users - 1));
+      });
 }
 
 LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, const AreaNodeTable& table,

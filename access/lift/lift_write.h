@@ -3,12 +3,17 @@
 // array, users first..last (each lift's range cut to its controller), one lift after
 // the other. A lift whose controller cannot be used ends the write; a lift whose frames
 // the operator cancelled counts as written and the next lift follows.
+#include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_params_query.h"
 #include "datastore/client_record_store.h"
 
 #include <functional>
 
 namespace vigil {
+
+// The progress line of one frame of users first..last: "--  Area:%d: Node:%d   User:%u~%u",
+// or with a sub-node "--  Area:%d  Node:%d  SubNode:%d   User:%u~%u".
+wxString LiftFrameLine(const LiftControllerAddress& address, uint32_t first, uint32_t last);
 
 struct LiftWriteResult {
   int written = 0;
@@ -28,5 +33,13 @@ LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, 
 bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
                uint32_t userCount, const FloorTable& floors, uint32_t first, uint32_t last,
                const std::function<void(const wxString&)>& status, ControllerCommandSender::Pause pause = {});
+
+// Reads users first..last of the lift controller at `address`, reached by `route` with
+// `params` (as its query gave them), into `floors`, telling `status` the progress line of
+// each frame read, as the write does.
+LiftTransferResult ReadLift(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
+                            const LiftControllerAddress& address, FloorTable& floors, uint32_t first, uint32_t last,
+                            const std::function<void(const wxString&)>& status,
+                            ControllerCommandSender::Pause pause = {});
 
 }  // namespace vigil

@@ -37,12 +37,16 @@ bool ReadWholeFile(const wxString& path, std::vector<uint8_t>& bytes, TextFormEr
   return true;
 }
 
+// The companion is opened for reading and writing, as the editor has always done: one
+// that cannot be written (read-only) is not read.
 bool ReadSelection(const wxString& path, LiftSelection& selection) {
-  std::vector<uint8_t> bytes;
-  TextFormError ignored;
-  if (!FileExists(path) || !ReadWholeFile(path, bytes, ignored) || bytes.size() < kSelectionBytes) return false;
+  uint8_t bytes[kSelectionBytes];
+  RecordFile file;
+  if (!FileExists(path) || !file.Open(path, RecordFile::kReadWrite) || file.Length() < int64_t(kSelectionBytes) ||
+      !file.ReadAt(0, bytes, sizeof bytes))
+    return false;
   for (int slot = 0; slot < kLiftSlots; ++slot) {
-    const uint8_t* v = bytes.data() + 4 * slot;
+    const uint8_t* v = bytes + 4 * slot;
     const int32_t value = int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24);
     selection[size_t(slot)] = (value < 0 || value > kLiftSlots) ? 0 : value;
   }
@@ -52,12 +56,14 @@ bool ReadSelection(const wxString& path, LiftSelection& selection) {
 wxString DefaultLiftName(int lift) { return wxString::Format("Lift%02d", lift); }
 wxString DefaultFloorName(int floor) { return wxString::Format("Floor%02d", floor); }
 
+// The list written holds the lift names in the form "Lift % 02d" ("Lift  1"), while the
+// names taken in memory are "Lift01" to "Lift36".
 bool WriteDefaultNameList(const wxString& path, LiftFloorNames& names, TextFormError& error) {
   TextFormWriter out(path);
   if (!out.Open(error)) return false;
   for (int lift = 1; lift <= kLiftSlots; ++lift) {
     names.lifts[size_t(lift - 1)] = DefaultLiftName(lift);
-    out.WriteLine(names.lifts[size_t(lift - 1)]);
+    out.WriteLine(wxString::Format("Lift % 02d", lift));
   }
   for (int floor = 1; floor <= kLiftFloors; ++floor) {
     names.floors[size_t(floor - 1)] = DefaultFloorName(floor);

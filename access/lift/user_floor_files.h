@@ -26,7 +26,8 @@ bool SaveUserFloorFile(const wxString& path, const FloorTable& table, const Lift
 
 // Reads a ".floor" file of 40000, 80000 (four bytes per user, users 0..4999), 120000,
 // 131072 or 160000 bytes into `table` (cleared first), and the selections from its
-// ".FlSel" file when there is one (a missing one leaves them as they were). A file of
+// ".FlSel" file when there is one that can be opened for writing too (a missing or
+// read-only one leaves them as they were). A file of
 // another length fails and leaves `table` and `selection` as they were.
 bool LoadUserFloorFile(const wxString& path, FloorTable& table, LiftSelection& selection, TextFormError& error);
 
@@ -40,8 +41,9 @@ struct LiftFloorNames {
 wxString FloorFilesStem(const wxString& dataDir, bool forwarded, int node, int firstSlotSelection);
 
 // Reads the name list `path`. A list of fewer than 100 names (missing, short, or with
-// an empty line) is rewritten with the defaults "Lift01".."Lift36" and
-// "Floor01".."Floor64", which `names` takes too. Names are cut to 31 characters.
+// an empty line) is rewritten with the default lines "Lift  1".."Lift  36" and
+// "Floor01".."Floor64", while `names` takes "Lift01".."Lift36" and "Floor01".."Floor64".
+// Names are cut to 31 characters.
 bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormError& error);
 
 // Reads the controller table file `path` into `table` (cleared first; its users must

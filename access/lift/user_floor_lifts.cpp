@@ -10,6 +10,15 @@ const char kFirstLiftMissing[] = "First Controller cannot be NULL !";
 const char kFirstLiftNotSupported[] = "No supported for this Controller !";
 const char kUserOverRange[] = "User Address Over Range for this Controller !";
 
+int LiftProgressLength(const UserFloorLiftSetup& setup, uint8_t liftFamily, uint8_t forwarderFamily, uint32_t first,
+                       uint32_t last) {
+  const bool eighths = setup.forwarded
+                           ? setup.capacityChoice == LiftCapacityChoice::k630 || forwarderFamily != 22
+                           : liftFamily == 9;
+  const uint32_t users = last >= first ? last - first + 1 : 0;
+  return std::max(1, int(users / (eighths ? 8 : 16)));
+}
+
 UserFloorLifts::UserFloorLifts(CJsonClient& link, const AreaNodeTable& table, const UserFloorLiftSetup& setup,
                                ControllerCommandSender::Pause pause)
     : m_link(link), m_table(table), m_setup(setup), m_pause(std::move(pause)) {}
@@ -49,8 +58,18 @@ std::optional<LiftAccessParams> UserFloorLifts::FirstSlotParams() const {
   return params;
 }
 
+LiftFloorTransfer::Step UserFloorLifts::StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
+                                                      uint32_t last) const {
+  const AreaInfo& area = m_table.area[m_setup.area];
+  if (progress.start)
+    progress.start(LiftProgressLength(m_setup, area.NetFamily[m_setup.selection[size_t(slot)]],
+                                      area.NetFamily[m_setup.forwarder], first, last));
+  if (!progress.step) return {};
+  return [step = progress.step](uint32_t, uint32_t) { step(); };
+}
+
 bool UserFloorLifts::RangeDownload(const FloorTable& floors, uint32_t& first, uint32_t& last,
-                                   const LiftFloorTransfer::Step& step) {
+                                   const LiftRangeProgress& progress) {
   for (int slot = 0; slot < kLiftSlots; ++slot) {
     const auto params = SlotParams(slot);
     if (!params) continue;
@@ -60,19 +79,20 @@ bool UserFloorLifts::RangeDownload(const FloorTable& floors, uint32_t& first, ui
       continue;
     }
     ClampLiftRange(*params, first, last);
-    const auto result = LiftFloorTransfer(m_link, Route(slot), *params, m_pause).Write(floors, first, last, step);
+    const auto result = LiftFloorTransfer(m_link, Route(slot), *params, m_pause)
+                            .Write(floors, first, last, StartProgress(progress, slot, first, last));
     if (result == LiftTransferResult::kCancelled) return false;
   }
   return true;
 }
 
 bool UserFloorLifts::RangeReadBack(FloorTable& floors, uint32_t& first, uint32_t& last,
-                                   const LiftFloorTransfer::Step& step) {
+                                   const LiftRangeProgress& progress) {
   const auto params = FirstSlotParams();
   if (!params) return false;
   ClampLiftRange(*params, first, last);
-  return LiftFloorTransfer(m_link, Route(0), *params, m_pause).Read(floors, first, last, step) ==
-         LiftTransferResult::kDone;
+  return LiftFloorTransfer(m_link, Route(0), *params, m_pause)
+             .Read(floors, first, last, StartProgress(progress, 0, first, last)) == LiftTransferResult::kDone;
 }
 
 bool UserFloorLifts::SingleDownload(const FloorTable& floors, uint32_t user) {

@@ -10,6 +10,7 @@
 #include "access/lift/user_floor_files.h"
 #include "link/area_node_table.h"
 
+#include <functional>
 #include <optional>
 
 namespace vigil {
@@ -24,6 +25,19 @@ struct UserFloorLiftSetup {
   LiftSelection selection{};
   uint32_t maxUsers = 0;  // users of the installation, as the server reports them
 };
+
+// The bar of a range command: `start` before the frames of each lift, with the bar's
+// length for the range as cut to that lift; `step` after each frame the lift accepted.
+struct LiftRangeProgress {
+  std::function<void(int length)> start;
+  std::function<void()> step;
+};
+
+// The bar's length for users `first` to `last` of a lift: a sixteenth of the users, or an
+// eighth for a direct lift of family 9 and for a forwarded one, except for the capacity
+// choices above 630 behind a forwarder of family 22; at least 1.
+int LiftProgressLength(const UserFloorLiftSetup& setup, uint8_t liftFamily, uint8_t forwarderFamily, uint32_t first,
+                       uint32_t last);
 
 extern const char kFirstLiftMissing[];
 extern const char kFirstLiftNotSupported[];
@@ -41,10 +55,9 @@ class UserFloorLifts {
   // Users first..last to every selected slot, the range cut to each lift's capacity
   // (`first` and `last` come back as the last lift cut them). False when a frame was
   // cancelled.
-  bool RangeDownload(const FloorTable& floors, uint32_t& first, uint32_t& last,
-                     const LiftFloorTransfer::Step& step = {});
+  bool RangeDownload(const FloorTable& floors, uint32_t& first, uint32_t& last, const LiftRangeProgress& progress = {});
   // Users first..last from slot 1 into `floors`.
-  bool RangeReadBack(FloorTable& floors, uint32_t& first, uint32_t& last, const LiftFloorTransfer::Step& step = {});
+  bool RangeReadBack(FloorTable& floors, uint32_t& first, uint32_t& last, const LiftRangeProgress& progress = {});
   // `user`'s entry to every selected slot.
   bool SingleDownload(const FloorTable& floors, uint32_t user);
   // `user`'s entry from slot 1 (the entry is cleared first).
@@ -54,6 +67,9 @@ class UserFloorLifts {
   LiftRoute Route(int slot) const;
   // Slot 1's parameters, or empty after the editor's message.
   std::optional<LiftAccessParams> FirstSlotParams() const;
+  // Starts the bar for slot `slot`'s range and gives the step of its accepted frames.
+  LiftFloorTransfer::Step StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
+                                        uint32_t last) const;
 
   CJsonClient& m_link;
   const AreaNodeTable& m_table;

@@ -12,8 +12,12 @@
 namespace vigil {
 
 CardDataCommand::CardDataCommand(const DownloadContext& context, uint32_t userCount,
-                                 ReaderCardTransfer::UserListener onUser)
-    : m_ctx(context), m_userCount(userCount), m_onUser(std::move(onUser)), m_sender(context.link, context.pause) {}
+                                 ReaderCardTransfer::UserListener onUser, ReaderCardTransfer::SitesListener onSitesRead)
+    : m_ctx(context),
+      m_userCount(userCount),
+      m_onUser(std::move(onUser)),
+      m_onSitesRead(std::move(onSitesRead)),
+      m_sender(context.link, context.pause) {}
 
 bool CardDataCommand::Run(const CardDataRequest& request) {
   if (request.last < request.first || request.area < 0 || request.area >= kAreaCount) return false;
@@ -29,7 +33,7 @@ bool CardDataCommand::Run(const CardDataRequest& request) {
     job.doorB = static_cast<uint8_t>(request.reader + 1);
     job.first = request.first;
     job.last = request.last;
-    ReaderCardTransfer transfer(m_ctx, m_userCount, m_onUser);
+    ReaderCardTransfer transfer(m_ctx, m_userCount, m_onUser, m_onSitesRead);
     return request.read ? transfer.Read(job) : transfer.Write(job);
   }
   const AreaInfo& info = m_ctx.table.area[request.area];

@@ -31,7 +31,8 @@ struct CardDataRequest {
 
 class CardDataCommand {
  public:
-  CardDataCommand(const DownloadContext& context, uint32_t userCount, ReaderCardTransfer::UserListener onUser);
+  CardDataCommand(const DownloadContext& context, uint32_t userCount, ReaderCardTransfer::UserListener onUser,
+                  ReaderCardTransfer::SitesListener onSitesRead = {});
 
   // False when the range is empty, a frame failed and the operator cancelled, the
   // controller was not there or a record could not be read or stored. A finished kind-6
@@ -53,6 +54,7 @@ class CardDataCommand {
   DownloadContext m_ctx;
   uint32_t m_userCount;
   ReaderCardTransfer::UserListener m_onUser;
+  ReaderCardTransfer::SitesListener m_onSitesRead;
   ControllerCommandSender m_sender;
   CardDataRequest m_request;
   uint16_t m_sites[kCardDataSites] = {};

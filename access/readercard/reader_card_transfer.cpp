@@ -29,8 +29,13 @@ wxString ErrorText(const wxString& controllerLine) {
 
 }  // namespace
 
-ReaderCardTransfer::ReaderCardTransfer(const DownloadContext& context, uint32_t userCount, UserListener onUser)
-    : m_ctx(context), m_userCount(userCount), m_onUser(std::move(onUser)), m_sender(context.link, context.pause) {}
+ReaderCardTransfer::ReaderCardTransfer(const DownloadContext& context, uint32_t userCount, UserListener onUser,
+                                       SitesListener onSitesRead)
+    : m_ctx(context),
+      m_userCount(userCount),
+      m_onUser(std::move(onUser)),
+      m_onSitesRead(std::move(onSitesRead)),
+      m_sender(context.link, context.pause) {}
 
 bool ReaderCardTransfer::Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, size_t replyBytes) {
   CommandRule rule(std::move(accepted), 1, 0);
@@ -44,8 +49,8 @@ bool ReaderCardTransfer::ReadSiteTable() {
     const auto at = static_cast<uint16_t>(kReaderSiteTableAt + 8 * r);
     if (!Send(RouteToReader(m_route, ReaderPayload::CardData, ReaderMemoryRead(at, 8)), {2, 3}, 12)) return false;
     for (int k = 0; k < 4; ++k) {
-      m_sites.codes[4 * r + k] = static_cast<uint16_t>(m_sender.ReplyByte(4 + 2 * k) << 8 |
-                                                       m_sender.ReplyByte(5 + 2 * k));
+      m_readerSites.codes[4 * r + k] = static_cast<uint16_t>(m_sender.ReplyByte(4 + 2 * k) << 8 |
+                                                             m_sender.ReplyByte(5 + 2 * k));
     }
   }
   return true;
@@ -94,6 +99,7 @@ bool ReaderCardTransfer::Begin(const ReaderCardJob& job, const char* device, boo
   m_route = {job.node, m_ctx.table.area[job.area & 0x0F].NetFamily[job.node], job.reader, job.kind == 9};
   m_failureText =
       ErrorText(wxString(device) + wxString::Format("(%02d:%03d):(%03d)\n", job.area, job.node, job.reader));
+  m_readerSites = {};
   m_sites = {};
   m_model = 0;
   m_capacity = 1024;
@@ -104,6 +110,9 @@ bool ReaderCardTransfer::Begin(const ReaderCardJob& job, const char* device, boo
 
 bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
   if (!Begin(job, " Controller", true)) return false;
+  // The reader's sites go to the editor's table; the users get slots in a new table,
+  // all free at the start, which replaces the reader's when the write needed sites.
+  if (KeepsCardMemory(job.kind) && m_onSitesRead) m_onSitesRead(m_readerSites.codes);
   const uint32_t first = std::min(job.first, m_capacity), last = std::min(job.last, m_capacity);
   DoorRights rights(m_ctx.store, m_ctx.store.m_bHugeDoorGroupMode ? job.area : 1);
   const int limit = KeepsCardMemory(job.kind) ? CardMemoryLimit(job.kind) : 0;
@@ -174,7 +183,7 @@ bool ReaderCardTransfer::ReadOne(uint32_t address, UserRecord& rec) {
   if (KeepsCardMemory(m_job.kind)) {
     const auto command = ReaderMemoryRead(CardEntryAddress(address), 5);
     if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {2, 3}, 9)) return false;
-    DecodeCardEntry(m_sender.Reply() + 4, m_sites.codes, rec);
+    DecodeCardEntry(m_sender.Reply() + 4, m_readerSites.codes, rec);
     return true;
   }
   const bool longLayout = ReaderTakesLongLayout(m_model);

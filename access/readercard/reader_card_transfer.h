@@ -6,6 +6,7 @@
 // Retry/Cancel; Cancel ends the transfer at once, the users already transferred stay.
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "access/readercard/reader_card_frames.h"
 #include "access/readercard/reader_site_table.h"
@@ -32,8 +33,12 @@ class ReaderCardTransfer {
  public:
   // Called after each user transferred (its address, record and the running count).
   using UserListener = std::function<void(uint32_t address, const UserRecord& rec, int count)>;
+  // Called when a write of kinds 0 to 3 has read the reader's site table (its 48 codes),
+  // before it writes a user.
+  using SitesListener = std::function<void(std::span<const uint16_t> sites)>;
 
-  ReaderCardTransfer(const DownloadContext& context, uint32_t userCount, UserListener onUser);
+  ReaderCardTransfer(const DownloadContext& context, uint32_t userCount, UserListener onUser,
+                     SitesListener onSitesRead = {});
 
   // False when a command failed and the operator cancelled, a controller was of the
   // wrong type or a record could not be read or stored.
@@ -42,9 +47,11 @@ class ReaderCardTransfer {
 
   // Users transferred by the last Write or Read.
   int Count() const { return m_count; }
-  // The reader's site table as the last Write or Read of kinds 0 to 3 found it (a write
-  // adds the sites it needed).
+  // The site table the last Write of kinds 0 to 3 built and wrote back: all free at its
+  // start, then the sites its users needed.
   const ReaderSiteTable& SiteTable() const { return m_sites; }
+  // The reader's site table as the last Write or Read of kinds 0 to 3 read it.
+  const ReaderSiteTable& ReaderSites() const { return m_readerSites; }
 
   static bool KeepsCardMemory(int kind) { return kind >= 0 && kind <= 3; }
   static bool Serves(int kind) { return KeepsCardMemory(kind) || (kind >= 7 && kind <= 9); }
@@ -68,11 +75,13 @@ class ReaderCardTransfer {
   DownloadContext m_ctx;
   uint32_t m_userCount;
   UserListener m_onUser;
+  SitesListener m_onSitesRead;
   ControllerCommandSender m_sender;
   ReaderCardJob m_job;
   ReaderRoute m_route;
   wxString m_failureText;
-  ReaderSiteTable m_sites;
+  ReaderSiteTable m_readerSites;  // as read from the reader
+  ReaderSiteTable m_sites;        // built by a write
   uint8_t m_model = 0;
   uint32_t m_capacity = 1024;
   int m_count = 0;

@@ -2,6 +2,7 @@
 // data-source lookup of ZOdbcConnection.
 #include "datastore/odbc/odbc_connection.h"
 
+#include "datastore/odbc/held_transaction_loss.h"
 #include "datastore/odbc/odbc_database_select.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -230,6 +231,8 @@ void ZOdbcConnection::LoseTransaction() {
     return;
   }
   SetLastError(TransactionLostText(GetDatabaseName(), GetDsnName(), failure));
+  // A batch that holds the loss tells it in its own message.
+  KeepLostTransaction(*this, m_strLastError);
 }
 
 int ZOdbcConnection::ReconnectQuietly() {
@@ -289,6 +292,8 @@ void ZOdbcConnection::SetLastError(const wxString& text) {
 
 void ZOdbcConnection::ShowLastErrorOnce(unsigned style) {
   if (LastErrorShown()) return;
+  // Held for the message of the batch whose transaction it ended.
+  if (WithholdsError(*this, m_strLastError)) return;
   // Marked first: a message sink that runs other work while the box is open must not
   // show the same text again.
   m_strShownError = m_strLastError;

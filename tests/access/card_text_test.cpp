@@ -9,11 +9,14 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "record_fault_injection.h"
 
 #include <json/json.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -460,6 +463,86 @@ TEST_P(CardTextSqlTest, AUserTheDatabaseRefusesIsNamedAndTheOthersAreStored) {
   EXPECT_EQ("New Name", LoadU16Field(Read(60).name));
   EXPECT_EQ("", LoadU16Field(Read(61).name));
   EXPECT_NE(0, m_store.GetUserDoorGroupSet(Conn(), 60)->doorBits[0]);
+}
+
+// The session is killed before one statement, commit or transaction start of an import
+// of 250 lines in transactions of 100 users, each point in turn; three lines update
+// users stored before (read inside the transactions). The users of each transaction are
+// stored whole or not at all, nothing else is shown, and the import's failure tells in
+// one text which line it ended at, how many users were not stored and that the
+// connection was lost; the users before are counted as stored.
+TEST_P(CardTextSqlTest, ASessionLostAtAnyPointEndsTheImportAtATransactionWithOneText) {
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeCard;
+  m_layout.order[1] = kCodeName;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 250; ++i) lines.push_back(wxString::Format("00007:%05d,Imported %d,", i, i).ToStdString());
+  const wxString path = WriteCardFile(lines);
+  const int updated[] = {11, 121, 231};  // lines whose card a user holds already
+  const auto reset = [&] {
+    m_db->Exec("DELETE FROM Tbl_users_profile;");
+    for (int line : updated) {
+      UserRecord before{};
+      before.tag1 = 7, before.tag0 = uint16_t(line);
+      StoreU16Field(before.name, "Before");
+      Write(1000 + line, before);
+    }
+    m_messages.Clear();
+  };
+  const auto count = [&](const wxString& where) {
+    return std::stoi(std::string(Scalar(Conn(), "SELECT COUNT(*) FROM Tbl_users_profile WHERE " + where).utf8_str()));
+  };
+  reset();
+  int points = 0;
+  {
+    StatementPoints counted([](int) {});
+    const CardTextImportResult result = Import(path);
+    ASSERT_TRUE(result.failure.empty()) << result.failure;
+    ASSERT_EQ(250, result.usersStored);
+    points = counted.Passed();
+  }
+  ASSERT_GE(points, 6);
+  int whole = 0, ended = 0;
+  for (int kill = 0; kill < points; ++kill) {
+    SCOPED_TRACE(::testing::Message() << "session killed before point " << kill << " of " << points);
+    reset();
+    const wxString session = Scalar(Conn(), "SELECT CONNECTION_ID();");
+    CardTextImportResult result;
+    {
+      StatementPoints plan([&](int point) {
+        if (point == kill) m_db->Exec("KILL " + session + ";");
+      });
+      result = Import(path);
+    }
+    EXPECT_TRUE(m_messages.Texts().empty()) << m_messages.Texts().front();
+    const int stored = result.usersStored;
+    if (result.failure.empty()) {
+      EXPECT_EQ(250, stored);
+      ++whole;
+    } else {
+      EXPECT_EQ(0, stored % 100) << stored;
+      EXPECT_TRUE(result.failure.StartsWith("Line ")) << result.failure;
+      const std::string failure = result.failure.ToStdString();
+      int line = 0, lost = 0, consumed = 0;
+      ASSERT_EQ(2, std::sscanf(failure.c_str(), "Line %d: the database did not store the last %d users read; %n",
+                               &line, &lost, &consumed))
+          << failure;
+      EXPECT_EQ(failure.substr(size_t(consumed)).rfind("they were not imported\nThe connection to ", 0), 0u) << failure;
+      EXPECT_LE(lost, std::min(100, 250 - stored)) << failure;
+      EXPECT_GT(line, stored) << failure;
+      EXPECT_NE(wxString::npos, result.failure.find("was lost during a transaction and has been made again. Nothing "
+                                                    "of the transaction was stored."))
+          << result.failure;
+      ++ended;
+    }
+    EXPECT_EQ(stored, count("NAME_FIRST LIKE 'Imported %'"));
+    EXPECT_EQ(stored == 0 ? 0 : 1, count(wxString::Format("NAME_FIRST = 'Imported %d'", stored)));
+    const long before = std::count_if(std::begin(updated), std::end(updated), [&](int line) { return line > stored; });
+    EXPECT_EQ(before, count("NAME_FIRST = 'Before'"));
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(ended, 0);
+  m_messages.Clear();
 }
 
 // A user the table refuses gets none of his door-set lines: his stored set stays as it

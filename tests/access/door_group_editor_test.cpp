@@ -169,6 +169,20 @@ TEST_F(DoorGroupEditor, DamagedImportChangesNothing) {
   editor->Destroy();
 }
 
+TEST_F(DoorGroupEditor, ImportOfAFileThatCannotBeOpenedSaysSoAndOfAnEmptyOneNothing) {
+  CGroupEdit* editor = Open();
+  m_chosenPaths.push_back(wxString::FromUTF8(File("missing.txt")));
+  Click(*editor, CGroupEdit::IDC_IMPORT);
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(0u, m_messages.Texts()[0].rfind("Cannot open Door Group file !\n", 0)) << m_messages.Texts()[0];
+  m_messages.Clear();
+  WriteFileBytes(File("empty.txt"), "");
+  m_chosenPaths.push_back(wxString::FromUTF8(File("empty.txt")));
+  Click(*editor, CGroupEdit::IDC_IMPORT);
+  EXPECT_TRUE(m_messages.Texts().empty()) << m_messages.Texts()[0];
+  editor->Destroy();
+}
+
 TEST_F(DoorGroupEditor, SaveAsWritesTheDatabaseFile) {
   CGroupEdit* editor = Open();
   m_chosenPaths.push_back(wxString::FromUTF8(File("copy.grp")));

@@ -170,6 +170,27 @@ TEST_P(DoorGroupText, UnreadableFileChangesNothingAndNamesTheLine) {
   }
 }
 
+// An empty file or an empty first line ends the import: nothing stored, nothing to tell.
+// A file that cannot be opened is named in the editor's words.
+TEST_P(DoorGroupText, EmptyFilesEndTheImportAndAMissingOneCannotBeOpened) {
+  const std::string before = StoredDoorGroups();
+  for (const char* bytes : {"", "\r\n#DoorGroup,003,Link,000,Level,004\r\n;Area,03:x\r\n000:Y,\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    WriteFileBytes(m_tmp.File("empty.txt"), bytes);
+    TextFormError error, stoppedAt;
+    EXPECT_TRUE(Import("empty.txt", stoppedAt, error)) << error.Describe();
+    EXPECT_EQ(0, stoppedAt.line);
+    EXPECT_EQ(before, StoredDoorGroups());
+  }
+  TextFormError error, stoppedAt;
+  EXPECT_FALSE(Import("missing.txt", stoppedAt, error));
+  EXPECT_EQ(0, error.line);
+  EXPECT_TRUE(error.reason.StartsWith("Cannot open Door Group file !\n")) << error.reason;
+  EXPECT_NE(wxString::npos, error.reason.find("missing.txt: ")) << error.reason;
+  EXPECT_EQ(before, StoredDoorGroups());
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_P(DoorGroupText, DatabaseFileHoldsShownRecordThenGroups) {
   TextFormError error;
   ASSERT_TRUE(SaveDoorGroupDatabase(m_store, Conn(), Path("copy.grp"), m_shown, error)) << error.Describe();

@@ -21,6 +21,9 @@ int g_readError = 0;
 std::atomic<bool> g_readArmed{false};
 std::atomic<int> g_readHits{0};
 std::atomic<bool> g_transactionArmed{false};
+std::function<void(int)> g_beforePoint;  // set and read on the test's thread
+int g_points = 0;
+thread_local bool t_inPoint = false;
 
 std::string Canonical(const std::string& path) {
   char resolved[PATH_MAX];
@@ -59,6 +62,29 @@ TransactionFault::TransactionFault() { g_transactionArmed = true; }
 
 TransactionFault::~TransactionFault() { g_transactionArmed = false; }
 
+StatementPoints::StatementPoints(std::function<void(int point)> before) {
+  g_points = 0;
+  g_beforePoint = std::move(before);
+}
+
+StatementPoints::~StatementPoints() { g_beforePoint = nullptr; }
+
+int StatementPoints::Passed() const { return g_points; }
+
+namespace {
+
+// Runs the planned work of the next point, then `call`, as one point.
+template <typename Call>
+SQLRETURN AtPoint(Call call) {
+  if (t_inPoint || !g_beforePoint) return call();
+  t_inPoint = true;
+  g_beforePoint(g_points++);
+  const SQLRETURN rc = call();
+  t_inPoint = false;
+  return rc;
+}
+
+}  // namespace
 }  // namespace vigil::test
 
 using namespace vigil::test;
@@ -88,5 +114,25 @@ extern "C" SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC dbc, SQLINTEGER attribut
     const SQLRETURN rc = real(dbc, -424242, value, length);
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO ? SQL_ERROR : rc;
   }
+  if (attribute == SQL_ATTR_AUTOCOMMIT && value == reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF))
+    return AtPoint([&] { return real(dbc, attribute, value, length); });
   return real(dbc, attribute, value, length);
+}
+
+extern "C" SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT stmt, SQLWCHAR* text, SQLINTEGER length) {
+  using Fn = SQLRETURN(SQL_API*)(SQLHSTMT, SQLWCHAR*, SQLINTEGER);
+  static const Fn real = Next<Fn>("SQLExecDirectW");
+  return AtPoint([&] { return real(stmt, text, length); });
+}
+
+extern "C" SQLRETURN SQL_API SQLExecute(SQLHSTMT stmt) {
+  using Fn = SQLRETURN(SQL_API*)(SQLHSTMT);
+  static const Fn real = Next<Fn>("SQLExecute");
+  return AtPoint([&] { return real(stmt); });
+}
+
+extern "C" SQLRETURN SQL_API SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT completion) {
+  using Fn = SQLRETURN(SQL_API*)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT);
+  static const Fn real = Next<Fn>("SQLEndTran");
+  return AtPoint([&] { return real(type, handle, completion); });
 }

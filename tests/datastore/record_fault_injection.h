@@ -1,10 +1,12 @@
 #pragma once
 // Failures injected into the calls the record store makes, for tests that check what a
 // failure in the middle of an operation leaves behind. A program that compiles
-// record_fault_injection.cpp replaces pread64 and SQLSetConnectAttrW with versions that
-// fail while a fault below is alive and otherwise call the system's own.
+// record_fault_injection.cpp replaces pread64, SQLSetConnectAttrW, SQLExecDirectW,
+// SQLExecute and SQLEndTran with versions that fail (or stop) while a fault below is alive
+// and otherwise call the system's own.
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vigil::test {
@@ -30,6 +32,22 @@ class TransactionFault {
   ~TransactionFault();
   TransactionFault(const TransactionFault&) = delete;
   TransactionFault& operator=(const TransactionFault&) = delete;
+};
+
+// While alive, `before(point)` runs before each call that starts a statement
+// (SQLExecDirectW, SQLExecute), ends a transaction (SQLEndTran) or begins one (auto-commit
+// switched off), on any connection, with the points numbered from 0 in the
+// order they come. Calls made inside `before`, or by the driver inside such a call, are
+// not points. A test kills the session at one point to see what the loss leaves.
+class StatementPoints {
+ public:
+  explicit StatementPoints(std::function<void(int point)> before);
+  ~StatementPoints();
+  StatementPoints(const StatementPoints&) = delete;
+  StatementPoints& operator=(const StatementPoints&) = delete;
+
+  // How many points were passed so far.
+  int Passed() const;
 };
 
 }  // namespace vigil::test

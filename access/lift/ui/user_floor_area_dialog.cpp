@@ -272,9 +272,8 @@ void CDlgUserFloorArea::OnReadBack() {
   const wxString shown = m_status->GetLabel();
   {
     wxBusyCursor wait;
-    LiftFloorTransfer(*m_context.link, route, *params).Read(m_set.floors, first, last, [&](uint32_t from, uint32_t n) {
-      m_status->SetLabel(wxString::Format("--  Area:%d: Node:%d   User:%u~%u", address.area, address.node, from,
-                                          from + n - 1));
+    ReadLift(*m_context.link, route, *params, address, m_set.floors, first, last, [&](const wxString& line) {
+      m_status->SetLabel(line);
       m_pace.Changed(*m_status);
     });
   }
@@ -306,17 +305,12 @@ void CDlgUserFloorArea::OnImport() {
 }
 
 void CDlgUserFloorArea::OnExport() {
-  // The boxes shown are part of what the operator exports.
-  StoreGrid(m_user);
+  // The lift as it is in memory: boxes changed since the last store are not part of it.
   FileChoice choice{true, wxString::Format("LiftFloor%02d", m_set.lift + 1), "txt", kFileWildcard};
   const wxString path = m_context.chooseFile(this, choice);
   if (path.empty()) return;
   TextFormError error;
-  if (!WriteLiftFloorText(path, m_set, m_context.userCount, error)) {
-    AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  wxBell();
+  if (!WriteLiftFloorText(path, m_set, m_context.userCount, error)) AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
 }
 
 void CDlgUserFloorArea::OnCopy() {

@@ -263,13 +263,19 @@ void CDlgUserFloor::ShowRange(uint32_t first, uint32_t last) {
   m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_END", int(last));
 }
 
-LiftFloorTransfer::Step CDlgUserFloor::ProgressStep(uint32_t first, uint32_t last) {
-  m_progress->SetRange(int(std::max<uint32_t>(last - std::min(first, last) + 1, 1)));
-  m_progress->SetValue(0);
-  return [this](uint32_t, uint32_t users) {
-    m_progress->SetValue(std::min(m_progress->GetRange(), m_progress->GetValue() + int(users)));
+LiftRangeProgress CDlgUserFloor::Progress() {
+  LiftRangeProgress progress;
+  // Each lift starts the bar again, over its own range.
+  progress.start = [this](int length) {
+    m_progress->SetRange(length);
+    m_progress->SetValue(0);
     m_pace.Changed(*m_progress);
   };
+  progress.step = [this] {
+    m_progress->SetValue(std::min(m_progress->GetRange(), m_progress->GetValue() + 1));
+    m_pace.Changed(*m_progress);
+  };
+  return progress;
 }
 
 void CDlgUserFloor::OnRangeDownload() {
@@ -280,8 +286,7 @@ void CDlgUserFloor::OnRangeDownload() {
   // moving, and take no input until they are done.
   widgets::BusyScope busy;
   wxBusyCursor wait;
-  UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last,
-                                                                           ProgressStep(first, last));
+  UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last, Progress());
   m_progress->SetValue(0);
   ShowRange(first, last);
   Beep(3000, 200);
@@ -293,8 +298,7 @@ void CDlgUserFloor::OnRangeReadBack() {
   {
     widgets::BusyScope busy;
     wxBusyCursor wait;
-    UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last,
-                                                                             ProgressStep(first, last));
+    UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last, Progress());
   }
   m_progress->SetValue(0);
   ShowRange(first, last);

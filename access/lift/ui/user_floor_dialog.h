@@ -70,7 +70,8 @@ class CDlgUserFloor : public wxDialog {
   bool ReadRange(uint32_t& first, uint32_t& last) const;
   void ShowRange(uint32_t first, uint32_t last);
   wxString FilesStem() const;
-  LiftFloorTransfer::Step ProgressStep(uint32_t first, uint32_t last);
+  // The bar of a range command, started again for each lift.
+  LiftRangeProgress Progress();
 
   void OnRangeDownload();
   void OnRangeReadBack();

@@ -8,7 +8,8 @@ namespace vigil {
 
 bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, uint32_t userCount,
                               int currentAddress, int& rangeStart, int& rangeEnd, int& kind,
-                              const ReaderCardTransfer::UserListener& onUser) {
+                              const ReaderCardTransfer::UserListener& onUser,
+                              const ReaderCardTransfer::SitesListener& onSitesRead) {
   ReaderCardDataValues values;
   values.start = rangeStart;
   values.end = rangeEnd;
@@ -30,7 +31,7 @@ bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, 
   request.last = static_cast<uint32_t>(values.end);
   request.current = currentAddress;
   wxBusyCursor busy;
-  CardDataCommand command(context, userCount, onUser);
+  CardDataCommand command(context, userCount, onUser, onSitesRead);
   return command.Run(request);
 }
 

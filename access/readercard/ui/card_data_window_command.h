@@ -10,10 +10,12 @@
 
 namespace vigil {
 
-// `currentAddress`, `rangeStart`, `rangeEnd` and `kind` are the editor's; false when the
+// `currentAddress`, `rangeStart`, `rangeEnd` and `kind` are the editor's; `onSitesRead`
+// takes the reader's site table that a write of kinds 0 to 3 reads. False when the
 // dialog was cancelled or the transfer did not finish.
 bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, uint32_t userCount,
                               int currentAddress, int& rangeStart, int& rangeEnd, int& kind,
-                              const ReaderCardTransfer::UserListener& onUser);
+                              const ReaderCardTransfer::UserListener& onUser,
+                              const ReaderCardTransfer::SitesListener& onSitesRead = {});
 
 }  // namespace vigil

@@ -88,6 +88,13 @@ bool UserEditor::Close() {
   return written;
 }
 
+void UserEditor::TakeReaderSites(std::span<const uint16_t> sites) {
+  for (size_t n = 0; n < sites.size() && (n + 1) * kSiteEntryBytes <= m_siteTable.size(); ++n) {
+    m_siteTable[n * kSiteEntryBytes] = uint8_t(sites[n] & 0xFF);
+    m_siteTable[n * kSiteEntryBytes + 1] = uint8_t(sites[n] >> 8);
+  }
+}
+
 UserForm UserEditor::ShowCurrentUser() {
   CClientRecordStore& store = *m_context.store;
   store.ReadUserRecord(*m_context.conn, m_nAddress, m_user);
@@ -147,6 +154,15 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
       return false;
     }
     card = 0;
+  }
+  // A number wider than the field is refused, never cut to its low bits.
+  const uint64_t widest = m_context.abaNumber ? 0xFFFFFFFFu : 0xFFFFu;
+  if (card > widest) {
+    AfxMessageBox(m_context.abaNumber ? wxString("The card number holds 0 to 4294967295.")
+                                      : wxString("The card code holds 0 to 65535; the site is typed in its own field."),
+                  MB_OK | MB_ICONERROR);
+    focus = StoreFocus::kCode;
+    return false;
   }
   uint64_t site = 0;
   if (m_context.abaNumber) {

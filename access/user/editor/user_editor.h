@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace vigil {
@@ -40,7 +41,8 @@ class UserEditor {
   static constexpr int kListRows = 10;
   static constexpr int kLimitedAddresses = 200;
   static constexpr int kDepartmentNameCut = 28;
-  static constexpr size_t kSiteTableBytes = 3000;
+  static constexpr size_t kSiteTableBytes = 3000;  // 250 entries
+  static constexpr size_t kSiteEntryBytes = 12;
   static constexpr uint16_t kPinChangeAction = 8001;
 
   explicit UserEditor(UserEditorContext context);
@@ -161,6 +163,10 @@ class UserEditor {
 
   NodeSelectionMap& NodeSelection() { return m_nodeSelection; }
   std::array<uint8_t, kSiteTableBytes>& SiteTable() { return m_siteTable; }
+  // A reader's site table, read by a write into its card memory: site code n becomes the
+  // first 16-bit word (little-endian) of entry n of the editor's table, for the entries
+  // the reader has; the other bytes of the entries stay.
+  void TakeReaderSites(std::span<const uint16_t> sites);
   // The site file: "Files"/"UserCards" followed directly by "Site".
   static wxString SiteFilePath();
   static wxString NodeSelectionPath();

@@ -1,6 +1,7 @@
 #include "access/user/editor/user_editor_commands.h"
 
 #include "datastore/files/record_file.h"
+#include "datastore/odbc/held_transaction_loss.h"
 #include "datastore/record_sql.h"
 #include "datastore/user_range_fill.h"
 #include "datastore/user_record_reader.h"
@@ -279,11 +280,13 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
   if (store.m_bDbMode) {
     const std::vector<wxString> columns = FilledColumns(groups);
     std::vector<UserNotStored> notStored;
+    // A batch whose session is lost is told once, in the message of where the fill stopped.
+    ZHeldTransactionLoss loss(conn);
     for (int from = first; from <= last; from += kFillBatchUsers) {
       const int to = std::min(last, from + kFillBatchUsers - 1);
       if (!FillBatchSql(store, conn, from, to, current, groups, columns, counter, notStored)) {
         ReportUsersNotStored(notStored);
-        ReportFillStop(first, from, last, wxString());
+        ReportFillStop(first, from, last, loss.Take());
         return false;
       }
       for (int address = from; tick && address <= to; ++address) tick();

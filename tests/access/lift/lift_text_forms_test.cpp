@@ -210,6 +210,18 @@ TEST_F(LiftTextForms, LiftFloorUtf8FileWithMarkIsRead) {
   EXPECT_TRUE(set.floors.Allowed(3, 2));
 }
 
+TEST_F(LiftTextForms, ALiftNameEndsAtItsFirstBlank) {
+  WriteFileBytes(m_tmp.File("named.txt"), "EANF,03,East Lift,0,5,0,1,\r\n");
+  LiftFloorSet set;
+  FillDefaultLiftRecord(set.record, 0);
+  LiftFloorImport result;
+  TextFormError error;
+  ASSERT_TRUE(ReadLiftFloorText(Path("named.txt"), set, result, error)) << error.Describe();
+  EXPECT_EQ("East", LoadU16Field(set.record.name));
+  EXPECT_EQ(2, set.lift);
+  EXPECT_EQ(5, set.record.node);
+}
+
 TEST_F(LiftTextForms, LiftFloorUserLinesMatchLabelsExactly) {
   WriteFileBytes(m_tmp.File("users.txt"),
                  "EANF,07,East,0,3,0,1,\r\n"

@@ -137,15 +137,27 @@ TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "--  Area:1: Node:5   User:1~16"));
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "--  Area:1  Node:13  SubNode:3   User:1~8"));
 
-  // Read back from both controllers what each was sent.
-  for (auto [node, sub, sent] : {std::tuple{kPlain, uint8_t(0), &first}, {kPanel, uint8_t(3), &second}}) {
+  // Read back from both controllers what each was sent, with the write's progress lines.
+  const struct {
+    uint8_t node, sub;
+    const FloorTable* sent;
+    const char* firstLine;
+  } reads[] = {{kPlain, 0, &first, "--  Area:1: Node:5   User:0~15"},
+               {kPanel, 3, &second, "--  Area:1  Node:13  SubNode:3   User:0~7"}};
+  for (const auto& read : reads) {
+    SCOPED_TRACE(int(read.node));
     LiftRoute route;
-    const auto params = Query(node, sub, route);
+    const auto params = Query(read.node, read.sub, route);
     ASSERT_TRUE(params);
     FloorTable back(kLiftFloorArrayUsers);
-    ASSERT_EQ(LiftTransferResult::kDone, LiftFloorTransfer(*link, route, *params).Read(back, 0, 41));
+    std::vector<std::string> readLines;
+    ASSERT_EQ(LiftTransferResult::kDone,
+              ReadLift(*link, route, *params, {1, read.node, read.sub}, back, 0, 41,
+                       [&](const wxString& s) { readLines.emplace_back(s.utf8_str()); }));
+    ASSERT_FALSE(readLines.empty());
+    EXPECT_EQ(read.firstLine, readLines.front());
     for (uint32_t u = 0; u <= 41; ++u)
-      ASSERT_EQ(0, std::memcmp(sent->Entry(u), back.Entry(u), params->EntryBytes())) << int(node) << " user " << u;
+      ASSERT_EQ(0, std::memcmp(read.sent->Entry(u), back.Entry(u), params->EntryBytes())) << " user " << u;
   }
 }
 

@@ -177,7 +177,11 @@ TEST_F(UserFloorAreaDialogTest, ExportsAndImportsTheLiftFloorForm) {
   Run([this](CDlgUserFloorArea& dialog) {
     SetUpLift(dialog);
     Click(dialog, CDlgUserFloorArea::IDC_SAVE);
+    // A box ticked after the save is not stored by the export: the file holds the lift
+    // as it is in memory.
+    Floor(dialog, 5).SetValue(true);
     Click(dialog, CDlgUserFloorArea::IDC_EXPORT);
+    EXPECT_TRUE(Floor(dialog, 5).GetValue());
     Choose(dialog, CDlgUserFloorArea::IDC_LIFT, 5);
     EXPECT_EQ("LIFT6", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue());
     EXPECT_FALSE(Floor(dialog, 1).GetValue());
@@ -186,6 +190,7 @@ TEST_F(UserFloorAreaDialogTest, ExportsAndImportsTheLiftFloorForm) {
     EXPECT_EQ("東棟電梯", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue().ToStdString(wxConvUTF8));
     EXPECT_EQ("大廳", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL).GetValue().ToStdString(wxConvUTF8));
     EXPECT_TRUE(Floor(dialog, 64).GetValue());
+    EXPECT_FALSE(Floor(dialog, 5).GetValue());
   });
   ASSERT_EQ(2u, choices.size());
   EXPECT_EQ("LiftFloor01", choices[0].defaultName);

@@ -146,8 +146,8 @@ TEST_F(UserFloorDialogTest, FloorsByGroupNamesAndUserWithScreenshot) {
     EXPECT_GT(CountColours(picture), 4u);
   });
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
-  // The default name list of the first controller: "Lift01".."Lift36", "Floor01".."Floor64".
-  EXPECT_EQ(36u * 8 + 64u * 9, ReadFileBytes(data + "FloorDir001.txt").size());
+  // The default name list of the first controller: "Lift  1".."Lift  36", "Floor01".."Floor64".
+  EXPECT_EQ(9u * 9 + 27u * 10 + 64u * 9, ReadFileBytes(data + "FloorDir001.txt").size());
 }
 
 TEST_F(UserFloorDialogTest, DownloadsToEverySlotAndReadsBackFromTheFirst) {

@@ -1,9 +1,11 @@
 // The files of the per-user floor table: ".floor" with ".FlSel", the name lists and the
 // controller table files, with the older lengths and damaged files.
 #include "access/lift/user_floor_files.h"
+#include "no_permission_override.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -55,6 +57,31 @@ TEST_F(UserFloorFiles, OlderFourByteFormFillsFloors1To32OfUsers0To4999) {
   EXPECT_EQ(7, selection[2]);
 }
 
+// A ".FlSel" companion that cannot be opened for writing is not read: the selections
+// stay as they were, while the table is read.
+TEST_F(UserFloorFiles, ReadOnlySelectionFileIsNotRead) {
+  FloorTable table(kUserFloorTableUsers);
+  table.Set(3, 3, true);
+  LiftSelection selection{};
+  selection[0] = 9;
+  TextFormError error;
+  ASSERT_TRUE(SaveUserFloorFile(Path("site.floor"), table, selection, error)) << error.Describe();
+  ASSERT_EQ(0, ::chmod(m_tmp.File("site.FlSel").c_str(), 0444));
+  FloorTable back(kUserFloorTableUsers);
+  LiftSelection backSel{};
+  backSel[0] = 2;
+  {
+    NoPermissionOverride readOnlyForRoot;
+    ASSERT_TRUE(LoadUserFloorFile(Path("site.floor"), back, backSel, error)) << error.Describe();
+  }
+  EXPECT_TRUE(back.Allowed(3, 3));
+  EXPECT_EQ(2, backSel[0]);
+  // Writable again, it is read.
+  ASSERT_EQ(0, ::chmod(m_tmp.File("site.FlSel").c_str(), 0644));
+  ASSERT_TRUE(LoadUserFloorFile(Path("site.floor"), back, backSel, error)) << error.Describe();
+  EXPECT_EQ(9, backSel[0]);
+}
+
 TEST_F(UserFloorFiles, FloorFileOfUnknownLengthChangesNothing) {
   WriteFileBytes(m_tmp.File("odd.floor"), std::string(1000, '\xFF'));
   FloorTable table(kUserFloorTableUsers);
@@ -77,8 +104,14 @@ TEST_F(UserFloorFiles, ShortNameListIsReplacedByTheDefaults) {
   EXPECT_EQ("Lift05", names.lifts[4]);
   EXPECT_EQ("Floor64", names.floors[63]);
   const std::string file = ReadFileBytes(m_tmp.File("FloorDir001.txt"));
-  EXPECT_EQ(0u, file.find("Lift01\r\nLift02\r\n"));
-  EXPECT_NE(std::string::npos, file.find("Lift36\r\nFloor01\r\n"));
+  // The lines of the file read "Lift" and the number with a sign place, not the names
+  // in memory.
+  EXPECT_EQ(0u, file.find("Lift  1\r\nLift  2\r\n"));
+  EXPECT_NE(std::string::npos, file.find("\r\nLift  9\r\nLift  10\r\n"));
+  EXPECT_NE(std::string::npos, file.find("\r\nLift  36\r\nFloor01\r\n"));
+  EXPECT_EQ("Lift01", names.lifts[0]);
+  EXPECT_EQ("Lift36", names.lifts[35]);
+  EXPECT_EQ("Floor01", names.floors[0]);
   EXPECT_EQ(file.size() - 9, file.find("Floor64\r\n"));
 }
 

@@ -3,6 +3,10 @@
 #include "access/lift/user_floor_lifts.h"
 #include "download_fixture.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace vigil::test {
 namespace {
 
@@ -63,6 +67,55 @@ TEST_F(UserFloorLiftsTest, ForwardedLiftsGetTheirRangeBehindTheForwarder) {
     ASSERT_EQ(0, std::memcmp(rights.Entry(u), back.Entry(u), 4)) << "user " << u;
   // 101 users, 14 a frame behind family 22: 8 frames to each lift, then 8 read from the first.
   EXPECT_EQ(24u, Bodies(32, 0x30).size());
+}
+
+// The bar of a range download starts again for each lift, over the range as cut to that
+// lift (a sixteenth or an eighth of its users), and steps once per frame the lift took.
+TEST_F(UserFloorLiftsTest, TheBarStartsAgainForEachLiftOverItsOwnRange) {
+  struct Case {
+    const char* what;
+    std::vector<int> slots;
+    bool forwarded;
+    LiftCapacityChoice choice;
+    uint32_t first, last;
+    std::vector<int> lengths;                      // per lift
+    std::vector<std::pair<uint8_t, uint8_t>> sent;  // per lift: the node and command its frames are counted by
+  };
+  const Case cases[] = {
+      {"direct families 5 and 9", {15, 0, 19}, false, LiftCapacityChoice::kInstallation, 100, 700,
+       {601 / 16, (629 - 100 + 1) / 8}, {{15, 0x47}, {19, 0x20}}},
+      {"forwarded, users of the installation behind family 22", {9, 3}, true, LiftCapacityChoice::kInstallation, 0,
+       100, {101 / 16, 101 / 16}, {{32, 0x30}, {32, 0x30}}},
+      {"forwarded, 630 users behind family 22", {9, 3}, true, LiftCapacityChoice::k630, 0, 100, {101 / 8, 101 / 8},
+       {{32, 0x30}, {32, 0x30}}},
+  };
+  const FloorTable rights = Rights();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup = {};
+    setup.forwarded = c.forwarded;
+    setup.forwarder = 32;
+    setup.maxUsers = 20000;
+    setup.capacityChoice = c.choice;
+    for (size_t i = 0; i < c.slots.size(); ++i) setup.selection[i] = c.slots[i];
+    std::vector<std::pair<int, int>> bars;  // per lift: its length and its steps
+    LiftRangeProgress progress;
+    progress.start = [&](int length) { bars.emplace_back(length, 0); };
+    progress.step = [&] { ++bars.back().second; };
+    std::map<std::pair<uint8_t, uint8_t>, size_t> before;
+    for (const auto& sent : c.sent) before[sent] = Bodies(sent.first, sent.second).size();
+    uint32_t first = c.first, last = c.last;
+    ASSERT_TRUE(UserFloorLifts(*link, *table, setup).RangeDownload(rights, first, last, progress));
+    ASSERT_EQ(bars.size(), c.lengths.size());
+    for (size_t lift = 0; lift < bars.size(); ++lift) {
+      EXPECT_EQ(bars[lift].first, c.lengths[lift]) << "lift " << lift;
+      size_t frames = Bodies(c.sent[lift].first, c.sent[lift].second).size() - before[c.sent[lift]];
+      // Lifts behind one forwarder share its frames, the same number each.
+      if (c.forwarded) frames /= bars.size();
+      EXPECT_EQ(size_t(bars[lift].second), frames) << "lift " << lift;
+    }
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
 TEST_F(UserFloorLiftsTest, SingleUserGoesToEverySlotThatKeepsHimAndReadsBackAlone) {

@@ -6,6 +6,9 @@
 #include "beep_recorder.h"
 #include "reader_card_fixture.h"
 
+#include <span>
+#include <vector>
+
 namespace vigil::test {
 namespace {
 
@@ -91,15 +94,33 @@ TEST_F(ReaderCardMemory, UserEntriesAndNewSitesLieWhereTheReaderKeepsThem) {
   EXPECT_EQ(0, writer.SiteTable().codes[44]);
 }
 
-TEST_F(ReaderCardMemory, SitesAlreadyInTheReaderKeepTheirSlots) {
+// A write builds a new site table, all free at its start, whatever the reader held; the
+// reader's own table, read first, is handed on (to the editor's site table).
+TEST_F(ReaderCardMemory, AWriteStartsANewSiteTableAndHandsOnTheReadersOwn) {
   WriteUsers(3);
   ASSERT_TRUE(Transfer().Write(Job(3, 2, 2)));  // site 102 into slot 47
-  ReaderCardTransfer writer = Transfer();
+  std::vector<std::vector<uint16_t>> handed;
+  ReaderCardTransfer writer(Context(), 50000, nullptr,
+                            [&](std::span<const uint16_t> sites) { handed.emplace_back(sites.begin(), sites.end()); });
   ASSERT_TRUE(writer.Write(Job(3, 0, 2)));
-  EXPECT_EQ(102, writer.SiteTable().codes[47]);
-  EXPECT_EQ(100, writer.SiteTable().codes[46]);
-  EXPECT_EQ(101, writer.SiteTable().codes[45]);
-  EXPECT_EQ(47, ReaderMemory(0, 1, 2, CardEntryAddress(2), 5)[4] & 0x3F);
+  std::vector<uint16_t> former(kReaderSiteSlots, 0);
+  former[47] = 102;
+  EXPECT_EQ(handed, std::vector<std::vector<uint16_t>>{former});
+  EXPECT_EQ(102, writer.ReaderSites().codes[47]);
+  EXPECT_EQ(100, writer.SiteTable().codes[47]);
+  EXPECT_EQ(101, writer.SiteTable().codes[46]);
+  EXPECT_EQ(102, writer.SiteTable().codes[45]);
+  EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 102, 0, 101, 0, 100}), ReaderMemory(0, 1, 2, 0x0020 + 2 * 44, 8));
+  EXPECT_EQ(45, ReaderMemory(0, 1, 2, CardEntryAddress(2), 5)[4] & 0x3F);
+  // A read hands nothing on.
+  handed.clear();
+  ReaderCardTransfer reader(Context(), 50000, nullptr,
+                            [&](std::span<const uint16_t> sites) { handed.emplace_back(sites.begin(), sites.end()); });
+  ASSERT_TRUE(reader.Read(Job(3, 0, 2)));
+  EXPECT_TRUE(handed.empty());
+  UserRecord stored{};
+  ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, 2, stored));
+  EXPECT_EQ(102, stored.tag1);  // slot 45 of the table the write left in the reader
 }
 
 TEST_F(ReaderCardMemory, OlderReadersStopAtTheirUserLimit) {

@@ -599,6 +599,7 @@ TEST_F(CardEditWindow, DuplicateReportCommandWritesItsFileTellsTheResultAndOpens
   m_messages.Clear();
   editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT);
   EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"All Records is OK !"});
+  EXPECT_EQ(m_opened.size(), 1u);  // nothing listed: the empty report is not opened
   Dispose(editor);
 }
 

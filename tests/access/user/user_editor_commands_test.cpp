@@ -4,10 +4,13 @@
 #include "access/user/editor/user_editor_commands.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "record_fault_injection.h"
 #include "user_editor_fixture.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -251,6 +254,82 @@ TEST_P(FillFailureTest, AFailedBatchIsRolledBackWholeAndTheStopIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sql, FillFailureTest, ::testing::Values(StoreMode::kSql), ModeName);
+
+// The session is killed before one statement, commit or transaction start of a fill of
+// 5,000 users in batches of 2,000, each point in turn: every batch is stored whole or not
+// at all, the fill stops at the batch whose session was lost, and one message tells
+// where it stopped, what was filled and that the connection was lost.
+class FillSessionLossTest : public UserCommandsTest {
+ protected:
+  static constexpr int kLast = 4999;
+  static constexpr int kBefore[] = {0, 1999, 2000, 4000, 4999};
+
+  void Reset() {
+    m_db->Exec("DELETE FROM Tbl_users_profile;");
+    for (int address : kBefore) Put(address, Named("Before", 7, uint16_t(address)));
+    m_messages.Clear();
+  }
+
+  long Count(const wxString& where) {
+    return std::stol(std::string(Scalar(Conn(), "SELECT COUNT(*) FROM Tbl_users_profile WHERE " + where).utf8_str()));
+  }
+};
+
+TEST_P(FillSessionLossTest, ASessionLostAtAnyPointStopsAtABatchWithOneMessage) {
+  Reset();
+  int points = 0;
+  {
+    StatementPoints counted([](int) {});
+    ASSERT_TRUE(FillNamesAndCardsUpTo(kLast));
+    points = counted.Passed();
+  }
+  ASSERT_TRUE(m_messages.Texts().empty());
+  ASSERT_GE(points, 6);
+  int whole = 0, stopped = 0;
+  for (int kill = 0; kill < points; ++kill) {
+    SCOPED_TRACE(::testing::Message() << "session killed before point " << kill << " of " << points);
+    Reset();
+    const wxString session = Scalar(Conn(), "SELECT CONNECTION_ID();");
+    bool filled = false;
+    {
+      StatementPoints plan([&](int point) {
+        if (point == kill) m_db->Exec("KILL " + session + ";");
+      });
+      filled = FillNamesAndCardsUpTo(kLast);
+    }
+    const std::vector<std::string> texts = m_messages.Texts();
+    int stop = kLast + 1;
+    if (filled) {
+      EXPECT_TRUE(texts.empty()) << texts.front();
+      ++whole;
+    } else {
+      ASSERT_EQ(texts.size(), 1u);
+      ASSERT_EQ(std::sscanf(texts[0].c_str(), "The fill stopped at user %d:", &stop), 1) << texts[0];
+      EXPECT_EQ(stop % 2000, 0) << texts[0];
+      std::string head = wxString::Format("The fill stopped at user %d: users %d to %d were not changed.", stop, stop,
+                                          kLast).ToStdString();
+      if (stop > 0) head += wxString::Format(" Users 0 to %d were filled.", stop - 1).ToStdString();
+      EXPECT_EQ(texts[0].substr(0, head.size() + 1), head + "\n") << texts[0];
+      EXPECT_NE(texts[0].find("was lost during a transaction and has been made again. Nothing of the transaction "
+                              "was stored."),
+                std::string::npos)
+          << texts[0];
+      ++stopped;
+    }
+    EXPECT_EQ(Count(wxString::Format("NAME_FIRST = 'Filled' AND ADDR_of_CTL < %d", stop)), stop);
+    EXPECT_EQ(Count(wxString::Format("NAME_FIRST = 'Filled' AND ADDR_of_CTL >= %d", stop)), 0);
+    const long before = std::count_if(std::begin(kBefore), std::end(kBefore), [&](int a) { return a >= stop; });
+    EXPECT_EQ(Count(wxString::Format("NAME_FIRST = 'Before' AND ADDR_of_CTL >= %d", stop)), before);
+    if (stop > 0) EXPECT_EQ(Stored(stop - 1).tag0, stop);
+  }
+  // Both outcomes came: a loss found before a transaction began is mended by the new
+  // session; one inside a transaction stops the fill.
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(stopped, 0);
+  m_messages.Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sql, FillSessionLossTest, ::testing::Values(StoreMode::kSql), ModeName);
 
 // The fill in SQL mode against the write of each user alone: a range is filled, and a
 // copy of the same users elsewhere gets each user read, the chosen groups copied, his

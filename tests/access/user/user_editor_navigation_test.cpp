@@ -4,6 +4,7 @@
 #include "platform/utf16_field.h"
 #include "user_editor_fixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace vigil::test {
@@ -107,6 +108,23 @@ TEST_P(UserNavigationTest, DepartmentNamesAreWrittenAtCloseWithTheSiteFile) {
   ASSERT_EQ(site.size(), UserEditor::kSiteTableBytes);
   EXPECT_EQ(site[0], 0x34);
   EXPECT_EQ(site[2999], 0x12);
+}
+
+// A reader's site table, read by a write into its card memory, replaces the first word
+// of the editor's first 48 entries; the site file holds them after the close.
+TEST_P(UserNavigationTest, ReaderSitesTakeTheFirstWordsOfTheSiteEntries) {
+  auto editor = OpenEditor();
+  std::fill(editor->SiteTable().begin(), editor->SiteTable().end(), 0xEE);
+  std::vector<uint16_t> sites(48, 0);
+  sites[0] = 0x1234, sites[47] = 102;
+  editor->TakeReaderSites(sites);
+  ASSERT_TRUE(editor->Close());
+  const std::string site = ReadFileBytes(UserEditor::SiteFilePath().ToStdString());
+  ASSERT_EQ(site.size(), UserEditor::kSiteTableBytes);
+  EXPECT_EQ(site.substr(0, 3), std::string("\x34\x12\xEE"));
+  EXPECT_EQ(site.substr(12, 3), std::string("\x00\x00\xEE", 3));
+  EXPECT_EQ(site.substr(47 * 12, 3), std::string("\x66\x00\xEE", 3));
+  EXPECT_EQ(site.substr(48 * 12, 2), "\xEE\xEE");  // entries the reader does not have stay
 }
 
 TEST_P(UserNavigationTest, DownloadMapIsReadOnlyWithItsOwnLength) {

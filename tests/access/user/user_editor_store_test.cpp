@@ -199,6 +199,7 @@ TEST_P(UserStoreTest, RefusedFormsStoreNothing) {
     void (*change)(UserForm&);
     wxString message;
     StoreFocus focus;
+    bool abaNumber = false;
   };
   const wxString outOfRange = LoadResString(10014);
   const Case cases[] = {
@@ -212,6 +213,12 @@ TEST_P(UserStoreTest, RefusedFormsStoreNothing) {
       {"active card with code 0", true, false, 7, [](UserForm& f) { f.code = "0"; }, "(*)" + outOfRange,
        StoreFocus::kCode},
       {"site above 16 bits", true, false, 7, [](UserForm& f) { f.site = "65536"; }, outOfRange, StoreFocus::kSite},
+      {"code above 16 bits", true, false, 7, [](UserForm& f) { f.code = "100000"; },
+       "The card code holds 0 to 65535; the site is typed in its own field.", StoreFocus::kCode},
+      {"code of 16 bits and one", true, false, 7, [](UserForm& f) { f.code = "65536"; },
+       "The card code holds 0 to 65535; the site is typed in its own field.", StoreFocus::kCode},
+      {"32-bit number above 32 bits", true, false, 7, [](UserForm& f) { f.site = "", f.code = "4294967296"; },
+       "The card number holds 0 to 4294967295.", StoreFocus::kCode, true},
       {"card held by user 12", true, false, 7, [](UserForm& f) { f.site = "9"; f.code = "99"; },
        "Same Card UID with 12", StoreFocus::kNone},
   };
@@ -220,7 +227,7 @@ TEST_P(UserStoreTest, RefusedFormsStoreNothing) {
     SCOPED_TRACE(c.what);
     m_canEdit = c.canEdit;
     m_limitedCards = c.limited;
-    auto editor = OpenEditor();
+    auto editor = OpenEditor(c.abaNumber);
     ShowAt(*editor, c.address);
     const UserRecord before = Stored(c.address);
     UserForm form = FullForm();

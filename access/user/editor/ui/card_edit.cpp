@@ -807,7 +807,8 @@ void CCardEdit::RunReaderCardData() {
     BusyProgress::Operation busy(*m_busy);
     RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
                              m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(),
-                             [this](uint32_t, const UserRecord&, int) { m_busy->Tick(); });
+                             [this](uint32_t, const UserRecord&, int) { m_busy->Tick(); },
+                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); });
   }
   // The users read back into the records, the current one among them.
   ShowCurrentUser();
@@ -957,9 +958,10 @@ void CCardEdit::WriteDuplicateReport() {
   for (const ListedUser& user : listed)
     rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber));
   FillUserList(std::move(rows));
+  // An empty report is not opened.
+  if (count > 0) OpenReport(path);
   AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
-  OpenReport(path);
 }
 
 void CCardEdit::OpenReport(const wxString& path) {

@@ -62,11 +62,13 @@ void CUserPhotoFrame::LoadPicture() {
       image.LoadFile(stream, wxBITMAP_TYPE_ANY);
     }
     stored.Unlock();
+    // A stored picture that cannot be read leaves the frame empty: the QR code is only
+    // for a user without a picture.
     if (image.IsOk()) {
       m_picture = wxBitmap(image);
       m_bStoredPicture = true;
-      return;
     }
+    return;
   }
   const bool aba = m_context.abaNumber && m_context.abaNumber();
   const wxImage qr = QrCodeImage(UserQrText(m_user, aba));

@@ -150,6 +150,22 @@ TEST_F(UserPhotoFrameTest, FileThatIsNoPictureIsRefusedAndReported) {
   EXPECT_EQ(m_messages.Texts().size(), 1u);
 }
 
+// A stored picture that cannot be read (a file put into the picture folder by hand) is
+// not drawn: the frame stays empty, with no QR code in its place, and nothing is said.
+TEST_F(UserPhotoFrameTest, StoredPictureThatCannotBeReadLeavesTheFrameEmpty) {
+  WriteFileBytes(m_pictures + "User0007.jpg", std::string("\xFF\xD8\xFF\xE0 cut short", 14));
+  m_frame->ShowUser(7, m_user);
+  EXPECT_FALSE(m_frame->ShowsStoredPicture());
+  EXPECT_FALSE(m_frame->Picture().IsOk());
+  const wxImage shown(Screenshot("user_photo_frame_unreadable"));
+  ASSERT_TRUE(shown.IsOk());
+  int dark = 0;
+  for (int y = 0; y < shown.GetHeight(); ++y)
+    for (int x = 0; x < shown.GetWidth(); ++x) dark += shown.GetRed(x, y) < 128;
+  EXPECT_EQ(dark, 0);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 // A PostScript printer writing into a file stands for the default printer.
 wxPostScriptPrinter FilePrinter(const std::string& path) {
   wxPrintData data;

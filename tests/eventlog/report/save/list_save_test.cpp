@@ -1,12 +1,11 @@
 #include "eventlog/report/save/list_save.h"
+#include "no_permission_override.h"
 #include "test_support.h"
 #include "xlsx_peer.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,30 +13,10 @@
 namespace vigil {
 namespace {
 
+using test::NoPermissionOverride;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
-
-// Takes the rights to write past a folder's permissions out of this thread's effective
-// set while it lives, so that a read-only folder is read-only for root too.
-class NoPermissionOverride {
- public:
-  NoPermissionOverride() {
-    m_header.version = _LINUX_CAPABILITY_VERSION_3;
-    if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
-    __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
-  }
-  ~NoPermissionOverride() {
-    if (m_changed) syscall(SYS_capset, &m_header, m_saved);
-  }
-
- private:
-  __user_cap_header_struct m_header{};
-  __user_cap_data_struct m_saved[2]{};
-  bool m_changed = false;
-};
 
 // A list of 40 columns whose cells name their place; `rows` rows.
 ListContents WideList(size_t rows) {

@@ -1,0 +1,55 @@
+#include "datastore/odbc/held_transaction_loss.h"
+
+#include "platform/message_box.h"
+
+#include <map>
+
+namespace vigil {
+
+namespace {
+
+struct Hold {
+  int depth = 0;
+  wxString kept;  // the lost transaction's text, not taken yet
+  wxString told;  // the text a batch took for its message
+};
+
+// The holds of this thread's connections: a connection and its holds belong to one thread.
+std::map<const ZOdbcConnection*, Hold>& Holds() {
+  thread_local std::map<const ZOdbcConnection*, Hold> holds;
+  return holds;
+}
+
+}  // namespace
+
+ZHeldTransactionLoss::ZHeldTransactionLoss(ZOdbcConnection& conn) : m_conn(conn) { ++Holds()[&conn].depth; }
+
+ZHeldTransactionLoss::~ZHeldTransactionLoss() {
+  auto found = Holds().find(&m_conn);
+  if (found == Holds().end() || --found->second.depth > 0) return;
+  const wxString untold = found->second.kept;
+  Holds().erase(found);
+  if (!untold.empty()) AfxMessageBox(untold, MB_OK | MB_ICONERROR);
+}
+
+wxString ZHeldTransactionLoss::Take() {
+  Hold& hold = Holds()[&m_conn];
+  wxString text;
+  text.swap(hold.kept);
+  if (!text.empty()) hold.told = text;
+  return text;
+}
+
+bool KeepLostTransaction(const ZOdbcConnection& conn, const wxString& text) {
+  const auto found = Holds().find(&conn);
+  if (found == Holds().end()) return false;
+  found->second.kept = text;
+  return true;
+}
+
+bool WithholdsError(const ZOdbcConnection& conn, const wxString& text) {
+  const auto found = Holds().find(&conn);
+  return found != Holds().end() && !text.empty() && (text == found->second.kept || text == found->second.told);
+}
+
+}  // namespace vigil
