@@ -151,7 +151,8 @@ bool CClientApp::InitInstance() {
   if (!StartCommunicationLibraries()) return Fail(kNetworkInitFailedText);
   m_bLibrariesStarted = true;
 
-  if (!AcquireProgramLock(m_instanceLock, profile.Path())) return Fail(kOtherInstanceText);
+  if (const wxString refusal = AcquireProgramLock(m_instanceLock, profile.Path()); !refusal.empty())
+    return Fail(refusal);
 
   LoadHidApi();
 
