@@ -125,6 +125,7 @@ EventLiveActions& EventLogLiveActions() {
 
 void RegisterEventLogWindows() {
   CClientApp::SetEventLogTemplateFactory(&MakeTemplate);
+  CClientApp::SetEventLogShowStateSaver(&CMsgFrame::SaveShowState);
   CClientApp::SetDayRollOverHandler(&RollOver);
 }
 

@@ -6,14 +6,19 @@
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
+#include "widgets/keep_drawn.h"
 
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace vigil {
 
 namespace {
+
+constexpr std::chrono::seconds kPictureOpenWait{1};
 
 PictureFrameContext ProgramPictureContext() {
   PictureFrameContext context;
@@ -48,6 +53,14 @@ void BindPictureCommand(CMainFrame& frame) {
     context.closed = [open] { *open = nullptr; };
     *open = new CDlgPictureFrame(&frame, std::move(context));
     open->get()->Show();
+    // Then the main window waits a second before it takes the next command, every
+    // window kept drawn meanwhile (the camera window's first pictures among them).
+    widgets::BusyScope busy;
+    const auto end = std::chrono::steady_clock::now() + kPictureOpenWait;
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      widgets::KeepDrawn();
+    }
   }, ID_SET_PICTURES);
 }
 

@@ -48,13 +48,22 @@ void BindToolCommands(CMainFrame& frame) {
       [&frame](AccessTool tool) { return MakeAccessToolContext(tool, &frame); });
   accessTools->BindTimeZoneCommand(ID_SET_TIME_ZONE);
   accessTools->BindHolidayCommand(ID_SET_HOLIDAY);
+  // The event lists name doors and count holidays: closing those editors updates them.
+  accessTools->SetClosedHook([&frame](AccessTool tool) {
+    if (tool == AccessTool::kDoorNames || tool == AccessTool::kHolidays) frame.UpdateEventLogViews();
+  });
   frame.KeepWithWindow(std::move(accessTools));
-  // The user and card editor.
-  frame.KeepWithWindow(std::make_shared<CardEditCommand>(frame, ID_SET_CARD_EDIT,
-                                                         [&frame] { return MakeCardEditContext(&frame); }));
-  // The weekly or monthly shift editor, by the installation's duty type.
-  frame.KeepWithWindow(std::make_shared<WorkTimeWindows>(
-      frame, ID_SET_WORK_TIME, [&frame] { return MakeWorkTimeToolContext(&frame); }));
+  // The user and card editor; its users are those the event lists name.
+  auto cardEdit = std::make_shared<CardEditCommand>(frame, ID_SET_CARD_EDIT,
+                                                    [&frame] { return MakeCardEditContext(&frame); });
+  cardEdit->SetClosedHook([&frame] { frame.UpdateEventLogViews(); });
+  frame.KeepWithWindow(std::move(cardEdit));
+  // The weekly or monthly shift editor, by the installation's duty type; the shifts are
+  // those the attendance lists compute with.
+  auto workTime = std::make_shared<WorkTimeWindows>(frame, ID_SET_WORK_TIME,
+                                                    [&frame] { return MakeWorkTimeToolContext(&frame); });
+  workTime->SetClosedHook([&frame] { frame.UpdateEventLogViews(); });
+  frame.KeepWithWindow(std::move(workTime));
   // Download to controllers, with the server's polling paused meanwhile.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
     RunDownloadCommand(&frame, theServerLink().m_jsonClient, theApp(), *g_pAreaNodeTable, AppProfile());

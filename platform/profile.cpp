@@ -18,8 +18,10 @@
 namespace vigil {
 namespace {
 
+// A section's value without a name (the registry's default value of a key) is kept
+// under "@", as registry exports write it: the settings file has no empty names.
 wxString EntryPath(const wxString& section, const wxString& key) {
-  return "/" + section + "/" + key;
+  return "/" + section + "/" + (key.empty() ? wxString("@") : key);
 }
 
 std::atomic<uint64_t> g_profileChanges{0};

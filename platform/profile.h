@@ -4,7 +4,8 @@
 // VIGIL_PROFILE names another file, as tests do). Every write is saved at once, through
 // a temporary file, so that a failed save (a full disk, say) leaves the old file as it
 // was. A failed save is shown once, with the file's name and the system's reason; the
-// saves that fail after it are not shown again until one succeeds.
+// saves that fail after it are not shown again until one succeeds. An empty key names
+// the section's unnamed value, as a registry key's default value.
 #include <wx/string.h>
 
 #include <cstdint>

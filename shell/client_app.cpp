@@ -41,6 +41,7 @@ namespace {
 
 CClientApp::TemplateFactory g_planTemplateFactory = nullptr;
 CClientApp::TemplateFactory g_eventLogTemplateFactory = nullptr;
+CClientApp::ShowStateSaver g_eventLogShowStateSaver = nullptr;
 CClientApp::DayRollOverHandler g_dayRollOverHandler = nullptr;
 CClientApp::MainFrameCommandBinder g_mainFrameCommandBinder = nullptr;
 
@@ -63,6 +64,7 @@ wxString GetModuleFolderPath(const wxString& fileName) {
 
 void CClientApp::SetPlanTemplateFactory(TemplateFactory factory) { g_planTemplateFactory = factory; }
 void CClientApp::SetEventLogTemplateFactory(TemplateFactory factory) { g_eventLogTemplateFactory = factory; }
+void CClientApp::SetEventLogShowStateSaver(ShowStateSaver saver) { g_eventLogShowStateSaver = saver; }
 void CClientApp::SetDayRollOverHandler(DayRollOverHandler handler) { g_dayRollOverHandler = handler; }
 void CClientApp::SetMainFrameCommandBinder(MainFrameCommandBinder binder) {
   g_mainFrameCommandBinder = binder;
@@ -151,7 +153,8 @@ bool CClientApp::InitInstance() {
   if (!StartCommunicationLibraries()) return Fail(kNetworkInitFailedText);
   m_bLibrariesStarted = true;
 
-  if (!AcquireProgramLock(m_instanceLock, profile.Path())) return Fail(kOtherInstanceText);
+  if (const wxString refusal = AcquireProgramLock(m_instanceLock, profile.Path()); !refusal.empty())
+    return Fail(refusal);
 
   LoadHidApi();
 
@@ -263,6 +266,7 @@ int CClientApp::ExitInstance() {
   if (g_login.m_nCurUser > 0) g_login.WriteOperatorEvent(kEventLogout);
   if (ServerLink().stop) ServerLink().stop();
   SaveChildShowState(AppProfile());
+  if (g_eventLogShowStateSaver) g_eventLogShowStateSaver(AppProfile());
   if (m_bLibrariesStarted) StopCommunicationLibraries();
   m_bLibrariesStarted = false;
   if (m_hidApi.handle) dlclose(m_hidApi.handle);

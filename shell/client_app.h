@@ -22,6 +22,7 @@ class wxDocTemplate;
 namespace vigil {
 
 class CMainFrame;
+class Profile;
 
 // The optional desk card reader library "HIDApi.so" beside the program, and its six
 // entries (none when the library is absent); the user editor calls them.
@@ -62,6 +63,10 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   using TemplateFactory = wxDocTemplate* (*)(wxDocManager& manager);
   static void SetPlanTemplateFactory(TemplateFactory factory);
   static void SetEventLogTemplateFactory(TemplateFactory factory);
+  // At exit, after the plan windows' show state, the event windows' show state is
+  // saved by the part that registers their template.
+  using ShowStateSaver = void (*)(Profile& profile);
+  static void SetEventLogShowStateSaver(ShowStateSaver saver);
 
   // At a new day the single-day event views of other days close and the new day file
   // opens; the event-log part registers how. Without it there is nothing to close or open.

@@ -9,6 +9,8 @@
 #include <wx/log.h>
 
 #include "platform/beep.h"
+#include "platform/system_error.h"
+#include "shell/settings/startup_config.h"
 #include "shell/show_request.h"
 
 namespace vigil {
@@ -39,17 +41,18 @@ void SingleInstanceLock::Release() {
 
 wxString SingleInstanceLockPath(const wxString& profilePath) { return profilePath + ".lock"; }
 
-bool AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath) {
-  const SingleInstanceLock::Result result = lock.Acquire(SingleInstanceLockPath(profilePath));
-  if (result == SingleInstanceLock::Result::kAcquired) return true;
-  if (result == SingleInstanceLock::Result::kHeldByOther) {
-    // The running program brings its window (and its last active pop-up) to the front.
-    const wxString error = SendShowRequest(ShowRequestSocketPath(profilePath));
-    if (!error.empty())
-      wxLogWarning("The running program was not asked to come to the front: %s", error);
-  }
+wxString AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath) {
+  const wxString path = SingleInstanceLockPath(profilePath);
+  const SingleInstanceLock::Result result = lock.Acquire(path);
+  if (result == SingleInstanceLock::Result::kAcquired) return wxString();
+  if (result == SingleInstanceLock::Result::kError)
+    return wxString::Format("Cannot open or lock the file [%s] that keeps a second VigilClient from starting: %s",
+                            path, SystemErrorText(lock.Error()));
+  // The running program brings its window (and its last active pop-up) to the front.
+  const wxString error = SendShowRequest(ShowRequestSocketPath(profilePath));
+  if (!error.empty()) wxLogWarning("The running program was not asked to come to the front: %s", error);
   Beep(2500, 3000);
-  return false;
+  return kOtherInstanceText;
 }
 
 }  // namespace vigil

@@ -28,10 +28,12 @@ class SingleInstanceLock {
 // The lock file of the program's profile: the profile's path followed by ".lock".
 wxString SingleInstanceLockPath(const wxString& profilePath);
 
-// Takes `lock` for the program's profile at `profilePath`. When another program holds
-// it, that program is asked to bring its window to the front (see show_request.h).
-// When it is held (or cannot be taken) this start is refused: a long tone (2,500 Hz for 3 s) calls
-// the operator to the message that the caller shows, and the result is false.
-bool AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath);
+// Takes `lock` for the program's profile at `profilePath`; the result is empty then.
+// When another program holds it, that program is asked to bring its window to the front
+// (see show_request.h), a long tone (2,500 Hz for 3 s) calls the operator, and the
+// result is the text that refuses this start: "The other VigilClient is Running !".
+// When the lock file cannot be opened or locked, the result names the file and the
+// system's reason instead: no other program is running, so none is asked or announced.
+wxString AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePath);
 
 }  // namespace vigil

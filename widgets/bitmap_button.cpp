@@ -4,6 +4,7 @@
 #include "widgets/icon_resources.h"
 #include "widgets/text_parts.h"
 
+#include <wx/anybutton.h>
 #include <wx/dcbuffer.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
@@ -389,6 +390,22 @@ void COXBitmapButton::OnFocus(wxFocusEvent& event) {
 void COXBitmapButton::OnSysColourChanged(wxSysColourChangedEvent& event) {
   Refresh();
   event.Skip();
+}
+
+void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const wxWindow* focus = wxWindow::FindFocus();
+    const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
+    wxWindow* button = dialog.FindWindow(id);
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || onButton || !button || !button->IsEnabled()) {
+      event.Skip();
+      return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+  });
 }
 
 }  // namespace vigil::widgets

@@ -101,4 +101,8 @@ class COXBitmapButton : public wxControl {
   uint32_t m_buttonStyle = 0;
 };
 
+// Enter pressed in `dialog` outside a button clicks the button `id` (the dialog's
+// default button; bitmap buttons cannot be a dialog's native default).
+void ClickOnEnter(wxWindow& dialog, wxWindowID id);
+
 }  // namespace vigil::widgets

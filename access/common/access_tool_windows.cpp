@@ -43,10 +43,22 @@ AccessToolWindows::AccessToolWindows(wxFrame& mainFrame, int doorNameCommand, in
     : m_frame(mainFrame), m_makeContext(std::move(makeContext)) {
   m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenDoorNames(); }, doorNameCommand);
   m_frame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenDoorGroups(); }, doorGroupCommand);
-  m_frame.Bind(EVT_DOORNAME_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pDoorNameEdit); });
-  m_frame.Bind(EVT_DOORGROUP_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pGroupEdit); });
-  m_frame.Bind(EVT_TIMEZONE_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pTimeZoneEdit); });
-  m_frame.Bind(EVT_HOLIDAY_CLOSED, [this](wxCommandEvent&) { DestroyTool(m_pHolidayEdit); });
+  m_frame.Bind(EVT_DOORNAME_CLOSED, [this](wxCommandEvent&) {
+    DestroyTool(m_pDoorNameEdit);
+    if (m_closed) m_closed(AccessTool::kDoorNames);
+  });
+  m_frame.Bind(EVT_DOORGROUP_CLOSED, [this](wxCommandEvent&) {
+    DestroyTool(m_pGroupEdit);
+    if (m_closed) m_closed(AccessTool::kDoorGroups);
+  });
+  m_frame.Bind(EVT_TIMEZONE_CLOSED, [this](wxCommandEvent&) {
+    DestroyTool(m_pTimeZoneEdit);
+    if (m_closed) m_closed(AccessTool::kTimeZones);
+  });
+  m_frame.Bind(EVT_HOLIDAY_CLOSED, [this](wxCommandEvent&) {
+    DestroyTool(m_pHolidayEdit);
+    if (m_closed) m_closed(AccessTool::kHolidays);
+  });
 }
 
 void AccessToolWindows::BindTimeZoneCommand(int timeZoneCommand) {

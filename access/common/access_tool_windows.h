@@ -37,6 +37,9 @@ class AccessToolWindows {
   void BindTimeZoneCommand(int timeZoneCommand);
   void BindHolidayCommand(int holidayCommand);
 
+  // Runs `closed` with the tool after its close event has destroyed it.
+  void SetClosedHook(std::function<void(AccessTool tool)> closed) { m_closed = std::move(closed); }
+
   void OpenDoorNames();
   void OpenDoorGroups();
   void OpenTimeZones();
@@ -49,6 +52,7 @@ class AccessToolWindows {
  private:
   wxFrame& m_frame;
   MakeToolContextFn m_makeContext;
+  std::function<void(AccessTool tool)> m_closed;
   wxWeakRef<CEditDoorName> m_pDoorNameEdit;
   wxWeakRef<CGroupEdit> m_pGroupEdit;
   wxWeakRef<CTimeZoneEdit> m_pTimeZoneEdit;

@@ -36,7 +36,7 @@ void CMsgFrame::ActivateFrame(int showCmd) {
   m_placementKey = PlacementKey(GetTitle());
   if (static_cast<uint32_t>(showCmd) == SW_MAXIMIZE) {
     Maximize(true);
-  } else if (!m_placementKey.empty()) {
+  } else {
     WindowPlacement p;
     if (ReadWindowPlacement(AppProfile(), p, m_placementKey) && p.right > p.left && p.bottom > p.top)
       SetSize(p.left, p.top, p.right - p.left, p.bottom - p.top);
@@ -46,8 +46,7 @@ void CMsgFrame::ActivateFrame(int showCmd) {
 }
 
 void CMsgFrame::SavePlacement() {
-  // A title without a blank names no kind of window: there is no key to keep it under.
-  if (m_placementKey.empty()) return;
+  // Windows whose title has no blank share the unnamed value of "WindowPos".
   const wxRect r = GetRect();
   WindowPlacement p;
   p.flags = IsMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
@@ -61,7 +60,6 @@ void CMsgFrame::SavePlacement() {
 
 bool CMsgFrame::Destroy() {
   SavePlacement();
-  SaveShowState(AppProfile());
   return wxDocMDIChildFrame::Destroy();
 }
 

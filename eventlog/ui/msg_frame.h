@@ -19,12 +19,13 @@ class CMsgFrame : public wxDocMDIChildFrame {
   void SavePlacement();
   bool Destroy() override;
 
-  // The placement key: the title up to its first blank (empty without a blank).
+  // The placement key: the title up to its first blank (empty without a blank, the
+  // unnamed value of "WindowPos").
   static wxString PlacementKey(const wxString& title);
 
   static void LoadShowState(const Profile& profile);
-  // Writes "Settings"/"ShowMsg" only when the state changed since it was last written
-  // (each closing frame calls it, so the state is kept however the program ends).
+  // Writes "Settings"/"ShowMsg" only when the state changed since it was last written;
+  // the program calls it at its exit.
   static void SaveShowState(Profile& profile);
   static int ShowState();
 

@@ -44,11 +44,8 @@ bool AccountEditor::NameTakenByAnother(const wxString& name) const {
 }
 
 bool TakeEditedAccounts(CLogin& login, const LoginAccountTable& edited) {
-  const LoginAccountTable previous = login.m_accounts;
   login.m_accounts = edited;
-  if (login.SaveAccounts()) return true;
-  login.m_accounts = previous;
-  return false;
+  return login.SaveAccounts();
 }
 
 }  // namespace vigil

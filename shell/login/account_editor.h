@@ -52,9 +52,9 @@ class AccountEditor {
   bool m_canEditAll;
 };
 
-// Makes `edited` the accounts of `login` and writes "Login.dat". When the file cannot
-// be written (reported), `login` keeps the accounts it had, which are those of the file:
-// false.
+// Makes `edited` the accounts of `login`, then writes "Login.dat". When the file cannot
+// be written (reported once), the program keeps working with the edited accounts, so
+// nothing the operator typed is lost and the next write of the file stores them: false.
 bool TakeEditedAccounts(CLogin& login, const LoginAccountTable& edited);
 
 }  // namespace vigil

@@ -87,9 +87,12 @@ SqlParams RowValues(const CVigilClientDB_Base& dialect, const MailAccountRecord&
           SqlParam::UInt(rec.dwOptions)};
 }
 
+// A text cell with blanks cut from both ends; an empty cell leaves the field as it is.
 void ReadTextColumn(const QueryStatement& query, const char* column, char16_t (&field)[60]) {
   wxString text;
-  if (query.Text(0, column, text)) StoreU16Field(field, text);
+  if (!query.Text(0, column, text) || text.empty()) return;
+  text.Trim(true).Trim(false);
+  StoreU16Field(field, text);
 }
 
 }  // namespace
@@ -186,8 +189,16 @@ void MailAccountStore::ReadRow(MailAccountRecord& rec) {
     ReportLastError(m_conn);
     return;
   }
-  // Without a row the defaults stay: the start-up creates the row.
-  if (query.Rows() < 1) return;
+  // Without a row (the start-up creates it) the texts keep their defaults; the flag, the
+  // numbers and the password are empty.
+  if (query.Rows() < 1) {
+    rec.bAuth = 0;
+    rec.nHostPort = 0;
+    rec.nTimeout = 0;
+    rec.dwOptions = 0;
+    std::memset(rec.Password, 0, sizeof rec.Password);
+    return;
+  }
   int64_t number = 0;
   rec.bAuth = query.Int(0, "bAuth", number) ? (number != 0) : 0;
   ReadTextColumn(query, "HostName", rec.HostName);

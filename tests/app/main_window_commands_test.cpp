@@ -50,7 +50,13 @@
 #include <string_view>
 #include <vector>
 
+#include "access/doorgroup/door_group_editor.h"
+#include "access/doorname/door_name_editor.h"
+#include "access/holiday/holiday_editor.h"
+#include "access/timezone/time_zone_editor.h"
+#include "access/user/editor/ui/card_edit.h"
 #include "app/server_link.h"
+#include "attendance/worktime/ui/work_time_editor.h"
 #include "app/tool_commands.h"
 #include "end_every_dialog.h"
 #include "fake_program.h"
@@ -60,6 +66,7 @@
 #include "eventlog/ui/event_view_context.h"
 #include "file_print_factory.h"
 #include "link/area_node_table.h"
+#include "link/camera/ui/picture_frame.h"
 #include "platform/desktop_open.h"
 #include "platform/profile.h"
 #include "resources/string_entry.h"
@@ -1145,4 +1152,80 @@ TEST_F(MainWindowCommands, AHeldExchangeLeavesBothBarsLookingIdleAndHoldsTheWind
   EXPECT_EQ(menusChanged, 0);
 }
 
+namespace {
+
+// A view that counts the updates its document hands it.
+class CountingView : public wxView {
+ public:
+  void OnDraw(wxDC*) override {}
+  void OnUpdate(wxView*, wxObject*) override { ++updates; }
+  int updates = 0;
+};
+
+// Closing the user editor, the door names, the work times or the holidays updates every
+// view of every open event-log document, and no other document's; closing the door
+// groups or the time zones updates none.
+TEST_F(MainWindowCommands, ClosingToolsWhoseRecordsTheListsNameUpdatesEveryEventLogView) {
+  BindToolCommands(*m_frame);
+  CClientApp& app = theApp();
+  wxDocTemplate* const programEventLogs = app.m_pMsgDocTemplate;
+  auto* eventLogs = new wxDocTemplate(&m_manager, "Message", "*.msg", wxEmptyString, "msg", "Message.Document",
+                                      "Message View", nullptr, nullptr);
+  auto* plans = new wxDocTemplate(&m_manager, "Plan", "*.pic", wxEmptyString, "pic", "Plan.Document",
+                                  "Plan View", nullptr, nullptr);
+  app.m_pMsgDocTemplate = eventLogs;
+  // Two event-log documents, one with two views, and a plan.
+  std::vector<CountingView*> logViews, planViews;
+  const auto addDocument = [this](wxDocTemplate* kind, int views, std::vector<CountingView*>& made) {
+    auto* doc = new wxDocument;
+    doc->SetDocumentTemplate(kind);
+    m_manager.AddDocument(doc);
+    for (int v = 0; v < views; ++v) {
+      made.push_back(new CountingView);
+      made.back()->SetDocument(doc);
+    }
+  };
+  addDocument(eventLogs, 2, logViews);
+  addDocument(eventLogs, 1, logViews);
+  addDocument(plans, 1, planViews);
+
+  const struct {
+    wxEventType closed;
+    int updates;
+  } cases[] = {{EVT_CARDEDIT_CLOSED, 1},  {EVT_DOORNAME_CLOSED, 1},  {EVT_WORKTIME_CLOSED, 1},
+               {EVT_HOLIDAY_CLOSED, 1},   {EVT_DOORGROUP_CLOSED, 0}, {EVT_TIMEZONE_CLOSED, 0}};
+  for (const auto& c : cases) {
+    std::vector<int> before;
+    for (CountingView* view : logViews) before.push_back(view->updates);
+    wxCommandEvent closed(c.closed);
+    closed.SetInt(2);
+    m_frame->GetEventHandler()->ProcessEvent(closed);
+    for (size_t v = 0; v < logViews.size(); ++v)
+      EXPECT_EQ(logViews[v]->updates, before[v] + c.updates) << "event " << c.closed << ", view " << v;
+  }
+  EXPECT_EQ(planViews[0]->updates, 0);
+
+  // The last view of a document takes the document with it.
+  for (CountingView* view : logViews) delete view;
+  for (CountingView* view : planViews) delete view;
+  EXPECT_TRUE(m_manager.GetDocumentsVector().empty());
+  app.m_pMsgDocTemplate = programEventLogs;
+}
+
+// The pictures command opens the camera window and then waits a second before the
+// main window goes on.
+TEST_F(MainWindowCommands, PicturesCommandWaitsASecondAfterOpeningTheCameraWindow) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Run(ID_SET_PICTURES));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_NE(CDlgPictureFrame::Find(), nullptr);
+  EXPECT_TRUE(CDlgPictureFrame::Find()->IsShown());
+  EXPECT_GE(waited, std::chrono::seconds(1));
+}
+
+}  // namespace
 }  // namespace vigil

@@ -612,13 +612,41 @@ TEST_F(EventWindows, TitlesByViewType) {
     manager->CloseDocuments(true);
     DispatchPending();
     // Closed windows keep their placement under the title's first word; a title without
-    // a blank keeps none.
+    // a blank keeps it as the unnamed value of "WindowPos".
     const wxString key = CMsgFrame::PlacementKey(wxString::FromUTF8(c.title));
-    if (!key.empty()) {
-      WindowPlacement placement;
-      EXPECT_TRUE(ReadWindowPlacement(p, placement, key)) << c.mode;
-    }
+    EXPECT_EQ(key.empty(), std::string(c.title).find(' ') == std::string::npos) << c.mode;
+    WindowPlacement placement;
+    EXPECT_TRUE(ReadWindowPlacement(p, placement, key)) << c.mode;
+    p.DeleteEntry("WindowPos", key);
   }
+}
+
+// The show state of the event windows is written by the program's exit (SaveShowState),
+// never by a window's close, and only when it changed since it was read.
+TEST_F(EventWindows, ShowStateIsWrittenAtExitOnly) {
+  Profile& p = AppProfile();
+  WriteFileBytes(DayPath(Today()), "");
+  int changed = 0;
+  for (int stored : {1, 3}) {
+    SCOPED_TRACE(stored);
+    ASSERT_TRUE(p.WriteProfileInt("Settings", "ShowMsg", stored));
+    CMsgFrame::LoadShowState(p);
+    reportMode = 0;
+    CMsgView* view = Open(DayPath(Today()));
+    ASSERT_NE(view, nullptr);
+    // The window's size as the toolkit reports it gives the state (a tab reports one
+    // of the two whatever the stored one was).
+    wxSizeEvent size(view->GetFrame()->GetSize());
+    size.SetEventObject(view->GetFrame());
+    view->GetFrame()->ProcessWindowEvent(size);
+    manager->CloseDocuments(true);
+    DispatchPending();
+    EXPECT_EQ(p.GetProfileInt("Settings", "ShowMsg", 0), stored);
+    changed += CMsgFrame::ShowState() != stored;
+    CMsgFrame::SaveShowState(p);
+    EXPECT_EQ(p.GetProfileInt("Settings", "ShowMsg", 0), CMsgFrame::ShowState());
+  }
+  EXPECT_GT(changed, 0) << "no window changed the show state";
 }
 
 TEST(EventList, RowTextColourByTheTopBitsOfTheItemData) {

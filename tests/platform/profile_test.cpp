@@ -42,6 +42,25 @@ TEST(Profile, ValuesSurviveReopening) {
   EXPECT_EQ(read, std::vector<uint8_t>(std::begin(blob), std::end(blob)));
 }
 
+// The unnamed value of a section (an empty key) is kept apart from the named ones and
+// survives reopening.
+TEST(Profile, UnnamedValueOfASection) {
+  test::TempDir dir;
+  const wxString path = dir.File("p.conf");
+  {
+    Profile profile(path);
+    EXPECT_FALSE(profile.HasEntry("WindowPos", ""));
+    ASSERT_TRUE(profile.WriteProfileString("WindowPos", "", "0,1,-1,-1,-1,-1,10,20,410,320"));
+    ASSERT_TRUE(profile.WriteProfileString("WindowPos", "VigilClient", "named"));
+  }
+  Profile reopened(path);
+  EXPECT_TRUE(reopened.HasEntry("WindowPos", ""));
+  EXPECT_EQ(reopened.GetProfileString("WindowPos", ""), "0,1,-1,-1,-1,-1,10,20,410,320");
+  EXPECT_EQ(reopened.GetProfileString("WindowPos", "VigilClient"), "named");
+  ASSERT_TRUE(reopened.DeleteEntry("WindowPos", ""));
+  EXPECT_EQ(reopened.GetProfileString("WindowPos", "", "gone"), "gone");
+}
+
 TEST(Profile, MissingEntriesGiveDefaults) {
   test::TempDir dir;
   Profile profile(dir.File("p.conf"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -153,8 +154,11 @@ TEST_F(EditedAccounts, AreWrittenToTheAccountFile) {
   EXPECT_EQ(reloaded.Level(4), 12);
 }
 
-TEST_F(EditedAccounts, ThatCannotBeWrittenLeaveTheProgramsAccountsAsTheFileHasThem) {
+// A file that cannot be written is told once; the edits stay the program's accounts
+// (the file keeps its old ones) and go to the file with its next write.
+TEST_F(EditedAccounts, ThatCannotBeWrittenAreToldAndKept) {
   ASSERT_TRUE(m_login.LoadAccounts());
+  const std::string before = test::ReadFileBytes(Data("Login.dat"));
   AccountEditor editor(m_login.Table(), 1);
   ASSERT_TRUE(editor.Show(4));
   ASSERT_EQ(editor.Store({"porter", "gate", 12, 0x09}), AccountEditor::StoreResult::kStored);
@@ -162,8 +166,17 @@ TEST_F(EditedAccounts, ThatCannotBeWrittenLeaveTheProgramsAccountsAsTheFileHasTh
   ASSERT_EQ(0, ::mkdir(Data("Login.dat.tmp").c_str(), 0755));
   EXPECT_FALSE(TakeEditedAccounts(m_login, editor.Accounts()));
   EXPECT_EQ(m_messages.Messages().size(), 1u);
-  EXPECT_FALSE(m_login.CheckCredentials("porter", "gate"));
-  EXPECT_EQ(m_login.UserName(4), "");
+  EXPECT_EQ(test::ReadFileBytes(Data("Login.dat")), before);
+  EXPECT_TRUE(m_login.CheckCredentials("porter", "gate"));
+  EXPECT_EQ(m_login.m_nCurUser, 4);
+  EXPECT_EQ(m_login.Level(4), 12);
+
+  ASSERT_EQ(0, ::rmdir(Data("Login.dat.tmp").c_str()));
+  ASSERT_TRUE(m_login.SaveAccounts());
+  CLogin reloaded;
+  reloaded.SetDataFolder(wxString::FromUTF8(m_data));
+  ASSERT_TRUE(reloaded.LoadAccounts());
+  EXPECT_TRUE(reloaded.CheckCredentials("porter", "gate"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/settings/ui/system_para_dialog.h"
 #include "shell_fixture.h"
 #include "bare_record_store.h"
+#include "widgets/bitmap_button.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -421,6 +422,26 @@ TEST_F(PasswordDialog, OrdinaryOperatorEditsOnlyHisNameAndPassword) {
   EXPECT_EQ(LoadU16Field(m_result.passwords[3]), "dawn");
   EXPECT_EQ(m_result.levels[3], 20);
   EXPECT_EQ(m_result.rights[3], 0x43);
+}
+
+// OK and cancel are bitmap buttons showing the account editor's own icons; Enter in a
+// field is OK, Escape cancels.
+TEST_F(PasswordDialog, ButtonsShowTheirIconsAndKeysWork) {
+  const int result = Run(3, [](CPassword& dialog) {
+    for (int id : {wxID_OK, wxID_CANCEL}) {
+      auto* button = dynamic_cast<widgets::COXBitmapButton*>(dialog.FindWindow(id));
+      EXPECT_NE(button, nullptr) << id;
+      if (button) EXPECT_FALSE(button->GetImageList().empty()) << "no icon on button " << id;
+    }
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("warden");
+    Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetFocus();
+    wxKeyEvent enter(wxEVT_CHAR_HOOK);
+    enter.m_keyCode = WXK_RETURN;
+    dialog.GetEventHandler()->ProcessEvent(enter);
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);  // Enter did nothing
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(LoadU16Field(m_result.userNames[3]), "warden");
 }
 
 TEST_F(PasswordDialog, AdministratorEditsOtherAccountsAndDuplicateNamesAreRefused) {

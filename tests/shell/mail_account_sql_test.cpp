@@ -139,6 +139,42 @@ TEST_F(MailAccountInSql, SaveWithoutTheRowCreatesIt) {
   EXPECT_EQ(LoadU16Field(read.Password), "s3cret");
 }
 
+// A table without row 0 reads as an account with no flag, port, time-out, options or
+// password; its texts are the defaults.
+TEST_F(MailAccountInSql, NoRowReadsAsZerosAndAnEmptyPassword) {
+  MailAccountRecord read;
+  Store().Read(Path(), read);
+  EXPECT_EQ(read.bAuth, 0);
+  EXPECT_EQ(read.nHostPort, 0);
+  EXPECT_EQ(read.nTimeout, 0);
+  EXPECT_EQ(read.dwOptions, 0u);
+  EXPECT_EQ(LoadU16Field(read.Password), "");
+  EXPECT_EQ(LoadU16Field(read.HostName), kDefaultMailHost);
+  EXPECT_EQ(LoadU16Field(read.UserName), "email_user");
+  EXPECT_EQ(LoadU16Field(read.MailFrom), "my_email");
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Blanks around a stored text are cut on both ends when it is read; a cell of blanks
+// reads as empty.
+TEST_F(MailAccountInSql, TextsAreReadWithoutTheirBlanks) {
+  MailAccountRecord typed = Sample();
+  StoreU16Field(typed.HostName, "  relay.example.test ");
+  StoreU16Field(typed.UserName, " clerk");
+  StoreU16Field(typed.MailFrom, "desk@example.test   ");
+  StoreU16Field(typed.Mailto, "   ");
+  StoreU16Field(typed.Ccto, " boss@example.test ");
+  ASSERT_TRUE(Store().Write(Path(), typed));
+  ASSERT_EQ(AccountRows().at(0).at(1), "  relay.example.test ");
+  MailAccountRecord read;
+  Store().Read(Path(), read);
+  EXPECT_EQ(LoadU16Field(read.HostName), "relay.example.test");
+  EXPECT_EQ(LoadU16Field(read.UserName), "clerk");
+  EXPECT_EQ(LoadU16Field(read.MailFrom), "desk@example.test");
+  EXPECT_EQ(LoadU16Field(read.Mailto), "");
+  EXPECT_EQ(LoadU16Field(read.Ccto), "boss@example.test");
+}
+
 TEST_F(MailAccountInSql, FailedSaveIsReported) {
   MailAccountRecord rec;
   Store().Init(Path(), rec);

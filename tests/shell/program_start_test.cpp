@@ -113,6 +113,20 @@ TEST_F(ProgramStart, DataFolderNotSetEndsTheStart) {
   }
 }
 
+// A lock file that cannot be opened is no running client: the start ends with the
+// file and the reason, not with the text of a second start.
+TEST_F(ProgramStart, LockFileThatCannotBeOpenedEndsTheStartNamingIt) {
+  WriteProfile(test::FreeLoopbackPort());
+  ASSERT_EQ(0, ::mkdir((Profile() + ".lock").c_str(), 0755));
+  const auto [status, said] = FailedStart();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(said.find("Cannot open or lock the file [" + Profile() +
+                      ".lock] that keeps a second VigilClient from starting: Is a directory"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("Running"), std::string::npos) << said;
+}
+
 TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
   WriteProfile(test::FreeLoopbackPort());  // nothing listens there
   const auto [status, said] = FailedStart();
@@ -145,7 +159,8 @@ TEST_F(ProgramStart, DataFilesThatCannotBeMadeAreFailure10) {
 
 TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly) {
   test::SimServer server(m_events, "", m_tmp.File("sim.err"));
-  WriteProfile(server.Port());
+  // A show state of the event windows that no window has: today's list gives it one.
+  WriteProfile(server.Port(), "[Settings]\nShowMsg=7\n");
   ChildProcess client;
   const mode_t oldMask = ::umask(022);  // what a desktop session gives new files
   ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
@@ -191,6 +206,9 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   // The window's placement was saved at the close.
   vigil::Profile profile(wxString::FromUTF8(Profile()));
   EXPECT_FALSE(profile.GetProfileString("WindowPos", "VigilClient").empty());
+  // The event windows' show state was saved at the exit.
+  const int showMsg = profile.GetProfileInt("Settings", "ShowMsg", 0);
+  EXPECT_TRUE(showMsg == 1 || showMsg == 3) << showMsg;
 }
 
 TEST_F(ProgramStart, ClosingWhileTheLoginDialogIsShownEndsCleanly) {

@@ -7,15 +7,20 @@
 #include "platform/profile.h"
 #include "shell/frame/ui/about_dialog.h"
 #include "shell/frame/ui/connect_progress_window.h"
+#include "shell/frame/ui/tray_icon.h"
 #include "shell/settings/ui/odbc_connector_dialog.h"
 #include "shell/settings/ui/server_address_dialog.h"
 #include "test_support.h"
 #include "tools/config/demo_clips.h"
+#include "widgets/bitmap_button.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +78,10 @@ TEST_F(ShellDialogScreens, AboutWithEveryStorageMode) {
   int choice = 1;
   CAboutDlg dialog(nullptr, engine, choice, /*mariaDbExists=*/true, /*msSqlExists=*/true,
                    /*chineseSystem=*/true);
+  // OK is the bitmap button with the check-mark icon.
+  auto* ok = dynamic_cast<widgets::COXBitmapButton*>(dialog.FindWindow(wxID_OK));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_FALSE(ok->GetImageList().empty());
   ShowAndCapture(dialog, "shell-about");
 }
 
@@ -90,6 +99,58 @@ TEST_F(ShellDialogScreens, ConnectProgressWithItsClip) {
   window->SetStatusText("Connecting... 06%");
   ShowAndCapture(*window, "shell-connect-progress");
   window->Destroy();
+}
+
+// A press and release of the left button on `window`, without moving.
+void ClickOn(wxWindow* window) {
+  for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.SetPosition(wxPoint(2, 2));
+    event.m_leftDown = type == wxEVT_LEFT_DOWN;
+    window->GetEventHandler()->ProcessEvent(event);
+  }
+  widgets::test::DispatchFor(std::chrono::milliseconds(50));
+}
+
+// The close button of a notice is its icon 1687 at 308,14 to 324,30. A click on the
+// text or on the close button closes the notice; a click on its background or on the
+// program's icon leaves it open.
+TEST(TrayNotices, CloseOnTheirTextOrCloseButtonOnly) {
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+  {
+    CXTTrayIconEx tray(*owner, [] {});
+    tray.ShowPopup("Door 1", "Forced open", wxString());
+    widgets::test::DispatchFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(tray.Popups().size(), 1u);
+    CPopupNotice* notice = tray.Popups()[0];
+    auto* close = dynamic_cast<wxStaticBitmap*>(notice->ItemWindow(CPopupNotice::kCloseItem));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetRect(), wxRect(308, 14, 16, 16));
+    EXPECT_TRUE(close->GetBitmap().IsOk()) << "icon 1687 is missing";
+    ASSERT_TRUE(WaitForPaint({notice}));
+    SaveScreenshot(CaptureWindow(notice), "shell-tray-notice");
+    ASSERT_EQ(notice->GetChildren().size(), 1u);
+    wxWindow* background = notice->GetChildren()[0];
+    wxWindow* programIcon = nullptr;
+    for (wxWindow* child : background->GetChildren())
+      if (wxDynamicCast(child, wxStaticBitmap) && child != close) programIcon = child;
+    ASSERT_NE(programIcon, nullptr);
+    for (wxWindow* window : {background, programIcon}) {
+      ClickOn(window);
+      EXPECT_EQ(tray.Popups().size(), 1u);
+    }
+    ClickOn(notice->ItemWindow(CPopupNotice::kTextItem));
+    EXPECT_TRUE(tray.Popups().empty());
+
+    tray.ShowPopup("Door 2", "Held open", wxString());
+    widgets::test::DispatchFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(tray.Popups().size(), 1u);
+    ClickOn(tray.Popups()[0]->ItemWindow(CPopupNotice::kCloseItem));
+    EXPECT_TRUE(tray.Popups().empty());
+  }
+  owner->Destroy();
+  widgets::test::DispatchFor(std::chrono::milliseconds(50));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ int RunModal(wxDialog& dialog, std::function<void()> steps) {
 }
 
 void Click(wxWindow& parent, int id) {
-  auto* button = wxDynamicCast(parent.FindWindow(id), wxButton);
+  wxWindow* button = parent.FindWindow(id);
   ASSERT_NE(button, nullptr);
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(button);

@@ -465,7 +465,7 @@ class MainWindowRequests : public ::testing::Test {
     m_alive = m_frame;
     ASSERT_TRUE(m_frame->OnCreate());
     m_frame->Show();
-    ASSERT_TRUE(AcquireProgramLock(m_running, m_profile));
+    ASSERT_EQ(AcquireProgramLock(m_running, m_profile), "");
     m_listener = ListenForShowRequests(m_profile, [window = wxWeakRef<CMainFrame>(m_frame)] {
       if (window) window->BringToFront();
     });
@@ -498,7 +498,7 @@ class MainWindowRequests : public ::testing::Test {
   void StartAgain() {
     test::BeepRecorder beeps;
     SingleInstanceLock second;
-    EXPECT_FALSE(AcquireProgramLock(second, m_profile));
+    EXPECT_EQ(AcquireProgramLock(second, m_profile), "The other VigilClient is Running !");
     EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
   }
   // Waits until the window titled `upper` is on top, over the main window, which is

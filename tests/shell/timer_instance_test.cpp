@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,14 +113,37 @@ TEST(SingleInstance, RefusedStartSoundsItsTone) {
   test::BeepRecorder beeps;
   const wxString profile = wxString::FromUTF8(dir.File("VigilClient.conf"));
   SingleInstanceLock first;
-  ASSERT_TRUE(AcquireProgramLock(first, profile));
+  ASSERT_EQ(AcquireProgramLock(first, profile), "");
   EXPECT_TRUE(beeps.Sounds().empty());
   SingleInstanceLock second;
-  EXPECT_FALSE(AcquireProgramLock(second, profile));
+  EXPECT_EQ(AcquireProgramLock(second, profile), "The other VigilClient is Running !");
   EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
   first.Release();
-  EXPECT_TRUE(AcquireProgramLock(second, profile));
+  EXPECT_EQ(AcquireProgramLock(second, profile), "");
   EXPECT_EQ(beeps.Sounds().size(), 1u);
+}
+
+// Only a running client refuses the start as running. A lock file that cannot be opened
+// (its folder is missing, or a folder holds its name) ends the start with the file and
+// the system's reason, and no tone: no other client is there.
+TEST(SingleInstance, LockFileThatCannotBeOpenedIsNamedNotTakenForARunningClient) {
+  test::TempDir dir;
+  test::BeepRecorder beeps;
+  ASSERT_EQ(0, ::mkdir(dir.File("taken.conf.lock").c_str(), 0755));
+  const struct {
+    std::string profile;
+    const char* reason;
+  } cases[] = {{dir.File("missing/VigilClient.conf"), "No such file or directory"},
+               {dir.File("taken.conf"), "Is a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    SingleInstanceLock lock;
+    const std::string said = AcquireProgramLock(lock, wxString::FromUTF8(c.profile)).utf8_string();
+    EXPECT_EQ(said, "Cannot open or lock the file [" + c.profile + ".lock] that keeps a second VigilClient "
+                    "from starting: " + c.reason);
+    EXPECT_FALSE(lock.Held());
+  }
+  EXPECT_TRUE(beeps.Sounds().empty());
 }
 
 TEST(SingleInstance, LockFileThatCannotBeMadeIsAnError) {

@@ -35,7 +35,10 @@ WorkTimeWindows::WorkTimeWindows(wxFrame& mainFrame, int workTimeCommand,
                                  std::function<AccessToolContext()> makeContext)
     : m_makeContext(std::move(makeContext)) {
   mainFrame.Bind(wxEVT_MENU, [this](wxCommandEvent&) { Open(); }, workTimeCommand);
-  mainFrame.Bind(EVT_WORKTIME_CLOSED, [this](wxCommandEvent&) { DestroyOpenTool(); });
+  mainFrame.Bind(EVT_WORKTIME_CLOSED, [this](wxCommandEvent&) {
+    DestroyOpenTool();
+    if (m_closed) m_closed();
+  });
 }
 
 WorkTimeWindows::~WorkTimeWindows() { DestroyOpenTool(); }

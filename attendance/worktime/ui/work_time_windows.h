@@ -27,6 +27,8 @@ class WorkTimeWindows {
   WorkTimeWindows& operator=(const WorkTimeWindows&) = delete;
 
   void Open();
+  // Runs `closed` after the close event has destroyed the tool.
+  void SetClosedHook(std::function<void()> closed) { m_closed = std::move(closed); }
   CWorkTime* WeeklyEditor() const { return m_pWorkTime; }
   CDlgMonthDuty* MonthlyEditor() const { return m_pMonthDuty; }
 
@@ -34,6 +36,7 @@ class WorkTimeWindows {
   void DestroyOpenTool();
 
   std::function<AccessToolContext()> m_makeContext;
+  std::function<void()> m_closed;
   wxWeakRef<CWorkTime> m_pWorkTime;
   wxWeakRef<CDlgMonthDuty> m_pMonthDuty;
 };

@@ -81,9 +81,11 @@ bool ChooseOptions(const ReportCommandContext& c) {
   return store && RunReportOptionsDialog(*c.profile, *store);
 }
 
-// In SQL mode the day comes from the start date of the report options, confirmed first.
+// In SQL mode the day is the start date of the report options, which the options
+// dialog shows first: the day opens whether the dialog ended with OK or not (cancelled,
+// the stored day opens).
 void OpenDayEvents(const ReportCommandContext& c, int mode) {
-  if (c.dbMode && mode == kViewOneDay && !ChooseOptions(c)) return;
+  if (c.dbMode && mode == kViewOneDay) ChooseOptions(c);
   const wxString path = c.dbMode ? ReportDayFile(c) : ChooseDayFile(c);
   if (!path.empty()) ActivateOrOpen(c, mode, path);
 }

@@ -1,8 +1,10 @@
 #include "eventlog/report/ui/user_access_door_dialog.h"
 
+#include "eventlog/report/dialogs/ui/ok_cancel_buttons.h"
 #include "eventlog/report/ui/user_access_door_strings.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
+#include "widgets/bitmap_button.h"
 
 #include <wx/choice.h>
 #include <wx/radiobox.h>
@@ -96,7 +98,10 @@ CDlgUserAccessDoor::CDlgUserAccessDoor(wxWindow* parent, EventLookup& lookup, bo
            wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   top->Add(RangeRow(this, LoadResString(IDS_ACCESSDOOR_DOORS_SHOWN), m_firstDoor, m_lastDoor), 0,
            wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-  top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+  // OK and Cancel are bitmap buttons, Cancel with the exit icon; Enter outside them is OK.
+  top->Add(NewOkCancelButtons(this), 0, wxALIGN_RIGHT | wxALL, 8);
+  SetEscapeId(wxID_CANCEL);
+  widgets::ClickOnEnter(*this, wxID_OK);
   Bind(wxEVT_BUTTON, &CDlgUserAccessDoor::OnOK, this, wxID_OK);
   SetSizerAndFit(top);
 }

@@ -3,8 +3,8 @@
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
+#include "widgets/bitmap_button.h"
 
-#include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -12,6 +12,10 @@
 #include <wx/stattext.h>
 
 namespace vigil {
+
+namespace {
+constexpr int kOkIcon = 1032;
+}  // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int& choice, bool mariaDbExists,
                      bool msSqlExists, bool chineseSystem)
@@ -48,9 +52,11 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int& choice, bool mariaDbExi
   links->Add(MakeMakerLink(this, 2339, "FAQ", MakerFaqUrl(43, chineseSystem)), 0, wxRIGHT, 16);
   links->Add(MakeMakerLink(this, 2340, "VIDEO", MakerVideoUrl()));
   top->Add(links, 0, wxALL, 12);
-  auto* ok = new wxButton(this, wxID_OK);
-  ok->SetDefault();
+  auto* ok = new widgets::COXBitmapButton(this, wxID_OK, "OK");
+  ok->SetIconImage(kOkIcon);
+  ok->SizeToContent();
   top->Add(ok, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  widgets::ClickOnEnter(*this, wxID_OK);
   SetSizerAndFit(top);
   CentreOnScreen();
 }

@@ -329,6 +329,13 @@ void CMainFrame::RedrawFloorPlans() {
   }
 }
 
+void CMainFrame::UpdateEventLogViews() {
+  const wxDocTemplate* eventLogs = theApp().m_pMsgDocTemplate;
+  if (!eventLogs || !GetDocumentManager()) return;
+  for (wxDocument* doc : GetDocumentManager()->GetDocumentsVector())
+    if (doc->GetDocumentTemplate() == eventLogs) doc->UpdateAllViews();
+}
+
 void CMainFrame::UpdateClock() {
   // The active event window may give the clock's text; else the frame's own time.
   wxUpdateUIEvent clock(ID_INDICATOR_CLOCK);

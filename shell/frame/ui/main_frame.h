@@ -32,6 +32,9 @@ class CMainFrame : public wxDocMDIParentFrame, public widgets::TicksWhileBusy {
   // the stored show command).
   void RestorePlacement(uint32_t showCmd);
   void RedrawFloorPlans();
+  // Updates every view of every open event-log document (after a tool changed the
+  // records their rows name).
+  void UpdateEventLogViews();
 
   // The tray notice request of the event view: store the texts, then show the notice.
   void SetPopupText(const wxString& title, const wxString& text, const wxString& soundFile);

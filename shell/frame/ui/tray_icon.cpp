@@ -3,6 +3,7 @@
 #include "shell/frame/ui/app_icon.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_menus.h"
+#include "widgets/icon_resources.h"
 
 #include <wx/statbmp.h>
 #include <wx/display.h>
@@ -17,6 +18,8 @@
 namespace vigil {
 
 const char kMakerWebSite[] = "https://www.vigilclient.example/";
+
+const wxRect CPopupNotice::kCloseRect(wxPoint(308, 14), wxPoint(323, 29));
 
 namespace {
 // How long a notice stays when nobody touches it.
@@ -39,13 +42,16 @@ CPopupNotice::CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wx
   body->Wrap(224);
   auto* icon = new wxStaticBitmap(panel, wxID_ANY, AppIconBundle().GetBitmap(wxSize(32, 32)),
                                   wxPoint(8, 18));
-  auto* close = new wxStaticText(panel, wxID_ANY, wxString::FromUTF8("\xC3\x97"), wxPoint(308, 10),
-                                 wxSize(16, 16), wxALIGN_CENTRE_HORIZONTAL);
-  close->SetFont(close->GetFont().Bold().Larger());
-  BindDrag(panel, 0);
-  BindDrag(icon, 0);
+  auto* close = new wxStaticBitmap(panel, wxID_ANY,
+                                   widgets::LoadIconResource(wxString::Format("%d", kCloseIcon), kCloseRect.GetSize()),
+                                   kCloseRect.GetPosition(), kCloseRect.GetSize());
+  m_title = titleText;
+  m_text = body;
+  m_close = close;
+  BindDrag(panel, std::nullopt);
+  BindDrag(icon, std::nullopt);
   BindDrag(titleText, kTitleItem);
-  BindDrag(body, 0);
+  BindDrag(body, kTextItem);
   BindDrag(close, kCloseItem);
   SetSizeHints(kPopupWidth, kPopupHeight, kPopupWidth, kPopupHeight);
   SetSize(kPopupWidth, kPopupHeight);
@@ -54,14 +60,23 @@ CPopupNotice::CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wx
   m_lifeTimer.StartOnce(kNoticeLifeMs);
 }
 
-void CPopupNotice::BindDrag(wxWindow* window, int item) {
+void CPopupNotice::BindDrag(wxWindow* window, std::optional<int> item) {
   window->Bind(wxEVT_LEFT_DOWN, &CPopupNotice::OnMouseDown, this);
   window->Bind(wxEVT_MOTION, &CPopupNotice::OnMouseMove, this);
   window->Bind(wxEVT_LEFT_UP, [this, item](wxMouseEvent& event) {
     const bool moved = m_moved;
     OnMouseUp(event);
-    if (!moved) OnItemClick(item);
+    if (!moved && item) OnItemClick(*item);
   });
+}
+
+wxWindow* CPopupNotice::ItemWindow(int item) const {
+  switch (item) {
+    case kTitleItem: return m_title;
+    case kTextItem: return m_text;
+    case kCloseItem: return m_close;
+    default: return nullptr;
+  }
 }
 
 void CPopupNotice::OnMouseDown(wxMouseEvent& event) {
@@ -96,10 +111,7 @@ void CPopupNotice::OnMouseUp(wxMouseEvent& event) {
   m_moved = false;
 }
 
-void CPopupNotice::OnItemClick(int item) {
-  // A click on any item closes the notice; the title also opens the web site.
-  m_owner.OnPopupItemClicked(this, item);
-}
+void CPopupNotice::OnItemClick(int item) { m_owner.OnPopupItemClicked(this, item); }
 
 PopupPoint CPopupNotice::Position() const { return m_position; }
 

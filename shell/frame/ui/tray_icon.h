@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vigil {
@@ -20,24 +21,37 @@ class CXTTrayIconEx;
 // One notice window.
 class CPopupNotice : public wxFrame {
  public:
-  // Item ids: the title opens the maker's web site when clicked.
+  // Item ids: a click on an item closes the notice, a click on the title also opens
+  // the maker's web site. The rest of the notice (its background, the program's icon)
+  // only drags it.
   static constexpr int kTitleItem = -2;
   static constexpr int kCloseItem = -1;
+  static constexpr int kTextItem = 0;
+  // The close button's icon and its place on the notice.
+  static constexpr int kCloseIcon = 1687;
+  static const wxRect kCloseRect;
 
   CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wxString& text);
   // Bottom-right corner on the screen.
   PopupPoint Position() const;
   void PlaceAt(const PopupPoint& bottomRight);
   void CloseNotice();
+  // The window of item `item`; null for another id.
+  wxWindow* ItemWindow(int item) const;
 
  private:
   void OnItemClick(int item);
   void OnMouseDown(wxMouseEvent& event);
   void OnMouseMove(wxMouseEvent& event);
   void OnMouseUp(wxMouseEvent& event);
-  void BindDrag(wxWindow* window, int item);
+  // Lets `window` drag the notice; a click on it (no drag) is a click on `item`, when
+  // it is one of the notice's items.
+  void BindDrag(wxWindow* window, std::optional<int> item);
 
   CXTTrayIconEx& m_owner;
+  wxWindow* m_title = nullptr;
+  wxWindow* m_text = nullptr;
+  wxWindow* m_close = nullptr;
   wxTimer m_lifeTimer;
   wxPoint m_dragStart;
   wxPoint m_windowStart;

@@ -4,19 +4,22 @@
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
-#include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
 
-#include <wx/artprov.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <tuple>
+
 namespace vigil {
 
 namespace {
+
+constexpr int kOkIcon = 1060;
+constexpr int kCancelIcon = 1061;
 
 wxArrayString Numbers(int last) {
   wxArrayString numbers;
@@ -65,13 +68,18 @@ CPassword::CPassword(wxWindow* parent, const LoginAccountTable& accounts, int cu
   }
   top->Add(rights, 0, wxALL, 10);
 
+  // OK and cancel are bitmap buttons with their icons; Enter outside them is OK.
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_PASSWORD_OK), wxART_TICK_MARK);
-  ok->SetDefault();
-  buttons->Add(ok, 0, wxRIGHT, 8);
-  buttons->Add(
-      widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_PASSWORD_CANCEL), wxART_CROSS_MARK));
+  for (const auto& [id, caption, icon] : {std::tuple{wxID_OK, IDS_PASSWORD_OK, kOkIcon},
+                                          std::tuple{wxID_CANCEL, IDS_PASSWORD_CANCEL, kCancelIcon}}) {
+    auto* button = new widgets::COXBitmapButton(this, id, LoadResString(caption));
+    button->SetIconImage(icon);
+    button->SizeToContent();
+    buttons->Add(button, 0, wxLEFT, 8);
+  }
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+  SetEscapeId(wxID_CANCEL);
+  widgets::ClickOnEnter(*this, wxID_OK);
   SetSizerAndFit(top);
   CentreOnScreen();
 

@@ -14,6 +14,7 @@ CardEditCommand::CardEditCommand(wxFrame& mainFrame, int command, MakeCardEditCo
   m_frame.Bind(EVT_CARDEDIT_CLOSED, [this](wxCommandEvent&) {
     if (m_pCardEdit) m_pCardEdit->Destroy();
     m_pCardEdit = nullptr;
+    if (m_closed) m_closed();
   });
 }
 

@@ -27,11 +27,14 @@ class CardEditCommand {
   CardEditCommand& operator=(const CardEditCommand&) = delete;
 
   void Open();
+  // Runs `closed` after the close event has destroyed the editor.
+  void SetClosedHook(std::function<void()> closed) { m_closed = std::move(closed); }
   CCardEdit* Editor() const { return m_pCardEdit; }
 
  private:
   wxFrame& m_frame;
   MakeCardEditContextFn m_makeContext;
+  std::function<void()> m_closed;
   wxWeakRef<CCardEdit> m_pCardEdit;
 };
 

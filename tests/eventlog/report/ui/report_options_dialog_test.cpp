@@ -143,7 +143,9 @@ TEST_F(ReportOptionsDialog, ClosingWithoutConfirmSavesNothing) {
   EXPECT_FALSE(p.HasEntry("Settings", "ViewPara"));
 }
 
-TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheConfirmedOptions) {
+// In SQL mode the one-day list opens the start day of the options dialog, whether the
+// dialog ended with OK or not; no file is asked for.
+TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheOptionsConfirmedOrNot) {
   std::vector<wxString> messages;
   const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
     messages.push_back(request.text);
@@ -151,12 +153,19 @@ TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheConfirmedOptions) {
   });
   ReportCommandContext commands = Commands("20260302.msg");
   commands.dbMode = 1;
-  // Cancelled: nothing opens and no file is asked for.
+  // Cancelled: the stored start day opens.
   {
-    OnEveryDialog cancel([](wxDialog* shown) { shown->EndModal(wxID_CANCEL); });
+    OnEveryDialog cancel([](wxDialog* shown) {
+      ASSERT_NE(dynamic_cast<CMsgViewSel*>(shown), nullptr);
+      auto* start = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl);
+      ASSERT_NE(start, nullptr);
+      start->SetValue(wxDateTime(9, wxDateTime::Mar, 2026));
+      shown->EndModal(wxID_CANCEL);
+    });
     ASSERT_TRUE(RunReportCommand(commands, ID_FILE_ONE_DAY));
   }
-  EXPECT_TRUE(Docs().empty());
+  ASSERT_EQ(Docs().size(), 1u);
+  EXPECT_EQ(wxFileName(Docs()[0]->GetFilename()).GetFullName(), "20260301.msg");
   EXPECT_TRUE(offered.empty());
   {
     OnEveryDialog confirm([](wxDialog* shown) {
@@ -169,8 +178,8 @@ TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheConfirmedOptions) {
     ASSERT_TRUE(RunReportCommand(commands, ID_FILE_ONE_DAY));
   }
   SetMessageSink(previous);
-  ASSERT_EQ(Docs().size(), 1u);
-  EXPECT_EQ(wxFileName(Docs()[0]->GetFilename()).GetFullName(), "20260304.msg");
+  ASSERT_EQ(Docs().size(), 2u);
+  EXPECT_EQ(wxFileName(Docs()[1]->GetFilename()).GetFullName(), "20260304.msg");
   EXPECT_TRUE(offered.empty());
 }
 

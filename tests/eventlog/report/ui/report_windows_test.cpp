@@ -24,6 +24,7 @@
 #include "resources/string_table.h"
 #include "shell/frame/command_ids.h"
 #include "test_support.h"
+#include "widgets/bitmap_button.h"
 
 #include <wx/app.h>
 #include <wx/docmdi.h>
@@ -334,6 +335,12 @@ TEST_F(ReportWindows, UserAccessDoorChoice) {
   OnEveryDialog script([&messages](wxDialog* shown) {
     ASSERT_TRUE(WaitForPaint({shown}));
     SaveScreenshot(CaptureWindow(shown), "report-user-access-door");
+    // OK and Cancel are bitmap buttons with their icons.
+    for (int id : {wxID_OK, wxID_CANCEL}) {
+      auto* button = dynamic_cast<widgets::COXBitmapButton*>(shown->FindWindow(id));
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_FALSE(button->GetImageList().empty()) << id;
+    }
     const std::vector<wxTextCtrl*> edits = TextControls(shown);
     ASSERT_EQ(edits.size(), 4u);
     // Refused: an address of 50000, then a door of 256; the dialog stays.
