@@ -35,21 +35,23 @@ LeaveSettings NoInsurance() {
 }
 
 // The monthly and statistics lists add a right-aligned column for each leave type
-// shown, after the fixed columns, while the list has room; other lists add none.
+// shown, after the fixed columns, while the list has room; other lists add none. The
+// monthly list numbers them and shows "---" for a type without a name.
 TEST(ListColumns, LeaveTypesShownFollowTheFixedColumnsOfMonthlyAndStatisticsLists) {
   LeaveSettings leave = NoInsurance();
   for (int type = 0; type < kLeaveCategories; ++type)
     StoreU16Field(leave.names[type], wxString::Format("Leave %d", type));
-  for (const int type : {2, 5, 27, 28}) leave.shown[type] = 1;
+  for (const int type : {2, 5, 9, 27, 28}) leave.shown[type] = 1;
   LeaveSettings every = leave;
+  leave.names[9][0] = 0;  // shown without a name
   std::fill(std::begin(every.shown), std::end(every.shown), 1);
   const struct {
     int viewType;
     const LeaveSettings& leave;
     std::vector<std::string> added;
   } cases[] = {
-      {kViewMonthly, leave, {"Leave 5", "Leave 27"}},
-      {kViewStatistics, leave, {"Leave 5", "Leave 27"}},
+      {kViewMonthly, leave, {"Leave 5(1)", "---(2)", "Leave 27(3)"}},
+      {kViewStatistics, leave, {"Leave 5", "", "Leave 27"}},
       {kViewSeveralDays, leave, {}},
       {kViewDaily, leave, {}},
       {kViewMonthly, every, {}},  // each of 4 to 27 while there is room; checked below
@@ -70,7 +72,8 @@ TEST(ListColumns, LeaveTypesShownFollowTheFixedColumnsOfMonthlyAndStatisticsList
       if (&c.leave == &every) {
         const size_t room = size_t(kMaxListColumns) - fixed.size();
         ASSERT_EQ(added.size(), std::min<size_t>(room, 24));
-        for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(added[i], "Leave " + std::to_string(4 + i));
+        for (size_t i = 0; i < added.size(); ++i)
+          EXPECT_EQ(added[i], "Leave " + std::to_string(4 + i) + "(" + std::to_string(1 + i) + ")");
       } else {
         EXPECT_EQ(added, c.added);
       }
