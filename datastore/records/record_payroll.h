@@ -35,10 +35,11 @@ struct SalaryRecord {
   float fullAttendanceBonus;     // 40
   float overtimeMealAllowance;   // 44
   uint8_t reserved48[4];         // 48
-  float fixedItems[9];           // 52
-  uint8_t reserved88[12];        // 88
+  float fixedItems[10];          // 52: the salary dialog edits the first nine
+  uint8_t reserved92[8];         // 92
   float dependants;              // 100
-  char16_t texts[12][12];        // 104: fixed-item names 0-8, 10 bank branch, 11 account
+  char16_t texts[12][12];        // 104: fixed-item names 0-9 (9 not edited by the salary
+                                 // dialog), 10 bank branch, 11 account
   int32_t firstOvertimeMinutes;  // 392
   uint16_t allowedLateMinutes;   // 396
   uint8_t healthGrade;           // 398
@@ -59,6 +60,7 @@ struct SalaryRecord {
   uint8_t reserved480[12];       // 480
 };
 static_assert(sizeof(SalaryRecord) == 492);
+static_assert(offsetof(SalaryRecord, dependants) == 100);
 static_assert(offsetof(SalaryRecord, texts) == 104);
 static_assert(offsetof(SalaryRecord, firstOvertimeMinutes) == 392);
 static_assert(offsetof(SalaryRecord, hireDate) == 400);

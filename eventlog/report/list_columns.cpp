@@ -10,9 +10,16 @@ std::vector<ColumnDef> ListColumns(int viewType, int serverDutyType, const Profi
                                    const LeaveSettings& leave) {
   std::vector<ColumnDef> columns = EventColumns(viewType, serverDutyType, profile);
   if (viewType != kViewMonthly && viewType != kViewStatistics) return columns;
-  for (int type = 0; type < kLeaveCategories; ++type)
-    if (IsShownLeaveType(leave, type) && columns.size() < size_t(kMaxListColumns))
-      columns.push_back({LeaveTypeName(leave, type), ColumnAlign::Right});
+  // The monthly list numbers its leave columns from 1 and names a type without a name
+  // "---"; the statistics list titles them with the name alone.
+  int number = 0;
+  for (int type = 0; type < kLeaveCategories; ++type) {
+    if (!IsShownLeaveType(leave, type) || columns.size() >= size_t(kMaxListColumns)) continue;
+    wxString title = LeaveTypeName(leave, type);
+    if (viewType == kViewMonthly)
+      title = wxString::Format("%s(%d)", title.empty() ? wxString("---") : title, ++number);
+    columns.push_back({title, ColumnAlign::Right});
+  }
   return columns;
 }
 

@@ -12,7 +12,8 @@ class Profile;
 
 // The fixed columns of `viewType` (see EventColumns), then, for the monthly and
 // statistics lists, a right-aligned column for each leave type shown, while the list
-// has room for it.
+// has room for it: titled "%s(%d)" with the type's name ("---" without one) and a
+// running number from 1 in the monthly list, with the name alone in the statistics.
 std::vector<ColumnDef> ListColumns(int viewType, int serverDutyType, const Profile& profile,
                                    const LeaveSettings& leave);
 

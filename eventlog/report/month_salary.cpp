@@ -49,7 +49,7 @@ MonthSalary ComputeMonthSalary(const MonthlyTotals& totals, const SalaryRecord& 
   pay.overtimeAllowance = float(totals.overtimeMealDays) * salary.overtimeMealAllowance;
 
   float items = 0;
-  for (size_t i = 0; i < 9; ++i) {
+  for (size_t i = 0; i < kMonthPayItems; ++i) {
     pay.payItems[i] = salary.fixedItems[i];
     items += salary.fixedItems[i];
   }

@@ -8,8 +8,11 @@
 
 namespace vigil {
 
+// The pay items of the salary record that the month pays.
+constexpr size_t kMonthPayItems = 10;
+
 struct MonthSalary {
-  float payItems[9] = {};
+  float payItems[kMonthPayItems] = {};
   float overtimePay = 0;
   float lateDeduction = 0;   // never below 0
   float leaveDeduction = 0;

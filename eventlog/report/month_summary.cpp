@@ -56,7 +56,7 @@ std::vector<ReportRow> MonthSummaryRows(const MonthlyTotals& totals, const Leave
 std::vector<ReportRow> MonthSalaryRows(const MonthSalary& pay, const SalaryRecord& salary,
                                        bool showInsurance) {
   std::vector<ReportRow> rows;
-  for (size_t i = 0; i < 9; ++i) {
+  for (size_t i = 0; i < kMonthPayItems; ++i) {
     const wxString name = LoadU16Field(salary.texts[i]);
     if (!name.empty()) rows.push_back(ValueRow(name, Amount(pay.payItems[i])));
   }

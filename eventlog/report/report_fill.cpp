@@ -76,7 +76,12 @@ ReportFill::ReportFill(const ReportSources& sources, ReportJob job, EventRowTabl
     m_stats.assign(size_t(m_lastUser - m_firstUser + 1), UserStatistics{});
   m_dates = DatesOf(m_job.range, m_job.viewType == kViewSearch && m_job.range.SearchDir == 0);
   m_date = m_job.range.start;
-  if (m_job.viewType == kViewOneDay) {
+  if (m_job.viewType == kViewSearch && !m_dates.empty()) {
+    m_date = m_dates.front();
+    m_reader = std::make_unique<CEventReader>(m_src.dbMode, m_record, m_date.year, m_date.month, m_date.day, 0, 0,
+                                              m_date.year, m_date.month, m_date.day, 23, 59);
+    m_dayEvents.emplace_back();
+  } else if (m_job.viewType == kViewOneDay) {
     const ReportDate& d = m_job.day;
     m_reader = std::make_unique<CEventReader>(m_src.dbMode, m_record, d.year, d.month, d.day, 0, 0,
                                               d.year, d.month, d.day, 23, 59);
@@ -314,24 +319,23 @@ std::vector<EventRecord> ReportFill::ReadDayEvents(const ReportDate& date, size_
 }
 
 bool ReportFill::ReadSearchCandidates(size_t units) {
-  if (!m_src.conn) return false;
-  if (!m_reader) {
-    const ReportDate& date = m_dates[m_dateIndex];
-    m_reader = std::make_unique<CEventReader>(m_src.dbMode, m_record, date.year, date.month, date.day, 0, 0,
-                                              date.year, date.month, date.day, 23, 59);
-    m_dayEvents.emplace_back();
-  }
+  if (!m_src.conn || !m_reader) return false;
   // Only the records that can give a row are kept, indexed by the user they can give a
   // row for.
   std::vector<EventRecord>& candidates = m_dayEvents.back();
   for (size_t n = 0; n < units; ++n) {
     if (m_reader->ReadNext(*m_src.conn) != 1) {
-      // After a failure the rows of the records read so far are still made.
-      const bool failed = m_reader->Failed();
-      if (failed) ReportReadFailure(*m_reader);
-      m_reader.reset();
-      ++m_dateIndex;
-      return !failed;
+      // A day that cannot be read ends that day only: the rows of the records read so
+      // far are still made, and the search goes on with the next date.
+      if (m_reader->Failed()) NoteFailedDay(*m_reader);
+      if (++m_dateIndex == m_dates.size()) {
+        ReportFailedDays();
+        return false;
+      }
+      m_date = m_dates[m_dateIndex];
+      m_reader->SetDateRange(m_date.year, m_date.month, m_date.day, m_date.year, m_date.month, m_date.day);
+      m_dayEvents.emplace_back();
+      return true;
     }
     if (!IsSearchCandidate(m_record, m_job.range)) continue;
     const CandidateRef ref{uint32_t(m_dateIndex), uint32_t(candidates.size())};

@@ -96,7 +96,8 @@ class ReportFill {
   // passed over (SQL mode), which a row committed late may still take.
   uint64_t Cursor() const { return m_cursor; }
   EventIndexGaps PassedOver() const;
-  // The day the event views read now (several days: from the start to past the end).
+  // The day the event views and the search read now (several days: from the start to
+  // past the end; search: each date in its order, the last one kept at the end).
   const ReportDate& DayRead() const { return m_date; }
   const MonthlyTotals& Totals() const { return m_totals; }
   // The statistics of user CardStart + i, for i below the range's user count.
@@ -122,15 +123,17 @@ class ReportFill {
   // events read before it are returned.
   std::vector<EventRecord> ReadDayEvents(const ReportDate& date, size_t limit);
   // Search: reads up to `units` events of the current date, keeping the candidates;
-  // moves to the next date at the end of one. False when reading failed (reported).
+  // moves to the next date at the end of one, also when the date could not be read
+  // whole. False after the last date.
   bool ReadSearchCandidates(size_t units);
   // Tells the operator that `reader` could not read all the events of its day from the
   // database: the report ends incomplete.
   void ReportReadFailure(const CEventReader& reader);
   // Several days: the date row above the day's events.
   void AddDateRow();
-  // Several days: a day whose events could not all be read is noted, and the report
-  // goes on with the next day; at its end the operator hears which days they were.
+  // Several days and search: a day whose events could not all be read is noted, and
+  // the report goes on with the next day; at its end the operator hears which days
+  // they were.
   void NoteFailedDay(const CEventReader& reader);
   void ReportFailedDays();
 
@@ -149,7 +152,7 @@ class ReportFill {
   std::unique_ptr<CEventReader> m_reader;
   ReportDate m_date;
   bool m_dateShown = false;
-  // Several days: the days not read whole, and why the first of them failed.
+  // Several days and search: the days not read whole, and why the first of them failed.
   std::vector<ReportDate> m_failedDays;
   wxString m_firstFailure;
 

@@ -58,10 +58,10 @@ ViewSelValues LoadViewSelValues(const Profile& p) {
 
 void NormaliseViewSelValues(ViewSelValues& v) {
   if (v.cardEnd < v.cardStart) v.cardEnd = v.cardStart;
-  // An end date before the start becomes the start, as the reports take the range: the
-  // start the operator chose is kept (the one-day list names its day file after it).
+  // A start date after the end is pulled back to the end date; the end is never pushed
+  // forward.
   const auto key = [](const ViewSelDate& d) { return std::tie(d.year, d.month, d.day); };
-  if (key(v.end) < key(v.start)) v.end = v.start;
+  if (key(v.end) < key(v.start)) v.start = v.end;
   for (int r = 0; r < kViewSelPointRanges; ++r)
     if (v.pointEnd[size_t(r)] < v.pointStart[size_t(r)]) v.pointStart[size_t(r)] = v.pointEnd[size_t(r)] = 0;
 }

@@ -64,9 +64,9 @@ struct ViewSelValues {
 
 ViewSelValues LoadViewSelValues(const Profile& profile);
 
-// The confirmation's rules: an end address below the start becomes the start; an end
-// date before the start date becomes the start date; a point range whose end is below
-// its start becomes 0 to 0.
+// The confirmation's rules: an end address below the start becomes the start; a start
+// date after the end date becomes the end date; a point range whose end is below its
+// start becomes 0 to 0.
 void NormaliseViewSelValues(ViewSelValues& values);
 
 // Writes every value and "ViewPara" = "OK"; false when the profile could not be written.

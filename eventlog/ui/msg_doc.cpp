@@ -44,16 +44,20 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
   const EventViewContext& context = GetEventViewContext();
   m_nViewType = context.reportMode ? context.reportMode() : 0;
   Profile& profile = AppProfile();
-  // The reports of one day file take their day from its name.
+  // The reports of one day file take their day from its name; the one-day list and the
+  // daily report also make it the start date of the options. The supervision report
+  // leaves the options' start date as it is.
   if (m_nViewType == 0 || m_nViewType == 1 || m_nViewType == 6) {
     int y = 0, m = 0, d = 0;
     if (ParseDayFileTitle(wxFileName(path).GetName(), y, m, d)) {
       m_nYear = y;
       m_nMonth = m;
       m_nDay = d;
-      profile.WriteProfileInt("Settings", "YearStr", y);
-      profile.WriteProfileInt("Settings", "MonthStr", m);
-      profile.WriteProfileInt("Settings", "DayStr", d);
+      if (m_nViewType != 6) {
+        profile.WriteProfileInt("Settings", "YearStr", y);
+        profile.WriteProfileInt("Settings", "MonthStr", m);
+        profile.WriteProfileInt("Settings", "DayStr", d);
+      }
     }
   }
   if (m_nYear == 0) {
@@ -87,7 +91,7 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
       return false;
   }
   SetFilename(path, false);
-  SetTitle(GetReportTitle());
+  SetTitle(wxFileName(path).GetName());
   m_bOpened = true;
   for (wxView* view : GetViewsVector())
     if (auto* msgView = wxDynamicCast(view, CMsgView)) msgView->OnInitialUpdate();
@@ -104,6 +108,14 @@ void CMsgDoc::MarkSimilarNames() {
     wxLogError("The user table could not be read to the end: the search marks only the users read.");
 }
 
+void CMsgDoc::SetTitle(const wxString& text) {
+  wxString title = GetReportTitle();
+  if (m_nViewType == 6) title += "  :  " + text;
+  wxDocument::SetTitle(title);
+  // The window's caption follows the title.
+  OnChangeFilename(true);
+}
+
 bool CMsgDoc::IsToday() const {
   const wxDateTime now = wxDateTime::Now();
   return m_nYear == now.GetYear() && m_nMonth == now.GetMonth() + 1 && m_nDay == now.GetDay();
@@ -111,24 +123,21 @@ bool CMsgDoc::IsToday() const {
 
 wxString CMsgDoc::GetReportTitle() const {
   Profile& profile = AppProfile();
-  auto date = [](int y, int m, int d) { return wxString::Format("%04d/%02d/%02d", y, m, d); };
-  const wxString start = date(m_nYear, m_nMonth, m_nDay);
-  const wxString end = date(profile.GetProfileInt("Settings", "YearEnd", 1990),
-                            profile.GetProfileInt("Settings", "MonthEnd", 1),
-                            profile.GetProfileInt("Settings", "DayEnd", 1));
+  auto date = [](const ReportDate& d) { return wxString::Format("%04d/%02d/%02d", d.year, d.month, d.day); };
+  // A report of one day names its day; a report of a period the range it shows.
+  const wxString day = date({m_nYear, m_nMonth, m_nDay});
+  const wxString range = date(m_range.start) + " -- " + date(m_range.end);
   wxString title;
   switch (m_nViewType) {
-    case 0: title = LoadResString(10284) + start; break;
-    case 1: title = LoadResString(10283) + start; break;
-    case 3: title = LoadResString(10281) + start + " -- " + end; break;
-    case 4: title = LoadResString(10284) + start + " -- " + end; break;
-    case 5: title = LoadResString(10298) + start + " -- " + end; break;
+    case 0: title = LoadResString(10284) + day; break;
+    case 1: title = LoadResString(10283) + day; break;
+    case 3: title = LoadResString(10281) + range; break;
+    case 4: title = LoadResString(10284) + range; break;
+    case 5: title = LoadResString(10298) + range; break;
     case 6: title = profile.GetProfileString("Settings", "TitleString", "Title"); break;
     case 7:
-      title = LoadResString(10358) +
-              wxString::Format("%04d/%02d -- %04d/%02d", m_nYear, m_nMonth,
-                               profile.GetProfileInt("Settings", "YearEnd", 1990),
-                               profile.GetProfileInt("Settings", "MonthEnd", 1));
+      title = LoadResString(10358) + wxString::Format("%04d/%02d -- %04d/%02d", m_range.start.year,
+                                                      m_range.start.month, m_range.end.year, m_range.end.month);
       break;
     default: {
       // The monthly report of one user: "CardStart", with the name, employee number and
@@ -139,7 +148,7 @@ wxString CMsgDoc::GetReportTitle() const {
       if (context.lookup) context.lookup->ReadUserRecord(user, rec);
       const size_t department = rec.dep1 + 256u * (rec.gender >> 6);
       const wxString depName = department < m_state.depNames.size() ? m_state.depNames[department] : wxString();
-      title = LoadResString(10282) + start + " -- " + end +
+      title = LoadResString(10282) + range +
               wxString::Format("(%04d:%s %s %s)", user, LoadU16Field(rec.name), LoadU16Field(rec.employId),
                                depName);
       break;

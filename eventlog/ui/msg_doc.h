@@ -27,11 +27,16 @@ class CMsgDoc : public wxDocument {
   bool OnNewDocument() override { return false; }
   bool OnSaveModified() override { return true; }
 
-  // The report title of the view type, upper-cased (also the document's title).
+  // The report title of the view type, upper-cased: the day of a report of one day
+  // file, the range shown of a report of a period.
   wxString GetReportTitle() const;
   // With "SimilarCheck" set, marks every user by where the search text ("SimilarString")
   // occurs in his fields; the rows of unmarked users are left out of the list.
   void MarkSimilarNames();
+  // Makes the report title the document's title and the window's caption; the
+  // supervision report adds "  :  " and `text` (the name of its day file). Hides the
+  // toolkit's SetTitle, which would take `text` as the title.
+  void SetTitle(const wxString& text);
   // The document's day is today's date of the local clock.
   bool IsToday() const;
 

@@ -448,8 +448,8 @@ void CMsgView::OnUpdateSaveList(wxUpdateUIEvent& event) {
 void CMsgView::ShowDayFileNow(const wxString& path) {
   CMsgDoc* doc = Document();
   doc->SetFilename(path, true);
-  doc->SetTitle(wxFileName(path).GetName());
   ParseDayFileTitle(wxFileName(path).GetName(), doc->m_nYear, doc->m_nMonth, doc->m_nDay);
+  doc->SetTitle(wxFileName(path).GetName());
   FillReport();
   if (!m_fill) return;
   m_fillTimer.Stop();
@@ -685,7 +685,7 @@ void CMsgView::OnOptions(wxCommandEvent&) {
     doc->SetFilename(path, false);
     manager->AddFileToHistory(path);
   }
-  doc->SetTitle(doc->GetReportTitle());
+  doc->SetTitle(wxFileName(doc->GetFilename()).GetName());
   doc->MarkSimilarNames();
   FillReport();
 }

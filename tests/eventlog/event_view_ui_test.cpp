@@ -596,7 +596,7 @@ TEST_F(EventWindows, TitlesByViewType) {
       // leave settings show.
       {2, "x.msg", "月報表 2026/03/07 -- 2026/04/30(0012:ALICE E012 SALES)", 25},
       {7, "x.msg", "勞健保統計報表2026/03 -- 2026/04", 13},
-      {6, "x.msg", "DOORS", 6},
+      {6, "x.msg", "DOORS  :  x", 6},
   };
   p.WriteProfileInt("Settings", "YearEnd", 2026);
   p.WriteProfileInt("Settings", "MonthEnd", 4);

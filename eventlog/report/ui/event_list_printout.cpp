@@ -12,6 +12,19 @@ namespace {
 
 const wxColour kRuleColour(120, 120, 120);
 constexpr int kHeaderLines = 2;
+// The first title line sets its characters this much further apart.
+constexpr int kTitleLine1Spacing = 5;
+
+int SpacedTextWidth(wxDC& dc, const wxString& text, int extra) {
+  return dc.GetTextExtent(text).x + extra * int(text.empty() ? 0 : text.length() - 1);
+}
+
+// Draws `text` with `extra` more between its characters: each one where it stands in
+// the text drawn whole, moved by the spacing before it.
+void DrawSpacedText(wxDC& dc, const wxString& text, int x, int y, int extra) {
+  for (size_t i = 0; i < text.length(); ++i)
+    dc.DrawText(wxString(text[i]), x + dc.GetTextExtent(text.Left(i)).x + extra * int(i), y);
+}
 
 void DottedRule(wxDC& dc, int x1, int x2, int y) {
   dc.SetPen(wxPen(kRuleColour, 1, wxPENSTYLE_DOT));
@@ -84,7 +97,8 @@ void EventListPrintout::PrintPageHeader(wxDC& dc, const wxSize& page, int pageNu
     if (previous.GetNumericWeight() < 700) bold.SetNumericWeight(previous.GetNumericWeight() + 200);
     bold.SetPixelSize(wxSize(0, previous.GetPixelSize().y * 13 / 10));
     dc.SetFont(bold);
-    dc.DrawText(h.titleLine1, (page.x - dc.GetTextExtent(h.titleLine1).x) / 2, top);
+    DrawSpacedText(dc, h.titleLine1, (page.x - SpacedTextWidth(dc, h.titleLine1, kTitleLine1Spacing)) / 2, top,
+                   kTitleLine1Spacing);
     dc.SetFont(previous);
   }
   if (h.checkTime) {

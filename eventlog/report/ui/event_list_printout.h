@@ -1,6 +1,6 @@
 #pragma once
 // The printout of an event or report list: on every page the header (the first title
-// line centred, the date and time, the second title line, the document's title in red,
+// line centred, bolder, larger and its characters spaced, the date and time, the second title line, the document's title in red,
 // the column titles in blue, dotted rules and "page / pages" at the foot), then as many
 // rows as the page holds, each followed by a dotted rule. Lengths are tenths of a
 // millimetre; the list's row height and column widths are taken over as such units.

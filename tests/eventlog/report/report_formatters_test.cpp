@@ -6,6 +6,7 @@
 #include "eventlog/decode/event_row_table.h"
 #include "eventlog/report/list_columns.h"
 #include "eventlog/report/month_salary.h"
+#include "eventlog/report/month_summary.h"
 #include "eventlog/report/month_workbook.h"
 #include "eventlog/report/monthly_salary_file.h"
 #include "eventlog/report/search_row.h"
@@ -35,21 +36,23 @@ LeaveSettings NoInsurance() {
 }
 
 // The monthly and statistics lists add a right-aligned column for each leave type
-// shown, after the fixed columns, while the list has room; other lists add none.
+// shown, after the fixed columns, while the list has room; other lists add none. The
+// monthly list numbers them and shows "---" for a type without a name.
 TEST(ListColumns, LeaveTypesShownFollowTheFixedColumnsOfMonthlyAndStatisticsLists) {
   LeaveSettings leave = NoInsurance();
   for (int type = 0; type < kLeaveCategories; ++type)
     StoreU16Field(leave.names[type], wxString::Format("Leave %d", type));
-  for (const int type : {2, 5, 27, 28}) leave.shown[type] = 1;
+  for (const int type : {2, 5, 9, 27, 28}) leave.shown[type] = 1;
   LeaveSettings every = leave;
+  leave.names[9][0] = 0;  // shown without a name
   std::fill(std::begin(every.shown), std::end(every.shown), 1);
   const struct {
     int viewType;
     const LeaveSettings& leave;
     std::vector<std::string> added;
   } cases[] = {
-      {kViewMonthly, leave, {"Leave 5", "Leave 27"}},
-      {kViewStatistics, leave, {"Leave 5", "Leave 27"}},
+      {kViewMonthly, leave, {"Leave 5(1)", "---(2)", "Leave 27(3)"}},
+      {kViewStatistics, leave, {"Leave 5", "", "Leave 27"}},
       {kViewSeveralDays, leave, {}},
       {kViewDaily, leave, {}},
       {kViewMonthly, every, {}},  // each of 4 to 27 while there is room; checked below
@@ -70,7 +73,8 @@ TEST(ListColumns, LeaveTypesShownFollowTheFixedColumnsOfMonthlyAndStatisticsList
       if (&c.leave == &every) {
         const size_t room = size_t(kMaxListColumns) - fixed.size();
         ASSERT_EQ(added.size(), std::min<size_t>(room, 24));
-        for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(added[i], "Leave " + std::to_string(4 + i));
+        for (size_t i = 0; i < added.size(); ++i)
+          EXPECT_EQ(added[i], "Leave " + std::to_string(4 + i) + "(" + std::to_string(1 + i) + ")");
       } else {
         EXPECT_EQ(added, c.added);
       }
@@ -106,6 +110,32 @@ TEST(MonthSalary, LateDeductionByMinutesAndDays) {
     EXPECT_EQ(pay.lateDeduction, c.deduction) << c.lateMinutes << "+" << c.earlyMinutes;
     EXPECT_LE(pay.netPay, 1000.0f);
   }
+}
+
+// The salary record's ten pay items (floats at bytes 52 to 91, with their names) are all
+// paid and each one with a name is listed; the salary dialog edits only the first nine.
+TEST(MonthSalary, TheTenPayItemsArePaidAndListed) {
+  SalaryRecord salary{};
+  auto* bytes = reinterpret_cast<uint8_t*>(&salary);
+  float total = 0;
+  for (int i = 0; i < 10; ++i) {
+    const float amount = float(100 * (i + 1));
+    std::memcpy(bytes + 52 + 4 * i, &amount, sizeof amount);
+    total += amount;
+  }
+  StoreU16Field(salary.texts[9], wxString("Tenth"));
+  StoreU16Field(salary.texts[0], wxString("First"));
+  const float rates[kInsuranceRateCount] = {};
+  const MonthSalary pay = ComputeMonthSalary(MonthlyTotals{}, salary, NoInsurance(), rates);
+  EXPECT_EQ(pay.gross, total);
+  EXPECT_EQ(pay.netPay, total);
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const ReportRow& row : MonthSalaryRows(pay, salary, false))
+    if (row.columns.size() > 4) items.emplace_back(row.columns[0].utf8_string(), row.columns[4].utf8_string());
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0], std::make_pair(std::string("First"), std::string("100.00")));
+  EXPECT_EQ(items[1], std::make_pair(std::string("Tenth"), std::string("1000.00")));
+  EXPECT_EQ(items.back().second, " 5500.00") << "the net pay";
 }
 
 TEST(MonthSalary, GradesOutsideTheRateTableInsureNothing) {

@@ -1,6 +1,7 @@
 // Every report of the test month with its events as "Eventlog" rows of the private
 // MariaDB server (the attendance and salary files stay files in SQL mode), against the
 // same expected rows as from day files.
+#include "eventlog/reader/eventlog_row.h"
 #include "eventlog/report/swipe_check.h"
 #include "eventlog_table.h"
 #include "report_month.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vigil::test {
 namespace {
@@ -130,6 +132,54 @@ TEST(ReportFromEventlog, SeveralDaysGoOnAfterADayThatCannotBeRead) {
   std::map<std::string, size_t> expected = wholeDays;
   expected.erase("  03/04");
   EXPECT_EQ(rowsOfDays(run.rows), expected) << "the 4th is left out, the 5th is read whole";
+}
+
+// The search, likewise: a date whose events cannot be read ends that date only; the
+// dates after it are searched, and the operator is told which date it was.
+TEST(ReportFromEventlog, TheSearchGoesOnAfterADayThatCannotBeRead) {
+  ScratchDatabase db("_search_day");
+  CreateEventlogTable(db, ByteColumns::Binary);
+  TempDir dir;
+  ReportMonth month;
+  BuildReportMonth(dir.Path(), month);
+  // Alice's violation of the 5th also on the 3rd and the 4th, so every date of the
+  // search has a row.
+  std::vector<EventRecord> events = month.events;
+  for (const int day : {3, 4}) {
+    EventRecord violation = month.events[month.events.size() - 2];
+    ASSERT_EQ(violation.LOG_CODE, 30);
+    violation.day = uint8_t(day);
+    violation.weekday = EventWeekday(2026, 3, day);
+    events.push_back(violation);
+  }
+  for (size_t n = 0; n < events.size(); ++n) InsertEventlogRow(db, ByteColumns::Binary, events[n], n + 1);
+  ReportJob job = MonthJob(month, kViewSearch);
+  job.range.start = {2026, 3, 3};
+  job.range.end = {2026, 3, 5};
+  job.range.SearchDir = 1;  // forward: the 3rd, the 4th, the 5th
+  const auto rowsOfDays = [](const EventRowTable& rows) {
+    std::map<std::string, size_t> days;
+    for (size_t r = 0; r < rows.Count(); ++r) ++days[rows.Text(r, 0).utf8_string()];
+    return days;
+  };
+  const std::map<std::string, size_t> wholeDays = rowsOfDays(RunReport(month, job, 1, db.Conn()));
+  ASSERT_EQ(wholeDays.size(), 3u);
+
+  MonthReportFill run(month, job, 1, db.Conn());
+  const auto isDay = [&run](int day) { return run.fill->DayRead() == ReportDate{2026, 3, day}; };
+  while (!isDay(4)) ASSERT_TRUE(run.fill->Step(1));
+  db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+  while (!isDay(5)) ASSERT_TRUE(run.fill->Step(1));
+  db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+  run.fill->Run();
+  ASSERT_EQ(run.errors.size(), 1u);
+  const std::string error = run.errors[0].utf8_string();
+  EXPECT_EQ(error.rfind("The report is incomplete: the events of 2026-03-04 could not all be read", 0), 0u)
+      << error;
+  EXPECT_NE(error.find("Eventlog"), std::string::npos) << error;
+  std::map<std::string, size_t> expected = wholeDays;
+  expected.erase("2026/03/04");
+  EXPECT_EQ(rowsOfDays(run.rows), expected) << "the 4th is left out, the 3rd and the 5th are searched whole";
 }
 
 TEST(ReportFromEventlog, ASwipeCheckWhoseEventsCannotAllBeReadWritesNothing) {

@@ -26,16 +26,19 @@ bool SameDate(const ViewSelDate& a, const ViewSelDate& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-// An end date before the start becomes the start; the start is never moved.
+// A start date after the end is pulled back to the end date, never the end pushed
+// forward: also where moving the start's year, month or day alone would give a date
+// that is neither of the two.
 TEST(ViewSelValues, ConfirmationNormalisesTheRanges) {
   const RangeCase cases[] = {
       {"in order", 200, 300, {2024, 3, 1}, {2024, 3, 31}, 5, 10, 200, 300, {2024, 3, 1}, {2024, 3, 31}, 5, 10},
       {"card end below start", 300, 200, {2024, 3, 1}, {2024, 3, 31}, 0, 0, 300, 300, {2024, 3, 1}, {2024, 3, 31}, 0, 0},
       {"point end below start", 0, 100, {2024, 3, 1}, {2024, 3, 31}, 10, 5, 0, 100, {2024, 3, 1}, {2024, 3, 31}, 0, 0},
-      {"start month after end", 0, 100, {2024, 5, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 5, 20}, {2024, 5, 20}, 0, 0},
-      {"start day after end", 0, 100, {2024, 3, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 20}, {2024, 3, 20}, 0, 0},
-      {"start year after end", 0, 100, {2025, 1, 5}, {2024, 12, 31}, 0, 0, 0, 100, {2025, 1, 5}, {2025, 1, 5}, 0, 0},
-      {"start after the default end", 0, 100, {2026, 12, 5}, {2000, 1, 31}, 0, 0, 0, 100, {2026, 12, 5}, {2026, 12, 5}, 0, 0},
+      {"start month after end", 0, 100, {2024, 5, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 10}, {2024, 3, 10}, 0, 0},
+      {"start month after end, earlier day", 0, 100, {2024, 5, 5}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 10}, {2024, 3, 10}, 0, 0},
+      {"start day after end", 0, 100, {2024, 3, 20}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 10}, {2024, 3, 10}, 0, 0},
+      {"start year after end", 0, 100, {2025, 1, 20}, {2024, 12, 10}, 0, 0, 0, 100, {2024, 12, 10}, {2024, 12, 10}, 0, 0},
+      {"start after the default end", 0, 100, {2026, 12, 5}, {2000, 1, 31}, 0, 0, 0, 100, {2000, 1, 31}, {2000, 1, 31}, 0, 0},
       {"earlier month, later day", 0, 100, {2024, 2, 25}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 2, 25}, {2024, 3, 10}, 0, 0},
       {"same day", 0, 100, {2024, 3, 10}, {2024, 3, 10}, 0, 0, 0, 100, {2024, 3, 10}, {2024, 3, 10}, 0, 0},
   };

@@ -183,12 +183,13 @@ TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheOptionsConfirmedOrNot) {
   EXPECT_TRUE(offered.empty());
 }
 
-// A start date after the end date (the default end of 2000/01/31 here): the end
-// becomes the start, so the one-day list opens the chosen start day and the dialog
-// shows it again as the start and the end.
-TEST_F(ReportWindows, OneDayWithAStartAfterTheEndOpensTheStartDay) {
+// A start date after the end date is pulled back to the end date: the one-day list
+// opens the end day, and the dialog shows it again as the start and the end.
+TEST_F(ReportWindows, OneDayWithAStartAfterTheEndOpensTheEndDay) {
   Profile& p = AppProfile();
-  for (const char* key : {"YearEnd", "MonthEnd", "DayEnd"}) p.DeleteEntry("Settings", key);
+  p.WriteProfileInt("Settings", "YearEnd", 2024);
+  p.WriteProfileInt("Settings", "MonthEnd", 3);
+  p.WriteProfileInt("Settings", "DayEnd", 10);
   const MessageSink previous = SetMessageSink([](const MessageRequest&) { return IDOK; });
   ReportCommandContext commands = Commands("20260302.msg");
   commands.dbMode = 1;
@@ -196,20 +197,25 @@ TEST_F(ReportWindows, OneDayWithAStartAfterTheEndOpensTheStartDay) {
     OnEveryDialog confirm([](wxDialog* shown) {
       auto* start = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl);
       ASSERT_NE(start, nullptr);
-      start->SetValue(wxDateTime(5, wxDateTime::Dec, 2026));
+      start->SetValue(wxDateTime(20, wxDateTime::May, 2024));
       Click(shown, CMsgViewSel::IDC_CONFIRM);
     });
     ASSERT_TRUE(RunReportCommand(commands, ID_FILE_ONE_DAY));
   }
   SetMessageSink(previous);
+  EXPECT_EQ(p.GetProfileInt("Settings", "YearStr", 0), 2024);
+  EXPECT_EQ(p.GetProfileInt("Settings", "MonthStr", 0), 3);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DayStr", 0), 10);
+  EXPECT_EQ(p.GetProfileInt("Settings", "MonthEnd", 0), 3);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DayEnd", 0), 10);
   ASSERT_EQ(Docs().size(), 1u);
-  EXPECT_EQ(wxFileName(Docs()[0]->GetFilename()).GetFullName(), "20261205.msg");
+  EXPECT_EQ(wxFileName(Docs()[0]->GetFilename()).GetFullName(), "20240310.msg");
   CMsgViewSel dialog(nullptr, p, SampleLists());
   OnEveryDialog look([](wxDialog* shown) {
     for (int id : {CMsgViewSel::IDC_START_DATE, CMsgViewSel::IDC_END_DATE}) {
       auto* picker = wxDynamicCast(shown->FindWindow(id), wxDatePickerCtrl);
       ASSERT_NE(picker, nullptr);
-      EXPECT_EQ(picker->GetValue().FormatISODate(), "2026-12-05") << id;
+      EXPECT_EQ(picker->GetValue().FormatISODate(), "2024-03-10") << id;
     }
     Click(shown, wxID_CANCEL);
   });

@@ -102,6 +102,25 @@ TEST_F(ReportWindows, AnOpenReportIsBroughtToTheFrontInsteadOfOpenedAgain) {
   EXPECT_EQ(Docs().back()->GetFirstView()->GetFrame(), parent->GetActiveChild());
 }
 
+// The supervision window is titled with the report title of the settings, then "  :  "
+// and the name of its day file; opening it takes its day from the file and leaves the
+// start date of the options as it was (the one-day list makes its day the start).
+TEST_F(ReportWindows, TheSupervisionWindowNamesItsDayFileAndLeavesTheStartDate) {
+  Profile& p = AppProfile();
+  p.WriteProfileString("Settings", "TitleString", "Doors");
+  CMsgView* view = OpenFilled(ID_FILE_SUPERVISION_REPORT, 6, "20260302.msg");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Document()->GetTitle(), "DOORS  :  20260302");
+  EXPECT_EQ(view->GetFrame()->GetLabel(), "DOORS  :  20260302");
+  // Alice's passages of the 2nd.
+  ASSERT_GT(view->Rows().Count(), 0u);
+  EXPECT_EQ(view->Rows().Text(0, 0), "00012 (00000:00000)");
+  EXPECT_EQ(p.GetProfileInt("Settings", "DayStr", 0), 1);
+  view = OpenFilled(ID_FILE_ONE_DAY, 0, "20260302.msg");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DayStr", 0), 2);
+}
+
 TEST_F(ReportWindows, TheDailyReportClosesThePeriodReportsEvenWhenCancelled) {
   ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_STATISTICS_REPORT));
   ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_INSURANCE_REPORT));

@@ -295,6 +295,45 @@ TEST_F(ReportWindows, OptionsMarkTheUsersOfTheNewSearchText) {
   }
 }
 
+// The several-days window is titled with the range it shows, the end raised to the
+// start as the list reads it; after the options change the range and the list is
+// refilled, the title and the window's caption name the new range.
+TEST_F(ReportWindows, TheSeveralDaysTitleNamesTheRangeShownAlsoAfterARefill) {
+  Profile& p = AppProfile();
+  p.WriteProfileInt("Settings", "DayStr", 2);
+  p.WriteProfileInt("Settings", "YearEnd", 1990);
+  p.WriteProfileInt("Settings", "MonthEnd", 1);
+  p.WriteProfileInt("Settings", "DayEnd", 1);
+  ASSERT_TRUE(RunReportCommand(Commands(""), ID_FILE_MULTI_DAY));
+  CMsgView* days = ViewOf(4);
+  ASSERT_NE(days, nullptr);
+  ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
+  const wxString before = wxString::FromUTF8("記錄檔 2026/03/02 -- 2026/03/02");
+  EXPECT_EQ(days->Document()->GetTitle(), before);
+  EXPECT_EQ(days->GetFrame()->GetLabel(), before);
+  {
+    OnEveryDialog confirm([](wxDialog* shown) {
+      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)
+          ->SetValue(wxDateTime(4, wxDateTime::Mar, 2026));
+      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_END_DATE), wxDatePickerCtrl)
+          ->SetValue(wxDateTime(5, wxDateTime::Mar, 2026));
+      wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
+      shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
+    });
+    Command(*days, 33026);
+  }
+  DispatchPending();
+  ASSERT_TRUE(WaitUntil([days] { return days->m_bFilled == 1; }));
+  const wxString after = wxString::FromUTF8("記錄檔 2026/03/04 -- 2026/03/05");
+  EXPECT_EQ(days->Document()->GetTitle(), after);
+  EXPECT_EQ(days->GetFrame()->GetLabel(), after);
+  // The list shows the days of its title: the 4th's date row first.
+  ASSERT_GT(days->Rows().Count(), 0u);
+  EXPECT_EQ(days->Rows().Text(0, 1), "  03/04");
+  ASSERT_TRUE(WaitForPaint({days->List()}));
+  SaveScreenshot(CaptureWindow(parent), "report-several-days-refilled");
+}
+
 TEST_F(ReportWindows, OptionsShowTheDayAndUsersOfTheirOwnWindow) {
   ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
   CMsgView* first = ViewOf(0);
