@@ -87,6 +87,21 @@ TEST(ReportFromEventlog, AReportWhoseEventsCannotAllBeReadSaysItIsIncomplete) {
   }
 }
 
+// Fills `run` with "Eventlog" away while the 4th of March is read, and expects one
+// message, which says the report misses that day; the message in `error`.
+void FillWithTheFourthUnreadable(MonthReportFill& run, ScratchDatabase& db, std::string& error) {
+  const auto isDay = [&run](int day) { return run.fill->DayRead() == ReportDate{2026, 3, day}; };
+  while (!isDay(4)) ASSERT_TRUE(run.fill->Step(1));
+  db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+  while (!isDay(5)) ASSERT_TRUE(run.fill->Step(1));
+  db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+  run.fill->Run();
+  ASSERT_EQ(run.errors.size(), 1u);
+  error = run.errors[0].utf8_string();
+  EXPECT_EQ(error.rfind("The report is incomplete: the events of 2026-03-04 could not all be read", 0), 0u)
+      << error;
+}
+
 // Several days: a day whose events cannot be read ends that day only; the days after it
 // are read, and the operator is told which day it was.
 TEST(ReportFromEventlog, SeveralDaysGoOnAfterADayThatCannotBeRead) {
@@ -116,16 +131,8 @@ TEST(ReportFromEventlog, SeveralDaysGoOnAfterADayThatCannotBeRead) {
   ASSERT_GT(wholeDays.at("  03/05"), 1u);
 
   MonthReportFill run(month, job, 1, db.Conn());
-  const auto isDay = [&run](int day) { return run.fill->DayRead() == ReportDate{2026, 3, day}; };
-  while (!isDay(4)) ASSERT_TRUE(run.fill->Step(1));
-  db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
-  while (!isDay(5)) ASSERT_TRUE(run.fill->Step(1));
-  db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
-  run.fill->Run();
-  ASSERT_EQ(run.errors.size(), 1u);
-  const std::string error = run.errors[0].utf8_string();
-  EXPECT_EQ(error.rfind("The report is incomplete: the events of 2026-03-04 could not all be read", 0), 0u)
-      << error;
+  std::string error;
+  ASSERT_NO_FATAL_FAILURE(FillWithTheFourthUnreadable(run, db, error));
   EXPECT_NE(error.find("The events of 2026-03-04 could not all be read from the database"), std::string::npos)
       << error;
   EXPECT_NE(error.find("Eventlog"), std::string::npos) << error;
@@ -166,16 +173,8 @@ TEST(ReportFromEventlog, TheSearchGoesOnAfterADayThatCannotBeRead) {
   ASSERT_EQ(wholeDays.size(), 3u);
 
   MonthReportFill run(month, job, 1, db.Conn());
-  const auto isDay = [&run](int day) { return run.fill->DayRead() == ReportDate{2026, 3, day}; };
-  while (!isDay(4)) ASSERT_TRUE(run.fill->Step(1));
-  db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
-  while (!isDay(5)) ASSERT_TRUE(run.fill->Step(1));
-  db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
-  run.fill->Run();
-  ASSERT_EQ(run.errors.size(), 1u);
-  const std::string error = run.errors[0].utf8_string();
-  EXPECT_EQ(error.rfind("The report is incomplete: the events of 2026-03-04 could not all be read", 0), 0u)
-      << error;
+  std::string error;
+  ASSERT_NO_FATAL_FAILURE(FillWithTheFourthUnreadable(run, db, error));
   EXPECT_NE(error.find("Eventlog"), std::string::npos) << error;
   std::map<std::string, size_t> expected = wholeDays;
   expected.erase("2026/03/04");
