@@ -14,6 +14,7 @@
 #include "access/user/editor/user_editor_commands.h"
 #include "bench_folder.h"
 #include "bench_sql_store.h"
+#include "user_fill_setup.h"
 #include "datastore/files/record_file.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -77,20 +78,6 @@ bool PrepareFiles(Setup& setup) {
   return true;
 }
 
-bool PrepareSql(Setup& setup) {
-  if (!bench::OpenBenchDatabase(setup.sql, "vigil_bench_fill", setup.database)) return false;
-  ZOdbcConnection& conn = setup.sql.m_odbc;
-  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
-      !conn.ExecuteSql(
-          "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ACC_MODE, TAG1_IDX) "
-          "SELECT seq, CONCAT('User ', seq), 1, (SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) "
-          "FROM seq_0_to_49999;"))
-    return false;
-  setup.sql.m_bDbMode = 1;
-  setup.sql.m_nMaxUsers = kUserFileRecords;
-  return true;
-}
-
 }  // namespace
 }  // namespace vigil
 
@@ -105,7 +92,7 @@ int main(int argc, char** argv) {
   if (!PrepareFiles(setup)) return 1;
   benchmark::RegisterBenchmark("fill 50,000 users/file", [](benchmark::State& state) { Fill(state, g_setup->files); })
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-  if (PrepareSql(setup)) {
+  if (bench::PrepareFillUsersSql(setup.sql, setup.database)) {
     benchmark::RegisterBenchmark("fill 50,000 users/sql", [](benchmark::State& state) { Fill(state, g_setup->sql); })
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   } else {
