@@ -55,13 +55,18 @@ void DispatchPending() {
   }
 }
 
-void Windowless(benchmark::State& state, BenchStore& store, const std::string& mode) {
+// The download without a window, with no progress shown.
+bool DownloadWithoutAWindow(BenchStore& store) {
   SilentDownloadProgress progress;
+  DownloadContext context{*g_setup->link, store, *g_setup->table, progress, {}, {}};
+  CardDownload download(context, 0, kDownloadNode, kDownloadFamily, kDownloadUsers, 0, kDownloadUsers - 1);
+  return download.Run() == CardDownload::kDone;
+}
+
+void Windowless(benchmark::State& state, BenchStore& store, const std::string& mode) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    DownloadContext context{*g_setup->link, store, *g_setup->table, progress, {}, {}};
-    CardDownload download(context, 0, kDownloadNode, kDownloadFamily, kDownloadUsers, 0, kDownloadUsers - 1);
-    if (download.Run() != CardDownload::kDone) state.SkipWithError("the download did not go through");
+    if (!DownloadWithoutAWindow(store)) state.SkipWithError("the download did not go through");
     g_taken[mode].windowless += Seconds(std::chrono::steady_clock::now() - start).count();
     ++g_taken[mode].windowlessRuns;
   }
@@ -93,7 +98,16 @@ void ThroughTheWindow(benchmark::State& state, BenchStore& store, const std::str
   DispatchPending();
 }
 
+// One download before the timed ones, untimed: the first download after the users are
+// written finds the store and the stand-in cold, which would weigh on whichever side of
+// the ratio runs first.
 void Register(BenchStore& store, const std::string& mode) {
+  benchmark::RegisterBenchmark(("card download/" + mode + "/warm-up (untimed)").c_str(),
+                               [&store](benchmark::State& state) {
+                                 for (auto _ : state)
+                                   if (!DownloadWithoutAWindow(store)) state.SkipWithError("the download did not go through");
+                               })
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
   benchmark::RegisterBenchmark(("card download/" + mode + "/without a window").c_str(),
                                [&store, mode](benchmark::State& state) { Windowless(state, store, mode); })
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
