@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "app/server_link.h"
 #include "platform/profile.h"
@@ -17,6 +19,15 @@ void DispatchWaiting() {
     wxTheApp->ProcessPendingEvents();
   }
   wxTheApp->ProcessIdle();
+}
+
+bool DispatchUntil(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition() && std::chrono::steady_clock::now() < end) {
+    DispatchWaiting();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
 }
 
 void WiredMainWindow::CreateMainWindow(uint8_t rights) {

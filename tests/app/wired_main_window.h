@@ -7,6 +7,7 @@
 #include <wx/docview.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "link/area_node_table.h"
@@ -18,6 +19,9 @@ namespace vigil::test {
 
 // Handles the events waiting (at most 20 rounds), then the idle handlers.
 void DispatchWaiting();
+// Dispatches the main thread's events until `condition` holds or half a minute passed
+// (a bound against a hang); whether it holds.
+bool DispatchUntil(const std::function<bool()>& condition);
 
 class WiredMainWindow : public ::testing::Test {
  protected:

@@ -12,14 +12,13 @@ namespace {
 // A bound against a hang when the test never gets ready.
 constexpr auto kReadyLimit = std::chrono::seconds(30);
 
-// The count of messages the stand-in has received; -1 when it does not tell.
+}  // namespace
+
 int Received(SimProcess& sim) {
   const std::string stats = sim.Control("STATS");
   const size_t at = stats.find("received=");
   return at == std::string::npos ? -1 : std::stoi(stats.substr(at + 9));
 }
-
-}  // namespace
 
 HeldReply::HeldReply(SimProcess& sim, std::function<bool()> ready) {
   const int received = Received(sim);

@@ -10,6 +10,9 @@
 
 namespace vigil::test {
 
+// The count of messages the stand-in has received; -1 when it does not tell.
+int Received(SimProcess& sim);
+
 class HeldReply {
  public:
   // Fails the test when the stand-in does not take the hold.

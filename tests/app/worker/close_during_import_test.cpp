@@ -34,21 +34,6 @@ constexpr int kImportMinute = 9 * 60;
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-int Received(SimProcess& sim) {
-  const std::string stats = sim.Control("STATS");
-  const size_t at = stats.find("received=");
-  return at == std::string::npos ? -1 : std::stoi(stats.substr(at + 9));
-}
-
-bool DispatchUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition() && std::chrono::steady_clock::now() < end) {
-    DispatchWaiting();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
-
 // The entries of a name table that hold `name`.
 template <typename Table>
 int EntriesNamed(const Table& table, const wxString& name) {

@@ -77,22 +77,6 @@ void SaveShot(const wxImage& image, const std::string& name) {
   image.SaveFile(folder + "/" + wxString::FromUTF8(name) + ".png", wxBITMAP_TYPE_PNG);
 }
 
-int Received(SimProcess& sim) {
-  const std::string stats = sim.Control("STATS");
-  const size_t at = stats.find("received=");
-  return at == std::string::npos ? -1 : std::stoi(stats.substr(at + 9));
-}
-
-// Dispatches the main thread's events until `condition` holds or half a minute passed.
-bool DispatchUntil(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition() && std::chrono::steady_clock::now() < end) {
-    DispatchWaiting();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
-
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
