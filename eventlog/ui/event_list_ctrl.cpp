@@ -23,6 +23,12 @@ void EventListCtrl::SyncRowCount() {
   Refresh(false);
 }
 
+void EventListCtrl::ShowLastRow() {
+  SyncRowCount();
+  if (GetItemCount() > 0) EnsureVisible(GetItemCount() - 1);
+  Update();
+}
+
 void EventListCtrl::Detach() {
   m_rows = nullptr;
   SetItemCount(0);

@@ -1,7 +1,7 @@
 // Today's list in SQL mode in real windows (a private Xvfb) on "Eventlog" rows of the
 // private MariaDB server: its own messages wait for the operator while it reads on, a
 // read that fails is told once and the list says when it reads again, and a burst of
-// several blocks is shown whole.
+// several blocks is shown whole, each step of it drawn with its newest rows' texts.
 #include "../widgets/gui_test_support.h"
 #include "bare_record_store.h"
 #include "capture_live_actions.h"
@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -212,6 +213,43 @@ TEST_F(SqlEventWindows, ABurstOfSeveralBlocksIsShownWhole) {
   EXPECT_TRUE(shown.empty());
   ASSERT_TRUE(WaitForPaint({view->List()}));
   SaveScreenshot(CaptureWindow(parent), "eventview-sql-live-burst");
+}
+
+// Each step of a burst ends with the list scrolled to its newest rows and those rows
+// drawn with their texts, before the event loop runs again: no paint meanwhile shows
+// the rows' place empty.
+TEST_F(SqlEventWindows, EachStepOfABurstDrawsItsNewestRowsWithTheirTexts) {
+  ASSERT_NE(OpenToday(), nullptr);
+  ASSERT_TRUE(WaitForPaint({view->List()}));
+  constexpr uint64_t kBurst = 12500;
+  std::vector<TimedRow> rows;
+  for (uint64_t i = 1; i <= kBurst; ++i) rows.push_back({i, 8 * 3600 + int(i % 3600)});
+  InsertTimedRows(db, ByteColumns::Binary, rows);
+  db.Exec(wxDateTime::Now().Format("UPDATE Eventlog SET TM_EVENT = CONCAT('%Y-%m-%d ', TIME(TM_EVENT));"));
+  EventListCtrl* list = view->List();
+  const long columns = list->GetColumnCount();
+  // The steps are run here, one after another, with no turn of the event loop between:
+  // what the list drew, it drew inside the step.
+  for (int step = 0; step < 1000 && view->Rows().Count() < kBurst; ++step) {
+    const long shownBefore = list->GetItemCount();
+    const uint64_t formattedBefore = list->FormattedCells();
+    view->LiveTailTimerProc();
+    const long count = list->GetItemCount();
+    ASSERT_EQ(size_t(count), view->Rows().Count()) << "step " << step;
+    if (count == shownBefore) continue;
+    const long page = list->GetCountPerPage();
+    ASSERT_GT(page, 0);
+    EXPECT_GE(list->GetTopItem() + page, count) << "step " << step << ": the newest row is in sight";
+    // Every cell of every row in sight was drawn.
+    EXPECT_GE(list->FormattedCells() - formattedBefore, uint64_t(std::min(count, page) * columns))
+        << "step " << step << " drew " << list->FormattedCells() - formattedBefore << " cells of " << count
+        << " rows";
+  }
+  ASSERT_EQ(view->Rows().Count(), kBurst);
+  const int second = int(kBurst % 3600);
+  EXPECT_EQ(view->Rows().Text(kBurst - 1, 1), wxString::Format("08:%02d:%02d", second / 60, second % 60));
+  ASSERT_TRUE(WaitForPaint({list}));
+  SaveScreenshot(CaptureWindow(parent), "eventview-sql-live-burst-steps");
 }
 
 }  // namespace
