@@ -25,8 +25,10 @@ void EventListCtrl::SyncRowCount() {
 
 void EventListCtrl::ShowLastRow() {
   SyncRowCount();
+  // What the list does when the loop is next idle: the rows' places are worked out, and
+  // the next paint draws them.
+  OnInternalIdle();
   if (GetItemCount() > 0) EnsureVisible(GetItemCount() - 1);
-  Update();
 }
 
 void EventListCtrl::Detach() {

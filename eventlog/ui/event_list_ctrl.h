@@ -19,10 +19,11 @@ class EventListCtrl : public wxListCtrl {
 
   // Takes the row table's count after rows were added, moved or removed.
   void SyncRowCount();
-  // Takes the row table's count, scrolls to the last row and draws the rows in sight
-  // now, with their texts. The list works out where its rows go when the event loop is
-  // next idle and draws none of them before: under a burst of new rows the loop is
-  // seldom idle, and the list would stand scrolled to an empty page until the burst ends.
+  // Takes the row table's count and scrolls to the last row, ready to be drawn with the
+  // rows in sight and their texts by the next paint. The list works out where its rows
+  // go when the event loop is next idle, and a paint before that draws none of them:
+  // under a burst of new rows the loop is seldom idle, and the list would stand
+  // scrolled to an empty page until the burst ends.
   void ShowLastRow();
   // Lets go of the row table (its view is closing; the window goes a little later).
   void Detach();

@@ -352,8 +352,8 @@ bool CMsgView::ReadLiveEvents() {
     m_liveNotices.Add(step.notice, m_liveTail->Failing() ? MB_OK | MB_ICONWARNING : MB_OK | MB_ICONINFORMATION);
   if (step.more && !m_liveBurstTimer.IsRunning()) m_liveBurstTimer.StartOnce(1);
   if (step.decoded == 0) return false;
-  // The list is drawn once for all the rows of the step, at its end, so that the
-  // operator sees the newest rows with their texts as the burst goes on.
+  // The list is drawn once for all the rows of the step, by the paint after it, with
+  // the newest rows' texts as the burst goes on.
   m_list->ShowLastRow();
   RestartLogoutCountdown();
   return true;

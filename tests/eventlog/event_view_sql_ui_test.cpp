@@ -215,9 +215,9 @@ TEST_F(SqlEventWindows, ABurstOfSeveralBlocksIsShownWhole) {
   SaveScreenshot(CaptureWindow(parent), "eventview-sql-live-burst");
 }
 
-// Each step of a burst ends with the list scrolled to its newest rows and those rows
-// drawn with their texts, before the event loop runs again: no paint meanwhile shows
-// the rows' place empty.
+// Each step of a burst ends with the list scrolled to its newest rows, and the paint
+// that follows draws those rows with their texts, before the event loop has been idle:
+// no paint shows the rows' place empty.
 TEST_F(SqlEventWindows, EachStepOfABurstDrawsItsNewestRowsWithTheirTexts) {
   ASSERT_NE(OpenToday(), nullptr);
   ASSERT_TRUE(WaitForPaint({view->List()}));
@@ -228,12 +228,16 @@ TEST_F(SqlEventWindows, EachStepOfABurstDrawsItsNewestRowsWithTheirTexts) {
   db.Exec(wxDateTime::Now().Format("UPDATE Eventlog SET TM_EVENT = CONCAT('%Y-%m-%d ', TIME(TM_EVENT));"));
   EventListCtrl* list = view->List();
   const long columns = list->GetColumnCount();
-  // The steps are run here, one after another, with no turn of the event loop between:
-  // what the list drew, it drew inside the step.
+  // The steps are run here, one after another, each followed by the list's paint alone,
+  // with no idle time of the event loop between.
   for (int step = 0; step < 1000 && view->Rows().Count() < kBurst; ++step) {
     const long shownBefore = list->GetItemCount();
-    const uint64_t formattedBefore = list->FormattedCells();
     view->LiveTailTimerProc();
+    const uint64_t formattedBefore = list->FormattedCells();
+    for (wxWindow* part : list->GetChildren()) {
+      part->Refresh();
+      part->Update();
+    }
     const long count = list->GetItemCount();
     ASSERT_EQ(size_t(count), view->Rows().Count()) << "step " << step;
     if (count == shownBefore) continue;
