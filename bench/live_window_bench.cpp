@@ -1,16 +1,19 @@
 // Today's list under a burst, where the operator waits: 20,000 events committed to
 // "Eventlog" at once (also above 20,000 rows of the day before, which the list reads
-// once below its first row), timed until the real list window (CMsgView with its decoder and
-// the program's lookup over a store of 50,000 users and door names in 16 areas) shows
-// every row; beside it, in the same run, the live tail's engine draining the same rows
-// with users held in memory (as live_tail_bench measures it). Run by hand under X:
+// once below its first row), timed until the real list window (CMsgView with its decoder
+// and the program's lookup over a store of 50,000 users and door names in 16 areas)
+// holds every row and has drawn the page at the end with its texts; beside it, in the
+// same run, the live tail's engine draining the same rows with users held in memory (as
+// live_tail_bench measures it). Run by hand under X:
 //   scripts/mariadb start; eval "$(scripts/mariadb env)"
 //   xvfb-run -a build/bench/live_window_bench
 // Reports rows_per_second of each, and for the window the longest time the event loop
-// was held by one step (longest_hold_ms).
+// was held by one step (longest_hold_ms) and the time from the commit to the drawing of
+// the last page (drawn_ms).
 #include "bench_sql_store.h"
 #include "bench_toolkit.h"
 #include "event_bench_day.h"
+#include "eventlog/ui/event_list_ctrl.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_view.h"
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -146,6 +150,7 @@ void BM_WindowBurst(benchmark::State& state, int dayBefore) {
   Setup& s = *g_setup;
   int64_t rows = 0;
   Clock::duration longest{};
+  Clock::duration drawn{};
   for (auto _ : state) {
     state.PauseTiming();
     if (!Exec(s.writer, "DELETE FROM Eventlog;")) return state.SkipWithError("cannot empty Eventlog");
@@ -160,17 +165,31 @@ void BM_WindowBurst(benchmark::State& state, int dayBefore) {
     for (int i = 0; i < 20; ++i) Round();
     if (!CommitBurst(s.writer, s.today)) return state.SkipWithError("the burst was not committed");
     state.ResumeTiming();
-    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(5);
-    while (view->Rows().Count() < size_t(kBurst) && Clock::now() < deadline) longest = std::max(longest, Round());
+    const Clock::time_point committed = Clock::now();
+    const Clock::time_point deadline = committed + std::chrono::minutes(5);
+    // Until the whole burst is in the list and the list has drawn cells in or after the
+    // round that brought its last row: the page at the end, with its texts.
+    const EventListCtrl& list = *view->List();
+    uint64_t drawnFrom = UINT64_MAX;
+    while (Clock::now() < deadline) {
+      const uint64_t formatted = list.FormattedCells();
+      longest = std::max(longest, Round());
+      if (view->Rows().Count() < size_t(kBurst)) continue;
+      drawnFrom = std::min(drawnFrom, formatted);
+      if (list.FormattedCells() > drawnFrom) break;
+    }
+    drawn = std::max(drawn, Clock::now() - committed);
     state.PauseTiming();
     rows += int64_t(view->Rows().Count());
-    if (view->Rows().Count() != size_t(kBurst)) state.SkipWithError("the list did not show the whole burst");
+    if (view->Rows().Count() != size_t(kBurst) || drawnFrom == UINT64_MAX || list.FormattedCells() <= drawnFrom)
+      state.SkipWithError("the list did not show the whole burst");
     s.manager->CloseDocuments(true);
     for (int i = 0; i < 20; ++i) Round();
     state.ResumeTiming();
   }
   state.counters["rows_per_second"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
   state.counters["longest_hold_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+  state.counters["drawn_ms"] = std::chrono::duration<double, std::milli>(drawn).count();
 }
 
 void BM_EngineBurst(benchmark::State& state) {
