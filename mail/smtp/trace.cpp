@@ -72,21 +72,29 @@ int32_t DisableTrace() {
 
 bool TraceOn() { return State().on; }
 
-void TraceMessage(uint32_t flags, const char* format, ...) {
+namespace {
+
+// Writes one line to the trace file, if it is still open.
+void WriteTraced(uint32_t flags, const char* text) {
   TraceState& t = State();
-  if (!t.on) return;
+  std::lock_guard guard(t.lock);
+  if (t.file) WriteLine(t, flags, text);
+}
+
+}  // namespace
+
+void TraceMessage(uint32_t flags, const char* format, ...) {
+  if (!State().on) return;
   char text[1024];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  std::lock_guard guard(t.lock);
-  if (t.file) WriteLine(t, flags, text);
+  WriteTraced(flags, text);
 }
 
 void TraceSocketCall(long result, int err, const char* format, ...) {
-  TraceState& t = State();
-  if (!t.on) return;
+  if (!State().on) return;
   char call[512];
   va_list args;
   va_start(args, format);
@@ -98,8 +106,7 @@ void TraceSocketCall(long result, int err, const char* format, ...) {
   } else {
     std::snprintf(text, sizeof text, "%s returned %ld", call, result);
   }
-  std::lock_guard guard(t.lock);
-  if (t.file) WriteLine(t, TRACE_INFO, text);
+  WriteTraced(TRACE_INFO, text);
 }
 
 void TraceData(const void* data, size_t length) {
