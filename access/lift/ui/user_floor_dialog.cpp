@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "widgets/keep_drawn.h"
+#include "widgets/step_position.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -272,7 +273,7 @@ LiftRangeProgress CDlgUserFloor::Progress() {
     m_pace.Changed(*m_progress);
   };
   progress.step = [this] {
-    m_progress->SetValue(std::min(m_progress->GetRange(), m_progress->GetValue() + 1));
+    m_progress->SetValue(widgets::SteppedPosition(m_progress->GetValue(), 1, m_progress->GetRange()));
     m_pace.Changed(*m_progress);
   };
   return progress;

@@ -357,14 +357,20 @@ void CDownload::SetStepPos(int pos) {
   m_pace.Changed(*m_stepBar);
 }
 
-void CDownload::StepIt() { SetStepPos(m_stepBar->GetValue() + m_stepLow + 1); }
+void CDownload::StepIt() {
+  m_stepBar->StepIt();
+  m_pace.Changed(*m_stepBar);
+}
 
 void CDownload::SetNodePos(int pos) {
   m_nodeBar->SetValue(std::clamp(pos, 0, m_nodeBar->GetRange()));
   m_pace.Changed(*m_nodeBar);
 }
 
-void CDownload::StepNode() { SetNodePos(m_nodeBar->GetValue() + 1); }
+void CDownload::StepNode() {
+  m_nodeBar->StepIt();
+  m_pace.Changed(*m_nodeBar);
+}
 
 int CDownload::DownloadCards(int area, uint8_t node, uint8_t family, uint32_t capacity) {
   return m_downloads->DownloadCards(area, node, family, capacity);

@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -221,6 +222,50 @@ TEST_F(UserFloorDialogTest, ARangeDownloadKeepsTheWindowDrawnAndTakesNoInput) {
   EXPECT_EQ(99, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 0));
   EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 200)"});
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// A range download of 200 users to one lift behind a family-22 forwarder (node 32), with
+// the installation's capacity: the bar over 200 / 16 = 12 steps, stepped once a frame of
+// 14 users, starts over where the 15 frames pass its end, instead of standing full for
+// the last ones. The bar is read at every wait of the link.
+TEST_F(UserFloorDialogTest, TheBarStartsOverWhereTheFramesPassItsEnd) {
+  link->Disconnect();
+  sim->Stop();
+  sim = std::make_unique<SimProcess>(dir.Path(), R"({"name": "Site", "users": 50000, "areas": [{"area": 0,
+      "name": "Tower", "nodes": [{"node": 32, "family": 22}]}]})");
+  ASSERT_TRUE(sim->Running());
+  state.m_strServerPort = sim->PortText();
+  link = std::make_unique<CJsonClient>(state);
+  link->SetNetworkTable(table.get());
+  table->area[0].NetFamily[32] = 22;
+  table->area[0].PollNode[32] = 1;
+  AppProfile().WriteProfileInt("Settings", "LIFT_SEL_1", 9);
+  AppProfile().WriteProfileInt("Settings", "LIFT_SEL_2", 0);
+  AppProfile().WriteProfileInt("Settings", "LIFT_SEL_3", 0);
+  std::vector<int> seen;
+  int range = 0;
+  Run([&](CDlgUserFloor& dialog) {
+    Get<wxRadioButton>(dialog, CDlgUserFloor::IDC_FORWARDED).SetValue(true);
+    Get<wxChoice>(dialog, CDlgUserFloor::IDC_NODE).SetSelection(31);  // node 32
+    Get<wxChoice>(dialog, CDlgUserFloor::IDC_CAPACITY).SetSelection(3);
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_FIRST).SetValue("0");
+    Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).SetValue("199");
+    auto& bar = Get<wxGauge>(dialog, CDlgUserFloor::IDC_PROGRESS);
+    const LinkWaitHook previous = SetLinkWaitHook([&] {
+      seen.push_back(bar.GetValue());
+      range = bar.GetRange();
+    });
+    Click(dialog, CDlgUserFloor::IDC_RANGE_DOWNLOAD);
+    SetLinkWaitHook(previous);
+  });
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  EXPECT_EQ(sim->LogLines("FRAME ").size(), 15u);
+  EXPECT_EQ(range, 12);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(std::adjacent_find(seen.begin(), seen.end(), [](int before, int after) { return after < before; }),
+            seen.end())
+      << "the bar never started over";
+  EXPECT_LT(seen.back(), 12) << "the last frames moved the bar on from its start";
 }
 
 TEST_F(UserFloorDialogTest, FloorFileAndFloorAccessFormKeepTheTable) {
