@@ -54,12 +54,11 @@ bool ControllerDownloads::RunOne(DownloadKind kind, int area, uint8_t node, int&
     case DownloadKind::Holidays:
       result = DownloadHolidays(area, node);
       return true;
-    case DownloadKind::Cards: {
-      const uint32_t capacity = FamilyCardCapacity(family, MaxUsers());
-      if (capacity == 0) return false;
-      result = DownloadCards(area, node, family, capacity);
+    case DownloadKind::Cards:
+      // A capacity of 0 (no user count from the server) still downloads the node.
+      if (!HasCardDownload(family)) return false;
+      result = DownloadCards(area, node, family, FamilyCardCapacity(family, MaxUsers()));
       return true;
-    }
     case DownloadKind::AliasAndStartDate: {
       const uint32_t capacity = FamilyAliasUsers(family, MaxUsers());
       if (capacity == 0) return false;

@@ -247,6 +247,41 @@ TEST_F(SettingsDownloadTest, ASweepGoesOnPastACancelledNodeAndOnlyToActiveAreas)
   EXPECT_TRUE(sim->LogLines("FRAME A1").empty());  // nothing to area 1
 }
 
+// A server reply without "Users" leaves the families whose capacity is the server's
+// (3, 4, 7, 12, 13, 18, 22) with a capacity of 0: the card sweep still downloads them,
+// the range from user 0 holding no user they can take (the query, the site-code map of
+// the families that have one, no user record; result 1). Only the families without a
+// card download (here 24) are passed over.
+TEST_F(SettingsDownloadTest, TheCardSweepDownloadsNodesOfCapacity0) {
+  WriteUsers(6);
+  store.m_nMaxUsers = 0;
+  const struct {
+    uint8_t node;
+    uint8_t query;
+    size_t siteCodeCommands;  // 0x26
+  } zero[] = {{13, 0x12, 50}, {14, 0x12, 50}, {17, 0x12, 50}, {22, 0x12, 0},
+              {23, 0x12, 0},  {28, 0x24, 0},  {32, 0x24, 0}};
+  NodeSelectionMap map;
+  for (const auto& z : zero) map.Select(0, z.node, true);
+  map.Select(0, kFamily24Node, true);
+  map.Recompute(*table);
+  ControllerDownloads downloads(Context());
+  downloads.m_firstUser = 0;
+  downloads.m_lastUser = 5;
+  const auto results = downloads.Sweep(DownloadKind::Cards, map);
+  ASSERT_EQ(std::size(zero), results.size());
+  for (size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(int(zero[i].node));
+    EXPECT_EQ(zero[i].node, results[i].node);
+    EXPECT_EQ(1, results[i].result);
+    EXPECT_EQ(1u, Bodies(zero[i].node, zero[i].query).size());
+    EXPECT_EQ(zero[i].siteCodeCommands, Bodies(zero[i].node, 0x26).size());
+    EXPECT_TRUE(Dump(zero[i].node).users.empty());
+  }
+  EXPECT_TRUE(Bodies(kFamily24Node, 0x24).empty());
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
 TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {
   WriteUsers(3);
   NodeSelectionMap map;
