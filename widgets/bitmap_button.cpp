@@ -392,19 +392,32 @@ void COXBitmapButton::OnSysColourChanged(wxSysColourChangedEvent& event) {
   event.Skip();
 }
 
+namespace {
+
+// Clicks the enabled button `id` of `dialog`; false when there is none.
+bool ClickButton(wxWindow& dialog, wxWindowID id) {
+  wxWindow* button = dialog.FindWindow(id);
+  if (!button || !button->IsEnabled()) return false;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
+  return true;
+}
+
+}  // namespace
+
 void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
   dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const wxWindow* focus = wxWindow::FindFocus();
     const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
-    wxWindow* button = dialog.FindWindow(id);
-    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || onButton || !button || !button->IsEnabled()) {
-      event.Skip();
-      return;
-    }
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || onButton || !ClickButton(dialog, id)) event.Skip();
+  });
+}
+
+void ClickOnEscape(wxWindow& dialog, wxWindowID id) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_ESCAPE || !ClickButton(dialog, id)) event.Skip();
   });
 }
 

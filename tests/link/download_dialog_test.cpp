@@ -22,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "../widgets/gui_test_support.h"
+#include "../widgets/icon_check.h"
 #include "../widgets/own_display.h"
 #include "beep_recorder.h"
 #include "download_fixture.h"
@@ -114,6 +115,21 @@ TEST_F(DownloadDialogTest, AllOnlineSelectsThePolledNodesAndTheCardButtonDownloa
 
   ASSERT_TRUE(WaitForPaint({dialog}));
   SaveScreenshot(CaptureWindow(dialog), "download-dialog");
+}
+
+// The eight buttons of the downloads and the exit, each with the icon of its command.
+TEST_F(DownloadDialogTest, TheButtonsCarryTheirIcons) {
+  const struct {
+    int id;
+    const char* icon;
+  } buttons[] = {{CDownload::IDC_AUTO_DOWNLOAD, "1070"},       {wxID_CANCEL, "1050"},
+                 {CDownload::IDC_DOWNLOAD_HOLIDAYS, "1048"},   {CDownload::IDC_DOWNLOAD_CARDS, "1072"},
+                 {CDownload::IDC_DOWNLOAD_DOOR_GROUPS, "1074"}, {CDownload::IDC_DOWNLOAD_TIME_ZONES, "1071"},
+                 {CDownload::IDC_DOWNLOAD_TIME, "1071"},       {CDownload::IDC_DOWNLOAD_ALIASES, "1057"}};
+  for (const auto& b : buttons) {
+    EXPECT_TRUE(widgets::test::ShowsIcon(dynamic_cast<widgets::COXBitmapButton*>(dialog->FindWindow(b.id)), b.icon))
+        << b.id;
+  }
 }
 
 // A card download of more users than the card phase's step bar holds (600 from its

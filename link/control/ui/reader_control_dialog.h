@@ -6,7 +6,6 @@
 
 #include "link/control/reader_control.h"
 
-class wxButton;
 class wxChoice;
 class wxComboBox;
 class wxListBox;
@@ -14,6 +13,10 @@ class wxRadioButton;
 class wxTimePickerCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class COXBitmapButton;
+}
 
 class CJsonClient;
 
@@ -67,7 +70,7 @@ class CDlgRdrDDC : public wxDialog {
   void OnNode();
   void OnNodeDropDown();
   void OnCommand(ReaderOperation op);
-  void OnAll(ReaderOperation op, wxButton* button);
+  void OnAll(ReaderOperation op, widgets::COXBitmapButton* button);
   void OnExecute();
 
   CJsonClient& m_link;
@@ -83,7 +86,7 @@ class CDlgRdrDDC : public wxDialog {
   wxRadioButton* m_armed = nullptr;
   wxRadioButton* m_momentary = nullptr;
   wxRadioButton* m_normallyOpen = nullptr;
-  wxButton* m_commandButtons[5] = {};  // status, arm, disarm, open, close
+  widgets::COXBitmapButton* m_commandButtons[5] = {};  // status, arm, disarm, open, close
   wxTimePickerCtrl* m_from = nullptr;
   wxTimePickerCtrl* m_to = nullptr;
   wxChoice* m_rangeFirst = nullptr;

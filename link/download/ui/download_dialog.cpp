@@ -43,7 +43,7 @@ constexpr ButtonSpec kButtons[] = {
     {CDownload::IDC_DOWNLOAD_CARDS, IDS_DOWNLOAD_CARDS, "1072"},
     {CDownload::IDC_DOWNLOAD_HOLIDAYS, IDS_DOWNLOAD_HOLIDAYS, "1048"},
     {CDownload::IDC_DOWNLOAD_ALIASES, IDS_DOWNLOAD_ALIASES, "1057"},
-    {wxID_CANCEL, IDS_LABEL_EXIT, "exit"},
+    {wxID_CANCEL, IDS_LABEL_EXIT, "1050"},
 };
 
 const char* const kPageCaptions[CDownload::kPages] = {
