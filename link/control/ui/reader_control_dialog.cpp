@@ -10,7 +10,6 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/timectrl.h>
 #include <wx/utils.h>
 
 #include "link/json_client.h"
@@ -21,6 +20,7 @@
 #include "shell/frame/ui/maker_links.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/keep_drawn.h"
+#include "widgets/minute_picker.h"
 
 namespace vigil {
 
@@ -62,12 +62,6 @@ widgets::COXBitmapButton* IconButton(wxWindow* parent, int id, uint32_t caption,
   button->SetIconImage(icon);
   button->SizeToContent();
   return button;
-}
-
-int Minutes(const wxTimePickerCtrl* picker) {
-  int hour = 0, minute = 0, second = 0;
-  picker->GetTime(&hour, &minute, &second);
-  return hour * 60 + minute;
 }
 
 }  // namespace
@@ -112,8 +106,8 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
 
   auto* timed = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_READERCTL_TIMED_OPENING));
   wxWindow* box = timed->GetStaticBox();
-  m_from = new wxTimePickerCtrl(box, IDC_TIME_FROM);
-  m_to = new wxTimePickerCtrl(box, IDC_TIME_TO);
+  m_from = new widgets::MinutePicker(box, IDC_TIME_FROM);
+  m_to = new widgets::MinutePicker(box, IDC_TIME_TO);
   m_rangeFirst = new wxChoice(box, IDC_RANGE_FIRST, wxDefaultPosition, wxSize(360, -1));
   m_rangeLast = new wxChoice(box, IDC_RANGE_LAST, wxDefaultPosition, wxSize(360, -1));
 
@@ -212,8 +206,8 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   m_control.LoadReaders();
   ShowReaders();
   const wxDateTime now = wxDateTime::Now();
-  m_from->SetTime(now.GetHour(), now.GetMinute(), 0);
-  m_to->SetTime(now.GetHour(), now.GetMinute(), 0);
+  m_from->SetMinutes(uint16_t(now.GetHour() * 60 + now.GetMinute()));
+  m_to->SetMinutes(uint16_t(now.GetHour() * 60 + now.GetMinute()));
 }
 
 CDlgRdrDDC::~CDlgRdrDDC() { m_control.SendChangedNames(); }
@@ -328,7 +322,7 @@ void CDlgRdrDDC::OnExecute() {
   // The range's frames are one piece of work: the windows are busy once, not per frame.
   widgets::BusyScope busy;
   m_control.TimedOpen(nodes[static_cast<size_t>(first)].node, nodes[static_cast<size_t>(last)].node,
-                      Minutes(m_from), Minutes(m_to));
+                      m_from->Minutes(), m_to->Minutes());
 }
 
 }  // namespace vigil

@@ -10,12 +10,12 @@ class wxChoice;
 class wxComboBox;
 class wxListBox;
 class wxRadioButton;
-class wxTimePickerCtrl;
 
 namespace vigil {
 
 namespace widgets {
 class COXBitmapButton;
+class MinutePicker;
 }
 
 class CJsonClient;
@@ -87,8 +87,8 @@ class CDlgRdrDDC : public wxDialog {
   wxRadioButton* m_momentary = nullptr;
   wxRadioButton* m_normallyOpen = nullptr;
   widgets::COXBitmapButton* m_commandButtons[5] = {};  // status, arm, disarm, open, close
-  wxTimePickerCtrl* m_from = nullptr;
-  wxTimePickerCtrl* m_to = nullptr;
+  widgets::MinutePicker* m_from = nullptr;  // "HH:mm"
+  widgets::MinutePicker* m_to = nullptr;
   wxChoice* m_rangeFirst = nullptr;
   wxChoice* m_rangeLast = nullptr;
 };

@@ -11,7 +11,6 @@
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 #include <wx/weakref.h>
 
 #include <atomic>
@@ -36,6 +35,7 @@
 #include "link/link_wait.h"
 #include "platform/profile.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/minute_picker.h"
 
 namespace vigil::test {
 namespace {
@@ -209,8 +209,9 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
   EXPECT_TRUE(boxes.empty());
 }
 
-// The nine buttons are bitmap buttons, each with the icon of its command.
-TEST_F(ControlDialogs, ReaderDialogButtonsCarryTheirIcons) {
+// The nine buttons are bitmap buttons, each with the icon of its command; the timed
+// opening's two times show the time of day as "HH:mm", from the current time.
+TEST_F(ControlDialogs, ReaderDialogButtonsCarryTheirIconsAndTimesTheirMinutes) {
   CDlgRdrDDC dialog(
       nullptr, *client, guarded->table, [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
       [](uint8_t, int, int, int) { return true; }, /*chineseSystem=*/false);
@@ -224,6 +225,19 @@ TEST_F(ControlDialogs, ReaderDialogButtonsCarryTheirIcons) {
                  {CDlgRdrDDC::IDC_CLOSE_ALL, "1726"}};
   for (const auto& b : buttons)
     EXPECT_TRUE(widgets::test::ShowsIcon(Find<widgets::COXBitmapButton>(dialog, b.id), b.icon)) << b.id;
+  const wxDateTime before = wxDateTime::Now();
+  for (const int id : {CDlgRdrDDC::IDC_TIME_FROM, CDlgRdrDDC::IDC_TIME_TO}) {
+    auto* picker = Find<widgets::MinutePicker>(dialog, id);
+    ASSERT_NE(picker, nullptr);
+    wxTextCtrl* shown = nullptr;
+    for (wxWindow* child : picker->GetChildren())
+      if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shown = text;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetValue(), wxString::Format("%02d:%02d", picker->Minutes() / 60, picker->Minutes() % 60));
+    // The dialog was made a moment ago: its time is now's, or a minute before.
+    const int now = before.GetHour() * 60 + before.GetMinute();
+    EXPECT_TRUE(picker->Minutes() == now || (picker->Minutes() + 1) % 1440 == now) << picker->Minutes();
+  }
   // Escape leaves through the exit button.
   const int result = RunModal(dialog, [&] {
     wxKeyEvent escape(wxEVT_CHAR_HOOK);
@@ -280,8 +294,8 @@ TEST_F(ControlDialogs, ReaderDialogRunsKeepItDrawnAndDropAClick) {
     status->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++statusClicks; });
     Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_FIRST)->SetSelection(0);
     Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_LAST)->SetSelection(1);
-    Find<wxTimePickerCtrl>(dialog, CDlgRdrDDC::IDC_TIME_FROM)->SetTime(8, 30, 0);
-    Find<wxTimePickerCtrl>(dialog, CDlgRdrDDC::IDC_TIME_TO)->SetTime(17, 0, 0);
+    Find<widgets::MinutePicker>(dialog, CDlgRdrDDC::IDC_TIME_FROM)->SetMinutes(8 * 60 + 30);
+    Find<widgets::MinutePicker>(dialog, CDlgRdrDDC::IDC_TIME_TO)->SetMinutes(17 * 60);
     const wxRect statusArea = status->GetScreenRect();
     const wxPoint statusCentre(statusArea.x + statusArea.width / 2, statusArea.y + statusArea.height / 2);
     for (const auto& c : cases) {
