@@ -53,7 +53,8 @@ uint8_t FamilyTimeCommand(uint8_t family);
 
 HolidayDownload FamilyHolidayDownload(uint8_t family);
 
-// Users covered by the alias and start-date download; 0 = not done for this family.
+// Users covered by the alias and start-date download: 5000, or for family 22 the
+// server's user capacity (0 when it reported none); 0 for the families without it.
 uint32_t FamilyAliasUsers(uint8_t family, uint32_t serverMaxUsers);
 
 }  // namespace vigil

@@ -282,6 +282,36 @@ TEST_F(SettingsDownloadTest, TheCardSweepDownloadsNodesOfCapacity0) {
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
+// Likewise the alias sweep runs family 22 with its capacity of 0: from user 0 the
+// information command and the date reset go out, no user; result 1. A range from user
+// 1 lies past that capacity: result 0, nothing sent.
+TEST_F(SettingsDownloadTest, TheAliasSweepDownloadsFamily22OfCapacity0) {
+  WriteUsers(6);
+  store.m_nMaxUsers = 0;
+  NodeSelectionMap map;
+  map.Select(0, 32, true);
+  map.Recompute(*table);
+  ControllerDownloads downloads(Context());
+  downloads.m_firstUser = 0;
+  downloads.m_lastUser = 5;
+  auto results = downloads.Sweep(DownloadKind::AliasAndStartDate, map);
+  ASSERT_EQ(1u, results.size());
+  EXPECT_EQ(32, results[0].node);
+  EXPECT_EQ(1, results[0].result);
+  EXPECT_EQ(1u, Bodies(32, 0x24).size());
+  const ControllerDump dump = Dump(32);
+  EXPECT_EQ("1", dump.items.at("date-resets"));
+  for (uint32_t u = 0; u <= 5; ++u) EXPECT_FALSE(dump.items.count("startdate " + std::to_string(u))) << u;
+
+  const size_t frames = sim->LogLines("FRAME ").size();
+  downloads.m_firstUser = 1;
+  results = downloads.Sweep(DownloadKind::AliasAndStartDate, map);
+  ASSERT_EQ(1u, results.size());
+  EXPECT_EQ(0, results[0].result);
+  EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
 TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {
   WriteUsers(3);
   NodeSelectionMap map;
