@@ -339,6 +339,22 @@ TEST_F(DownloadDialogTest, EnterOnTheExitButtonLeavesThroughTheExit) {
   EXPECT_EQ(NodeSelectionMap::kFileSize, ReadFileBytes(data + "Download.Map").size());
 }
 
+// Escape leaves as the exit button does: the selection saved, the window ended with
+// Cancel.
+TEST_F(DownloadDialogTest, EscapeLeavesThroughTheExit) {
+  dialog->Hide();
+  Check(9)->SetValue(true);
+  dialog->CallAfter([&] {
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(escape);
+    if (dialog->IsModal()) dialog->EndModal(-1);
+  });
+  EXPECT_EQ(wxID_CANCEL, dialog->ShowModal());
+  EXPECT_EQ(NodeSelectionMap::kFileSize, ReadFileBytes(data + "Download.Map").size());
+}
+
 // Taking the focus repaints the whole window, without anything else asking for it.
 TEST_F(DownloadDialogTest, TakingTheFocusRepaintsTheWholeWindow) {
   ASSERT_TRUE(WaitForPaint({dialog}));

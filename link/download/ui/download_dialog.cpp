@@ -146,6 +146,7 @@ void CDownload::CreateControls() {
   Bind(wxEVT_CHOICE, &CDownload::OnAreaSelected, this, IDC_AREA);
   Bind(wxEVT_CLOSE_WINDOW, &CDownload::OnClose, this);
   Bind(wxEVT_CHAR_HOOK, &CDownload::OnCharHook, this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   Bind(wxEVT_SET_FOCUS, &CDownload::OnSetFocus, this);
 }
 
