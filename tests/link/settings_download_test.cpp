@@ -27,6 +27,22 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
 
 using SettingsDownloadTest = DownloadFixture;
 
+// The selection of `nodes` of area 0, its flags recomputed.
+NodeSelectionMap AreaZeroSelection(const AreaNodeTable& table, std::initializer_list<int> nodes) {
+  NodeSelectionMap map;
+  for (const int node : nodes) map.Select(0, node, true);
+  map.Recompute(table);
+  return map;
+}
+
+// The downloads with the user range `first` to `last`.
+ControllerDownloads RangeDownloads(const DownloadContext& context, uint32_t first, uint32_t last) {
+  ControllerDownloads downloads(context);
+  downloads.m_firstUser = first;
+  downloads.m_lastUser = last;
+  return downloads;
+}
+
 TEST_F(SettingsDownloadTest, TheClockCarriesTheAreasShiftAndOneMoreSecond) {
   state.m_timeShift[0] = -8;
   std::tm local{};
@@ -261,13 +277,8 @@ TEST_F(SettingsDownloadTest, TheCardSweepDownloadsNodesOfCapacity0) {
     size_t siteCodeCommands;  // 0x26
   } zero[] = {{13, 0x12, 50}, {14, 0x12, 50}, {17, 0x12, 50}, {22, 0x12, 0},
               {23, 0x12, 0},  {28, 0x24, 0},  {32, 0x24, 0}};
-  NodeSelectionMap map;
-  for (const auto& z : zero) map.Select(0, z.node, true);
-  map.Select(0, kFamily24Node, true);
-  map.Recompute(*table);
-  ControllerDownloads downloads(Context());
-  downloads.m_firstUser = 0;
-  downloads.m_lastUser = 5;
+  const NodeSelectionMap map = AreaZeroSelection(*table, {13, 14, 17, 22, 23, 28, 32, kFamily24Node});
+  ControllerDownloads downloads = RangeDownloads(Context(), 0, 5);
   const auto results = downloads.Sweep(DownloadKind::Cards, map);
   ASSERT_EQ(std::size(zero), results.size());
   for (size_t i = 0; i < results.size(); ++i) {
@@ -288,12 +299,8 @@ TEST_F(SettingsDownloadTest, TheCardSweepDownloadsNodesOfCapacity0) {
 TEST_F(SettingsDownloadTest, TheAliasSweepDownloadsFamily22OfCapacity0) {
   WriteUsers(6);
   store.m_nMaxUsers = 0;
-  NodeSelectionMap map;
-  map.Select(0, 32, true);
-  map.Recompute(*table);
-  ControllerDownloads downloads(Context());
-  downloads.m_firstUser = 0;
-  downloads.m_lastUser = 5;
+  const NodeSelectionMap map = AreaZeroSelection(*table, {32});
+  ControllerDownloads downloads = RangeDownloads(Context(), 0, 5);
   auto results = downloads.Sweep(DownloadKind::AliasAndStartDate, map);
   ASSERT_EQ(1u, results.size());
   EXPECT_EQ(32, results[0].node);
@@ -314,14 +321,9 @@ TEST_F(SettingsDownloadTest, TheAliasSweepDownloadsFamily22OfCapacity0) {
 
 TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {
   WriteUsers(3);
-  NodeSelectionMap map;
-  map.Select(0, 10, true);  // family 0: no aliases
-  map.Select(0, 15, true);  // family 5
-  map.Select(0, 19, true);  // family 9: no time zones
-  map.Recompute(*table);
-  ControllerDownloads downloads(Context());
-  downloads.m_firstUser = 1;
-  downloads.m_lastUser = 2;
+  // Family 0: no aliases; family 5; family 9: no time zones.
+  const NodeSelectionMap map = AreaZeroSelection(*table, {10, 15, 19});
+  ControllerDownloads downloads = RangeDownloads(Context(), 1, 2);
 
   auto results = downloads.Sweep(DownloadKind::Time, map);
   EXPECT_EQ(3u, results.size());
