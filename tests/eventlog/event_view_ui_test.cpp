@@ -387,16 +387,12 @@ TEST_F(EventWindows, RowsBroughtOnScreenAreMadeInANameRound) {
   CMsgView* view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();
-  // The list's rows window: the child that holds the top row (the other is the header).
-  wxRect topRow;
-  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), topRow));
-  wxWindow* rowsWindow = nullptr;
-  for (wxWindow* child : list->GetChildren())
-    if (child->GetRect().Contains(topRow.GetTopLeft())) rowsWindow = child;
-  ASSERT_NE(rowsWindow, nullptr);
+  // The day is read in batches after the window opens: row 2000 exists once it is read.
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
   list->EnsureVisible(2000);
-  ASSERT_TRUE(WaitForPaint({rowsWindow}));
-  EXPECT_TRUE(view->Rows().HasTexts(2000));
+  // A paint that comes while the list still has to lay out its rows draws nothing: wait
+  // for the paint that draws row 2000.
+  EXPECT_TRUE(WaitUntil([view] { return view->Rows().HasTexts(2000); }));
   EXPECT_GT(lookup.doorsInRounds, 0u);
   EXPECT_EQ(lookup.doorsOutside, 0u);
   EXPECT_EQ(lookup.open, 0);
