@@ -145,7 +145,9 @@ int32_t LocalizeTextA(int32_t nCharacterSet, const char* lpszInput, int32_t cchI
     SetError(QZ_ERROR_INVALID_CHARACTER_SET);
     return -1;
   }
-  auto converted = StrictFromUtf8(codePage, input);
+  // A character the code page has no byte for becomes '?'; only a conversion that
+  // gives nothing fails.
+  auto converted = CodePageFromUtf8(codePage, input);
   if (!converted) {
     SetError(QZ_ERROR_INVALID_CHARACTER_SET);
     return -1;

@@ -139,6 +139,9 @@ TEST_F(CodecTest, LocalizeTextConvertsIntoTheCharacterSet) {
   char out[16];
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xC3\xA9", -1, out, sizeof out), 2);
   EXPECT_EQ(static_cast<unsigned char>(out[0]), 0xE9);
+  // A character without a byte in the set is written as '?', not refused.
+  EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "a\xE6\x97\xA5\xC3\xA9", -1, out, sizeof out), 4);
+  EXPECT_STREQ(out, "a?\xE9");
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_UTF8, "\xC3\xA9", -1, out, sizeof out), -1);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_CHARACTER_SET);
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xE9", -1, out, sizeof out), -1);  // not UTF-8
