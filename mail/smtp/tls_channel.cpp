@@ -26,37 +26,35 @@ bool IsAddressLiteral(const std::string& name) {
          inet_pton(AF_INET6, name.c_str(), bytes) == 1;
 }
 
-// Enables exactly the protocol versions of SECURITY_PROTOCOL_* bits, as the fallback
-// form of the credentials does: TLS 1.0 to 1.2 by their bits, TLS 1.0 also with any TLS
-// bit, TLS 1.3 never. A version between two enabled ones stays disabled.
+// Enables the protocol versions of SECURITY_PROTOCOL_* bits, as the fallback form of the
+// credentials does: TLS 1.0 to 1.2 by their bits, TLS 1.0 also with any TLS bit, TLS 1.3
+// never. The versions between the lowest and the highest asked for are enabled too:
+// OpenSSL drops every version above a gap, so 1.0 and 1.2 without 1.1 would leave 1.0
+// alone.
 void EnableProtocols(SSL_CTX* ctx, uint32_t bits) {
   const struct {
     uint32_t bit;
     int version;
-    uint64_t disable;
-  } versions[] = {{SECURITY_PROTOCOL_TLS10, TLS1_VERSION, SSL_OP_NO_TLSv1},
-                  {SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION, SSL_OP_NO_TLSv1_1},
-                  {SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION, SSL_OP_NO_TLSv1_2}};
+  } versions[] = {{SECURITY_PROTOCOL_TLS10, TLS1_VERSION},
+                  {SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION},
+                  {SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION}};
   if (bits & SECURITY_PROTOCOL_TLS) bits |= SECURITY_PROTOCOL_TLS10;
   int lowest = 0;
   int highest = 0;
-  uint64_t disabled = SSL_OP_NO_TLSv1_3;
   for (const auto& v : versions) {
     if (bits & v.bit) {
       if (!lowest) lowest = v.version;
       highest = v.version;
-    } else {
-      disabled |= v.disable;
     }
   }
   if (!lowest) {
     // Nothing this layer can speak was asked for: every version is disabled.
-    SSL_CTX_set_options(ctx, disabled | SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1 | SSL_OP_NO_TLSv1_2);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1 | SSL_OP_NO_TLSv1_2 |
+                                 SSL_OP_NO_TLSv1_3);
     return;
   }
   SSL_CTX_set_min_proto_version(ctx, lowest);
   SSL_CTX_set_max_proto_version(ctx, highest);
-  SSL_CTX_set_options(ctx, disabled);
 }
 
 // Writes the failure of building the client's credentials, with OpenSSL's error as the

@@ -276,22 +276,34 @@ ScriptedServer::Script OneVersionServer(int version) {
   };
 }
 
-// With SMTP_OPTION_SECURE_FALLBACK the credentials' protocol bits enable exactly their
-// versions (TLS 1.0 also with any TLS bit): a version between two enabled ones is not.
-TEST_F(SessionTest, FallbackEnablesExactlyTheProtocolsAskedFor) {
+// With SMTP_OPTION_SECURE_FALLBACK the credentials' protocol bits enable their versions,
+// TLS 1.0 also with any TLS bit, and every version between the lowest and the highest
+// of them; never one above the highest. Each case meets a server that speaks one version.
+TEST_F(SessionTest, FallbackEnablesTheProtocolsAskedFor) {
   const struct {
     const char* name;
     uint32_t bits;
-    bool connects;
+    int serverVersion;
+    uint32_t negotiated;  // 0: the connect fails
   } cases[] = {
-      {"TLS 1.1 asked", SECURITY_PROTOCOL_TLS11, true},
-      {"TLS 1.1 among others", SECURITY_PROTOCOL_TLS11 | SECURITY_PROTOCOL_TLS13, true},
-      {"TLS 1.2 and 1.0 leave 1.1 out", SECURITY_PROTOCOL_TLS12 | SECURITY_PROTOCOL_TLS10, false},
-      {"TLS 1.2 only", SECURITY_PROTOCOL_TLS12, false},
+      {"TLS 1.2 asked", SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION, SECURITY_PROTOCOL_TLS12},
+      {"TLS 1.2 and 1.0", SECURITY_PROTOCOL_TLS12 | SECURITY_PROTOCOL_TLS10, TLS1_2_VERSION,
+       SECURITY_PROTOCOL_TLS12},
+      {"default bits", SECURITY_PROTOCOL_DEFAULT, TLS1_2_VERSION, SECURITY_PROTOCOL_TLS12},
+      {"all TLS bits", SECURITY_PROTOCOL_TLS, TLS1_2_VERSION, SECURITY_PROTOCOL_TLS12},
+      {"TLS 1.1 and 1.2", SECURITY_PROTOCOL_TLS11 | SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION,
+       SECURITY_PROTOCOL_TLS12},
+      {"TLS 1.1 asked", SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION, SECURITY_PROTOCOL_TLS11},
+      {"TLS 1.1 among others", SECURITY_PROTOCOL_TLS11 | SECURITY_PROTOCOL_TLS13, TLS1_1_VERSION,
+       SECURITY_PROTOCOL_TLS11},
+      {"the gap between 1.0 and 1.2 is filled", SECURITY_PROTOCOL_TLS12 | SECURITY_PROTOCOL_TLS10,
+       TLS1_1_VERSION, SECURITY_PROTOCOL_TLS11},
+      {"nothing above the highest", SECURITY_PROTOCOL_TLS11, TLS1_2_VERSION, 0},
+      {"TLS 1.0 alone", SECURITY_PROTOCOL_TLS10, TLS1_1_VERSION, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedServer server(OneVersionServer(TLS1_1_VERSION));
+    ScriptedServer server(OneVersionServer(c.serverVersion));
     SECURITYCREDENTIALSA* credentials = nullptr;
     ASSERT_EQ(SmtpCreateSecurityCredentialsA(c.bits, 0, nullptr, nullptr, nullptr, nullptr,
                                              nullptr, &credentials), 1);
@@ -301,12 +313,12 @@ TEST_F(SessionTest, FallbackEnablesExactlyTheProtocolsAskedFor) {
             SMTP_OPTION_TRUSTEDSITE,
         "client.test", credentials);
     SmtpDeleteSecurityCredentialsA(&credentials);
-    EXPECT_EQ(h != INVALID_CLIENT, c.connects) << std::hex << SmtpGetLastError();
+    EXPECT_EQ(h != INVALID_CLIENT, c.negotiated != 0) << std::hex << SmtpGetLastError();
     if (h == INVALID_CLIENT) continue;
     SECURITYINFOA info{};
     info.dwSize = SECURITYINFO_SIZE;
     ASSERT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
-    EXPECT_EQ(info.dwProtocol, static_cast<uint32_t>(SECURITY_PROTOCOL_TLS11));
+    EXPECT_EQ(info.dwProtocol, c.negotiated);
     SmtpDisconnect(h);
   }
 }
