@@ -351,7 +351,8 @@ HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint
     return INVALID_CLIENT;
   }
   FireEvent(s, SMTP_EVENT_CONNECT, 0);
-  SetError(0);
+  // The last error stays as the connect's steps left it: a client certificate the
+  // server asked for and did not get is told there although the connect succeeded.
   return s.handle;
 }
 

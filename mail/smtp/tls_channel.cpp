@@ -1,6 +1,7 @@
 // OpenSSL client channel of a session.
 #include "tls_channel.h"
 
+#include "frame.h"
 #include "trace.h"
 
 #include <openssl/err.h>
@@ -64,10 +65,12 @@ void TraceCredentialsFailure() {
                ERR_peek_last_error());
 }
 
-// A server asked for a client certificate and the credentials name none.
+// A server asked for a client certificate and the credentials name none: traced and
+// left as the calling thread's last error.
 int NoClientCertificate(SSL*, X509**, EVP_PKEY**) {
   TraceMessage(TRACE_ERROR, "unable to acquire new credentials, status 0x%08lx",
                ERR_peek_last_error());
+  SetError(QZ_ERROR_SECURITY_CREDENTIALS);
   return 0;  // the handshake goes on without one; the server decides
 }
 
