@@ -4,6 +4,8 @@
 #include "frame.h"
 #include "trace.h"
 
+#include "mail/mime/text_util.h"
+
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
@@ -17,6 +19,7 @@
 #include <pthread.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vigil::smtp {
 namespace {
@@ -92,17 +95,48 @@ long TraceSocketCalls(BIO* bio, int operation, const char*, size_t length, int, 
   return ret;
 }
 
-// Loads the client certificate named `certName` from the PKCS#12 file `path`.
+// True when `store` names a system certificate store rather than a PKCS#12 file: a name
+// with the "HKLM:" or "HKCU:" prefix, or one that is not an existing regular file (empty,
+// missing, a folder, a device). There are no system stores here.
+bool NamesSystemStore(const std::string& store, struct stat& st) {
+  return vigil::mime::StartsWithNoCase(store, "HKLM:") ||
+         vigil::mime::StartsWithNoCase(store, "HKCU:") || ::stat(store.c_str(), &st) != 0 ||
+         !S_ISREG(st.st_mode);
+}
+
+// The certificate of a PKCS#12 file that `name` names: the first whose friendly name is
+// `name` (ignoring case), else the first whose subject contains it; the key's own
+// certificate comes before the file's others.
+X509* FindCertificate(X509* own, STACK_OF(X509)* others, const std::string& name) {
+  std::vector<X509*> candidates;
+  if (own) candidates.push_back(own);
+  for (int i = 0; others && i < sk_X509_num(others); ++i) candidates.push_back(sk_X509_value(others, i));
+  for (X509* candidate : candidates) {
+    const char* alias = reinterpret_cast<const char*>(X509_alias_get0(candidate, nullptr));
+    if (alias && ::strcasecmp(alias, name.c_str()) == 0) return candidate;
+  }
+  for (X509* candidate : candidates) {
+    char subject[512] = {};
+    X509_NAME_oneline(X509_get_subject_name(candidate), subject, sizeof subject);
+    if (std::strstr(subject, name.c_str()) != nullptr) return candidate;
+  }
+  return nullptr;
+}
+
+// Loads the client certificate named `certName` from the PKCS#12 file `certStore`.
 uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials) {
-  if (credentials.certStore.empty()) return QZ_ERROR_INVALID_FILE_NAME;
   struct stat st{};
-  if (::stat(credentials.certStore.c_str(), &st) != 0) return QZ_ERROR_FILE_NOT_FOUND;
-  if (!S_ISREG(st.st_mode)) return QZ_ERROR_SECURITY_CREDENTIALS;
+  if (NamesSystemStore(credentials.certStore, st)) return QZ_ERROR_SECURITY_CREDENTIALS;
   FILE* file = std::fopen(credentials.certStore.c_str(), "rb");
   if (!file) return QZ_ERROR_FILE_NOT_FOUND;
+  if (st.st_size == 0) {
+    // An empty file has no contents to read as a certificate file at all.
+    std::fclose(file);
+    return QZ_ERROR_INVALID_FILE_TYPE;
+  }
   PKCS12* p12 = d2i_PKCS12_fp(file, nullptr);
   std::fclose(file);
-  if (!p12) return QZ_ERROR_INVALID_FILE_TYPE;
+  if (!p12) return QZ_ERROR_SECURITY_CREDENTIALS;  // not a PKCS#12 file: no store
   EVP_PKEY* key = nullptr;
   X509* cert = nullptr;
   STACK_OF(X509)* extra = nullptr;
@@ -111,30 +145,14 @@ uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials)
     ok = PKCS12_parse(p12, nullptr, &key, &cert, &extra);
   }
   PKCS12_free(p12);
-  // The certificate must match the name by its friendly name or its subject: the key's
-  // own certificate, else another certificate of the file.
-  const auto matches = [&](X509* candidate) {
-    if (!candidate) return false;
-    const char* alias = reinterpret_cast<const char*>(X509_alias_get0(candidate, nullptr));
-    char subject[512] = {};
-    X509_NAME_oneline(X509_get_subject_name(candidate), subject, sizeof subject);
-    return (alias && ::strcasecmp(alias, credentials.certName.c_str()) == 0) ||
-           std::strstr(subject, credentials.certName.c_str()) != nullptr;
-  };
   uint32_t result = QZ_ERROR_SECURITY_CREDENTIALS;
-  if (ok) {
-    X509* found = matches(cert) ? cert : nullptr;
-    for (int i = 0; !found && extra && i < sk_X509_num(extra); ++i) {
-      if (matches(sk_X509_value(extra, i))) found = sk_X509_value(extra, i);
-    }
-    if (found) {
-      // The certificate found becomes the client's credentials, with its private key.
-      if (key && SSL_CTX_use_certificate(ctx, found) == 1 &&
-          SSL_CTX_use_PrivateKey(ctx, key) == 1 && SSL_CTX_check_private_key(ctx) == 1) {
-        result = 0;
-      } else {
-        TraceCredentialsFailure();
-      }
+  if (X509* found = ok ? FindCertificate(cert, extra, credentials.certName) : nullptr) {
+    // The certificate found becomes the client's credentials, with its private key.
+    if (key && SSL_CTX_use_certificate(ctx, found) == 1 &&
+        SSL_CTX_use_PrivateKey(ctx, key) == 1 && SSL_CTX_check_private_key(ctx) == 1) {
+      result = 0;
+    } else {
+      TraceCredentialsFailure();
     }
   }
   EVP_PKEY_free(key);

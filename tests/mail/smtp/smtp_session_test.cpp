@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -320,6 +321,77 @@ TEST_F(SessionTest, FallbackEnablesTheProtocolsAskedFor) {
     ASSERT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
     EXPECT_EQ(info.dwProtocol, c.negotiated);
     SmtpDisconnect(h);
+  }
+}
+
+// A client certificate comes from the PKCS#12 file the credentials' store names. A name
+// that is no such file names a system store, of which there are none here; a file that
+// holds nothing, or no PKCS#12 contents, a wrong password and a certificate name that
+// matches nothing each fail the connect with the Part's error before it reaches the
+// server.
+TEST_F(SessionTest, ClientCertificatesComeFromPkcs12Files) {
+  const TestCa& ca = TestCa::Get();
+  TempDir dir;
+  const std::string locked = dir.File("locked.pfx");
+  const std::string open = dir.File("open.pfx");
+  ASSERT_EQ(std::system(("openssl pkcs12 -export -in " + ca.serverCert + " -inkey " + ca.serverKey +
+                         " -name client -out " + locked + " -passout pass:secret >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system(("openssl pkcs12 -export -in " + ca.serverCert + " -inkey " + ca.serverKey +
+                         " -keypbe NONE -certpbe NONE -nomac -out " + open +
+                         " -passout pass: >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  // Its second certificate, without a key in the file, has the friendly name "localhost",
+  // which the first one's subject contains.
+  const std::string mixed = dir.File("mixed.pfx");
+  ASSERT_EQ(std::system(("openssl pkcs12 -export -in " + ca.serverCert + " -inkey " + ca.serverKey +
+                         " -name client -certfile " + ca.wrongCert + " -caname localhost -out " +
+                         mixed + " -passout pass:secret >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  WriteFileBytes(dir.File("empty.pfx"), "");
+  WriteFileBytes(dir.File("text.pfx"), "not a certificate file\n");
+  const struct {
+    const char* name;
+    std::string store;
+    const char* password;
+    const char* certificate;
+    uint32_t error;  // 0: the connect succeeds
+  } cases[] = {
+      {"no store name", "", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a system store", "HKCU:MY", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a missing file", dir.File("missing.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a folder", dir.Path(), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"an empty file", dir.File("empty.pfx"), nullptr, "client", QZ_ERROR_INVALID_FILE_TYPE},
+      {"not a PKCS#12 file", dir.File("text.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a wrong password", locked, "wrong", "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a name no certificate has", locked, "secret", "nobody", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"the friendly name", locked, "secret", "CLIENT", 0},
+      {"a part of the subject, no password", open, nullptr, "localhost", 0},
+      {"a friendly name before a subject", mixed, "secret", "localhost",
+       QZ_ERROR_SECURITY_CREDENTIALS},  // the keyless certificate is taken
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(OneVersionServer(TLS1_2_VERSION));
+    SECURITYCREDENTIALSA* credentials = nullptr;
+    ASSERT_EQ(SmtpCreateSecurityCredentialsA(SECURITY_PROTOCOL_DEFAULT, 0, nullptr, c.password,
+                                             c.store.c_str(), c.certificate, nullptr, &credentials),
+              1);
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5,
+                                   SMTP_OPTION_EXTENDED | SMTP_OPTION_SECURE | SMTP_OPTION_TRUSTEDSITE,
+                                   "client.test", credentials);
+    SmtpDeleteSecurityCredentialsA(&credentials);
+    if (c.error == 0) {
+      EXPECT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+      if (h != INVALID_CLIENT) SmtpDisconnect(h);
+    } else {
+      EXPECT_EQ(h, INVALID_CLIENT);
+      EXPECT_EQ(SmtpGetLastError(), c.error);
+      EXPECT_EQ(server.Connections(), 0u);
+    }
   }
 }
 
