@@ -158,6 +158,8 @@ int32_t LocalizeTextA(int32_t nCharacterSet, const char* lpszInput, int32_t cchI
     return -1;
   }
   std::memcpy(lpOutput, converted->c_str(), total);
+  // With room left a second zero byte follows, so that a wide code page's text ends too.
+  if (total < static_cast<size_t>(cbOutput)) static_cast<char*>(lpOutput)[total] = '\0';
   return static_cast<int32_t>(total);
 }
 
