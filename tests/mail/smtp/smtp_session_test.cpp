@@ -596,20 +596,7 @@ TEST_F(SessionTest, EndOfDataMarkerFollowsTheLastByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string received;
-    ScriptedServer server([&received](ScriptedConnection& conn) {
-      conn.Send("220 fake.test ready\r\n");
-      for (;;) {
-        const std::string line = conn.ReadLine();
-        if (conn.Closed()) return;
-        if (line == "DATA") {
-          conn.Send("354 go\r\n");
-          received = conn.ReadData();
-          conn.Send("250 queued\r\n");
-        } else {
-          conn.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-        }
-      }
-    });
+    ScriptedServer server([&received](ScriptedConnection& conn) { ServeMessages(conn, &received); });
     const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
     ASSERT_NE(h, INVALID_CLIENT);
     ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
@@ -623,20 +610,7 @@ TEST_F(SessionTest, EndOfDataMarkerFollowsTheLastByte) {
 }
 
 TEST_F(SessionTest, DisconnectWithAnOpenMessageEndsTheDataFirst) {
-  ScriptedServer server([](ScriptedConnection& c) {
-    c.Send("220 fake.test ready\r\n");
-    for (;;) {
-      const std::string line = c.ReadLine();
-      if (c.Closed()) return;
-      if (line == "DATA") {
-        c.Send("354 go\r\n");
-        c.ReadData();
-        c.Send("250 queued\r\n");
-      } else {
-        c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-      }
-    }
-  });
+  ScriptedServer server([](ScriptedConnection& c) { ServeMessages(c); });
   const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
   ASSERT_NE(h, INVALID_CLIENT);
   ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);

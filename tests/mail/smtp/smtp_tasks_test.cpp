@@ -41,18 +41,7 @@ ScriptedServer::Script GatedServer(Gate& gate) {
   auto count = std::make_shared<std::atomic<int>>(0);
   return [&gate, count](ScriptedConnection& c) {
     if ((*count)++ > 0) gate.Wait();
-    c.Send("220 fake.test ready\r\n");
-    for (;;) {
-      const std::string line = c.ReadLine();
-      if (c.Closed()) return;
-      if (line == "DATA") {
-        c.Send("354 go\r\n");
-        c.ReadData();
-        c.Send("250 queued\r\n");
-      } else {
-        c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-      }
-    }
+    ServeMessages(c);
   };
 }
 
@@ -486,25 +475,13 @@ TEST_F(TaskTest, SubmissionTasksCheckTheirRecordsAndDeliver) {
   }
 }
 
-// Serves every connection on its own (DATA answered 354 and its message read); opens
-// `closed` when the client of connection number `watched` (from 0) has gone.
+// Serves every connection at once; opens `closed` when the client of connection number
+// `watched` (from 0) has gone.
 ScriptedServer::Script WatchingServer(Gate& closed, int watched) {
   auto count = std::make_shared<std::atomic<int>>(0);
   return [&closed, watched, count](ScriptedConnection& c) {
     const int number = (*count)++;
-    c.Send("220 fake.test ready\r\n");
-    for (;;) {
-      const std::string line = c.ReadLine();
-      if (c.Closed()) break;
-      if (line == "DATA") {
-        c.Send("354 go\r\n");
-        c.ReadData();
-        if (c.Closed()) break;
-        c.Send("250 queued\r\n");
-      } else {
-        c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-      }
-    }
+    ServeMessages(c);
     if (number == watched) closed.Open();
   };
 }
