@@ -58,14 +58,15 @@ std::optional<LiftAccessParams> UserFloorLifts::FirstSlotParams() const {
   return params;
 }
 
-LiftFloorTransfer::Step UserFloorLifts::StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
-                                                      uint32_t last) const {
+LiftFrameSteps UserFloorLifts::StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
+                                             uint32_t last) const {
   const AreaInfo& area = m_table.area[m_setup.area];
   if (progress.start)
     progress.start(LiftProgressLength(m_setup, area.NetFamily[m_setup.selection[size_t(slot)]],
                                       area.NetFamily[m_setup.forwarder], first, last));
-  if (!progress.step) return {};
-  return [step = progress.step](uint32_t, uint32_t) { step(); };
+  LiftFrameSteps steps;
+  if (progress.step) steps.accepted = [step = progress.step](uint32_t, uint32_t) { step(); };
+  return steps;
 }
 
 bool UserFloorLifts::RangeDownload(const FloorTable& floors, uint32_t& first, uint32_t& last,
@@ -79,7 +80,7 @@ bool UserFloorLifts::RangeDownload(const FloorTable& floors, uint32_t& first, ui
       continue;
     }
     ClampLiftRange(*params, first, last);
-    const auto result = LiftFloorTransfer(m_link, Route(slot), *params, m_pause)
+    const auto result = LiftFloorTransfer(m_link, LiftEditor::kPerUser, Route(slot), *params, m_pause)
                             .Write(floors, first, last, StartProgress(progress, slot, first, last));
     if (result == LiftTransferResult::kCancelled) return false;
   }
@@ -91,7 +92,7 @@ bool UserFloorLifts::RangeReadBack(FloorTable& floors, uint32_t& first, uint32_t
   const auto params = FirstSlotParams();
   if (!params) return false;
   ClampLiftRange(*params, first, last);
-  return LiftFloorTransfer(m_link, Route(0), *params, m_pause)
+  return LiftFloorTransfer(m_link, LiftEditor::kPerUser, Route(0), *params, m_pause)
              .Read(floors, first, last, StartProgress(progress, 0, first, last)) == LiftTransferResult::kDone;
 }
 
@@ -115,7 +116,7 @@ bool UserFloorLifts::SingleDownload(const FloorTable& floors, uint32_t user) {
                     MB_OK | MB_ICONWARNING);
       continue;
     }
-    if (LiftFloorTransfer(m_link, Route(slot), *params, m_pause).Write(floors, user, user) !=
+    if (LiftFloorTransfer(m_link, LiftEditor::kPerUser, Route(slot), *params, m_pause).Write(floors, user, user) !=
         LiftTransferResult::kDone)
       return false;
   }
@@ -130,7 +131,8 @@ bool UserFloorLifts::SingleReadBack(FloorTable& floors, uint32_t user) {
     return false;
   }
   FloorTable one(floors.Users());
-  if (LiftFloorTransfer(m_link, Route(0), *params, m_pause).Read(one, user, user) != LiftTransferResult::kDone)
+  if (LiftFloorTransfer(m_link, LiftEditor::kPerUser, Route(0), *params, m_pause).Read(one, user, user) !=
+      LiftTransferResult::kDone)
     return false;
   std::copy_n(one.Entry(user), kFloorEntryBytes, floors.Entry(user));
   return true;

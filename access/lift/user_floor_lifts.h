@@ -68,8 +68,7 @@ class UserFloorLifts {
   // Slot 1's parameters, or empty after the editor's message.
   std::optional<LiftAccessParams> FirstSlotParams() const;
   // Starts the bar for slot `slot`'s range and gives the step of its accepted frames.
-  LiftFloorTransfer::Step StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
-                                        uint32_t last) const;
+  LiftFrameSteps StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first, uint32_t last) const;
 
   CJsonClient& m_link;
   const AreaNodeTable& m_table;
