@@ -81,7 +81,8 @@ class UserFloorDialogTest : public ::testing::Test {
     context.maxUsers = 50000;
     context.dataFolder = wxString::FromUTF8(data);
     for (size_t a = 0; a < context.areaNames.size(); ++a) context.areaNames[a] = wxString::Format("Area%zu", a);
-    context.chooseFile = [this](wxWindow*, const FileChoice&) {
+    context.chooseFile = [this](wxWindow*, const FileChoice& choice) {
+      choices.push_back(choice);
       const wxString path = paths.empty() ? wxString() : paths.front();
       if (!paths.empty()) paths.pop_front();
       return path;
@@ -142,6 +143,7 @@ class UserFloorDialogTest : public ::testing::Test {
   std::unique_ptr<AreaNodeTable> table = std::make_unique<AreaNodeTable>();
   PromptRecorder prompts;
   std::deque<wxString> paths;
+  std::vector<FileChoice> choices;
 };
 
 TEST_F(UserFloorDialogTest, FloorsByGroupNamesAndUserWithScreenshot) {
@@ -359,6 +361,13 @@ TEST_F(UserFloorDialogTest, FloorFileAndFloorAccessFormKeepTheTable) {
     SelectUser(dialog, 3);
     EXPECT_TRUE(Box(dialog, 2).GetValue());
   });
+  // Save, export, load, import: the file dialogs' names and filters.
+  ASSERT_EQ(4u, choices.size());
+  EXPECT_EQ("*.floor", choices[0].defaultName);
+  EXPECT_EQ("User Floor Data(*.floor)|*.floor", choices[2].wildcard);
+  EXPECT_EQ("FloorAccess", choices[1].defaultName);
+  EXPECT_EQ("Private Floor Access(*.txt)|*.txt|Excel File(*.csv)|*.csv", choices[1].wildcard);
+  EXPECT_EQ("Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv", choices[3].wildcard);
   EXPECT_EQ(144u, ReadFileBytes(dir.File("site.FlSel")).size());
   // The first lift (family 6) keeps 5000 users: one line each after the header.
   const std::string text = ReadFileBytes(dir.File("FloorAccess.txt"));
