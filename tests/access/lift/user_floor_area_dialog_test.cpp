@@ -5,6 +5,7 @@
 #include "beep_recorder.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
+#include "lift_dialog_controls.h"
 #include "no_permission_override.h"
 #include "platform/system_error.h"
 #include "resources/string_table.h"
@@ -83,23 +84,6 @@ class UserFloorAreaDialogTest : public ::testing::Test {
       dialog.EndModal(wxID_CANCEL);
     });
     dialog.ShowModal();
-  }
-  template <typename T>
-  static T& Get(wxWindow& dialog, int id) {
-    return *wxDynamicCast(dialog.FindWindow(id), T);
-  }
-  static void Click(wxWindow& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.FindWindow(id));
-    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-  }
-  static void Choose(wxWindow& dialog, int id, int selection) {
-    auto& choice = Get<wxChoice>(dialog, id);
-    choice.SetSelection(selection);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetInt(selection);
-    event.SetEventObject(&choice);
-    choice.GetEventHandler()->ProcessEvent(event);
   }
   static wxCheckBox& Floor(wxWindow& dialog, int floor) {
     return Get<wxCheckBox>(dialog, CDlgUserFloorArea::IDC_FIRST_FLOOR + floor - 1);

@@ -6,6 +6,7 @@
 #include "busy_watch.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
+#include "lift_dialog_controls.h"
 #include "held_reply.h"
 #include "link/link_wait.h"
 #include "resources/string_table.h"
@@ -97,15 +98,6 @@ class UserFloorDialogTest : public ::testing::Test {
     });
     dialog.ShowModal();
   }
-  template <typename T>
-  static T& Get(wxWindow& dialog, int id) {
-    return *wxDynamicCast(dialog.FindWindow(id), T);
-  }
-  static void Click(wxWindow& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.FindWindow(id));
-    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-  }
   static void SelectUser(wxWindow& dialog, int user) {
     auto& list = Get<wxOwnerDrawnComboBox>(dialog, CDlgUserFloor::IDC_USER);
     list.SetSelection(user);
@@ -121,14 +113,6 @@ class UserFloorDialogTest : public ::testing::Test {
     event.SetInt(1);
     event.SetEventObject(&button);
     button.GetEventHandler()->ProcessEvent(event);
-  }
-  static void Choose(wxWindow& dialog, int id, int selection) {
-    auto& choice = Get<wxChoice>(dialog, id);
-    choice.SetSelection(selection);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetInt(selection);
-    event.SetEventObject(&choice);
-    choice.GetEventHandler()->ProcessEvent(event);
   }
   static wxCheckBox& Box(wxWindow& dialog, int k) {
     return Get<wxCheckBox>(dialog, CDlgUserFloor::IDC_FIRST_FLOOR + k);
