@@ -138,6 +138,7 @@ CMsgView::~CMsgView() {
   m_liveBurstTimer.Stop();
   m_fillTimer.Stop();
   if (m_preview) m_preview->Destroy();
+  m_rows.WatchOrder(nullptr);
   // The rows go before their decoder, which would otherwise make the texts of every row
   // not yet shown for a table about to go too.
   m_fill.reset();
@@ -154,6 +155,8 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
   m_frame = new CMsgFrame(doc, this, parent);
   m_frame->SetMenuBar(BuildEventViewMenuBar());
   m_list = new EventListCtrl(m_frame, m_rows);
+  // The list's selection and focus follow the rows that a sort moves.
+  m_rows.WatchOrder(m_list);
   m_list->Bind(wxEVT_RIGHT_DCLICK, &CMsgView::OnRightDoubleClick, this);
   m_list->Bind(wxEVT_LEFT_DCLICK, &CMsgView::OnLeftDoubleClick, this);
   m_list->Bind(wxEVT_LIST_CACHE_HINT, &CMsgView::OnCacheHint, this);
@@ -389,6 +392,7 @@ bool CMsgView::OnClose(bool deleteWindow) {
   m_liveTail.reset();
   if (m_preview) m_preview->Destroy();
   if (m_bInitialised) SaveColumnWidths();
+  m_rows.WatchOrder(nullptr);
   if (m_list) m_list->Detach();
   if (deleteWindow && m_frame) {
     m_frame->Destroy();

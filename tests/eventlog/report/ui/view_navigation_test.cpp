@@ -109,6 +109,8 @@ TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
     const size_t rows = view->Rows().Count();
     ASSERT_GE(rows, 3u);
     const wxString last = view->Rows().Text(rows - 1, 1);
+    // The last row is selected: it stays so when a row above it goes.
+    view->List()->SetItemState(long(rows - 1), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     wxRect second;
     ASSERT_TRUE(view->List()->GetItemRect(1, second));
     wxMouseEvent click(wxEVT_RIGHT_DCLICK);
@@ -119,6 +121,8 @@ TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
     EXPECT_EQ(view->Rows().Count(), expected);
     EXPECT_EQ(size_t(view->List()->GetItemCount()), expected);
     EXPECT_EQ(view->Rows().Text(expected - 1, 1), last);
+    EXPECT_EQ(view->List()->GetSelectedItemCount(), 1);
+    EXPECT_EQ(view->List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), long(expected - 1));
     manager->CloseDocuments(true);
     DispatchPending();
   }
