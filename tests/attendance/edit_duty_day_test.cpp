@@ -217,6 +217,28 @@ TEST_F(EditDutyDayTest, ALeaveTypeTheListCannotShowIsKept) {
   EXPECT_EQ(2.5f, stored.leaveHours2);
 }
 
+// Times run into the next day up to hour 47 in the lists; a stored time beyond them (a
+// night shift's overtime punch at 48:30) is kept by an OK that leaves its lists alone,
+// and takes the lists' time once the operator chooses one.
+TEST_F(EditDutyDayTest, ATimeTheHourListCannotShowIsKeptUntilItsListsAreChanged) {
+  DutyDayRecord rec{};
+  std::memcpy(&rec, m_original.data() + kUser * sizeof rec, sizeof rec);
+  rec.clockOut = 48 * 60 + 30;
+  rec.overtimeOut = 50 * 60;
+  rec.overtime = 49 * 60 + 5;
+  SetRecord(rec);
+  EXPECT_TRUE(Edit(Context(), [](CEditOnduty& editor) {
+    EXPECT_EQ(wxNOT_FOUND, List(editor, CEditOnduty::kOffDuty.hourId).GetSelection());
+    EXPECT_EQ(30, List(editor, CEditOnduty::kOffDuty.minuteId).GetSelection());
+    SetTime(editor, CEditOnduty::kOvertimeOff, 23, 0);
+    Click(editor, wxID_OK);
+  }));
+  const DutyDayRecord stored = Stored();
+  EXPECT_EQ(48 * 60 + 30, stored.clockOut);
+  EXPECT_EQ(49 * 60 + 5, stored.overtime);
+  EXPECT_EQ(23 * 60, stored.overtimeOut);
+}
+
 TEST_F(EditDutyDayTest, TheServersDutyTypeAndTheOperatorsLevelDecideWhichPunchesChange) {
   const struct {
     int dutyType;

@@ -135,13 +135,16 @@ void CEditOnduty::SetTimeAt(size_t offset, int16_t value) {
 
 void CEditOnduty::ShowTime(const TimeControl& time) {
   const int16_t minutes = TimeAt(time.offset);
-  wxDynamicCast(FindWindow(time.hourId), wxChoice)->SetSelection(HourSelection(minutes));
-  wxDynamicCast(FindWindow(time.minuteId), wxChoice)->SetSelection(MinuteSelection(minutes));
+  m_shownSelection[time.hourId] = HourSelection(minutes);
+  m_shownSelection[time.minuteId] = MinuteSelection(minutes);
+  for (const int id : {time.hourId, time.minuteId})
+    wxDynamicCast(FindWindow(id), wxChoice)->SetSelection(m_shownSelection[id]);
 }
 
 void CEditOnduty::TakeTime(const TimeControl& time) {
   const int hour = wxDynamicCast(FindWindow(time.hourId), wxChoice)->GetSelection();
   const int minute = wxDynamicCast(FindWindow(time.minuteId), wxChoice)->GetSelection();
+  if (hour == m_shownSelection[time.hourId] && minute == m_shownSelection[time.minuteId]) return;
   SetTimeAt(time.offset, TimeFromSelections(hour, minute));
 }
 
