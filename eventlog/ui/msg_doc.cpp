@@ -61,9 +61,9 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
     }
   }
   if (m_nYear == 0) {
-    m_nYear = profile.GetProfileInt("Settings", "YearStr", 1990);
-    m_nMonth = profile.GetProfileInt("Settings", "MonthStr", 1);
-    m_nDay = profile.GetProfileInt("Settings", "DayStr", 1);
+    m_nYear = profile.GetProfileInt("Settings", "YearStr", kDefaultReportStart.year);
+    m_nMonth = profile.GetProfileInt("Settings", "MonthStr", kDefaultReportStart.month);
+    m_nDay = profile.GetProfileInt("Settings", "DayStr", kDefaultReportStart.day);
   }
   LoadReportOptions(profile, m_state.options);
   m_range = LoadReportRange(profile);
