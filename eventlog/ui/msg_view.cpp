@@ -241,6 +241,7 @@ void CMsgView::FillReport() {
     m_bFilled = 1;
     return;
   }
+  doc->ReloadReportOptions();
   Profile& profile = AppProfile();
   ReportSources sources = StoreReportSources(*context.store, context.lookup, profile, context.serverDutyType);
   sources.cardAsOneNumber = g_abaNum != 0;

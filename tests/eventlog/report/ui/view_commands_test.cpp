@@ -81,6 +81,22 @@ TEST_F(ReportWindows, RecalculationRecomputesTheDayOnlyThroughItsCommand) {
   EXPECT_EQ(Bytes(RecordOf(ReadFileBytes(path), 1)), Bytes(recomputed));
 }
 
+// Every fill reads the report options anew: the recalculation of a daily report lists
+// the users that the options name by then.
+TEST_F(ReportWindows, ARefillTakesTheReportOptionsAsTheyAreThen) {
+  CMsgView* view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260302.dut");
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->Rows().Count(), 1u);
+  ASSERT_EQ(view->Rows().Text(0, 0), "0001");
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 1);
+  wxCommandEvent recalculate(wxEVT_MENU, ID_REPORT_RECALCULATE);
+  view->ProcessEvent(recalculate);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  EXPECT_EQ(view->Rows().Count(), 1u);
+  EXPECT_EQ(view->Document()->m_state.options.CardEnd, 1);
+  EXPECT_EQ(view->Document()->m_nDay, 2) << "the report keeps its day";
+}
+
 TEST_F(ReportWindows, EachCommandIsAvailableInTheViewTypesItServes) {
   struct Case {
     int command;
