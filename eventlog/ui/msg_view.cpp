@@ -427,6 +427,7 @@ void CMsgView::OnUserEvent(wxCommandEvent&) {
   sources.lookup = context.lookup;
   sources.depNames = doc->m_state.depNames;
   sources.dep2Names = doc->m_state.dep2Names;
+  sources.userFile = AppProfile().GetProfileString("Files", "UserCards");
   sources.eventFolder = AppProfile().GetProfileString("Files", "Server");
   sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
   DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));

@@ -177,7 +177,7 @@ void DlgUserEvent::OnOK(wxCommandEvent&) {
   const wxString output = SwipeCheckOutputPath(m_src.dataFolder, settings);
   wxString error;
   if (!RunSwipeCheck(settings, m_src.dbMode, *m_src.conn, *m_src.lookup, m_src.depNames, m_src.dep2Names,
-                     output, error)) {
+                     m_src.userFile, output, error)) {
     MessageBox(error, LoadResString(IDS_SWIPECHECK_OPEN_ERROR), MB_ICONERROR);
     return;
   }

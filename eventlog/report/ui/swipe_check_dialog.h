@@ -26,6 +26,7 @@ struct SwipeCheckSources {
   ZOdbcConnection* conn = nullptr;
   EventLookup* lookup = nullptr;
   std::vector<wxString> depNames, dep2Names;  // the 500 names of each level
+  wxString userFile;                          // "Files"/"UserCards"
   wxString eventFolder;                       // "Files"/"Server"
   wxString dataFolder;                        // "Files"/"Path": the list goes there
   // The day file the operator chose; empty when cancelled. Null: a file dialog.
