@@ -111,7 +111,8 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kConvertToTextCommand, CMsgView::OnConvertToText)
   EVT_UPDATE_UI(kConvertToTextCommand, CMsgView::OnUpdateConvertToText)
   EVT_MENU(kDoorMonitorCommand, CMsgView::OnDoorMonitor)
-  EVT_UPDATE_UI(kDoorMonitorCommand, CMsgView::OnUpdateDoorMonitor)
+  EVT_UPDATE_UI(kDoorMonitorCommand, CMsgView::OnUpdateOneDayCommand)
+  EVT_UPDATE_UI(ID_TIME_CLOCK_CONVERT, CMsgView::OnUpdateOneDayCommand)
   EVT_MENU(ID_PRINT, CMsgView::OnPrintList)
   EVT_MENU(ID_FILE_PRINT_DIRECT, CMsgView::OnPrintDirect)
   EVT_MENU(ID_FILE_PRINT_PREVIEW, CMsgView::OnPrintPreview)
@@ -514,12 +515,12 @@ void CMsgView::OnDoorMonitor(wxCommandEvent&) {
   dialog.ShowModal();
 }
 
-void CMsgView::OnUpdateDoorMonitor(wxUpdateUIEvent& event) {
+void CMsgView::OnUpdateOneDayCommand(wxUpdateUIEvent& event) {
   if (!OperatorHasLevel(kViewCommandAccessByte)) {
     event.Enable(false);
     return;
   }
-  // The set-up is the one-day list's; the search list keeps it available as well.
+  // The command is the one-day list's; the search list keeps it available as well.
   const int type = Document()->m_nViewType;
   event.Enable(type == kOneDayViewType || type == kSearchViewType);
 }

@@ -103,7 +103,9 @@ TEST_F(ReportWindows, EachCommandIsAvailableInTheViewTypesItServes) {
     int mode;
     const char* chosen;
     bool recalculate;
-    bool doorMonitor;  // for an operator whose level reaches the view's commands
+    // For an operator whose level reaches the view's commands: the door report's set-up
+    // and the time-clock conversion.
+    bool oneDayCommands;
   };
   const Case cases[] = {
       {ID_FILE_ONE_DAY, 0, "20260302.msg", false, true},
@@ -131,7 +133,8 @@ TEST_F(ReportWindows, EachCommandIsAvailableInTheViewTypesItServes) {
     for (const bool level : {true, false}) {
       levelReached = level;
       EXPECT_EQ(EnabledOnTheBars(*parent, ID_REPORT_RECALCULATE), c.recalculate) << level;
-      EXPECT_EQ(EnabledOnTheBars(*parent, ID_SET_MONITOR_FORMAT), c.doorMonitor && level) << level;
+      EXPECT_EQ(EnabledOnTheBars(*parent, ID_SET_MONITOR_FORMAT), c.oneDayCommands && level) << level;
+      EXPECT_EQ(EnabledOnTheBars(*parent, ID_TIME_CLOCK_CONVERT), c.oneDayCommands && level) << level;
       EXPECT_FALSE(EnabledOnTheBars(*parent, ID_SET_PARKING_TIME)) << level;
     }
     wxUpdateUIEvent clock(ID_INDICATOR_CLOCK);
