@@ -7,6 +7,7 @@
 #include "attendance_editor_fixture.h"
 #include "eventlog/report/attendance_compute.h"
 #include "gui_test_support.h"
+#include "resources/string_table.h"
 
 #include <wx/checkbox.h>
 #include <wx/modalhook.h>
@@ -135,6 +136,9 @@ TEST_F(EditDutyDayTest, ShowsTheRecordAndOkWithoutChangesKeepsNoTimeAndScreensho
     EXPECT_EQ(9, List(editor, CEditOnduty::IDC_LEAVE_TYPE1).GetSelection());
     EXPECT_EQ("8", wxDynamicCast(editor.FindWindow(CEditOnduty::IDC_LEAVE_HOURS1), wxTextCtrl)->GetValue());
     Screenshot(editor, "attendance-onduty-editor");
+    ExpectIconButton(editor, wxID_OK, 1032, LoadResString(CEditOnduty::IDS_OK_TIP));
+    ExpectIconButton(editor, CEditOnduty::IDC_AUTO, 1075, LoadResString(CEditOnduty::IDS_AUTO_TIP));
+    ExpectIconButton(editor, wxID_CANCEL, 1050);
     Click(editor, wxID_OK);
   });
   EXPECT_TRUE(stored);
@@ -277,6 +281,17 @@ TEST_F(EditDutyDayTest, HoursThatAreNotANumberKeepTheDialogOpenAndExitWritesNoth
     EXPECT_EQ(1u, m_messages.Texts().size());
     Click(editor, wxID_CANCEL);
   }));
+  EXPECT_EQ(m_original, ReadFileBytes(DayFile()));
+}
+
+TEST_F(EditDutyDayTest, EscLeavesLikeExitAndWritesNothing) {
+  bool ended = false;
+  EXPECT_FALSE(Edit(Context(), [&ended](CEditOnduty& editor) {
+    SetTime(editor, CEditOnduty::kLate, 2, 0);
+    PressEscape(editor);
+    ended = !editor.IsModal();
+  }));
+  EXPECT_TRUE(ended);
   EXPECT_EQ(m_original, ReadFileBytes(DayFile()));
 }
 
