@@ -35,6 +35,7 @@
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
+#include <wx/regex.h>
 
 #include <algorithm>
 #include <memory>
@@ -303,6 +304,12 @@ TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
   OnEveryDialog script([this, &messages](wxDialog* shownDialog) {
     ASSERT_TRUE(WaitForPaint({shownDialog}));
     SaveScreenshot(CaptureWindow(shownDialog), "report-swipe-check");
+    // The limit time shows hours and minutes.
+    wxWindow* limit = shownDialog->FindWindow(DlgUserEvent::IDC_TIME_LIMIT);
+    ASSERT_NE(limit, nullptr);
+    const std::vector<wxTextCtrl*> time = TextControls(limit);
+    ASSERT_EQ(time.size(), 1u);
+    EXPECT_TRUE(wxRegEx("^[0-2][0-9]:[0-5][0-9]$").Matches(time[0]->GetValue())) << time[0]->GetValue();
     // 15000 is beyond the users that can be listed: refused, the dialog stays.
     ClickOk(shownDialog);
     EXPECT_EQ(messages.size(), 1u);

@@ -18,7 +18,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
+#include "widgets/day_picker.h"
 #include <wx/filename.h>
 
 namespace vigil::test {
@@ -338,9 +338,9 @@ TEST_F(ReportWindows, TheSeveralDaysTitleNamesTheRangeShownAlsoAfterARefill) {
   EXPECT_EQ(days->GetFrame()->GetLabel(), before);
   {
     OnEveryDialog confirm([](wxDialog* shown) {
-      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)
+      dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_START_DATE))
           ->SetValue(wxDateTime(4, wxDateTime::Mar, 2026));
-      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_END_DATE), wxDatePickerCtrl)
+      dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_END_DATE))
           ->SetValue(wxDateTime(5, wxDateTime::Mar, 2026));
       wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
       shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
@@ -376,8 +376,8 @@ TEST_F(ReportWindows, OptionsShowTheDayAndUsersOfTheirOwnWindow) {
   wxString shownFirstUser;
   {
     OnEveryDialog look([&shownStart, &shownEnd, &shownFirstUser](wxDialog* shown) {
-      shownStart = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)->GetValue();
-      shownEnd = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_END_DATE), wxDatePickerCtrl)->GetValue();
+      shownStart = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_START_DATE))->GetValue();
+      shownEnd = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_END_DATE))->GetValue();
       shownFirstUser = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_START), wxTextCtrl)->GetValue();
       wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
       shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
