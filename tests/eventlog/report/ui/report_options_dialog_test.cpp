@@ -244,6 +244,8 @@ TEST_F(ReportWindows, DatesAndTimesShowInTheDialogsForm) {
     EXPECT_EQ(start->GetValue(), "2024/03/10");
     EXPECT_EQ(startTime->GetValue(), "07:05");
     EXPECT_EQ(endTime->GetValue(), "23:59");
+    ASSERT_TRUE(widgets::test::WaitForPaint({shown}));
+    widgets::test::SaveScreenshot(widgets::test::CaptureWindow(shown), "report-options");
     start->ChangeValue("2024/03/11");
     endTime->ChangeValue("08:30");
     Click(shown, CMsgViewSel::IDC_CONFIRM);
