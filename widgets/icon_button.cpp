@@ -14,17 +14,4 @@ COXBitmapButton* NewIconButton(wxWindow* parent, wxWindowID id, const wxString& 
   return button;
 }
 
-void ClickOnEscape(wxWindow& dialog, wxWindowID id) {
-  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
-    wxWindow* button = dialog.FindWindow(id);
-    if (event.GetKeyCode() != WXK_ESCAPE || !button || !button->IsEnabled()) {
-      event.Skip();
-      return;
-    }
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-  });
-}
-
 }  // namespace vigil::widgets

@@ -1,7 +1,6 @@
 #pragma once
 // The bitmap buttons of the dialogs: a caption beside an icon of the icon folder
-// (icon_resources.h), with a tooltip where the dialog gives one; and Esc, which the
-// toolkit gives only to its own push buttons, for a dialog whose Exit or Cancel is one.
+// (icon_resources.h), with a tooltip where the dialog gives one.
 #include "widgets/bitmap_button.h"
 
 namespace vigil::widgets {
@@ -9,8 +8,5 @@ namespace vigil::widgets {
 // A button with `caption` and icon `iconId`, sized to them; with a `tip`, that tooltip.
 COXBitmapButton* NewIconButton(wxWindow* parent, wxWindowID id, const wxString& caption, int iconId,
                                const wxString& tip = wxString());
-
-// Esc pressed in `dialog` clicks the button `id` when it is enabled.
-void ClickOnEscape(wxWindow& dialog, wxWindowID id);
 
 }  // namespace vigil::widgets

@@ -33,4 +33,11 @@ void PressEscape(wxWindow& window) {
   window.GetEventHandler()->ProcessEvent(escape);
 }
 
+wxTextCtrl* PickerText(wxWindow* picker) {
+  if (!picker) return nullptr;
+  for (wxWindow* child : picker->GetChildren())
+    if (auto* text = wxDynamicCast(child, wxTextCtrl)) return text;
+  return nullptr;
+}
+
 }  // namespace vigil::test

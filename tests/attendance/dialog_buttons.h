@@ -1,7 +1,8 @@
 #pragma once
-// The buttons of the attendance dialogs as an operator meets them: the icon and tip a
-// button shows, and the Esc key.
+// The buttons and pickers of the attendance dialogs as an operator meets them: the icon
+// and tip a button shows, the Esc key, the text a date or time picker shows.
 #include <wx/string.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 namespace vigil::test {
@@ -12,5 +13,8 @@ void ExpectIconButton(wxWindow& window, int id, int icon, const wxString& tip = 
 
 // Presses Esc in `window`.
 void PressEscape(wxWindow& window);
+
+// The text field of a date or time picker; null for no picker.
+wxTextCtrl* PickerText(wxWindow* picker);
 
 }  // namespace vigil::test

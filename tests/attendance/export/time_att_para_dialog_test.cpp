@@ -46,6 +46,12 @@ class ParametersDialog : public ::testing::Test {
   T* Control(int id) {
     return wxDynamicCast(dialog->FindWindow(id), T);
   }
+  // Clicks the button that saves the parameters to a file.
+  void ClickSaveFile() {
+    wxCommandEvent click(wxEVT_BUTTON, CTimeAttPara::IDC_SAVE_FILE);
+    click.SetEventObject(dialog->FindWindow(CTimeAttPara::IDC_SAVE_FILE));
+    dialog->GetEventHandler()->ProcessEvent(click);
+  }
 
   TempDir dir;
   AttendanceSettings applied;
@@ -97,13 +103,7 @@ TEST_F(ParametersDialog, ButtonsShowTheirIconsAndTimesShowHoursAndMinutes) {
   ExpectIconButton(*dialog, wxID_OK, 1032);
   ExpectIconButton(*dialog, wxID_CANCEL, 1050);
   ExpectIconButton(*dialog, CTimeAttPara::IDC_SAVE, 1065);
-  const auto textOf = [this](int id) -> wxTextCtrl* {
-    wxWindow* picker = dialog->FindWindow(id);
-    if (!picker) return nullptr;
-    for (wxWindow* child : picker->GetChildren())
-      if (auto* text = wxDynamicCast(child, wxTextCtrl)) return text;
-    return nullptr;
-  };
+  const auto textOf = [this](int id) { return PickerText(dialog->FindWindow(id)); };
   const struct {
     int id;
     const char* shown;
@@ -174,15 +174,10 @@ TEST_F(ParametersDialog, SaveFileButtonSavesTheParametersBeforeAskingForTheFile)
     answers.erase(answers.begin());
     return answer;
   };
-  const auto clickSave = [this] {
-    wxCommandEvent click(wxEVT_BUTTON, CTimeAttPara::IDC_SAVE_FILE);
-    click.SetEventObject(dialog->FindWindow(CTimeAttPara::IDC_SAVE_FILE));
-    dialog->GetEventHandler()->ProcessEvent(click);
-  };
   Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue("<<");
-  clickSave();  // cancelled
+  ClickSaveFile();  // cancelled
   Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue(">>");
-  clickSave();
+  ClickSaveFile();
   EXPECT_EQ(leadingWhenAsked, (std::vector<std::string>{"<<", ">>"}));
   EXPECT_EQ(AppProfile().GetProfileString("Settings", "ATT_LEADINGSTR"), ">>");
   EXPECT_EQ(ReadFileBytes(dir.File("chosen.att")).size(), 2156u);
@@ -200,19 +195,14 @@ TEST_F(ParametersDialog, TheReplaceQuestionNamesTheFileWithItsExtension) {
     answers.erase(answers.begin());
     return answer;
   };
-  const auto clickSave = [this] {
-    wxCommandEvent click(wxEVT_BUTTON, CTimeAttPara::IDC_SAVE_FILE);
-    click.SetEventObject(dialog->FindWindow(CTimeAttPara::IDC_SAVE_FILE));
-    dialog->GetEventHandler()->ProcessEvent(click);
-  };
   messages.QueueAnswer(IDNO);
-  clickSave();  // "layout": the question names layout.att; No, then cancelled
+  ClickSaveFile();  // "layout": the question names layout.att; No, then cancelled
   ASSERT_EQ(messages.Texts().size(), 1u);
   EXPECT_EQ(messages.Texts()[0], "layout.att already exists.\nDo you want to replace it?");
   EXPECT_EQ(ReadFileBytes(dir.File("layout.att")), "old");
   EXPECT_TRUE(answers.size() == 1u) << "No asks for a name again";
   messages.QueueAnswer(IDYES);
-  clickSave();
+  ClickSaveFile();
   EXPECT_EQ(messages.Texts().size(), 2u);
   EXPECT_EQ(ReadFileBytes(dir.File("layout.att")).size(), 2156u);
   EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("layout"))));

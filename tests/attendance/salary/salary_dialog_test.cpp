@@ -250,14 +250,6 @@ TEST_F(SalaryDialogTest, ExitAndEscAskTheMainWindowToCloseIt) {
   EXPECT_EQ(m_closeCode, 2);
 }
 
-// The text field of a date or time picker.
-wxTextCtrl* PickerText(wxWindow* picker) {
-  if (!picker) return nullptr;
-  for (wxWindow* child : picker->GetChildren())
-    if (auto* text = wxDynamicCast(child, wxTextCtrl)) return text;
-  return nullptr;
-}
-
 // The buttons carry their icons; dates show as "yyyy/MM/dd/ddd" and times as "HH:mm"
 // whatever the locale, and a date or time typed so is stored.
 TEST_F(SalaryDialogTest, ButtonsDatesAndTimesShowAsTheWindowDefinesThem) {
