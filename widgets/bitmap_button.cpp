@@ -11,6 +11,8 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <functional>
+
 namespace vigil::widgets {
 
 namespace {
@@ -392,13 +394,14 @@ void COXBitmapButton::OnSysColourChanged(wxSysColourChangedEvent& event) {
   event.Skip();
 }
 
-void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
-  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const wxWindow* focus = wxWindow::FindFocus();
-    const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
+namespace {
+
+// A key for which `clicks` holds, pressed in `dialog`, clicks the button `id` when it is
+// enabled; other keys go on as usual.
+void ClickOnKey(wxWindow& dialog, wxWindowID id, std::function<bool(const wxKeyEvent&)> clicks) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id, clicks = std::move(clicks)](wxKeyEvent& event) {
     wxWindow* button = dialog.FindWindow(id);
-    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || onButton || !button || !button->IsEnabled()) {
+    if (!clicks(event) || !button || !button->IsEnabled()) {
       event.Skip();
       return;
     }
@@ -406,6 +409,21 @@ void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
   });
+}
+
+}  // namespace
+
+void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
+  ClickOnKey(dialog, id, [](const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const wxWindow* focus = wxWindow::FindFocus();
+    const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
+    return (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !onButton;
+  });
+}
+
+void ClickOnEscape(wxWindow& dialog, wxWindowID id) {
+  ClickOnKey(dialog, id, [](const wxKeyEvent& event) { return event.GetKeyCode() == WXK_ESCAPE; });
 }
 
 }  // namespace vigil::widgets

@@ -53,7 +53,8 @@ AccessToolContext EditorTest::Context() {
 }
 
 void EditorTest::Click(wxWindow& window, int id) {
-  auto* button = wxDynamicCast(window.FindWindow(id), wxButton);
+  // A push button or a bitmap button.
+  wxWindow* button = window.FindWindow(id);
   ASSERT_NE(button, nullptr) << id;
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(button);
