@@ -603,6 +603,25 @@ TEST_F(CardEditWindow, DuplicateReportCommandWritesItsFileTellsTheResultAndOpens
   Dispose(editor);
 }
 
+// A report file that cannot be written is told with its path and reason: its lines are
+// lost, but the list still shows the users found, and the result is told as always.
+TEST_F(CardEditWindow, DuplicateReportThatCannotBeWrittenIsToldAndTheListIsStillFilled) {
+  Put(7, "Twin", 1, 100);  // the card of user 0
+  ASSERT_EQ(0, ::mkdir((m_data + "DuplicateRecord.txt").c_str(), 0755));
+  CCardEdit* editor = Open();
+  const std::vector<wxString> found{"0000", "0007"};
+  ASSERT_NE(ListAddresses(*editor), found);
+  editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT);
+  EXPECT_EQ(ListAddresses(*editor), found);
+  const std::vector<MessageRequest>& messages = m_messages.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].caption, wxString::FromUTF8(m_data + "DuplicateRecord.txt"));
+  EXPECT_EQ(messages[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+  EXPECT_EQ(messages[1].text, wxString::FromUTF8("卡號或工號重覆"));
+  EXPECT_TRUE(m_opened.empty());
+  Dispose(editor);
+}
+
 TEST_F(CardEditWindow, AccessDoorCommandWritesUserDoorAndOpensIt) {
   CCardEdit* editor = Open();
   m_reportRequest.kind = AccessDoorReportRequest::kAddressRange;

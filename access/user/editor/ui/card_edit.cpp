@@ -947,19 +947,22 @@ void CCardEdit::WriteDuplicateReport() {
   std::vector<ListedUser> listed;
   const wxString path = DuplicateReportPath();
   int count = 0;
+  bool written = false;
   {
     wxBusyCursor wait;
     BusyProgress::Operation busy(*m_busy);
     count = ReportDuplicateUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(), path,
-                                 m_context.editor.abaNumber, listed, [this] { m_busy->Tick(); });
+                                 m_context.editor.abaNumber, listed, written, [this] { m_busy->Tick(); });
   }
-  if (count < 0) return;  // reported
+  // The list shows the users found, also when their report could not be written (and
+  // none when the users could not be read).
   std::vector<UserListRow> rows;
   for (const ListedUser& user : listed)
     rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber));
   FillUserList(std::move(rows));
-  // An empty report is not opened.
-  if (count > 0) OpenReport(path);
+  if (count < 0) return;  // reported
+  // An empty report, or one that was not written, is not opened.
+  if (count > 0 && written) OpenReport(path);
   AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
