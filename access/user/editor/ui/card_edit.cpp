@@ -803,17 +803,41 @@ void CCardEdit::FillUserRange() {
 void CCardEdit::RunReaderCardData() {
   if (!m_context.link || !m_context.table) return;
   ShowActiveUserCount();
+  // A transfer of a reader's card memory lists the users it transferred, each as it goes.
+  bool listing = false;
   {
     BusyProgress::Operation busy(*m_busy);
+    const auto start = [this, &listing](const CardDataRequest& request) {
+      if (!ReaderCardTransfer::Serves(request.kind)) return true;
+      // A write takes the form first and does not start when the form cannot be read.
+      if (!request.read && !ReadAddressFromForm()) return false;
+      listing = true;
+      FillUserList({});
+      return true;
+    };
+    const auto transferred = [this, &listing](uint32_t address, const UserRecord& user, int) {
+      if (listing)
+        m_userList->AppendRow(
+            MakeUserListRow(int(address), user, m_editor.DepartmentList(), m_context.editor.abaNumber));
+      m_busy->Tick();
+    };
     RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
-                             m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(),
-                             [this](uint32_t, const UserRecord&, int) { m_busy->Tick(); },
-                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); });
+                             m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(), transferred,
+                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); }, start);
   }
   // The users read back into the records, the current one among them.
   ShowCurrentUser();
-  RefreshUserList();
+  if (!listing) RefreshUserList();
   ShowActiveUserCount();
+}
+
+bool CCardEdit::ReadAddressFromForm() {
+  long typed = 0;
+  if (m_address->GetValue().ToLong(&typed) && typed >= 0 && typed < m_editor.UserCount()) return true;
+  AfxMessageBox(wxString::Format("Please enter an integer between 0 and %d.", m_editor.UserCount() - 1),
+                MB_OK | MB_ICONWARNING);
+  m_address->SetFocus();
+  return false;
 }
 
 void CCardEdit::ExportUserText() {

@@ -181,6 +181,9 @@ class CCardEdit : public wxDialog {
   void FindRelatedUsers();
   void FillUserRange();
   void RunReaderCardData();
+  // The address as the form holds it; false after saying so when it is no address of
+  // the editor (the form cannot be taken).
+  bool ReadAddressFromForm();
   // The card text file: the export of the configured range to a chosen file, the import
   // of a chosen file (its users downloaded when the layout asks), the editor refreshed.
   void ExportUserText();
