@@ -392,6 +392,18 @@ void COXBitmapButton::OnSysColourChanged(wxSysColourChangedEvent& event) {
   event.Skip();
 }
 
+COXBitmapButton* NewBitmapButton(wxWindow* parent, wxWindowID id, const wxString& caption, int icon,
+                                 const wxString& tip) {
+  auto* button = new COXBitmapButton(parent, id, caption);
+  button->SetIconImage(icon);
+  if (!tip.empty()) {
+    button->SetTipText(tip);
+    button->EnableTipControl(true);
+  }
+  button->SizeToContent();
+  return button;
+}
+
 void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
   dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
     const int key = event.GetKeyCode();
@@ -399,6 +411,19 @@ void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
     const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
     wxWindow* button = dialog.FindWindow(id);
     if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || onButton || !button || !button->IsEnabled()) {
+      event.Skip();
+      return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+  });
+}
+
+void ClickOnEscape(wxWindow& dialog, wxWindowID id) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
+    wxWindow* button = dialog.FindWindow(id);
+    if (event.GetKeyCode() != WXK_ESCAPE || !button || !button->IsEnabled()) {
       event.Skip();
       return;
     }

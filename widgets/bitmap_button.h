@@ -101,8 +101,16 @@ class COXBitmapButton : public wxControl {
   uint32_t m_buttonStyle = 0;
 };
 
+// A bitmap button of `parent` with its caption, icon `icon` and, when `tip` is not
+// empty, its tooltip, sized to its content.
+COXBitmapButton* NewBitmapButton(wxWindow* parent, wxWindowID id, const wxString& caption, int icon,
+                                 const wxString& tip = wxString());
+
 // Enter pressed in `dialog` outside a button clicks the button `id` (the dialog's
 // default button; bitmap buttons cannot be a dialog's native default).
 void ClickOnEnter(wxWindow& dialog, wxWindowID id);
+// Escape pressed in `dialog` clicks the button `id` (its close button; the toolkit's own
+// Escape finds native buttons only).
+void ClickOnEscape(wxWindow& dialog, wxWindowID id);
 
 }  // namespace vigil::widgets
