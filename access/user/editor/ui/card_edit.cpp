@@ -22,7 +22,7 @@
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
-#include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
 #include "widgets/colour_static.h"
 #include "widgets/progress_bar.h"
 #include "widgets/shell_open.h"
@@ -110,8 +110,9 @@ CCardEdit::CCardEdit(CardEditContext context)
   m_editor.Open();
   BuildForm();
   // Enter does nothing; Esc is the close button.
-  SetEscapeId(wxID_CANCEL);
+  SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   Bind(wxEVT_SPIN, &CCardEdit::OnSpin, this, IDC_ADDRESS_SPIN);
   Bind(wxEVT_TEXT, &CCardEdit::OnAddressText, this, IDC_ADDRESS);
@@ -129,13 +130,23 @@ CCardEdit::CCardEdit(CardEditContext context)
        IDC_AUTO_LOAD_CARD);
   Bind(wxEVT_CLOSE_WINDOW, &CCardEdit::OnCloseWindow, this);
   Bind(wxEVT_BUTTON, &CCardEdit::OnDownloadCard, this, IDC_DOWNLOAD);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { WriteQrCodeFile(); }, IDC_QR_CODE);
+  Bind(wxEVT_BUTTON, &CCardEdit::OnQrCode, this, IDC_QR_CODE);
   Bind(wxEVT_BUTTON, &CCardEdit::OnToolMenu, this, IDC_TOOLS);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SearchUsers(); }, IDC_SEARCH);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearUser(); }, IDC_CLEAR);
-  // A double click first clicks (the file is written), then prints.
+  // A double click gives a click, the double click and a second click: the first click
+  // writes the file, the click that ends the double click prints. A new press or key
+  // starts afresh.
   m_qrCode->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
-    PrintQrCode();
+    m_qrDoubleClicked = true;
+    event.Skip();
+  });
+  m_qrCode->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    m_qrDoubleClicked = false;
+    event.Skip();
+  });
+  m_qrCode->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_qrDoubleClicked = false;
     event.Skip();
   });
 
@@ -287,7 +298,7 @@ void CCardEdit::BuildForm() {
   photo.abaNumber = [this] { return m_context.editor.abaNumber; };
   photo.chooseFile = m_context.chooseFile;
   m_photo = new CUserPhotoFrame(this, photo);
-  m_qrCode = new wxButton(this, IDC_QR_CODE, LoadResString(IDS_CARDEDIT_QR_CODE));
+  m_qrCode = NewBitmapButton(IDC_QR_CODE, IDS_CARDEDIT_QR_CODE, kIconQrCode, 0);
 
   auto* options = new wxBoxSizer(wxVERTICAL);
   options->Add(m_photo, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
@@ -315,30 +326,21 @@ void CCardEdit::BuildForm() {
   m_searchText->SetMaxLength(79);
   options->Add(m_searchText, 0, wxEXPAND | wxBOTTOM, 4);
   auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
-  auto* search = new wxButton(this, IDC_SEARCH, LoadResString(IDS_CARDEDIT_SEARCH), wxDefaultPosition, wxSize(-1, -1),
-                              wxBU_EXACTFIT);
-  search->SetToolTip(LoadResString(IDS_TIP_SEARCH));
-  searchRow->Add(search, 1, wxRIGHT, 4);
-  auto* clear = new wxButton(this, IDC_CLEAR, LoadResString(IDS_CARDEDIT_CLEAR), wxDefaultPosition, wxSize(-1, -1),
-                             wxBU_EXACTFIT);
-  clear->SetToolTip(LoadResString(IDS_TIP_CLEAR));
-  clear->Enable(m_context.editor.canEdit);
+  searchRow->Add(NewBitmapButton(IDC_SEARCH, IDS_CARDEDIT_SEARCH, kIconSearch, IDS_TIP_SEARCH), 1, wxRIGHT, 4);
+  auto* clear = NewBitmapButton(IDC_CLEAR, IDS_CARDEDIT_CLEAR, kIconClear, IDS_TIP_CLEAR);
+  clear->Enable(m_context.canUseTools);
   searchRow->Add(clear, 1);
   options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
-  m_tools = widgets::NewArtButton(this, IDC_TOOLS, LoadResString(IDS_CARDEDIT_TOOLS), wxART_HELP_SETTINGS);
-  m_tools->SetToolTip(LoadResString(IDS_TIP_TOOLS));
-  m_tools->Enable(m_context.editor.canEdit);
+  m_tools = NewBitmapButton(IDC_TOOLS, IDS_CARDEDIT_TOOLS, kIconTools, IDS_TIP_TOOLS);
+  m_tools->Enable(m_context.editor.canEdit && m_context.canUseTools);
   options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
-  auto* save = widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE);
-  save->SetToolTip(LoadResString(IDS_TIP_SAVE));
+  auto* save = NewBitmapButton(IDC_SAVE, IDS_LABEL_SAVE, kIconSave, IDS_TIP_SAVE);
+  save->Enable(m_context.editor.canEdit);
   options->Add(save, 0, wxEXPAND | wxBOTTOM, 4);
-  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, LoadResString(IDS_CARDEDIT_DOWNLOAD), wxART_GO_DOWN);
-  download->SetToolTip(LoadResString(IDS_TIP_DOWNLOAD));
+  auto* download = NewBitmapButton(IDC_DOWNLOAD, IDS_CARDEDIT_DOWNLOAD, kIconDownload, IDS_TIP_DOWNLOAD);
   download->Enable(m_context.editor.canEdit);
   options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
-  auto* close = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
-  close->SetToolTip(LoadResString(IDS_TIP_CLOSE));
-  options->Add(close, 0, wxEXPAND);
+  options->Add(NewBitmapButton(wxID_CANCEL, IDS_LABEL_EXIT, kIconClose, IDS_TIP_CLOSE), 0, wxEXPAND);
 
   m_userList = new UserListCtrl(this, IDC_USER_LIST, wxSize(-1, 230), &UserListCell);
   for (const UserListColumn& column : kUserListColumns)
@@ -369,6 +371,10 @@ void CCardEdit::BuildForm() {
   top->Add(body, 1, wxEXPAND);
   AddHelpLinks(this, top, m_context.help);
   SetSizerAndFit(top);
+}
+
+widgets::COXBitmapButton* CCardEdit::NewBitmapButton(int id, uint32_t caption, int icon, uint32_t tip) {
+  return widgets::NewBitmapButton(this, id, LoadResString(caption), icon, tip != 0 ? LoadResString(tip) : wxString());
 }
 
 void CCardEdit::WriteForm(const UserForm& form) {
@@ -538,6 +544,15 @@ void CCardEdit::OnDownloadCard(wxCommandEvent&) {
   }
   ShowActiveUserCount();
   DownloadCurrentUser();
+}
+
+void CCardEdit::OnQrCode(wxCommandEvent&) {
+  if (!m_qrDoubleClicked) {
+    WriteQrCodeFile();
+    return;
+  }
+  m_qrDoubleClicked = false;
+  PrintQrCode();
 }
 
 void CCardEdit::WriteQrCodeFile() {
