@@ -9,6 +9,7 @@
 #include "access/readercard/ui/reader_card_data_dialog.h"
 #include "access/user/editor/imported_user_download.h"
 #include "access/user/editor/ui/card_edit.h"
+#include "card_data_dialog_steps.h"
 #include "card_download_checks.h"
 #include "gui_test_support.h"
 
@@ -87,15 +88,6 @@ std::function<void(wxDialog*)> FieldGroups(const char* title, int start, int end
     if (!screenshot.empty()) Screenshot(dialog, screenshot);
     Click(*dialog, wxID_OK);
   };
-}
-
-// Chooses controller kind `kind` in the card data dialog, as a click on its radio button does.
-void ChooseKind(wxDialog& dialog, int kind) {
-  auto& radio = Find<wxRadioButton>(dialog, C408HRDWR::IDC_KIND0 + kind);
-  radio.SetValue(true);
-  wxCommandEvent chosen(wxEVT_RADIOBUTTON, radio.GetId());
-  chosen.SetEventObject(&radio);
-  radio.GetEventHandler()->ProcessEvent(chosen);
 }
 
 constexpr int kDoorGroupBox = 1159, kCardPinBox = 1155, kAccessBox = 1157;
@@ -258,7 +250,7 @@ TEST_F(CardEditToolMenuTest, ReaderCardDataWritesTheRangeIntoTheChosenController
     ASSERT_NE(dynamic_cast<C408HRDWR*>(dialog), nullptr);
     Find<wxListBox>(*dialog, C408HRDWR::IDC_NODE).SetSelection(kPlainNode - 1);
     Find<wxRadioButton>(*dialog, C408HRDWR::IDC_WRITE).SetValue(true);
-    ChooseKind(*dialog, 6);
+    ChooseCardDataKind(*dialog, 6);
     Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_START).SetValue("3");
     Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_END).SetValue("4");
     Screenshot(dialog, "access-user-editor-reader-card-data");
@@ -295,7 +287,7 @@ class CardEditReaderCardTest : public CardEditToolMenuTest {
       Find<wxListBox>(*dialog, C408HRDWR::IDC_NODE).SetSelection(kPlainNode - 1);
       Find<wxListBox>(*dialog, C408HRDWR::IDC_READER).SetSelection(0);
       Find<wxRadioButton>(*dialog, C408HRDWR::IDC_WRITE).SetValue(true);
-      ChooseKind(*dialog, 1);
+      ChooseCardDataKind(*dialog, 1);
       Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_START).SetValue(wxString::Format("%d", start));
       Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_END).SetValue(wxString::Format("%d", end));
       Click(*dialog, wxID_OK);
