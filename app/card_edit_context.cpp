@@ -19,8 +19,10 @@ namespace vigil {
 
 namespace {
 
-// The entry of the operation access table that allows changes in the editor.
+// The entries of the operation access table that allow changes in the editor, and its
+// tool menu and clear button.
 constexpr int kEditAccessByte = 1;
+constexpr int kToolsAccessByte = 2;
 constexpr int kUserEditorFaq = 82;
 
 AreaNames CurrentAreaNames() {
@@ -65,6 +67,7 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.editor.abaNumber = g_abaNum != 0;
   context.editor.canEdit = g_login.HasLevelFor(kEditAccessByte, app.m_accessLevels);
   context.editor.limitedCards = g_login.HasRightBit(kRightLimitedCards);
+  context.canUseTools = g_login.HasLevelFor(kToolsAccessByte, app.m_accessLevels);
   context.editor.logPinChange = [](const wxString& text) {
     return theApp().AppendOperatorLog(UserEditor::kPinChangeAction, g_login.UserName(g_login.m_nCurUser), text);
   };

@@ -11,6 +11,8 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <functional>
+
 namespace vigil::widgets {
 
 namespace {
@@ -394,31 +396,34 @@ void COXBitmapButton::OnSysColourChanged(wxSysColourChangedEvent& event) {
 
 namespace {
 
-// Clicks the enabled button `id` of `dialog`; false when there is none.
-bool ClickButton(wxWindow& dialog, wxWindowID id) {
-  wxWindow* button = dialog.FindWindow(id);
-  if (!button || !button->IsEnabled()) return false;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->ProcessWindowEvent(click);
-  return true;
+// A key for which `clicks` holds, pressed in `dialog`, clicks the button `id` when it is
+// enabled; other keys go on as usual.
+void ClickOnKey(wxWindow& dialog, wxWindowID id, std::function<bool(const wxKeyEvent&)> clicks) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id, clicks = std::move(clicks)](wxKeyEvent& event) {
+    wxWindow* button = dialog.FindWindow(id);
+    if (!clicks(event) || !button || !button->IsEnabled()) {
+      event.Skip();
+      return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+  });
 }
 
 }  // namespace
 
 void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
-  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
+  ClickOnKey(dialog, id, [](const wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const wxWindow* focus = wxWindow::FindFocus();
     const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
-    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || onButton || !ClickButton(dialog, id)) event.Skip();
+    return (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !onButton;
   });
 }
 
 void ClickOnEscape(wxWindow& dialog, wxWindowID id) {
-  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
-    if (event.GetKeyCode() != WXK_ESCAPE || !ClickButton(dialog, id)) event.Skip();
-  });
+  ClickOnKey(dialog, id, [](const wxKeyEvent& event) { return event.GetKeyCode() == WXK_ESCAPE; });
 }
 
 }  // namespace vigil::widgets

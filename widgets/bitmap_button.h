@@ -104,8 +104,8 @@ class COXBitmapButton : public wxControl {
 // Enter pressed in `dialog` outside a button clicks the button `id` (the dialog's
 // default button; bitmap buttons cannot be a dialog's native default).
 void ClickOnEnter(wxWindow& dialog, wxWindowID id);
-// Escape pressed in `dialog` clicks the button `id` (its way out; a bitmap button
-// cannot be a dialog's native escape button).
+// Esc pressed in `dialog` clicks the button `id` when it is enabled (the toolkit gives
+// Esc only to its own push buttons).
 void ClickOnEscape(wxWindow& dialog, wxWindowID id);
 
 }  // namespace vigil::widgets

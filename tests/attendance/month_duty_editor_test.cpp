@@ -84,6 +84,12 @@ TEST_F(MonthDutyEditor, PagesOfTenDaysEndOnTheLastDayAndScreenshot) {
   EXPECT_EQ(20, editor->FirstDay());
   EXPECT_EQ("30-", Label(*editor, 9).Left(3));
   Screenshot(*editor, "attendance-month-duty-editor");
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_COPY, 1701, "Copy to Buffer");
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_PASTE, 1702, "Paste from Buffer");
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_SAVE_TEXT, 1036);
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_SAVE_AS, 1066);
+  ExpectIconButton(*editor, wxID_CANCEL, 1050);
+  ExpectIconButton(*editor, wxID_OK, 1032);
   editor->Destroy();
 }
 
@@ -231,12 +237,15 @@ TEST_F(MonthDutyEditor, OperatorBelowTheToolLevelCannotStoreExportOrRename) {
   editor->Destroy();
 }
 
-TEST_F(MonthDutyEditor, ExitAsksTheMainWindowToCloseIt) {
+TEST_F(MonthDutyEditor, ExitAndEscAskTheMainWindowToCloseIt) {
   CDlgMonthDuty* editor = Open();
   Click(*editor, wxID_CANCEL);
   widgets::test::DispatchPending();
   EXPECT_EQ(1, ClosesReceived());
   EXPECT_EQ(2, m_closeCode);
+  PressEscape(*editor);
+  widgets::test::DispatchPending();
+  EXPECT_EQ(2, ClosesReceived());
   editor->Destroy();
 }
 

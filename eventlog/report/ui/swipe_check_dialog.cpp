@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,7 +17,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -108,8 +108,10 @@ DlgUserEvent::DlgUserEvent(wxWindow* parent, Profile& profile, SwipeCheckSources
   day->Add(m_day, 1, wxRIGHT, 12);
   m_timeLimit = new wxCheckBox(this, wxID_ANY, LoadResString(IDS_SWIPECHECK_TIME_LIMIT));
   m_timeLimit->SetValue(m_settings.ChkTimeLimit != 0);
-  // The limit starts at the current time.
-  m_time = new wxTimePickerCtrl(this, wxID_ANY, wxDateTime::Now());
+  // The limit shows "HH:mm" and starts at the current time.
+  m_time = new widgets::MinutePicker(this, IDC_TIME_LIMIT);
+  const wxDateTime now = wxDateTime::Now();
+  m_time->SetMinutes(uint16_t(now.GetHour() * 60 + now.GetMinute()));
   day->Add(m_timeLimit, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   day->Add(m_time, 0);
   top->Add(day, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -156,10 +158,9 @@ bool DlgUserEvent::TakeControlValues(SwipeCheckSettings& s) {
   s.EventSel = m_kind->GetSelection();
   s.ChkRange = m_range->GetValue() ? 1 : 0;
   s.ChkTimeLimit = m_timeLimit->GetValue() ? 1 : 0;
-  int hour = 0, minute = 0, second = 0;
-  m_time->GetTime(&hour, &minute, &second);
-  s.HourStr = hour;
-  s.MinStr = minute;
+  const int minutes = m_time->Minutes();
+  s.HourStr = minutes / 60;
+  s.MinStr = minutes % 60;
   s.CheckDep = m_checkDep->GetValue() ? 1 : 0;
   s.CheckSubDep = m_checkSubDep->GetValue() ? 1 : 0;
   for (size_t i = 0; i < 4; ++i) {
@@ -177,7 +178,7 @@ void DlgUserEvent::OnOK(wxCommandEvent&) {
   const wxString output = SwipeCheckOutputPath(m_src.dataFolder, settings);
   wxString error;
   if (!RunSwipeCheck(settings, m_src.dbMode, *m_src.conn, *m_src.lookup, m_src.depNames, m_src.dep2Names,
-                     output, error)) {
+                     m_src.userFile, output, error)) {
     MessageBox(error, LoadResString(IDS_SWIPECHECK_OPEN_ERROR), MB_ICONERROR);
     return;
   }

@@ -16,9 +16,12 @@ class wxCheckBox;
 class wxChoice;
 class wxRadioBox;
 class wxTextCtrl;
-class wxTimePickerCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class MinutePicker;
+}  // namespace widgets
 
 // Both the connection and the lookup are required.
 struct SwipeCheckSources {
@@ -26,6 +29,7 @@ struct SwipeCheckSources {
   ZOdbcConnection* conn = nullptr;
   EventLookup* lookup = nullptr;
   std::vector<wxString> depNames, dep2Names;  // the 500 names of each level
+  wxString userFile;                          // "Files"/"UserCards"
   wxString eventFolder;                       // "Files"/"Server"
   wxString dataFolder;                        // "Files"/"Path": the list goes there
   // The day file the operator chose; empty when cancelled. Null: a file dialog.
@@ -36,6 +40,9 @@ struct SwipeCheckSources {
 
 class DlgUserEvent : public wxDialog {
  public:
+  // The time picker of the limit time.
+  static constexpr int IDC_TIME_LIMIT = 1544;
+
   DlgUserEvent(wxWindow* parent, Profile& profile, SwipeCheckSources sources);
 
   // The settings as the controls show them; false (with the range message) when an
@@ -58,7 +65,7 @@ class DlgUserEvent : public wxDialog {
   wxTextCtrl* m_cardEnd = nullptr;
   wxButton* m_day = nullptr;
   wxCheckBox* m_timeLimit = nullptr;
-  wxTimePickerCtrl* m_time = nullptr;
+  widgets::MinutePicker* m_time = nullptr;
   wxCheckBox* m_checkDep = nullptr;
   wxCheckBox* m_checkSubDep = nullptr;
   std::array<wxChoice*, 4> m_dep{}, m_subDep{};

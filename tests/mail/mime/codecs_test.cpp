@@ -1,6 +1,7 @@
 // Transfer encodings through the exported text operations and the file codecs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "mail/mime/mimepack.h"
@@ -137,8 +138,17 @@ TEST_F(CodecTest, ExFormsConvertCharacterSets) {
 
 TEST_F(CodecTest, LocalizeTextConvertsIntoTheCharacterSet) {
   char out[16];
+  std::memset(out, 'x', sizeof out);
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xC3\xA9", -1, out, sizeof out), 2);
   EXPECT_EQ(static_cast<unsigned char>(out[0]), 0xE9);
+  EXPECT_EQ(out[1], '\0');
+  EXPECT_EQ(out[2], '\0');  // a further zero byte where there is room
+  std::memset(out, 'x', sizeof out);
+  EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xC3\xA9", -1, out, 2), 2);
+  EXPECT_EQ(out[2], 'x');  // none past the buffer
+  // A character without a byte in the set is written as '?', not refused.
+  EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "a\xE6\x97\xA5\xC3\xA9", -1, out, sizeof out), 4);
+  EXPECT_STREQ(out, "a?\xE9");
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_UTF8, "\xC3\xA9", -1, out, sizeof out), -1);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_CHARACTER_SET);
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xE9", -1, out, sizeof out), -1);  // not UTF-8

@@ -334,6 +334,9 @@ TEST_F(HeaderTest, ParsesAddressesByTheRules) {
       {"john", ".example.com", 256, nullptr, QZ_ERROR_INVALID_DOMAIN},
       {"john@.example.com", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
       {"a@b@c.com", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
+      {"user@", nullptr, 256, "user@", 0},  // nothing after the '@' is not refused
+      {"user@", "example.com", 256, "user@", 0},
+      {"user@@", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
       {"john@example.com", nullptr, 4, nullptr, QZ_ERROR_BUFFER_TOO_SMALL},
       {"john@example.com", nullptr, 10, nullptr, QZ_ERROR_INVALID_PARAMETER},
       {"", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},

@@ -35,6 +35,7 @@
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
+#include <wx/regex.h>
 
 #include <algorithm>
 #include <memory>
@@ -291,17 +292,24 @@ TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
   sources.depNames = month.state.depNames;
   sources.dep2Names = month.state.dep2Names;
   sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+  sources.userFile = wxString::FromUTF8(dir.File("Default.usr"));
   std::vector<wxString> shown;
   sources.showFile = [&shown](const wxString& path) { shown.push_back(path); };
-  std::vector<wxString> messages;
+  std::vector<MessageRequest> messages;
   const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
-    messages.push_back(request.text);
+    messages.push_back(request);
     return IDOK;
   });
   DlgUserEvent dialog(parent, p, sources);
   OnEveryDialog script([this, &messages](wxDialog* shownDialog) {
     ASSERT_TRUE(WaitForPaint({shownDialog}));
     SaveScreenshot(CaptureWindow(shownDialog), "report-swipe-check");
+    // The limit time shows hours and minutes.
+    wxWindow* limit = shownDialog->FindWindow(DlgUserEvent::IDC_TIME_LIMIT);
+    ASSERT_NE(limit, nullptr);
+    const std::vector<wxTextCtrl*> time = TextControls(limit);
+    ASSERT_EQ(time.size(), 1u);
+    EXPECT_TRUE(wxRegEx("^[0-2][0-9]:[0-5][0-9]$").Matches(time[0]->GetValue())) << time[0]->GetValue();
     // 15000 is beyond the users that can be listed: refused, the dialog stays.
     ClickOk(shownDialog);
     EXPECT_EQ(messages.size(), 1u);
@@ -309,12 +317,19 @@ TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
     const std::vector<wxTextCtrl*> edits = TextControls(shownDialog);
     ASSERT_EQ(edits.size(), 2u);
     edits[1]->SetValue("20");
+    // Without the user file the check stops there, the dialog stays.
+    ClickOk(shownDialog);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(shownDialog->IsModal());
+    WriteFileBytes(dir.File("Default.usr"), std::string());
     ClickOk(shownDialog);
   });
   EXPECT_EQ(dialog.ShowModal(), wxID_OK);
   SetMessageSink(previous);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Please enter an integer between 0 and 14999.");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "Please enter an integer between 0 and 14999.");
+  EXPECT_EQ(messages[1].text.BeforeFirst('\n'), "Cann't Open User Data File: " + wxString::FromUTF8(dir.File("Default.usr")));
+  EXPECT_EQ(messages[1].caption, "File Open Error");
   const std::string output = dir.File("20260302Event.txt");
   EXPECT_EQ(shown, std::vector<wxString>{wxString::FromUTF8(output)});
   // Alice passed four times, last through the back door at 17:30; Ann, Ben and Cat
