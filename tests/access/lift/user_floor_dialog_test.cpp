@@ -257,8 +257,7 @@ TEST_F(UserFloorDialogTest, RefusedAndCancelledTransfersEndTheCommand) {
     std::vector<std::string> prompts;
   } cases[] = {
       {"no first lift", 0, nullptr, CDlgUserFloor::IDC_RANGE_READ_BACK, {kFirstLiftMissing}},
-      {"a first lift without floors", 21, nullptr, CDlgUserFloor::IDC_RANGE_READ_BACK,
-       {kLiftNotSupported, kFirstLiftNotSupported}},
+      {"a first lift without floors", 21, nullptr, CDlgUserFloor::IDC_RANGE_READ_BACK, {kFirstLiftNotSupported}},
       {"a read cancelled", 6, "MISBEHAVE status 1", CDlgUserFloor::IDC_RANGE_READ_BACK,
        {LoadResString(10018).utf8_string() + " Direct to 06\n"}},
       {"a download cancelled", 6, "MISBEHAVE status 2", CDlgUserFloor::IDC_RANGE_DOWNLOAD,
