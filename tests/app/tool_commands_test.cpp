@@ -74,23 +74,39 @@ void Dispatch() {
   wxTheApp->ProcessIdle();
 }
 
-TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
-  test::TempDir dir;
-  test::SimProcess sim(
-      dir.Path(),
-      R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
-  ASSERT_TRUE(sim.Running());
-  const std::string data = dir.File("data") + "/";
-  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
-  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+// The program's profile with a data folder of its own, its network table, and its server
+// link to a stand-in with the controllers of `network`.
+class ProgramWithStandIn {
+ public:
+  explicit ProgramWithStandIn(const char* network) : m_sim(m_dir.Path(), network) {}
+  ~ProgramWithStandIn() { g_pAreaNodeTable = nullptr; }
 
-  ProgramServerLink& link = theServerLink();
-  auto table = std::make_unique<AreaNodeTable>();
-  g_pAreaNodeTable = table.get();
-  link.m_linkState.m_strServerPort = sim.PortText();
-  link.m_jsonClient.SetNetworkTable(table.get());
-  link.m_jsonClient.SetProfile(&AppProfile());
+  // False when the stand-in or the data folder could not be made.
+  bool Start() {
+    const std::string data = m_dir.File("data") + "/";
+    if (!m_sim.Running() || ::mkdir(data.c_str(), 0755) != 0) return false;
+    OpenAppProfile(wxString::FromUTF8(m_dir.File("profile.conf")));
+    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+    ProgramServerLink& link = theServerLink();
+    g_pAreaNodeTable = m_table.get();
+    link.m_linkState.m_strServerPort = m_sim.PortText();
+    link.m_jsonClient.SetNetworkTable(m_table.get());
+    link.m_jsonClient.SetProfile(&AppProfile());
+    return true;
+  }
+  AreaNodeTable& Table() { return *m_table; }
+
+ private:
+  test::TempDir m_dir;
+  test::SimProcess m_sim;
+  std::unique_ptr<AreaNodeTable> m_table = std::make_unique<AreaNodeTable>();
+};
+
+TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
+  ProgramWithStandIn program(
+      R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
+  ASSERT_TRUE(program.Start());
+  AreaNodeTable* table = &program.Table();
 
   wxDocManager manager;
   auto* frame = new CMainFrame(&manager);
@@ -178,26 +194,13 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CDlgPictureFrame>().empty());
   EXPECT_TRUE(OpenWindows<CCardEdit>().empty());
   EXPECT_TRUE(OpenWindows<CDlgMonthDuty>().empty());
-  g_pAreaNodeTable = nullptr;
 }
 
 // The per-lift floor editor links to its manual and FAQ list whether the main window's
 // command or the user editor's lift command opens it.
 TEST(ToolCommands, LiftFloorsPerLiftLinkToTheirManualFromBothCommands) {
-  test::TempDir dir;
-  test::SimProcess sim(dir.Path(), R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})");
-  ASSERT_TRUE(sim.Running());
-  const std::string data = dir.File("data") + "/";
-  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
-  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
-
-  ProgramServerLink& link = theServerLink();
-  auto table = std::make_unique<AreaNodeTable>();
-  g_pAreaNodeTable = table.get();
-  link.m_linkState.m_strServerPort = sim.PortText();
-  link.m_jsonClient.SetNetworkTable(table.get());
-  link.m_jsonClient.SetProfile(&AppProfile());
+  ProgramWithStandIn program(R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})");
+  ASSERT_TRUE(program.Start());
 
   wxDocManager manager;
   auto* frame = new CMainFrame(&manager);
@@ -232,7 +235,6 @@ TEST(ToolCommands, LiftFloorsPerLiftLinkToTheirManualFromBothCommands) {
   }
   frame->Destroy();
   Dispatch();
-  g_pAreaNodeTable = nullptr;
 }
 
 // Presses the convert button of the punch-export parameters dialog.
