@@ -1,5 +1,6 @@
 #include "app/card_edit_context.h"
 
+#include "app/access_tool_context.h"
 #include "app/server_link.h"
 #include "attendance/salary/ui/salary_dialog.h"
 #include "eventlog/report/ui/user_access_door_dialog.h"
@@ -74,6 +75,7 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.areaNames = CurrentAreaNames();
   context.help.manual = MakerManualUrl("VigilClientSQL_User Card Edit", chinese);
   context.help.faq = MakerFaqUrl(kUserEditorFaq, chinese);
+  context.liftFloorsHelp = LiftFloorsHelpLinks();
   context.mainWindow = mainWindow;
   context.link = &theServerLink().m_jsonClient;
   context.table = g_pAreaNodeTable;

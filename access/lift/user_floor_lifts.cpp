@@ -33,13 +33,17 @@ LiftRoute UserFloorLifts::Route(int slot) const {
   return route;
 }
 
-std::optional<LiftAccessParams> UserFloorLifts::SlotParams(int slot) const {
+std::optional<LiftAccessParams> UserFloorLifts::Params(int slot) const {
   const AreaInfo& area = m_table.area[m_setup.area];
   if (m_setup.forwarded)
     return ForwardedLiftParams(m_setup.capacityChoice, m_setup.maxUsers, area.NetFamily[m_setup.forwarder],
                                kUserFloorTableUsers);
   const uint8_t family = area.NetFamily[m_setup.selection[size_t(slot)]];
-  auto params = DirectLiftParams(family, m_setup.maxUsers, kUserFloorTableUsers);
+  return DirectLiftParams(family, m_setup.maxUsers, kUserFloorTableUsers);
+}
+
+std::optional<LiftAccessParams> UserFloorLifts::SlotParams(int slot) const {
+  auto params = Params(slot);
   if (!params) AfxMessageBox(kLiftNotSupported, MB_OK | MB_ICONWARNING);
   return params;
 }
@@ -49,7 +53,8 @@ std::optional<LiftAccessParams> UserFloorLifts::FirstSlotParams() const {
     AfxMessageBox(kFirstLiftMissing, MB_OK | MB_ICONWARNING);
     return std::nullopt;
   }
-  auto params = SlotParams(0);
+  // A first lift without floor function is told once, with the command's own text.
+  auto params = Params(0);
   if (!params) AfxMessageBox(kFirstLiftNotSupported, MB_OK | MB_ICONWARNING);
   return params;
 }

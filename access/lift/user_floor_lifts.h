@@ -73,6 +73,8 @@ class UserFloorLifts {
 
  private:
   LiftRoute Route(int slot) const;
+  // Slot `slot`'s parameters without a message; empty for a lift without floor function.
+  std::optional<LiftAccessParams> Params(int slot) const;
   // Slot 1's parameters, or empty after the editor's message.
   std::optional<LiftAccessParams> FirstSlotParams() const;
   // Starts the bar for slot `slot`'s range and gives the step of its accepted frames.

@@ -272,9 +272,14 @@ int32_t LocalizeTextW(int32_t nCharacterSet, const char16_t* lpszInput, int32_t 
     return -1;
   }
   if (nCharacterSet == MIME_CHARSET_UTF8) {
-    // UTF-8 output of wide text is a plain conversion.
+    // UTF-8 output of wide text is a plain conversion, with the checks of the A form.
+    if (lpOutput && cbOutput > 0) static_cast<char*>(lpOutput)[0] = '\0';
     if (!lpszInput || !lpOutput) {
       SetError(QZ_ERROR_INVALID_PARAMETER);
+      return -1;
+    }
+    if (cbOutput <= 0) {
+      SetError(QZ_ERROR_BUFFER_TOO_SMALL);
       return -1;
     }
     const std::string utf8 = NarrowInput(lpszInput, -1);

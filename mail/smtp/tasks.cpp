@@ -695,6 +695,12 @@ int32_t SmtpTaskSuspend(uint32_t nTaskId) try {
     return 0;
   }
   std::lock_guard guard(task->m);
+  if (task->suspended) return 1;
+  // A worker that has ended has no thread left to hold: the task keeps its result.
+  if (task->exited) {
+    SetError(QZ_ERROR_ACCESS_DENIED);
+    return 0;
+  }
   task->suspended = true;
   return 1;
 } SMTP_EXPORT_CATCH(0)

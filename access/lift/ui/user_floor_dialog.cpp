@@ -301,8 +301,7 @@ bool CDlgUserFloor::ReadRange(uint32_t& first, uint32_t& last) const {
   return ReadUserRange(*m_first, *m_last, first, last);
 }
 
-void CDlgUserFloor::ShowRange(uint32_t first, uint32_t last) {
-  ShowUserRange(*m_first, *m_last, first, last);
+void CDlgUserFloor::KeepRange(uint32_t first, uint32_t last) {
   m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_START", int(first));
   m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_END", int(last));
 }
@@ -327,17 +326,19 @@ void CDlgUserFloor::OnRangeDownload() {
   StoreGrid();
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
+  bool done = false;
   {
     // The frames to the lifts hold the window's thread: the windows stay drawn, the bar
     // moving, and take no input until they are done.
     widgets::BusyScope busy;
     wxBusyCursor wait;
-    // A cancelled frame ends the command there.
-    if (!UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last, Progress()))
-      return;
+    done = UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last, Progress());
   }
+  // Each lift looked up cut the range shown, also when a cancelled frame ended the command.
+  ShowUserRange(*m_first, *m_last, first, last);
+  if (!done) return;
   m_progress->SetValue(0);
-  ShowRange(first, last);
+  KeepRange(first, last);
   Beep(3000, 200);
 }
 
@@ -345,17 +346,19 @@ void CDlgUserFloor::OnRangeReadBack() {
   TakeMode();
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
+  bool done = false;
   {
     widgets::BusyScope busy;
     wxBusyCursor wait;
     // A first lift that is missing or refused, or a cancelled frame, ends the command.
-    if (!UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last, Progress()))
-      return;
+    done = UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last, Progress());
   }
+  ShowUserRange(*m_first, *m_last, first, last);
+  if (!done) return;
   m_progress->SetValue(0);
   ShowUser();
   Beep(3000, 200);
-  ShowRange(first, last);
+  KeepRange(first, last);
 }
 
 bool CDlgUserFloor::RunSingle(const SingleCommand& command) {

@@ -71,8 +71,8 @@ class CDlgUserFloor : public wxDialog {
   void TakeMode();
   UserFloorLiftSetup Setup() const;
   bool ReadRange(uint32_t& first, uint32_t& last) const;
-  // Shows the range and keeps it in the profile.
-  void ShowRange(uint32_t first, uint32_t last);
+  // Keeps the range of a range command that ran to its end in the profile.
+  void KeepRange(uint32_t first, uint32_t last);
   // A single command's look-up of the first lift also cuts the range shown.
   using SingleCommand = std::function<bool(UserFloorLifts&, uint32_t& first, uint32_t& last)>;
   bool RunSingle(const SingleCommand& command);

@@ -292,37 +292,47 @@ TEST_F(UserFloorDialogTest, TheBarStartsOverWhereTheFramesPassItsEnd) {
 }
 
 // A read back that the first lift refuses, and a transfer whose frame the operator
-// cancelled, end there: no tone, and the range stays out of the profile.
+// cancelled, end there: no tone, and the range stays out of the profile. The range
+// shown is the one the lift looked up cut.
 TEST_F(UserFloorDialogTest, RefusedAndCancelledTransfersEndTheCommand) {
+  const std::string cancelled = LoadResString(10018).utf8_string() + " Direct to 06\n";
   const struct {
     const char* what;
     int firstLift;  // the selection of lift slot 1
     const char* misbehave;
     int command;
     std::vector<std::string> prompts;
+    const char* typedLast;  // the range's end as typed, and as shown after the command
+    const char* shownLast;
   } cases[] = {
-      {"no first lift", 0, nullptr, CDlgUserFloor::IDC_RANGE_READ_BACK, {kFirstLiftMissing}},
-      {"a first lift without floors", 21, nullptr, CDlgUserFloor::IDC_RANGE_READ_BACK,
-       {kLiftNotSupported, kFirstLiftNotSupported}},
-      {"a read cancelled", 6, "MISBEHAVE status 1", CDlgUserFloor::IDC_RANGE_READ_BACK,
-       {LoadResString(10018).utf8_string() + " Direct to 06\n"}},
-      {"a download cancelled", 6, "MISBEHAVE status 2", CDlgUserFloor::IDC_RANGE_DOWNLOAD,
-       {LoadResString(10018).utf8_string() + " Direct to 06\n"}},
+      {"no first lift", 0, nullptr, CDlgUserFloor::IDC_RANGE_READ_BACK, {kFirstLiftMissing}, "40", "40"},
+      {"a first lift without floors", 21, nullptr, CDlgUserFloor::IDC_RANGE_READ_BACK, {kFirstLiftNotSupported},
+       "40", "40"},
+      {"a read cancelled", 6, "MISBEHAVE status 1", CDlgUserFloor::IDC_RANGE_READ_BACK, {cancelled}, "40", "40"},
+      {"a download cancelled", 6, "MISBEHAVE status 2", CDlgUserFloor::IDC_RANGE_DOWNLOAD, {cancelled}, "40", "40"},
+      // The lift looked up cut the range to the 5000 users it keeps before the cancel.
+      {"a download cancelled past the lift's users", 6, "MISBEHAVE status 2", CDlgUserFloor::IDC_RANGE_DOWNLOAD,
+       {cancelled}, "99999", "4999"},
+      {"a read cancelled past the lift's users", 6, "MISBEHAVE status 1", CDlgUserFloor::IDC_RANGE_READ_BACK,
+       {cancelled}, "99999", "4999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     prompts.texts.clear();
     BeepRecorder beeps;
+    wxString shownLast;
     Run([&](CDlgUserFloor& dialog) {
       Choose(dialog, CDlgUserFloor::LiftSlotId(0), c.firstLift);
       Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_FIRST).SetValue("0");
-      Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).SetValue("40");
+      Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).SetValue(c.typedLast);
       if (c.misbehave) {
         ASSERT_EQ("OK", sim->Control(c.misbehave).substr(0, 2));
       }
       Click(dialog, c.command);
+      shownLast = Get<wxTextCtrl>(dialog, CDlgUserFloor::IDC_RANGE_LAST).GetValue();
     });
     EXPECT_EQ(c.prompts, prompts.texts);
+    EXPECT_EQ(c.shownLast, shownLast.utf8_string());
     EXPECT_TRUE(beeps.Sounds().empty()) << beeps.Sounds().front();
     EXPECT_EQ(100, AppProfile().GetProfileInt("Settings", "CARD_LOOP_START", 100));
     EXPECT_EQ(200, AppProfile().GetProfileInt("Settings", "CARD_LOOP_END", 200));

@@ -194,9 +194,8 @@ TEST_F(UserFloorLiftsTest, ReadBackNeedsASupportedFirstLift) {
   EXPECT_FALSE(Lifts({0, 15}).RangeReadBack(floors, first, last));
   EXPECT_FALSE(Lifts({31}).SingleReadBack(floors, user, first, last));
   EXPECT_FALSE(Lifts({0, 15}).SingleDownload(floors, 1, first, last));
-  EXPECT_EQ((std::vector<std::string>{kFirstLiftMissing, kLiftNotSupported, kFirstLiftNotSupported,
-                                      kFirstLiftMissing}),
-            prompts.texts);
+  // One box per refusal: a first lift without floor function is told once.
+  EXPECT_EQ((std::vector<std::string>{kFirstLiftMissing, kFirstLiftNotSupported, kFirstLiftMissing}), prompts.texts);
   EXPECT_TRUE(sim->LogLines("FRAME ").empty());
 }
 

@@ -155,6 +155,15 @@ TEST_F(CodecTest, LocalizeTextConvertsIntoTheCharacterSet) {
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_CHARACTER_SET);
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "abcdef", -1, out, 4), -1);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_BUFFER_TOO_SMALL);
+  // The wide form into utf-8 keeps the same size rules: a size of 0 or less writes nothing.
+  for (const int32_t size : {0, -1}) {
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(MimeLocalizeTextW(MIME_CHARSET_UTF8, u"abc", -1, out, size), -1) << size;
+    EXPECT_EQ(MimeGetLastError(), QZ_ERROR_BUFFER_TOO_SMALL) << size;
+    EXPECT_EQ(std::string(out, sizeof out), std::string(sizeof out, 'x')) << size;
+  }
+  EXPECT_EQ(MimeLocalizeTextW(MIME_CHARSET_UTF8, u"ab\u00e9", -1, out, sizeof out), 5);
+  EXPECT_STREQ(out, "ab\xC3\xA9");
 }
 
 TEST_F(CodecTest, UuencodedAttachmentRoundTripsThroughAFile) {

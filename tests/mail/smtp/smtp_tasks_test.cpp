@@ -114,6 +114,24 @@ TEST_F(TaskTest, SuspendedTaskWaitsUntilResumed) {
   SmtpDisconnect(source);
 }
 
+// A task whose worker has ended cannot be suspended any more: the suspension is refused
+// and the task's result stays readable.
+TEST_F(TaskTest, ATaskWhoseThreadEndedIsNotSuspended) {
+  SmtpPeer peer({"--mode", "plain"});
+  const HCLIENT source = SmtpConnectA("127.0.0.1", peer.Port(), 5, SMTP_OPTION_EXTENDED, nullptr,
+                                      nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  const uint32_t id = StartSend(source);
+  ASSERT_NE(id, 0u);
+  // A wait without limit returns once the worker has ended.
+  ASSERT_EQ(SmtpTaskWait(id, kForever, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(SmtpTaskSuspend(id), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(SmtpGetTaskError(id), 0u);
+  EXPECT_EQ(SmtpTaskResume(id), 1);  // it was never suspended
+  SmtpDisconnect(source);
+}
+
 // An aborted task ends at once, and still reports its connect and disconnect: only the
 // library's shutdown silences a task's callbacks.
 TEST_F(TaskTest, AbortEndsAWaitingTaskWithoutKillingItsThread) {

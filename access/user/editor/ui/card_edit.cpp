@@ -931,6 +931,7 @@ void CCardEdit::OpenLiftFloors() {
     context.userCount = uint32_t(m_editor.UserCount());
     context.user = m_editor.Address();
     context.chooseFile = chooseFile;
+    context.help = m_context.liftFloorsHelp;
     RunLiftFloorsPerLift(this, std::move(context));
     return;
   }

@@ -53,6 +53,8 @@ struct CardEditContext {
   bool canUseTools = true;
   AreaNames areaNames;
   ToolHelpLinks help;
+  // The links of the per-lift floor editor that the lift command opens.
+  ToolHelpLinks liftFloorsHelp;
   // Receives EVT_CARDEDIT_CLOSED; without one the editor destroys itself.
   wxWindow* mainWindow = nullptr;
   // The server link and the network table of the user download; without them a stored
