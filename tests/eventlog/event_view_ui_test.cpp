@@ -422,6 +422,32 @@ TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
   EXPECT_EQ(list->GetItemText(60000, 1), "08:40:00");
 }
 
+// A list that fills in batches shows the wait cursor over its rows until the last
+// batch is in, and the usual cursor after.
+TEST_F(EventWindows, TheListShowsTheWaitCursorWhileItFills) {
+  std::string bytes;
+  for (int n = 0; n < 20000; ++n) {
+    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  WriteFileBytes(DayPath(Today()), bytes);
+  CMsgView* view = Open(DayPath(Today()), false);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->m_bFilled, 0);
+  // The list's rows window: the child that holds the top row (the other is the header).
+  EventListCtrl* list = view->List();
+  wxRect topRow;
+  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), topRow));
+  wxWindow* rowsWindow = nullptr;
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetRect().Contains(topRow.GetTopLeft())) rowsWindow = child;
+  ASSERT_NE(rowsWindow, nullptr);
+  EXPECT_TRUE(rowsWindow->GetCursor().IsOk());
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  EXPECT_FALSE(rowsWindow->GetCursor().IsOk());
+  EXPECT_EQ(list->GetItemCount(), 20000);
+}
+
 // The rows a paint brings on screen are made together, in one name round: the names
 // they show are read once a paint, and each paint reads them anew.
 TEST_F(EventWindows, RowsBroughtOnScreenAreMadeInANameRound) {
