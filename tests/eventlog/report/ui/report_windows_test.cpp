@@ -16,6 +16,7 @@
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/user_access_door_dialog.h"
+#include "fake_program.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -337,6 +338,46 @@ TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
   EXPECT_EQ(ReadFileBytes(output),
             "00012:Alice           E012         Sales            Team B           17:30:Back          4\r\n");
   EXPECT_EQ(p.GetProfileInt("UserEvent", "CardEnd", 0), 20);
+}
+
+// The caption says that the check works on the files of the traditional file mode; the
+// controls carry their ids; the list written opens in the operator's text editor.
+TEST_F(ReportWindows, SwipeCheckNamesTheFileModeAndOpensTheListInTheTextEditor) {
+  Profile& p = AppProfile();
+  const std::pair<const char*, int> settings[] = {{"EventSel", 0}, {"CardStart", 1}, {"CardEnd", 3},
+                                                  {"YearStr", 2026}, {"MonthStr", 3}, {"DayStr", 2}};
+  for (const auto& [key, value] : settings) p.WriteProfileInt("UserEvent", key, value);
+  for (int user : {1, 2, 3}) month.lookup.users[user].accMode = 0x40;
+  WriteFileBytes(dir.File("Default.usr"), std::string());
+  ZOdbcConnection unused;
+  SwipeCheckSources sources;
+  sources.conn = &unused;
+  sources.lookup = &month.lookup;
+  sources.depNames = month.state.depNames;
+  sources.dep2Names = month.state.dep2Names;
+  sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+  sources.userFile = wxString::FromUTF8(dir.File("Default.usr"));
+  widgets::test::FakeProgram editor("editor");
+  widgets::test::FakeProgram desktop("xdg-open");
+  setenv("VISUAL", editor.Path().c_str(), 1);
+  DlgUserEvent dialog(parent, p, sources);
+  EXPECT_NE(dialog.GetTitle().Find(LoadResString(40021)), wxNOT_FOUND) << dialog.GetTitle();
+  EXPECT_EQ(dialog.GetId(), DlgUserEvent::IDD);
+  auto* start = wxDynamicCast(dialog.FindWindow(DlgUserEvent::IDC_CARD_START), wxTextCtrl);
+  auto* end = wxDynamicCast(dialog.FindWindow(DlgUserEvent::IDC_CARD_END), wxTextCtrl);
+  ASSERT_TRUE(start && end);
+  EXPECT_EQ(start->GetValue(), "1");
+  EXPECT_EQ(end->GetValue(), "3");
+  EXPECT_EQ(dialog.FindWindow(DlgUserEvent::IDC_DAY)->GetLabel(), "20260302.msg");
+  for (int id : {DlgUserEvent::IDC_EVENT_SEL, DlgUserEvent::IDC_RANGE, DlgUserEvent::IDC_CHECK_TIME_LIMIT,
+                 DlgUserEvent::IDC_CHECK_DEP, DlgUserEvent::IDC_CHECK_SUB_DEP})
+    EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
+  for (int id : DlgUserEvent::kDepIds) EXPECT_NE(wxDynamicCast(dialog.FindWindow(id), wxChoice), nullptr) << id;
+  for (int id : DlgUserEvent::kSubDepIds) EXPECT_NE(wxDynamicCast(dialog.FindWindow(id), wxChoice), nullptr) << id;
+  OnEveryDialog script([](wxDialog* shownDialog) { ClickOk(shownDialog); });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_EQ(editor.WaitForArguments(), dir.File("20260302Event.txt") + "\n");
+  unsetenv("VISUAL");
 }
 
 TEST_F(ReportWindows, TheEventViewOpensTheSwipeCheck) {
