@@ -280,20 +280,31 @@ TEST_F(ReportWindows, TheMonthlyWindowShowsTheMonthAndItsSalary) {
   SaveScreenshot(CaptureWindow(parent), "report-monthly-salary");
 }
 
-TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
-  Profile& p = AppProfile();
-  const std::pair<const char*, int> settings[] = {{"EventSel", 1}, {"CardStart", 0}, {"CardEnd", 15000},
-                                                  {"YearStr", 2026}, {"MonthStr", 3}, {"DayStr", 2}};
-  for (const auto& [key, value] : settings) p.WriteProfileInt("UserEvent", key, value);
-  for (int user : {1, 2, 3, 12}) month.lookup.users[user].accMode = 0x40;
+// The swipe check's settings (list kind, address range, 2026-03-02) and sources over
+// the month's users, with these users active and the user file in the test folder.
+class SwipeCheckWindow : public ReportWindows {
+ protected:
+  SwipeCheckSources Sources(int eventSel, int cardStart, int cardEnd, std::initializer_list<int> active) {
+    const std::pair<const char*, int> settings[] = {{"EventSel", eventSel}, {"CardStart", cardStart},
+                                                    {"CardEnd", cardEnd},   {"YearStr", 2026},
+                                                    {"MonthStr", 3},        {"DayStr", 2}};
+    for (const auto& [key, value] : settings) AppProfile().WriteProfileInt("UserEvent", key, value);
+    for (int user : active) month.lookup.users[user].accMode = 0x40;
+    SwipeCheckSources sources;
+    sources.conn = &unused;
+    sources.lookup = &month.lookup;
+    sources.depNames = month.state.depNames;
+    sources.dep2Names = month.state.dep2Names;
+    sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+    sources.userFile = wxString::FromUTF8(dir.File("Default.usr"));
+    return sources;
+  }
   ZOdbcConnection unused;
-  SwipeCheckSources sources;
-  sources.conn = &unused;
-  sources.lookup = &month.lookup;
-  sources.depNames = month.state.depNames;
-  sources.dep2Names = month.state.dep2Names;
-  sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
-  sources.userFile = wxString::FromUTF8(dir.File("Default.usr"));
+};
+
+TEST_F(SwipeCheckWindow, SwipeCheckWritesTheDaysListAndOpensIt) {
+  Profile& p = AppProfile();
+  SwipeCheckSources sources = Sources(1, 0, 15000, {1, 2, 3, 12});
   std::vector<wxString> shown;
   sources.showFile = [&shown](const wxString& path) { shown.push_back(path); };
   std::vector<MessageRequest> messages;
@@ -342,25 +353,13 @@ TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
 
 // The caption says that the check works on the files of the traditional file mode; the
 // controls carry their ids; the list written opens in the operator's text editor.
-TEST_F(ReportWindows, SwipeCheckNamesTheFileModeAndOpensTheListInTheTextEditor) {
-  Profile& p = AppProfile();
-  const std::pair<const char*, int> settings[] = {{"EventSel", 0}, {"CardStart", 1}, {"CardEnd", 3},
-                                                  {"YearStr", 2026}, {"MonthStr", 3}, {"DayStr", 2}};
-  for (const auto& [key, value] : settings) p.WriteProfileInt("UserEvent", key, value);
-  for (int user : {1, 2, 3}) month.lookup.users[user].accMode = 0x40;
+TEST_F(SwipeCheckWindow, SwipeCheckNamesTheFileModeAndOpensTheListInTheTextEditor) {
+  const SwipeCheckSources sources = Sources(0, 1, 3, {1, 2, 3});
   WriteFileBytes(dir.File("Default.usr"), std::string());
-  ZOdbcConnection unused;
-  SwipeCheckSources sources;
-  sources.conn = &unused;
-  sources.lookup = &month.lookup;
-  sources.depNames = month.state.depNames;
-  sources.dep2Names = month.state.dep2Names;
-  sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
-  sources.userFile = wxString::FromUTF8(dir.File("Default.usr"));
   widgets::test::FakeProgram editor("editor");
   widgets::test::FakeProgram desktop("xdg-open");
   setenv("VISUAL", editor.Path().c_str(), 1);
-  DlgUserEvent dialog(parent, p, sources);
+  DlgUserEvent dialog(parent, AppProfile(), sources);
   EXPECT_NE(dialog.GetTitle().Find(LoadResString(40021)), wxNOT_FOUND) << dialog.GetTitle();
   EXPECT_EQ(dialog.GetId(), DlgUserEvent::IDD);
   auto* start = wxDynamicCast(dialog.FindWindow(DlgUserEvent::IDC_CARD_START), wxTextCtrl);
