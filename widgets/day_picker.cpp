@@ -34,7 +34,13 @@ class CalendarDrop : public wxPopupTransientWindow {
     sizer->Add(calendar);
     SetSizerAndFit(sizer);
     calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent& event) { Choose(event.GetDate()); });
-    calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) { m_shown = event.GetDate(); });
+    // Turning to another month or year moves the calendar's day along with it: that day
+    // is only looked at, not clicked.
+    calendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent&) { m_turned = true; });
+    calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
+      if (!m_turned) m_shown = event.GetDate();
+      m_turned = false;
+    });
     calendar->Bind(wxEVT_KEY_DOWN, [this, calendar](wxKeyEvent& event) {
       if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER)
         Choose(calendar->GetDate());
@@ -44,8 +50,8 @@ class CalendarDrop : public wxPopupTransientWindow {
   }
 
  protected:
-  // A day clicked once and the calendar left is chosen as well. The calendar goes once
-  // it is put away.
+  // A day clicked once and the calendar left is chosen as well; a month only turned to
+  // and left changes nothing. The calendar goes once it is put away.
   void OnDismiss() override {
     if (m_shown.IsValid() && !m_done) m_chosen(m_shown);
     wxTheApp->ScheduleForDestruction(this);
@@ -59,7 +65,8 @@ class CalendarDrop : public wxPopupTransientWindow {
   }
 
   std::function<void(const wxDateTime&)> m_chosen;
-  wxDateTime m_shown;
+  wxDateTime m_shown;  // the day last clicked
+  bool m_turned = false;
   bool m_done = false;
 };
 

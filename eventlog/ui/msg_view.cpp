@@ -35,6 +35,7 @@
 #include "widgets/keep_drawn.h"
 
 #include <wx/app.h>
+#include <wx/cursor.h>
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/sizer.h>
@@ -261,6 +262,9 @@ void CMsgView::FillReport() {
   job.state = &doc->m_state;
   job.tables = &doc->m_attendance;
   m_fill = std::make_unique<ReportFill>(sources, job, m_rows, m_decoder.get(), m_eventRecord);
+  // The list answers while it fills; the wait cursor over it says that rows are still
+  // coming.
+  m_list->SetCursor(wxCursor(wxCURSOR_WAIT));
   m_list->SyncRowCount();
   FillAndGoOn(m_fill->Step(kFirstFillBatch));
 }
@@ -287,6 +291,7 @@ void CMsgView::FinishFill() {
   m_fillPassedOver = m_fill->PassedOver();
   m_fill.reset();
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
+  m_list->SetCursor(wxNullCursor);
   m_bFilled = 1;
 }
 

@@ -205,6 +205,23 @@ TEST_F(MonthDutyEditor, CopyCarriesAWholeShiftToAnotherShiftAndMonthAndPasteDrop
   editor->Destroy();
 }
 
+// A name typed over the shift box and then another shift chosen from the list: the
+// shift being left takes the name, in the list and at the next Save.
+TEST_F(MonthDutyEditor, ATypedNameRenamesTheShiftBeingLeft) {
+  CDlgMonthDuty* editor = Open();
+  auto& shifts = *wxDynamicCast(editor->FindWindow(CDlgMonthDuty::IDC_SHIFT), wxComboBox);
+  shifts.SetValue("Night shift");
+  Choose(*editor, CDlgMonthDuty::IDC_SHIFT, 2);
+  EXPECT_EQ(2, editor->CurrentShift());
+  EXPECT_EQ("Night shift", shifts.GetString(0));
+  EXPECT_EQ("Night shift", ShiftName(editor->ShiftNames(), 0));
+  Click(*editor, wxID_OK);
+  DutyNames names{};
+  ASSERT_TRUE(m_store.ReadDutyNames(names));
+  EXPECT_EQ("Night shift", ShiftName(names, 0));
+  editor->Destroy();
+}
+
 TEST_F(MonthDutyEditor, SaveAsAndTextWriteFilesNamedByTheMonth) {
   CDlgMonthDuty* editor = Open();
   Choose(*editor, CDlgMonthDuty::IDC_MONTH, 8);  // September

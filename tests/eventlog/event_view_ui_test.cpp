@@ -158,6 +158,25 @@ class EventWindows : public ::testing::Test {
     }
     return view;
   }
+  // Today's day file with `count` events of code 16 at 08:mm:ss, one a second.
+  void WriteTodaysEvents(int count) const {
+    std::string bytes;
+    bytes.reserve(size_t(count) * sizeof(EventRecord));
+    for (int n = 0; n < count; ++n) {
+      const EventRecord r = Event(16, (n / 60) % 60, n % 60);
+      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    WriteFileBytes(DayPath(Today()), bytes);
+  }
+  // The list's rows window: the child that holds the top row (the other is the header);
+  // null when the list shows no row.
+  static wxWindow* RowsWindow(EventListCtrl& list) {
+    wxRect topRow;
+    if (!list.GetItemRect(list.GetTopItem(), topRow)) return nullptr;
+    for (wxWindow* child : list.GetChildren())
+      if (child->GetRect().Contains(topRow.GetTopLeft())) return child;
+    return nullptr;
+  }
   std::vector<CMsgDoc*> OpenDocs() const {
     std::vector<CMsgDoc*> docs;
     for (wxDocument* d : manager->GetDocumentsVector()) docs.push_back(wxDynamicCast(d, CMsgDoc));
@@ -368,26 +387,14 @@ TEST_F(EventWindows, AFragmentLeftByACrashIsOneDamagedRowAndEveryLaterRecordIsSh
 
 TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
   constexpr int kEvents = 100000;
-  std::string bytes;
-  bytes.reserve(size_t(kEvents) * 100);
-  for (int n = 0; n < kEvents; ++n) {
-    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  WriteFileBytes(DayPath(Today()), bytes);
+  WriteTodaysEvents(kEvents);
   CMsgView* view = Open(DayPath(Today()), false);
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();
   // Every paint of the rows formats at most the rows on screen; how many paints the fill
   // brings depends on how busy the machine is, so the cells are counted against the
   // paints of the rows window rather than against a fixed number.
-  // The list's rows window: the child that holds the top row (the other is the header).
-  wxRect topRow;
-  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), topRow));
-  wxWindow* rowsWindow = nullptr;
-  for (wxWindow* child : list->GetChildren()) {
-    if (child->GetRect().Contains(topRow.GetTopLeft())) rowsWindow = child;
-  }
+  wxWindow* rowsWindow = RowsWindow(*list);
   ASSERT_NE(rowsWindow, nullptr);
   uint64_t paints = 0;
   rowsWindow->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
@@ -422,15 +429,26 @@ TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
   EXPECT_EQ(list->GetItemText(60000, 1), "08:40:00");
 }
 
+// A list that fills in batches shows the wait cursor over its rows until the last
+// batch is in, and the usual cursor after.
+TEST_F(EventWindows, TheListShowsTheWaitCursorWhileItFills) {
+  WriteTodaysEvents(20000);
+  CMsgView* view = Open(DayPath(Today()), false);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->m_bFilled, 0);
+  EventListCtrl* list = view->List();
+  wxWindow* rowsWindow = RowsWindow(*list);
+  ASSERT_NE(rowsWindow, nullptr);
+  EXPECT_TRUE(rowsWindow->GetCursor().IsOk());
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  EXPECT_FALSE(rowsWindow->GetCursor().IsOk());
+  EXPECT_EQ(list->GetItemCount(), 20000);
+}
+
 // The rows a paint brings on screen are made together, in one name round: the names
 // they show are read once a paint, and each paint reads them anew.
 TEST_F(EventWindows, RowsBroughtOnScreenAreMadeInANameRound) {
-  std::string bytes;
-  for (int n = 0; n < 3000; ++n) {
-    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  WriteFileBytes(DayPath(Today()), bytes);
+  WriteTodaysEvents(3000);
   CMsgView* view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();
@@ -450,12 +468,7 @@ TEST_F(EventWindows, RowsBroughtOnScreenAreMadeInANameRound) {
 // work may be using; they are made and shown once the work has ended.
 TEST_F(EventWindows, RowsNeverShownAreMadeOnlyOnceBusyWorkHasEnded) {
   constexpr int kEvents = 5000;
-  std::string bytes;
-  for (int n = 0; n < kEvents; ++n) {
-    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  WriteFileBytes(DayPath(Today()), bytes);
+  WriteTodaysEvents(kEvents);
   CMsgView* view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();

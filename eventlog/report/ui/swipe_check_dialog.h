@@ -34,14 +34,23 @@ struct SwipeCheckSources {
   wxString dataFolder;                        // "Files"/"Path": the list goes there
   // The day file the operator chose; empty when cancelled. Null: a file dialog.
   std::function<wxString(wxWindow* parent, const wxString& folder)> chooseDayFile;
-  // Shows the written list. Null: the desktop's viewer of text files.
+  // Shows the written list. Null: the operator's text editor.
   std::function<void(const wxString& path)> showFile;
 };
 
 class DlgUserEvent : public wxDialog {
  public:
+  static constexpr int IDD = 1728;
+  static constexpr int IDC_EVENT_SEL = 2037;  // the kind of list
+  static constexpr int IDC_RANGE = 2124;
+  static constexpr int IDC_CARD_START = 1096, IDC_CARD_END = 1097;
+  static constexpr int IDC_DAY = 2127;
+  static constexpr int IDC_CHECK_TIME_LIMIT = 1149;
   // The time picker of the limit time.
   static constexpr int IDC_TIME_LIMIT = 1544;
+  static constexpr int IDC_CHECK_DEP = 2110, IDC_CHECK_SUB_DEP = 1154;
+  static constexpr std::array<int, 4> kDepIds = {2111, 1204, 1205, 1206};
+  static constexpr std::array<int, 4> kSubDepIds = {2119, 2120, 2121, 2122};
 
   DlgUserEvent(wxWindow* parent, Profile& profile, SwipeCheckSources sources);
 
