@@ -77,9 +77,9 @@ bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxStrin
                                              const DepartmentNames& names) {
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDepartmentCount, [&](int i) {
-      return m_odbc.ExecuteSql("UPDATE " + table + " SET Name = ? WHERE fid = ?;",
-                               {Dialect().TextParam(table, "Name", LoadU16Field(names[i])),
-                                SqlParam::Int(i)}) != 0;
+      return m_odbc.RunSql("UPDATE " + table + " SET Name = ? WHERE fid = ?;",
+                           {Dialect().TextParam(table, "Name", LoadU16Field(names[i])),
+                            SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(path, names, kDepartmentListBytes);
@@ -117,8 +117,8 @@ bool CClientRecordStore::InitInsuranceRates() {
   bool hasRows = false;
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_InsuranceRate;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kInsuranceRateCount, [&](int i) {
-        return m_odbc.ExecuteSql("INSERT INTO Tbl_InsuranceRate (fid,InsurRate) VALUES (?,?);",
-                                 {SqlParam::Int(i), RateParam(rates[i])}) != 0;
+        return m_odbc.RunSql("INSERT INTO Tbl_InsuranceRate (fid,InsurRate) VALUES (?,?);",
+                             {SqlParam::Int(i), RateParam(rates[i])}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
@@ -142,8 +142,8 @@ bool CClientRecordStore::ReadInsuranceRates(float (&rates)[kInsuranceRateCount])
 bool CClientRecordStore::WriteInsuranceRates(const float (&rates)[kInsuranceRateCount]) {
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kInsuranceRateCount, [&](int i) {
-      return m_odbc.ExecuteSql("UPDATE Tbl_InsuranceRate SET InsurRate=? WHERE fid=?;",
-                               {RateParam(rates[i]), SqlParam::Int(i)}) != 0;
+      return m_odbc.RunSql("UPDATE Tbl_InsuranceRate SET InsurRate=? WHERE fid=?;",
+                           {RateParam(rates[i]), SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(InsurancePath(), rates, kRatesBytes);

@@ -124,9 +124,9 @@ bool CClientRecordStore::MigrateDoorNames(bool haveFile, const wxString& path) {
 }
 
 bool CClientRecordStore::InsertDoorName(int area, int door, const wxString& name) {
-  if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (?,?,?,?);",
-                        {SqlParam::Int(area), SqlParam::Int(door % 128), SqlParam::Int(door / 128),
-                         Dialect().TextParam("Tbl_AreaDoorName", "Name", name)}))
+  if (m_odbc.RunSql("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (?,?,?,?);",
+                    {SqlParam::Int(area), SqlParam::Int(door % 128), SqlParam::Int(door / 128),
+                     Dialect().TextParam("Tbl_AreaDoorName", "Name", name)}))
     return true;
   ReportLastError(m_odbc);
   return false;
@@ -188,6 +188,7 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
     std::memset(m_doorNames, 0, sizeof m_doorNames);
     m_doorNameCache.Forget(area);
     if (m_bDbMode) {
+      // Its result is not examined: a failure is told by the statement's own box alone.
       m_odbc.ExecuteSql(wxString::Format("DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d;", int(area)));
       return;
     }
@@ -208,7 +209,7 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
     // The old row goes only together with the new one.
     Transaction transaction(m_odbc);
     if (!transaction.Started()) return;
-    if (!m_odbc.ExecuteSql(wxString::Format(
+    if (!m_odbc.RunSql(wxString::Format(
             "DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d AND Door_id = %d AND Door_idH = %d;",
             int(area), door % 128, door / 128))) {
       ReportLastError(m_odbc);

@@ -104,9 +104,9 @@ bool CClientRecordStore::WriteDutyNames(const DutyNames& names) {
   std::memcpy(m_dutyNames, names, kDutyNamesBytes);
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
-      return m_odbc.ExecuteSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
-                               {Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(names[i])),
-                                SqlParam::Int(i)}) != 0;
+      return m_odbc.RunSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
+                           {Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(names[i])),
+                            SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(EntityPath("WrkName", "Default.wrkName"), names, kDutyNamesBytes);
@@ -117,7 +117,7 @@ bool CClientRecordStore::StoreWeeklyDutySql(int duty, const DutyWeeklyRecord& re
   for (int d = 0; d < 7; ++d)
     update.Day(d + 1, rec.day[d].on, rec.day[d].off, rec.day[d].breakStart, rec.day[d].breakEnd, rec.ovtOn[d]);
   update.params.push_back(SqlParam::Int(duty));
-  return m_odbc.ExecuteSql("UPDATE Tbl_DutyWeekly SET " + update.set + " WHERE fid = ?;", update.params) != 0;
+  return m_odbc.RunSql("UPDATE Tbl_DutyWeekly SET " + update.set + " WHERE fid = ?;", update.params) != 0;
 }
 
 bool CClientRecordStore::StoreMonthlyDutySql(int duty, int month, const DutyMonthlyRecord& rec) {
@@ -126,8 +126,8 @@ bool CClientRecordStore::StoreMonthlyDutySql(int duty, int month, const DutyMont
     update.Day(d + 1, rec.day[d].on, rec.day[d].off, rec.day[d].breakStart, rec.day[d].breakEnd, rec.day[d].ovtOn);
   update.params.push_back(SqlParam::Int(duty));
   update.params.push_back(SqlParam::Int(month));
-  return m_odbc.ExecuteSql("UPDATE Tbl_DutyMonthly SET " + update.set + " WHERE fid = ? AND Month_id=?;",
-                           update.params) != 0;
+  return m_odbc.RunSql("UPDATE Tbl_DutyMonthly SET " + update.set + " WHERE fid = ? AND Month_id=?;",
+                       update.params) != 0;
 }
 
 bool CClientRecordStore::InitWeeklyDuties() {
@@ -147,8 +147,8 @@ bool CClientRecordStore::InitWeeklyDuties() {
   bool hasRows = false;
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_DutyWeekly;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
-        return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyWeekly (fid,Name_id,Flexible) VALUES (?,?,?);",
-                                 {SqlParam::Int(i), SqlParam::Int(i), SqlParam::UInt(table[i].flexible)}) &&
+        return m_odbc.RunSql("INSERT INTO Tbl_DutyWeekly (fid,Name_id,Flexible) VALUES (?,?,?);",
+                             {SqlParam::Int(i), SqlParam::Int(i), SqlParam::UInt(table[i].flexible)}) &&
                StoreWeeklyDutySql(i, table[i]);
       }))
     return false;
@@ -207,9 +207,9 @@ bool CClientRecordStore::InitMonthlyDuties() {
       return false;
     if (!hasRows && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
           const DutyMonthlyRecord& rec = months[m][i];
-          return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyMonthly (fid,Name_id,Month_id,Flexible) VALUES (?,?,?,?);",
-                                   {SqlParam::Int(i), SqlParam::Int(i), SqlParam::Int(m),
-                                    SqlParam::UInt(rec.flexible)}) &&
+          return m_odbc.RunSql("INSERT INTO Tbl_DutyMonthly (fid,Name_id,Month_id,Flexible) VALUES (?,?,?,?);",
+                               {SqlParam::Int(i), SqlParam::Int(i), SqlParam::Int(m),
+                                SqlParam::UInt(rec.flexible)}) &&
                  StoreMonthlyDutySql(i, m, rec);
         }))
       return false;

@@ -26,9 +26,9 @@ wxString CClientRecordStore::IoPointFile(uint8_t area, uint8_t node) const {
 
 bool CClientRecordStore::InsertIoPointName(uint8_t area, uint8_t node, uint16_t point,
                                            const wxString& name) {
-  if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (?,?,?,?);",
-                        {SqlParam::Int(area), SqlParam::Int(node), SqlParam::Int(point),
-                         Dialect().TextParam("Tbl_AreaIOName", "Name", name)}))
+  if (m_odbc.RunSql("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (?,?,?,?);",
+                    {SqlParam::Int(area), SqlParam::Int(node), SqlParam::Int(point),
+                     Dialect().TextParam("Tbl_AreaIOName", "Name", name)}))
     return true;
   ReportLastError(m_odbc);
   return false;
@@ -94,7 +94,7 @@ bool CClientRecordStore::SetIoPointName(uint8_t area, uint8_t node, uint16_t poi
     // The old row goes only together with the new one.
     Transaction transaction(m_odbc);
     if (!transaction.Started()) return false;
-    if (!m_odbc.ExecuteSql(wxString::Format(
+    if (!m_odbc.RunSql(wxString::Format(
             "DELETE FROM Tbl_AreaIOName WHERE Area_id=%d AND Ctl_id=%d AND Pp_addr = %d;", int(area),
             int(node), int(point)))) {
       ReportLastError(m_odbc);

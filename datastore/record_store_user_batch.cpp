@@ -301,10 +301,10 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
   bool updated = true;
   if (runs.empty()) {
     if (!setList.empty())
-      updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, nullptr), params);
+      updated = conn.RunSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, nullptr), params);
   } else {
     for (size_t i = 0; updated && i < runs.size(); ++i)
-      updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, &runs[i]), params);
+      updated = conn.RunSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, &runs[i]), params);
   }
   if (!updated) ReportLastError(conn);
   return updated;

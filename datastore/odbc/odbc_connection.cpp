@@ -300,22 +300,31 @@ void ZOdbcConnection::ShowLastErrorOnce(unsigned style) {
   AfxMessageBox(m_strLastError, style);
 }
 
-// With the stop icon of the store's own reports: this box is the one message of the
-// failure, the caller's report (ShowLastErrorOnce) adding none.
 void ZOdbcConnection::ShowLastError() { ShowLastErrorOnce(MB_OK | MB_ICONERROR); }
 
-int ZOdbcConnection::ExecuteSql(const wxString& sql) { return ExecuteSql(sql, {}); }
+void ZOdbcConnection::ShowFailedStatement() { ShowLastErrorOnce(MB_OK); }
 
-int ZOdbcConnection::ExecuteSql(const wxString& sql, const SqlParams& params) {
+int ZOdbcConnection::ExecuteSql(const wxString& sql) { return Execute(sql, {}, true); }
+
+int ZOdbcConnection::ExecuteSql(const wxString& sql, const SqlParams& params) { return Execute(sql, params, true); }
+
+int ZOdbcConnection::RunSql(const wxString& sql, const SqlParams& params) { return Execute(sql, params, false); }
+
+int ZOdbcConnection::Execute(const wxString& sql, const SqlParams& params, bool show) {
   for (int pass = 0; pass < 2; ++pass) {
     if (!EnsureConnected()) {
       // A transaction failed by a lost session tells it once, whoever found the loss.
-      if (m_bTransactionLost) ShowLastError();
+      if (show && m_bTransactionLost) ShowLastError();
       return 0;
     }
     if (RunStatement(sql, params)) return 1;
     if (RunAgainAfterFailure(pass)) continue;
-    if (!m_bReconnecting) ShowLastError();
+    if (show && !m_bReconnecting) {
+      if (m_bTransactionLost)
+        ShowLastError();
+      else
+        ShowFailedStatement();
+    }
     break;
   }
   return 0;

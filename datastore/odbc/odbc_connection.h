@@ -7,9 +7,9 @@
 // ExecuteSql, OpenQuery/FetchNext/FreeStatement, ReadBlob and WriteBlob calls, then the
 // dialect's Close or the destructor. One connection belongs to one thread.
 //
-// Results: int 1 or 0. ExecuteSql shows the driver's error text itself (message sink);
-// ExecuteSqlRows, OpenQuery, FetchNext, ReadBlob and WriteBlob leave it in
-// m_strLastError and show nothing. The error text holds one line per diagnostic record:
+// Results: int 1 or 0. ExecuteSql shows the driver's error text itself (message sink;
+// an OK button and no icon); RunSql, ExecuteSqlRows, OpenQuery, FetchNext, ReadBlob and
+// WriteBlob leave it in m_strLastError and show nothing. The error text holds one line per diagnostic record:
 // "\t\t" + SQL state + ":" + message + "\n".
 // One failure is shown once: the connection remembers that its current error text was
 // shown (LastErrorShown), and ShowLastErrorOnce, which callers use for their own report
@@ -117,9 +117,13 @@ class ZOdbcConnection {
   int Reconnect();
 
   // Runs one statement that returns no rows. 1 on success (also when no row matched);
-  // 0 after showing the driver's error text.
+  // 0 after showing the driver's error text (an OK button and no icon).
   int ExecuteSql(const wxString& sql);
   int ExecuteSql(const wxString& sql, const SqlParams& params);
+  // ExecuteSql for a caller that tells the failure itself (with the stop icon, through
+  // ShowLastErrorOnce): 0 with the error text in m_strLastError, shown to nobody, so the
+  // failure comes to the operator in the caller's one message.
+  int RunSql(const wxString& sql, const SqlParams& params = {});
   // Runs a statement of one row of parameters once for every row of `rows`, sent as one
   // array of parameter sets (every row holds the same kinds in the same places). 1 on
   // success; 0 with the error text in m_strLastError, shown to nobody: the caller reports
@@ -257,7 +261,13 @@ class ZOdbcConnection {
   int EndTransaction(SQLSMALLINT completion);
   // Sets the error text of a new failure (one not shown yet).
   void SetLastError(const wxString& text);
+  // The connection's own message of a transaction lost with its session (stop icon).
   void ShowLastError();
+  // The box of a statement that failed, which is the only message of the failure where
+  // no caller tells it: the driver's text, an OK button and no icon.
+  void ShowFailedStatement();
+  // ExecuteSql and RunSql: `show` tells the failure in the connection's own box.
+  int Execute(const wxString& sql, const SqlParams& params, bool show);
   // After a failed attempt of a statement: whether it may run once more (the connection
   // was found lost outside a transaction). A loss inside a transaction fails the whole
   // transaction (LoseTransaction).

@@ -34,7 +34,8 @@ wxString OdbcSchemaSession::ReadMark(const wxString& sql, const wxString& column
 
 bool OdbcSchemaSession::Execute(const wxString& sql) { return m_conn.ExecuteSql(sql) == 1; }
 
-// The statement's own box already showed the server's text, unless it stayed quiet.
+bool OdbcSchemaSession::Create(const wxString& sql) { return m_conn.RunSql(sql) == 1; }
+
 void OdbcSchemaSession::ReportFailure() { m_conn.ShowLastErrorOnce(MB_OK | MB_ICONERROR); }
 
 }  // namespace vigil

@@ -734,6 +734,37 @@ TEST_F(SqlStore, FailedDoorNameInsertKeepsTheOldName) {
   EXPECT_EQ("Old", Cell("SELECT Name FROM Tbl_AreaDoorName WHERE Area_id=2 AND Door_id=9;"));
 }
 
+// A failed statement whose result the store does not examine (the delete of an area's
+// names for "EMPTY_AREA") is told by the statement's own box: the driver's text, an OK
+// button and no icon. One the store reports (a refused insert) is told once, with the
+// stop icon.
+TEST_F(SqlStore, FailedStatementsAreToldOnceWithTheirIcon) {
+  m_store.SetDoorName(2, 9, "Old");
+  const struct {
+    const char* name;
+    const char* refused;
+    const char* doorName;
+    unsigned icon;
+  } cases[] = {
+      {"area emptied", "DELETE", "EMPTY_AREA", 0},
+      {"door named", "INSERT", "New", MB_ICONERROR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_messages.Clear();
+    m_db.Exec(wxString::Format("CREATE TRIGGER refuse BEFORE %s ON Tbl_AreaDoorName FOR EACH ROW "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by test';",
+                               c.refused));
+    m_store.SetDoorName(2, 9, c.doorName);
+    ASSERT_EQ(1u, m_messages.Messages().size());
+    EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("refused by test")) << m_messages.Texts()[0];
+    EXPECT_EQ(c.icon, m_messages.Messages()[0].style & MB_ICON_MASK);
+    EXPECT_EQ(unsigned(MB_OK), m_messages.Messages()[0].style & MB_BUTTON_MASK);
+    EXPECT_EQ("Old", Cell("SELECT Name FROM Tbl_AreaDoorName WHERE Area_id=2 AND Door_id=9;"));
+    m_db.Exec("DROP TRIGGER refuse;");
+  }
+}
+
 // --- I/O point names ----------------------------------------------------------------
 
 TEST_F(SqlStore, IoPointNamesComeFromTheFileOnceAndAreReplaced) {

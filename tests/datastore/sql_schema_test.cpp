@@ -34,6 +34,10 @@ class RecordingSession : public SchemaSession {
     executed.push_back(std::string(sql.utf8_str()));
     return m_inner.Execute(sql);
   }
+  bool Create(const wxString& sql) override {
+    executed.push_back(std::string(sql.utf8_str()));
+    return m_inner.Create(sql);
+  }
   void ReportFailure() override { m_inner.ReportFailure(); }
 
   std::vector<std::string> executed;
@@ -338,6 +342,7 @@ TEST(SqlSchema, MarkOfAnotherDatabaseIsNotRead) {
       << "this database's Tbl_Department_3rd has no mark: it is missing";
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_NE(messages.Texts()[0].find("42S02"), std::string::npos) << messages.Texts()[0];
+  EXPECT_EQ(messages.Messages()[0].style, unsigned(MB_OK)) << "the failed ALTER's own box: OK, no icon";
   EXPECT_EQ(Comments(db).count("Tbl_Department_3rd"), 0u) << "a family member is never created alone";
 }
 
