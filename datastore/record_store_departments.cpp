@@ -129,7 +129,7 @@ bool CClientRecordStore::ReadInsuranceRates(float (&rates)[kInsuranceRateCount])
   if (m_bDbMode) {
     std::memset(rates, 0, kRatesBytes);
     return ReadRowsByFid(m_odbc, "SELECT fid,InsurRate FROM Tbl_InsuranceRate ORDER BY fid ASC;",
-                         kInsuranceRateCount, [&](const QueryStatement& query, int row, int fid) {
+                         kInsuranceRateCount, [&](const BlockCells& query, int row, int fid) {
                            double rate = 0;
                            if (query.Real(row, "InsurRate", rate)) rates[fid] = static_cast<float>(rate);
                          });

@@ -43,7 +43,7 @@ struct DutyUpdate {
   }
 };
 
-uint16_t Cell16(const QueryStatement& query, int row, const wxString& column) {
+uint16_t Cell16(const BlockCells& query, int row, const wxString& column) {
   uint64_t value = 0;
   query.UInt(row, column.utf8_str(), value);
   return static_cast<uint16_t>(value);
@@ -159,7 +159,7 @@ bool CClientRecordStore::InitWeeklyDuties() {
 bool CClientRecordStore::ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount]) {
   if (m_bDbMode) {
     return ReadRowsByFid(m_odbc, "SELECT * FROM Tbl_DutyWeekly ORDER BY fid;", kDutyCount,
-                         [&](const QueryStatement& query, int row, int fid) {
+                         [&](const BlockCells& query, int row, int fid) {
                            DutyWeeklyRecord& rec = table[fid];
                            rec.flexible = Cell16(query, row, "Flexible");
                            for (int d = 0; d < 7; ++d) {
@@ -223,7 +223,7 @@ bool CClientRecordStore::ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount
   if (m_bDbMode) {
     return ReadRowsByFid(
         m_odbc, "SELECT * FROM Tbl_DutyMonthly WHERE Month_id=? ORDER BY fid;", kDutyCount,
-        [&](const QueryStatement& query, int row, int fid) {
+        [&](const BlockCells& query, int row, int fid) {
           DutyMonthlyRecord& rec = table[fid];
           rec.flexible = Cell16(query, row, "Flexible");
           for (int d = 0; d < kMonthlyDutyDays; ++d) {

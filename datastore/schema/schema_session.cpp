@@ -18,7 +18,8 @@ bool OdbcSchemaSession::ListNames(const wxString& sql, std::vector<wxString>& na
     }
   } while (m_conn.FetchNext(&stmt));
   m_conn.FreeStatement(&stmt);
-  return true;
+  // A listing cut short would take tables that exist for missing ones.
+  return !m_conn.LastFetchFailed();
 }
 
 wxString OdbcSchemaSession::ReadMark(const wxString& sql, const wxString& column) {

@@ -403,6 +403,34 @@ TEST_F(SqlStore2, DepartmentsMigrateAndKeepQuotes) {
   EXPECT_EQ(Bytes(names), Bytes(m_store.m_dep2Names));
 }
 
+// Rows read by their fid whose fetch fails after the first block: the read says so once
+// and gives FALSE, rather than passing the rows it did not get for missing ones.
+TEST_F(SqlStore2, RowsByFidThatCannotAllBeFetchedAreReported) {
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitInsuranceRates());
+  const struct {
+    const char* table;
+    std::function<bool()> read;
+  } reads[] = {
+      {"Tbl_Department", [this] {
+         DepartmentNames names;
+         return m_store.ReadDepartments(names);
+       }},
+      {"Tbl_InsuranceRate", [this] {
+         float rates[kInsuranceRateCount];
+         return m_store.ReadInsuranceRates(rates);
+       }},
+  };
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.table);
+    m_messages.Clear();
+    FetchFaultPlan plan([&](const wxString& sql) { return sql.Contains(wxString(" FROM ") + read.table + " "); });
+    EXPECT_FALSE(read.read());
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("The fetch failed as a test planned"));
+  }
+}
+
 TEST_F(SqlStore2, InsuranceRatesWithTwoDecimalsPlacedByFid) {
   ASSERT_TRUE(m_store.InitInsuranceRates());
   EXPECT_EQ("50", Cell("SELECT COUNT(*) FROM Tbl_InsuranceRate;"));

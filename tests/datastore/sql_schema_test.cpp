@@ -17,6 +17,7 @@
 namespace vigil {
 namespace {
 
+using test::FetchFaultPlan;
 using test::MessageRecorder;
 using test::ScratchDatabase;
 
@@ -373,6 +374,22 @@ TEST(SqlSchema, FailedCreateStopsTheCheck) {
   EXPECT_EQ(comments.count("Tbl_DoorGroupName"), 1u);
   EXPECT_EQ(comments.count("Tbl_TimeZone"), 0u);
   EXPECT_EQ(comments.count("Tbl_AreaLiftFloor"), 0u);
+}
+
+// A listing of the tables whose later block cannot be fetched stops the check, as a
+// failed listing does: once, with the stop icon, and no table is created.
+TEST(SqlSchema, ListingCutShortStopsTheCheck) {
+  ScratchDatabase db;
+  MessageRecorder messages;
+  std::vector<std::string> executed;
+  {
+    FetchFaultPlan plan([](const wxString& sql) { return sql.StartsWith("SHOW TABLES"); });
+    executed = RunCheck(db, 0);
+  }
+  EXPECT_TRUE(executed.empty()) << executed.front();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+  EXPECT_TRUE(Comments(db).empty());
 }
 
 TEST(SqlSchema, DatabaseListIsReadWhole) {
