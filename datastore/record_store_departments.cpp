@@ -46,11 +46,14 @@ bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString
       InitNameListFile(path, &names[0][0], kDepartmentCount, kDepartmentNameChars, !m_bDbMode);
   if (file == FixedFileState::kFailed) return false;
   if (!m_bDbMode) return true;
+  // Without a file only the table names departments: a number without a row has no name.
+  if (file == FixedFileState::kMissing) std::memset(names, 0, kDepartmentListBytes);
   // Stored names win over the file's; an empty table gets the list.
   bool anyRow = false;
   if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM " + table + " ORDER BY fid ASC;", &names[0][0],
                       kDepartmentCount, kDepartmentNameChars, &anyRow))
     return false;
+  if (!anyRow && file == FixedFileState::kMissing) FillDefaultDepartments(defaultFormat, names);
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDepartmentCount, [&](int i) {
         return m_odbc.ExecuteSql("INSERT INTO " + table + " (fid,Name) VALUES (?,?);",
                                  {SqlParam::Int(i),

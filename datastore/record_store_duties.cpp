@@ -63,16 +63,18 @@ bool CClientRecordStore::InitDutyNames() {
       InitNameListFile(path, &m_dutyNames[0][0], kDutyCount, kDutyNameChars, !m_bDbMode);
   if (file == FixedFileState::kFailed) return false;
   if (!m_bDbMode) return true;
-  if (file == FixedFileState::kMissing) {
-    for (int i = 0; i < kDutyCount; ++i)
-      StoreU16Field(m_dutyNames[i],
-                    i < kDutyCount - 1 ? wxString::Format("DutyName%02d", i) : wxString("Free Duty"));
-  }
+  // Without a file only the table names duties: a number without a row has no name.
+  if (file == FixedFileState::kMissing) std::memset(m_dutyNames, 0, kDutyNamesBytes);
   // Stored names win over the file's; an empty table gets the list.
   bool anyRow = false;
   if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM Tbl_DutyName;", &m_dutyNames[0][0], kDutyCount,
                       kDutyNameChars, &anyRow))
     return false;
+  if (!anyRow && file == FixedFileState::kMissing) {
+    for (int i = 0; i < kDutyCount; ++i)
+      StoreU16Field(m_dutyNames[i],
+                    i < kDutyCount - 1 ? wxString::Format("DutyName%02d", i) : wxString("Free Duty"));
+  }
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
         return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
                                  {SqlParam::Int(i),
