@@ -18,8 +18,11 @@
 // Lost connection: a diagnostic that says the connection is gone (odbc_outage.h) marks
 // it broken. The next use logs in again at once; ExecuteSql and OpenQuery then run their
 // statement once more. When that login fails too, one message names the database and
-// what failed, and later uses try again quietly after a back-off (1 s doubling to 30 s),
-// failing meanwhile with a text that says so; a note tells when the database is back.
+// what failed (a batch that holds the connection's losses, held_transaction_loss.h,
+// tells it in its own message instead), and later uses try again quietly after a
+// back-off (1 s doubling to 30 s), failing meanwhile with a text that says so; a note
+// tells when the database is back, and then those that asked to be told (TellWhenBack)
+// are.
 // Inside a transaction nothing runs again: the server rolled back the statements before
 // the loss with the session, so the transaction fails as a whole. The connection logs in
 // again at once (or starts an outage), the error text says in plain words that the
@@ -51,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vigil {
@@ -101,6 +105,12 @@ class ZOdbcConnection {
   // During an outage, lets the next use try to reconnect without waiting for the
   // back-off (for a caller that cannot come back later, such as the program's close).
   void ReconnectWithoutDelay() { m_outage.MakeDue(); }
+  // `back` is called (on the connection's thread) each time the connection is made
+  // again after an outage, once the note that says so was shown: a window that shows
+  // what it could not read meanwhile reads it again. Until StopTellingBack with the
+  // number returned.
+  int TellWhenBack(std::function<void()> back);
+  void StopTellingBack(int listener);
 
   // Logs in to the data source and selects the database. A failure to select it (a
   // missing database too) is shown, with the statement's error text, and gives 0.
@@ -302,6 +312,8 @@ class ZOdbcConnection {
   wxString m_strShownError;  // the error text last shown
   bool m_bReconnecting = false;  // inside a login after a loss: show no error box
   ZOdbcOutage m_outage;
+  std::vector<std::pair<int, std::function<void()>>> m_backListeners;
+  int m_nextBackListener = 0;
 
   std::vector<ZColumn> m_pColumns;
   // The open result's bound block, in m_blockStorage; null when no result is bound.
