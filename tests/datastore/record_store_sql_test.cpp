@@ -911,6 +911,9 @@ TEST_F(SqlStore, KeptIoPointNamesAreReadOnceAControllerAndFollowWhatIsStored) {
   ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
   EXPECT_EQ("Valve elsewhere", name.ToStdString());
   m_store.EndNameRound();
+  // Read outside a round, the controller is kept only until another one is read.
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Valve elsewhere", name.ToStdString());
   m_db.Exec("UPDATE Tbl_AreaIOName SET Name='Valve again' WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=3;");
   ASSERT_TRUE(m_store.KeptIoPointName(1, 6, 7, name));
   EXPECT_EQ("Other node", name.ToStdString());
