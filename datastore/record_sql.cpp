@@ -151,33 +151,40 @@ bool QueryHasRows(ZOdbcConnection& conn, const wxString& sql, bool& hasRows, con
   return true;
 }
 
+bool ForEachRow(ZOdbcConnection& conn, const wxString& sql, uint16_t blockRows,
+                const std::function<void(const BlockCells& rows, int row)>& take, const SqlParams& params) {
+  QueryStatement query(conn);
+  if (!query.Open(sql, blockRows, params)) return false;
+  do {
+    for (int row = 0; row < query.Rows(); ++row) take(query, row);
+  } while (query.FetchNext());
+  return !conn.LastFetchFailed();
+}
+
 bool ReadRowsByFid(ZOdbcConnection& conn, const wxString& sql, int count,
-                   const std::function<void(const QueryStatement& query, int row, int fid)>& take,
+                   const std::function<void(const BlockCells& rows, int row, int fid)>& take,
                    const SqlParams& params, bool* anyRow) {
   if (anyRow) *anyRow = false;
-  QueryStatement query(conn);
   const auto blockRows = static_cast<uint16_t>(std::clamp<int>(count, 1, ZOdbcConnection::kMaxBlockRows));
-  if (!query.Open(sql, blockRows, params)) {
-    ReportLastError(conn);
-    return false;
-  }
-  do {
-    for (int row = 0; row < query.Rows(); ++row) {
-      if (anyRow) *anyRow = true;
-      int64_t fid = -1;
-      if (query.Int(row, "fid", fid) && fid >= 0 && fid < count) take(query, row, int(fid));
-    }
-  } while (query.FetchNext());
-  return true;
+  const bool read = ForEachRow(
+      conn, sql, blockRows,
+      [&](const BlockCells& rows, int row) {
+        if (anyRow) *anyRow = true;
+        int64_t fid = -1;
+        if (rows.Int(row, "fid", fid) && fid >= 0 && fid < count) take(rows, row, int(fid));
+      },
+      params);
+  if (!read) ReportLastError(conn);
+  return read;
 }
 
 bool ReadNamesByFid(ZOdbcConnection& conn, const wxString& sql, char16_t* names, int count, size_t chars,
                     bool* anyRow) {
   return ReadRowsByFid(
       conn, sql, count,
-      [&](const QueryStatement& query, int row, int fid) {
+      [&](const BlockCells& rows, int row, int fid) {
         wxString name;
-        if (query.Text(row, "Name", name)) StoreU16Field(names + size_t(fid) * chars, chars, name);
+        if (rows.Text(row, "Name", name)) StoreU16Field(names + size_t(fid) * chars, chars, name);
       },
       {}, anyRow);
 }

@@ -128,14 +128,22 @@ class Transaction {
 // the connection's error text and give false, with nothing stored.
 bool StoreAllInTransaction(ZOdbcConnection& conn, int count, const std::function<bool(int)>& store);
 
+// Runs `sql` and hands every row of every block to `take` (which runs no statement on
+// `conn`). False when the query, or the fetch of a later block, failed: the driver's text
+// is in the connection's m_strLastError, shown to nobody, and the rows taken are only
+// part of the result.
+bool ForEachRow(ZOdbcConnection& conn, const wxString& sql, uint16_t blockRows,
+                const std::function<void(const BlockCells& rows, int row)>& take, const SqlParams& params = {});
+
 // Whether `sql` returns a row. A failed query is shown and gives false.
 bool QueryHasRows(ZOdbcConnection& conn, const wxString& sql, bool& hasRows, const SqlParams& params = {});
 
 // Runs `sql` and hands each row whose "fid" is 0 to count - 1 to `take`, block after
 // block; other rows are passed over. `anyRow`, when given, tells whether the query
-// returned a row at all. A failed query is shown and gives false.
+// returned a row at all. A query that failed, or whose rows could not all be fetched,
+// is shown and gives false.
 bool ReadRowsByFid(ZOdbcConnection& conn, const wxString& sql, int count,
-                   const std::function<void(const QueryStatement& query, int row, int fid)>& take,
+                   const std::function<void(const BlockCells& rows, int row, int fid)>& take,
                    const SqlParams& params = {}, bool* anyRow = nullptr);
 
 // ReadRowsByFid that puts the "Name" of each row into entry fid of `names` (`count`

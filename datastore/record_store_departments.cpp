@@ -46,11 +46,14 @@ bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString
       InitNameListFile(path, &names[0][0], kDepartmentCount, kDepartmentNameChars, !m_bDbMode);
   if (file == FixedFileState::kFailed) return false;
   if (!m_bDbMode) return true;
+  // Without a file only the table names departments: a number without a row has no name.
+  if (file == FixedFileState::kMissing) std::memset(names, 0, kDepartmentListBytes);
   // Stored names win over the file's; an empty table gets the list.
   bool anyRow = false;
   if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM " + table + " ORDER BY fid ASC;", &names[0][0],
                       kDepartmentCount, kDepartmentNameChars, &anyRow))
     return false;
+  if (!anyRow && file == FixedFileState::kMissing) FillDefaultDepartments(defaultFormat, names);
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDepartmentCount, [&](int i) {
         return m_odbc.ExecuteSql("INSERT INTO " + table + " (fid,Name) VALUES (?,?);",
                                  {SqlParam::Int(i),
@@ -77,9 +80,9 @@ bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxStrin
                                              const DepartmentNames& names) {
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDepartmentCount, [&](int i) {
-      return m_odbc.ExecuteSql("UPDATE " + table + " SET Name = ? WHERE fid = ?;",
-                               {Dialect().TextParam(table, "Name", LoadU16Field(names[i])),
-                                SqlParam::Int(i)}) != 0;
+      return m_odbc.RunSql("UPDATE " + table + " SET Name = ? WHERE fid = ?;",
+                           {Dialect().TextParam(table, "Name", LoadU16Field(names[i])),
+                            SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(path, names, kDepartmentListBytes);
@@ -117,8 +120,8 @@ bool CClientRecordStore::InitInsuranceRates() {
   bool hasRows = false;
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_InsuranceRate;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kInsuranceRateCount, [&](int i) {
-        return m_odbc.ExecuteSql("INSERT INTO Tbl_InsuranceRate (fid,InsurRate) VALUES (?,?);",
-                                 {SqlParam::Int(i), RateParam(rates[i])}) != 0;
+        return m_odbc.RunSql("INSERT INTO Tbl_InsuranceRate (fid,InsurRate) VALUES (?,?);",
+                             {SqlParam::Int(i), RateParam(rates[i])}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
@@ -129,7 +132,7 @@ bool CClientRecordStore::ReadInsuranceRates(float (&rates)[kInsuranceRateCount])
   if (m_bDbMode) {
     std::memset(rates, 0, kRatesBytes);
     return ReadRowsByFid(m_odbc, "SELECT fid,InsurRate FROM Tbl_InsuranceRate ORDER BY fid ASC;",
-                         kInsuranceRateCount, [&](const QueryStatement& query, int row, int fid) {
+                         kInsuranceRateCount, [&](const BlockCells& query, int row, int fid) {
                            double rate = 0;
                            if (query.Real(row, "InsurRate", rate)) rates[fid] = static_cast<float>(rate);
                          });
@@ -142,8 +145,8 @@ bool CClientRecordStore::ReadInsuranceRates(float (&rates)[kInsuranceRateCount])
 bool CClientRecordStore::WriteInsuranceRates(const float (&rates)[kInsuranceRateCount]) {
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kInsuranceRateCount, [&](int i) {
-      return m_odbc.ExecuteSql("UPDATE Tbl_InsuranceRate SET InsurRate=? WHERE fid=?;",
-                               {RateParam(rates[i]), SqlParam::Int(i)}) != 0;
+      return m_odbc.RunSql("UPDATE Tbl_InsuranceRate SET InsurRate=? WHERE fid=?;",
+                           {RateParam(rates[i]), SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(InsurancePath(), rates, kRatesBytes);

@@ -155,10 +155,10 @@ bool CClientRecordStore::StoreAreaDoorGroupSql(ZOdbcConnection& conn, unsigned g
   const SqlParam level = Dialect().BitsParam(BitsColumn::AreaDoorGroupLevel, rec.level);
   const SqlParam holiday = SqlParam::UInt(rec.linkHoliday >> 7);
   const bool stored =
-      exists ? conn.ExecuteSql("UPDATE Tbl_AreaDoorGroup SET link=?,level=?,holiday=? WHERE Dgroup=? ",
-                               {link, level, holiday, SqlParam::UInt(group)})
-             : conn.ExecuteSql("INSERT INTO Tbl_AreaDoorGroup (Dgroup,link,level,holiday) VALUES (?,?,?,?);",
-                               {SqlParam::UInt(group), link, level, holiday});
+      exists ? conn.RunSql("UPDATE Tbl_AreaDoorGroup SET link=?,level=?,holiday=? WHERE Dgroup=? ",
+                           {link, level, holiday, SqlParam::UInt(group)})
+             : conn.RunSql("INSERT INTO Tbl_AreaDoorGroup (Dgroup,link,level,holiday) VALUES (?,?,?,?);",
+                           {SqlParam::UInt(group), link, level, holiday});
   if (!stored) {
     ReportLastError(conn);
     return false;
@@ -281,9 +281,9 @@ bool CClientRecordStore::InitDoorGroupNames() {
   bool hasRows = false;
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_DoorGroupName ORDER BY fid;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kDoorGroupNameCount, [&](int i) {
-        return m_odbc.ExecuteSql("INSERT INTO Tbl_DoorGroupName (fid,Name) VALUES (?,?);",
-                                 {SqlParam::Int(i),
-                                  Dialect().TextParam("Tbl_DoorGroupName", "Name", LoadU16Field(names[i]))}) != 0;
+        return m_odbc.RunSql("INSERT INTO Tbl_DoorGroupName (fid,Name) VALUES (?,?);",
+                             {SqlParam::Int(i),
+                              Dialect().TextParam("Tbl_DoorGroupName", "Name", LoadU16Field(names[i]))}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");
@@ -303,9 +303,9 @@ bool CClientRecordStore::ReadDoorGroupNames(DoorGroupNames& names) {
 bool CClientRecordStore::WriteDoorGroupNames(const DoorGroupNames& names) {
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDoorGroupNameCount, [&](int i) {
-      return m_odbc.ExecuteSql("UPDATE Tbl_DoorGroupName SET Name = ? WHERE fid = ?;",
-                               {Dialect().TextParam("Tbl_DoorGroupName", "Name", LoadU16Field(names[i])),
-                                SqlParam::Int(i)}) != 0;
+      return m_odbc.RunSql("UPDATE Tbl_DoorGroupName SET Name = ? WHERE fid = ?;",
+                           {Dialect().TextParam("Tbl_DoorGroupName", "Name", LoadU16Field(names[i])),
+                            SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(DoorGroupNamesPath(), names, kNamesBytes);

@@ -242,10 +242,10 @@ bool CClientRecordStore::StoreUserDoorGroupSetSql(ZOdbcConnection& conn, int32_t
   const SqlParam dat = Dialect().BitsParam(BitsColumn::DoorGroupSetFlag, set.wDat);
   const SqlParam holiday = SqlParam::UInt(set.wFlag >> 15);
   const bool stored =
-      exists ? conn.ExecuteSql("UPDATE Tbl_DoorGroupSet SET wFlag=?,wDat=?,holiday=? WHERE userAddr=? ",
-                               {flag, dat, holiday, SqlParam::Int(user)})
-             : conn.ExecuteSql("INSERT INTO Tbl_DoorGroupSet (userAddr,wFlag,wDat,holiday) VALUES (?,?,?,?);",
-                               {SqlParam::Int(user), flag, dat, holiday});
+      exists ? conn.RunSql("UPDATE Tbl_DoorGroupSet SET wFlag=?,wDat=?,holiday=? WHERE userAddr=? ",
+                           {flag, dat, holiday, SqlParam::Int(user)})
+             : conn.RunSql("INSERT INTO Tbl_DoorGroupSet (userAddr,wFlag,wDat,holiday) VALUES (?,?,?,?);",
+                           {SqlParam::Int(user), flag, dat, holiday});
   if (!stored) {
     ReportLastError(conn);
     return false;

@@ -124,9 +124,9 @@ bool CClientRecordStore::MigrateDoorNames(bool haveFile, const wxString& path) {
 }
 
 bool CClientRecordStore::InsertDoorName(int area, int door, const wxString& name) {
-  if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (?,?,?,?);",
-                        {SqlParam::Int(area), SqlParam::Int(door % 128), SqlParam::Int(door / 128),
-                         Dialect().TextParam("Tbl_AreaDoorName", "Name", name)}))
+  if (m_odbc.RunSql("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) VALUES (?,?,?,?);",
+                    {SqlParam::Int(area), SqlParam::Int(door % 128), SqlParam::Int(door / 128),
+                     Dialect().TextParam("Tbl_AreaDoorName", "Name", name)}))
     return true;
   ReportLastError(m_odbc);
   return false;
@@ -141,26 +141,24 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
   if (m_nameRounds == 0) m_doorNameCache.Clear();
   DoorNameCache::AreaNames& names = m_doorNameCache.Keep(area);
   if (m_bDbMode) {
-    QueryStatement query(m_odbc);
-    if (!query.Open(wxString::Format("SELECT * FROM Tbl_AreaDoorName WHERE Area_id = %d ORDER BY Door_id;",
-                                     int(area)),
-                    256)) {
-      // Not kept: the next name of the area is read again.
+    const auto take = [&](const BlockCells& rows, int row) {
+      int64_t id = 0, high = 0;
+      wxString name;
+      if (!rows.Int(row, "Door_id", id) || id < 0) return;
+      if (!rows.Int(row, "Door_idH", high)) high = 0;
+      // Door numbers above 255 (written by another program) have no cache entry.
+      if (high < 0 || high > 1) return;
+      if (rows.Text(row, "Name", name) && !name.empty())
+        StoreU16Field(names[high * 128 + id % 128], kDoorNameChars, name);
+    };
+    if (!ForEachRow(m_odbc,
+                    wxString::Format("SELECT * FROM Tbl_AreaDoorName WHERE Area_id = %d ORDER BY Door_id;", int(area)),
+                    256, take)) {
+      // A query that failed, or whose rows could not all be fetched, leaves the area's
+      // names empty and not kept: the next name of the area is read again.
+      std::memset(names, 0, sizeof names);
       m_doorNameCache.Forget(area);
-      return names[door];
     }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t id = 0, high = 0;
-        wxString name;
-        if (!query.Int(row, "Door_id", id) || id < 0) continue;
-        if (!query.Int(row, "Door_idH", high)) high = 0;
-        // Door numbers above 255 (written by another program) have no cache entry.
-        if (high < 0 || high > 1) continue;
-        if (query.Text(row, "Name", name) && !name.empty())
-          StoreU16Field(names[high * 128 + id % 128], kDoorNameChars, name);
-      }
-    } while (query.FetchNext());
     return names[door];
   }
   // A file that ends inside the area (names written one at a time into a new file) holds
@@ -188,6 +186,7 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
     std::memset(m_doorNames, 0, sizeof m_doorNames);
     m_doorNameCache.Forget(area);
     if (m_bDbMode) {
+      // Its result is not examined: a failure is told by the statement's own box alone.
       m_odbc.ExecuteSql(wxString::Format("DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d;", int(area)));
       return;
     }
@@ -208,7 +207,7 @@ void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString&
     // The old row goes only together with the new one.
     Transaction transaction(m_odbc);
     if (!transaction.Started()) return;
-    if (!m_odbc.ExecuteSql(wxString::Format(
+    if (!m_odbc.RunSql(wxString::Format(
             "DELETE FROM Tbl_AreaDoorName WHERE Area_id = %d AND Door_id = %d AND Door_idH = %d;",
             int(area), door % 128, door / 128))) {
       ReportLastError(m_odbc);

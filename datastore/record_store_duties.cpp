@@ -43,7 +43,7 @@ struct DutyUpdate {
   }
 };
 
-uint16_t Cell16(const QueryStatement& query, int row, const wxString& column) {
+uint16_t Cell16(const BlockCells& query, int row, const wxString& column) {
   uint64_t value = 0;
   query.UInt(row, column.utf8_str(), value);
   return static_cast<uint16_t>(value);
@@ -63,16 +63,18 @@ bool CClientRecordStore::InitDutyNames() {
       InitNameListFile(path, &m_dutyNames[0][0], kDutyCount, kDutyNameChars, !m_bDbMode);
   if (file == FixedFileState::kFailed) return false;
   if (!m_bDbMode) return true;
-  if (file == FixedFileState::kMissing) {
-    for (int i = 0; i < kDutyCount; ++i)
-      StoreU16Field(m_dutyNames[i],
-                    i < kDutyCount - 1 ? wxString::Format("DutyName%02d", i) : wxString("Free Duty"));
-  }
+  // Without a file only the table names duties: a number without a row has no name.
+  if (file == FixedFileState::kMissing) std::memset(m_dutyNames, 0, kDutyNamesBytes);
   // Stored names win over the file's; an empty table gets the list.
   bool anyRow = false;
   if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM Tbl_DutyName;", &m_dutyNames[0][0], kDutyCount,
                       kDutyNameChars, &anyRow))
     return false;
+  if (!anyRow && file == FixedFileState::kMissing) {
+    for (int i = 0; i < kDutyCount; ++i)
+      StoreU16Field(m_dutyNames[i],
+                    i < kDutyCount - 1 ? wxString::Format("DutyName%02d", i) : wxString("Free Duty"));
+  }
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
         return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
                                  {SqlParam::Int(i),
@@ -104,9 +106,9 @@ bool CClientRecordStore::WriteDutyNames(const DutyNames& names) {
   std::memcpy(m_dutyNames, names, kDutyNamesBytes);
   if (m_bDbMode) {
     return StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
-      return m_odbc.ExecuteSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
-                               {Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(names[i])),
-                                SqlParam::Int(i)}) != 0;
+      return m_odbc.RunSql("UPDATE Tbl_DutyName SET Name=? WHERE fid = ?;",
+                           {Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(names[i])),
+                            SqlParam::Int(i)}) != 0;
     });
   }
   return WriteFixedFile(EntityPath("WrkName", "Default.wrkName"), names, kDutyNamesBytes);
@@ -117,7 +119,7 @@ bool CClientRecordStore::StoreWeeklyDutySql(int duty, const DutyWeeklyRecord& re
   for (int d = 0; d < 7; ++d)
     update.Day(d + 1, rec.day[d].on, rec.day[d].off, rec.day[d].breakStart, rec.day[d].breakEnd, rec.ovtOn[d]);
   update.params.push_back(SqlParam::Int(duty));
-  return m_odbc.ExecuteSql("UPDATE Tbl_DutyWeekly SET " + update.set + " WHERE fid = ?;", update.params) != 0;
+  return m_odbc.RunSql("UPDATE Tbl_DutyWeekly SET " + update.set + " WHERE fid = ?;", update.params) != 0;
 }
 
 bool CClientRecordStore::StoreMonthlyDutySql(int duty, int month, const DutyMonthlyRecord& rec) {
@@ -126,8 +128,8 @@ bool CClientRecordStore::StoreMonthlyDutySql(int duty, int month, const DutyMont
     update.Day(d + 1, rec.day[d].on, rec.day[d].off, rec.day[d].breakStart, rec.day[d].breakEnd, rec.day[d].ovtOn);
   update.params.push_back(SqlParam::Int(duty));
   update.params.push_back(SqlParam::Int(month));
-  return m_odbc.ExecuteSql("UPDATE Tbl_DutyMonthly SET " + update.set + " WHERE fid = ? AND Month_id=?;",
-                           update.params) != 0;
+  return m_odbc.RunSql("UPDATE Tbl_DutyMonthly SET " + update.set + " WHERE fid = ? AND Month_id=?;",
+                       update.params) != 0;
 }
 
 bool CClientRecordStore::InitWeeklyDuties() {
@@ -147,8 +149,8 @@ bool CClientRecordStore::InitWeeklyDuties() {
   bool hasRows = false;
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_DutyWeekly;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
-        return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyWeekly (fid,Name_id,Flexible) VALUES (?,?,?);",
-                                 {SqlParam::Int(i), SqlParam::Int(i), SqlParam::UInt(table[i].flexible)}) &&
+        return m_odbc.RunSql("INSERT INTO Tbl_DutyWeekly (fid,Name_id,Flexible) VALUES (?,?,?);",
+                             {SqlParam::Int(i), SqlParam::Int(i), SqlParam::UInt(table[i].flexible)}) &&
                StoreWeeklyDutySql(i, table[i]);
       }))
     return false;
@@ -159,7 +161,7 @@ bool CClientRecordStore::InitWeeklyDuties() {
 bool CClientRecordStore::ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount]) {
   if (m_bDbMode) {
     return ReadRowsByFid(m_odbc, "SELECT * FROM Tbl_DutyWeekly ORDER BY fid;", kDutyCount,
-                         [&](const QueryStatement& query, int row, int fid) {
+                         [&](const BlockCells& query, int row, int fid) {
                            DutyWeeklyRecord& rec = table[fid];
                            rec.flexible = Cell16(query, row, "Flexible");
                            for (int d = 0; d < 7; ++d) {
@@ -207,9 +209,9 @@ bool CClientRecordStore::InitMonthlyDuties() {
       return false;
     if (!hasRows && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
           const DutyMonthlyRecord& rec = months[m][i];
-          return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyMonthly (fid,Name_id,Month_id,Flexible) VALUES (?,?,?,?);",
-                                   {SqlParam::Int(i), SqlParam::Int(i), SqlParam::Int(m),
-                                    SqlParam::UInt(rec.flexible)}) &&
+          return m_odbc.RunSql("INSERT INTO Tbl_DutyMonthly (fid,Name_id,Month_id,Flexible) VALUES (?,?,?,?);",
+                               {SqlParam::Int(i), SqlParam::Int(i), SqlParam::Int(m),
+                                SqlParam::UInt(rec.flexible)}) &&
                  StoreMonthlyDutySql(i, m, rec);
         }))
       return false;
@@ -223,7 +225,7 @@ bool CClientRecordStore::ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount
   if (m_bDbMode) {
     return ReadRowsByFid(
         m_odbc, "SELECT * FROM Tbl_DutyMonthly WHERE Month_id=? ORDER BY fid;", kDutyCount,
-        [&](const QueryStatement& query, int row, int fid) {
+        [&](const BlockCells& query, int row, int fid) {
           DutyMonthlyRecord& rec = table[fid];
           rec.flexible = Cell16(query, row, "Flexible");
           for (int d = 0; d < kMonthlyDutyDays; ++d) {

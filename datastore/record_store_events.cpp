@@ -9,7 +9,7 @@ namespace vigil {
 bool CClientRecordStore::InsertEventLog(const uint8_t* packet, uint8_t node, uint8_t ctlType) {
   const EventLogRow row = MakeEventLogRow(packet, node, ctlType);
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineFiles) return false;
-  if (!m_odbc.ExecuteSql(FormatEventLogInsert(row))) {
+  if (!m_odbc.RunSql(FormatEventLogInsert(row))) {
     // An unreachable database has been reported by the connection itself; the caller
     // keeps the event for later.
     if (!m_odbc.IsLinkDown()) ReportLastError(m_odbc);

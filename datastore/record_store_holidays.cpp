@@ -42,8 +42,8 @@ wxString DutyHolidayPath(int year) {
 bool InsertPairs(ZOdbcConnection& conn, const wxString& table, int year, const HolidayList& list) {
   for (int i = 0; i < kHolidayPairs; ++i) {
     if (IsEmptyPair(list, i)) continue;
-    if (!conn.ExecuteSql("INSERT INTO " + table + " (Year,Month,Day) VALUES (?,?,?) ;",
-                         {SqlParam::Int(year), SqlParam::Int(list[2 * i]), SqlParam::Int(list[2 * i + 1])}))
+    if (!conn.RunSql("INSERT INTO " + table + " (Year,Month,Day) VALUES (?,?,?) ;",
+                     {SqlParam::Int(year), SqlParam::Int(list[2 * i]), SqlParam::Int(list[2 * i + 1])}))
       return false;
   }
   return true;
@@ -117,7 +117,7 @@ bool CClientRecordStore::ReplaceHolidayRows(const wxString& table, const wxStrin
                                             const HolidayList& list) {
   Transaction transaction(m_odbc);
   if (!transaction.Started()) return false;
-  if (!m_odbc.ExecuteSql("DELETE FROM " + table + " WHERE " + deleteCondition + ";", {SqlParam::Int(year)}) ||
+  if (!m_odbc.RunSql("DELETE FROM " + table + " WHERE " + deleteCondition + ";", {SqlParam::Int(year)}) ||
       !InsertPairs(m_odbc, table, year, list) || !transaction.Commit()) {
     // Rolled back: the stored list is as it was.
     ReportLastError(m_odbc);

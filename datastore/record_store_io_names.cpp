@@ -26,9 +26,9 @@ wxString CClientRecordStore::IoPointFile(uint8_t area, uint8_t node) const {
 
 bool CClientRecordStore::InsertIoPointName(uint8_t area, uint8_t node, uint16_t point,
                                            const wxString& name) {
-  if (m_odbc.ExecuteSql("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (?,?,?,?);",
-                        {SqlParam::Int(area), SqlParam::Int(node), SqlParam::Int(point),
-                         Dialect().TextParam("Tbl_AreaIOName", "Name", name)}))
+  if (m_odbc.RunSql("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) VALUES (?,?,?,?);",
+                    {SqlParam::Int(area), SqlParam::Int(node), SqlParam::Int(point),
+                     Dialect().TextParam("Tbl_AreaIOName", "Name", name)}))
     return true;
   ReportLastError(m_odbc);
   return false;
@@ -94,7 +94,7 @@ bool CClientRecordStore::SetIoPointName(uint8_t area, uint8_t node, uint16_t poi
     // The old row goes only together with the new one.
     Transaction transaction(m_odbc);
     if (!transaction.Started()) return false;
-    if (!m_odbc.ExecuteSql(wxString::Format(
+    if (!m_odbc.RunSql(wxString::Format(
             "DELETE FROM Tbl_AreaIOName WHERE Area_id=%d AND Ctl_id=%d AND Pp_addr = %d;", int(area),
             int(node), int(point)))) {
       ReportLastError(m_odbc);
@@ -123,23 +123,24 @@ bool CClientRecordStore::SetIoPointName(uint8_t area, uint8_t node, uint16_t poi
 bool CClientRecordStore::ReadIoPointNames(uint8_t area, uint8_t node, IoNodeNames& names) {
   names = IoNodeNames{};
   if (m_bDbMode) {
-    QueryStatement query(m_odbc);
-    if (!query.Open("SELECT Pp_addr, Name FROM Tbl_AreaIOName WHERE Area_id = ? AND Ctl_id = ?;", 256,
-                    {SqlParam::Int(area), SqlParam::Int(node)})) {
+    // A controller's names come in several blocks: one that cannot be fetched leaves
+    // the names unread, each point then read alone.
+    if (!ForEachRow(
+            m_odbc, "SELECT Pp_addr, Name FROM Tbl_AreaIOName WHERE Area_id = ? AND Ctl_id = ?;", 256,
+            [&](const BlockCells& rows, int row) {
+              int64_t point = 0;
+              if (!rows.Int(row, "Pp_addr", point) || point < 0 || point >= int64_t(kIoPointCount)) return;
+              // A point with two rows (written by another program) has the first one's
+              // name, as a read of the point alone gives it.
+              if (names.known[size_t(point)]) return;
+              rows.Text(row, "Name", names.names[size_t(point)]);
+              names.known.set(size_t(point));
+            },
+            {SqlParam::Int(area), SqlParam::Int(node)})) {
       ReportLastError(m_odbc);
+      names = IoNodeNames{};
       return false;
     }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t point = 0;
-        if (!query.Int(row, "Pp_addr", point) || point < 0 || point >= int64_t(kIoPointCount)) continue;
-        // A point with two rows (written by another program) has the first one's name,
-        // as a read of the point alone gives it.
-        if (names.known[size_t(point)]) continue;
-        query.Text(row, "Name", names.names[size_t(point)]);
-        names.known.set(size_t(point));
-      }
-    } while (query.FetchNext());
     return true;
   }
   const wxString path = IoPointFile(area, node);

@@ -37,7 +37,7 @@ bool CClientRecordStore::EnsureLiftRow(ZOdbcConnection& conn, int lift) {
   const bool exists = query.Rows() > 0 && query.Int(0, "NUM", count) && count != 0;
   query.Free();
   if (exists) return true;
-  if (!conn.ExecuteSql(wxString::Format("INSERT INTO Tbl_AreaLiftFloor (LiftID) VALUES ( %d );", lift))) {
+  if (!conn.RunSql(wxString::Format("INSERT INTO Tbl_AreaLiftFloor (LiftID) VALUES ( %d );", lift))) {
     ReportLastError(conn);
     return false;
   }
@@ -95,7 +95,7 @@ bool CClientRecordStore::WriteLiftRecord(ZOdbcConnection& conn, int lift, const 
     }
     sql += " WHERE LiftID=? ;";
     values.push_back(SqlParam::Int(lift));
-    if (!conn.ExecuteSql(sql, values) || !transaction.Commit()) {
+    if (!conn.RunSql(sql, values) || !transaction.Commit()) {
       ReportLastError(conn);
       return false;
     }

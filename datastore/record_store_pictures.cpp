@@ -53,8 +53,8 @@ bool CClientRecordStore::EnsureUserPictureRow(ZOdbcConnection& conn, int address
     exists = query.Rows() > 0 && query.Int(0, "NUM", count) && count != 0;
   }
   if (exists) return true;
-  if (!conn.ExecuteSql(wxString::Format("INSERT INTO Tbl_users_picture ( fid,Type ) VALUES ( %d, %d);",
-                                        address, kPictureTypeJpeg))) {
+  if (!conn.RunSql(wxString::Format("INSERT INTO Tbl_users_picture ( fid,Type ) VALUES ( %d, %d);",
+                                    address, kPictureTypeJpeg))) {
     ReportLastError(conn);
     return false;
   }
@@ -181,7 +181,7 @@ bool CClientRecordStore::WriteUserLineToken(ZOdbcConnection& conn, int address,
                "WHERE ADDR_of_CTL=? ;"
              : "INSERT INTO Tbl_users_LineToken ( LineToken,Remark,PackageID,StickerID, ADDR_of_CTL ) "
                "VALUES ( ?,?,?,?, ?);";
-  if (!conn.ExecuteSql(sql, values)) {
+  if (!conn.RunSql(sql, values)) {
     ReportLastError(conn);
     return false;
   }

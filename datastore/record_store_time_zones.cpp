@@ -47,13 +47,13 @@ bool CClientRecordStore::InitTimeZones() {
   bool hasRows = false;
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_TimeZoneName;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kTimeZoneCount, [&](int z) {
-        return m_odbc.ExecuteSql(
+        return m_odbc.RunSql(
                    wxString::Format("INSERT INTO Tbl_TimeZoneName (fid,Name) VALUES (%d,'TZone%02d');", z, z)) != 0;
       }))
     return false;
   if (!QueryHasRows(m_odbc, "SELECT fid FROM Tbl_TimeZone;", hasRows)) return false;
   if (!hasRows && !StoreAllInTransaction(m_odbc, kTimeZoneCount, [&](int z) {
-        return m_odbc.ExecuteSql(wxString::Format("INSERT INTO Tbl_TimeZone (fid,Name_id) VALUES (%d,%d);", z, z)) &&
+        return m_odbc.RunSql(wxString::Format("INSERT INTO Tbl_TimeZone (fid,Name_id) VALUES (%d,%d);", z, z)) &&
                StoreTimeZoneSql(z, zones[z]);
       }))
     return false;
@@ -72,14 +72,14 @@ bool CClientRecordStore::StoreTimeZoneSql(int zone, const TimeZoneRecord& rec) {
   }
   sql += " WHERE fid = ?;";
   params.push_back(SqlParam::Int(zone));
-  return m_odbc.ExecuteSql(sql, params) != 0;
+  return m_odbc.RunSql(sql, params) != 0;
 }
 
 bool CClientRecordStore::ReadTimeZones(TimeZoneRecord (&zones)[kTimeZoneCount]) {
   if (m_bDbMode) {
     // Each row goes to the zone its fid names; a zone without a row keeps the caller's.
     return ReadRowsByFid(m_odbc, "SELECT * FROM Tbl_TimeZone ORDER BY fid;", kTimeZoneCount,
-                         [&](const QueryStatement& query, int row, int fid) {
+                         [&](const BlockCells& query, int row, int fid) {
                            TimeZoneRecord& rec = zones[fid];
                            uint64_t link = 0, level = 0, holiday = 0;
                            query.UInt(row, "Linkto", link);

@@ -55,6 +55,17 @@ bool IsStatementFailure(const wxString& error) {
   return state.StartsWith("08") || state.StartsWith("40") || state.StartsWith("42") || state.StartsWith("HYT");
 }
 
+// Adds to `present` the addresses that have a row in the users' table among those
+// `where` names. False when they could not all be listed (the driver's text in the
+// connection's m_strLastError).
+bool ListUsersWithRows(ZOdbcConnection& conn, const wxString& where, std::set<int>& present) {
+  return ForEachRow(conn, "SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE " + where + ";", 1000,
+                    [&](const BlockCells& cells, int row) {
+                      int64_t address = 0;
+                      if (cells.Int(row, "ADDR_of_CTL", address)) present.insert(int(address));
+                    });
+}
+
 }  // namespace
 
 bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<uint64_t>& cards,
@@ -63,16 +74,12 @@ bool CClientRecordStore::FindCardRows(ZOdbcConnection& conn, const std::vector<u
     return InSlices(wanted.size(), ListValues(conn), [&](size_t first, size_t count) {
       const wxString list =
           NumberList(first, count, [&](size_t i) { return Dialect().BitsLiteral(BitsColumn::Tag64, wanted[i]); });
-      QueryStatement query(conn);
-      if (!query.Open("SELECT fid, TAG64 FROM Tbl_Tags_UID WHERE TAG64 IN (" + list + ");", 1000)) return false;
-      do {
-        for (int row = 0; row < query.Rows(); ++row) {
-          int64_t fid = 0;
-          uint64_t card = 0;
-          if (query.Int(row, "fid", fid) && query.UInt(row, "TAG64", card)) rows[card] = fid;
-        }
-      } while (query.FetchNext());
-      return !conn.LastFetchFailed();
+      return ForEachRow(conn, "SELECT fid, TAG64 FROM Tbl_Tags_UID WHERE TAG64 IN (" + list + ");", 1000,
+                        [&](const BlockCells& cells, int row) {
+                          int64_t fid = 0;
+                          uint64_t card = 0;
+                          if (cells.Int(row, "fid", fid) && cells.UInt(row, "TAG64", card)) rows[card] = fid;
+                        });
     });
   };
   if (!select(cards)) return false;
@@ -176,16 +183,7 @@ bool CClientRecordStore::WriteUserRows(ZOdbcConnection& conn, const std::vector<
   listed = InSlices(count, ListValues(conn), [&](size_t from, size_t n) {
     const wxString list =
         NumberList(first + from, n, [&](size_t k) { return wxString::Format("%d", rows[k].address); });
-    QueryStatement query(conn);
-    if (!query.Open("SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE ADDR_of_CTL IN (" + list + ");", 1000))
-      return false;
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        int64_t address = 0;
-        if (query.Int(row, "ADDR_of_CTL", address)) existing.insert(int(address));
-      }
-    } while (query.FetchNext());
-    return !conn.LastFetchFailed();
+    return ListUsersWithRows(conn, "ADDR_of_CTL IN (" + list + ")", existing);
   });
   if (!listed) return false;
 
@@ -209,32 +207,29 @@ bool CClientRecordStore::WriteUserRows(ZOdbcConnection& conn, const std::vector<
 // listed only when some are there and some missing.
 bool CClientRecordStore::FindUsersWithoutRows(ZOdbcConnection& conn, int first, int last, std::vector<int>& missing) {
   missing.clear();
-  const wxString range = wxString::Format(" FROM Tbl_users_profile WHERE ADDR_of_CTL BETWEEN %d AND %d;", first, last);
-  QueryStatement query(conn);
+  const wxString range = wxString::Format("ADDR_of_CTL BETWEEN %d AND %d", first, last);
   int64_t rows = 0;
-  if (!query.Open("SELECT COUNT(*) AS NUM" + range, 1) || query.Rows() == 0 || !query.Int(0, "NUM", rows)) {
-    ReportLastError(conn);
-    return false;
+  {
+    QueryStatement query(conn);
+    if (!query.Open("SELECT COUNT(*) AS NUM FROM Tbl_users_profile WHERE " + range + ";", 1) || query.Rows() == 0 ||
+        !query.Int(0, "NUM", rows)) {
+      ReportLastError(conn);
+      return false;
+    }
   }
   if (rows == int64_t(last) - first + 1) return true;
   if (rows == 0) {
     for (int address = first; address <= last; ++address) missing.push_back(address);
     return true;
   }
-  std::vector<bool> present(size_t(last - first + 1), false);
-  if (!query.Open("SELECT ADDR_of_CTL" + range, 1000)) {
+  // A listing cut short would take users that have a row for users without one.
+  std::set<int> present;
+  if (!ListUsersWithRows(conn, range, present)) {
     ReportLastError(conn);
     return false;
   }
-  do {
-    for (int row = 0; row < query.Rows(); ++row) {
-      int64_t address = 0;
-      if (query.Int(row, "ADDR_of_CTL", address) && address >= first && address <= last)
-        present[size_t(address - first)] = true;
-    }
-  } while (query.FetchNext());
   for (int address = first; address <= last; ++address)
-    if (!present[size_t(address - first)]) missing.push_back(address);
+    if (!present.count(address)) missing.push_back(address);
   return true;
 }
 
@@ -250,17 +245,13 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
   std::vector<uint64_t> added;
   for (const CardRun& run : runs) {
     std::set<uint64_t> stored;
-    QueryStatement query(conn);
-    if (!query.Open(SelectRunCardsSql(Dialect(), mssql, run), 1000)) {
+    if (!ForEachRow(conn, SelectRunCardsSql(Dialect(), mssql, run), 1000, [&](const BlockCells& cells, int row) {
+          uint64_t card = 0;
+          if (cells.UInt(row, "TAG64", card)) stored.insert(card);
+        })) {
       ReportLastError(conn);
       return false;
     }
-    do {
-      for (int row = 0; row < query.Rows(); ++row) {
-        uint64_t card = 0;
-        if (query.UInt(row, "TAG64", card)) stored.insert(card);
-      }
-    } while (query.FetchNext());
     for (uint64_t card = run.card;; ++card) {
       if (!stored.count(card)) added.push_back(card);
       if (card == run.LastCard()) break;
@@ -301,10 +292,10 @@ bool CClientRecordStore::FillUserRowsSql(ZOdbcConnection& conn, int first, int l
   bool updated = true;
   if (runs.empty()) {
     if (!setList.empty())
-      updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, nullptr), params);
+      updated = conn.RunSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, nullptr), params);
   } else {
     for (size_t i = 0; updated && i < runs.size(); ++i)
-      updated = conn.ExecuteSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, &runs[i]), params);
+      updated = conn.RunSql(UpdateUserRangeSql(Dialect(), mssql, setList, first, last, &runs[i]), params);
   }
   if (!updated) ReportLastError(conn);
   return updated;

@@ -225,7 +225,7 @@ bool CClientRecordStore::FindCardRow(ZOdbcConnection& conn, uint64_t card, int64
       query.Rows() > 0 && query.Int(0, "fid", fid))
     return true;
   query.Free();
-  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParam)) {
+  if (!conn.RunSql("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParam)) {
     ReportLastError(conn);
     return false;
   }
@@ -351,7 +351,7 @@ bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, 
     values.push_back(SqlParam::Int(address));
   else
     values.insert(values.begin(), SqlParam::Int(address));
-  if (!conn.ExecuteSql(sql, values)) {
+  if (!conn.RunSql(sql, values)) {
     ReportLastError(conn);
     return false;
   }

@@ -10,7 +10,7 @@ namespace {
 
 struct Hold {
   int depth = 0;
-  wxString kept;  // the lost transaction's text, not taken yet
+  wxString kept;  // the text of the loss, not taken yet
   wxString told;  // the text a batch took for its message
 };
 
@@ -40,7 +40,7 @@ wxString ZHeldTransactionLoss::Take() {
   return text;
 }
 
-bool KeepLostTransaction(const ZOdbcConnection& conn, const wxString& text) {
+bool KeepLoss(const ZOdbcConnection& conn, const wxString& text) {
   const auto found = Holds().find(&conn);
   if (found == Holds().end()) return false;
   found->second.kept = text;

@@ -1,10 +1,10 @@
 #pragma once
-// A batch that tells its own failure takes the loss of its transaction's session into its
-// message. While a hold on a connection is on, the text that tells a lost transaction
-// (odbc_connection.h) is neither shown by the connection nor by its ShowLastErrorOnce,
-// but kept for the batch: Take gives it once. Holds nest and belong to the connection's
-// thread; when the last one ends, a text no one took is shown then, so no loss goes
-// untold. Without a hold the connection shows its own message as before.
+// A batch that tells its own failure takes the loss of its connection into its message.
+// While a hold on a connection is on, the text that tells a lost transaction, or the
+// start of an outage (odbc_connection.h), is neither shown by the connection nor by its
+// ShowLastErrorOnce, but kept for the batch: Take gives it once. Holds nest and belong
+// to the connection's thread; when the last one ends, a text no one took is shown then,
+// so no loss goes untold. Without a hold the connection shows its own message as before.
 #include "datastore/odbc/odbc_connection.h"
 
 #include <wx/string.h>
@@ -18,17 +18,18 @@ class ZHeldTransactionLoss {
   ZHeldTransactionLoss(const ZHeldTransactionLoss&) = delete;
   ZHeldTransactionLoss& operator=(const ZHeldTransactionLoss&) = delete;
 
-  // The text of a transaction whose session was lost under the hold, once; empty when
-  // none was lost. The connection then counts it as told until the hold ends.
+  // The text of a transaction whose session was lost, or of an outage that began, under
+  // the hold, once; empty when there was none. The connection then counts it as told
+  // until the hold ends.
   wxString Take();
 
  private:
   ZOdbcConnection& m_conn;
 };
 
-// The connection's side: a transaction lost with `text`, kept when a hold is on (true);
-// and whether `text` is one a hold keeps or has given to its batch, not to be shown.
-bool KeepLostTransaction(const ZOdbcConnection& conn, const wxString& text);
+// The connection's side: the loss told by `text`, kept when a hold is on (true); and
+// whether `text` is one a hold keeps or has given to its batch, not to be shown.
+bool KeepLoss(const ZOdbcConnection& conn, const wxString& text);
 bool WithholdsError(const ZOdbcConnection& conn, const wxString& text);
 
 }  // namespace vigil

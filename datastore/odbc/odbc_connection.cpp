@@ -232,7 +232,7 @@ void ZOdbcConnection::LoseTransaction() {
   }
   SetLastError(TransactionLostText(GetDatabaseName(), GetDsnName(), failure));
   // A batch that holds the loss tells it in its own message.
-  KeepLostTransaction(*this, m_strLastError);
+  KeepLoss(*this, m_strLastError);
 }
 
 int ZOdbcConnection::ReconnectQuietly() {
@@ -256,9 +256,19 @@ void ZOdbcConnection::BeginOutage(const wxString& failure, const wxString& recon
   const wxString message =
       OutageStartText(GetDatabaseName(), GetDsnName(), failure, reconnectFailure);
   SetLastError(OutageWaitText(GetDatabaseName(), GetDsnName(), m_outage.CurrentDelay() / 1000));
-  AfxMessageBox(message, MB_OK | MB_ICONWARNING);
-  // The message above told this failure: the caller's report of it shows nothing more.
+  // A batch that holds the connection's losses tells this one in its own message.
+  if (!KeepLoss(*this, message)) AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+  // The message told this failure: the caller's report of it shows nothing more.
   m_strShownError = m_strLastError;
+}
+
+int ZOdbcConnection::TellWhenBack(std::function<void()> back) {
+  m_backListeners.emplace_back(++m_nextBackListener, std::move(back));
+  return m_nextBackListener;
+}
+
+void ZOdbcConnection::StopTellingBack(int listener) {
+  std::erase_if(m_backListeners, [listener](const auto& entry) { return entry.first == listener; });
 }
 
 int ZOdbcConnection::RetryDuringOutage() {
@@ -267,6 +277,9 @@ int ZOdbcConnection::RetryDuringOutage() {
     if (ReconnectQuietly()) {
       m_outage.End();
       AfxMessageBox(OutageEndText(GetDatabaseName(), GetDsnName()), MB_OK | MB_ICONINFORMATION);
+      // A copy: a listener may stop listening while it is told.
+      const auto listeners = m_backListeners;
+      for (const auto& [id, back] : listeners) back();
       return 1;
     }
     m_outage.RetryFailed(now);
@@ -300,22 +313,31 @@ void ZOdbcConnection::ShowLastErrorOnce(unsigned style) {
   AfxMessageBox(m_strLastError, style);
 }
 
-// With the stop icon of the store's own reports: this box is the one message of the
-// failure, the caller's report (ShowLastErrorOnce) adding none.
 void ZOdbcConnection::ShowLastError() { ShowLastErrorOnce(MB_OK | MB_ICONERROR); }
 
-int ZOdbcConnection::ExecuteSql(const wxString& sql) { return ExecuteSql(sql, {}); }
+void ZOdbcConnection::ShowFailedStatement() { ShowLastErrorOnce(MB_OK); }
 
-int ZOdbcConnection::ExecuteSql(const wxString& sql, const SqlParams& params) {
+int ZOdbcConnection::ExecuteSql(const wxString& sql) { return Execute(sql, {}, true); }
+
+int ZOdbcConnection::ExecuteSql(const wxString& sql, const SqlParams& params) { return Execute(sql, params, true); }
+
+int ZOdbcConnection::RunSql(const wxString& sql, const SqlParams& params) { return Execute(sql, params, false); }
+
+int ZOdbcConnection::Execute(const wxString& sql, const SqlParams& params, bool show) {
   for (int pass = 0; pass < 2; ++pass) {
     if (!EnsureConnected()) {
       // A transaction failed by a lost session tells it once, whoever found the loss.
-      if (m_bTransactionLost) ShowLastError();
+      if (show && m_bTransactionLost) ShowLastError();
       return 0;
     }
     if (RunStatement(sql, params)) return 1;
     if (RunAgainAfterFailure(pass)) continue;
-    if (!m_bReconnecting) ShowLastError();
+    if (show && !m_bReconnecting) {
+      if (m_bTransactionLost)
+        ShowLastError();
+      else
+        ShowFailedStatement();
+    }
     break;
   }
   return 0;

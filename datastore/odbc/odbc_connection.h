@@ -7,9 +7,9 @@
 // ExecuteSql, OpenQuery/FetchNext/FreeStatement, ReadBlob and WriteBlob calls, then the
 // dialect's Close or the destructor. One connection belongs to one thread.
 //
-// Results: int 1 or 0. ExecuteSql shows the driver's error text itself (message sink);
-// ExecuteSqlRows, OpenQuery, FetchNext, ReadBlob and WriteBlob leave it in
-// m_strLastError and show nothing. The error text holds one line per diagnostic record:
+// Results: int 1 or 0. ExecuteSql shows the driver's error text itself (message sink;
+// an OK button and no icon); RunSql, ExecuteSqlRows, OpenQuery, FetchNext, ReadBlob and
+// WriteBlob leave it in m_strLastError and show nothing. The error text holds one line per diagnostic record:
 // "\t\t" + SQL state + ":" + message + "\n".
 // One failure is shown once: the connection remembers that its current error text was
 // shown (LastErrorShown), and ShowLastErrorOnce, which callers use for their own report
@@ -18,8 +18,11 @@
 // Lost connection: a diagnostic that says the connection is gone (odbc_outage.h) marks
 // it broken. The next use logs in again at once; ExecuteSql and OpenQuery then run their
 // statement once more. When that login fails too, one message names the database and
-// what failed, and later uses try again quietly after a back-off (1 s doubling to 30 s),
-// failing meanwhile with a text that says so; a note tells when the database is back.
+// what failed (a batch that holds the connection's losses, held_transaction_loss.h,
+// tells it in its own message instead), and later uses try again quietly after a
+// back-off (1 s doubling to 30 s), failing meanwhile with a text that says so; a note
+// tells when the database is back, and then those that asked to be told (TellWhenBack)
+// are.
 // Inside a transaction nothing runs again: the server rolled back the statements before
 // the loss with the session, so the transaction fails as a whole. The connection logs in
 // again at once (or starts an outage), the error text says in plain words that the
@@ -51,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vigil {
@@ -101,6 +105,12 @@ class ZOdbcConnection {
   // During an outage, lets the next use try to reconnect without waiting for the
   // back-off (for a caller that cannot come back later, such as the program's close).
   void ReconnectWithoutDelay() { m_outage.MakeDue(); }
+  // `back` is called (on the connection's thread) each time the connection is made
+  // again after an outage, once the note that says so was shown: a window that shows
+  // what it could not read meanwhile reads it again. Until StopTellingBack with the
+  // number returned.
+  int TellWhenBack(std::function<void()> back);
+  void StopTellingBack(int listener);
 
   // Logs in to the data source and selects the database. A failure to select it (a
   // missing database too) is shown, with the statement's error text, and gives 0.
@@ -117,9 +127,13 @@ class ZOdbcConnection {
   int Reconnect();
 
   // Runs one statement that returns no rows. 1 on success (also when no row matched);
-  // 0 after showing the driver's error text.
+  // 0 after showing the driver's error text (an OK button and no icon).
   int ExecuteSql(const wxString& sql);
   int ExecuteSql(const wxString& sql, const SqlParams& params);
+  // ExecuteSql for a caller that tells the failure itself (with the stop icon, through
+  // ShowLastErrorOnce): 0 with the error text in m_strLastError, shown to nobody, so the
+  // failure comes to the operator in the caller's one message.
+  int RunSql(const wxString& sql, const SqlParams& params = {});
   // Runs a statement of one row of parameters once for every row of `rows`, sent as one
   // array of parameter sets (every row holds the same kinds in the same places). 1 on
   // success; 0 with the error text in m_strLastError, shown to nobody: the caller reports
@@ -257,7 +271,13 @@ class ZOdbcConnection {
   int EndTransaction(SQLSMALLINT completion);
   // Sets the error text of a new failure (one not shown yet).
   void SetLastError(const wxString& text);
+  // The connection's own message of a transaction lost with its session (stop icon).
   void ShowLastError();
+  // The box of a statement that failed, which is the only message of the failure where
+  // no caller tells it: the driver's text, an OK button and no icon.
+  void ShowFailedStatement();
+  // ExecuteSql and RunSql: `show` tells the failure in the connection's own box.
+  int Execute(const wxString& sql, const SqlParams& params, bool show);
   // After a failed attempt of a statement: whether it may run once more (the connection
   // was found lost outside a transaction). A loss inside a transaction fails the whole
   // transaction (LoseTransaction).
@@ -292,6 +312,8 @@ class ZOdbcConnection {
   wxString m_strShownError;  // the error text last shown
   bool m_bReconnecting = false;  // inside a login after a loss: show no error box
   ZOdbcOutage m_outage;
+  std::vector<std::pair<int, std::function<void()>>> m_backListeners;
+  int m_nextBackListener = 0;
 
   std::vector<ZColumn> m_pColumns;
   // The open result's bound block, in m_blockStorage; null when no result is bound.

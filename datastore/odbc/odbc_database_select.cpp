@@ -42,7 +42,7 @@ int ZOdbcConnection::SelectDatabase() {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, m_hDbc, &stmt))) {
     CollectErrors(SQL_NULL_HSTMT);
-    if (!m_bReconnecting) ShowLastError();
+    if (!m_bReconnecting) ShowFailedStatement();
     return 0;
   }
   const SQLRETURN rc = SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(use.data()), SQL_NTS);
@@ -51,7 +51,7 @@ int ZOdbcConnection::SelectDatabase() {
     // it); the start-up still tells a missing database apart when no login gets in.
     m_bDatabaseMissing = DiagnosticsTellUnknownDatabase(SQL_HANDLE_STMT, stmt);
     CollectErrors(stmt);
-    if (!m_bReconnecting) ShowLastError();
+    if (!m_bReconnecting) ShowFailedStatement();
   }
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   return Ok(rc) ? 1 : 0;

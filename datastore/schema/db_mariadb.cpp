@@ -146,8 +146,8 @@ int CVigilClientDB_MariaDB::RunSchemaCheck(SchemaSession& session,
   for (const SchemaFamily& family : SchemaFamilies(true)) {
     if (!NameListed(listed, family.key)) {
       for (const SchemaTable* table : family.members) {
-        if (!session.Execute(MariaCreateTable(*table)) ||
-            (table->name == "Tbl_Gender" && !session.Execute(kGenderRows))) {
+        if (!session.Create(MariaCreateTable(*table)) ||
+            (table->name == "Tbl_Gender" && !session.Create(kGenderRows))) {
           session.ReportFailure();
           return 0;
         }

@@ -91,14 +91,14 @@ int CVigilClientDB_MSSQL::RunSchemaCheck(SchemaSession& session, const wxString&
   for (const SchemaFamily& family : SchemaFamilies(false)) {
     if (!NameListed(listed, family.key)) {
       for (const SchemaTable* table : family.members) {
-        if (!session.Execute(MssqlCreateTable(*table))) {
+        if (!session.Create(MssqlCreateTable(*table))) {
           session.ReportFailure();
           return 0;
         }
         if (!table->mssqlVersion.empty()) {
           session.Execute(AddMarkSql(table->name, table->mssqlVersion));
         }
-        if (table->name == "Tbl_Gender" && !session.Execute(kGenderRows)) {
+        if (table->name == "Tbl_Gender" && !session.Create(kGenderRows)) {
           session.ReportFailure();
           return 0;
         }

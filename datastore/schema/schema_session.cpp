@@ -18,7 +18,8 @@ bool OdbcSchemaSession::ListNames(const wxString& sql, std::vector<wxString>& na
     }
   } while (m_conn.FetchNext(&stmt));
   m_conn.FreeStatement(&stmt);
-  return true;
+  // A listing cut short would take tables that exist for missing ones.
+  return !m_conn.LastFetchFailed();
 }
 
 wxString OdbcSchemaSession::ReadMark(const wxString& sql, const wxString& column) {
@@ -34,7 +35,8 @@ wxString OdbcSchemaSession::ReadMark(const wxString& sql, const wxString& column
 
 bool OdbcSchemaSession::Execute(const wxString& sql) { return m_conn.ExecuteSql(sql) == 1; }
 
-// The statement's own box already showed the server's text, unless it stayed quiet.
+bool OdbcSchemaSession::Create(const wxString& sql) { return m_conn.RunSql(sql) == 1; }
+
 void OdbcSchemaSession::ReportFailure() { m_conn.ShowLastErrorOnce(MB_OK | MB_ICONERROR); }
 
 }  // namespace vigil

@@ -403,6 +403,65 @@ TEST_F(SqlStore2, DepartmentsMigrateAndKeepQuotes) {
   EXPECT_EQ(Bytes(names), Bytes(m_store.m_dep2Names));
 }
 
+// Without its file, a name list of the start-up is what the table holds: a number whose
+// row was removed has no name (not the default one), the others keep theirs.
+TEST_F(SqlStore2, NameListsWithoutAFileHoldOnlyTheTablesNames) {
+  const struct {
+    const char* table;
+    const char16_t (*names)[32];
+    const char* kept;
+  } lists[] = {
+      {"Tbl_Department", m_store.m_depNames, "Dep_06"},
+      {"Tbl_Department_2nd", m_store.m_dep2Names, "Dep2nd_06"},
+      {"Tbl_DutyName", m_store.m_dutyNames, "DutyName06"},
+  };
+  // The first start fills the empty tables with the default names.
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.table);
+    EXPECT_EQ(list.kept, LoadU16Field(list.names[6]));
+    EXPECT_NE("", LoadU16Field(list.names[7]));
+    m_db.Exec(wxString("DELETE FROM ") + list.table + " WHERE fid=7;");
+  }
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.table);
+    EXPECT_EQ(list.kept, LoadU16Field(list.names[6]));
+    EXPECT_EQ("", LoadU16Field(list.names[7]));
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Rows read by their fid whose fetch fails after the first block: the read says so once
+// and gives FALSE, rather than passing the rows it did not get for missing ones.
+TEST_F(SqlStore2, RowsByFidThatCannotAllBeFetchedAreReported) {
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitInsuranceRates());
+  const struct {
+    const char* table;
+    std::function<bool()> read;
+  } reads[] = {
+      {"Tbl_Department", [this] {
+         DepartmentNames names;
+         return m_store.ReadDepartments(names);
+       }},
+      {"Tbl_InsuranceRate", [this] {
+         float rates[kInsuranceRateCount];
+         return m_store.ReadInsuranceRates(rates);
+       }},
+  };
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.table);
+    m_messages.Clear();
+    FetchFaultPlan plan([&](const wxString& sql) { return sql.Contains(wxString(" FROM ") + read.table + " "); });
+    EXPECT_FALSE(read.read());
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("The fetch failed as a test planned"));
+  }
+}
+
 TEST_F(SqlStore2, InsuranceRatesWithTwoDecimalsPlacedByFid) {
   ASSERT_TRUE(m_store.InitInsuranceRates());
   EXPECT_EQ("50", Cell("SELECT COUNT(*) FROM Tbl_InsuranceRate;"));

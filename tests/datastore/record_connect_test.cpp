@@ -248,6 +248,8 @@ TEST_F(ConnectToServer, MissingDatabaseShowsTheErrorOffersTheLoginAndSaysCreateI
   ASSERT_EQ(2u, m_messages.Messages().size());
   EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("42000")) << m_messages.Texts()[0];
   EXPECT_NE(std::string::npos, m_messages.Texts()[0].find(missing.utf8_str().data())) << m_messages.Texts()[0];
+  // The box of the failed USE itself: an OK button and no icon.
+  EXPECT_EQ(unsigned(MB_OK), m_messages.Messages()[0].style);
   EXPECT_EQ("Create Database first then restart the program !", m_messages.Texts()[1]);
   EXPECT_EQ(MB_ICONERROR, m_messages.Messages()[1].style & MB_ICON_MASK);
   EXPECT_FALSE(m_store.m_odbc.IsConnected());

@@ -503,6 +503,45 @@ TEST_F(UserMigration, FailedQueryKeepsTheFile) {
   EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr_prev"))));
 }
 
+// The listing of the users that already have a row fails at its second block (2,000
+// users in the file, 1,500 rows there): the error is reported once, the migration gives
+// FALSE, no row changes and the file keeps its name for the next start.
+TEST_F(UserMigration, ListingCutShortByAFailedFetchChangesNothingAndKeepsTheFile) {
+  m_store.m_nMaxUsers = 2000;
+  std::string bytes(2000 * kUserRecordSize, '\0');
+  for (int address = 0; address < 2000; ++address) {
+    const UserRecord rec = MakeUser(wxString::Format("File %d", address), 0x3000 + address);
+    std::memcpy(bytes.data() + size_t(address) * kUserRecordSize, &rec, sizeof rec);
+  }
+  WriteFileBytes(Data("Default.usr"), bytes);
+  m_db.Exec("INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ACC_MODE) "
+            "SELECT seq, CONCAT('Already ', seq), 1 FROM seq_0_to_1499;");
+  const auto before = Rows("SELECT ADDR_of_CTL, NAME_FIRST FROM Tbl_users_profile ORDER BY ADDR_of_CTL;");
+  ASSERT_EQ(1500u, before.size());
+  int fetches = 0;
+  {
+    FetchFaultPlan plan([&](const wxString& sql) {
+      return sql.StartsWith("SELECT ADDR_of_CTL FROM") && sql.Contains("BETWEEN") && ++fetches == 1;
+    });
+    EXPECT_FALSE(m_store.InitUserFile());
+  }
+  EXPECT_EQ(1, fetches);
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("The fetch failed as a test planned")) << m_messages.Texts()[0];
+  EXPECT_EQ(MB_ICONERROR, m_messages.Messages()[0].style & MB_ICON_MASK);
+  EXPECT_EQ(before, Rows("SELECT ADDR_of_CTL, NAME_FIRST FROM Tbl_users_profile ORDER BY ADDR_of_CTL;"));
+  EXPECT_TRUE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr_prev"))));
+
+  // The next start lists them whole and copies the 500 users without a row.
+  m_messages.Clear();
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_EQ("Already 1499", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=1499;"));
+  EXPECT_EQ("File 1500", Cell("SELECT NAME_FIRST FROM Tbl_users_profile WHERE ADDR_of_CTL=1500;"));
+  EXPECT_EQ("2000", Cell("SELECT COUNT(*) FROM Tbl_users_profile;"));
+}
+
 TEST_F(UserMigration, MissingFileIsNotCreated) {
   ASSERT_TRUE(m_store.InitUserFile());
   EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr"))));
@@ -734,6 +773,37 @@ TEST_F(SqlStore, FailedDoorNameInsertKeepsTheOldName) {
   EXPECT_EQ("Old", Cell("SELECT Name FROM Tbl_AreaDoorName WHERE Area_id=2 AND Door_id=9;"));
 }
 
+// A failed statement whose result the store does not examine (the delete of an area's
+// names for "EMPTY_AREA") is told by the statement's own box: the driver's text, an OK
+// button and no icon. One the store reports (a refused insert) is told once, with the
+// stop icon.
+TEST_F(SqlStore, FailedStatementsAreToldOnceWithTheirIcon) {
+  m_store.SetDoorName(2, 9, "Old");
+  const struct {
+    const char* name;
+    const char* refused;
+    const char* doorName;
+    unsigned icon;
+  } cases[] = {
+      {"area emptied", "DELETE", "EMPTY_AREA", 0},
+      {"door named", "INSERT", "New", MB_ICONERROR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_messages.Clear();
+    m_db.Exec(wxString::Format("CREATE TRIGGER refuse BEFORE %s ON Tbl_AreaDoorName FOR EACH ROW "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by test';",
+                               c.refused));
+    m_store.SetDoorName(2, 9, c.doorName);
+    ASSERT_EQ(1u, m_messages.Messages().size());
+    EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("refused by test")) << m_messages.Texts()[0];
+    EXPECT_EQ(c.icon, m_messages.Messages()[0].style & MB_ICON_MASK);
+    EXPECT_EQ(unsigned(MB_OK), m_messages.Messages()[0].style & MB_BUTTON_MASK);
+    EXPECT_EQ("Old", Cell("SELECT Name FROM Tbl_AreaDoorName WHERE Area_id=2 AND Door_id=9;"));
+    m_db.Exec("DROP TRIGGER refuse;");
+  }
+}
+
 // --- I/O point names ----------------------------------------------------------------
 
 TEST_F(SqlStore, IoPointNamesComeFromTheFileOnceAndAreReplaced) {
@@ -841,6 +911,9 @@ TEST_F(SqlStore, KeptIoPointNamesAreReadOnceAControllerAndFollowWhatIsStored) {
   ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
   EXPECT_EQ("Valve elsewhere", name.ToStdString());
   m_store.EndNameRound();
+  // Read outside a round, the controller is kept only until another one is read.
+  ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Valve elsewhere", name.ToStdString());
   m_db.Exec("UPDATE Tbl_AreaIOName SET Name='Valve again' WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=3;");
   ASSERT_TRUE(m_store.KeptIoPointName(1, 6, 7, name));
   EXPECT_EQ("Other node", name.ToStdString());
@@ -854,6 +927,37 @@ TEST_F(SqlStore, KeptIoPointNamesAreReadOnceAControllerAndFollowWhatIsStored) {
   EXPECT_EQ("01_05.DI0020", name.ToStdString());
   EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_AreaIOName WHERE Area_id=1 AND Ctl_id=5 AND Pp_addr=20;"));
   EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// Names read a block at a time whose later block cannot be fetched are not taken for the
+// whole: a controller's I/O point names are reported once and read a point at a time;
+// an area's door names read as empty and are read again at the next name.
+TEST_F(SqlStore, NamesWhoseLaterBlockCannotBeFetchedAreNotTakenForWhole) {
+  m_db.Exec("INSERT INTO Tbl_AreaIOName (Area_id,Ctl_id,Pp_addr,Name) "
+            "SELECT 1, 5, seq, CONCAT('Point ', seq) FROM seq_0_to_599;");
+  m_db.Exec("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) "
+            "SELECT 4, seq % 128, seq DIV 128, CONCAT('Door ', seq) FROM seq_0_to_255;");
+  m_db.Exec("INSERT INTO Tbl_AreaDoorName (Area_id,Door_id,Door_idH,Name) "
+            "SELECT 4, seq, 0, CONCAT('Twice ', seq) FROM seq_0_to_43;");
+  const auto door = [this](uint8_t number) { return LoadU16Field(m_store.GetDoorName(4, number), 22).ToStdString(); };
+  wxString name;
+  {
+    FetchFaultPlan plan([](const wxString& sql) {
+      return sql.Contains("FROM Tbl_AreaIOName WHERE Area_id = ? AND Ctl_id = ?") ||
+             sql.Contains("FROM Tbl_AreaDoorName WHERE Area_id = 4");
+    });
+    ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 500, name));
+    EXPECT_EQ("Point 500", name.ToStdString());
+    ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 3, name));
+    EXPECT_EQ("Point 3", name.ToStdString());
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("The fetch failed as a test planned"));
+    EXPECT_EQ("", door(0));
+    EXPECT_EQ("", door(200));
+  }
+  EXPECT_EQ("Door 200", door(200));
+  EXPECT_EQ("600", Cell("SELECT COUNT(*) FROM Tbl_AreaIOName;"));
+  EXPECT_EQ(1u, m_messages.Texts().size());
 }
 
 TEST_F(SqlStore, KeptIoPointNamesThatCannotBeReadAreReportedOnceAndReadAlone) {

@@ -38,6 +38,7 @@ class ScriptedSession : public SchemaSession {
     executed.push_back(text);
     return failing.empty() || text.rfind(failing, 0) != 0;
   }
+  bool Create(const wxString& sql) override { return Execute(sql); }
   void ReportFailure() override { ++failuresReported; }
 
   std::vector<wxString> listed;

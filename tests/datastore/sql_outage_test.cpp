@@ -1,7 +1,9 @@
 // ZOdbcConnection when its connection is lost: which diagnostics count as a lost
 // connection, the reconnect back-off, a session the server ended, a server that is
 // stopped and started again (on a MariaDB server of this program's own), a transaction
-// cut by a lost session, and a transaction begun on a session that ended while idle.
+// cut by a lost session, a transaction begun on a session that ended while idle, and a
+// batch that holds the connection's losses for its own message.
+#include "datastore/odbc/held_transaction_loss.h"
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/odbc/odbc_outage.h"
 #include "datastore/record_sql.h"
@@ -308,6 +310,84 @@ TEST_F(SqlOutage, CloseOrTheCallersOwnLoginEndsTheOutage) {
   EXPECT_FALSE(conn.IsLinkDown());
   EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (1);"), 1);
   EXPECT_EQ(Texts().size(), 2u) << "one message for each of the two outages";
+}
+
+// A batch holds the connection's losses and tells them in its own message: a session
+// lost in its transaction (made again at once) or an outage that begins in it (the
+// server down) shows no box of the connection's. The text the batch took counts as told
+// for as long as the hold lives, whoever reports the failure after; the note that the
+// database is back follows the outage the batch told, and those waiting for it hear it.
+TEST_F(SqlOutage, ABatchThatHoldsTheLossesTellsThemOnceInItsOwnMessage) {
+  int backs = 0;
+  const int listener = conn.TellWhenBack([&] { ++backs; });
+  const struct {
+    const char* name;
+    bool stopServer;
+    const char* told;
+  } cases[] = {
+      {"session killed", false, "was lost during a transaction and has been made again"},
+      {"server stopped", true, "The program keeps trying to reconnect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    db->Exec("DELETE FROM t;");
+    {
+      ZHeldTransactionLoss hold(conn);
+      ASSERT_EQ(conn.BeginTransaction(), 1) << conn.m_strLastError;
+      ASSERT_EQ(conn.RunSql("INSERT INTO t VALUES (1);"), 1) << conn.m_strLastError;
+      if (c.stopServer) {
+        ASSERT_TRUE(server->Stop()) << server->LastOutput();
+      } else {
+        db->Exec("KILL " + Scalar(conn, "SELECT CONNECTION_ID();") + ";");
+      }
+      EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (2);"), 0);
+      ReportLastError(conn);
+      EXPECT_TRUE(Texts().empty()) << Texts()[0];
+      const wxString taken = hold.Take();
+      EXPECT_NE(Utf8(taken).find(c.told), std::string::npos) << taken;
+      EXPECT_TRUE(hold.Take().empty()) << "given once";
+      // Taken, the text is told: no report of the same failure shows it again.
+      ReportLastError(conn);
+      EXPECT_EQ(conn.RunSql("INSERT INTO t VALUES (3);"), 0);
+      ReportLastError(conn);
+      EXPECT_EQ(conn.Commit(), 0);
+      ReportLastError(conn);
+      EXPECT_TRUE(Texts().empty()) << Texts()[0];
+    }
+    EXPECT_TRUE(Texts().empty()) << "the hold's end tells nothing taken";
+    EXPECT_EQ(backs, 0);
+    if (c.stopServer) {
+      EXPECT_TRUE(conn.IsLinkDown());
+      ASSERT_TRUE(server->Start()) << server->LastOutput();
+      now += ZOdbcOutage::kMaxRetryMs;
+    }
+    EXPECT_EQ(conn.ExecuteSql("INSERT INTO t VALUES (4);"), 1) << conn.m_strLastError;
+    EXPECT_EQ(db->Rows("SELECT id FROM t;"), (std::vector<std::vector<wxString>>{{"4"}}));
+    if (c.stopServer) {
+      ASSERT_EQ(Texts().size(), 1u);
+      EXPECT_NE(Texts()[0].find("is back"), std::string::npos) << Texts()[0];
+      EXPECT_EQ(backs, 1);
+    } else {
+      EXPECT_TRUE(Texts().empty()) << Texts()[0];
+    }
+  }
+  conn.StopTellingBack(listener);
+}
+
+// A loss under a hold that no batch took is shown when the hold ends, once.
+TEST_F(SqlOutage, ALossNoBatchTookIsShownWhenTheHoldEnds) {
+  {
+    ZHeldTransactionLoss hold(conn);
+    ASSERT_EQ(conn.BeginTransaction(), 1) << conn.m_strLastError;
+    ASSERT_TRUE(server->Stop()) << server->LastOutput();
+    EXPECT_EQ(conn.RunSql("INSERT INTO t VALUES (1);"), 0);
+    ReportLastError(conn);
+    conn.Rollback();
+    EXPECT_TRUE(Texts().empty()) << Texts()[0];
+  }
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("keeps trying"), std::string::npos) << Texts()[0];
 }
 
 TEST_F(SqlOutage, IdleLoginThatFindsTheServerDownStartsAnOutage) {

@@ -17,6 +17,7 @@
 namespace vigil {
 namespace {
 
+using test::FetchFaultPlan;
 using test::MessageRecorder;
 using test::ScratchDatabase;
 
@@ -33,6 +34,10 @@ class RecordingSession : public SchemaSession {
   bool Execute(const wxString& sql) override {
     executed.push_back(std::string(sql.utf8_str()));
     return m_inner.Execute(sql);
+  }
+  bool Create(const wxString& sql) override {
+    executed.push_back(std::string(sql.utf8_str()));
+    return m_inner.Create(sql);
   }
   void ReportFailure() override { m_inner.ReportFailure(); }
 
@@ -338,6 +343,7 @@ TEST(SqlSchema, MarkOfAnotherDatabaseIsNotRead) {
       << "this database's Tbl_Department_3rd has no mark: it is missing";
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_NE(messages.Texts()[0].find("42S02"), std::string::npos) << messages.Texts()[0];
+  EXPECT_EQ(messages.Messages()[0].style, unsigned(MB_OK)) << "the failed ALTER's own box: OK, no icon";
   EXPECT_EQ(Comments(db).count("Tbl_Department_3rd"), 0u) << "a family member is never created alone";
 }
 
@@ -368,6 +374,22 @@ TEST(SqlSchema, FailedCreateStopsTheCheck) {
   EXPECT_EQ(comments.count("Tbl_DoorGroupName"), 1u);
   EXPECT_EQ(comments.count("Tbl_TimeZone"), 0u);
   EXPECT_EQ(comments.count("Tbl_AreaLiftFloor"), 0u);
+}
+
+// A listing of the tables whose later block cannot be fetched stops the check, as a
+// failed listing does: once, with the stop icon, and no table is created.
+TEST(SqlSchema, ListingCutShortStopsTheCheck) {
+  ScratchDatabase db;
+  MessageRecorder messages;
+  std::vector<std::string> executed;
+  {
+    FetchFaultPlan plan([](const wxString& sql) { return sql.StartsWith("SHOW TABLES"); });
+    executed = RunCheck(db, 0);
+  }
+  EXPECT_TRUE(executed.empty()) << executed.front();
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+  EXPECT_TRUE(Comments(db).empty());
 }
 
 TEST(SqlSchema, DatabaseListIsReadWhole) {

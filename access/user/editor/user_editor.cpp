@@ -97,7 +97,7 @@ void UserEditor::TakeReaderSites(std::span<const uint16_t> sites) {
 
 UserForm UserEditor::ShowCurrentUser() {
   CClientRecordStore& store = *m_context.store;
-  store.ReadUserRecord(*m_context.conn, m_nAddress, m_user);
+  m_formUnread = !store.ReadUserRecord(*m_context.conn, m_nAddress, m_user);
   m_lineToken = {};
   if (store.m_bDbMode) store.ReadUserLineToken(*m_context.conn, m_nAddress, m_lineToken);
   m_shownPin = ShownPin(m_user);
@@ -342,6 +342,7 @@ void ReportListReadFailure(const UserRecordReader& reader) {
 
 std::vector<UserListRow> UserEditor::UserListAround(int count) {
   std::vector<UserListRow> rows;
+  m_listUnread = false;
   if (m_nUserCount <= 0) return rows;
   count = std::min(count, m_nUserCount);
   int first = m_nAddress == 0 ? m_nUserCount - 1 : m_nAddress - 1;
@@ -353,7 +354,10 @@ std::vector<UserListRow> UserEditor::UserListAround(int count) {
     UserRecord user;
     while (reader.Next(address, user)) rows.push_back(ListRowOf(address, user));
     if (reader.Failed()) {
-      ReportListReadFailure(reader);
+      // A database out of reach has been told by its own message; the list is read
+      // again when it is back.
+      m_listUnread = m_context.conn->IsLinkDown();
+      if (!m_listUnread) ReportListReadFailure(reader);
       break;
     }
     first = 0;

@@ -58,8 +58,13 @@ class UserEditor {
   int Address() const { return m_nAddress; }
   const UserRecord& User() const { return m_user; }
 
-  // Reads the current user (and its token in SQL mode) and gives its form.
+  // Reads the current user (and its token in SQL mode) and gives its form; a user that
+  // could not be read gives the blank record's form and leaves the form unread.
   UserForm ShowCurrentUser();
+  // Whether the form, or the list around the current user, shows what could not be read
+  // (the database out of reach): they are read again when the database is back.
+  bool FormUnread() const { return m_formUnread; }
+  bool ListUnread() const { return m_listUnread; }
   // Checks the form and stores it as the current user; false, after the message, with
   // nothing written, `focus` naming the control to correct. Once the operator and the
   // PIN have passed their checks, `storeOpenForms` stores the forms of the user's other
@@ -109,7 +114,9 @@ class UserEditor {
   // The next address, 0 after the last.
   void SelectNextUser();
   // The ten users from the address before the current one (the last address before 0),
-  // wrapping past the last address to 0; only they are read.
+  // wrapping past the last address to 0; only they are read. Those that could not be
+  // read are left out: reported, unless the database is out of reach, which its own
+  // message told (the list is then unread).
   std::vector<UserListRow> UserListAround(int count = kListRows);
   // The list rows of the users at `addresses` (search results), in their order, the
   // users read by range; an address at or above the capacity gives the empty record's
@@ -196,6 +203,8 @@ class UserEditor {
   int m_nCardDataKind = 0;
   std::array<uint8_t, kSiteTableBytes> m_siteTable{};
   std::function<void()> m_tick;
+  bool m_formUnread = false;  // the current user could not be read
+  bool m_listUnread = false;  // the list around him could not be read, the database away
 };
 
 }  // namespace vigil

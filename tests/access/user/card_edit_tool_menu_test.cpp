@@ -11,6 +11,7 @@
 #include "access/user/editor/ui/card_edit.h"
 #include "card_data_dialog_steps.h"
 #include "card_download_checks.h"
+#include "field_group_steps.h"
 #include "gui_test_support.h"
 
 #include <wx/app.h>
@@ -32,63 +33,6 @@ using widgets::test::CaptureWindow;
 using widgets::test::DispatchPending;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
-
-// Runs the next queued step on each modal dialog once it shows; a dialog without a step
-// is cancelled and counted.
-class DialogSteps : public wxModalDialogHook {
- public:
-  DialogSteps() { Register(); }
-  ~DialogSteps() override { Unregister(); }
-  std::deque<std::function<void(wxDialog*)>> steps;
-  int unexpected = 0;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    if (steps.empty()) {
-      ++unexpected;
-      dialog->CallAfter([dialog] { dialog->EndModal(wxID_CANCEL); });
-    } else {
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      dialog->CallAfter([dialog, step] { step(dialog); });
-    }
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
-
-template <typename T>
-T& Find(wxWindow& window, int id) {
-  T* control = wxDynamicCast(window.FindWindow(id), T);
-  if (!control) throw std::runtime_error("no control " + std::to_string(id));
-  return *control;
-}
-
-void Click(wxWindow& window, int id) {
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(window.FindWindow(id));
-  window.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-}
-
-void Screenshot(wxDialog* dialog, const std::string& name) {
-  WaitForPaint({dialog});
-  SaveScreenshot(CaptureWindow(dialog), name);
-}
-
-// The field-group dialog's step: its title (the command's), the range, the ticked
-// boxes, OK.
-std::function<void(wxDialog*)> FieldGroups(const char* title, int start, int end, std::vector<int> boxes,
-                                           std::string screenshot = {}) {
-  return [=](wxDialog* dialog) {
-    EXPECT_NE(dynamic_cast<CCardPara*>(dialog), nullptr);
-    EXPECT_EQ(dialog->GetTitle(), wxString::FromUTF8(title));
-    Find<wxTextCtrl>(*dialog, CCardPara::IDC_START).SetValue(wxString::Format("%d", start));
-    Find<wxTextCtrl>(*dialog, CCardPara::IDC_END).SetValue(wxString::Format("%d", end));
-    for (int box : boxes) Find<wxCheckBox>(*dialog, box).SetValue(true);
-    if (!screenshot.empty()) Screenshot(dialog, screenshot);
-    Click(*dialog, wxID_OK);
-  };
-}
 
 constexpr int kDoorGroupBox = 1159, kCardPinBox = 1155, kAccessBox = 1157;
 constexpr uint8_t kPlainNode = 13;  // a family-3 controller of the stand-in

@@ -253,6 +253,35 @@ TEST_P(FillFailureTest, AFailedBatchIsRolledBackWholeAndTheStopIsReported) {
   m_messages.Clear();
 }
 
+// The listing of the users that have a row fails at its second block (1,500 rows among
+// the batch's 2,000 users): none of them is taken for a user without a row and given the
+// blank record; the batch changes no user and the fill stops there.
+TEST_P(FillFailureTest, AListingCutShortStopsTheFillWithoutChangingAUser) {
+  m_db->Exec("INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ACC_MODE, TIME_ZONE) "
+             "SELECT seq, CONCAT('Before ', seq), 1, 3 FROM seq_0_to_1499;");
+  const wxString dump = "SELECT ADDR_of_CTL, NAME_FIRST, ACC_MODE, TIME_ZONE FROM Tbl_users_profile ORDER BY 1;";
+  const auto before = m_db->Rows(dump);
+  UserRecord current = Named("Template", 0, 0);
+  current.timeZone = 9;
+  UserFieldGroups groups;
+  groups.timeZone = true;
+  int last = 1999;
+  int fetches = 0;
+  {
+    FetchFaultPlan plan([&](const wxString& sql) {
+      return sql.StartsWith("SELECT ADDR_of_CTL FROM") && sql.Contains("BETWEEN") && ++fetches == 1;
+    });
+    EXPECT_FALSE(FillUserRange(m_store, Conn(), 0, last, kUsers, current, groups));
+  }
+  EXPECT_EQ(fetches, 1);
+  EXPECT_EQ(m_db->Rows(dump), before);
+  const std::vector<std::string> texts = m_messages.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.front().find("The fetch failed as a test planned"), std::string::npos) << texts.front();
+  EXPECT_EQ(texts.back(), "The fill stopped at user 0: users 0 to 1999 were not changed.");
+  m_messages.Clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sql, FillFailureTest, ::testing::Values(StoreMode::kSql), ModeName);
 
 // The session is killed before one statement, commit or transaction start of a fill of
@@ -320,7 +349,9 @@ TEST_P(FillSessionLossTest, ASessionLostAtAnyPointStopsAtABatchWithOneMessage) {
     EXPECT_EQ(Count(wxString::Format("NAME_FIRST = 'Filled' AND ADDR_of_CTL >= %d", stop)), 0);
     const long before = std::count_if(std::begin(kBefore), std::end(kBefore), [&](int a) { return a >= stop; });
     EXPECT_EQ(Count(wxString::Format("NAME_FIRST = 'Before' AND ADDR_of_CTL >= %d", stop)), before);
-    if (stop > 0) EXPECT_EQ(Stored(stop - 1).tag0, stop);
+    if (stop > 0) {
+      EXPECT_EQ(Stored(stop - 1).tag0, stop);
+    }
   }
   // Both outcomes came: a loss found before a transaction began is mended by the new
   // session; one inside a transaction stops the fill.

@@ -267,6 +267,39 @@ TEST_P(UserStoreTest, CardChecksFollowTheAccessModeAndTheNumberForm) {
   EXPECT_EQ(again.code, "65538");
 }
 
+// The largest number each form holds is stored and reads back: code 65535 beside its
+// site, and 4294967295 as one 32-bit number ("ABA_NUM").
+TEST_P(UserStoreTest, TheLargestCardNumbersAreStoredAndReadBack) {
+  const struct {
+    bool abaNumber;
+    const char* site;
+    const char* code;
+    uint16_t tag1, tag0;
+  } cases[] = {
+      {false, "65535", "65535", 65535, 65535},
+      {false, "0", "65535", 0, 65535},
+      {true, "", "4294967295", 65535, 65535},
+      {true, "", "65535", 0, 65535},
+  };
+  int address = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto editor = OpenEditor(c.abaNumber);
+    UserForm form = ShowAt(*editor, address);
+    form.site = c.site;
+    form.code = c.code;
+    StoreFocus focus;
+    ASSERT_TRUE(editor->StoreCurrentUser(form, focus)) << ::testing::PrintToString(m_messages.Texts());
+    EXPECT_EQ(Stored(address).tag1, c.tag1);
+    EXPECT_EQ(Stored(address).tag0, c.tag0);
+    const UserForm shown = ShowAt(*editor, address);
+    EXPECT_EQ(shown.site, c.site);
+    EXPECT_EQ(shown.code, c.code);
+    ++address;
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_P(UserStoreTest, PinLimitAndPinChangeLogRow) {
   UserRecord user = UserWithCard(1, 7);
   user.pinCode = 1234;

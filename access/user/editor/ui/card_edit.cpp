@@ -151,6 +151,14 @@ CCardEdit::CCardEdit(CardEditContext context)
     event.Skip();
   });
 
+  // What could not be read while the database was away is read again once it is back,
+  // after the call that found it back has ended.
+  m_backListener = m_context.editor.conn->TellWhenBack([this] { CallAfter([this] { ReadAgainIfUnread(); }); });
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    if (event.GetActive()) ReadAgainIfUnread();
+    event.Skip();
+  });
+
   ShowActiveUserCount();
   SelectUser(0);
   // The editor has no owner: near the top left of the primary monitor's work area.
@@ -160,6 +168,7 @@ CCardEdit::CCardEdit(CardEditContext context)
 }
 
 CCardEdit::~CCardEdit() {
+  m_context.editor.conn->StopTellingBack(m_backListener);
   // The reader thread ends before the window its cards go to.
   m_deskReader.reset();
   CloseDoorGroupSetWindow();
@@ -493,7 +502,23 @@ void CCardEdit::CloseDoorGroupSetWindow() {
   m_pDoorGroupSetWnd = nullptr;
 }
 
+bool CCardEdit::ReadAgainIfUnread() {
+  const bool form = m_editor.FormUnread();
+  if (!form && !m_editor.ListUnread()) return false;
+  // A form that was read keeps what the operator typed into it.
+  if (form) ShowCurrentUser();
+  RefreshUserList();
+  ShowActiveUserCount();
+  return true;
+}
+
 bool CCardEdit::StoreCurrentUser() {
+  // A form that shows a user who could not be read is never stored over him: once he
+  // can be read, the form shows him and the operator stores from there.
+  if (m_editor.FormUnread()) {
+    ReadAgainIfUnread();
+    if (!m_editor.FormUnread()) return false;
+  }
   StoreFocus focus = StoreFocus::kNone;
   // The forms of the user's other open windows: the salary window (which shows and
   // reports a field it refuses) and the own door set.

@@ -128,6 +128,10 @@ class CCardEdit : public wxDialog {
   bool StoreCurrentUser();
   void RefreshUserList(int count = UserEditor::kListRows);
   void ShowActiveUserCount();
+  // Reads the form or the list (and the active-user count) again when they show what
+  // could not be read: when the database is back, when the editor is activated, and the
+  // form before a store. True when it read them.
+  bool ReadAgainIfUnread();
 
   // The entry points of the event view and the desk reader.
   void SelectUser(int address);
@@ -247,6 +251,7 @@ class CCardEdit : public wxDialog {
   std::unique_ptr<BusyProgress> m_busy;
   std::unique_ptr<GaugeDownloadProgress> m_downloadProgress;
   std::unique_ptr<DeskReader> m_deskReader;
+  int m_backListener = 0;  // the connection's call when the database is back
 };
 
 }  // namespace vigil
