@@ -45,7 +45,6 @@ class TestWindowManager {
   void OnEvent(_XEvent& event);
   void SetState(WindowId window, long state);
   WindowId FindWindow(const std::string& title);
-  std::string TitleOf(WindowId window);
 
   _XDisplay* m_managing = nullptr;  // the manager thread's connection
   _XDisplay* m_asking = nullptr;    // the test's connection
@@ -55,6 +54,11 @@ class TestWindowManager {
   std::set<WindowId> m_iconifiedByUs;
   std::thread m_thread;
 };
+
+// Asks the window titled `title` to close as a window manager does for its title bar's
+// close button (WM_DELETE_WINDOW), from a display connection of its own and with no
+// window manager needed; false when there is no such window.
+bool AskToClose(const std::string& title);
 
 // For test messages: the state's name.
 inline void PrintTo(TestWindowManager::State state, std::ostream* out) {

@@ -227,6 +227,13 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     m_trayIcon.release()->Destroy();  // deleted once the current event is done
   }
   event.Skip();
+  // The base frame's handling schedules this window's deletion for the next idle time,
+  // as the tray icon's was above, and its deletion ends the program; but the toolkit
+  // wakes its idle time only when an event arrives, and the wake that this close's own
+  // event gave may already be used up (the wait for the worker lets the toolkit draw).
+  // Woken here, the deletion comes as soon as this event is done, however quiet the
+  // display is.
+  wxWakeUpIdle();
 }
 
 void CMainFrame::AskForLogin() {
