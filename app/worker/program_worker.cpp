@@ -7,7 +7,7 @@
 #include "app/server_link.h"
 #include "app/worker/scheduled_worker.h"
 #include "app/worker/ui_thread_call.h"
-#include "attendance/export/store_punch_lookup.h"
+#include "app/worker/worker_punch_lookup.h"
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -95,7 +95,7 @@ class RunningWorker : public ProgramWorker {
     services.semaphoreName = ProgramPunchExportSemaphore();
     services.events = PunchEventSource{theApp().m_bDbMode, &m_connection};
     services.makeLookup = [this] {
-      return std::make_unique<StorePunchLookup>(theApp(), m_connection, g_pAreaNodeTable);
+      return std::make_unique<WorkerPunchLookup>(theApp(), m_connection, g_pAreaNodeTable);
     };
     services.reloadNetwork = [this] { ReloadNetwork(); };
     services.importCards = [this](const wxString& path) { return ImportCards(path); };
