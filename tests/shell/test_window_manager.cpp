@@ -58,6 +58,31 @@ Window FindTitled(Display* display, const std::string& title) {
   return found;
 }
 
+// The WM_STATE of `window` (NormalState, IconicState), or WithdrawnState without one.
+long WmState(Display* display, Window window) {
+  const Atom atom = XInternAtom(display, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = WithdrawnState;
+  if (XGetWindowProperty(display, window, atom, 0, 2, False, atom, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (count >= 1 && format == 32) state = reinterpret_cast<const long*>(data)[0];
+    XFree(data);
+  }
+  return state;
+}
+
+// Whether `window` asks to come up minimised (WM_HINTS initial_state).
+bool StartsIconic(Display* display, Window window) {
+  XWMHints* hints = XGetWMHints(display, window);
+  const bool iconic = hints && (hints->flags & StateHint) && hints->initial_state == IconicState;
+  if (hints) XFree(hints);
+  return iconic;
+}
+
 // What a title bar's close button has the window manager send: WM_DELETE_WINDOW.
 bool SendCloseRequest(Display* display, const std::string& title) {
   const Window window = FindTitled(display, title);
@@ -125,10 +150,19 @@ void TestWindowManager::Manage() {
 
 void TestWindowManager::OnEvent(XEvent& event) {
   switch (event.type) {
-    case MapRequest:
-      XMapWindow(m_managing, event.xmaprequest.window);
-      SetState(event.xmaprequest.window, NormalState);
+    case MapRequest: {
+      // A window that comes out of the withdrawn state comes up as its hints ask: one
+      // that asks to start minimised is only marked iconic. Mapping an iconic window
+      // restores it.
+      const Window window = event.xmaprequest.window;
+      if (WmState(m_managing, window) == WithdrawnState && StartsIconic(m_managing, window)) {
+        SetState(window, IconicState);
+        break;
+      }
+      XMapWindow(m_managing, window);
+      SetState(window, NormalState);
       break;
+    }
     case ConfigureRequest: {
       const XConfigureRequestEvent& request = event.xconfigurerequest;
       XWindowChanges changes{request.x, request.y, request.width, request.height,
@@ -173,23 +207,11 @@ TestWindowManager::WindowId TestWindowManager::FindWindow(const std::string& tit
 TestWindowManager::State TestWindowManager::StateOf(const std::string& title) {
   const Window window = FindWindow(title);
   if (window == None) return State::kNoWindow;
-  const Atom atom = XInternAtom(m_asking, "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  State state = State::kWithdrawn;
-  if (XGetWindowProperty(m_asking, window, atom, 0, 2, False, atom, &type, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    if (count >= 1 && format == 32) {
-      const long value = reinterpret_cast<const long*>(data)[0];
-      if (value == NormalState) state = State::kNormal;
-      if (value == IconicState) state = State::kIconic;
-    }
-    XFree(data);
+  switch (WmState(m_asking, window)) {
+    case NormalState: return State::kNormal;
+    case IconicState: return State::kIconic;
+    default: return State::kWithdrawn;
   }
-  return state;
 }
 
 bool TestWindowManager::Close(const std::string& title) { return SendCloseRequest(m_asking, title); }

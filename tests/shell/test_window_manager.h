@@ -1,8 +1,9 @@
 #pragma once
 // A window manager for the program tests, which run on a bare X server: it maps the
 // windows the program shows and keeps their window states (WM_STATE) as a desktop
-// would. A window its program asks to iconify is unmapped and marked iconic; a window
-// its program withdraws (hides) loses its state. The test closes or minimises a window
+// would. A window shown with the hint to start minimised, or that its program asks to
+// iconify, is (left) unmapped and marked iconic; a window its program withdraws (hides)
+// loses its state. The test closes or minimises a window
 // as its title bar's buttons would, and restores an iconic one as a click in a task bar
 // would.
 #include <ostream>
