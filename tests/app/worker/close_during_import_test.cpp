@@ -110,11 +110,10 @@ TEST_F(CloseDuringImport, TheCloseWaitsUntilEverythingTheImportBroughtIsStored) 
   });
   const wxWeakRef<CMainFrame> window(m_frame);
   {
-    const int received = Received(m_sim);
     HeldReply held(m_sim, [&] { return closing.load(); });
     RunProgramWorkerWithWindow(*m_frame, [] { return wxDateTime(10, wxDateTime::May, 2024, 9, 0, 0); });
     // The pass has begun: its reload waits for the stand-in.
-    ASSERT_TRUE(DispatchUntil([&] { return Received(m_sim) > received; }));
+    ASSERT_TRUE(DispatchUntil([&] { return held.Arrived(); }));
     EXPECT_TRUE(Exists(cardFile));
     m_frame->Close();
   }
