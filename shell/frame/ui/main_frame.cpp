@@ -199,6 +199,8 @@ WindowPlacement CMainFrame::CurrentPlacement() const {
 
 void CMainFrame::OnSizeOrMove(wxEvent& event) {
   if (IsShown() && !IsMaximized() && !IsIconized()) m_normalRect = GetRect();
+  // The window's new place or size: the floor plans draw their backgrounds anew.
+  RedrawFloorPlans();
   event.Skip();
 }
 
@@ -346,10 +348,10 @@ void CMainFrame::RollOverTo(const wxString& dayFile) {
 }
 
 void CMainFrame::RedrawFloorPlans() {
-  CClientApp& app = theApp();
-  if (!app.m_pPicDocTemplate) return;
-  for (wxDocument* doc : app.DocManager()->GetDocumentsVector()) {
-    if (doc->GetDocumentTemplate() != app.m_pPicDocTemplate) continue;
+  const wxDocTemplate* plans = theApp().m_pPicDocTemplate;
+  if (!plans || !GetDocumentManager()) return;
+  for (wxDocument* doc : GetDocumentManager()->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() != plans) continue;
     // Each plan view takes an update as the request to draw its background anew.
     doc->UpdateAllViews();
   }
