@@ -118,6 +118,19 @@ class ScheduledJobsThroughEditor : public WiredMainWindow {
                                [command = m_command.get()] { return command->OpenEditor(); });
   }
 
+  // Stores user 7 with a card and access, named `name`, of department 3 and duty 2.
+  UserRecord StoreUser(const char* name) {
+    UserRecord rec{};
+    FillBlankUserRecord(rec);
+    rec.tag0 = 4321;
+    rec.accMode = 0x40;
+    rec.dep1 = 3;
+    rec.dutyGroup = 2;
+    StoreU16Field(rec.name, name);
+    EXPECT_TRUE(theApp().WriteUserRecord(theApp().m_odbc, kAddress, rec));
+    return rec;
+  }
+
   std::string m_data;
   std::string m_cardFile;
   int m_maxUsers = 0;
@@ -134,14 +147,7 @@ TEST_F(ScheduledJobsThroughEditor, TheImportRunsThroughTheOpenEditorWhichShowsWh
 
   // The card text file of user 7 with a department and a duty group of names that the
   // stored tables (and the open editor) lack; the user is then emptied.
-  UserRecord rec{};
-  FillBlankUserRecord(rec);
-  rec.tag0 = 4321;
-  rec.accMode = 0x40;
-  rec.dep1 = 3;
-  rec.dutyGroup = 2;
-  StoreU16Field(rec.name, "Through Editor");
-  ASSERT_TRUE(app.WriteUserRecord(app.m_odbc, kAddress, rec));
+  UserRecord rec = StoreUser("Through Editor");
   DepartmentNames departments = {}, second = {};
   DutyNames duties = {};
   ASSERT_TRUE(app.ReadDepartments(departments) && app.ReadSecondDepartments(second) && app.ReadDutyNames(duties));
@@ -185,17 +191,10 @@ TEST_F(ScheduledJobsThroughEditor, TheImportRunsThroughTheOpenEditorWhichShowsWh
 }
 
 TEST_F(ScheduledJobsThroughEditor, TheExportRunsThroughTheOpenEditorWithItsNames) {
-  CClientApp& app = theApp();
   Profile& profile = AppProfile();
   profile.WriteProfileInt("Settings", "CARD_CHK_AUTOEXPORT", 1);
   profile.WriteProfileInt("Settings", "CARD_TIME_AUTOEXPORT2", kJobMinute);
-  UserRecord rec{};
-  FillBlankUserRecord(rec);
-  rec.tag0 = 4321;
-  rec.accMode = 0x40;
-  rec.dep1 = 3;
-  StoreU16Field(rec.name, "Exported Through Editor");
-  ASSERT_TRUE(app.WriteUserRecord(app.m_odbc, kAddress, rec));
+  StoreUser("Exported Through Editor");
   // The operator renamed department 3 in the editor; the editor stores it with its next
   // save of a user or at its close.
   ASSERT_TRUE(m_editor->Editor().RenameDepartment(3, "Renamed Desk"));

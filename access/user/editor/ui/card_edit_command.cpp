@@ -1,8 +1,8 @@
 #include "access/user/editor/ui/card_edit_command.h"
 
 #include "resources/string_table.h"
+#include "widgets/titled_window.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
 
@@ -24,15 +24,7 @@ CardEditCommand::~CardEditCommand() {
 
 namespace {
 
-// Whether a top-level window (not on its way out) has the editor's title.
-bool EditorTitleShown() {
-  const wxString title = LoadResString(CCardEdit::IDS_TITLE);
-  for (wxWindow* window : wxTopLevelWindows)
-    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
-        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
-      return true;
-  return false;
-}
+bool EditorTitleShown() { return widgets::LiveWindowTitled(LoadResString(CCardEdit::IDS_TITLE)) != nullptr; }
 
 }  // namespace
 
