@@ -348,10 +348,10 @@ void CMainFrame::RollOverTo(const wxString& dayFile) {
 }
 
 void CMainFrame::RedrawFloorPlans() {
-  const wxDocTemplate* plans = theApp().m_pPicDocTemplate;
-  if (!plans || !GetDocumentManager()) return;
-  for (wxDocument* doc : GetDocumentManager()->GetDocumentsVector()) {
-    if (doc->GetDocumentTemplate() != plans) continue;
+  wxDocManager* documents = GetDocumentManager();
+  if (!documents) return;
+  for (wxDocument* doc : documents->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() != theApp().m_pPicDocTemplate) continue;
     // Each plan view takes an update as the request to draw its background anew.
     doc->UpdateAllViews();
   }
