@@ -259,7 +259,7 @@ void CMainFrame::AskForLogin() {
 }
 
 void CMainFrame::HideToTray() {
-  // The minimise logs out at once, as a part of the cancelled login, whose end then
+  // The minimise logs out at once, within the cancelled login, whose end then
   // clears g_mainMinimized: the window put away does not count as minimised by the
   // operator, so a new event does not bring it back. The toolkit tells of the minimise
   // later, when the display has made it: that news is not a minimise of its own.
