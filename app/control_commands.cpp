@@ -1,6 +1,5 @@
 #include "app/control_commands.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
@@ -21,6 +20,7 @@
 #include "shell/frame/command_ids.h"
 #include "shell/login/login_accounts.h"
 #include "shell/settings/language_id.h"
+#include "widgets/titled_window.h"
 
 namespace vigil {
 
@@ -64,16 +64,8 @@ bool ReadListFontAt(const wxString& path, wxFont& font) {
   return true;
 }
 
-// Whether a window titled as the guest monitor is on the screen (a destroyed one waits
-// for the next idle time to be deleted and does not count).
-bool GuestTitleShown() {
-  const wxString title = LoadResString(CDlgGuest::IDS_TITLE);
-  for (wxWindow* window : wxTopLevelWindows)
-    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
-        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
-      return true;
-  return false;
-}
+// Whether a window titled as the guest monitor is on the screen.
+bool GuestTitleShown() { return widgets::LiveWindowTitled(LoadResString(CDlgGuest::IDS_TITLE)) != nullptr; }
 
 }  // namespace
 

@@ -56,6 +56,8 @@ void BindToolCommands(CMainFrame& frame) {
   auto cardEdit = std::make_shared<CardEditCommand>(frame, ID_SET_CARD_EDIT,
                                                     [&frame] { return MakeCardEditContext(&frame); });
   cardEdit->SetClosedHook([&frame] { frame.UpdateEventLogViews(); });
+  // The scheduled card text jobs run through the editor while it is open.
+  OpenCardEditor openCardEditor = [command = cardEdit.get()] { return command->OpenEditor(); };
   frame.KeepWithWindow(std::move(cardEdit));
   // The weekly or monthly shift editor, by the installation's duty type; the shifts are
   // those the attendance lists compute with.
@@ -143,7 +145,7 @@ void BindToolCommands(CMainFrame& frame) {
   // The printer set-up of every printout, also from the event and plan windows' menus.
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) { RunPrintSetup(&frame); }, ID_FILE_PRINT_SETUP_CMD);
   // The scheduled punch export and card text jobs: the close waits for a pass under way.
-  RunProgramWorkerWithWindow(frame, [] { return wxDateTime::Now(); });
+  RunProgramWorkerWithWindow(frame, [] { return wxDateTime::Now(); }, std::move(openCardEditor));
 }
 
 }  // namespace vigil

@@ -139,6 +139,10 @@ class CClientRecordStore {
   // area's names are let go (another area read outside a round, the round's end,
   // SetDoorName changing the area, a restore replacing the data).
   const char16_t* GetDoorName(uint8_t area, uint8_t door);
+  // The same for a thread other than the main thread, which keeps the names above: read
+  // on `conn`, the thread's own connection, and kept in `cache`, the caller's own, every
+  // area read staying kept as long as the cache.
+  const char16_t* GetDoorName(ZOdbcConnection& conn, DoorNameCache& cache, uint8_t area, uint8_t door);
   // "EMPTY_AREA" clears every name of the area.
   void SetDoorName(uint8_t area, uint8_t door, const wxString& name);
   // 1, or 0 when copying a file name into the table fails.
@@ -215,6 +219,9 @@ class CClientRecordStore {
   // --- duties, departments, insurance -----------------------------------------------------
   virtual bool InitDutyNames();
   bool ReadDutyNames(DutyNames& names);   // also copied into m_dutyNames
+  // Read on `conn` (the calling thread's own connection), the copy left as it is: for a
+  // thread other than the main thread, which keeps the copy.
+  bool ReadDutyNames(ZOdbcConnection& conn, DutyNames& names);
   bool WriteDutyNames(const DutyNames& names);
   virtual bool InitWeeklyDuties();
   bool ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount]);
@@ -224,6 +231,9 @@ class CClientRecordStore {
   bool WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDutyCount], int month);
   virtual bool InitDepartments();
   bool ReadDepartments(DepartmentNames& names);        // also copied into m_depNames
+  // Both lists read on `conn`, their copies left as they are (see ReadDutyNames).
+  bool ReadDepartments(ZOdbcConnection& conn, DepartmentNames& names);
+  bool ReadSecondDepartments(ZOdbcConnection& conn, DepartmentNames& names);
   bool WriteDepartments(const DepartmentNames& names);
   bool ReadSecondDepartments(DepartmentNames& names);  // also copied into m_dep2Names
   bool WriteSecondDepartments(const DepartmentNames& names);
@@ -293,6 +303,9 @@ class CClientRecordStore {
 
  private:
   bool LoadAccessLevels();
+  // The area whose names a door name of `area` is: area 1 while names are kept for one
+  // area only, the last area (15) for any above it.
+  uint8_t DoorNameArea(uint8_t area) const;
   bool ConvertOldUserFile(const wxString& path, int64_t length);
   bool ExtendUserFile(const wxString& path, int64_t length);
   bool MigrateUserFile(const wxString& path);
@@ -369,8 +382,8 @@ class CClientRecordStore {
                           DepartmentNames& names);
   // File mode reads the user file's name followed by `suffix`; a missing file gives the
   // names of `defaultFormat`.
-  bool ReadDepartmentList(const char* suffix, const wxString& table, const char* defaultFormat,
-                          DepartmentNames& names);
+  bool ReadDepartmentList(ZOdbcConnection& conn, const char* suffix, const wxString& table,
+                          const char* defaultFormat, DepartmentNames& names);
   static wxString DepartmentPath(const char* suffix);
   static void FillDefaultDutyNames(DutyNames& names);
   static void FillDefaultDepartments(const char* format, DepartmentNames& names);

@@ -64,11 +64,11 @@ bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString
   return true;
 }
 
-bool CClientRecordStore::ReadDepartmentList(const char* suffix, const wxString& table, const char* defaultFormat,
-                                            DepartmentNames& names) {
+bool CClientRecordStore::ReadDepartmentList(ZOdbcConnection& conn, const char* suffix, const wxString& table,
+                                            const char* defaultFormat, DepartmentNames& names) {
   if (m_bDbMode) {
     std::memset(names, 0, kDepartmentListBytes);
-    return ReadNamesByFid(m_odbc, "SELECT fid,Name FROM " + table + " ORDER BY fid ASC;", &names[0][0],
+    return ReadNamesByFid(conn, "SELECT fid,Name FROM " + table + " ORDER BY fid ASC;", &names[0][0],
                           kDepartmentCount, kDepartmentNameChars);
   }
   // No file yet: the default names, which the first save stores.
@@ -89,9 +89,13 @@ bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxStrin
 }
 
 bool CClientRecordStore::ReadDepartments(DepartmentNames& names) {
-  const bool ok = ReadDepartmentList("dep", "Tbl_Department", "Dep_%02d", names);
+  const bool ok = ReadDepartments(m_odbc, names);
   std::memcpy(m_depNames, names, kDepartmentListBytes);
   return ok;
+}
+
+bool CClientRecordStore::ReadDepartments(ZOdbcConnection& conn, DepartmentNames& names) {
+  return ReadDepartmentList(conn, "dep", "Tbl_Department", "Dep_%02d", names);
 }
 
 bool CClientRecordStore::WriteDepartments(const DepartmentNames& names) {
@@ -100,9 +104,13 @@ bool CClientRecordStore::WriteDepartments(const DepartmentNames& names) {
 }
 
 bool CClientRecordStore::ReadSecondDepartments(DepartmentNames& names) {
-  const bool ok = ReadDepartmentList("dep2", "Tbl_Department_2nd", "Dep2nd_%02d", names);
+  const bool ok = ReadSecondDepartments(m_odbc, names);
   std::memcpy(m_dep2Names, names, kDepartmentListBytes);
   return ok;
+}
+
+bool CClientRecordStore::ReadSecondDepartments(ZOdbcConnection& conn, DepartmentNames& names) {
+  return ReadDepartmentList(conn, "dep2", "Tbl_Department_2nd", "Dep2nd_%02d", names);
 }
 
 bool CClientRecordStore::WriteSecondDepartments(const DepartmentNames& names) {

@@ -132,14 +132,23 @@ bool CClientRecordStore::InsertDoorName(int area, int door, const wxString& name
   return false;
 }
 
-const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
-  if (!m_bHugeDoorGroupMode) area = 1;
-  if (area > 15) area = 15;
-  if (DoorNameCache::AreaNames* kept = m_doorNameCache.Find(area)) return (*kept)[door];
+uint8_t CClientRecordStore::DoorNameArea(uint8_t area) const {
+  if (!m_bHugeDoorGroupMode) return 1;
+  return std::min<uint8_t>(area, 15);
+}
 
+const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
   // Outside a name round one area is kept: the area is read again at every change.
-  if (m_nameRounds == 0) m_doorNameCache.Clear();
-  DoorNameCache::AreaNames& names = m_doorNameCache.Keep(area);
+  if (m_nameRounds == 0 && !m_doorNameCache.Find(DoorNameArea(area))) m_doorNameCache.Clear();
+  return GetDoorName(m_odbc, m_doorNameCache, area, door);
+}
+
+const char16_t* CClientRecordStore::GetDoorName(ZOdbcConnection& conn, DoorNameCache& cache, uint8_t area,
+                                                uint8_t door) {
+  area = DoorNameArea(area);
+  if (DoorNameCache::AreaNames* kept = cache.Find(area)) return (*kept)[door];
+
+  DoorNameCache::AreaNames& names = cache.Keep(area);
   if (m_bDbMode) {
     const auto take = [&](const BlockCells& rows, int row) {
       int64_t id = 0, high = 0;
@@ -151,13 +160,13 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
       if (rows.Text(row, "Name", name) && !name.empty())
         StoreU16Field(names[high * 128 + id % 128], kDoorNameChars, name);
     };
-    if (!ForEachRow(m_odbc,
+    if (!ForEachRow(conn,
                     wxString::Format("SELECT * FROM Tbl_AreaDoorName WHERE Area_id = %d ORDER BY Door_id;", int(area)),
                     256, take)) {
       // A query that failed, or whose rows could not all be fetched, leaves the area's
       // names empty and not kept: the next name of the area is read again.
       std::memset(names, 0, sizeof names);
-      m_doorNameCache.Forget(area);
+      cache.Forget(area);
     }
     return names[door];
   }
@@ -172,14 +181,13 @@ const char16_t* CClientRecordStore::GetDoorName(uint8_t area, uint8_t door) {
   const uint64_t held = length > int64_t(offset) ? std::min<uint64_t>(uint64_t(length) - offset, kDoorAreaBytes) : 0;
   if (length < 0 || (held > 0 && !file.ReadAt(offset, names, size_t(held)))) {
     std::memset(names, 0, sizeof names);
-    m_doorNameCache.Forget(area);
+    cache.Forget(area);
   }
   return names[door];
 }
 
 void CClientRecordStore::SetDoorName(uint8_t area, uint8_t door, const wxString& name) {
-  if (!m_bHugeDoorGroupMode) area = 1;
-  if (area > 15) area = 15;
+  area = DoorNameArea(area);
   const wxString path = FilesValue("DoorName");
 
   if (name == "EMPTY_AREA") {

@@ -86,20 +86,21 @@ bool CClientRecordStore::InitDutyNames() {
 }
 
 bool CClientRecordStore::ReadDutyNames(DutyNames& names) {
-  if (m_bDbMode) {
-    std::memset(names, 0, kDutyNamesBytes);
-    if (!ReadNamesByFid(m_odbc, "SELECT fid,Name FROM Tbl_DutyName ORDER BY fid ASC;", &names[0][0], kDutyCount,
-                        kDutyNameChars))
-      return false;
-  } else {
-    // No file yet: the default names, which the first save stores.
-    FillDefaultDutyNames(names);
-    if (ReadOptionalFixedFile(StoredEntityPath("WrkName", "Default.wrkName"), names, kDutyNamesBytes) ==
-        FixedFileState::kFailed)
-      return false;
-  }
+  if (!ReadDutyNames(m_odbc, names)) return false;
   std::memcpy(m_dutyNames, names, kDutyNamesBytes);
   return true;
+}
+
+bool CClientRecordStore::ReadDutyNames(ZOdbcConnection& conn, DutyNames& names) {
+  if (m_bDbMode) {
+    std::memset(names, 0, kDutyNamesBytes);
+    return ReadNamesByFid(conn, "SELECT fid,Name FROM Tbl_DutyName ORDER BY fid ASC;", &names[0][0], kDutyCount,
+                          kDutyNameChars);
+  }
+  // No file yet: the default names, which the first save stores.
+  FillDefaultDutyNames(names);
+  return ReadOptionalFixedFile(StoredEntityPath("WrkName", "Default.wrkName"), names, kDutyNamesBytes) !=
+         FixedFileState::kFailed;
 }
 
 bool CClientRecordStore::WriteDutyNames(const DutyNames& names) {

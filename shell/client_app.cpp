@@ -131,8 +131,6 @@ void CClientApp::InstallTerminationHandler() {
     const auto close = [] {
       if (CMainFrame* frame = wxGetApp().MainFrame()) frame->Close(true);
       else wxGetApp().ExitMainLoop();
-      // The closed window is deleted when the program is next idle.
-      wxWakeUpIdle();
     };
     // Busy work lets the toolkit draw from inside it, where the signal is seen too: the
     // close comes once the work has ended, never from under it.

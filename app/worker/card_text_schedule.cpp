@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace vigil {
 
@@ -20,15 +21,14 @@ bool CardTextSchedule::ExportDue(int minute) const {
 }
 
 CardTextSchedule LoadCardTextSchedule(const Profile& profile) {
+  const CardTextFormat format = LoadCardTextFormat(profile);
   CardTextSchedule schedule;
-  schedule.autoImport = profile.GetProfileInt("Settings", "CARD_CHK_AUTOIMPORT", 0) == 1;
-  schedule.importTimes[0] = profile.GetProfileInt("Settings", "CARD_TIME_AUTOIMPORT", 450);
-  schedule.importTimes[1] = profile.GetProfileInt("Settings", "CARD_TIME_AUTOIMPORT2nd", 450);
-  schedule.autoExport = profile.GetProfileInt("Settings", "CARD_CHK_AUTOEXPORT", 0) == 1;
-  for (int i = 0; i < kCardExportTimes; ++i)
-    schedule.exportTimes[i] = profile.GetProfileInt("Settings", wxString::Format("CARD_TIME_AUTOEXPORT%d", i + 1), 0);
-  schedule.file = profile.GetProfileString("Settings", "CARD_TEXT_PathName", "") +
-                  profile.GetProfileString("Settings", "CARD_TEXT_FileName", "");
+  schedule.autoImport = format.autoImport;
+  schedule.importTimes[0] = format.importTimes[0];
+  schedule.importTimes[1] = format.importTimes[1];
+  schedule.autoExport = format.autoExport;
+  std::copy(std::begin(format.exportTimes), std::end(format.exportTimes), schedule.exportTimes.begin());
+  schedule.file = format.folder + format.fileName;
   return schedule;
 }
 

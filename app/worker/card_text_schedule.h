@@ -1,9 +1,11 @@
 #pragma once
 // The scheduled card text jobs: the import of the card text file at one or two times of
-// the day and its export at up to six, as the profile section "Settings" sets them. The
-// imported file is removed only after an import that succeeded, so a failed import
-// leaves it for the operator (or the next scheduled import).
+// the day and its export at up to six, as the profile section "Settings" sets them and
+// the card text format dialog shows them (with its defaults). The imported file is
+// removed only after an import that succeeded, so a failed import leaves it for the
+// operator (or the next scheduled import).
 #include "access/cardtext/card_text_import.h"
+#include "shell/settings/card_text_format.h"
 
 #include <wx/string.h>
 
@@ -14,19 +16,18 @@ namespace vigil {
 
 class Profile;
 
-constexpr int kCardExportTimes = 6;
-
 struct CardTextSchedule {
-  bool autoImport = false;                // "CARD_CHK_AUTOIMPORT" 1
-  int importTimes[2] = {450, 450};        // "CARD_TIME_AUTOIMPORT", "CARD_TIME_AUTOIMPORT2nd"
-  bool autoExport = false;                // "CARD_CHK_AUTOEXPORT" 1
+  bool autoImport = false;                // "CARD_CHK_AUTOIMPORT"
+  int importTimes[2] = {};                // "CARD_TIME_AUTOIMPORT", "CARD_TIME_AUTOIMPORT2nd"
+  bool autoExport = false;                // "CARD_CHK_AUTOEXPORT"
   std::array<int, kCardExportTimes> exportTimes = {};  // "CARD_TIME_AUTOEXPORT1".."6"; 0 unused
-  wxString file;                          // "CARD_TEXT_PathName" + "CARD_TEXT_FileName"
+  wxString file;                          // the folder and file name of the card text file
 
   bool ImportDue(int minute) const;
   bool ExportDue(int minute) const;
 };
 
+// The schedule as the card text format dialog shows it.
 CardTextSchedule LoadCardTextSchedule(const Profile& profile);
 
 // What an import or export of the card text file gave.

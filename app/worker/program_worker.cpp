@@ -3,11 +3,12 @@
 #include "access/cardtext/card_text_export.h"
 #include "access/cardtext/card_text_import.h"
 #include "access/user/editor/imported_user_download.h"
+#include "access/user/editor/ui/card_edit.h"
 #include "app/punch_export_commands.h"
 #include "app/server_link.h"
 #include "app/worker/scheduled_worker.h"
 #include "app/worker/ui_thread_call.h"
-#include "attendance/export/store_punch_lookup.h"
+#include "app/worker/worker_punch_lookup.h"
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -55,8 +56,9 @@ wxString StoreChangedNames(CClientApp& app, const NameTables& tables, const Card
 
 class RunningWorker : public ProgramWorker {
  public:
-  explicit RunningWorker(std::function<void()> networkReloaded)
-      : m_networkReloaded(std::move(networkReloaded)), m_worker(MakeServices()) {}
+  RunningWorker(std::function<void()> networkReloaded, OpenCardEditor openEditor)
+      : m_networkReloaded(std::move(networkReloaded)), m_openEditor(std::move(openEditor)),
+        m_worker(MakeServices()) {}
   ~RunningWorker() override {
     // Nothing is left to serve what a pass would ask of the main thread.
     m_closing = true;
@@ -95,9 +97,8 @@ class RunningWorker : public ProgramWorker {
     services.semaphoreName = ProgramPunchExportSemaphore();
     services.events = PunchEventSource{theApp().m_bDbMode, &m_connection};
     services.makeLookup = [this] {
-      return std::make_unique<StorePunchLookup>(theApp(), m_connection, g_pAreaNodeTable);
+      return std::make_unique<WorkerPunchLookup>(theApp(), m_connection, g_pAreaNodeTable);
     };
-    services.reloadNetwork = [this] { ReloadNetwork(); };
     services.importCards = [this](const wxString& path) { return ImportCards(path); };
     services.exportCards = [this](const wxString& path) { return ExportCards(path); };
     services.report = [this](const wxString& text) { Report(text); };
@@ -140,11 +141,31 @@ class RunningWorker : public ProgramWorker {
     return read;
   }
 
-  // On the worker thread, with its own connection.
+  // Runs `job` through the open user and card editor on the main thread, its result in
+  // `result`. False when the editor is not open; true also when the program closes and
+  // the main thread runs no more jobs (`result` says so).
+  bool ThroughOpenEditor(const std::function<CardJobResult(CCardEdit& editor)>& job, CardJobResult& result) {
+    bool open = false;
+    const bool served = m_calls.Call([&] {
+      CCardEdit* editor = m_openEditor ? m_openEditor() : nullptr;
+      if (!editor) return;
+      open = true;
+      result = job(*editor);
+    });
+    if (!served) result = {false, kClosingText};
+    return open || !served;
+  }
+
+  // Through the open editor, else on the worker thread with its own connection.
   CardJobResult ImportCards(const wxString& path) {
+    CardJobResult result;
+    const auto throughEditor = [&path](CCardEdit& editor) {
+      return CardImportJobResult(editor.ImportUserTextFile(path));
+    };
+    if (ThroughOpenEditor(throughEditor, result)) return result;
+    ReloadNetwork();
     CClientApp& app = theApp();
     NameTables tables;
-    CardJobResult result;
     if (!ReadNames(tables, result)) return result;
     CardNameTables names = tables.View();
     const CardTextLayout layout = LoadCardTextLayout(AppProfile());
@@ -169,10 +190,17 @@ class RunningWorker : public ProgramWorker {
     return result;
   }
 
-  // On the worker thread, with its own connection.
+  // Through the open editor, else on the worker thread with its own connection.
   CardJobResult ExportCards(const wxString& path) {
-    NameTables tables;
     CardJobResult result;
+    const auto throughEditor = [&path](CCardEdit& editor) {
+      wxString error;
+      const bool ok = editor.ExportUserTextFile(path, error);
+      return CardJobResult{ok, error};
+    };
+    if (ThroughOpenEditor(throughEditor, result)) return result;
+    ReloadNetwork();
+    NameTables tables;
     if (!ReadNames(tables, result)) return result;
     wxString error;
     const bool ok =
@@ -184,6 +212,7 @@ class RunningWorker : public ProgramWorker {
   std::atomic<bool> m_finishing{false};
   UiThreadCalls m_calls;
   std::function<void()> m_networkReloaded;
+  OpenCardEditor m_openEditor;
   ZOdbcConnection m_connection;
   // The table the last reload gave, read by the worker thread only.
   std::shared_ptr<const LoadedNetwork> m_network;
@@ -193,14 +222,16 @@ class RunningWorker : public ProgramWorker {
 }  // namespace
 
 std::shared_ptr<ProgramWorker> StartProgramWorker(std::function<wxDateTime()> clock,
-                                                  std::function<void()> networkReloaded) {
-  auto worker = std::make_shared<RunningWorker>(std::move(networkReloaded));
+                                                  std::function<void()> networkReloaded,
+                                                  OpenCardEditor openEditor) {
+  auto worker = std::make_shared<RunningWorker>(std::move(networkReloaded), std::move(openEditor));
   worker->Start(std::move(clock));
   return worker;
 }
 
-void RunProgramWorkerWithWindow(CMainFrame& frame, std::function<wxDateTime()> clock) {
-  std::shared_ptr<ProgramWorker> worker = StartProgramWorker(std::move(clock), [&frame] { frame.RedrawFloorPlans(); });
+void RunProgramWorkerWithWindow(CMainFrame& frame, std::function<wxDateTime()> clock, OpenCardEditor openEditor) {
+  std::shared_ptr<ProgramWorker> worker =
+      StartProgramWorker(std::move(clock), [&frame] { frame.RedrawFloorPlans(); }, std::move(openEditor));
   frame.FinishBeforeClosing([worker] { worker->Finish(); });
   frame.KeepWithWindow(std::move(worker));
 }

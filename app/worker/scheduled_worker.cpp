@@ -75,8 +75,6 @@ void ScheduledWorker::RunCardJobs(int minute) {
   const CardTextSchedule schedule = LoadCardTextSchedule(*m_services.profile);
   const bool importDue = schedule.ImportDue(minute);
   const bool exportDue = schedule.ExportDue(minute);
-  if (!importDue && !exportDue) return;
-  if (m_services.reloadNetwork) m_services.reloadNetwork();
   if (importDue) {
     wxString message;
     RunScheduledCardImport(schedule.file, m_services.importCards, message);

@@ -28,9 +28,6 @@ struct WorkerServices {
   wxString semaphoreName;         // the punch exports' semaphore, created by the program
   PunchEventSource events;        // where punches are read (the worker's own connection)
   std::function<std::unique_ptr<PunchLookup>()> makeLookup;
-  // Loads the network table again before the card jobs (the user download of an
-  // import needs the current controllers).
-  std::function<void()> reloadNetwork;
   CardTextJob importCards;
   CardTextJob exportCards;
   std::function<void(const wxString&)> report;  // a failure the operator should see

@@ -6,6 +6,14 @@
 
 namespace vigil {
 
+ShowState ShowStateOf(uint32_t showCmd, uint32_t flags) {
+  ShowState state;
+  state.minimised = showCmd == SW_SHOWMINIMIZED || showCmd == SW_MINIMIZE || showCmd == SW_SHOWMINNOACTIVE ||
+                    showCmd == SW_FORCEMINIMIZE;
+  state.maximised = showCmd == SW_MAXIMIZE || (state.minimised && (flags & WPF_RESTORETOMAXIMIZED));
+  return state;
+}
+
 wxString FormatWindowPlacement(const WindowPlacement& p) {
   return wxString::Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minX, p.minY,
                           p.maxX, p.maxY, p.left, p.top, p.right, p.bottom);

@@ -595,6 +595,50 @@ TEST_F(MainWindowCommands, PlanInFrontGreysTheReportWindowsCommands) {
   SetPlanViewContext({});
 }
 
+// A view of a floor-plan document that counts the requests to draw its background anew.
+class CountingPlanView : public wxView {
+ public:
+  static int updates;
+  void OnDraw(wxDC*) override {}
+  void OnUpdate(wxView*, wxObject*) override { ++updates; }
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(CountingPlanView);
+};
+int CountingPlanView::updates = 0;
+wxIMPLEMENT_DYNAMIC_CLASS(CountingPlanView, wxView);
+
+class PlainPlanDoc : public wxDocument {
+  wxDECLARE_DYNAMIC_CLASS(PlainPlanDoc);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(PlainPlanDoc, wxDocument);
+
+// A move or a resize of the main window has the open floor plans draw their background
+// anew.
+TEST_F(MainWindowCommands, MovingOrResizingTheWindowRedrawsTheFloorPlans) {
+  auto* plans = new wxDocTemplate(&m_manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "PlanDoc",
+                                  "CountingPlanView", CLASSINFO(PlainPlanDoc), CLASSINFO(CountingPlanView));
+  wxDocTemplate* const program = theApp().m_pPicDocTemplate;
+  theApp().m_pPicDocTemplate = plans;
+  ASSERT_NE(plans->CreateDocument(wxEmptyString, wxDOC_NEW | wxDOC_SILENT), nullptr);
+  m_frame->SetSize(wxRect(20, 20, 800, 500));
+  m_frame->Show();
+  ASSERT_TRUE(DispatchUntil([this] { return m_frame->IsShownOnScreen(); }));
+  Dispatch();
+  const struct {
+    const char* what;
+    wxRect rect;
+  } changes[] = {{"moved", wxRect(60, 40, 800, 500)}, {"resized", wxRect(60, 40, 700, 450)}};
+  for (const auto& change : changes) {
+    CountingPlanView::updates = 0;
+    m_frame->SetSize(change.rect);
+    EXPECT_TRUE(DispatchUntil([] { return CountingPlanView::updates > 0; })) << change.what;
+  }
+  m_manager.CloseDocuments(true);
+  theApp().m_pPicDocTemplate = program;
+  Dispatch();
+}
+
 // With a one-day event list in front, the plan's animation is greyed on the main
 // window's bars (no plan would run it), and so is the daily report's recalculation,
 // which the list's view decides; printing and the list's neighbouring day stay.

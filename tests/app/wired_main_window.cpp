@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <wx/evtloop.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -28,6 +33,34 @@ bool DispatchUntil(const std::function<bool()>& condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return condition();
+}
+
+bool RunLoopUntilDestroyed(wxWindow* window) {
+  wxGUIEventLoop loop;
+  window->Bind(wxEVT_DESTROY, [&loop, window](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == window) loop.ScheduleExit();
+    event.Skip();
+  });
+  // The bound: a call queued from another thread ends the loop (and, queued, wakes the
+  // toolkit, which then deletes the window too).
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool destroyed = false;
+  std::atomic<bool> bounded = false;
+  std::thread bound([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (ended.wait_for(lock, std::chrono::seconds(30), [&] { return destroyed; })) return;
+    bounded = true;
+    wxTheApp->CallAfter([&loop] { loop.ScheduleExit(); });
+  });
+  loop.Run();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    destroyed = true;
+  }
+  ended.notify_all();
+  bound.join();
+  return !bounded;
 }
 
 void WiredMainWindow::CreateMainWindow(uint8_t rights) {

@@ -23,6 +23,11 @@ void DispatchWaiting();
 // (a bound against a hang); whether it holds.
 bool DispatchUntil(const std::function<bool()>& condition);
 
+// Runs the toolkit's own event loop, as the program's main loop runs, until `window` is
+// destroyed: nothing is dispatched or made idle by the test. False when half a minute
+// passed first (a bound against a hang; the window is then let go).
+bool RunLoopUntilDestroyed(wxWindow* window);
+
 class WiredMainWindow : public ::testing::Test {
  protected:
   // Creates the main window (not shown, no tool commands bound) for an operator with

@@ -24,8 +24,8 @@ HeldReply::HeldReply(SimProcess& sim, std::function<bool()> ready) {
   const int received = Received(sim);
   EXPECT_GE(received, 0);
   EXPECT_EQ(sim.Control("MISBEHAVE hold"), "OK");
-  m_releaser = std::thread([&sim, received, ready = std::move(ready)] {
-    sim.Control("WAIT " + std::to_string(received + 1));
+  m_releaser = std::thread([this, &sim, received, ready = std::move(ready)] {
+    m_arrived = sim.Control("WAIT " + std::to_string(received + 1)).rfind("OK", 0) == 0;
     const auto end = std::chrono::steady_clock::now() + kReadyLimit;
     while (!ready() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     sim.Control("RELEASE");

@@ -3,6 +3,7 @@
 // of its own, once the stand-in has that message and `ready` holds (or half a minute has
 // passed, a bound against a hang): a wait of the main
 // thread for the reply lasts as long as the test needs it to, however fast the machine.
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -22,7 +23,12 @@ class HeldReply {
   HeldReply(const HeldReply&) = delete;
   HeldReply& operator=(const HeldReply&) = delete;
 
+  // Whether the stand-in has the message whose reply it holds. (The stand-in's control
+  // connection is the releaser's meanwhile: ask this rather than the stand-in.)
+  bool Arrived() const { return m_arrived; }
+
  private:
+  std::atomic<bool> m_arrived = false;
   std::thread m_releaser;
 };
 

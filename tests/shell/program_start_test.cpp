@@ -1,6 +1,7 @@
 // The real program started under Xvfb against the server stand-in: the start-up failures
 // with their texts and exits, a full start with a command-line login, a picture of the
-// main window and a clean close, a close while a dialog or message box is up, and a
+// main window and a clean close, one close from a bare display ending the program, a
+// close while a dialog or message box is up, and a
 // cancelled login on a desktop without a notification area, and a refused second start
 // that brings the first program's window back.
 #include "datastore/record_db_login.h"
@@ -209,6 +210,28 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   // The event windows' show state was saved at the exit.
   const int showMsg = profile.GetProfileInt("Settings", "ShowMsg", 0);
   EXPECT_TRUE(showMsg == 1 || showMsg == 3) << showMsg;
+}
+
+// The window closed as a title bar's close button closes it, on a bare X server: no
+// window manager, and after the one close request nothing else from the display (no
+// mouse move, no second close). The program ends by itself, the logout stored.
+TEST_F(ProgramStart, OneCloseFromTheDisplayEndsTheProgramWithTheLogout) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  WriteProfile(server.Port());
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
+  ASSERT_TRUE(test::WaitForWindow("VigilClient", client)) << ReadFileBytes(Stderr());
+
+  ASSERT_TRUE(test::AskToClose("VigilClient"));
+  const int status = client.WaitUpTo(60);
+  ASSERT_NE(status, -1) << "the program still runs after its window was closed";
+  EXPECT_EQ(status, 0) << ReadFileBytes(Stderr());
+  const std::string day = ReadFileBytes(m_events + today);
+  ASSERT_EQ(day.size(), 200u);
+  EXPECT_EQ(day[101], 21);  // logout at the close
+  EXPECT_EQ(day[196], 1);   // of account 1
 }
 
 TEST_F(ProgramStart, ClosingWhileTheLoginDialogIsShownEndsCleanly) {

@@ -4,7 +4,9 @@
 // replaced, the socket only the user's), and a minimised main window restored by a
 // refused second start, the login asked for and its tool window in front. Also the main
 // window minimised and restored on the desktop while long work holds the main thread:
-// the restore's login dialog takes the operator's click.
+// the restore's login dialog takes the operator's click; a cancelled login that puts the
+// window away without it counting as minimised; and a start minimised as the last close
+// left the window.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -45,6 +47,7 @@
 #include "shell/frame/ui/main_frame.h"
 #include "shell/login/login_accounts.h"
 #include "shell/login/ui/login_dialog.h"
+#include "shell/shell_globals.h"
 #include "shell/show_request.h"
 #include "shell/single_instance.h"
 #include "shell/frame/window_placement.h"
@@ -464,7 +467,7 @@ class MainWindowRequests : public ::testing::Test {
     m_frame = new CMainFrame(&m_manager);
     m_alive = m_frame;
     ASSERT_TRUE(m_frame->OnCreate());
-    m_frame->Show();
+    ShowMainWindow();
     ASSERT_EQ(AcquireProgramLock(m_running, m_profile), "");
     m_listener = ListenForShowRequests(m_profile, [window = wxWeakRef<CMainFrame>(m_frame)] {
       if (window) window->BringToFront();
@@ -477,6 +480,8 @@ class MainWindowRequests : public ::testing::Test {
     if (m_alive) m_alive->Close(true);
     EXPECT_TRUE(DispatchUntil([&] { return m_alive.get() == nullptr; }));
   }
+
+  virtual void ShowMainWindow() { m_frame->Show(); }
 
   // Another program's window in front of everything, as a click on it would put it.
   void ShowOtherProgram() {
@@ -581,6 +586,95 @@ TEST_F(MainWindowRequests, RestoredDuringLongWorkTheLoginTakesACancelAndTheWorkE
   EXPECT_EQ(g_login.m_bLoggedIn, 0);
   EXPECT_TRUE(DispatchUntil([&] { return m_frame->IsIconized() || !m_frame->IsShown(); }));
 }
+
+// A cancelled login puts the window away (minimised: this desktop has no notification
+// area) without counting as the operator's minimise once the desktop has made it: a new
+// event does not bring the window back. The next restore asks for the login again.
+TEST_F(MainWindowRequests, CancelledLoginPutsTheWindowAwayNotMinimisedByTheOperator) {
+  using State = test::TestWindowManager::State;
+  m_frame->RestorePlacement(SW_SHOWNORMAL);
+  ASSERT_TRUE(DispatchUntil([&] { return m_desktop.StateOf("VigilClient") == State::kNormal; }));
+  for (int round = 0; round < 10; ++round) Dispatch();
+  ASSERT_TRUE(m_desktop.Iconify("VigilClient"));
+  ASSERT_TRUE(DispatchUntil([&] { return m_frame->IsIconized(); }));
+  EXPECT_EQ(g_mainMinimized, 1);
+  {
+    CancelLoginByClick cancel(Screenshots() + "/shell-login-cancelled-after-restore.png");
+    ASSERT_TRUE(m_desktop.Restore("VigilClient"));
+    ASSERT_TRUE(DispatchUntil([&] { return cancel.answer != 0; })) << "no login was asked";
+    EXPECT_EQ(cancel.answer, wxID_CANCEL);
+  }
+  // Put away, and the desktop has told the program of it.
+  ASSERT_TRUE(DispatchUntil([&] { return m_frame->IsIconized() && m_desktop.StateOf("VigilClient") == State::kIconic; }));
+  for (int round = 0; round < 10; ++round) Dispatch();
+  EXPECT_EQ(g_mainMinimized, 0);
+  EXPECT_EQ(g_login.m_bLoggedIn, 0);
+
+  LoginAnswer answer(Screenshots() + "/shell-login-after-cancelled-login.png");
+  ASSERT_TRUE(m_desktop.Restore("VigilClient"));
+  ASSERT_TRUE(DispatchUntil([&] { return answer.asked == 1 && g_login.m_bLoggedIn == 1; }));
+  EXPECT_EQ(m_desktop.StateOf("VigilClient"), State::kNormal);
+}
+
+// The main window as a start brings it up from the placement its last close stored: a
+// window closed minimised starts minimised, logged out by its minimise, and asks for the
+// login only when the operator restores it, maximised when it was maximised behind its
+// minimise; a window closed maximised starts maximised. The next close stores it so.
+struct StartCase {
+  const char* name;
+  const char* stored;  // "WindowPos"/"VigilClient" as the last close wrote it
+  bool minimised;
+  bool maximised;      // once shown (after the restore of a minimised start)
+  const char* closed;  // the record's flags and show command after the next close
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class MainWindowStart : public MainWindowRequests, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  void ShowMainWindow() override {
+    AppProfile().WriteProfileString("WindowPos", "VigilClient", GetParam().stored);
+    g_login.m_nCurUser = 0;
+    g_login.m_bLoggedIn = 0;
+    m_frame->RestorePlacement(SW_SHOWNORMAL);
+  }
+};
+
+TEST_P(MainWindowStart, ComesUpAsItsLastCloseLeftIt) {
+  using State = test::TestWindowManager::State;
+  const StartCase& c = GetParam();
+  LoginAnswer answer(Screenshots() + "/shell-login-after-start-" + c.name + ".png");
+  if (c.minimised) {
+    ASSERT_TRUE(DispatchUntil([&] { return m_frame->IsIconized() && m_desktop.StateOf("VigilClient") == State::kIconic; }))
+        << "the window did not start minimised";
+    for (int round = 0; round < 10; ++round) Dispatch();
+    EXPECT_EQ(answer.asked, 0) << "the minimised start asked for a login";
+    EXPECT_EQ(g_mainMinimized, 1);
+    EXPECT_EQ(g_login.m_bLoggedIn, 0);
+    ASSERT_TRUE(m_desktop.Restore("VigilClient"));
+  }
+  ASSERT_TRUE(DispatchUntil([&] { return answer.asked == 1 && g_login.m_bLoggedIn == 1; }));
+  EXPECT_EQ(m_desktop.StateOf("VigilClient"), State::kNormal);
+  EXPECT_EQ(m_frame->IsMaximized(), c.maximised);
+  EXPECT_EQ(g_mainMinimized, 0);
+  EXPECT_EQ(g_login.m_nCurUser, 1);
+
+  m_alive->Close(true);
+  ASSERT_TRUE(DispatchUntil([&] { return m_alive.get() == nullptr; }));
+  EXPECT_TRUE(AppProfile().GetProfileString("WindowPos", "VigilClient").StartsWith(c.closed))
+      << AppProfile().GetProfileString("WindowPos", "VigilClient");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredShowCommands, MainWindowStart,
+    ::testing::Values(StartCase{"minimised", "0,2,-1,-1,-1,-1,40,40,840,640", true, false, "0,1,"},
+                      StartCase{"minimised-from-maximised", "2,2,-1,-1,-1,-1,40,40,840,640", true, true, "2,3,"},
+                      StartCase{"maximised", "2,3,-1,-1,-1,-1,40,40,840,640", false, true, "2,3,"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) {
+      std::string name;
+      for (const char* p = info.param.name; *p; ++p) name += *p == '-' ? '_' : *p;
+      return name;
+    });
 
 // The documents' child frames are tabs of the main window: activating one leaves the
 // tool window active last the one to bring to the front.

@@ -21,6 +21,84 @@ int NoteRedirectRefused(Display*, XErrorEvent* error) {
   return 0;
 }
 
+// The UTF-8 title of `window`.
+std::string TitleOf(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    title.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    return title;
+  }
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+// The top-level window titled `title`, or None.
+Window FindTitled(Display* display, const std::string& title) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = None;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return None;
+  for (unsigned i = 0; i < count && found == None; ++i)
+    if (TitleOf(display, children[i]) == title) found = children[i];
+  if (children) XFree(children);
+  return found;
+}
+
+// The WM_STATE of `window` (NormalState, IconicState), or WithdrawnState without one.
+long WmState(Display* display, Window window) {
+  const Atom atom = XInternAtom(display, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  long state = WithdrawnState;
+  if (XGetWindowProperty(display, window, atom, 0, 2, False, atom, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (count >= 1 && format == 32) state = reinterpret_cast<const long*>(data)[0];
+    XFree(data);
+  }
+  return state;
+}
+
+// Whether `window` asks to come up minimised (WM_HINTS initial_state).
+bool StartsIconic(Display* display, Window window) {
+  XWMHints* hints = XGetWMHints(display, window);
+  const bool iconic = hints && (hints->flags & StateHint) && hints->initial_state == IconicState;
+  if (hints) XFree(hints);
+  return iconic;
+}
+
+// What a title bar's close button has the window manager send: WM_DELETE_WINDOW.
+bool SendCloseRequest(Display* display, const std::string& title) {
+  const Window window = FindTitled(display, title);
+  if (window == None) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  return true;
+}
+
 }  // namespace
 
 TestWindowManager::TestWindowManager() {
@@ -72,10 +150,19 @@ void TestWindowManager::Manage() {
 
 void TestWindowManager::OnEvent(XEvent& event) {
   switch (event.type) {
-    case MapRequest:
-      XMapWindow(m_managing, event.xmaprequest.window);
-      SetState(event.xmaprequest.window, NormalState);
+    case MapRequest: {
+      // A window that comes out of the withdrawn state comes up as its hints ask: one
+      // that asks to start minimised is only marked iconic. Mapping an iconic window
+      // restores it.
+      const Window window = event.xmaprequest.window;
+      if (WmState(m_managing, window) == WithdrawnState && StartsIconic(m_managing, window)) {
+        SetState(window, IconicState);
+        break;
+      }
+      XMapWindow(m_managing, window);
+      SetState(window, NormalState);
       break;
+    }
     case ConfigureRequest: {
       const XConfigureRequestEvent& request = event.xconfigurerequest;
       XWindowChanges changes{request.x, request.y, request.width, request.height,
@@ -113,77 +200,21 @@ void TestWindowManager::SetState(Window window, long state) {
                   reinterpret_cast<const unsigned char*>(data), 2);
 }
 
-std::string TestWindowManager::TitleOf(Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(m_asking, window, XInternAtom(m_asking, "_NET_WM_NAME", False), 0, 1024,
-                         False, XInternAtom(m_asking, "UTF8_STRING", False), &type, &format,
-                         &count, &after, &data) == Success &&
-      data) {
-    title.assign(reinterpret_cast<const char*>(data), count);
-    XFree(data);
-    return title;
-  }
-  char* name = nullptr;
-  if (XFetchName(m_asking, window, &name) && name) {
-    title = name;
-    XFree(name);
-  }
-  return title;
-}
-
 TestWindowManager::WindowId TestWindowManager::FindWindow(const std::string& title) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  Window found = None;
-  if (!XQueryTree(m_asking, DefaultRootWindow(m_asking), &root, &parent, &children, &count))
-    return None;
-  for (unsigned i = 0; i < count && found == None; ++i)
-    if (TitleOf(children[i]) == title) found = children[i];
-  if (children) XFree(children);
-  return found;
+  return FindTitled(m_asking, title);
 }
 
 TestWindowManager::State TestWindowManager::StateOf(const std::string& title) {
   const Window window = FindWindow(title);
   if (window == None) return State::kNoWindow;
-  const Atom atom = XInternAtom(m_asking, "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  State state = State::kWithdrawn;
-  if (XGetWindowProperty(m_asking, window, atom, 0, 2, False, atom, &type, &format, &count, &after,
-                         &data) == Success &&
-      data) {
-    if (count >= 1 && format == 32) {
-      const long value = reinterpret_cast<const long*>(data)[0];
-      if (value == NormalState) state = State::kNormal;
-      if (value == IconicState) state = State::kIconic;
-    }
-    XFree(data);
+  switch (WmState(m_asking, window)) {
+    case NormalState: return State::kNormal;
+    case IconicState: return State::kIconic;
+    default: return State::kWithdrawn;
   }
-  return state;
 }
 
-bool TestWindowManager::Close(const std::string& title) {
-  const Window window = FindWindow(title);
-  if (window == None) return false;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(m_asking, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_asking, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(m_asking, window, False, NoEventMask, &event);
-  XFlush(m_asking);
-  return true;
-}
+bool TestWindowManager::Close(const std::string& title) { return SendCloseRequest(m_asking, title); }
 
 bool TestWindowManager::Restore(const std::string& title) {
   const Window window = FindWindow(title);
@@ -200,6 +231,15 @@ bool TestWindowManager::Iconify(const std::string& title) {
   // The request a title bar's button makes: WM_CHANGE_STATE to the root window.
   const bool sent = XIconifyWindow(m_asking, window, DefaultScreen(m_asking)) != 0;
   XFlush(m_asking);
+  return sent;
+}
+
+bool AskToClose(const std::string& title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XSetErrorHandler(IgnoreXError);
+  const bool sent = SendCloseRequest(display, title);
+  XCloseDisplay(display);
   return sent;
 }
 

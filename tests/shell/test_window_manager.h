@@ -1,8 +1,9 @@
 #pragma once
 // A window manager for the program tests, which run on a bare X server: it maps the
 // windows the program shows and keeps their window states (WM_STATE) as a desktop
-// would. A window its program asks to iconify is unmapped and marked iconic; a window
-// its program withdraws (hides) loses its state. The test closes or minimises a window
+// would. A window shown with the hint to start minimised, or that its program asks to
+// iconify, is (left) unmapped and marked iconic; a window its program withdraws (hides)
+// loses its state. The test closes or minimises a window
 // as its title bar's buttons would, and restores an iconic one as a click in a task bar
 // would.
 #include <ostream>
@@ -45,7 +46,6 @@ class TestWindowManager {
   void OnEvent(_XEvent& event);
   void SetState(WindowId window, long state);
   WindowId FindWindow(const std::string& title);
-  std::string TitleOf(WindowId window);
 
   _XDisplay* m_managing = nullptr;  // the manager thread's connection
   _XDisplay* m_asking = nullptr;    // the test's connection
@@ -55,6 +55,11 @@ class TestWindowManager {
   std::set<WindowId> m_iconifiedByUs;
   std::thread m_thread;
 };
+
+// Asks the window titled `title` to close as a window manager does for its title bar's
+// close button (WM_DELETE_WINDOW), from a display connection of its own and with no
+// window manager needed; false when there is no such window.
+bool AskToClose(const std::string& title);
 
 // For test messages: the state's name.
 inline void PrintTo(TestWindowManager::State state, std::ostream* out) {

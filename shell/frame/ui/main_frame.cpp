@@ -40,6 +40,7 @@
 #include <unistd.h>
 
 #include <iterator>
+#include <utility>
 
 namespace vigil {
 
@@ -170,9 +171,14 @@ void CMainFrame::RestorePlacement(uint32_t showCmd) {
       m_normalRect = normal;
     }
   }
+  // The window comes up in its state. A window that starts minimised is logged out by
+  // its minimise, as any minimise logs out, and asks for the login once it is restored
+  // (also when the display shows it at once, minimising nothing).
+  const ShowState state = ShowStateOf(show, placement.flags);
+  m_bStartsMinimised = state.minimised;
+  if (state.maximised) Maximize(true);
+  if (state.minimised) Iconize(true);
   Show(true);
-  if (show == SW_MAXIMIZE || (placement.flags & WPF_RESTORETOMAXIMIZED && show != SW_SHOWNORMAL))
-    Maximize(true);
   // The first showing asks for a login once the window is on the screen.
   CallAfter([this] {
     m_bFirstShowing = false;
@@ -193,6 +199,8 @@ WindowPlacement CMainFrame::CurrentPlacement() const {
 
 void CMainFrame::OnSizeOrMove(wxEvent& event) {
   if (IsShown() && !IsMaximized() && !IsIconized()) m_normalRect = GetRect();
+  // The window's new place or size: the floor plans draw their backgrounds anew.
+  RedrawFloorPlans();
   event.Skip();
 }
 
@@ -227,10 +235,17 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     m_trayIcon.release()->Destroy();  // deleted once the current event is done
   }
   event.Skip();
+  // The base frame's handling schedules this window's deletion for the next idle time,
+  // as the tray icon's was above, and its deletion ends the program; but the toolkit
+  // wakes its idle time only when an event arrives, and the wake that this close's own
+  // event gave may already be used up (the wait for the worker lets the toolkit draw).
+  // Woken here, the deletion comes as soon as this event is done, however quiet the
+  // display is.
+  wxWakeUpIdle();
 }
 
 void CMainFrame::AskForLogin() {
-  if (m_bAsking) return;
+  if (m_bAsking || m_bStartsMinimised) return;
   m_bAsking = true;
   LoginFlowWindow window;
   window.runLoginDialog = [this] {
@@ -244,6 +259,12 @@ void CMainFrame::AskForLogin() {
 }
 
 void CMainFrame::HideToTray() {
+  // The minimise logs out at once, within the cancelled login, whose end then
+  // clears g_mainMinimized: the window put away does not count as minimised by the
+  // operator, so a new event does not bring it back. The toolkit tells of the minimise
+  // later, when the display has made it: that news is not a minimise of its own.
+  OnMainWindowMinimized(g_login);
+  m_bPuttingAway = true;
   Iconize(true);
   // Hidden, the window comes back only through the tray icon. A desktop without a
   // notification area shows no icon, so there the window stays minimised, where the
@@ -260,6 +281,8 @@ void CMainFrame::FinishBeforeClosing(std::function<void()> finish) {
 }
 
 void CMainFrame::ShowRestored() {
+  m_bPuttingAway = false;
+  m_bStartsMinimised = false;
   Show(true);
   Iconize(false);
   Raise();
@@ -282,8 +305,13 @@ void CMainFrame::BringToFront() {
 }
 
 void CMainFrame::OnIconize(wxIconizeEvent& event) {
-  if (event.IsIconized()) OnMainWindowMinimized(g_login);
-  else if (IsShown() && !m_bFirstShowing) AskForLogin();
+  const bool puttingAway = std::exchange(m_bPuttingAway, false);
+  if (event.IsIconized()) {
+    if (!puttingAway) OnMainWindowMinimized(g_login);
+  } else {
+    m_bStartsMinimised = false;
+    if (IsShown() && !m_bFirstShowing) AskForLogin();
+  }
   event.Skip();
 }
 
@@ -320,10 +348,10 @@ void CMainFrame::RollOverTo(const wxString& dayFile) {
 }
 
 void CMainFrame::RedrawFloorPlans() {
-  CClientApp& app = theApp();
-  if (!app.m_pPicDocTemplate) return;
-  for (wxDocument* doc : app.DocManager()->GetDocumentsVector()) {
-    if (doc->GetDocumentTemplate() != app.m_pPicDocTemplate) continue;
+  wxDocManager* documents = GetDocumentManager();
+  if (!documents) return;
+  for (wxDocument* doc : documents->GetDocumentsVector()) {
+    if (doc->GetDocumentTemplate() != theApp().m_pPicDocTemplate) continue;
     // Each plan view takes an update as the request to draw its background anew.
     doc->UpdateAllViews();
   }

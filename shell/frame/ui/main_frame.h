@@ -90,6 +90,11 @@ class CMainFrame : public wxDocMDIParentFrame, public widgets::TicksWhileBusy {
   ModalDialogTracker m_modalDialogs;
   LastActivePopup m_lastPopup{*this};
   bool m_bFirstShowing = true;
+  // Started minimised and not restored since: no login is asked until the restore.
+  bool m_bStartsMinimised = false;
+  // A window put away after a cancelled login, whose minimise the toolkit has not told
+  // of yet.
+  bool m_bPuttingAway = false;
   wxString m_popupTitle;
   wxString m_popupText;
   wxString m_popupSound;

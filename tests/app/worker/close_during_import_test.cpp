@@ -1,7 +1,8 @@
 // The program's main window closed while the scheduled worker imports the card text file:
 // the close waits for the import, serving what it asks of the main thread (the name
 // tables), so that the user, his door set and the department and duty names the file
-// brought are all stored and the file is removed before the window goes. The stand-in
+// brought are all stored and the file is removed before the window goes; the window then
+// goes by itself, with no further event. The stand-in
 // holds its reply to the pass's reload of the network table until the close has begun.
 #include "access/cardtext/card_name_tables.h"
 #include "access/cardtext/card_text_export.h"
@@ -109,16 +110,19 @@ TEST_F(CloseDuringImport, TheCloseWaitsUntilEverythingTheImportBroughtIsStored) 
   });
   const wxWeakRef<CMainFrame> window(m_frame);
   {
-    const int received = Received(m_sim);
     HeldReply held(m_sim, [&] { return closing.load(); });
     RunProgramWorkerWithWindow(*m_frame, [] { return wxDateTime(10, wxDateTime::May, 2024, 9, 0, 0); });
     // The pass has begun: its reload waits for the stand-in.
-    ASSERT_TRUE(DispatchUntil([&] { return Received(m_sim) > received; }));
+    ASSERT_TRUE(DispatchUntil([&] { return held.Arrived(); }));
     EXPECT_TRUE(Exists(cardFile));
     m_frame->Close();
   }
+  // From here only the toolkit's loop runs, as in the program: the closed window goes
+  // (and with it the program) without any further event.
+  ASSERT_TRUE(window) << "the main window went before the close was done";
+  const bool gone = RunLoopUntilDestroyed(m_frame);
   m_frame = nullptr;
-  ASSERT_TRUE(DispatchUntil([&] { return !window; })) << "the main window did not close";
+  ASSERT_TRUE(gone) << "the closed main window stayed until the next event";
 
   EXPECT_FALSE(Exists(cardFile)) << "the card text file was kept";
   ASSERT_TRUE(app.ReadUserRecord(app.m_odbc, kAddress, rec));

@@ -1,6 +1,7 @@
 // The program's worker with the program's application object, record store (file mode)
 // and server link to the stand-in, on a clock of the test's own: at its minute the
-// punch export writes the day's export file from the worker thread, and the card import
+// punch export writes the day's export file from the worker thread (its names read there,
+// the main thread's copies untouched), and the card import
 // runs there too (after a reload of the network table, which the UI thread puts in
 // place), stores the user, downloads him to the controller ticked for download and
 // removes the file. Releasing the worker ends its thread.
@@ -84,6 +85,25 @@ TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
   FillBlankUserRecord(rec);
   ASSERT_TRUE(app.WriteUserRecord(app.m_odbc, kAddress, rec));
 
+  // The export's lines: the punch's door name, then its user's first department.
+  profile.WriteProfileInt("Settings", "ATT_REC_ORDER1", 27);
+  profile.WriteProfileInt("Settings", "ATT_REC_ORDER2", 17);
+  for (int slot = 3; slot <= 10; ++slot) profile.WriteProfileInt("Settings", wxString::Format("ATT_REC_ORDER%d", slot), 6);
+  app.m_bHugeDoorGroupMode = 1;
+  app.InitDoorNames();
+  app.SetDoorName(0, 3, "Main Gate");
+  ASSERT_TRUE(app.ReadDepartments(departments));
+  StoreU16Field(departments[3], "Night Desk");
+  ASSERT_TRUE(app.WriteDepartments(departments));
+  UserRecord puncher{};
+  FillBlankUserRecord(puncher);
+  puncher.dep1 = 3;
+  ASSERT_TRUE(app.WriteUserRecord(app.m_odbc, 25, puncher));
+  // The main thread's own copies: the door names of area 4 kept, and a department list
+  // that is not what the table holds. The export reads neither.
+  app.GetDoorName(4, 0);
+  StoreU16Field(app.m_depNames[3], "Main Copy");
+
   // Today's day file holds one punch (2024-05-10 08:30:15).
   const EventRecord punch = test::ExamplePunch();
   test::WriteFileBytes(dir.File("events/20240510.msg"),
@@ -105,7 +125,12 @@ TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
 
   EXPECT_FALSE(Exists(cardFile)) << "the card text file was not imported";
   ASSERT_TRUE(Exists(exportFile)) << "the punch export did not run";
-  EXPECT_EQ(test::FileLines(exportFile).size(), 1u);
+  const std::vector<std::string> lines = test::FileLines(exportFile);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Main Gate"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Night Desk"), std::string::npos) << lines[0];
+  EXPECT_NE(app.m_doorNameCache.Find(4), nullptr) << "the main thread's door names were let go";
+  EXPECT_EQ(app.m_doorNameCache.Find(0), nullptr) << "the worker's door names went to the main thread's";
   ASSERT_TRUE(app.ReadUserRecord(app.m_odbc, kAddress, rec));
   EXPECT_EQ(LoadU16Field(rec.name), "Scheduled Import");
   // The reload went through the program's link to the stand-in.

@@ -139,14 +139,13 @@ TEST_F(ScheduledReloadWindow, AHeldReloadLeavesTheMainWindowTakingInputAndUndimm
 
   std::atomic<bool> clickedWhileHeld = false;
   std::atomic<int> shown = 0;
-  const int received = Received(m_sim);
   std::shared_ptr<void> worker;
   {
     HeldReply held(m_sim, [&] { return clickedWhileHeld.load(); });
     worker = StartProgramWorker([] { return wxDateTime(10, wxDateTime::May, 2024, 10, 0, 0); },
                                 [&shown] { ++shown; });
     // The reload's first request has reached the stand-in, which keeps its reply.
-    ASSERT_TRUE(DispatchUntil([&] { return Received(m_sim) > received; }));
+    ASSERT_TRUE(DispatchUntil([&] { return held.Arrived(); }));
     DispatchWaiting();
     EXPECT_FALSE(widgets::IsBusy());
     EXPECT_TRUE(m_frame->IsEnabled());

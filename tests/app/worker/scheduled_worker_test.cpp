@@ -1,8 +1,8 @@
 // The scheduled worker's passes on day files and real export files, driven by a clock
 // of the test's own: the full run and the increments after it, the quiet minutes before
 // midnight, a pass already made in its minute, the export semaphore held elsewhere, the
-// card text jobs' minutes, and a new day whose roll-over minutes the worker never saw
-// because it was kept waiting.
+// card text jobs' minutes (by default those the card text format dialog shows), and a
+// new day whose roll-over minutes the worker never saw because it was kept waiting.
 #include "app/worker/scheduled_worker.h"
 
 #include "platform/profile.h"
@@ -205,6 +205,27 @@ TEST_F(ScheduledWorkerTest, NothingInTheQuietMinutesBeforeMidnight) {
   EXPECT_TRUE(Exists(ExportFile(10)));
   EXPECT_EQ(imports, std::vector<std::string>{dir.File("data/UserCard.TXT")});
   EXPECT_EQ(exports, std::vector<std::string>{dir.File("data/UserCard.TXT")});
+}
+
+// With only the check box stored, the import runs when and where the card text format
+// dialog shows it would: at 07:30 and 13:00, the file "UserCard.TXT" of the data folder.
+TEST_F(ScheduledWorkerTest, CardImportRunsAsTheFormatDialogShowsItsDefaults) {
+  AppProfile().WriteProfileInt("Settings", "ATT_CHK_AUTOTEXT", 0);
+  AppProfile().WriteProfileInt("Settings", "CARD_CHK_AUTOIMPORT", 1);
+  const std::string file = dir.File("data/UserCard.TXT");
+  test::WriteFileBytes(file, "header\r\n");
+  std::vector<int> minutes;
+  int minute = 0;
+  WorkerServices services = Services();
+  // Each import fails, so the file stays for the next.
+  services.importCards = [&](const wxString& path) {
+    EXPECT_EQ(path.utf8_string(), file);
+    minutes.push_back(minute);
+    return CardJobResult{false, "kept"};
+  };
+  ScheduledWorker worker(std::move(services));
+  for (minute = 0; minute < 1436; ++minute) worker.Pass(At(10, minute / 60, minute % 60));
+  EXPECT_EQ(minutes, (std::vector<int>{450, 780}));
 }
 
 TEST_F(ScheduledWorkerTest, ZeroRepeatTimeRunsTheDailyExportOnly) {

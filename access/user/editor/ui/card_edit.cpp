@@ -900,13 +900,14 @@ void CCardEdit::ExportUserText() {
   }
   if (path.empty()) return;
   wxString error;
-  bool exported = false;
-  {
-    wxBusyCursor wait;
-    BusyProgress::Operation busy(*m_busy);
-    exported = m_editor.ExportUserText(layout, path, -1, error);
-  }
-  if (!exported) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+  if (!ExportUserTextFile(path, error)) AfxMessageBox(error, MB_OK | MB_ICONERROR);
+}
+
+bool CCardEdit::ExportUserTextFile(const wxString& path, wxString& error) {
+  const CardTextLayout layout = LoadCardTextLayout(AppProfile());
+  wxBusyCursor wait;
+  BusyProgress::Operation busy(*m_busy);
+  return m_editor.ExportUserText(layout, path, -1, error);
 }
 
 void CCardEdit::ImportUserText() {
@@ -916,6 +917,18 @@ void CCardEdit::ImportUserText() {
   choice.wildcard = "Text File of Card Data(*.txt)|*.txt";
   const wxString path = ChooseFile(choice);
   if (path.empty()) return;
+  const CardTextImportResult result = ImportUserTextFile(path);
+  if (!result.opened) {
+    AfxMessageBox(result.failure, MB_OK | MB_ICONERROR);
+    return;
+  }
+  const wxString report = ImportReport(result);
+  if (!report.empty())
+    AfxMessageBox(wxString::Format("%d users were imported from %s.\n", result.usersStored, path) + report,
+                  MB_OK | MB_ICONWARNING);
+}
+
+CardTextImportResult CCardEdit::ImportUserTextFile(const wxString& path) {
   // The own door-set window would show a set the import may replace.
   CloseDoorGroupSetWindow();
   const CardTextLayout layout = LoadCardTextLayout(AppProfile());
@@ -928,10 +941,7 @@ void CCardEdit::ImportUserText() {
     BusyProgress::Operation busy(*m_busy);
     result = m_editor.ImportUserText(layout, path, std::move(download));
   }
-  if (!result.opened) {
-    AfxMessageBox(result.failure, MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (!result.opened) return result;
   // New department and duty names joined the lists.
   FillNameList(*m_department, m_editor.DepartmentList(), kDepartmentCount);
   FillNameList(*m_department2, m_editor.SecondDepartmentList(), kDepartmentCount);
@@ -939,10 +949,7 @@ void CCardEdit::ImportUserText() {
   ShowActiveUserCount();
   ShowCurrentUser();
   RefreshUserList();
-  const wxString report = ImportReport(result);
-  if (!report.empty())
-    AfxMessageBox(wxString::Format("%d users were imported from %s.\n", result.usersStored, path) + report,
-                  MB_OK | MB_ICONWARNING);
+  return result;
 }
 
 void CCardEdit::OpenLiftFloors() {

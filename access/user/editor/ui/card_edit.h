@@ -158,6 +158,12 @@ class CCardEdit : public wxDialog {
   void SearchUsers();
   // Runs a command of the tool menu (button 1083).
   void RunToolCommand(int command);
+  // The card text file's export (the layout's range) and import of a given file, with
+  // the editor's name tables and download ticks, the editor then showing what an import
+  // stored; what went wrong is told to the caller, not shown. The menu's commands and
+  // the scheduled jobs, when this editor is open, run them.
+  bool ExportUserTextFile(const wxString& path, wxString& error);
+  CardTextImportResult ImportUserTextFile(const wxString& path);
   // Whether a desk card reader is read.
   bool HasDeskReader() const { return m_deskReader && m_deskReader->Running(); }
   bool Locked() const { return m_bLocked; }

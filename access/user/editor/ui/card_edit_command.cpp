@@ -1,8 +1,8 @@
 #include "access/user/editor/ui/card_edit_command.h"
 
 #include "resources/string_table.h"
+#include "widgets/titled_window.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
 
@@ -22,15 +22,19 @@ CardEditCommand::~CardEditCommand() {
   if (m_pCardEdit) m_pCardEdit->Destroy();
 }
 
+namespace {
+
+bool EditorTitleShown() { return widgets::LiveWindowTitled(LoadResString(CCardEdit::IDS_TITLE)) != nullptr; }
+
+}  // namespace
+
+CCardEdit* CardEditCommand::OpenEditor() const { return EditorTitleShown() ? m_pCardEdit.get() : nullptr; }
+
 void CardEditCommand::Open() {
   // A window with the editor's title means the editor is open: the one this command
   // opened comes to the front; a window of that title that it did not open is left
   // where it is, and no second editor opens.
-  const wxString title = LoadResString(CCardEdit::IDS_TITLE);
-  for (wxWindow* window : wxTopLevelWindows) {
-    if (window->GetLabel() != title || window->IsBeingDeleted() ||
-        (wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
-      continue;
+  if (EditorTitleShown()) {
     if (CCardEdit* open = m_pCardEdit) {
       if (open->IsIconized()) open->Iconize(false);
       open->Show();

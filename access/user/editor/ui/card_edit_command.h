@@ -30,6 +30,9 @@ class CardEditCommand {
   // Runs `closed` after the close event has destroyed the editor.
   void SetClosedHook(std::function<void()> closed) { m_closed = std::move(closed); }
   CCardEdit* Editor() const { return m_pCardEdit; }
+  // The editor this command opened, while a top-level window has the editor's title
+  // (the editor is open); null otherwise.
+  CCardEdit* OpenEditor() const;
 
  private:
   wxFrame& m_frame;
