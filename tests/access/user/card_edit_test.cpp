@@ -386,6 +386,30 @@ TEST_F(CardEditWindow, ANameTypedIntoADepartmentListIsCutWhenTheListOpens) {
   EXPECT_EQ(LoadU16Field(names[0]), wxString('Q', 28));
 }
 
+// A name typed into a department or duty list and taken over by Save stands in the
+// list's entry: the list shows it after the store, and offers it when opened.
+TEST_F(CardEditWindow, ANameTypedIntoANameListAndSavedStandsInItsEntry) {
+  CCardEdit* editor = Open();
+  auto* department = Control<wxComboBox>(*editor, CCardEdit::IDC_DEPARTMENT);
+  auto* duty = Control<wxComboBox>(*editor, CCardEdit::IDC_DUTY);
+  department->SetValue(wxString('D', 40));
+  duty->SetValue("Night shift");
+  Click(*editor, CCardEdit::IDC_SAVE);
+  ASSERT_TRUE(m_messages.Texts().empty()) << m_messages.Texts()[0];
+  DutyNames duties{};
+  ASSERT_TRUE(m_store.ReadDutyNames(duties));
+  EXPECT_EQ(LoadU16Field(duties[0]), "Night shift");
+  EXPECT_EQ(department->GetString(0), wxString('D', 28));
+  EXPECT_EQ(department->GetSelection(), 0);
+  EXPECT_EQ(department->GetValue(), wxString('D', 28));
+  EXPECT_EQ(duty->GetString(0), "Night shift");
+  EXPECT_EQ(duty->GetSelection(), 0);
+  EXPECT_EQ(duty->GetValue(), "Night shift");
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-renamed-entries");
+  Dispose(editor);
+}
+
 TEST_F(CardEditWindow, DestroyedWithoutItsCloseStillWritesNamesAndTheSiteFile) {
   CCardEdit* editor = Open();
   ASSERT_TRUE(editor->Editor().RenameDepartment(3, "Night shift"));

@@ -94,6 +94,17 @@ wxString UserListCell(const UserListRow& user, long column) {
   }
 }
 
+// Puts name `index` of `names` into that entry of `list` when the entry shows another
+// name; true then.
+template <size_t Count>
+bool ShowRenamedEntry(wxComboBox& list, int index, const char16_t (&names)[Count][32]) {
+  if (index < 0 || size_t(index) >= Count || index >= int(list.GetCount())) return false;
+  const wxString name = LoadU16Field(names[index]);
+  if (list.GetString(unsigned(index)) == name) return false;
+  list.SetString(unsigned(index), name);
+  return true;
+}
+
 // What an import passed over or why it ended early; empty when it read every line.
 wxString ImportReport(const CardTextImportResult& result) {
   wxString text = result.failure;
@@ -501,7 +512,15 @@ bool CCardEdit::StoreCurrentUser() {
     if (m_context.storeSalaryWindowForm) m_context.storeSalaryWindowForm();
     if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
   };
-  if (!m_editor.StoreCurrentUser(ReadForm(), focus, storeOpenForms)) {
+  const UserForm form = ReadForm();
+  const bool stored = m_editor.StoreCurrentUser(form, focus, storeOpenForms);
+  // A name typed into a department or duty list that the store took over stands in
+  // that list's entry; the duty list is chosen at it again.
+  if (form.typedDep) ShowRenamedEntry(*m_department, m_nDepIndex, m_editor.DepartmentList());
+  if (form.typedDep2) ShowRenamedEntry(*m_department2, m_nDep2Index, m_editor.SecondDepartmentList());
+  if (form.typedDuty && ShowRenamedEntry(*m_duty, m_nDutyIndex, m_editor.DutyList()))
+    m_duty->SetSelection(m_nDutyIndex);
+  if (!stored) {
     switch (focus) {
       case StoreFocus::kPin: m_pin->SetFocus(); break;
       case StoreFocus::kSite: m_site->SetFocus(); break;
@@ -663,24 +682,17 @@ void CCardEdit::OnNameListDropDown(wxCommandEvent& event) {
   if (!list || list->GetSelection() != wxNOT_FOUND) return;
   const wxString text = list->GetValue();
   int index = 0;
-  bool renamed = false;
-  wxString name;
   if (list == m_department) {
     index = m_nDepIndex;
-    renamed = m_editor.RenameDepartment(index, text);
-    if (renamed) name = LoadU16Field(m_editor.DepartmentList()[index]);
+    if (m_editor.RenameDepartment(index, text)) ShowRenamedEntry(*list, index, m_editor.DepartmentList());
   } else if (list == m_department2) {
     index = m_nDep2Index;
-    renamed = m_editor.RenameSecondDepartment(index, text);
-    if (renamed) name = LoadU16Field(m_editor.SecondDepartmentList()[index]);
+    if (m_editor.RenameSecondDepartment(index, text)) ShowRenamedEntry(*list, index, m_editor.SecondDepartmentList());
   } else {
     index = m_nDutyIndex;
-    renamed = m_editor.RenameDuty(index, text);
-    if (renamed) name = LoadU16Field(m_editor.DutyList()[index]);
+    if (m_editor.RenameDuty(index, text)) ShowRenamedEntry(*list, index, m_editor.DutyList());
   }
-  if (index >= int(list->GetCount())) return;
-  if (renamed) list->SetString(unsigned(index), name);
-  list->SetSelection(index);
+  if (index < int(list->GetCount())) list->SetSelection(index);
 }
 
 void CCardEdit::OnNameListSelected(wxCommandEvent& event) {
