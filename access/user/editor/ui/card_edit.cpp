@@ -706,7 +706,12 @@ void CCardEdit::OnNameListSelected(wxCommandEvent& event) {
   index = list->GetSelection();
 }
 
-void CCardEdit::OnDoorGroupSelected(wxCommandEvent&) { UpdateDoorGroupSetWindow(); }
+void CCardEdit::OnDoorGroupSelected(wxCommandEvent&) {
+  // The chosen group becomes the current user's at once (stored with the next store),
+  // so that leaving "Set" closes his own door-set window.
+  if (const int group = m_doorGroup->GetSelection(); group != wxNOT_FOUND) m_editor.ChooseDoorGroup(group);
+  UpdateDoorGroupSetWindow();
+}
 
 void CCardEdit::OnSave(wxCommandEvent&) {
   if (StoreCurrentUser()) ShowCurrentUser();
