@@ -43,6 +43,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+
 namespace vigil {
 
 wxDEFINE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
@@ -838,14 +840,19 @@ void CCardEdit::RunReaderCardData() {
   ShowActiveUserCount();
   // A transfer of a reader's card memory lists the users it transferred, each as it goes.
   bool listing = false;
+  // The command the dialog started; none when it was cancelled or the form stopped it.
+  std::optional<CardDataRequest> started;
+  bool finished = false;
   {
     BusyProgress::Operation busy(*m_busy);
-    const auto start = [this, &listing](const CardDataRequest& request) {
-      if (!ReaderCardTransfer::Serves(request.kind)) return true;
-      // A write takes the form first and does not start when the form cannot be read.
-      if (!request.read && !ReadAddressFromForm()) return false;
-      listing = true;
-      FillUserList({});
+    const auto start = [this, &listing, &started](const CardDataRequest& request) {
+      if (ReaderCardTransfer::Serves(request.kind)) {
+        // A write takes the form first and does not start when the form cannot be read.
+        if (!request.read && !ReadAddressFromForm()) return false;
+        listing = true;
+        FillUserList({});
+      }
+      started = request;
       return true;
     };
     const auto transferred = [this, &listing](uint32_t address, const UserRecord& user, int) {
@@ -854,12 +861,20 @@ void CCardEdit::RunReaderCardData() {
             MakeUserListRow(int(address), user, m_editor.DepartmentList(), m_context.editor.abaNumber));
       m_busy->Tick();
     };
-    RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
-                             m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(), transferred,
-                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); }, start);
+    finished = RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()),
+                                        m_editor.Address(), m_editor.RangeStart(), m_editor.RangeEnd(),
+                                        m_editor.CardDataKind(), transferred,
+                                        [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); },
+                                        start);
   }
-  // The users read back into the records, the current one among them.
-  ShowCurrentUser();
+  if (!started) return;
+  // The form shows the current user afresh when a read brought him back from the
+  // controller, and after a controller's own table was written (kinds 4 to 6); a write
+  // into a reader's card memory leaves the form as the operator left it.
+  const bool readCurrent =
+      started->read && started->current >= started->first && started->current <= started->last;
+  const bool wroteTable = !started->read && !ReaderCardTransfer::Serves(started->kind) && finished;
+  if (readCurrent || wroteTable) ShowCurrentUser();
   if (!listing) RefreshUserList();
   ShowActiveUserCount();
 }
