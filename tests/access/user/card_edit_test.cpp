@@ -216,7 +216,8 @@ TEST_F(CardEditWindow, TipsCountAndTheListsItemTip) {
 }
 
 // The list's six columns: titles from the string table (the card number under "項次"),
-// their widths, the address centred and the others left-aligned; all of them whole.
+// their widths, the address centred and the others left-aligned; all of them whole, in
+// a list with grid lines.
 TEST_F(CardEditWindow, UserListColumnsAndSavesScreenshot) {
   CCardEdit* editor = Open();
   auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
@@ -240,6 +241,7 @@ TEST_F(CardEditWindow, UserListColumnsAndSavesScreenshot) {
     columnsWidth += column.GetWidth();
   }
   EXPECT_GE(list->GetClientSize().x, columnsWidth) << "the last column is cut off";
+  EXPECT_TRUE(list->HasFlag(wxLC_HRULES) && list->HasFlag(wxLC_VRULES)) << "the list shows no grid lines";
   EXPECT_EQ(list->GetItemText(1, 5), "00001:00100");  // user 0's card under the last title
   ASSERT_TRUE(WaitForPaint({editor}));
   SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-list");
