@@ -134,7 +134,7 @@ bool PassbackController::Reset(int first, int last) {
   if (m_target.family == kFamilyDoorPanel) {
     return Send({m_target.node, 0x86, 0x01, High(first), Low(first), High(last), Low(last), 0x01}, 4, 3);
   }
-  return false;
+  return true;
 }
 
 }  // namespace vigil

@@ -65,7 +65,8 @@ class PassbackController {
   // served).
   std::vector<int> WriteUsers(int first, const std::vector<PassbackState>& wanted, uint8_t zoneIndex,
                               PassbackMaps& maps, const std::function<void(int user)>& failed = {});
-  // Family 13 resets the whole map, family 22 the users first..last.
+  // Family 13 resets the whole map, family 22 the users first..last; false when the
+  // command failed. True without a command for a family that is not served.
   bool Reset(int first, int last);
 
  private:

@@ -215,11 +215,12 @@ void CGroupEdit::OnImportText(wxCommandEvent&) {
   TextFormError error;
   TextFormError stoppedAt;
   if (!ImportDoorGroupText(*m_context.store, *m_context.conn, path, stoppedAt, error)) {
-    // The editor's own texts stand alone.
-    const bool own = (error.line == 1 && error.reason == "Unknow File Format !") ||
-                     error.reason.StartsWith(kDoorGroupFileNotOpened);
-    const wxString text = own ? error.reason : "Door groups not imported.\n" + error.Describe();
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    // The editor's own texts stand alone. A file that cannot be opened changes nothing,
+    // the form as the operator left it included.
+    const bool notOpened = error.reason.StartsWith(kDoorGroupFileNotOpened);
+    const bool own = notOpened || (error.line == 1 && error.reason == "Unknow File Format !");
+    AfxMessageBox(own ? error.reason : "Door groups not imported.\n" + error.Describe(), MB_OK | MB_ICONERROR);
+    if (notOpened) return;
   } else if (stoppedAt.line > 0) {
     AfxMessageBox(wxString::Format("The door-group import stopped at line %d:\n%s\nThe groups before that "
                                    "line are stored; the group of that line and the rest of the file are not.",

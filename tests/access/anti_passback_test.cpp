@@ -233,6 +233,7 @@ TEST_F(AntiPassbackMap, AnotherFamilyGetsNoCommandAndWritesOnlyTheCopy) {
   states[3] = PassbackState::kOutside;
   EXPECT_TRUE(ctl.WriteUsers(0, states, 1, maps).empty());
   EXPECT_EQ(PassbackState::kOutside, maps.State(3));
+  EXPECT_TRUE(ctl.Reset(0, 49));  // nothing to send, nothing failed
   for (const uint8_t code : {0x12, 0x14, 0x1A, 0x24, 0x27, 0x2E, 0x86, 0x8A}) {
     EXPECT_TRUE(Bodies(kOtherNode, code).empty()) << int(code);
   }

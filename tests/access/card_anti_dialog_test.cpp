@@ -105,6 +105,10 @@ TEST_F(CardAntiDialogTest, ReadsEveryBlockChangesOneUserAndResetsTheMap) {
   EXPECT_TRUE(dialog->MapsLoaded());
   EXPECT_EQ(wxCHK_UNDETERMINED, Box(0)->Get3StateValue());
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  // Its reset sends nothing and tells of no fault.
+  Click(CCardAnti::IDC_RESET);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  EXPECT_TRUE(dialog->MapsLoaded());
 
   Choose(CCardAnti::IDC_NODE, kZonedPanelNode - 1);
   ASSERT_TRUE(dialog->MapsLoaded());

@@ -171,10 +171,16 @@ TEST_F(DoorGroupEditor, DamagedImportChangesNothing) {
 
 TEST_F(DoorGroupEditor, ImportOfAFileThatCannotBeOpenedSaysSoAndOfAnEmptyOneNothing) {
   CGroupEdit* editor = Open();
+  // Changes on the form, not stored: a file that cannot be opened leaves them shown.
+  editor->DoorList()->Check(0);
+  Choice(*editor, CGroupEdit::IDC_LEVEL).SetSelection(12);
   m_chosenPaths.push_back(wxString::FromUTF8(File("missing.txt")));
   Click(*editor, CGroupEdit::IDC_IMPORT);
   ASSERT_EQ(1u, m_messages.Texts().size());
   EXPECT_EQ(0u, m_messages.Texts()[0].rfind("Cannot open Door Group file !\n", 0)) << m_messages.Texts()[0];
+  EXPECT_TRUE(editor->DoorList()->IsChecked(0));
+  EXPECT_EQ(12, Choice(*editor, CGroupEdit::IDC_LEVEL).GetSelection());
+  EXPECT_EQ(7, Stored(1).level);
   m_messages.Clear();
   WriteFileBytes(File("empty.txt"), "");
   m_chosenPaths.push_back(wxString::FromUTF8(File("empty.txt")));

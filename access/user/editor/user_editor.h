@@ -72,6 +72,9 @@ class UserEditor {
   bool StoreCurrentUser(const UserForm& form, StoreFocus& focus,
                         const std::function<void()>& storeOpenForms = {});
 
+  // A door group chosen on the form becomes byte 6 of the current user, not yet stored.
+  void ChooseDoorGroup(int group) { m_user.doorGroup = uint8_t(group); }
+
   // The clear command: the current user becomes the empty record (end date 2099-01-01,
   // begin date and birthday 2000-01-01) and is written with an empty token. False when
   // it could not be written (reported).

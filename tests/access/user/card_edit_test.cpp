@@ -216,7 +216,8 @@ TEST_F(CardEditWindow, TipsCountAndTheListsItemTip) {
 }
 
 // The list's six columns: titles from the string table (the card number under "項次"),
-// their widths, the address centred and the others left-aligned; all of them whole.
+// their widths, the address centred and the others left-aligned; all of them whole, in
+// a list with grid lines.
 TEST_F(CardEditWindow, UserListColumnsAndSavesScreenshot) {
   CCardEdit* editor = Open();
   auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
@@ -240,6 +241,7 @@ TEST_F(CardEditWindow, UserListColumnsAndSavesScreenshot) {
     columnsWidth += column.GetWidth();
   }
   EXPECT_GE(list->GetClientSize().x, columnsWidth) << "the last column is cut off";
+  EXPECT_TRUE(list->HasFlag(wxLC_HRULES) && list->HasFlag(wxLC_VRULES)) << "the list shows no grid lines";
   EXPECT_EQ(list->GetItemText(1, 5), "00001:00100");  // user 0's card under the last title
   ASSERT_TRUE(WaitForPaint({editor}));
   SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-list");
@@ -384,6 +386,30 @@ TEST_F(CardEditWindow, ANameTypedIntoADepartmentListIsCutWhenTheListOpens) {
   DepartmentNames names{};
   ASSERT_TRUE(m_store.ReadSecondDepartments(names));
   EXPECT_EQ(LoadU16Field(names[0]), wxString('Q', 28));
+}
+
+// A name typed into a department or duty list and taken over by Save stands in the
+// list's entry: the list shows it after the store, and offers it when opened.
+TEST_F(CardEditWindow, ANameTypedIntoANameListAndSavedStandsInItsEntry) {
+  CCardEdit* editor = Open();
+  auto* department = Control<wxComboBox>(*editor, CCardEdit::IDC_DEPARTMENT);
+  auto* duty = Control<wxComboBox>(*editor, CCardEdit::IDC_DUTY);
+  department->SetValue(wxString('D', 40));
+  duty->SetValue("Night shift");
+  Click(*editor, CCardEdit::IDC_SAVE);
+  ASSERT_TRUE(m_messages.Texts().empty()) << m_messages.Texts()[0];
+  DutyNames duties{};
+  ASSERT_TRUE(m_store.ReadDutyNames(duties));
+  EXPECT_EQ(LoadU16Field(duties[0]), "Night shift");
+  EXPECT_EQ(department->GetString(0), wxString('D', 28));
+  EXPECT_EQ(department->GetSelection(), 0);
+  EXPECT_EQ(department->GetValue(), wxString('D', 28));
+  EXPECT_EQ(duty->GetString(0), "Night shift");
+  EXPECT_EQ(duty->GetSelection(), 0);
+  EXPECT_EQ(duty->GetValue(), "Night shift");
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-card-editor-renamed-entries");
+  Dispose(editor);
 }
 
 TEST_F(CardEditWindow, DestroyedWithoutItsCloseStillWritesNamesAndTheSiteFile) {

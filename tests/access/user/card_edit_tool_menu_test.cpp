@@ -224,13 +224,14 @@ class CardEditReaderCardTest : public CardEditToolMenuTest {
                    "{\"node\": " + std::to_string(kPlainNode) + ", \"family\": 3, \"reader_model\": 0}");
     return config;
   }
-  // The card data dialog's step: a write of kind 1 (card memory, no filter) of users
-  // `start` to `end` into reader 1 of the plain controller.
-  static std::function<void(wxDialog*)> WriteKind1(int start, int end) {
+  // The card data dialog's step: a write (or with `direction` IDC_READ, a read) of kind 1
+  // (card memory, no filter) of users `start` to `end` with reader 1 of the plain
+  // controller.
+  static std::function<void(wxDialog*)> Kind1(int start, int end, int direction = C408HRDWR::IDC_WRITE) {
     return [=](wxDialog* dialog) {
       Find<wxListBox>(*dialog, C408HRDWR::IDC_NODE).SetSelection(kPlainNode - 1);
       Find<wxListBox>(*dialog, C408HRDWR::IDC_READER).SetSelection(0);
-      Find<wxRadioButton>(*dialog, C408HRDWR::IDC_WRITE).SetValue(true);
+      Find<wxRadioButton>(*dialog, direction).SetValue(true);
       ChooseCardDataKind(*dialog, 1);
       Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_START).SetValue(wxString::Format("%d", start));
       Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_END).SetValue(wxString::Format("%d", end));
@@ -249,7 +250,7 @@ TEST_F(CardEditReaderCardTest, AReaderCardWriteTakesTheFormAndListsTheUsersItWro
   ASSERT_EQ(around.size(), 10u);
 
   Find<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS).ChangeValue("x");
-  dialogs.steps.push_back(WriteKind1(3, 6));
+  dialogs.steps.push_back(Kind1(3, 6));
   editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
   EXPECT_EQ(dialogs.unexpected, 0);
   EXPECT_EQ(prompts.texts, std::vector<std::string>{"Please enter an integer between 0 and 49999."});
@@ -258,7 +259,7 @@ TEST_F(CardEditReaderCardTest, AReaderCardWriteTakesTheFormAndListsTheUsersItWro
 
   prompts.texts.clear();
   Find<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS).ChangeValue("0");
-  dialogs.steps.push_back(WriteKind1(3, 6));
+  dialogs.steps.push_back(Kind1(3, 6));
   editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
   EXPECT_EQ(dialogs.unexpected, 0);
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
@@ -266,6 +267,34 @@ TEST_F(CardEditReaderCardTest, AReaderCardWriteTakesTheFormAndListsTheUsersItWro
   EXPECT_EQ(ListedAddresses(), (std::vector<int>{3, 4, 5, 6}));
   WaitForPaint({editor});
   SaveScreenshot(CaptureWindow(editor), "access-user-editor-reader-card-write-list");
+}
+
+// The form keeps what the operator typed and did not store through a cancelled card data
+// dialog and through a write into a reader's card memory; a read that brings the
+// current user back shows him as stored.
+TEST_F(CardEditReaderCardTest, TheFormKeepsItsTypingUnlessAReadBringsTheCurrentUserBack) {
+  for (int address = 3; address <= 6; ++address) Put(address, 5, uint16_t(300 + address), 0, "Reader");
+  CCardEdit* editor = Open();
+  auto& name = Find<wxTextCtrl>(*editor, CCardEdit::IDC_NAME);
+  name.SetValue("Typed, not stored");
+
+  dialogs.steps.push_back([](wxDialog* dialog) { Click(*dialog, wxID_CANCEL); });
+  editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
+  EXPECT_EQ(name.GetValue(), "Typed, not stored");
+
+  dialogs.steps.push_back(Kind1(3, 6));
+  editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
+  EXPECT_FALSE(Bodies(kPlainNode, 0x23).empty());
+  EXPECT_EQ(ListedAddresses(), (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(name.GetValue(), "Typed, not stored");
+  WaitForPaint({editor});
+  SaveScreenshot(CaptureWindow(editor), "access-user-editor-reader-card-write-keeps-form");
+
+  dialogs.steps.push_back(Kind1(0, 1, C408HRDWR::IDC_READ));
+  editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
+  EXPECT_EQ(dialogs.unexpected, 0);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  EXPECT_EQ(name.GetValue(), LoadU16Field(Stored(0).name));
 }
 
 TEST_F(CardEditToolMenuTest, ExportWritesTheConfiguredRangeToTheChosenFile) {

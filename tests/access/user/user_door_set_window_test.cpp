@@ -153,6 +153,37 @@ TEST_F(DoorSetWindow, FollowsTheUsersDoorGroupAndSavesScreenshot) {
   Dispose(editor);
 }
 
+// A user stored with "Set" whose door group is changed on the form: his door-set window
+// closes at once, the group chosen is his (not stored yet), and choosing "Set" again
+// opens the window again.
+TEST_F(DoorSetWindow, LeavingSetOnTheFormClosesTheWindowOfAUserStoredWithSet) {
+  CCardEdit* editor = Open();
+  GoTo(*editor, 42);
+  ASSERT_NE(editor->DoorGroupSetWindow(), nullptr);
+  auto* groups = dynamic_cast<wxChoice*>(editor->FindWindow(CCardEdit::IDC_DOOR_GROUP));
+  const auto choose = [groups](int group) {
+    groups->SetSelection(group);
+    wxCommandEvent chosen(wxEVT_CHOICE, groups->GetId());
+    chosen.SetEventObject(groups);
+    chosen.SetInt(group);
+    groups->GetEventHandler()->ProcessEvent(chosen);
+    DispatchPending();
+  };
+  choose(3);
+  EXPECT_EQ(editor->DoorGroupSetWindow(), nullptr);
+  EXPECT_EQ(editor->Editor().User().doorGroup, 3);
+  UserRecord stored;
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 42, stored));
+  EXPECT_EQ(stored.doorGroup, CCardEdit::kOwnDoorSet);
+  ASSERT_TRUE(WaitForPaint({editor}));
+  SaveScreenshot(CaptureWindow(editor), "access-user-door-set-left");
+
+  choose(CCardEdit::kOwnDoorSet);
+  ASSERT_NE(editor->DoorGroupSetWindow(), nullptr);
+  EXPECT_EQ(editor->DoorGroupSetWindow()->User(), 42);
+  Dispose(editor);
+}
+
 TEST_F(DoorSetWindow, ZonePickerOffersFreeForAnInvalidZoneAndCancelChangesNothing) {
   CCardEdit* editor = Open();
   GoTo(*editor, 42);

@@ -43,6 +43,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+
 namespace vigil {
 
 wxDEFINE_EVENT(EVT_CARDEDIT_CLOSED, wxCommandEvent);
@@ -92,6 +94,17 @@ wxString UserListCell(const UserListRow& user, long column) {
     case 5: return user.card;
     default: return wxString();
   }
+}
+
+// Puts name `index` of `names` into that entry of `list` when the entry shows another
+// name; true then.
+template <size_t Count>
+bool ShowRenamedEntry(wxComboBox& list, int index, const char16_t (&names)[Count][32]) {
+  if (index < 0 || size_t(index) >= Count || index >= int(list.GetCount())) return false;
+  const wxString name = LoadU16Field(names[index]);
+  if (list.GetString(unsigned(index)) == name) return false;
+  list.SetString(unsigned(index), name);
+  return true;
 }
 
 // What an import passed over or why it ended early; empty when it read every line.
@@ -526,7 +539,15 @@ bool CCardEdit::StoreCurrentUser() {
     if (m_context.storeSalaryWindowForm) m_context.storeSalaryWindowForm();
     if (m_pDoorGroupSetWnd) m_pDoorGroupSetWnd->ApplyChecks();
   };
-  if (!m_editor.StoreCurrentUser(ReadForm(), focus, storeOpenForms)) {
+  const UserForm form = ReadForm();
+  const bool stored = m_editor.StoreCurrentUser(form, focus, storeOpenForms);
+  // A name typed into a department or duty list that the store took over stands in
+  // that list's entry; the duty list is chosen at it again.
+  if (form.typedDep) ShowRenamedEntry(*m_department, m_nDepIndex, m_editor.DepartmentList());
+  if (form.typedDep2) ShowRenamedEntry(*m_department2, m_nDep2Index, m_editor.SecondDepartmentList());
+  if (form.typedDuty && ShowRenamedEntry(*m_duty, m_nDutyIndex, m_editor.DutyList()))
+    m_duty->SetSelection(m_nDutyIndex);
+  if (!stored) {
     switch (focus) {
       case StoreFocus::kPin: m_pin->SetFocus(); break;
       case StoreFocus::kSite: m_site->SetFocus(); break;
@@ -688,24 +709,17 @@ void CCardEdit::OnNameListDropDown(wxCommandEvent& event) {
   if (!list || list->GetSelection() != wxNOT_FOUND) return;
   const wxString text = list->GetValue();
   int index = 0;
-  bool renamed = false;
-  wxString name;
   if (list == m_department) {
     index = m_nDepIndex;
-    renamed = m_editor.RenameDepartment(index, text);
-    if (renamed) name = LoadU16Field(m_editor.DepartmentList()[index]);
+    if (m_editor.RenameDepartment(index, text)) ShowRenamedEntry(*list, index, m_editor.DepartmentList());
   } else if (list == m_department2) {
     index = m_nDep2Index;
-    renamed = m_editor.RenameSecondDepartment(index, text);
-    if (renamed) name = LoadU16Field(m_editor.SecondDepartmentList()[index]);
+    if (m_editor.RenameSecondDepartment(index, text)) ShowRenamedEntry(*list, index, m_editor.SecondDepartmentList());
   } else {
     index = m_nDutyIndex;
-    renamed = m_editor.RenameDuty(index, text);
-    if (renamed) name = LoadU16Field(m_editor.DutyList()[index]);
+    if (m_editor.RenameDuty(index, text)) ShowRenamedEntry(*list, index, m_editor.DutyList());
   }
-  if (index >= int(list->GetCount())) return;
-  if (renamed) list->SetString(unsigned(index), name);
-  list->SetSelection(index);
+  if (index < int(list->GetCount())) list->SetSelection(index);
 }
 
 void CCardEdit::OnNameListSelected(wxCommandEvent& event) {
@@ -719,7 +733,12 @@ void CCardEdit::OnNameListSelected(wxCommandEvent& event) {
   index = list->GetSelection();
 }
 
-void CCardEdit::OnDoorGroupSelected(wxCommandEvent&) { UpdateDoorGroupSetWindow(); }
+void CCardEdit::OnDoorGroupSelected(wxCommandEvent&) {
+  // The chosen group becomes the current user's at once (stored with the next store),
+  // so that leaving "Set" closes his own door-set window.
+  if (const int group = m_doorGroup->GetSelection(); group != wxNOT_FOUND) m_editor.ChooseDoorGroup(group);
+  UpdateDoorGroupSetWindow();
+}
 
 void CCardEdit::OnSave(wxCommandEvent&) {
   if (StoreCurrentUser()) ShowCurrentUser();
@@ -846,14 +865,19 @@ void CCardEdit::RunReaderCardData() {
   ShowActiveUserCount();
   // A transfer of a reader's card memory lists the users it transferred, each as it goes.
   bool listing = false;
+  // The command the dialog started; none when it was cancelled or the form stopped it.
+  std::optional<CardDataRequest> started;
+  bool finished = false;
   {
     BusyProgress::Operation busy(*m_busy);
-    const auto start = [this, &listing](const CardDataRequest& request) {
-      if (!ReaderCardTransfer::Serves(request.kind)) return true;
-      // A write takes the form first and does not start when the form cannot be read.
-      if (!request.read && !ReadAddressFromForm()) return false;
-      listing = true;
-      FillUserList({});
+    const auto start = [this, &listing, &started](const CardDataRequest& request) {
+      if (ReaderCardTransfer::Serves(request.kind)) {
+        // A write takes the form first and does not start when the form cannot be read.
+        if (!request.read && !ReadAddressFromForm()) return false;
+        listing = true;
+        FillUserList({});
+      }
+      started = request;
       return true;
     };
     const auto transferred = [this, &listing](uint32_t address, const UserRecord& user, int) {
@@ -862,12 +886,20 @@ void CCardEdit::RunReaderCardData() {
             MakeUserListRow(int(address), user, m_editor.DepartmentList(), m_context.editor.abaNumber));
       m_busy->Tick();
     };
-    RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
-                             m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(), transferred,
-                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); }, start);
+    finished = RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()),
+                                        m_editor.Address(), m_editor.RangeStart(), m_editor.RangeEnd(),
+                                        m_editor.CardDataKind(), transferred,
+                                        [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); },
+                                        start);
   }
-  // The users read back into the records, the current one among them.
-  ShowCurrentUser();
+  if (!started) return;
+  // The form shows the current user afresh when a read brought him back from the
+  // controller, and after a controller's own table was written (kinds 4 to 6); a write
+  // into a reader's card memory leaves the form as the operator left it.
+  const bool readCurrent =
+      started->read && started->current >= started->first && started->current <= started->last;
+  const bool wroteTable = !started->read && !ReaderCardTransfer::Serves(started->kind) && finished;
+  if (readCurrent || wroteTable) ShowCurrentUser();
   if (!listing) RefreshUserList();
   ShowActiveUserCount();
 }

@@ -3,7 +3,8 @@
 namespace vigil {
 
 UserListCtrl::UserListCtrl(wxWindow* parent, wxWindowID id, const wxSize& size, CellText cellText)
-    : wxListCtrl(parent, id, wxDefaultPosition, size, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL),
+    : wxListCtrl(parent, id, wxDefaultPosition, size,
+                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
       m_cellText(std::move(cellText)) {}
 
 void UserListCtrl::SetRows(std::vector<UserListRow> rows) {

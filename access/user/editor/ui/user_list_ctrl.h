@@ -1,7 +1,7 @@
 #pragma once
 // The editor's list of users, a virtual list: it keeps its rows, and the toolkit asks
 // for the texts of the rows it shows only, so a list of every user (50,000 found by a
-// search) is filled at once.
+// search) is filled at once. Its rows and columns are ruled.
 #include "access/user/editor/user_list_row.h"
 
 #include <wx/listctrl.h>
