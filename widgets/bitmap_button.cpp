@@ -6,6 +6,7 @@
 
 #include <wx/anybutton.h>
 #include <wx/dcbuffer.h>
+#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 #include <wx/renderer.h>
@@ -405,6 +406,25 @@ void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
+  });
+}
+
+void ClickOnEscape(wxDialog& dialog) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+    const int id = dialog.GetEscapeId() == wxID_ANY ? wxID_CANCEL : dialog.GetEscapeId();
+    wxWindow* window = dialog.FindWindow(id);
+    auto* button = dynamic_cast<COXBitmapButton*>(window);
+    if (event.GetKeyCode() != WXK_ESCAPE || id == wxID_NONE) {
+      event.Skip();
+    } else if (button && button->IsEnabled()) {
+      wxCommandEvent click(wxEVT_BUTTON, id);
+      click.SetEventObject(button);
+      button->ProcessWindowEvent(click);
+    } else if (!window && id == wxID_CANCEL && dialog.IsModal()) {
+      dialog.EndModal(wxID_CANCEL);  // a dialog without a cancel button is cancelled all the same
+    } else {
+      event.Skip();
+    }
   });
 }
 
