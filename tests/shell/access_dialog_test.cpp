@@ -131,6 +131,33 @@ TEST_F(AccessDialog, SaveWritesTheChangedByteAndTheAccount) {
   EXPECT_EQ(LoadU16Field(m_account.HostName), "smtp.example.test");
 }
 
+// The mail text fields take 100 characters and the password 20; the stored record keeps
+// as many as its fields hold (59, the password all 20).
+TEST_F(AccessDialog, MailFieldsTakeAHundredCharactersAndTheRecordWhatItsFieldsHold) {
+  const struct {
+    int id;
+    size_t taken;
+  } fields[] = {{CAccess::IDC_MAIL_SERVER, 100}, {CAccess::IDC_MAIL_USER, 100},
+                {CAccess::IDC_MAIL_FROM, 100},   {CAccess::IDC_MAIL_SEND_TO, 100},
+                {CAccess::IDC_MAIL_CC_TO, 100},  {CAccess::IDC_MAIL_PASSWORD, 20}};
+  const int result = Run([&fields](CAccess& dialog) {
+    for (const auto& field : fields) {
+      // A longer text is not taken whole.
+      Text(dialog, field.id).SetValue(wxString('m', field.taken + 1));
+      EXPECT_LE(Text(dialog, field.id).GetValue().length(), field.taken) << field.id;
+      Text(dialog, field.id).SetValue(wxString('m', field.taken));
+      EXPECT_EQ(Text(dialog, field.id).GetValue(), wxString('m', field.taken)) << field.id;
+    }
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  ASSERT_EQ(m_writes, 1);
+  for (const char16_t* stored : {m_written.HostName, m_written.UserName, m_written.MailFrom, m_written.Mailto,
+                                 m_written.Ccto})
+    EXPECT_EQ(LoadU16Field(stored, 60), wxString('m', 59));
+  EXPECT_EQ(LoadU16Field(m_written.Password), wxString('m', 20));
+}
+
 TEST_F(AccessDialog, PortOutOfRangeSavesNothingAndKeepsTheDialogOpen) {
   uint8_t before[kAccessTableSize];
   std::memcpy(before, m_levels, sizeof before);
