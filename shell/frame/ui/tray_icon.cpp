@@ -40,8 +40,6 @@ CPopupNotice::CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wx
                                 wxST_NO_AUTORESIZE);
   body->SetForegroundColour(wxColour(0, 61, 178));
   body->Wrap(224);
-  auto* icon = new wxStaticBitmap(panel, wxID_ANY, AppIconBundle().GetBitmap(wxSize(32, 32)),
-                                  wxPoint(8, 18));
   auto* close = new wxStaticBitmap(panel, wxID_ANY,
                                    widgets::LoadIconResource(wxString::Format("%d", kCloseIcon), kCloseRect.GetSize()),
                                    kCloseRect.GetPosition(), kCloseRect.GetSize());
@@ -49,7 +47,6 @@ CPopupNotice::CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wx
   m_text = body;
   m_close = close;
   BindDrag(panel, std::nullopt);
-  BindDrag(icon, std::nullopt);
   BindDrag(titleText, kTitleItem);
   BindDrag(body, kTextItem);
   BindDrag(close, kCloseItem);
