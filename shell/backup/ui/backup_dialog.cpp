@@ -79,8 +79,9 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
       m_afterRestore(std::move(afterRestore)),
       m_copyFiles(std::move(copyFiles)) {
   auto* top = new wxBoxSizer(wxVERTICAL);
+  // The video link is disabled in the dialog's template.
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Backup", chineseSystem),
-                           MakerFaqUrl(65, chineseSystem)),
+                           MakerFaqUrl(65, chineseSystem), VideoLink::kDisabled),
            0, wxALL, 10);
 
   m_folder = new wxStaticText(this, IDC_FOLDER, BackupFolder(m_profile), wxDefaultPosition,

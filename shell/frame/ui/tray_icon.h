@@ -95,7 +95,4 @@ class CXTTrayIconEx : public wxTaskBarIcon {
   widgets::COXSound m_sound;
 };
 
-// The maker's web site, opened by a click on a notice's title.
-extern const char kMakerWebSite[];
-
 }  // namespace vigil

@@ -39,8 +39,9 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
   std::memcpy(m_table.data(), m_accessLevels, kAccessTableSize);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
+  // The video link is disabled in the dialog's template.
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem),
-                           MakerFaqUrl(63, chineseSystem)),
+                           MakerFaqUrl(63, chineseSystem), VideoLink::kDisabled),
            0, wxALL, 10);
   AddLevelGrid(top);
   AddMailFields(top);

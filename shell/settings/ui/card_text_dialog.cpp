@@ -15,7 +15,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
-#include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -154,12 +153,9 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
   times->Add(exportRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "PDF",
-                            MakerManualUrl("VigilClientSQL_Export User data", chineseSystem)),
-              0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(82, chineseSystem)), 0,
-              wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
+  bottom->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Export User data", chineseSystem),
+                              MakerFaqUrl(82, chineseSystem), VideoLink::kPlaylist, IDC_LINK_PDF),
+              0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK));
   SetDefaultItem(ok);

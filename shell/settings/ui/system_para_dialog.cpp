@@ -174,12 +174,9 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   body->Add(right, 1, wxEXPAND);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "PDF",
-                            MakerManualUrl("VigilClientSQL_Time Attendance", chineseSystem)),
-              0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(66, chineseSystem)), 0,
-              wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
+  bottom->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Time Attendance", chineseSystem),
+                              MakerFaqUrl(66, chineseSystem), VideoLink::kPlaylist, IDC_LINK_PDF),
+              0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_SYSPARA_OK));
   SetDefaultItem(ok);
