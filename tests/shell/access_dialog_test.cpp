@@ -3,18 +3,20 @@
 // written.
 #include "shell/login/ui/access_dialog.h"
 #include "gui_test_support.h"
+#include "icon_button_check.h"
 #include "platform/utf16_field.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace vigil {
 namespace {
@@ -58,7 +60,7 @@ class AccessDialog : public test::ShellFolders {
   }
 
   static void Click(wxWindow& dialog, int id) {
-    auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
+    wxWindow* button = dialog.FindWindow(id);
     ASSERT_NE(button, nullptr) << id;
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
@@ -91,6 +93,18 @@ TEST_F(AccessDialog, ShowsTheLevelsAndTheStoredAccount) {
             << row.comboId[column];
         EXPECT_EQ(Combo(dialog, row.comboId[column]).GetCount(), 64u);
       }
+    }
+    // Above the columns, in order: view, edit and tools.
+    std::vector<wxImage> columnIcons;
+    for (wxWindow* child : dialog.GetChildren())
+      if (auto* picture = wxDynamicCast(child, wxStaticBitmap)) columnIcons.push_back(picture->GetBitmap().ConvertToImage());
+    ASSERT_EQ(columnIcons.size(), 3u);
+    const int icons[3] = {1079, 1077, 1080};
+    for (size_t column = 0; column < 3; ++column) {
+      const wxBitmapBundle file = widgets::LoadIconResource(wxString::Format("%d", icons[column]), wxSize(32, 32));
+      ASSERT_TRUE(file.IsOk()) << icons[column];
+      EXPECT_TRUE(widgets::test::SamePixels(columnIcons[column], file.GetBitmap(wxSize(32, 32)).ConvertToImage()))
+          << "column " << column << " does not show icon " << icons[column];
     }
     // The account was read again from storage when the dialog opened.
     EXPECT_EQ(Text(dialog, CAccess::IDC_MAIL_SERVER).GetValue(), "stored.example.test");

@@ -7,10 +7,9 @@
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
 #include "widgets/animated_button.h"
-#include "widgets/art_button.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -36,6 +35,8 @@ const int DlgCardTextFormat::kExportTimeIds[kCardExportTimes] = {1844, 1845, 184
                                                                  1873, 1874, 1875};
 
 namespace {
+
+constexpr int kExitIcon = 1050;
 
 wxString WithSeparator(const wxString& folder) {
   return folder.EndsWith("/") ? folder : folder + "/";
@@ -159,8 +160,9 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK));
   SetDefaultItem(ok);
+  widgets::ClickOnEscape(*this);
   bottom->Add(ok, 0, wxRIGHT, 8);
-  bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), wxART_QUIT));
+  bottom->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), kExitIcon));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(order, 0, wxEXPAND | wxALL, 10);
