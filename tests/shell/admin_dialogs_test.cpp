@@ -430,7 +430,9 @@ TEST_F(PasswordDialog, ButtonsShowTheirIconsAndKeysWork) {
     for (int id : {wxID_OK, wxID_CANCEL}) {
       auto* button = dynamic_cast<widgets::COXBitmapButton*>(dialog.FindWindow(id));
       EXPECT_NE(button, nullptr) << id;
-      if (button) EXPECT_FALSE(button->GetImageList().empty()) << "no icon on button " << id;
+      if (button) {
+        EXPECT_FALSE(button->GetImageList().empty()) << "no icon on button " << id;
+      }
     }
     Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetValue("warden");
     Control<wxTextCtrl>(dialog, CPassword::IDC_NAME).SetFocus();

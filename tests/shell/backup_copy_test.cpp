@@ -375,7 +375,9 @@ TEST_F(BackupRestore, FilesAreCopiedInBlocksOf30720Bytes) {
     ASSERT_TRUE(result.ok) << result.failedPath;
     ASSERT_EQ(blocks.size(), c.blocks);
     for (size_t i = 0; i + 1 < blocks.size(); ++i) EXPECT_EQ(blocks[i], 30720u) << "block " << i;
-    if (!blocks.empty()) EXPECT_EQ(blocks.back(), c.size - 30720 * (c.blocks - 1));
+    if (!blocks.empty()) {
+      EXPECT_EQ(blocks.back(), c.size - 30720 * (c.blocks - 1));
+    }
     EXPECT_TRUE(test::ReadFileBytes(destination) == bytes);
   }
 }
