@@ -69,4 +69,12 @@ AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow) {
   return context;
 }
 
+ToolHelpLinks LiftFloorsHelpLinks() {
+  const bool chinese = IsChineseSystemLanguage();
+  ToolHelpLinks help;
+  help.manual = MakerManualUrl("VigilClientSQL_Lift Floor Setting", chinese);
+  help.faq = MakerFaqUrl(71, chinese);
+  return help;
+}
+
 }  // namespace vigil

@@ -8,4 +8,7 @@ namespace vigil {
 
 AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow);
 
+// The per-lift floor editor's links to its manual and FAQ list, wherever it is opened.
+ToolHelpLinks LiftFloorsHelpLinks();
+
 }  // namespace vigil

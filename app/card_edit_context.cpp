@@ -1,5 +1,6 @@
 #include "app/card_edit_context.h"
 
+#include "app/access_tool_context.h"
 #include "app/server_link.h"
 #include "attendance/salary/ui/salary_dialog.h"
 #include "eventlog/report/ui/user_access_door_dialog.h"
@@ -19,8 +20,10 @@ namespace vigil {
 
 namespace {
 
-// The entry of the operation access table that allows changes in the editor.
+// The entries of the operation access table that allow changes in the editor, and its
+// tool menu and clear button.
 constexpr int kEditAccessByte = 1;
+constexpr int kToolsAccessByte = 2;
 constexpr int kUserEditorFaq = 82;
 
 AreaNames CurrentAreaNames() {
@@ -65,12 +68,14 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.editor.abaNumber = g_abaNum != 0;
   context.editor.canEdit = g_login.HasLevelFor(kEditAccessByte, app.m_accessLevels);
   context.editor.limitedCards = g_login.HasRightBit(kRightLimitedCards);
+  context.canUseTools = g_login.HasLevelFor(kToolsAccessByte, app.m_accessLevels);
   context.editor.logPinChange = [](const wxString& text) {
     return theApp().AppendOperatorLog(UserEditor::kPinChangeAction, g_login.UserName(g_login.m_nCurUser), text);
   };
   context.areaNames = CurrentAreaNames();
   context.help.manual = MakerManualUrl("VigilClientSQL_User Card Edit", chinese);
   context.help.faq = MakerFaqUrl(kUserEditorFaq, chinese);
+  context.liftFloorsHelp = LiftFloorsHelpLinks();
   context.mainWindow = mainWindow;
   context.link = &theServerLink().m_jsonClient;
   context.table = g_pAreaNodeTable;

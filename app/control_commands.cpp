@@ -9,6 +9,7 @@
 #include "app/server_link.h"
 #include "link/area_node_table.h"
 #include "datastore/records/record_user.h"
+#include "eventlog/ui/list_font.h"
 #include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/guest_dialog.h"
 #include "link/control/ui/io_control_dialog.h"
@@ -54,6 +55,14 @@ struct GuestMonitorWindow {
   }
   wxWeakRef<CDlgGuest> window;
 };
+
+// The event lists' font file at `path`, read from its start as the event lists read it.
+bool ReadListFontAt(const wxString& path, wxFont& font) {
+  ListFontRecord record{};
+  if (!ReadListFontFile(path, record)) return false;
+  font = FontFromRecord(record);
+  return true;
+}
 
 // Whether a window titled as the guest monitor is on the screen (a destroyed one waits
 // for the next idle time to be deleted and does not count).
@@ -111,6 +120,7 @@ std::shared_ptr<void> BindControlCommands(wxFrame& frame, DirectControlContext c
         GuestMonitorContext monitor;
         monitor.dataFolder = context.dataFolder();
         monitor.userName = context.userName;
+        monitor.readListFont = ReadListFontAt;
         // From its close on, the window is going: the next command opens a new one.
         monitor.closed = [guestsWhileBound] {
           if (const auto guests = guestsWhileBound.lock()) guests->window = nullptr;

@@ -28,7 +28,6 @@
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
-#include "shell/frame/ui/maker_links.h"
 #include "shell/frame/ui/print_setup_dialog.h"
 #include "shell/settings/language_id.h"
 #include "shell/settings/ui/card_text_dialog.h"
@@ -135,8 +134,7 @@ void BindToolCommands(CMainFrame& frame) {
     context.table = g_pAreaNodeTable;
     context.userCount = uint32_t(app.m_nMaxUsers);
     context.chooseFile = &ChooseFileInDataFolder;
-    context.help.manual = MakerManualUrl("VigilClientSQL_Lift Floor Setting", IsChineseSystemLanguage());
-    context.help.faq = MakerFaqUrl(71, IsChineseSystemLanguage());
+    context.help = LiftFloorsHelpLinks();
     context.loadNetwork = [] { theServerLink().m_jsonClient.ConnectAndLoadNetwork(false); };
     RunLiftFloorsPerLift(&frame, std::move(context));
   }, ID_SET_LIFT_FLOORS);

@@ -20,6 +20,7 @@
 #include "bench_sql_store.h"
 #include "event_bench_day.h"
 #include "eventlog/reader/event_reader.h"
+#include "datastore/files/record_file.h"
 #include "eventlog/report/swipe_check.h"
 
 #include <benchmark/benchmark.h>
@@ -173,9 +174,16 @@ void SwipeCheckDay(benchmark::State& state, int dbMode) {
   settings.DayStr = g_days;
   const std::vector<wxString> names(500);
   const wxString output = SwipeCheckOutputPath(wxString::FromUTF8(Month().files.folder + "/"), settings);
+  // The check opens the user file first; the users come from the lookup.
+  const wxString userFile = wxString::FromUTF8(Month().files.folder + "/Default.usr");
+  RecordFile users;
+  if (!users.Open(userFile, RecordFile::kReadWriteCreate)) {
+    state.SkipWithError("the user file cannot be made");
+    return;
+  }
   for (auto _ : state) {
     wxString error;
-    if (!RunSwipeCheck(settings, dbMode, *conn, lookup, names, names, output, error)) {
+    if (!RunSwipeCheck(settings, dbMode, *conn, lookup, names, names, userFile, output, error)) {
       state.SkipWithError(error.utf8_str());
       return;
     }

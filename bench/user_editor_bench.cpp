@@ -75,9 +75,11 @@ void NavigationStep(benchmark::State& state, BenchStore& store, bool withCount) 
 
 void DuplicateReport(benchmark::State& state, BenchStore& store) {
   std::vector<ListedUser> listed;
+  bool written = false;
   for (auto _ : state) {
-    const int count = ReportDuplicateUsers(store, store.m_odbc, kUserFileRecords, DuplicateReportPath(), false, listed);
-    if (count != 2 * kDuplicatePairs) {
+    const int count =
+        ReportDuplicateUsers(store, store.m_odbc, kUserFileRecords, DuplicateReportPath(), false, listed, written);
+    if (count != 2 * kDuplicatePairs || !written) {
       state.SkipWithError("unexpected number of listed users");
       return;
     }

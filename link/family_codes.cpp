@@ -42,13 +42,15 @@ TimedOpenMode FamilyTimedOpenMode(uint8_t family) {
   return TimedOpenMode::StopSilently;
 }
 
+bool HasCardDownload(uint8_t family) { return family != 14 && family < 23; }
+
 uint32_t FamilyCardCapacity(uint8_t family, uint32_t serverMaxUsers) {
+  if (!HasCardDownload(family)) return 0;
   if (family <= 2) return 5000;
   if (In(family, {5, 6, 8, 15, 17, 19})) return 10000;
   if (family == 9) return 1000;
   if (In(family, {10, 11, 16})) return 1024;
   if (In(family, {20, 21})) return 3072;
-  if (family == 14 || family >= 23) return 0;
   return Bounded(serverMaxUsers);
 }
 

@@ -38,9 +38,14 @@ ReaderCommandTarget FamilyReaderCommandTarget(uint8_t family);
 ReaderListSource FamilyReaderListSource(uint8_t family);
 TimedOpenMode FamilyTimedOpenMode(uint8_t family);
 
-// Users that a card download sends to a node of this family; 0 = the family is skipped.
-// Families without a fixed capacity take the server's user capacity, bounded by the
-// user file's 50,000 records.
+// Whether the card download goes to a node of this family: every family but 14 and 23
+// to 255.
+bool HasCardDownload(uint8_t family);
+
+// Users that a card download sends to a node of this family (0 for the families without
+// a card download). Families without a fixed capacity take the server's user capacity,
+// bounded by the user file's 50,000 records: 0 when the server reported none, and the
+// node is then still downloaded (its query and site-code map, no user record).
 uint32_t FamilyCardCapacity(uint8_t family, uint32_t serverMaxUsers);
 
 // Command of the time download (0x23 or 0x28); 0 when the family gets no time.
@@ -48,7 +53,8 @@ uint8_t FamilyTimeCommand(uint8_t family);
 
 HolidayDownload FamilyHolidayDownload(uint8_t family);
 
-// Users covered by the alias and start-date download; 0 = not done for this family.
+// Users covered by the alias and start-date download: 5000, or for family 22 the
+// server's user capacity (0 when it reported none); 0 for the families without it.
 uint32_t FamilyAliasUsers(uint8_t family, uint32_t serverMaxUsers);
 
 }  // namespace vigil

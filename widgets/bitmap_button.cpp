@@ -6,11 +6,12 @@
 
 #include <wx/anybutton.h>
 #include <wx/dcbuffer.h>
-#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
+
+#include <functional>
 
 namespace vigil::widgets {
 
@@ -393,13 +394,14 @@ void COXBitmapButton::OnSysColourChanged(wxSysColourChangedEvent& event) {
   event.Skip();
 }
 
-void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
-  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id](wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const wxWindow* focus = wxWindow::FindFocus();
-    const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
+namespace {
+
+// A key for which `clicks` holds, pressed in `dialog`, clicks the button `id` when it is
+// enabled; other keys go on as usual.
+void ClickOnKey(wxWindow& dialog, wxWindowID id, std::function<bool(const wxKeyEvent&)> clicks) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog, id, clicks = std::move(clicks)](wxKeyEvent& event) {
     wxWindow* button = dialog.FindWindow(id);
-    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || onButton || !button || !button->IsEnabled()) {
+    if (!clicks(event) || !button || !button->IsEnabled()) {
       event.Skip();
       return;
     }
@@ -409,23 +411,19 @@ void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
   });
 }
 
-void ClickOnEscape(wxDialog& dialog) {
-  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
-    const int id = dialog.GetEscapeId() == wxID_ANY ? wxID_CANCEL : dialog.GetEscapeId();
-    wxWindow* window = dialog.FindWindow(id);
-    auto* button = dynamic_cast<COXBitmapButton*>(window);
-    if (event.GetKeyCode() != WXK_ESCAPE || id == wxID_NONE) {
-      event.Skip();
-    } else if (button && button->IsEnabled()) {
-      wxCommandEvent click(wxEVT_BUTTON, id);
-      click.SetEventObject(button);
-      button->ProcessWindowEvent(click);
-    } else if (!window && id == wxID_CANCEL && dialog.IsModal()) {
-      dialog.EndModal(wxID_CANCEL);  // a dialog without a cancel button is cancelled all the same
-    } else {
-      event.Skip();
-    }
+}  // namespace
+
+void ClickOnEnter(wxWindow& dialog, wxWindowID id) {
+  ClickOnKey(dialog, id, [](const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const wxWindow* focus = wxWindow::FindFocus();
+    const bool onButton = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const COXBitmapButton*>(focus);
+    return (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !onButton;
   });
+}
+
+void ClickOnEscape(wxWindow& dialog, wxWindowID id) {
+  ClickOnKey(dialog, id, [](const wxKeyEvent& event) { return event.GetKeyCode() == WXK_ESCAPE; });
 }
 
 }  // namespace vigil::widgets

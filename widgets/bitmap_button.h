@@ -12,8 +12,6 @@
 
 #include <vector>
 
-class wxDialog;
-
 namespace vigil::widgets {
 
 class COXBitmapButton : public wxControl {
@@ -106,10 +104,8 @@ class COXBitmapButton : public wxControl {
 // Enter pressed in `dialog` outside a button clicks the button `id` (the dialog's
 // default button; bitmap buttons cannot be a dialog's native default).
 void ClickOnEnter(wxWindow& dialog, wxWindowID id);
-
-// Escape pressed in `dialog` clicks its escape button (the dialog's escape id, wxID_ANY
-// meaning cancel) when that is a bitmap button, which the dialog's own Escape handling
-// does not find; a modal dialog without a cancel button ends as cancelled.
-void ClickOnEscape(wxDialog& dialog);
+// Esc pressed in `dialog` clicks the button `id` when it is enabled (the toolkit gives
+// Esc only to its own push buttons).
+void ClickOnEscape(wxWindow& dialog, wxWindowID id);
 
 }  // namespace vigil::widgets

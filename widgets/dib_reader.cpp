@@ -140,8 +140,14 @@ DibError ReadBody(ByteSource& source, BitmapInfoHeader header, uint32_t fileHead
   if (imageBytes > kMaxDibBytes) return DibError::TooLarge;
   // Encoded pixels may take fewer bytes than their rows; the decoder stops at the end.
   if (imageBytes < rowBytes && !IsRunLengthEncoded(header.biCompression) && !stored) return DibError::BadDimensions;
-  header.biSizeImage = static_cast<uint32_t>(imageBytes);
-  if (header.biClrUsed == 0 && header.biBitCount >= 1 && header.biBitCount <= 8) header.biClrUsed = 1u << header.biBitCount;
+  // Pixels kept as stored keep the header as read: filling in their size could turn a
+  // form that is never drawn (run-length encoding without its data size) into one that
+  // is, and the header would no longer be written back as it was.
+  if (!stored) {
+    header.biSizeImage = static_cast<uint32_t>(imageBytes);
+    if (header.biClrUsed == 0 && header.biBitCount >= 1 && header.biBitCount <= 8)
+      header.biClrUsed = 1u << header.biBitCount;
+  }
 
   const uint32_t colours = NumColors(header);
   const uint32_t entrySize = core ? 3 : 4;

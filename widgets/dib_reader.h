@@ -81,7 +81,8 @@ struct BmpFileLayout {
 // BI_RLE4 are read too, their biSizeImage bytes kept as stored (encoded). With
 // `keepStored`, pixels of any other compression (or of run-length encoding outside
 // those forms) are read too, biSizeImage bytes (the rows' size when 0) kept as stored,
-// never drawn (IsDrawnForm); a compressed picture's bit count may then be 0.
+// never drawn (IsDrawnForm), with the information header as read (neither its data
+// size nor its colour count filled in); a compressed picture's bit count may then be 0.
 DibError ReadPackedDib(ByteSource& source, std::vector<uint8_t>& packed,
                        BmpFileLayout* layout = nullptr, bool acceptRunLength = false,
                        bool keepStored = false);

@@ -1,16 +1,14 @@
 #include "widgets/icon_button.h"
 
-#include "widgets/bitmap_button.h"
-
 namespace vigil::widgets {
 
-COXBitmapButton* NewIconButton(wxWindow* parent, int id, const wxString& caption, int icon,
+COXBitmapButton* NewIconButton(wxWindow* parent, wxWindowID id, const wxString& caption, int iconId,
                                const wxString& tip) {
   auto* button = new COXBitmapButton(parent, id, caption);
-  button->SetIconImage(icon);
+  button->SetIconImage(iconId);
   if (!tip.empty()) {
-    button->EnableTipControl(true);
     button->SetTipText(tip);
+    button->EnableTipControl(true);
   }
   button->SizeToContent();
   return button;

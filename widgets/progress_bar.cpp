@@ -1,5 +1,7 @@
 #include "widgets/progress_bar.h"
 
+#include "widgets/step_position.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
@@ -27,6 +29,8 @@ void ProgressBar::SetValue(int value) {
   m_value = value;
   Refresh();
 }
+
+void ProgressBar::StepIt() { SetValue(SteppedPosition(m_value, 1, m_range)); }
 
 wxSize ProgressBar::DoGetBestClientSize() const { return FromDIP(wxSize(100, 14)); }
 

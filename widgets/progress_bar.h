@@ -19,6 +19,9 @@ class ProgressBar : public wxWindow {
   // A value outside 0 to the range is taken as the nearer end.
   void SetValue(int value);
   int GetValue() const { return m_value; }
+  // One step on; a step past the full bar starts it over from the beginning
+  // (SteppedPosition), as a bar stepped once per item of the work must.
+  void StepIt();
 
  protected:
   wxSize DoGetBestClientSize() const override;

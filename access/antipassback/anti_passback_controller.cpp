@@ -116,14 +116,17 @@ bool PassbackController::SendUser(int user, PassbackState state, uint8_t zoneInd
 }
 
 std::vector<int> PassbackController::WriteUsers(int first, const std::vector<PassbackState>& wanted,
-                                                uint8_t zoneIndex, PassbackMaps& maps) {
-  std::vector<int> failed;
+                                                uint8_t zoneIndex, PassbackMaps& maps,
+                                                const std::function<void(int user)>& failed) {
+  std::vector<int> failedUsers;
   for (size_t i = 0; i < wanted.size(); ++i) {
     const int user = first + static_cast<int>(i);
     if (!maps.Change(user, wanted[i]) || !Serves()) continue;
-    if (!SendUser(user, wanted[i], zoneIndex)) failed.push_back(user);
+    if (SendUser(user, wanted[i], zoneIndex)) continue;
+    failedUsers.push_back(user);
+    if (failed) failed(user);
   }
-  return failed;
+  return failedUsers;
 }
 
 bool PassbackController::Reset(int first, int last) {

@@ -60,9 +60,11 @@ class PassbackController {
   bool ReadUsers(int first, int last, uint8_t zoneIndex, PassbackMaps& maps);
   // For each user from `first` on with a wanted state, brings the copy to it and sends
   // the user when that changed the copy, in user order. The copy changes even when a
-  // send fails; returns the users whose send failed (none for a family not served).
+  // send fails; a failed send is handed to `failed` (when given) at once, before the
+  // next user is sent. Returns the users whose send failed (none for a family not
+  // served).
   std::vector<int> WriteUsers(int first, const std::vector<PassbackState>& wanted, uint8_t zoneIndex,
-                              PassbackMaps& maps);
+                              PassbackMaps& maps, const std::function<void(int user)>& failed = {});
   // Family 13 resets the whole map, family 22 the users first..last.
   bool Reset(int first, int last);
 

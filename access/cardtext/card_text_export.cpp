@@ -100,11 +100,17 @@ class PlateTextWriter {
 
 class PlateJsonWriter {
  public:
+  PlateJsonWriter() {
+    // The list is UTF-8: letters beyond ASCII stay themselves, never "\u" escapes.
+    m_quote["emitUTF8"] = true;
+    m_quote["indentation"] = "";
+  }
   wxString Start() const { return "{\"AllowList\":["; }
   bool WritesDoorSets() const { return false; }
   // The plate is written as a JSON string, quotes and control characters escaped.
   wxString User(int, const UserRecord& rec, const UserDoorSets&) {
-    const std::string plate = Json::valueToQuotedString(LoadU16Field(rec.carPlate).utf8_str().data());
+    const std::string plate =
+        Json::writeString(m_quote, Json::Value(std::string(LoadU16Field(rec.carPlate).utf8_str().data())));
     wxString item = m_first ? "\r\n" : ",\r\n";
     m_first = false;
     item += "{\"plate\":" + wxString::FromUTF8(plate) +
@@ -115,6 +121,7 @@ class PlateJsonWriter {
   wxString End() const { return "]}\r\n"; }
 
  private:
+  Json::StreamWriterBuilder m_quote;
   bool m_first = true;
 };
 

@@ -4,7 +4,8 @@
 // without one, at the user holding its card or else the first free address from the
 // layout's search start on. A user of door group 255 may be followed by the lines of
 // his own door-group set. Lines that cannot be stored (an address outside the user
-// range, a line longer than 511 characters, a door-set line naming area 16 or a door
+// range, a card whose site or code is above 65535 (above 32 bits as one number), a
+// line longer than 511 characters, a door-set line naming area 16 or a door
 // above 255, a door-set line that follows no user of door group 255) are passed over
 // and named, the door-set lines of a user line passed over with it; the import ends at
 // the end of the file, at a line shorter than 5 characters, or when no free address is

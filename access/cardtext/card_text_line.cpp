@@ -73,17 +73,27 @@ std::optional<long long> Number(const std::wstring& line, size_t pos) {
   return value;
 }
 
-std::optional<uint32_t> CardNumber(const std::wstring& line, size_t pos, bool aba) {
+// The card column: "%10u" of the 32-bit number with `aba`, else "%05d:%05d" of site and
+// code. Numbers that parse but do not fit their fields name the line's refusal in
+// `refused` (a number is never cut to its low bits).
+std::optional<uint32_t> CardNumber(const std::wstring& line, size_t pos, bool aba, wxString& refused) {
   long long site = 0;
   long long card = 0;
   if (aba) {
-    if (!ScanNumber(line, pos, 10, card) || card < 0 || card > 0xFFFFFFFFLL) return std::nullopt;
+    if (!ScanNumber(line, pos, 10, card)) return std::nullopt;
+    if (card < 0 || card > 0xFFFFFFFFLL) {
+      refused = wxString::Format("the card number %lld is outside 0 to 4294967295", card);
+      return std::nullopt;
+    }
     return uint32_t(card);
   }
   if (!ScanNumber(line, pos, 5, site) || pos >= line.size() || line[pos] != L':') return std::nullopt;
   ++pos;
-  if (!ScanNumber(line, pos, 5, card) || site < 0 || site > 0xFFFF || card < 0 || card > 0xFFFF)
+  if (!ScanNumber(line, pos, 5, card)) return std::nullopt;
+  if (site < 0 || site > 0xFFFF || card < 0 || card > 0xFFFF) {
+    refused = wxString::Format("the card %05lld:%05lld does not fit: site and code each hold 0 to 65535", site, card);
     return std::nullopt;
+  }
   return uint32_t(site) << 16 | uint32_t(card);
 }
 
@@ -152,7 +162,7 @@ void ParseNumberColumn(int code, const std::wstring& text, size_t pos, const Car
                        CardTextLine& line) {
   switch (code) {
     case kCodeAddress: TakeValue(line.address, Number(text, pos)); break;
-    case kCodeCard: TakeValue(line.card, CardNumber(text, pos, layout.abaNumbers)); break;
+    case kCodeCard: TakeValue(line.card, CardNumber(text, pos, layout.abaNumbers, line.refusedCard)); break;
     case kCodePin:
       if (const auto pin = Number(text, pos); pin && *pin >= 0 && *pin <= 0xFFFFFFFFLL) line.pin = uint32_t(*pin);
       break;

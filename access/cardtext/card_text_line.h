@@ -23,6 +23,9 @@ struct CardTextDate {
 struct CardTextLine {
   std::optional<long long> address;
   std::optional<uint32_t> card;  // site code << 16 | card code
+  // A card column whose numbers are wider than their fields (a site or code above 65535,
+  // or above 32 bits as one number): why the line cannot be stored. Empty otherwise.
+  wxString refusedCard;
   std::optional<uint32_t> pin;
   std::optional<long long> doorGroup;
   std::optional<long long> timeZone;

@@ -221,17 +221,11 @@ bool ImportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const
                          TextFormError& stoppedAt, TextFormError& error) {
   std::vector<ImportedDoorGroup> groups;
   if (!ReadDoorGroupText(path, groups, stoppedAt, error)) return false;
-  bool stored = true;
-  for (const ImportedDoorGroup& g : groups) {
-    if (!store.WriteAreaDoorGroup(conn, g.group, g.record)) {
-      // The store has shown why; the groups before this one are stored.
-      error.Set(0, wxString::Format("Door group %u could not be stored.", g.group));
-      stored = false;
-      break;
-    }
-  }
+  // Each group is stored in turn; a group the store refuses is told by the store itself,
+  // and the import goes on with the next.
+  for (const ImportedDoorGroup& g : groups) store.WriteAreaDoorGroup(conn, g.group, g.record);
   store.ForgetAreaDoorGroup();
-  return stored;
+  return true;
 }
 
 }  // namespace vigil

@@ -44,7 +44,9 @@ extern const char kDoorGroupFileNotOpened[];
 bool ReadDoorGroupText(const wxString& path, std::vector<ImportedDoorGroup>& groups, TextFormError& stoppedAt,
                        TextFormError& error);
 
-// Stores the file's groups; the calling thread's cached group is dropped afterwards.
+// Stores the file's groups, each in turn: a group the store refuses is told by the store
+// and the next one is stored all the same. False (with `error`) only when nothing could
+// be read from the file. The calling thread's cached group is dropped afterwards.
 bool ImportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const wxString& path,
                          TextFormError& stoppedAt, TextFormError& error);
 

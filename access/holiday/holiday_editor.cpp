@@ -8,6 +8,8 @@
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -56,14 +58,15 @@ CHolidayEdit::CHolidayEdit(AccessToolContext context)
     grid->Add(m_days[size_t(i)], 0, wxEXPAND);
   }
 
-  auto* save = new wxButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE));
-  auto* saveAs = new wxButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS));
-  auto* saveText = new wxButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE));
-  auto* loadDuty = new wxButton(this, IDC_LOAD_DUTY, LoadResString(IDS_HOLIDAY_LOAD_DUTY));
-  auto* saveDuty = new wxButton(this, IDC_SAVE_DUTY, LoadResString(IDS_HOLIDAY_SAVE_DUTY));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT));
+  using widgets::NewIconButton;
+  auto* save = NewIconButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), kIconSave);
+  auto* saveAs = NewIconButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), kIconSaveAs);
+  auto* saveText = NewIconButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), kIconTextFile);
+  auto* loadDuty = NewIconButton(this, IDC_LOAD_DUTY, LoadResString(IDS_HOLIDAY_LOAD_DUTY), kIconLoadDuty);
+  auto* saveDuty = NewIconButton(this, IDC_SAVE_DUTY, LoadResString(IDS_HOLIDAY_SAVE_DUTY), kIconSaveDuty);
+  auto* exitButton = NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), kIconExit);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
-  for (wxButton* b : {save, saveAs, saveText, loadDuty, saveDuty}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
+  for (wxWindow* b : {save, saveAs, saveText, loadDuty, saveDuty}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->AddStretchSpacer();
   buttons->Add(exitButton, 0, wxEXPAND);
 
@@ -79,8 +82,9 @@ CHolidayEdit::CHolidayEdit(AccessToolContext context)
   SetSizerAndFit(top);
 
   // Enter does nothing; Esc is Exit.
-  SetEscapeId(wxID_CANCEL);
+  SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   // The record store reports its own failures; the editor then shows no holidays.
   m_context.store->ReadHolidays(m_holidayList);
@@ -90,7 +94,7 @@ CHolidayEdit::CHolidayEdit(AccessToolContext context)
 
   // Only the access holidays need the tool's level; the attendance buttons stay enabled.
   if (!m_context.canWrite) {
-    for (wxButton* b : {save, saveAs, saveText}) b->Disable();
+    for (wxWindow* b : {save, saveAs, saveText}) b->Disable();
   }
 
   Bind(wxEVT_CHOICE, &CHolidayEdit::OnYearChange, this, IDC_YEAR);

@@ -30,6 +30,9 @@ class CHolidayEdit : public wxDialog {
   static constexpr int IDC_SAVE_AS = 1306;
   static constexpr int IDC_LOAD_DUTY = 1307;
   static constexpr int IDC_SAVE_DUTY = 1305;
+  // The buttons' icons.
+  static constexpr int kIconSave = 1065, kIconSaveAs = 1066, kIconTextFile = 1036, kIconLoadDuty = 1071,
+                       kIconSaveDuty = 1073, kIconExit = 1050;
   static constexpr uint32_t IDS_TITLE = 10293;
   static constexpr int kYears = 10;
   static constexpr int kCurrentYearIndex = 7;

@@ -20,26 +20,37 @@ enum class LiftTransferResult {
   kNoFrame,      // the controller has no frame for this transfer; nothing was sent
 };
 
+// The two floor editors take their lifts' answers differently. The per-user editor
+// takes a write through a forwarder with status 1, 3 or 4 and names the lift in its
+// Retry/Cancel text (" Direct to %02d\n", "Via(%03d) to %02d\n" after the download
+// error text); the per-lift editor takes every write with status 1 or 4 and asks with
+// the download error text alone.
+enum class LiftEditor { kPerUser, kPerLift };
+
+// What a transfer tells of each frame: its first user and its number of users.
+struct LiftFrameSteps {
+  using Step = std::function<void(uint32_t first, uint32_t users)>;
+  Step before;    // before the frame is sent
+  Step accepted;  // once the lift accepted it
+};
+
 class LiftFloorTransfer {
  public:
-  // Called after each accepted frame with its first user and its number of users.
-  using Step = std::function<void(uint32_t first, uint32_t users)>;
-
-  LiftFloorTransfer(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
+  LiftFloorTransfer(CJsonClient& link, LiftEditor editor, const LiftRoute& route, const LiftAccessParams& params,
                     ControllerCommandSender::Pause pause = {});
 
   // Users `first`..`last`, the range first brought into the controller's capacity and
   // the table. A read fills bytes 0 .. EntryBytes() - 1 of each user's entry.
-  LiftTransferResult Write(const FloorTable& table, uint32_t first, uint32_t last, const Step& step = {});
-  LiftTransferResult Read(FloorTable& table, uint32_t first, uint32_t last, const Step& step = {});
+  LiftTransferResult Write(const FloorTable& table, uint32_t first, uint32_t last, const LiftFrameSteps& steps = {});
+  LiftTransferResult Read(FloorTable& table, uint32_t first, uint32_t last, const LiftFrameSteps& steps = {});
 
  private:
-  // " Direct to %02d\n" or "Via(%03d) to %02d\n" after the download error text.
-  wxString PromptSuffix() const;
+  CommandRule Rule(std::vector<uint8_t> accepted) const;
   // False when the range is empty after clamping.
   bool Clamp(const FloorTable& table, uint32_t& first, uint32_t& last) const;
 
   ControllerCommandSender m_sender;
+  LiftEditor m_editor;
   LiftRoute m_route;
   LiftAccessParams m_params;
 };

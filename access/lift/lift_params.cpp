@@ -27,12 +27,18 @@ LiftAccessParams Params(uint32_t capacity, uint32_t width, uint32_t base, uint32
   return p;
 }
 
-// The installation-sized table: the more users, the fewer floors each.
+// The installation-sized table of `maxUsers` users: the more users, the fewer floors each.
 LiftAccessParams InstallationTable(uint32_t maxUsers, uint32_t perFrame) {
   constexpr auto kExt = LiftFrameKind::kExtended;
-  if (maxUsers > 32768) return Params(maxUsers, 16, kExtendedBase, perFrame, kExt, kExt);
-  if (maxUsers > 16384) return Params(maxUsers, 32, kExtendedBase, perFrame, kExt, kExt);
-  return Params(16384, 64, kExtendedBase, perFrame, kExt, kExt);
+  const uint32_t width = maxUsers > 32768 ? 16 : maxUsers > 16384 ? 32 : 64;
+  return Params(maxUsers, width, kExtendedBase, perFrame, kExt, kExt);
+}
+
+// The per-user editor gives the table of 64 floors 16384 users, however few the
+// installation has.
+constexpr uint32_t kFullWidthUsers = 16384;
+LiftAccessParams PerUserInstallationTable(uint32_t maxUsers, uint32_t perFrame) {
+  return InstallationTable(std::max(maxUsers, kFullWidthUsers), perFrame);
 }
 
 LiftAccessParams Memory(uint32_t capacity, uint32_t base) {
@@ -53,7 +59,7 @@ std::optional<LiftAccessParams> DirectLiftParams(uint8_t family, uint32_t maxUse
   // Families 7 and 12 keep 64 floors per user, whichever editor writes them.
   if (In(family, {7, 12})) return Cut(Params(15000, 64, 0, 16, kUser, kUser), tableUsers);
   if (family == 9) return Cut(Memory(630, 0x1600), tableUsers);
-  if (In(family, {18, 22})) return Cut(InstallationTable(maxUsers, 16), tableUsers);
+  if (In(family, {18, 22})) return Cut(PerUserInstallationTable(maxUsers, 16), tableUsers);
   if (family == 20) return Cut(Memory(3072, 0x6800), tableUsers);
   if (family == 21) return std::nullopt;
   LiftAccessParams p = Memory(1024, 0x2500);
@@ -74,7 +80,12 @@ LiftAccessParams ForwardedLiftParams(LiftCapacityChoice choice, uint32_t maxUser
     case LiftCapacityChoice::kInstallation:
       break;
   }
-  return Cut(InstallationTable(maxUsers, forwarderFamily == 22 ? 14 : 8), tableUsers);
+  return Cut(PerUserInstallationTable(maxUsers, forwarderFamily == 22 ? 14 : 8), tableUsers);
+}
+
+std::optional<LiftAccessParams> PerLiftDirectParams(uint8_t family, uint32_t maxUsers, uint32_t tableUsers) {
+  if (In(family, {18, 22})) return Cut(InstallationTable(maxUsers, 16), tableUsers);
+  return DirectLiftParams(family, maxUsers, tableUsers);
 }
 
 LiftAccessParams SubNodeLiftParams(uint8_t model, uint32_t maxUsers, bool behindFamily18Or22, uint32_t tableUsers) {

@@ -37,7 +37,11 @@ extern const char kLiftNotSupported[];
 
 // `tableUsers`: users of the floor table the caller keeps; a capacity above it is cut
 // to it, so that no address beyond the table is ever sent or read. Empty for family 21.
+// Families 18 and 22 keep the installation's users, at least 16384 (64 floors each).
 std::optional<LiftAccessParams> DirectLiftParams(uint8_t family, uint32_t maxUsers, uint32_t tableUsers);
+// The same for the per-lift editor, where families 18 and 22 keep exactly the
+// installation's users.
+std::optional<LiftAccessParams> PerLiftDirectParams(uint8_t family, uint32_t maxUsers, uint32_t tableUsers);
 LiftAccessParams ForwardedLiftParams(LiftCapacityChoice choice, uint32_t maxUsers, uint8_t forwarderFamily,
                                      uint32_t tableUsers);
 // A lift controller on a sub-node, by the model code it reports.

@@ -8,6 +8,7 @@
 namespace vigil {
 
 const char kLiftParamsErrorCaption[] = "Get Controller Parameters Error";
+const char kNoLiftFunction[] = "Lift function on this controller is no supported !";
 
 namespace {
 
@@ -55,17 +56,20 @@ std::optional<LiftAccessParams> QueryLiftParams(CJsonClient& link, const AreaNod
   route.target = node;
   const uint32_t arrayUsers = uint32_t(kLiftFloorArrayUsers);
   ControllerCommandSender sender(link, std::move(pause));
-  if (family == 21) {
-    Refuse("Lift function on this controller is no supported !");
-    return std::nullopt;
-  }
   const bool wrapped22 = (family == 18 || family == 22) && info.CtlCode[node] == kSubNodeCode && sub != 0;
   if (!HasSubNodes(family) && !wrapped22) {
+    const auto params = PerLiftDirectParams(family, userCount, arrayUsers);
+    // Family 21 keeps no floors; families without a floor write (8, 14 and codes above
+    // 22) can be neither written nor read here.
+    if (!params || params->write == LiftFrameKind::kNone) {
+      Refuse(kNoLiftFunction);
+      return std::nullopt;
+    }
     if (family == 9 && !Ask(sender, address.area, {node, 0x24}, {3}, 3)) {
       Refuse(wxString::Format("Controller on Area:%02d, Node:%03d is offline !", address.area, node));
       return std::nullopt;
     }
-    return DirectLiftParams(family, userCount, arrayUsers);
+    return params;
   }
   if (sub == 0 || sub > kSubNodes) {
     Refuse("Assign sub Node first ! ");

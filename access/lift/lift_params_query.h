@@ -21,6 +21,8 @@ struct LiftControllerAddress {
 };
 
 extern const char kLiftParamsErrorCaption[];
+// The refusal of a controller that keeps no floors, or none that can be written.
+extern const char kNoLiftFunction[];
 
 // The lift's parameters and in `route` how its frames go; empty after a message box
 // that says why not. `userCount`: the installation's users, which is also the size of

@@ -2,12 +2,24 @@
 
 #include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_floor_text.h"
+#include "platform/message_box.h"
 
 namespace vigil {
 
 namespace {
 
 constexpr uint8_t kLiftEnabled = 0x01;
+
+// Shows each frame's progress line before the frame goes out, so that the line names
+// the users on their way while the lift is asked (and while its Retry box is open).
+LiftFrameSteps ProgressLine(const LiftControllerAddress& address, const std::function<void(const wxString&)>& status) {
+  LiftFrameSteps steps;
+  if (status)
+    steps.before = [&address, &status](uint32_t from, uint32_t users) {
+      status(LiftFrameLine(address, from, from + users - 1));
+    };
+  return steps;
+}
 
 }  // namespace
 
@@ -24,21 +36,17 @@ bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControll
   const auto params = QueryLiftParams(link, table, address, userCount, route, pause);
   if (!params) return false;
   ClampPerLiftRange(*params, first, last);
-  const auto step = [&](uint32_t from, uint32_t users) {
-    if (status) status(LiftFrameLine(address, from, from + users - 1));
-  };
-  // A lift without a write frame or a cancelled frame still counts as done.
-  LiftFloorTransfer(link, route, *params, std::move(pause)).Write(floors, first, last, step);
+  // A cancelled frame ends this lift, which still counts as done.
+  LiftFloorTransfer(link, LiftEditor::kPerLift, route, *params, std::move(pause))
+      .Write(floors, first, last, ProgressLine(address, status));
   return true;
 }
 
 LiftTransferResult ReadLift(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
                             const LiftControllerAddress& address, FloorTable& floors, uint32_t first, uint32_t last,
                             const std::function<void(const wxString&)>& status, ControllerCommandSender::Pause pause) {
-  return LiftFloorTransfer(link, route, params, std::move(pause))
-      .Read(floors, first, last, [&](uint32_t from, uint32_t users) {
-        if (status) status(LiftFrameLine(address, from, from + users - 1));
-      });
+  return LiftFloorTransfer(link, LiftEditor::kPerLift, route, params, std::move(pause))
+      .Read(floors, first, last, ProgressLine(address, status));
 }
 
 LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, const AreaNodeTable& table,
@@ -56,8 +64,10 @@ LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, 
       if (status) status(wxString::Format("Lift:%02d disabled and skiped download !", lift + 1));
       continue;
     }
+    // A lift whose floors cannot be read is not written (its controller would lose every
+    // floor right), and the write stops there as for a lift that cannot be used.
     if (!store.ReadLiftFloorArray(store.m_odbc, lift, floors.Bytes().data())) {
-      if (status) status(wxString::Format("Lift:%02d floor data cannot be read !", lift + 1));
+      AfxMessageBox(wxString::Format("Lift:%02d floor data cannot be read !", lift + 1), MB_OK | MB_ICONWARNING);
       result.stopped = true;
       break;
     }

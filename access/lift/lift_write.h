@@ -1,8 +1,9 @@
 #pragma once
 // The per-lift editor's write: every enabled lift of the record store gets its floor
 // array, users first..last (each lift's range cut to its controller), one lift after
-// the other. A lift whose controller cannot be used ends the write; a lift whose frames
-// the operator cancelled counts as written and the next lift follows.
+// the other. A lift whose controller cannot be used, or whose floor array cannot be
+// read (after a message naming it), ends the write; a lift whose frames the operator
+// cancelled counts as written and the next lift follows.
 #include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_params_query.h"
 #include "datastore/client_record_store.h"
@@ -20,7 +21,7 @@ struct LiftWriteResult {
   bool stopped = false;  // a lift's controller could not be used
 };
 
-// `status` receives the progress line: "--  Area:...  User:a~b" per frame, "Lift:%02d
+// `status` receives the progress line: "--  Area:...  User:a~b" before each frame, "Lift:%02d
 // disabled and skiped download !" per disabled lift and "Total %d Lifts Downloaded !"
 // at the end.
 LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, const AreaNodeTable& table,
@@ -36,7 +37,7 @@ bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControll
 
 // Reads users first..last of the lift controller at `address`, reached by `route` with
 // `params` (as its query gave them), into `floors`, telling `status` the progress line of
-// each frame read, as the write does.
+// each frame before it is sent, as the write does.
 LiftTransferResult ReadLift(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
                             const LiftControllerAddress& address, FloorTable& floors, uint32_t first, uint32_t last,
                             const std::function<void(const wxString&)>& status,

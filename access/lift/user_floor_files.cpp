@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 namespace vigil {
@@ -57,19 +58,22 @@ wxString DefaultLiftName(int lift) { return wxString::Format("Lift%02d", lift); 
 wxString DefaultFloorName(int floor) { return wxString::Format("Floor%02d", floor); }
 
 // The list written holds the lift names in the form "Lift % 02d" ("Lift  1"), while the
-// names taken in memory are "Lift01" to "Lift36".
+// names taken in memory are "Lift01" to "Lift36". The list is written over the file from
+// its start, which is not cut: the 100 lines come first whatever followed them before.
 bool WriteDefaultNameList(const wxString& path, LiftFloorNames& names, TextFormError& error) {
-  TextFormWriter out(path);
-  if (!out.Open(error)) return false;
+  std::string text;
   for (int lift = 1; lift <= kLiftSlots; ++lift) {
     names.lifts[size_t(lift - 1)] = DefaultLiftName(lift);
-    out.WriteLine(wxString::Format("Lift % 02d", lift));
+    text += wxString::Format("Lift % 02d\r\n", lift).ToStdString();
   }
   for (int floor = 1; floor <= kLiftFloors; ++floor) {
     names.floors[size_t(floor - 1)] = DefaultFloorName(floor);
-    out.WriteLine(names.floors[size_t(floor - 1)]);
+    text += names.floors[size_t(floor - 1)].ToStdString() + "\r\n";
   }
-  return out.Close(error);
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWriteCreate) || !file.WriteAt(0, text.data(), text.size()) || !file.Close())
+    return Fail(error, path, file.Error());
+  return true;
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ struct LiftFloorNames {
 wxString FloorFilesStem(const wxString& dataDir, bool forwarded, int node, int firstSlotSelection);
 
 // Reads the name list `path`. A list of fewer than 100 names (missing, short, or with
-// an empty line) is rewritten with the default lines "Lift  1".."Lift  36" and
-// "Floor01".."Floor64", while `names` takes "Lift01".."Lift36" and "Floor01".."Floor64".
+// an empty line) is written over from its start, without being cut, with the default
+// lines "Lift  1".."Lift  36" and "Floor01".."Floor64", while `names` takes
+// "Lift01".."Lift36" and "Floor01".."Floor64".
 // Names are cut to 31 characters.
 bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormError& error);
 

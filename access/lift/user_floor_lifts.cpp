@@ -33,14 +33,17 @@ LiftRoute UserFloorLifts::Route(int slot) const {
   return route;
 }
 
-std::optional<LiftAccessParams> UserFloorLifts::SlotParams(int slot) const {
-  const int target = m_setup.selection[size_t(slot)];
-  if (target == 0) return std::nullopt;
+std::optional<LiftAccessParams> UserFloorLifts::Params(int slot) const {
+  const AreaInfo& area = m_table.area[m_setup.area];
   if (m_setup.forwarded)
-    return ForwardedLiftParams(m_setup.capacityChoice, m_setup.maxUsers,
-                               m_table.area[m_setup.area].NetFamily[m_setup.forwarder], kUserFloorTableUsers);
-  const uint8_t family = m_table.area[m_setup.area].NetFamily[target];
-  auto params = DirectLiftParams(family, m_setup.maxUsers, kUserFloorTableUsers);
+    return ForwardedLiftParams(m_setup.capacityChoice, m_setup.maxUsers, area.NetFamily[m_setup.forwarder],
+                               kUserFloorTableUsers);
+  const uint8_t family = area.NetFamily[m_setup.selection[size_t(slot)]];
+  return DirectLiftParams(family, m_setup.maxUsers, kUserFloorTableUsers);
+}
+
+std::optional<LiftAccessParams> UserFloorLifts::SlotParams(int slot) const {
+  auto params = Params(slot);
   if (!params) AfxMessageBox(kLiftNotSupported, MB_OK | MB_ICONWARNING);
   return params;
 }
@@ -50,27 +53,31 @@ std::optional<LiftAccessParams> UserFloorLifts::FirstSlotParams() const {
     AfxMessageBox(kFirstLiftMissing, MB_OK | MB_ICONWARNING);
     return std::nullopt;
   }
-  auto params = SlotParams(0);
-  if (!params || params->read == LiftFrameKind::kNone) {
-    AfxMessageBox(kFirstLiftNotSupported, MB_OK | MB_ICONWARNING);
-    return std::nullopt;
-  }
+  // A first lift without floor function is told once, with the command's own text.
+  auto params = Params(0);
+  if (!params) AfxMessageBox(kFirstLiftNotSupported, MB_OK | MB_ICONWARNING);
   return params;
 }
 
-LiftFloorTransfer::Step UserFloorLifts::StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
-                                                      uint32_t last) const {
+LiftFloorTransfer UserFloorLifts::Transfer(int slot, const LiftAccessParams& params) const {
+  return LiftFloorTransfer(m_link, LiftEditor::kPerUser, Route(slot), params, m_pause);
+}
+
+LiftFrameSteps UserFloorLifts::StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
+                                             uint32_t last) const {
   const AreaInfo& area = m_table.area[m_setup.area];
   if (progress.start)
     progress.start(LiftProgressLength(m_setup, area.NetFamily[m_setup.selection[size_t(slot)]],
                                       area.NetFamily[m_setup.forwarder], first, last));
-  if (!progress.step) return {};
-  return [step = progress.step](uint32_t, uint32_t) { step(); };
+  LiftFrameSteps steps;
+  if (progress.step) steps.accepted = [step = progress.step](uint32_t, uint32_t) { step(); };
+  return steps;
 }
 
 bool UserFloorLifts::RangeDownload(const FloorTable& floors, uint32_t& first, uint32_t& last,
                                    const LiftRangeProgress& progress) {
   for (int slot = 0; slot < kLiftSlots; ++slot) {
+    if (m_setup.selection[size_t(slot)] == 0) continue;
     const auto params = SlotParams(slot);
     if (!params) continue;
     if (params->write == LiftFrameKind::kNone) {
@@ -79,9 +86,9 @@ bool UserFloorLifts::RangeDownload(const FloorTable& floors, uint32_t& first, ui
       continue;
     }
     ClampLiftRange(*params, first, last);
-    const auto result = LiftFloorTransfer(m_link, Route(slot), *params, m_pause)
-                            .Write(floors, first, last, StartProgress(progress, slot, first, last));
-    if (result == LiftTransferResult::kCancelled) return false;
+    if (Transfer(slot, *params).Write(floors, first, last, StartProgress(progress, slot, first, last)) ==
+        LiftTransferResult::kCancelled)
+      return false;
   }
   return true;
 }
@@ -91,49 +98,50 @@ bool UserFloorLifts::RangeReadBack(FloorTable& floors, uint32_t& first, uint32_t
   const auto params = FirstSlotParams();
   if (!params) return false;
   ClampLiftRange(*params, first, last);
-  return LiftFloorTransfer(m_link, Route(0), *params, m_pause)
-             .Read(floors, first, last, StartProgress(progress, 0, first, last)) == LiftTransferResult::kDone;
+  return Transfer(0, *params).Read(floors, first, last, StartProgress(progress, 0, first, last)) ==
+         LiftTransferResult::kDone;
 }
 
-bool UserFloorLifts::SingleDownload(const FloorTable& floors, uint32_t user) {
+bool UserFloorLifts::SingleDownload(const FloorTable& floors, uint32_t user, uint32_t& first, uint32_t& last) {
   const auto firstParams = FirstSlotParams();
   if (!firstParams) return false;
+  ClampLiftRange(*firstParams, first, last);
   if (user >= firstParams->capacity) {
     AfxMessageBox(kUserOverRange, MB_OK | MB_ICONWARNING);
     return false;
   }
   for (int slot = 0; slot < kLiftSlots; ++slot) {
-    const auto params = SlotParams(slot);
+    const int target = m_setup.selection[size_t(slot)];
+    if (target == 0) continue;
+    auto params = slot == 0 ? firstParams : SlotParams(slot);
     if (!params) continue;
     if (params->write == LiftFrameKind::kNone) {
-      AfxMessageBox(kFirstLiftNotSupported, MB_OK | MB_ICONWARNING);
+      AfxMessageBox(wxString(kFirstLiftNotSupported) + wxString::Format(" (%02d)", target), MB_OK | MB_ICONWARNING);
       return false;
     }
-    // A smaller lift than the first one does not keep this user.
     if (user >= params->capacity) {
-      AfxMessageBox(wxString(kUserOverRange) + wxString::Format(" (%02d)", m_setup.selection[size_t(slot)]),
-                    MB_OK | MB_ICONWARNING);
-      continue;
+      if (params->write != LiftFrameKind::kUser) {
+        AfxMessageBox(wxString(kUserOverRange) + wxString::Format(" (%02d)", target), MB_OK | MB_ICONWARNING);
+        continue;
+      }
+      // A lift addressed by user number is sent the user: the controller judges it.
+      params->capacity = user + 1;
     }
-    if (LiftFloorTransfer(m_link, Route(slot), *params, m_pause).Write(floors, user, user) !=
-        LiftTransferResult::kDone)
-      return false;
+    if (Transfer(slot, *params).Write(floors, user, user) != LiftTransferResult::kDone) return false;
   }
   return true;
 }
 
-bool UserFloorLifts::SingleReadBack(FloorTable& floors, uint32_t user) {
+bool UserFloorLifts::SingleReadBack(FloorTable& floors, uint32_t& user, uint32_t& first, uint32_t& last) {
   const auto params = FirstSlotParams();
   if (!params) return false;
+  ClampLiftRange(*params, first, last);
   if (user >= params->capacity) {
     AfxMessageBox(kUserOverRange, MB_OK | MB_ICONWARNING);
-    return false;
+    user = 1;
   }
-  FloorTable one(floors.Users());
-  if (LiftFloorTransfer(m_link, Route(0), *params, m_pause).Read(one, user, user) != LiftTransferResult::kDone)
-    return false;
-  std::copy_n(one.Entry(user), kFloorEntryBytes, floors.Entry(user));
-  return true;
+  std::fill_n(floors.Entry(user), kFloorEntryBytes, uint8_t(0));
+  return Transfer(0, *params).Read(floors, user, user) == LiftTransferResult::kDone;
 }
 
 }  // namespace vigil

@@ -48,28 +48,38 @@ class UserFloorLifts {
   UserFloorLifts(CJsonClient& link, const AreaNodeTable& table, const UserFloorLiftSetup& setup,
                  ControllerCommandSender::Pause pause = {});
 
-  // Where slot `slot` (0..35) keeps its floors; empty for no lift or a lift without
-  // floor function (family 21, after its message).
+  // Where slot `slot` (0..35) keeps its floors, whatever its selection: in direct mode
+  // by the family of the node it names (node 0 for none), behind a forwarder by the
+  // capacity choice. Empty for a lift without floor function (family 21), after its
+  // message.
   std::optional<LiftAccessParams> SlotParams(int slot) const;
 
+  // Each command returns true when it ran to its end; false when it was refused (after
+  // its message) or the operator cancelled a frame, which ends it.
   // Users first..last to every selected slot, the range cut to each lift's capacity
-  // (`first` and `last` come back as the last lift cut them). False when a frame was
-  // cancelled.
+  // (`first` and `last` come back as the last lift cut them).
   bool RangeDownload(const FloorTable& floors, uint32_t& first, uint32_t& last, const LiftRangeProgress& progress = {});
   // Users first..last from slot 1 into `floors`.
   bool RangeReadBack(FloorTable& floors, uint32_t& first, uint32_t& last, const LiftRangeProgress& progress = {});
-  // `user`'s entry to every selected slot.
-  bool SingleDownload(const FloorTable& floors, uint32_t user);
-  // `user`'s entry from slot 1 (the entry is cleared first).
-  bool SingleReadBack(FloorTable& floors, uint32_t user);
+  // `user`'s entry to every selected slot, refused for a user beyond slot 1's capacity.
+  // A later lift written through its memory is not sent a user beyond its own table
+  // (the frame would land on other memory): it is named and skipped. The range
+  // first..last comes back cut to slot 1's capacity.
+  bool SingleDownload(const FloorTable& floors, uint32_t user, uint32_t& first, uint32_t& last);
+  // `user`'s entry from slot 1, cleared before it is read. For a user beyond slot 1's
+  // capacity user 1 is read instead, after a message; `user` comes back as the user
+  // read. The range first..last comes back cut to slot 1's capacity.
+  bool SingleReadBack(FloorTable& floors, uint32_t& user, uint32_t& first, uint32_t& last);
 
  private:
   LiftRoute Route(int slot) const;
+  // Slot `slot`'s parameters without a message; empty for a lift without floor function.
+  std::optional<LiftAccessParams> Params(int slot) const;
   // Slot 1's parameters, or empty after the editor's message.
   std::optional<LiftAccessParams> FirstSlotParams() const;
   // Starts the bar for slot `slot`'s range and gives the step of its accepted frames.
-  LiftFloorTransfer::Step StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first,
-                                        uint32_t last) const;
+  LiftFrameSteps StartProgress(const LiftRangeProgress& progress, int slot, uint32_t first, uint32_t last) const;
+  LiftFloorTransfer Transfer(int slot, const LiftAccessParams& params) const;
 
   CJsonClient& m_link;
   const AreaNodeTable& m_table;

@@ -8,7 +8,8 @@
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
-#include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -87,13 +88,14 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   AddLabelled(this, target, IDS_TIMEZONE_ZONE_FILE, m_zoneFile);
   target->AddGrowableCol(1);
 
-  auto* save = widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE);
-  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), wxART_FILE_SAVE_AS);
-  auto* exportButton = widgets::NewArtButton(this, IDC_EXPORT, LoadResString(IDS_LABEL_TEXT_FILE), wxART_NORMAL_FILE);
-  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, LoadResString(IDS_TIMEZONE_DOWNLOAD), wxART_GO_DOWN);
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
+  using widgets::NewIconButton;
+  auto* save = NewIconButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), kIconSave);
+  auto* saveAs = NewIconButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), kIconSaveAs);
+  auto* exportButton = NewIconButton(this, IDC_EXPORT, LoadResString(IDS_LABEL_TEXT_FILE), kIconTextFile);
+  auto* download = NewIconButton(this, IDC_DOWNLOAD, LoadResString(IDS_TIMEZONE_DOWNLOAD), kIconDownload);
+  auto* exitButton = NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), kIconExit);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
-  for (wxButton* b : {save, saveAs, exportButton, download}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
+  for (wxWindow* b : {save, saveAs, exportButton, download}) buttons->Add(b, 0, wxEXPAND | wxBOTTOM, 4);
   buttons->AddStretchSpacer();
   buttons->Add(exitButton, 0, wxEXPAND);
 
@@ -113,8 +115,9 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   SetSizerAndFit(top);
 
   // Enter does nothing; Esc is Exit.
-  SetEscapeId(wxID_CANCEL);
+  SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   if (!m_context.store->ReadTimeZones(m_zones))
     AfxMessageBox("The time zones could not be read; the editor shows empty zones.", MB_OK | MB_ICONERROR);
@@ -128,7 +131,7 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   m_progress->SetValue(0);
 
   if (!m_context.canWrite) {
-    for (wxButton* b : {save, saveAs, download, exportButton}) b->Disable();
+    for (wxWindow* b : {save, saveAs, download, exportButton}) b->Disable();
   }
 
   Bind(wxEVT_CHOICE, &CTimeZoneEdit::OnSelectZone, this, IDC_ZONE);

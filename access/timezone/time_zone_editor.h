@@ -41,6 +41,9 @@ class CTimeZoneEdit : public wxDialog {
   static constexpr int IDC_SAVE_AS = 1306;
   static constexpr int IDC_EXPORT = 1308;
   static constexpr int IDC_DOWNLOAD = 1333;
+  // The buttons' icons.
+  static constexpr int kIconSave = 1065, kIconSaveAs = 1066, kIconTextFile = 1036, kIconDownload = 1067,
+                       kIconExit = 1050;
   static constexpr uint32_t IDS_TITLE = 10291;
   static constexpr int kLinkEntries = 65;  // "FREE ***", 01 to 63, "__END__"
   static constexpr int kLevels = 64;

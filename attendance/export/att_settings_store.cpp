@@ -34,10 +34,12 @@ AttParameters LoadAttParameters(const Profile& profile) {
   AttendanceSettings& s = params.settings;
   LoadAttendanceSettings(profile, s);
   s.itemSpace = profile.GetProfileInt(kSection, "ATT_ITEM_SPACE", 1);
-  for (int i = 0; i < 8; ++i) {
-    const wxString text = profile.GetProfileString(kSection, kKeyTextKeys[i]);
-    s.punchSymbols[i] = text.empty() ? wxString(kKeyTextDefaults[i]) : text;
-  }
+  // A text takes its default only when its key is absent: a stored empty text is shown
+  // empty.
+  for (int i = 0; i < 8; ++i) s.punchSymbols[i] = profile.GetProfileString(kSection, kKeyTextKeys[i], kKeyTextDefaults[i]);
+  s.weekTable = profile.GetProfileString(kSection, "ATT_WEEKTBL", "7123456");
+  s.symbol = profile.GetProfileString(kSection, "ATT_SYMBOL", "\"");
+  s.fileName = profile.GetProfileString(kSection, "AttFileName", "ADEF.TXT");
   for (int i = 0; i < 9; ++i)
     params.doorIndex[i] = profile.GetProfileInt(kSection, IndexedKey("ATT_SEL_DOORIDX", i), 0);
   return params;

@@ -161,6 +161,7 @@ size_t EventRowTable::Place(size_t at, const Slot& slot) {
   }
   m_rows.insert(at, slot);
   RunsInserted(at);
+  if (m_watcher) m_watcher->RowInserted(at);
   return at;
 }
 
@@ -232,6 +233,7 @@ bool EventRowTable::DeleteRow(size_t index) {
   if (index >= m_rows.size()) return false;
   m_rows.erase(index);
   RunsErased(index);
+  if (m_watcher) m_watcher->RowErased(index);
   return true;
 }
 
@@ -362,6 +364,7 @@ int EventRowTable::MoveRow(int from, int to) {
   RunsErased(size_t(from));
   RunsInserted(place);
   if (pending && pending->row == size_t(from) && pending->walk.place == place) Placed(pending->walk, pending->column, place);
+  if (m_watcher) m_watcher->RowMoved(size_t(from), place);
   return 1;
 }
 
@@ -380,6 +383,7 @@ int EventRowTable::SwapRows(int a, int b) {
     RunsErased(size_t(changed));
     RunsInserted(size_t(changed));
   }
+  if (m_watcher) m_watcher->RowsSwapped(size_t(a), size_t(b));
   return 1;
 }
 

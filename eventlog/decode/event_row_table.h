@@ -50,6 +50,24 @@ struct EventRow {
 
 inline void swap(EventRow& a, EventRow& b) noexcept { a.Swap(b); }
 
+// Told of every change that moves rows to other indexes, so that what a list keeps by
+// row index (the selection and the focus) stays with its rows.
+class RowOrderWatcher {
+ public:
+  // A row was put at `at`, before the row that stood there; the rows from `at` on moved
+  // down by one.
+  virtual void RowInserted(size_t at) = 0;
+  // Row `at` was taken out; the rows below it moved up by one.
+  virtual void RowErased(size_t at) = 0;
+  // Row `from` now stands at `to`; the rows between moved by one toward `from`.
+  virtual void RowMoved(size_t from, size_t to) = 0;
+  // Rows `a` and `b` changed places.
+  virtual void RowsSwapped(size_t a, size_t b) = 0;
+
+ protected:
+  ~RowOrderWatcher() = default;
+};
+
 // Makes the row of an event kept as its record: its texts, image and item data, as the
 // decoder would have made them when the record was read. `record` is null when it could
 // not be read again, or its place now holds another record.
@@ -129,8 +147,11 @@ class EventRowTable {
   bool ReplaceRow(size_t index, const EventRow& row);
   // False when `index` is not a row.
   bool DeleteRow(size_t index);
-  // Removes every row and gives their storage back.
+  // Removes every row and gives their storage back (the watcher is not told: a list
+  // emptied keeps no selection).
   void Clear();
+  // The watcher of the rows' order; null for none.
+  void WatchOrder(RowOrderWatcher* watcher) { m_watcher = watcher; }
 
   // The index at which row n belongs among the rows above it, sorting ascending by the
   // text of `column`: the highest of the rows directly above it whose texts are not empty
@@ -215,6 +236,7 @@ class EventRowTable {
   // The sources of the rows kept as their place.
   std::vector<std::shared_ptr<const EventRecordSource>> m_sources;
   EventRowMaker* m_maker = nullptr;
+  RowOrderWatcher* m_watcher = nullptr;
   // Notes the rows known in order in `column` once the walked row stands at `place`.
   void Placed(const SortWalk& walk, int column, size_t place) const;
   // Of each column, the rows known in order: where a row was last placed among them.

@@ -16,7 +16,7 @@ struct DutyDayEditContext {
   // The folder of the day files ("Files"/"Server").
   wxString dayFileFolder;
   // The operator's level allows changing the punch times.
-  bool canEditPunches = true;
+  bool canEditPunches = false;
   // The duty type the server reports; 1 also edits the overtime and break punches.
   int serverDutyType = 0;
   // Recomputes a record from the duty schedule of its user and day (Auto); required.

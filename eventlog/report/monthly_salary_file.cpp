@@ -32,13 +32,19 @@ bool WriteMonthlySalaryRecord(const wxString& path, int user, const MonthlySalar
   return ok;
 }
 
-std::optional<MonthlySalaryRecord> ReadMonthlySalaryRecord(const wxString& path, int user) {
+std::optional<MonthlySalaryRecord> ReadMonthlySalaryRecord(const wxString& path, int user, wxString& error) {
   if (!HasRecord(user)) return std::nullopt;
   RecordFile file;
-  if (!file.Open(path, RecordFile::kRead) || file.Length() != int64_t(kMonthlySalaryFileBytes))
-    return std::nullopt;
   MonthlySalaryRecord rec{};
-  if (!file.ReadAt(uint64_t(user) * sizeof rec, &rec, sizeof rec)) return std::nullopt;
+  if (!file.Open(path, RecordFile::kReadWriteCreate)) {
+    error = wxString::Format("%s: %s", path, SystemErrorText(file.Error()));
+    return std::nullopt;
+  }
+  if (file.Length() != int64_t(kMonthlySalaryFileBytes)) return std::nullopt;
+  if (!file.ReadAt(uint64_t(user) * sizeof rec, &rec, sizeof rec)) {
+    error = wxString::Format("%s: %s", path, SystemErrorText(file.Error()));
+    return std::nullopt;
+  }
   return rec;
 }
 

@@ -38,8 +38,9 @@ wxString MonthlySalaryPath(const wxString& dataFolder, int year, int month);
 bool WriteMonthlySalaryRecord(const wxString& path, int user, const MonthlySalaryRecord& rec,
                               wxString& error);
 
-// The user's record; none when the file is missing, not exactly 3200000 bytes long, or
-// has no record for the address.
-std::optional<MonthlySalaryRecord> ReadMonthlySalaryRecord(const wxString& path, int user);
+// The user's record. The file is opened for reading and writing and created empty when
+// it is missing. None when it is not exactly 3200000 bytes long or has no record for the
+// address, and when it cannot be opened, created or read, with the reason in `error`.
+std::optional<MonthlySalaryRecord> ReadMonthlySalaryRecord(const wxString& path, int user, wxString& error);
 
 }  // namespace vigil

@@ -258,7 +258,8 @@ bool ReportFill::StepMonthly() {
     DutyDayRecord rec{};
     std::vector<DutyDayRecord> one;
     if (ReadAttendance(DayFile(date, "dut"), one) && !one.empty()) rec = one.front();
-    const bool empty = rec.clockIn == 0 && rec.clockOut == 0 && rec.leaveType1 == 0;
+    // A day is empty with no clock-in, no clock-out and neither leave type.
+    const bool empty = rec.clockIn == 0 && rec.clockOut == 0 && rec.leaveType1 == 0 && rec.leaveType2 == 0;
     if (range.MonRepNull && empty) continue;
     const ReportRow row = FormatMonthlyRow(date.month, date.day, date.year, rec, salary, *m_job.tables,
                                            m_src.serverDutyType, m_totals);
@@ -408,14 +409,22 @@ bool ReportFill::StepInsurance(size_t units) {
     AddRow(*userRow);
     MonthlySalaryRecord totals{};
     for (const ReportDate& month : months) {
-      const auto rec = ReadMonthlySalaryRecord(MonthlySalaryPath(m_src.dataFolder, month.year, month.month), m_user);
+      wxString error;
+      const auto rec =
+          ReadMonthlySalaryRecord(MonthlySalaryPath(m_src.dataFolder, month.year, month.month), m_user, error);
+      if (!error.empty() && m_salaryFailure.empty()) m_salaryFailure = error;
       if (!rec) continue;
       AddToInsuranceTotals(*rec, totals);
       AddRow(FormatInsuranceMonthRow(month.year, month.month, *rec));
     }
     AddRow(FormatInsuranceTotalRow(totals));
   }
-  return m_user <= m_lastUser;
+  if (m_user <= m_lastUser) return true;
+  // A month whose salary file could not be opened or created is told once.
+  if (!m_salaryFailure.empty() && m_src.reportError)
+    m_src.reportError("The insurance report leaves out the months whose salary file could not be read:\n\n" +
+                      m_salaryFailure);
+  return false;
 }
 
 ReportSources StoreReportSources(CClientRecordStore& store, EventLookup* lookup, const Profile& profile,

@@ -171,6 +171,9 @@ class ReportFill {
   std::vector<std::vector<int>> m_userEntries;        // supervision: events per user
   std::vector<EventRecord> m_events;
 
+  // Insurance: why the first salary file that could not be opened or created failed.
+  wxString m_salaryFailure;
+
   MonthlyTotals m_totals;
   std::vector<UserStatistics> m_stats;
 };

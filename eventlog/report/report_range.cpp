@@ -30,14 +30,16 @@ wxDateTime ToDateTime(const ReportDate& date) {
 ReportRange LoadReportRange(const Profile& p) {
   auto get = [&p](const char* key, int def) { return p.GetProfileInt("Settings", key, def); };
   ReportRange r;
-  r.start = ValidDate(get("YearStr", 1990), get("MonthStr", 1), get("DayStr", 1));
-  r.end = ValidDate(get("YearEnd", 1990), get("MonthEnd", 1), get("DayEnd", 1));
+  r.start = ValidDate(get("YearStr", kDefaultReportStart.year), get("MonthStr", kDefaultReportStart.month),
+                      get("DayStr", kDefaultReportStart.day));
+  r.end = ValidDate(get("YearEnd", kDefaultReportEnd.year), get("MonthEnd", kDefaultReportEnd.month),
+                    get("DayEnd", kDefaultReportEnd.day));
   if (r.end < r.start) r.end = r.start;
   r.SearchDir = get("SearchDir", 0);
   r.SearchAntiErr = get("SearchAntiErr", 0);
   r.SearchZoneErr = get("SearchZoneErr", 0);
   r.SearchGroupErr = get("SearchGroupErr", 0);
-  r.dwSumRep = static_cast<uint32_t>(get("dwSumRep", 0xFFFF));
+  r.dwSumRep = static_cast<uint32_t>(get("dwSumRep", int(kDefaultReportedCategories)));
   r.MonRepNull = get("MonRepNull", 0);
   r.MonRepShowDaily = get("MonRepShowDaily", 1);
   r.MonRepShowSalary = get("MonRepShowSalary", 1);

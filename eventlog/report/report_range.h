@@ -15,11 +15,18 @@ struct ReportDate {
 
 constexpr int kSupervisionDoors = 20;
 
+// The defaults of the keys the range reads, as the report options dialog shows them when
+// the profile does not hold a key: every place that reads a key reads it with these.
+inline constexpr ReportDate kDefaultReportStart{2000, 1, 1};
+inline constexpr ReportDate kDefaultReportEnd{2000, 1, 31};
+// Statistics categories 0 to 14 reported.
+inline constexpr uint32_t kDefaultReportedCategories = 0xFFFF;
+
 struct ReportRange {
   ReportDate start, end;  // valid dates; the end not before the start
   int SearchDir = 0;      // 0 from the end date backward, else forward
   int SearchAntiErr = 0, SearchZoneErr = 0, SearchGroupErr = 0;
-  uint32_t dwSumRep = 0xFFFF;  // bit j + 1: statistics category j is reported
+  uint32_t dwSumRep = kDefaultReportedCategories;  // bit j + 1: statistics category j is reported
   int MonRepNull = 0;          // the monthly report leaves out empty days
   int MonRepShowDaily = 1, MonRepShowSalary = 1, MonRepShowInsurance = 1;
   // Supervision doors, each area x 256 + door; 0 none.

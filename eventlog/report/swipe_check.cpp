@@ -125,7 +125,15 @@ wxString SwipeCheckOutputPath(const wxString& folder, const SwipeCheckSettings& 
 
 bool RunSwipeCheck(const SwipeCheckSettings& settings, int dbMode, ZOdbcConnection& conn,
                    EventLookup& lookup, const std::vector<wxString>& depNames,
-                   const std::vector<wxString>& dep2Names, const wxString& outputPath, wxString& error) {
+                   const std::vector<wxString>& dep2Names, const wxString& userFile, const wxString& outputPath,
+                   wxString& error) {
+  {
+    RecordFile users;
+    if (!users.Open(userFile, RecordFile::kRead)) {
+      error = wxString::Format("Cann't Open User Data File: %s", userFile) + "\n" + SystemErrorText(users.Error());
+      return false;
+    }
+  }
   EventRecord record{};
   CEventReader reader(dbMode, record, settings.YearStr, settings.MonthStr, settings.DayStr, 0, 0,
                       settings.YearStr, settings.MonthStr, settings.DayStr, 23, 59);

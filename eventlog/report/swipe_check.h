@@ -59,12 +59,15 @@ std::vector<wxString> SwipeCheckLines(const SwipeSummary& summary, const SwipeCh
 // `folder` + "%04d%02d%02dEvent.txt" of the settings' day.
 wxString SwipeCheckOutputPath(const wxString& folder, const SwipeCheckSettings& settings);
 
-// Reads the day's events (the day file, or "Eventlog" in SQL mode), counts them and
-// writes the lines to `outputPath` in the legacy code page. False with the reason in
-// `error`: a day file that cannot be read, events that could not all be read from the
-// database, or an output that cannot be written.
+// Opens the user file `userFile` ("Files"/"UserCards"), reads the day's events (the day
+// file, or "Eventlog" in SQL mode), counts them and writes the lines to `outputPath` in
+// the legacy code page. False with the reason in `error`: a user file that cannot be
+// opened (in SQL mode the store has moved it aside), a day file that cannot be read,
+// events that could not all be read from the database, or an output that cannot be
+// written.
 bool RunSwipeCheck(const SwipeCheckSettings& settings, int dbMode, ZOdbcConnection& conn,
                    EventLookup& lookup, const std::vector<wxString>& depNames,
-                   const std::vector<wxString>& dep2Names, const wxString& outputPath, wxString& error);
+                   const std::vector<wxString>& dep2Names, const wxString& userFile, const wxString& outputPath,
+                   wxString& error);
 
 }  // namespace vigil

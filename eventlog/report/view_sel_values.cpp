@@ -9,7 +9,6 @@ namespace vigil {
 namespace {
 
 constexpr const char* kSection = "Settings";
-constexpr int kDefaultLeaveMask = 0xFFFF;
 
 wxString DoorKey(int k) { return wxString::Format("DoorSel%d", k); }
 wxString PointKey(const char* name, int range) { return wxString::Format("%s%d", name, range + 1); }
@@ -52,7 +51,7 @@ ViewSelValues LoadViewSelValues(const Profile& p) {
     v.pointStart[size_t(r)] = get(PointKey("DIRangeStr", r), 0);
     v.pointEnd[size_t(r)] = get(PointKey("DIRangeEnd", r), 0);
   }
-  v.leaveTypes = LeaveTypeFlags(get("dwSumRep", kDefaultLeaveMask));
+  v.leaveTypes = LeaveTypeFlags(get("dwSumRep", int(kDefaultReportedCategories)));
   return v;
 }
 

@@ -3,6 +3,8 @@
 // "Settings": read with their defaults, normalised on confirmation (the address range
 // and the date range never run backwards, an I/O point range that does is cleared) and
 // written back, with "ViewPara" = "OK" last.
+#include "eventlog/report/report_range.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -46,7 +48,8 @@ inline constexpr size_t kSwitchesBeforeSearchDir = 16;
 
 struct ViewSelValues {
   int cardStart = 0, cardEnd = 100;
-  ViewSelDate start{2000, 1, 1}, end{2000, 1, 31};
+  ViewSelDate start{kDefaultReportStart.year, kDefaultReportStart.month, kDefaultReportStart.day};
+  ViewSelDate end{kDefaultReportEnd.year, kDefaultReportEnd.month, kDefaultReportEnd.day};
   int hourStr = 0, minStr = 0, hourEnd = 23, minEnd = 59;
   int depSel = 0, depSel2 = 0;
   int doorGroupSel = 1, doorGroupSel2 = 1;

@@ -2,18 +2,22 @@
 // The list of an event window: a virtual report list over the view's row table. The
 // list asks only for the rows on screen, so a day of many thousands of events opens
 // and scrolls without building a list item per event. Odd rows are grey; the top bits
-// of a row's item data choose its text colour.
+// of a row's item data choose its text colour. A virtual list keeps its selection and
+// focus by row index: watching the table's order, the list carries them with their rows
+// when a row is put above them, taken out, moved or exchanged.
 #include "eventlog/decode/event_row_table.h"
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vigil {
 
-class EventListCtrl : public wxListCtrl {
+class EventListCtrl : public wxListCtrl, public RowOrderWatcher {
  public:
   EventListCtrl(wxWindow* parent, const EventRowTable& rows);
 
@@ -37,6 +41,11 @@ class EventListCtrl : public wxListCtrl {
   // Cells formatted for display so far.
   uint64_t FormattedCells() const { return m_nFormatted; }
 
+  void RowInserted(size_t at) override;
+  void RowErased(size_t at) override;
+  void RowMoved(size_t from, size_t to) override;
+  void RowsSwapped(size_t a, size_t b) override;
+
  protected:
   wxString OnGetItemText(long item, long column) const override;
   wxItemAttr* OnGetItemAttr(long item) const override;
@@ -48,6 +57,11 @@ class EventListCtrl : public wxListCtrl {
   // made from the record store, which the work may be using. The window is drawn again
   // once the work has ended.
   bool MadeLater(long item) const;
+  // Gives each row `i` of [first, last] the selection and focus that row
+  // `formerIndex(i)` had before the change (none for kNoRow, or for a row the list did
+  // not show yet). The list takes the table's rows when a state lands past its last row.
+  static constexpr size_t kNoRow = SIZE_MAX;
+  void CarryStates(size_t first, size_t last, const std::function<size_t(size_t)>& formerIndex);
 
   const EventRowTable* m_rows;
   bool m_bColourText = true;

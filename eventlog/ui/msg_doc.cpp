@@ -14,6 +14,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace vigil {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMsgDoc, wxDocument);
@@ -61,9 +63,9 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
     }
   }
   if (m_nYear == 0) {
-    m_nYear = profile.GetProfileInt("Settings", "YearStr", 1990);
-    m_nMonth = profile.GetProfileInt("Settings", "MonthStr", 1);
-    m_nDay = profile.GetProfileInt("Settings", "DayStr", 1);
+    m_nYear = profile.GetProfileInt("Settings", "YearStr", kDefaultReportStart.year);
+    m_nMonth = profile.GetProfileInt("Settings", "MonthStr", kDefaultReportStart.month);
+    m_nDay = profile.GetProfileInt("Settings", "DayStr", kDefaultReportStart.day);
   }
   LoadReportOptions(profile, m_state.options);
   m_range = LoadReportRange(profile);
@@ -80,12 +82,9 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
     LoadAttendanceTables();
   MarkSimilarNames();
   if (m_nViewType == 2) {
-    // The monthly report of one user: without a search mark the user is shown anyway,
-    // and an expired user is refused when the options ask for it.
-    const int user = m_state.options.CardStart;
-    const bool marked = user >= 0 && size_t(user) < m_state.searchMarks.size() &&
-                        m_state.searchMarks[size_t(user)] != 0;
-    if (m_state.options.SimilarCheck && !marked) m_state.options.SimilarCheck = 0;
+    // The monthly report of one user: an expired user is refused when the options ask
+    // for it.
+    ShowUnmarkedMonthlyUser();
     if (m_state.options.ExpiryUser &&
         ValidityEndsBefore(m_attendance.currentUser, m_nYear, m_nMonth, m_nDay))
       return false;
@@ -102,10 +101,36 @@ void CMsgDoc::MarkSimilarNames() {
   const EventViewContext& context = GetEventViewContext();
   if (!m_state.options.SimilarCheck || !context.lookup) return;
   wxBusyCursor wait;
-  if (!MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0,
-                         AppProfile().GetProfileString("Settings", "SimilarString"), m_state.depNames,
+  const wxString text = AppProfile().GetProfileString("Settings", "SimilarString");
+  m_markedText = text;
+  if (!MarkSearchMatches(*context.lookup, context.store ? context.store->m_nMaxUsers : 0, text, m_state.depNames,
                          m_state.searchMarks))
     wxLogError("The user table could not be read to the end: the search marks only the users read.");
+}
+
+void CMsgDoc::ShowUnmarkedMonthlyUser() {
+  const int user = m_state.options.CardStart;
+  const bool marked = user >= 0 && size_t(user) < m_state.searchMarks.size() && m_state.searchMarks[size_t(user)] != 0;
+  if (m_state.options.SimilarCheck && !marked) m_state.options.SimilarCheck = 0;
+}
+
+void CMsgDoc::ReloadReportOptions() {
+  Profile& profile = AppProfile();
+  const ReportDate start = m_range.start, end = m_range.end;
+  const int user = m_state.options.CardStart;
+  LoadReportOptions(profile, m_state.options);
+  m_range = LoadReportRange(profile);
+  if (m_nViewType == 0 || m_nViewType == 1) {
+    m_range.start = start;
+    m_range.end = end;
+  }
+  if (m_state.options.SimilarCheck && m_markedText != profile.GetProfileString("Settings", "SimilarString"))
+    MarkSimilarNames();
+  if (m_nViewType == 2) {
+    m_state.options.CardStart = user;
+    m_state.options.CardEnd = std::max(m_state.options.CardEnd, user);
+    ShowUnmarkedMonthlyUser();
+  }
 }
 
 void CMsgDoc::SetTitle(const wxString& text) {

@@ -33,6 +33,11 @@ class CMsgDoc : public wxDocument {
   // With "SimilarCheck" set, marks every user by where the search text ("SimilarString")
   // occurs in his fields; the rows of unmarked users are left out of the list.
   void MarkSimilarNames();
+  // Reads the report options again, as every fill does: the options dialog or another
+  // window may have changed them since. A report of one day keeps its day, and the
+  // monthly report its user; the users are marked anew for a search text they were not
+  // marked for.
+  void ReloadReportOptions();
   // Makes the report title the document's title and the window's caption; the
   // supervision report adds "  :  " and `text` (the name of its day file). Hides the
   // toolkit's SetTitle, which would take `text` as the title.
@@ -73,7 +78,12 @@ class CMsgDoc : public wxDocument {
   DutyDayRecord m_dutyDay = NewDutyDayRecord();
 
  private:
+  // The monthly report of a user without a search mark shows the user anyway.
+  void ShowUnmarkedMonthlyUser();
+
   bool m_bOpened = false;
+  // The search text the users were last marked for; none before the first marking.
+  std::optional<wxString> m_markedText;
 
   wxDECLARE_DYNAMIC_CLASS(CMsgDoc);
 };

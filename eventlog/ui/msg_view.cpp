@@ -35,6 +35,7 @@
 #include "widgets/keep_drawn.h"
 
 #include <wx/app.h>
+#include <wx/cursor.h>
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/sizer.h>
@@ -111,7 +112,8 @@ wxBEGIN_EVENT_TABLE(CMsgView, wxView)
   EVT_MENU(kConvertToTextCommand, CMsgView::OnConvertToText)
   EVT_UPDATE_UI(kConvertToTextCommand, CMsgView::OnUpdateConvertToText)
   EVT_MENU(kDoorMonitorCommand, CMsgView::OnDoorMonitor)
-  EVT_UPDATE_UI(kDoorMonitorCommand, CMsgView::OnUpdateDoorMonitor)
+  EVT_UPDATE_UI(kDoorMonitorCommand, CMsgView::OnUpdateOneDayCommand)
+  EVT_UPDATE_UI(ID_TIME_CLOCK_CONVERT, CMsgView::OnUpdateOneDayCommand)
   EVT_MENU(ID_PRINT, CMsgView::OnPrintList)
   EVT_MENU(ID_FILE_PRINT_DIRECT, CMsgView::OnPrintDirect)
   EVT_MENU(ID_FILE_PRINT_PREVIEW, CMsgView::OnPrintPreview)
@@ -138,6 +140,7 @@ CMsgView::~CMsgView() {
   m_liveBurstTimer.Stop();
   m_fillTimer.Stop();
   if (m_preview) m_preview->Destroy();
+  m_rows.WatchOrder(nullptr);
   // The rows go before their decoder, which would otherwise make the texts of every row
   // not yet shown for a table about to go too.
   m_fill.reset();
@@ -154,6 +157,8 @@ bool CMsgView::OnCreate(wxDocument* doc, long flags) {
   m_frame = new CMsgFrame(doc, this, parent);
   m_frame->SetMenuBar(BuildEventViewMenuBar());
   m_list = new EventListCtrl(m_frame, m_rows);
+  // The list's selection and focus follow the rows that a sort moves.
+  m_rows.WatchOrder(m_list);
   m_list->Bind(wxEVT_RIGHT_DCLICK, &CMsgView::OnRightDoubleClick, this);
   m_list->Bind(wxEVT_LEFT_DCLICK, &CMsgView::OnLeftDoubleClick, this);
   m_list->Bind(wxEVT_LIST_CACHE_HINT, &CMsgView::OnCacheHint, this);
@@ -238,6 +243,7 @@ void CMsgView::FillReport() {
     m_bFilled = 1;
     return;
   }
+  doc->ReloadReportOptions();
   Profile& profile = AppProfile();
   ReportSources sources = StoreReportSources(*context.store, context.lookup, profile, context.serverDutyType);
   sources.cardAsOneNumber = g_abaNum != 0;
@@ -256,6 +262,9 @@ void CMsgView::FillReport() {
   job.state = &doc->m_state;
   job.tables = &doc->m_attendance;
   m_fill = std::make_unique<ReportFill>(sources, job, m_rows, m_decoder.get(), m_eventRecord);
+  // The list answers while it fills; the wait cursor over it says that rows are still
+  // coming.
+  m_list->SetCursor(wxCursor(wxCURSOR_WAIT));
   m_list->SyncRowCount();
   FillAndGoOn(m_fill->Step(kFirstFillBatch));
 }
@@ -282,6 +291,7 @@ void CMsgView::FinishFill() {
   m_fillPassedOver = m_fill->PassedOver();
   m_fill.reset();
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(m_list->GetItemCount() - 1);
+  m_list->SetCursor(wxNullCursor);
   m_bFilled = 1;
 }
 
@@ -389,6 +399,7 @@ bool CMsgView::OnClose(bool deleteWindow) {
   m_liveTail.reset();
   if (m_preview) m_preview->Destroy();
   if (m_bInitialised) SaveColumnWidths();
+  m_rows.WatchOrder(nullptr);
   if (m_list) m_list->Detach();
   if (deleteWindow && m_frame) {
     m_frame->Destroy();
@@ -422,6 +433,7 @@ void CMsgView::OnUserEvent(wxCommandEvent&) {
   sources.lookup = context.lookup;
   sources.depNames = doc->m_state.depNames;
   sources.dep2Names = doc->m_state.dep2Names;
+  sources.userFile = AppProfile().GetProfileString("Files", "UserCards");
   sources.eventFolder = AppProfile().GetProfileString("Files", "Server");
   sources.dataFolder = AppProfile().GetProfileString("Files", "Path");
   DlgUserEvent dialog(m_frame, AppProfile(), std::move(sources));
@@ -508,12 +520,12 @@ void CMsgView::OnDoorMonitor(wxCommandEvent&) {
   dialog.ShowModal();
 }
 
-void CMsgView::OnUpdateDoorMonitor(wxUpdateUIEvent& event) {
+void CMsgView::OnUpdateOneDayCommand(wxUpdateUIEvent& event) {
   if (!OperatorHasLevel(kViewCommandAccessByte)) {
     event.Enable(false);
     return;
   }
-  // The set-up is the one-day list's; the search list keeps it available as well.
+  // The command is the one-day list's; the search list keeps it available as well.
   const int type = Document()->m_nViewType;
   event.Enable(type == kOneDayViewType || type == kSearchViewType);
 }

@@ -124,7 +124,10 @@ class CMsgView : public wxView {
   // Recomputes every record of the daily report's day and shows the list anew.
   void OnRecalculate(wxCommandEvent& event);
   void OnUpdateRecalculate(wxUpdateUIEvent& event);
-  void OnUpdateDoorMonitor(wxUpdateUIEvent& event);
+  // The door report's set-up and the time-clock conversion (which the main window
+  // carries out): for an operator of the level of the view's commands, in the one-day
+  // and the search lists.
+  void OnUpdateOneDayCommand(wxUpdateUIEvent& event);
   // The parking time is never available while an event view is active.
   void OnUpdateCarStay(wxUpdateUIEvent& event);
   // The status bar's clock: the local time.

@@ -35,8 +35,11 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
                               uint32_t capacity, uint32_t firstUser, uint32_t lastUser) {
   const uint8_t family = context.table.area[area].NetFamily[node];
   if (!KeepsNamesAndDates(family)) return 1;
-  if (capacity == 0 || firstUser > capacity) return 0;
-  const uint32_t last = std::min(lastUser, capacity - 1);
+  if (firstUser > capacity) return 0;
+  // A capacity of 0 (family 22 when the server reported no user count) holds no user:
+  // the commands before the users still go out.
+  const bool noUsers = capacity == 0;
+  const uint32_t last = noUsers ? 0 : std::min(lastUser, capacity - 1);
   // The step bar: over 0 to the last address, at 40 once the phase has begun, one step
   // further per address of the range, at the last address at the end.
   context.progress.SetStepRange(0, static_cast<int>(last));
@@ -83,7 +86,7 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   };
 
   std::set<uint32_t> unreadable;
-  {
+  if (!noUsers) {
     UserReadAhead users(context.store, firstUser, last, UserReadAhead::kNoDoorSets);
     for (uint32_t u = firstUser; u <= last; ++u) {
       context.progress.StepIt();

@@ -3,6 +3,7 @@
 #include "datastore/client_record_store.h"
 #include "link/area_node_table.h"
 #include "link/download/card_download.h"
+#include "link/download/download_families.h"
 #include "link/download/download_progress.h"
 #include "link/download/small_downloads.h"
 #include "link/family_codes.h"
@@ -54,19 +55,16 @@ bool ControllerDownloads::RunOne(DownloadKind kind, int area, uint8_t node, int&
     case DownloadKind::Holidays:
       result = DownloadHolidays(area, node);
       return true;
-    case DownloadKind::Cards: {
-      const uint32_t capacity = FamilyCardCapacity(family, MaxUsers());
-      if (capacity == 0) return false;
-      result = DownloadCards(area, node, family, capacity);
+    case DownloadKind::Cards:
+      // A capacity of 0 (no user count from the server) still downloads the node.
+      if (!HasCardDownload(family)) return false;
+      result = DownloadCards(area, node, family, FamilyCardCapacity(family, MaxUsers()));
       return true;
-    }
-    case DownloadKind::AliasAndStartDate: {
-      const uint32_t capacity = FamilyAliasUsers(family, MaxUsers());
-      if (capacity == 0) return false;
+    case DownloadKind::AliasAndStartDate:
+      if (!KeepsNamesAndDates(family)) return false;
       m_ctx.progress.SetTarget(wxString::Format("To %s:%03d", LoadU16Field(m_ctx.table.area[area].AreaName), node));
-      result = DownloadAliasAndStartDate(area, node, capacity);
+      result = DownloadAliasAndStartDate(area, node, FamilyAliasUsers(family, MaxUsers()));
       return true;
-    }
   }
   return false;
 }

@@ -11,9 +11,13 @@ class DownloadProgress {
   virtual ~DownloadProgress() = default;
   virtual void SetPhase(const wxString& text) = 0;
   virtual void SetTarget(const wxString& text) = 0;
+  // The step bar: its range, a position (held within the range), and one step on,
+  // which past the end of the range starts the bar over from the beginning, so that a
+  // bar stepped once per user keeps moving through a range longer than its own.
   virtual void SetStepRange(int low, int high) = 0;
   virtual void SetStepPos(int pos) = 0;
   virtual void StepIt() = 0;
+  // The node bar, set and stepped alike.
   virtual void SetNodePos(int pos) = 0;
   virtual void StepNode() = 0;
 };

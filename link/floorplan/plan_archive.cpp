@@ -104,6 +104,9 @@ class ArchiveReader {
     return true;
   }
 
+  // Whether every byte has been read.
+  bool AtEnd() const { return m_pos == m_bytes.size(); }
+
   // An element count: a word, or 0xFFFF and a double word.
   bool Count(uint32_t& count) {
     uint16_t w;
@@ -174,6 +177,8 @@ bool ReadPlanArchive(const std::vector<uint8_t>& bytes, PlanContent& content) {
   bool read = in.String(content.picture) && in.Count(count);
   uint32_t next = 1, objectClass = 0;
   for (uint32_t i = 0; read && i < count; ++i) read = ReadObject(in, next, objectClass, content);
+  // The plan ends with its last object: bytes after it are no part of a plan.
+  read = read && in.AtEnd();
   if (!read) content = PlanContent();
   return read;
 }

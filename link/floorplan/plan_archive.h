@@ -23,8 +23,8 @@ namespace vigil {
 
 // Reads `bytes` as a plan of the older form into `content` (emptied first). False when
 // the bytes end early or hold anything but the plan's picture path and its objects (an
-// unknown class, schema or tag, an empty or repeated object reference); `content` is
-// then empty.
+// unknown class, schema or tag, an empty or repeated object reference, bytes after the
+// last object); `content` is then empty.
 bool ReadPlanArchive(const std::vector<uint8_t>& bytes, PlanContent& content);
 
 }  // namespace vigil

@@ -22,9 +22,10 @@ class PlanPointCommands {
  public:
   virtual ~PlanPointCommands() = default;
   // Sends command `commandId` of `object` to its point, on the UI thread. Returns the
-  // object's state word after a command that succeeded; nothing after one that failed
-  // or was refused, and then neither the object's state nor any cached point word may
-  // have changed. May change `object.m_nPoint` where the command defines it.
+  // object's state word after a command that succeeded, and the relay's cached word
+  // after a relay command the controller does not have (nothing sent); nothing after
+  // one that failed or was refused otherwise. No cached point word changes unless the
+  // command succeeded. May change `object.m_nPoint` where the command defines it.
   virtual std::optional<uint32_t> Execute(CPopIORec& object, int commandId) = 0;
 };
 

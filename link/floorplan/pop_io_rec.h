@@ -82,7 +82,8 @@ class CPopIORec {
   void EndDrag(int x, int y, float scaleX, float scaleY);
 
   uint32_t RefreshState(PlanLink& link);
-  // Sends a command; the state changes only when the command succeeded.
+  // Sends a command; the state changes when the command succeeded, and becomes the
+  // relay's cached word after a relay command the controller does not have.
   uint32_t ExecuteCommand(int commandId, PlanPointCommands& commands);
 
   // Stored fields.

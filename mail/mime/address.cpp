@@ -109,7 +109,9 @@ int32_t ParseAddress(std::string_view text, const char* domainArg, std::string& 
   if (out.size() >= 2 && (out.front() == '<' || out.front() == '[')) out.erase(0, 1);
   const size_t at = out.find('@');
   if (at != std::string::npos) {
-    if (at + 1 >= out.size() || out[at + 1] == '.' || out.find('@', at + 1) != std::string::npos) return reject();
+    // A bare "user@" is taken as it stands: only a domain that begins with a dot or a
+    // second '@' is refused.
+    if ((at + 1 < out.size() && out[at + 1] == '.') || out.find('@', at + 1) != std::string::npos) return reject();
   } else if (!domain.empty()) {
     if (out.size() + 1 + domain.size() >= limit) {
       SetError(QZ_ERROR_INVALID_PARAMETER);

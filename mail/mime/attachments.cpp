@@ -46,13 +46,16 @@ std::string Quoted(const std::string& boundary) { return "\"" + boundary + "\"";
 bool PrepareForPart(Message* m, uint32_t options) {
   if (m->parts.size() == 1) {
     Part* p0 = m->parts[0].get();
-    if (p0->contentType == MIME_CONTENT_MULTIPART) return true;
     const auto savedType = HeaderValue(p0, "Content-Type");
     const auto savedEncoding = HeaderValue(p0, "Content-Transfer-Encoding");
-    const std::string boundary = MakeBoundary(m);
     m->current = 0;
-    const char* kind = (options & MIME_ATTACH_ALTERNATIVE) ? "multipart/alternative" : "multipart/mixed";
-    SetHeader(m, "Content-Type", (std::string(kind) + "; boundary=" + Quoted(boundary)).c_str());
+    if (p0->contentType != MIME_CONTENT_MULTIPART) {
+      const std::string boundary = MakeBoundary(m);
+      const char* kind = (options & MIME_ATTACH_ALTERNATIVE) ? "multipart/alternative" : "multipart/mixed";
+      SetHeader(m, "Content-Type", (std::string(kind) + "; boundary=" + Quoted(boundary)).c_str());
+    }
+    // A message that is already multipart keeps its type; its body still moves into
+    // part 1.
     const int32_t index = AddPart(m);
     if (index < 0) return false;
     Part* p1 = m->parts[index].get();

@@ -198,7 +198,10 @@ std::optional<std::string> CharsetToUtf8(int32_t id, std::string_view bytes) {
 }
 
 std::optional<std::string> CharsetFromUtf8(int32_t id, std::string_view utf8) {
-  const int32_t cp = CharsetCodePage(id);
+  return CodePageFromUtf8(CharsetCodePage(id), utf8);
+}
+
+std::optional<std::string> CodePageFromUtf8(int32_t cp, std::string_view utf8) {
   if (cp == 65001) return std::string(utf8);
   if (cp == 1201) {
     const std::u16string units = Utf16FromUtf8(utf8);

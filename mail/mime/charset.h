@@ -27,6 +27,8 @@ std::optional<std::string> CharsetToUtf8(int32_t id, std::string_view bytes);
 // UTF-8 to the character set `id` (1201: UTF-16LE bytes). Characters the set
 // cannot hold become '?'. nullopt when no converter exists.
 std::optional<std::string> CharsetFromUtf8(int32_t id, std::string_view utf8);
+// The same for a code page (65001 copies, 1201 writes UTF-16LE bytes).
+std::optional<std::string> CodePageFromUtf8(int32_t codePage, std::string_view utf8);
 // Strict conversion of UTF-8 into code page `codePage` (no substitutions); nullopt
 // when a character cannot be represented or no converter exists.
 std::optional<std::string> StrictFromUtf8(int32_t codePage, std::string_view utf8);

@@ -1,7 +1,7 @@
 #include "mail/mime/date.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "mail/mime/text_util.h"
@@ -139,8 +139,11 @@ std::optional<ParsedDate> ParseDate(std::string_view text, bool localize) {
     }
     bool digits = true;
     for (char c : token) digits = digits && IsDigit(c);
-    if (digits && token.size() <= 9) {
-      const int v = std::atoi(token.c_str());
+    if (digits) {
+      // Any number of digits: leading zeros count for nothing, and a value too large for
+      // every slot stays too large (it is held at 100000) instead of wrapping.
+      int v = 0;
+      for (char c : token) v = std::min(v * 10 + (c - '0'), 100000);
       if (month < 0 && v <= 12 && v >= 1) {
         month = v;
       } else if (day < 0 && v <= 31 && v >= 1) {

@@ -1,5 +1,6 @@
 #include "mail/mime/encoded_words.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mail/mime/charset.h"
@@ -34,10 +35,23 @@ std::string EncodeChunk(std::string_view utf8, int32_t charset, char letter) {
          EncodeGeneral(bytes, letter == 'Q' ? 4 : 5, kEncodeHeaderWord) + "?=";
 }
 
+constexpr int32_t kUtf8Charset = 10;
+
+// Whether `charset` holds every character of the UTF-8 `word`. US-ASCII converts as
+// UTF-8 does, but holds only its 7-bit half.
+bool CharsetHolds(int32_t charset, std::string_view word) {
+  if (charset == kUtf8Charset) return true;
+  const int32_t codePage = CharsetCodePage(charset);
+  if (codePage == 65001)
+    return std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+  return StrictFromUtf8(codePage, word).has_value();
+}
+
 // Encodes one word as one or more encoded words separated by a space. A word the
-// character set cannot hold is written in UTF-8 instead of losing characters.
+// character set cannot hold is written in UTF-8 instead of losing characters or being
+// labelled with a set its bytes are not in.
 std::string EncodeWord(std::string_view word, int32_t charset, char letter) {
-  if (charset != 10 && !StrictFromUtf8(CharsetCodePage(charset), word)) charset = 10;
+  if (!CharsetHolds(charset, word)) charset = kUtf8Charset;
   std::string out;
   size_t pos = 0;
   while (pos < word.size()) {

@@ -145,7 +145,9 @@ int32_t LocalizeTextA(int32_t nCharacterSet, const char* lpszInput, int32_t cchI
     SetError(QZ_ERROR_INVALID_CHARACTER_SET);
     return -1;
   }
-  auto converted = StrictFromUtf8(codePage, input);
+  // A character the code page has no byte for becomes '?'; only a conversion that
+  // gives nothing fails.
+  auto converted = CodePageFromUtf8(codePage, input);
   if (!converted) {
     SetError(QZ_ERROR_INVALID_CHARACTER_SET);
     return -1;
@@ -156,6 +158,8 @@ int32_t LocalizeTextA(int32_t nCharacterSet, const char* lpszInput, int32_t cchI
     return -1;
   }
   std::memcpy(lpOutput, converted->c_str(), total);
+  // With room left a second zero byte follows, so that a wide code page's text ends too.
+  if (total < static_cast<size_t>(cbOutput)) static_cast<char*>(lpOutput)[total] = '\0';
   return static_cast<int32_t>(total);
 }
 
@@ -268,9 +272,14 @@ int32_t LocalizeTextW(int32_t nCharacterSet, const char16_t* lpszInput, int32_t 
     return -1;
   }
   if (nCharacterSet == MIME_CHARSET_UTF8) {
-    // UTF-8 output of wide text is a plain conversion.
+    // UTF-8 output of wide text is a plain conversion, with the checks of the A form.
+    if (lpOutput && cbOutput > 0) static_cast<char*>(lpOutput)[0] = '\0';
     if (!lpszInput || !lpOutput) {
       SetError(QZ_ERROR_INVALID_PARAMETER);
+      return -1;
+    }
+    if (cbOutput <= 0) {
+      SetError(QZ_ERROR_BUFFER_TOO_SMALL);
       return -1;
     }
     const std::string utf8 = NarrowInput(lpszInput, -1);

@@ -860,8 +860,13 @@ namespace {
 void HandleContentType(Message* m, Part* p, const std::string& value) {
   p->contentType = ContentTypeFromValue(value);
   if (p->contentType == MIME_CONTENT_MULTIPART) {
-    if (auto boundary = GetParameter(value, "boundary", 2048); boundary && !boundary->empty()) {
-      const bool isPart0 = !m->parts.empty() && m->parts[0].get() == p;
+    auto boundary = GetParameter(value, "boundary", 2048);
+    const bool isPart0 = !m->parts.empty() && m->parts[0].get() == p;
+    // A part that names the boundary of the level it is in opens no level of its own:
+    // its delimiters could not be told from that level's.
+    const bool enclosingBoundary = boundary && !isPart0 && !p->ownsLevel &&
+                                   m->boundaries[p->level] == *boundary;
+    if (boundary && !boundary->empty() && !enclosingBoundary) {
       if (isPart0) {
         p->level = 0;
         p->ownsLevel = true;

@@ -380,7 +380,6 @@ int32_t ImportMessageExA(int32_t hMessage, uint32_t dwImportMode, uint32_t dwImp
     SetError(0);
     if (!HandleLine(hMessage, m, last, continued) && GetLastError() != 0) return 0;
   }
-  m->current = 0;
   SetError(0);
   return 1;
 }

@@ -208,6 +208,9 @@ uint32_t CertificateBlocksLogin(const SmtpSession& s) {
 
 void ReleaseSession(SmtpSession& s) {
   const uint32_t saved = LastError();
+  // Out of the table first: a take-over (TakeOverSession) then no longer reaches the
+  // socket closed below.
+  RemoveSessionRecord(s);
   s.events = EventState{};
   if (s.tls) {
     s.tls->Close();
@@ -218,23 +221,20 @@ void ReleaseSession(SmtpSession& s) {
   s.sock = -1;
   s.connected = false;
   s.status = SMTP_STATUS_UNUSED;
-  RemoveSessionRecord(s);
   SetError(saved);
 }
 
-void TakeOverSession(HCLIENT handle) {
-  const uint32_t saved = LastError();
-  auto s = FindSession(handle, false);
-  if (s) {
-    s->owner = CurrentThreadId();
-    s->abortRequested = true;
-    s->status = SMTP_STATUS_DISCONNECT;
-    const uint64_t one = 1;
-    if (s->wakeFd >= 0) (void)::write(s->wakeFd, &one, sizeof one);
-    if (s->sock >= 0) ::shutdown(s->sock, SHUT_RDWR);
-    RemoveSessionRecord(*s);
-  }
-  SetError(saved);
+void TakeOverSession(const std::shared_ptr<SmtpSession>& s) {
+  // Under the library lock, so that the session is still in the table (not released by
+  // its thread meanwhile) when its connection is shut down.
+  std::lock_guard guard(LibraryLock());
+  if (!RetireSessionRecord(s)) return;
+  s->owner = CurrentThreadId();
+  s->abortRequested = true;
+  s->status = SMTP_STATUS_DISCONNECT;
+  const uint64_t one = 1;
+  if (s->wakeFd >= 0) (void)::write(s->wakeFd, &one, sizeof one);
+  if (s->sock >= 0) ::shutdown(s->sock, SHUT_RDWR);
 }
 
 HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint32_t options,
@@ -351,7 +351,8 @@ HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint
     return INVALID_CLIENT;
   }
   FireEvent(s, SMTP_EVENT_CONNECT, 0);
-  SetError(0);
+  // The last error stays as the connect's steps left it: a client certificate the
+  // server asked for and did not get is told there although the connect succeeded.
   return s.handle;
 }
 

@@ -22,9 +22,11 @@ int32_t ReconnectSession(SmtpSession& s);
 // Closes TLS and the socket and frees the handle; the caller's last error survives.
 void ReleaseSession(SmtpSession& s);
 // Takes a session from a thread that may still be inside a call on it (a task's worker
-// that an abort did not see end) and disconnects it: the connection is shut down and the
-// handle freed at once; the socket and TLS state go with the record once no call holds it.
-void TakeOverSession(HCLIENT handle);
+// that an abort or the library's shutdown did not see end) and disconnects it: its waits
+// end, the connection is shut down and the handle finds nothing at once; the socket and
+// TLS state go with the record once that thread has let it go, and the handle is not
+// given to another session before.
+void TakeOverSession(const std::shared_ptr<SmtpSession>& session);
 
 // Which server-certificate problem blocks a login: 0 when the session may send
 // credentials, else QZ_ERROR_SECURITY_CERTIFICATE (an unverified TLS server without

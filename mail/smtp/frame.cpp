@@ -18,6 +18,9 @@ struct FrameState {
   std::recursive_mutex lock;
   int initCount = 0;
   std::vector<std::shared_ptr<SmtpSession>> table;
+  // Per entry: a session taken from the thread that was using it, which that thread may
+  // still name by its handle; the entry is not given to a new session while it lives.
+  std::vector<std::weak_ptr<SmtpSession>> retired;
   int32_t handleBase = 0x1000;
   FrameState() {
     const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -69,9 +72,12 @@ std::shared_ptr<SmtpSession> CreateSessionRecord() {
   FrameState& s = State();
   std::lock_guard guard(s.lock);
   size_t index = 0;
-  while (index < s.table.size() && s.table[index]) ++index;
+  while (index < s.table.size() && (s.table[index] || !s.retired[index].expired())) ++index;
   try {
-    if (index == s.table.size()) s.table.resize(s.table.size() + 256);
+    if (index == s.table.size()) {
+      s.table.resize(s.table.size() + 256);
+      s.retired.resize(s.table.size());
+    }
     auto session = std::make_shared<SmtpSession>();
     session->index = static_cast<uint32_t>(index);
     session->handle = s.handleBase + static_cast<int32_t>(index);
@@ -110,6 +116,15 @@ void RemoveSessionRecord(const SmtpSession& session) {
   if (session.index < s.table.size() && s.table[session.index].get() == &session) {
     s.table[session.index].reset();
   }
+}
+
+bool RetireSessionRecord(const std::shared_ptr<SmtpSession>& session) {
+  FrameState& s = State();
+  std::lock_guard guard(s.lock);
+  if (session->index >= s.table.size() || s.table[session->index] != session) return false;
+  s.table[session->index].reset();
+  s.retired[session->index] = session;
+  return true;
 }
 
 std::vector<std::shared_ptr<SmtpSession>> AllSessions() {

@@ -41,6 +41,10 @@ std::shared_ptr<SmtpSession> CreateSessionRecord();
 std::shared_ptr<SmtpSession> FindSession(HCLIENT handle, bool checkOwner);
 // Empties the table entry of `session`.
 void RemoveSessionRecord(const SmtpSession& session);
+// Takes `session` out of the table while a thread may still name it by its handle: its
+// handle finds nothing from now on and is given to no new session while the record
+// lives. False when the session is no longer in the table.
+bool RetireSessionRecord(const std::shared_ptr<SmtpSession>& session);
 // Every live session (used by uninitialisation).
 std::vector<std::shared_ptr<SmtpSession>> AllSessions();
 // Changes the owner; returns the previous one, or 0xFFFFFFFF for an unknown handle.

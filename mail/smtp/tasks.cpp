@@ -75,7 +75,9 @@ struct Task {
   uint32_t error = 0;
   int64_t end = 0;
   SMTPTRANSFERSTATUS status{};
-  std::weak_ptr<SmtpSession> session;
+  // The session the worker made, held until the worker ends: a session taken from it
+  // stays reserved (its handle given to no other session) while the worker may name it.
+  std::shared_ptr<SmtpSession> session;
   std::mutex joinLock;  // one thread at a time joins or detaches `thread`
   std::thread thread;
 
@@ -103,8 +105,13 @@ std::shared_ptr<Task> FindTask(uint32_t id) {
   return nullptr;
 }
 
+std::shared_ptr<SmtpSession> SessionOf(Task& task) {
+  std::lock_guard guard(task.m);
+  return task.session;
+}
+
 void WakeSession(Task& task) {
-  if (auto session = task.session.lock()) {
+  if (auto session = SessionOf(task)) {
     session->abortRequested = true;
     const uint64_t one = 1;
     if (session->wakeFd >= 0) (void)::write(session->wakeFd, &one, sizeof one);
@@ -134,6 +141,13 @@ bool WaitFinished(Task& task, std::chrono::milliseconds timeout, bool unlimited)
   if (!own && unlimited) task.cv.wait(lock, done);
   if (!own && !unlimited) task.cv.wait_for(lock, timeout, done);
   return task.finished;
+}
+
+// Takes the task's session from a worker that has not ended (TakeOverSession): the
+// worker's later calls on it find nothing, and the record goes when the worker lets it go.
+void TakeSessionFromWorker(Task& task) {
+  task.client = INVALID_CLIENT;
+  if (auto session = SessionOf(task)) TakeOverSession(session);
 }
 
 void Notify(Task& task, HCLIENT client, uint32_t event, uint32_t error) {
@@ -257,6 +271,7 @@ void Run(std::shared_ptr<Task> task) {
   t_task = nullptr;
   {
     std::lock_guard guard(task->m);
+    task->session.reset();  // the worker's last call has returned
     task->exited = true;
   }
   task->cv.notify_all();
@@ -386,6 +401,10 @@ void ShutdownTasks() {
       std::unique_lock lock(task->m);
       exited = task->cv.wait_for(lock, kShutdownJoin, [&] { return task->exited; });
     }
+    // A worker still running (held in a callback) keeps its session record, but the
+    // session is taken from it, as an abort does, so that the release of every session
+    // that follows leaves it alone: it goes when the worker's last call has returned.
+    if (!exited) TakeSessionFromWorker(*task);
     std::lock_guard joinGuard(task->joinLock);
     if (!task->thread.joinable()) continue;
     if (exited) {
@@ -664,10 +683,7 @@ int32_t SmtpTaskAbort(uint32_t nTaskId, uint32_t dwMilliseconds) try {
   }
   // The worker did not end in time (it may be held in a callback): its connection is
   // taken from it and closed, so that the server is not kept waiting.
-  if (dwMilliseconds != 0) {
-    const HCLIENT client = task->client.exchange(INVALID_CLIENT);
-    if (client != INVALID_CLIENT) TakeOverSession(client);
-  }
+  if (dwMilliseconds != 0 && task->client != INVALID_CLIENT) TakeSessionFromWorker(*task);
   return 0;
 } SMTP_EXPORT_CATCH(0)
 
@@ -679,6 +695,12 @@ int32_t SmtpTaskSuspend(uint32_t nTaskId) try {
     return 0;
   }
   std::lock_guard guard(task->m);
+  if (task->suspended) return 1;
+  // A worker that has ended has no thread left to hold: the task keeps its result.
+  if (task->exited) {
+    SetError(QZ_ERROR_ACCESS_DENIED);
+    return 0;
+  }
   task->suspended = true;
   return 1;
 } SMTP_EXPORT_CATCH(0)

@@ -17,7 +17,9 @@ void AdoptTaskSession(const std::shared_ptr<SmtpSession>& session);
 // true at once.
 bool TaskCheckpoint();
 // Aborts every task, silencing its callbacks, and waits a bounded time for their threads
-// (library shutdown).
+// (library shutdown). A task whose thread is still running then has its session taken
+// from it (TakeOverSession), so that the shutdown never releases a session its worker
+// may still be using.
 void ShutdownTasks();
 
 }  // namespace vigil::smtp

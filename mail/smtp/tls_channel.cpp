@@ -1,7 +1,10 @@
 // OpenSSL client channel of a session.
 #include "tls_channel.h"
 
+#include "frame.h"
 #include "trace.h"
+
+#include "mail/mime/text_util.h"
 
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
@@ -16,6 +19,7 @@
 #include <pthread.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vigil::smtp {
 namespace {
@@ -26,37 +30,35 @@ bool IsAddressLiteral(const std::string& name) {
          inet_pton(AF_INET6, name.c_str(), bytes) == 1;
 }
 
-// Enables exactly the protocol versions of SECURITY_PROTOCOL_* bits, as the fallback
-// form of the credentials does: TLS 1.0 to 1.2 by their bits, TLS 1.0 also with any TLS
-// bit, TLS 1.3 never. A version between two enabled ones stays disabled.
+// Enables the protocol versions of SECURITY_PROTOCOL_* bits, as the fallback form of the
+// credentials does: TLS 1.0 to 1.2 by their bits, TLS 1.0 also with any TLS bit, TLS 1.3
+// never. The versions between the lowest and the highest asked for are enabled too:
+// OpenSSL drops every version above a gap, so 1.0 and 1.2 without 1.1 would leave 1.0
+// alone.
 void EnableProtocols(SSL_CTX* ctx, uint32_t bits) {
   const struct {
     uint32_t bit;
     int version;
-    uint64_t disable;
-  } versions[] = {{SECURITY_PROTOCOL_TLS10, TLS1_VERSION, SSL_OP_NO_TLSv1},
-                  {SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION, SSL_OP_NO_TLSv1_1},
-                  {SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION, SSL_OP_NO_TLSv1_2}};
+  } versions[] = {{SECURITY_PROTOCOL_TLS10, TLS1_VERSION},
+                  {SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION},
+                  {SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION}};
   if (bits & SECURITY_PROTOCOL_TLS) bits |= SECURITY_PROTOCOL_TLS10;
   int lowest = 0;
   int highest = 0;
-  uint64_t disabled = SSL_OP_NO_TLSv1_3;
   for (const auto& v : versions) {
     if (bits & v.bit) {
       if (!lowest) lowest = v.version;
       highest = v.version;
-    } else {
-      disabled |= v.disable;
     }
   }
   if (!lowest) {
     // Nothing this layer can speak was asked for: every version is disabled.
-    SSL_CTX_set_options(ctx, disabled | SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1 | SSL_OP_NO_TLSv1_2);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1 | SSL_OP_NO_TLSv1_2 |
+                                 SSL_OP_NO_TLSv1_3);
     return;
   }
   SSL_CTX_set_min_proto_version(ctx, lowest);
   SSL_CTX_set_max_proto_version(ctx, highest);
-  SSL_CTX_set_options(ctx, disabled);
 }
 
 // Writes the failure of building the client's credentials, with OpenSSL's error as the
@@ -66,10 +68,12 @@ void TraceCredentialsFailure() {
                ERR_peek_last_error());
 }
 
-// A server asked for a client certificate and the credentials name none.
+// A server asked for a client certificate and the credentials name none: traced and
+// left as the calling thread's last error.
 int NoClientCertificate(SSL*, X509**, EVP_PKEY**) {
   TraceMessage(TRACE_ERROR, "unable to acquire new credentials, status 0x%08lx",
                ERR_peek_last_error());
+  SetError(QZ_ERROR_SECURITY_CREDENTIALS);
   return 0;  // the handshake goes on without one; the server decides
 }
 
@@ -91,17 +95,48 @@ long TraceSocketCalls(BIO* bio, int operation, const char*, size_t length, int, 
   return ret;
 }
 
-// Loads the client certificate named `certName` from the PKCS#12 file `path`.
+// True when `store` names a system certificate store rather than a PKCS#12 file: a name
+// with the "HKLM:" or "HKCU:" prefix, or one that is not an existing regular file (empty,
+// missing, a folder, a device). There are no system stores here.
+bool NamesSystemStore(const std::string& store, struct stat& st) {
+  return vigil::mime::StartsWithNoCase(store, "HKLM:") ||
+         vigil::mime::StartsWithNoCase(store, "HKCU:") || ::stat(store.c_str(), &st) != 0 ||
+         !S_ISREG(st.st_mode);
+}
+
+// The certificate of a PKCS#12 file that `name` names: the first whose friendly name is
+// `name` (ignoring case), else the first whose subject contains it; the key's own
+// certificate comes before the file's others.
+X509* FindCertificate(X509* own, STACK_OF(X509)* others, const std::string& name) {
+  std::vector<X509*> candidates;
+  if (own) candidates.push_back(own);
+  for (int i = 0; others && i < sk_X509_num(others); ++i) candidates.push_back(sk_X509_value(others, i));
+  for (X509* candidate : candidates) {
+    const char* alias = reinterpret_cast<const char*>(X509_alias_get0(candidate, nullptr));
+    if (alias && ::strcasecmp(alias, name.c_str()) == 0) return candidate;
+  }
+  for (X509* candidate : candidates) {
+    char subject[512] = {};
+    X509_NAME_oneline(X509_get_subject_name(candidate), subject, sizeof subject);
+    if (std::strstr(subject, name.c_str()) != nullptr) return candidate;
+  }
+  return nullptr;
+}
+
+// Loads the client certificate named `certName` from the PKCS#12 file `certStore`.
 uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials) {
-  if (credentials.certStore.empty()) return QZ_ERROR_INVALID_FILE_NAME;
   struct stat st{};
-  if (::stat(credentials.certStore.c_str(), &st) != 0) return QZ_ERROR_FILE_NOT_FOUND;
-  if (!S_ISREG(st.st_mode)) return QZ_ERROR_SECURITY_CREDENTIALS;
+  if (NamesSystemStore(credentials.certStore, st)) return QZ_ERROR_SECURITY_CREDENTIALS;
   FILE* file = std::fopen(credentials.certStore.c_str(), "rb");
   if (!file) return QZ_ERROR_FILE_NOT_FOUND;
+  if (st.st_size == 0) {
+    // An empty file has no contents to read as a certificate file at all.
+    std::fclose(file);
+    return QZ_ERROR_INVALID_FILE_TYPE;
+  }
   PKCS12* p12 = d2i_PKCS12_fp(file, nullptr);
   std::fclose(file);
-  if (!p12) return QZ_ERROR_INVALID_FILE_TYPE;
+  if (!p12) return QZ_ERROR_SECURITY_CREDENTIALS;  // not a PKCS#12 file: no store
   EVP_PKEY* key = nullptr;
   X509* cert = nullptr;
   STACK_OF(X509)* extra = nullptr;
@@ -110,30 +145,14 @@ uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials)
     ok = PKCS12_parse(p12, nullptr, &key, &cert, &extra);
   }
   PKCS12_free(p12);
-  // The certificate must match the name by its friendly name or its subject: the key's
-  // own certificate, else another certificate of the file.
-  const auto matches = [&](X509* candidate) {
-    if (!candidate) return false;
-    const char* alias = reinterpret_cast<const char*>(X509_alias_get0(candidate, nullptr));
-    char subject[512] = {};
-    X509_NAME_oneline(X509_get_subject_name(candidate), subject, sizeof subject);
-    return (alias && ::strcasecmp(alias, credentials.certName.c_str()) == 0) ||
-           std::strstr(subject, credentials.certName.c_str()) != nullptr;
-  };
   uint32_t result = QZ_ERROR_SECURITY_CREDENTIALS;
-  if (ok) {
-    X509* found = matches(cert) ? cert : nullptr;
-    for (int i = 0; !found && extra && i < sk_X509_num(extra); ++i) {
-      if (matches(sk_X509_value(extra, i))) found = sk_X509_value(extra, i);
-    }
-    if (found) {
-      // The certificate found becomes the client's credentials, with its private key.
-      if (key && SSL_CTX_use_certificate(ctx, found) == 1 &&
-          SSL_CTX_use_PrivateKey(ctx, key) == 1 && SSL_CTX_check_private_key(ctx) == 1) {
-        result = 0;
-      } else {
-        TraceCredentialsFailure();
-      }
+  if (X509* found = ok ? FindCertificate(cert, extra, credentials.certName) : nullptr) {
+    // The certificate found becomes the client's credentials, with its private key.
+    if (key && SSL_CTX_use_certificate(ctx, found) == 1 &&
+        SSL_CTX_use_PrivateKey(ctx, key) == 1 && SSL_CTX_check_private_key(ctx) == 1) {
+      result = 0;
+    } else {
+      TraceCredentialsFailure();
     }
   }
   EVP_PKEY_free(key);

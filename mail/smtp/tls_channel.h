@@ -36,7 +36,8 @@ class TlsChannel {
 
   // Builds the client configuration: trust store, client certificate when the
   // credentials name one, and, with `fallback`, only the protocol versions of their
-  // bits. Returns 0 or QZ_ERROR_SECURITY_CREDENTIALS / QZ_ERROR_FILE_NOT_FOUND / ...
+  // bits (and the versions between them). Returns 0 or QZ_ERROR_SECURITY_CREDENTIALS /
+  // QZ_ERROR_FILE_NOT_FOUND / ...
   uint32_t Prepare(const CredentialsCopy& credentials, bool fallback);
   // Starts a connection on `fd` to `target` (the name sent to the server and expected
   // in its certificate). Returns 0, QZ_ERROR_INVALID_HOSTNAME or QZ_ERROR_SECURITY_CONTEXT.

@@ -234,6 +234,28 @@ TEST_F(CardAntiDialogTest, ACommunicationFailureHidesTheBoxesAndNamesTheFault) {
   EXPECT_TRUE(Box(0)->IsShown());
 }
 
+// Each failed send of a write is told at once, before the next user is sent: the node
+// that failed for user 1 is back on line (while its box is shown) for user 2, who is
+// written.
+TEST_F(CardAntiDialogTest, EachFailedSendOfAWriteIsToldBeforeTheNextUser) {
+  Seed(kPanelNode);
+  Open();
+  Choose(CCardAnti::IDC_NODE, kPanelNode - 1);
+  ASSERT_TRUE(dialog->MapsLoaded());
+  Box(1)->Set3StateValue(wxCHK_CHECKED);
+  Box(2)->Set3StateValue(wxCHK_CHECKED);
+  ASSERT_EQ("OK", sim->Control("OFFLINE 0 32 1"));
+  prompts.beforeAnswer = [this](size_t) { EXPECT_EQ("OK", sim->Control("OFFLINE 0 32 0")); };
+  Click(CCardAnti::IDC_WRITE);
+  prompts.beforeAnswer = nullptr;
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_NE(std::string::npos, prompts.texts[0].find("通訊發生錯誤"));
+  EXPECT_EQ("2-2,7-7,14999-14999", Dump(kPanelNode).items.at("apb-inside"));
+  // The copy took both users.
+  EXPECT_EQ(wxCHK_CHECKED, Box(1)->Get3StateValue());
+  EXPECT_EQ(wxCHK_CHECKED, Box(2)->Get3StateValue());
+}
+
 // The pause between a block's two map reads keeps the window drawn; a click on its write
 // button meanwhile reaches nothing, not even once the read has ended.
 TEST_F(CardAntiDialogTest, ItsPausesKeepItDrawnAndDropAClick) {

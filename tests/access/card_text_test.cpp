@@ -317,6 +317,51 @@ TEST_P(CardTextTest, ImportLinesWithAwkwardContent) {
   EXPECT_EQ("Last", LoadU16Field(Read(26).name));
 }
 
+// A card whose site or code does not fit its 16 bits (or, as one number, 32 bits) is
+// never cut to its low bits: the line is refused and named, nothing is stored for it,
+// and the import goes on with the next line.
+TEST_P(CardTextTest, ACardWiderThanItsFieldsIsRefusedAndTheImportGoesOn) {
+  const struct {
+    bool aba;
+    std::string card;  // the refused card column
+  } cases[] = {{false, "70000:00001"}, {false, "00001:65536"}, {true, "4294967296"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    m_layout.abaNumbers = c.aba;
+    const std::string fits = c.aba ? "4294967295" : "65535:65535";
+    const CardTextImportResult result = Import(WriteCardFile({
+        "00012 ,00003:00003,Before,",
+        "00013 ," + c.card + ",Too Wide,1234  ,",
+        "00014 ," + fits + ",After,",
+    }));
+    ASSERT_TRUE(result.failure.empty()) << result.failure;
+    EXPECT_EQ(2, result.usersStored);
+    ASSERT_EQ(1u, result.passedOver.size());
+    EXPECT_EQ(3, result.passedOver[0].line);
+    EXPECT_NE(wxNOT_FOUND, result.passedOver[0].reason.Find(wxString::FromUTF8(c.card))) << result.passedOver[0].reason;
+    const UserRecord refused = Read(13);
+    EXPECT_EQ("", LoadU16Field(refused.name));
+    EXPECT_EQ(0u, refused.pinCode);
+    EXPECT_EQ(0, refused.tag0 | refused.tag1);
+    EXPECT_EQ("After", LoadU16Field(Read(14).name));
+    EXPECT_EQ(0xFFFFu, Read(14).tag0);
+    EXPECT_EQ(0xFFFFu, Read(14).tag1);
+  }
+
+  // Without an address column the refused line takes no free address either.
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeCard;
+  m_layout.order[1] = kCodeName;
+  m_layout.abaNumbers = false;
+  m_layout.importSearchStart = 100;
+  const CardTextImportResult result = Import(WriteCardFile({"99999:00001,Nowhere,", "00005:00001,Somewhere,"}));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  ASSERT_EQ(1u, result.passedOver.size());
+  EXPECT_EQ(2, result.passedOver[0].line);
+  EXPECT_EQ("Somewhere", LoadU16Field(Read(100).name));
+  EXPECT_EQ("", LoadU16Field(Read(101).name));
+}
+
 TEST_P(CardTextTest, AUtf16FileKeepsNamesTheAnsiCodePageCannotHold) {
   const std::u16string text = u"\uFEFFheader\r\n00050 ,00001:00300,Zo\u00EB \u00C6r\u00F8 \u0141\u00F3d\u017A,4321  ,\r\n";
   WriteFileBytes(Data("utf16.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
@@ -680,6 +725,23 @@ TEST_P(CardTextTest, PlateAllowListsChosenByFileName) {
   EXPECT_EQ("AB\"12\\3", root["AllowList"][0]["plate"].asString());
   EXPECT_EQ("00002,00010", root["AllowList"][0]["describe"].asString());
   EXPECT_EQ(1, root["AllowList"][1]["type"].asInt());
+}
+
+// Both allow lists are UTF-8: a plate's letters beyond ASCII are written as their own
+// UTF-8 bytes, in the JSON list too, never as escapes.
+TEST_P(CardTextTest, PlateAllowListsKeepLettersBeyondAsciiAsUtf8) {
+  const std::string plate = "京A·12345";
+  UserRecord rec = SampleUser(1);
+  StoreU16Field(rec.carPlate, wxString::FromUTF8(plate));
+  rec.tag1 = 3;
+  rec.tag0 = 4;
+  Write(100, rec);
+  UseRange(100, 100);
+  EXPECT_EQ("{\"AllowList\":[\r\n{\"plate\":\"" + plate +
+                "\",\"describe\":\"00003,00004\",\"type\":1,\"start_time\":0,\"end_time\":0}]}\r\n",
+            ReadFileBytes(Export(-1, "plates.json").ToStdString()));
+  EXPECT_EQ("LPR_WHITE_LIST_BEGIN\r\nITEM='1," + plate + ",00030004'\r\nLPR_WHITE_LIST_END\r\n",
+            ReadFileBytes(Export(-1, "whitelist.txt").ToStdString()));
 }
 
 // Each form carries card numbers, the card text file PINs too: the exported file is its

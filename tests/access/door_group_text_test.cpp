@@ -95,6 +95,33 @@ TEST_P(DoorGroupText, ImportStoresGroupsWithAreaLinesOnly) {
   EXPECT_EQ(0, Stored(0).doorBits[32]);
 }
 
+// A group the store refuses is told by the store alone, and the import goes on: the
+// groups before and after it are stored.
+TEST_P(DoorGroupText, AGroupTheStoreRefusesIsToldByTheStoreAndTheImportGoesOn) {
+  if (!SqlMode()) GTEST_SKIP() << "the database refuses one group";
+  for (const char* statement : {"INSERT", "UPDATE"})
+    m_db->Exec(wxString::Format("CREATE TRIGGER refuse_group_5_%s BEFORE %s ON Tbl_AreaDoorGroup FOR EACH ROW "
+                                "BEGIN IF NEW.Dgroup = 5 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                "'group 5 refused'; END IF; END",
+                                statement, statement));
+  const AreaDoorGroupRecord five = Stored(5);
+  WriteFileBytes(m_tmp.File("in.txt"),
+                 "#DoorGroup,003,Link,000,Level,001\r\n;Area,00:x\r\n000:Y,\r\n"
+                 "#DoorGroup,005,Link,000,Level,002\r\n;Area,00:x\r\n000:x,Y,\r\n"
+                 "#DoorGroup,007,Link,000,Level,003\r\n;Area,00:x\r\n000:x,x,Y,\r\n");
+  TextFormError error, stoppedAt;
+  EXPECT_TRUE(Import("in.txt", stoppedAt, error)) << error.Describe();
+  EXPECT_EQ(0, stoppedAt.line) << stoppedAt.Describe();
+  ASSERT_FALSE(m_messages.Texts().empty());
+  for (const std::string& text : m_messages.Texts()) EXPECT_NE(std::string::npos, text.find("group 5 refused")) << text;
+  EXPECT_EQ(0x01, Stored(3).doorBits[0]);
+  EXPECT_EQ(1, Stored(3).level);
+  const AreaDoorGroupRecord fiveAfter = Stored(5);
+  EXPECT_EQ(0, std::memcmp(&five, &fiveAfter, sizeof five));
+  EXPECT_EQ(0x04, Stored(7).doorBits[0]);
+  EXPECT_EQ(3, Stored(7).level);
+}
+
 // Each fault is put into the block of group 2 (file lines 291-435) of a good export:
 // the import stores group 1 before it, and neither group 2 nor the later group 255.
 const struct {

@@ -5,8 +5,12 @@
 #include "access/holiday/holiday_editor.h"
 #include "access/timezone/time_zone_editor.h"
 #include "platform/profile.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_resources.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace vigil::test {
 
@@ -53,11 +57,23 @@ AccessToolContext EditorTest::Context() {
 }
 
 void EditorTest::Click(wxWindow& window, int id) {
-  auto* button = wxDynamicCast(window.FindWindow(id), wxButton);
+  // A push button or a bitmap button.
+  wxWindow* button = window.FindWindow(id);
   ASSERT_NE(button, nullptr) << id;
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(click);
+}
+
+bool EditorTest::ShowsIcon(wxWindow& window, int id, int icon) {
+  const auto* button = dynamic_cast<widgets::COXBitmapButton*>(window.FindWindow(id));
+  if (!button || button->GetImageList().empty()) return false;
+  const wxImage shown = button->GetImageList()[0].ConvertToImage();
+  const wxImage file =
+      widgets::LoadIconResource(wxString::Format("%d", icon), shown.GetSize()).GetBitmap(shown.GetSize()).ConvertToImage();
+  if (!file.IsOk() || file.GetSize() != shown.GetSize()) return false;
+  const size_t bytes = size_t(shown.GetWidth()) * size_t(shown.GetHeight()) * 3;
+  return std::equal(shown.GetData(), shown.GetData() + bytes, file.GetData());
 }
 
 }  // namespace vigil::test

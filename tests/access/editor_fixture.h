@@ -35,6 +35,9 @@ class EditorTest : public ::testing::Test {
   std::string File(const std::string& name) const { return m_tmp.File(name); }
   // Clicks button `id` of `window` as the operator would.
   static void Click(wxWindow& window, int id);
+  // Whether control `id` of `window` is a bitmap button showing icon `icon` of the
+  // program's icons.
+  static bool ShowsIcon(wxWindow& window, int id, int icon);
   // Posts the close event type `type` to the stand-in main window when it arrives.
   int ClosesReceived() const { return m_closes; }
 

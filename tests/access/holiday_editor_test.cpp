@@ -85,6 +85,10 @@ TEST_F(HolidayEditor, ShowsTheCurrentMonthAndSavesScreenshot) {
   const wxBitmap picture = CaptureWindow(editor);
   SaveScreenshot(picture, "access-holiday-editor");
   EXPECT_GT(CountColours(picture), 4u);
+  const std::pair<int, int> icons[] = {{CHolidayEdit::IDC_SAVE, 1065},      {CHolidayEdit::IDC_SAVE_TEXT, 1036},
+                                       {CHolidayEdit::IDC_SAVE_AS, 1066},   {wxID_CANCEL, 1050},
+                                       {CHolidayEdit::IDC_LOAD_DUTY, 1071}, {CHolidayEdit::IDC_SAVE_DUTY, 1073}};
+  for (const auto& [id, icon] : icons) EXPECT_TRUE(ShowsIcon(*editor, id, icon)) << id;
   editor->Destroy();
 }
 
@@ -173,7 +177,7 @@ TEST_F(HolidayEditor, OperatorBelowTheToolLevelKeepsOnlyTheAttendanceButtons) {
   editor->Destroy();
 }
 
-TEST_F(HolidayEditor, SaveAsWritesTheListCopyAndExitAsksTheMainWindowToClose) {
+TEST_F(HolidayEditor, SaveAsWritesTheListCopyAndExitAndEscapeAskTheMainWindowToClose) {
   CHolidayEdit* editor = Open();
   m_chosenPaths.push_back(wxString::FromUTF8(File("Copy.hol")));
   Click(*editor, CHolidayEdit::IDC_SAVE_AS);
@@ -181,8 +185,11 @@ TEST_F(HolidayEditor, SaveAsWritesTheListCopyAndExitAsksTheMainWindowToClose) {
   ASSERT_EQ(240u, copy.size());
   EXPECT_EQ(std::string("\x01\x01\x0C\x19\x00", 5), copy.substr(0, 5));
   Click(*editor, wxID_CANCEL);
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
+  editor->GetEventHandler()->ProcessEvent(escape);
   wxTheApp->ProcessPendingEvents();
-  EXPECT_EQ(1, ClosesReceived());
+  EXPECT_EQ(2, ClosesReceived());
   EXPECT_EQ(2, m_closeCode);
   editor->Destroy();
 }

@@ -79,6 +79,10 @@ TEST_F(TimeZoneEditor, ShowsZoneOneAndSavesScreenshot) {
   const wxBitmap picture = CaptureWindow(editor);
   SaveScreenshot(picture, "access-time-zone-editor");
   EXPECT_GT(CountColours(picture), 4u);
+  const std::pair<int, int> icons[] = {{CTimeZoneEdit::IDC_SAVE, 1065},     {CTimeZoneEdit::IDC_SAVE_AS, 1066},
+                                       {CTimeZoneEdit::IDC_EXPORT, 1036},   {CTimeZoneEdit::IDC_DOWNLOAD, 1067},
+                                       {wxID_CANCEL, 1050}};
+  for (const auto& [id, icon] : icons) EXPECT_TRUE(ShowsIcon(*editor, id, icon)) << id;
   editor->Destroy();
 }
 
@@ -220,7 +224,8 @@ TEST_F(TimeZoneEditor, ControllerWithoutZonesIsRefusedBeforeAnythingIsStored) {
 TEST_F(TimeZoneEditor, ExitAndEscapeAskTheMainWindowToClose) {
   CTimeZoneEdit* editor = Open();
   Click(*editor, wxID_CANCEL);
-  wxCommandEvent escape(wxEVT_BUTTON, wxID_CANCEL);
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
   editor->GetEventHandler()->ProcessEvent(escape);
   wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(2, ClosesReceived());

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "eventlog/view/list_font_file.h"
 #include "link/area_node_table.h"
 #include "link/json_client.h"
 #include "link/control/ui/car_stay_dialog.h"
@@ -15,6 +17,7 @@
 #include "link/control/ui/io_control_dialog.h"
 #include "link/control/ui/reader_control_dialog.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "app/control_commands.h"
@@ -105,6 +108,58 @@ TEST(ControlCommands, EachCommandOpensItsWindow) {
   guestMonitor.reset();
   EXPECT_TRUE(widgets::test::WaitUntil([&] { return guestWindows().empty(); }));
   frame->Destroy();
+}
+
+// The guests' window opened by its command shows its list in the event lists' font when
+// "UserFont.dat" is in the data folder, and in the window's own font without it.
+TEST(ControlCommands, TheGuestListTakesTheEventListsFont) {
+  test::TempDir dir;
+  DirectControlContext context;
+  context.dataFolder = [&] { return wxString::FromUTF8(dir.Path() + "/"); };
+  context.userName = [](int) { return wxString(); };
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+  std::shared_ptr<void> guestMonitor = BindControlCommands(*frame, context);
+  const auto listFont = [&](const char* screenshot = nullptr) {
+    wxCommandEvent guests(wxEVT_MENU, ID_VIEW_GUESTS);
+    frame->GetEventHandler()->ProcessEvent(guests);
+    CDlgGuest* window = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* guest = dynamic_cast<CDlgGuest*>(w); guest && !guest->IsBeingDeleted()) window = guest;
+    }
+    if (!window) return std::pair<wxFont, wxFont>();
+    if (screenshot) {
+      window->GuestEnter(7);
+      window->GuestEnter(12);
+      EXPECT_EQ(window->RowSlots().size(), 2u);
+      EXPECT_TRUE(widgets::test::WaitForPaint({window}));
+      widgets::test::DispatchFor(std::chrono::milliseconds(300));
+      widgets::test::SaveScreenshot(widgets::test::CaptureWindow(window), screenshot);
+    }
+    const std::pair<wxFont, wxFont> fonts(window->FindWindow(CDlgGuest::IDC_LIST)->GetFont(), window->GetFont());
+    window->Close();
+    widgets::test::DispatchPending();
+    return fonts;
+  };
+
+  const auto [plain, windowFont] = listFont();
+  ASSERT_TRUE(plain.IsOk());
+  EXPECT_EQ(plain, windowFont) << "no font file: the window's font";
+
+  ListFontRecord record{};
+  record.lfHeight = -23;
+  record.lfWeight = 700;
+  record.lfItalic = 1;
+  StoreU16Field(record.lfFaceName, "DejaVu Serif");
+  ASSERT_TRUE(WriteListFontFile(wxString::FromUTF8(dir.File("UserFont.dat")), record));
+  const wxFont font = listFont("guest_window_event_list_font").first;
+  ASSERT_TRUE(font.IsOk());
+  EXPECT_EQ(font.GetPixelSize().GetHeight(), 23);
+  EXPECT_EQ(font.GetNumericWeight(), 700);
+  EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_EQ(font.GetFaceName(), "DejaVu Serif");
+  guestMonitor.reset();
+  frame->Destroy();
+  widgets::test::DispatchPending();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and the tools go with the main window.
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "access/doorgroup/door_group_editor.h"
 #include "access/doorname/door_name_editor.h"
 #include "access/holiday/holiday_editor.h"
+#include "access/lift/ui/user_floor_area_dialog.h"
 #include "access/timezone/time_zone_editor.h"
 #include "access/user/editor/ui/card_edit.h"
 #include "app/server_link.h"
@@ -33,6 +36,8 @@
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/frame/ui/maker_links.h"
+#include "shell/settings/language_id.h"
 #include "shell/settings/ui/system_para_dialog.h"
 #include "end_every_dialog.h"
 #include "sim_process.h"
@@ -70,23 +75,39 @@ void Dispatch() {
   wxTheApp->ProcessIdle();
 }
 
-TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
-  test::TempDir dir;
-  test::SimProcess sim(
-      dir.Path(),
-      R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
-  ASSERT_TRUE(sim.Running());
-  const std::string data = dir.File("data") + "/";
-  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
-  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
-  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+// The program's profile with a data folder of its own, its network table, and its server
+// link to a stand-in with the controllers of `network`.
+class ProgramWithStandIn {
+ public:
+  explicit ProgramWithStandIn(const char* network) : m_sim(m_dir.Path(), network) {}
+  ~ProgramWithStandIn() { g_pAreaNodeTable = nullptr; }
 
-  ProgramServerLink& link = theServerLink();
-  auto table = std::make_unique<AreaNodeTable>();
-  g_pAreaNodeTable = table.get();
-  link.m_linkState.m_strServerPort = sim.PortText();
-  link.m_jsonClient.SetNetworkTable(table.get());
-  link.m_jsonClient.SetProfile(&AppProfile());
+  // False when the stand-in or the data folder could not be made.
+  bool Start() {
+    const std::string data = m_dir.File("data") + "/";
+    if (!m_sim.Running() || ::mkdir(data.c_str(), 0755) != 0) return false;
+    OpenAppProfile(wxString::FromUTF8(m_dir.File("profile.conf")));
+    AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+    ProgramServerLink& link = theServerLink();
+    g_pAreaNodeTable = m_table.get();
+    link.m_linkState.m_strServerPort = m_sim.PortText();
+    link.m_jsonClient.SetNetworkTable(m_table.get());
+    link.m_jsonClient.SetProfile(&AppProfile());
+    return true;
+  }
+  AreaNodeTable& Table() { return *m_table; }
+
+ private:
+  test::TempDir m_dir;
+  test::SimProcess m_sim;
+  std::unique_ptr<AreaNodeTable> m_table = std::make_unique<AreaNodeTable>();
+};
+
+TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
+  ProgramWithStandIn program(
+      R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}, {"node": 2, "family": 9}]}]})");
+  ASSERT_TRUE(program.Start());
+  AreaNodeTable* table = &program.Table();
 
   wxDocManager manager;
   auto* frame = new CMainFrame(&manager);
@@ -174,7 +195,48 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CDlgPictureFrame>().empty());
   EXPECT_TRUE(OpenWindows<CCardEdit>().empty());
   EXPECT_TRUE(OpenWindows<CDlgMonthDuty>().empty());
-  g_pAreaNodeTable = nullptr;
+}
+
+// The per-lift floor editor links to its manual, FAQ list and video playlist whether
+// the main window's command or the user editor's lift command opens it.
+TEST(ToolCommands, LiftFloorsPerLiftLinkToTheirManualFromBothCommands) {
+  ProgramWithStandIn program(R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})");
+  ASSERT_TRUE(program.Start());
+
+  wxDocManager manager;
+  auto* frame = new CMainFrame(&manager);
+  BindToolCommands(*frame);
+  // The links' addresses of each per-lift editor that opens.
+  const auto links = [](wxDialog* dialog) -> std::string {
+    if (!dynamic_cast<CDlgUserFloorArea*>(dialog)) return "other: " + dialog->GetTitle().utf8_string();
+    std::string urls;
+    for (int id : {2338, 2339, 2340}) {
+      auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(dialog->FindWindow(id));
+      const bool followed = link && link->IsEnabled();
+      urls += (urls.empty() ? "" : " ") + (followed ? link->GetURL().utf8_string() : std::string("<none>"));
+    }
+    return urls;
+  };
+  const bool chinese = IsChineseSystemLanguage();
+  const std::string expected = MakerManualUrl("VigilClientSQL_Lift Floor Setting", chinese).utf8_string() + " " +
+                               MakerFaqUrl(71, chinese).utf8_string() + " " + MakerVideoUrl().utf8_string();
+  {
+    test::EndEveryDialog hook(links);
+    wxCommandEvent command(wxEVT_MENU, ID_SET_LIFT_FLOORS);
+    EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(command));
+    EXPECT_EQ(hook.opened, std::vector<std::string>{expected});
+  }
+  wxCommandEvent editor(wxEVT_MENU, ID_SET_CARD_EDIT);
+  EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(editor));
+  Dispatch();
+  ASSERT_EQ(OpenWindows<CCardEdit>().size(), 1u);
+  {
+    test::EndEveryDialog hook(links);
+    OpenWindows<CCardEdit>().front()->RunToolCommand(CCardEdit::ID_LIFT_FLOORS);
+    EXPECT_EQ(hook.opened, std::vector<std::string>{expected});
+  }
+  frame->Destroy();
+  Dispatch();
 }
 
 // Presses the convert button of the punch-export parameters dialog.

@@ -3,6 +3,8 @@
 #include "attendance/worktime/ui/work_time_editor.h"
 #include "gui_test_support.h"
 
+#include <dlfcn.h>
+
 namespace vigil::test {
 
 void AttendanceEditorTest::SetUp() {
@@ -26,16 +28,19 @@ wxTextCtrl& AttendanceEditorTest::Edit(wxWindow& window, int id) {
 void AttendanceEditorTest::Choose(wxWindow& window, int id, int index) {
   wxWindow* control = window.FindWindow(id);
   ASSERT_NE(control, nullptr) << id;
-  wxEventType type = wxEVT_CHOICE;
   if (auto* combo = wxDynamicCast(control, wxComboBox)) {
-    combo->SetSelection(index);
-    type = wxEVT_COMBOBOX;
-  } else {
-    auto* choice = wxDynamicCast(control, wxChoice);
-    ASSERT_NE(choice, nullptr) << id;
-    choice->SetSelection(index);
+    // The toolkit's own choice: the entry's text goes into the box (a text event with
+    // the entry chosen) before the choice is reported, as when the operator picks it.
+    using SetActiveFn = void (*)(void*, int);
+    const auto setActive = reinterpret_cast<SetActiveFn>(::dlsym(RTLD_DEFAULT, "gtk_combo_box_set_active"));
+    ASSERT_NE(setActive, nullptr);
+    setActive(combo->GetHandle(), index);
+    return;
   }
-  wxCommandEvent select(type, id);
+  auto* choice = wxDynamicCast(control, wxChoice);
+  ASSERT_NE(choice, nullptr) << id;
+  choice->SetSelection(index);
+  wxCommandEvent select(wxEVT_CHOICE, id);
   select.SetEventObject(control);
   select.SetInt(index);
   control->GetEventHandler()->ProcessEvent(select);

@@ -2,6 +2,7 @@
 // The attendance windows' surroundings in the window tests: the editors' fixture with
 // the duty tables and insurance grades of the file-mode store made, and the main
 // window's stand-in counting the shift editors' close events too.
+#include "dialog_buttons.h"
 #include "editor_fixture.h"
 
 #include <wx/choice.h>

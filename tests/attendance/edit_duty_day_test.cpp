@@ -7,6 +7,7 @@
 #include "attendance_editor_fixture.h"
 #include "eventlog/report/attendance_compute.h"
 #include "gui_test_support.h"
+#include "resources/string_table.h"
 
 #include <wx/checkbox.h>
 #include <wx/modalhook.h>
@@ -135,6 +136,9 @@ TEST_F(EditDutyDayTest, ShowsTheRecordAndOkWithoutChangesKeepsNoTimeAndScreensho
     EXPECT_EQ(9, List(editor, CEditOnduty::IDC_LEAVE_TYPE1).GetSelection());
     EXPECT_EQ("8", wxDynamicCast(editor.FindWindow(CEditOnduty::IDC_LEAVE_HOURS1), wxTextCtrl)->GetValue());
     Screenshot(editor, "attendance-onduty-editor");
+    ExpectIconButton(editor, wxID_OK, 1032, LoadResString(CEditOnduty::IDS_OK_TIP));
+    ExpectIconButton(editor, CEditOnduty::IDC_AUTO, 1075, LoadResString(CEditOnduty::IDS_AUTO_TIP));
+    ExpectIconButton(editor, wxID_CANCEL, 1050);
     Click(editor, wxID_OK);
   });
   EXPECT_TRUE(stored);
@@ -217,6 +221,28 @@ TEST_F(EditDutyDayTest, ALeaveTypeTheListCannotShowIsKept) {
   EXPECT_EQ(2.5f, stored.leaveHours2);
 }
 
+// Times run into the next day up to hour 47 in the lists; a stored time beyond them (a
+// night shift's overtime punch at 48:30) is kept by an OK that leaves its lists alone,
+// and takes the lists' time once the operator chooses one.
+TEST_F(EditDutyDayTest, ATimeTheHourListCannotShowIsKeptUntilItsListsAreChanged) {
+  DutyDayRecord rec{};
+  std::memcpy(&rec, m_original.data() + kUser * sizeof rec, sizeof rec);
+  rec.clockOut = 48 * 60 + 30;
+  rec.overtimeOut = 50 * 60;
+  rec.overtime = 49 * 60 + 5;
+  SetRecord(rec);
+  EXPECT_TRUE(Edit(Context(), [](CEditOnduty& editor) {
+    EXPECT_EQ(wxNOT_FOUND, List(editor, CEditOnduty::kOffDuty.hourId).GetSelection());
+    EXPECT_EQ(30, List(editor, CEditOnduty::kOffDuty.minuteId).GetSelection());
+    SetTime(editor, CEditOnduty::kOvertimeOff, 23, 0);
+    Click(editor, wxID_OK);
+  }));
+  const DutyDayRecord stored = Stored();
+  EXPECT_EQ(48 * 60 + 30, stored.clockOut);
+  EXPECT_EQ(49 * 60 + 5, stored.overtime);
+  EXPECT_EQ(23 * 60, stored.overtimeOut);
+}
+
 TEST_F(EditDutyDayTest, TheServersDutyTypeAndTheOperatorsLevelDecideWhichPunchesChange) {
   const struct {
     int dutyType;
@@ -255,6 +281,17 @@ TEST_F(EditDutyDayTest, HoursThatAreNotANumberKeepTheDialogOpenAndExitWritesNoth
     EXPECT_EQ(1u, m_messages.Texts().size());
     Click(editor, wxID_CANCEL);
   }));
+  EXPECT_EQ(m_original, ReadFileBytes(DayFile()));
+}
+
+TEST_F(EditDutyDayTest, EscLeavesLikeExitAndWritesNothing) {
+  bool ended = false;
+  EXPECT_FALSE(Edit(Context(), [&ended](CEditOnduty& editor) {
+    SetTime(editor, CEditOnduty::kLate, 2, 0);
+    PressEscape(editor);
+    ended = !editor.IsModal();
+  }));
+  EXPECT_TRUE(ended);
   EXPECT_EQ(m_original, ReadFileBytes(DayFile()));
 }
 

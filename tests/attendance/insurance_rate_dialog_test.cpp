@@ -38,6 +38,8 @@ TEST_F(InsuranceRateDialog, ShowsWholeAmountsAndOkStoresThemWithAClearedGradeAsZ
     EXPECT_EQ("25250", Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE).GetValue());
     EXPECT_EQ("69000", Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE + 49).GetValue());
     Screenshot(dialog, "attendance-insurance-grades");
+    ExpectIconButton(dialog, wxID_OK, 1032);
+    ExpectIconButton(dialog, wxID_CANCEL, 1050);
     Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE + 9).ChangeValue("");
     Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE + 10).ChangeValue("31800");
     Click(dialog, wxID_OK);
@@ -48,13 +50,22 @@ TEST_F(InsuranceRateDialog, ShowsWholeAmountsAndOkStoresThemWithAClearedGradeAsZ
   EXPECT_EQ(69000.0f, Stored(50));
 }
 
-TEST_F(InsuranceRateDialog, ExitLeavesTheStoredTableUnchanged) {
-  EXPECT_EQ(wxID_CANCEL, Run([](CDlgInsuranceRate& dialog) {
-    Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE + 1).ChangeValue("1");
-    Click(dialog, wxID_CANCEL);
-  }));
-  EXPECT_EQ(25250.9f, Stored(1));
-  EXPECT_EQ(21000.0f, Stored(2));
+TEST_F(InsuranceRateDialog, ExitOrEscLeavesTheStoredTableUnchanged) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape);
+    bool ended = false;
+    EXPECT_EQ(wxID_CANCEL, Run([escape, &ended](CDlgInsuranceRate& dialog) {
+      Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE + 1).ChangeValue("1");
+      if (escape)
+        PressEscape(dialog);
+      else
+        Click(dialog, wxID_CANCEL);
+      ended = !dialog.IsModal();
+    }));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(25250.9f, Stored(1));
+    EXPECT_EQ(21000.0f, Stored(2));
+  }
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ TEST_F(MonthDutyEditor, PagesOfTenDaysEndOnTheLastDayAndScreenshot) {
   EXPECT_EQ(20, editor->FirstDay());
   EXPECT_EQ("30-", Label(*editor, 9).Left(3));
   Screenshot(*editor, "attendance-month-duty-editor");
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_COPY, 1701, "Copy to Buffer");
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_PASTE, 1702, "Paste from Buffer");
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_SAVE_TEXT, 1036);
+  ExpectIconButton(*editor, CDlgMonthDuty::IDC_SAVE_AS, 1066);
+  ExpectIconButton(*editor, wxID_CANCEL, 1050);
+  ExpectIconButton(*editor, wxID_OK, 1032);
   editor->Destroy();
 }
 
@@ -199,6 +205,23 @@ TEST_F(MonthDutyEditor, CopyCarriesAWholeShiftToAnotherShiftAndMonthAndPasteDrop
   editor->Destroy();
 }
 
+// A name typed over the shift box and then another shift chosen from the list: the
+// shift being left takes the name, in the list and at the next Save.
+TEST_F(MonthDutyEditor, ATypedNameRenamesTheShiftBeingLeft) {
+  CDlgMonthDuty* editor = Open();
+  auto& shifts = *wxDynamicCast(editor->FindWindow(CDlgMonthDuty::IDC_SHIFT), wxComboBox);
+  shifts.SetValue("Night shift");
+  Choose(*editor, CDlgMonthDuty::IDC_SHIFT, 2);
+  EXPECT_EQ(2, editor->CurrentShift());
+  EXPECT_EQ("Night shift", shifts.GetString(0));
+  EXPECT_EQ("Night shift", ShiftName(editor->ShiftNames(), 0));
+  Click(*editor, wxID_OK);
+  DutyNames names{};
+  ASSERT_TRUE(m_store.ReadDutyNames(names));
+  EXPECT_EQ("Night shift", ShiftName(names, 0));
+  editor->Destroy();
+}
+
 TEST_F(MonthDutyEditor, SaveAsAndTextWriteFilesNamedByTheMonth) {
   CDlgMonthDuty* editor = Open();
   Choose(*editor, CDlgMonthDuty::IDC_MONTH, 8);  // September
@@ -231,12 +254,15 @@ TEST_F(MonthDutyEditor, OperatorBelowTheToolLevelCannotStoreExportOrRename) {
   editor->Destroy();
 }
 
-TEST_F(MonthDutyEditor, ExitAsksTheMainWindowToCloseIt) {
+TEST_F(MonthDutyEditor, ExitAndEscAskTheMainWindowToCloseIt) {
   CDlgMonthDuty* editor = Open();
   Click(*editor, wxID_CANCEL);
   widgets::test::DispatchPending();
   EXPECT_EQ(1, ClosesReceived());
   EXPECT_EQ(2, m_closeCode);
+  PressEscape(*editor);
+  widgets::test::DispatchPending();
+  EXPECT_EQ(2, ClosesReceived());
   editor->Destroy();
 }
 

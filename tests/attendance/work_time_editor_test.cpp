@@ -73,6 +73,10 @@ TEST_F(WorkTimeEditor, ShowsShiftZeroAndTheChosenShiftAndSavesScreenshot) {
   EXPECT_EQ("30", Edit(*editor, CWorkTime::IDC_OFF_MINUTE + 1).GetValue());
   EXPECT_EQ("18", Edit(*editor, CWorkTime::IDC_OVERTIME_HOUR + 1).GetValue());
   Screenshot(*editor, "attendance-work-time-editor");
+  ExpectIconButton(*editor, CWorkTime::IDC_SAVE, 1065);
+  ExpectIconButton(*editor, CWorkTime::IDC_SAVE_AS, 1066);
+  ExpectIconButton(*editor, CWorkTime::IDC_SAVE_TEXT, 1036);
+  ExpectIconButton(*editor, wxID_CANCEL, 1050);
   editor->Destroy();
 }
 
@@ -176,12 +180,15 @@ TEST_F(WorkTimeEditor, OperatorBelowTheToolLevelBrowsesButCannotStoreExportOrRen
   editor->Destroy();
 }
 
-TEST_F(WorkTimeEditor, ExitAsksTheMainWindowToCloseIt) {
+TEST_F(WorkTimeEditor, ExitAndEscAskTheMainWindowToCloseIt) {
   CWorkTime* editor = Open();
   Click(*editor, wxID_CANCEL);
   widgets::test::DispatchPending();
   EXPECT_EQ(1, ClosesReceived());
   EXPECT_EQ(2, m_closeCode);
+  PressEscape(*editor);
+  widgets::test::DispatchPending();
+  EXPECT_EQ(2, ClosesReceived());
   editor->Destroy();
 }
 

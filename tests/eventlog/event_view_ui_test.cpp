@@ -158,6 +158,25 @@ class EventWindows : public ::testing::Test {
     }
     return view;
   }
+  // Today's day file with `count` events of code 16 at 08:mm:ss, one a second.
+  void WriteTodaysEvents(int count) const {
+    std::string bytes;
+    bytes.reserve(size_t(count) * sizeof(EventRecord));
+    for (int n = 0; n < count; ++n) {
+      const EventRecord r = Event(16, (n / 60) % 60, n % 60);
+      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    WriteFileBytes(DayPath(Today()), bytes);
+  }
+  // The list's rows window: the child that holds the top row (the other is the header);
+  // null when the list shows no row.
+  static wxWindow* RowsWindow(EventListCtrl& list) {
+    wxRect topRow;
+    if (!list.GetItemRect(list.GetTopItem(), topRow)) return nullptr;
+    for (wxWindow* child : list.GetChildren())
+      if (child->GetRect().Contains(topRow.GetTopLeft())) return child;
+    return nullptr;
+  }
   std::vector<CMsgDoc*> OpenDocs() const {
     std::vector<CMsgDoc*> docs;
     for (wxDocument* d : manager->GetDocumentsVector()) docs.push_back(wxDynamicCast(d, CMsgDoc));
@@ -224,6 +243,53 @@ TEST_F(EventWindows, TodaysListShowsInjectedEventsInOrderAndWritesTheirMarksBack
 
   ASSERT_TRUE(WaitForPaint({view->List()}));
   SaveScreenshot(CaptureWindow(parent), "eventview-live-today");
+}
+
+// Today's list sorted by time: an event that comes late is put above the rows of later
+// times, and the rows the operator selected stay selected, the focused one focused, with
+// their events.
+TEST_F(EventWindows, SelectedEventsStaySelectedWhenALateEventIsSortedAboveThem) {
+  AppProfile().WriteProfileInt("Settings", "TimeSort", 1);
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  for (const int second : {1, 3, 5}) ASSERT_EQ(sim.Event(Event(16, 0, second)).rfind("OK", 0), 0u);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Rows().Count(), 3u);
+  EventListCtrl* list = view->List();
+  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  list->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  const auto selectedTimes = [view, list] {
+    std::vector<wxString> times;
+    for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+      times.push_back(view->Rows().Text(size_t(row), 1));
+    return times;
+  };
+  const auto focusedTime = [view, list] {
+    const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    return row < 0 ? wxString("none") : view->Rows().Text(size_t(row), 1);
+  };
+  ASSERT_EQ(selectedTimes(), (std::vector<wxString>{"08:00:01", "08:00:05"}));
+
+  // 08:00:02 goes between the first two rows, 08:00:00 above them all.
+  const struct {
+    int second;
+    size_t place;
+  } late[] = {{2, 1}, {0, 0}};
+  size_t rows = 3;
+  for (const auto& event : late) {
+    SCOPED_TRACE(event.second);
+    ASSERT_EQ(sim.Event(Event(16, 0, event.second)).rfind("OK", 0), 0u);
+    ++rows;
+    ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == rows; }));
+    EXPECT_EQ(view->Rows().Text(event.place, 1), wxString::Format("08:00:%02d", event.second));
+    EXPECT_EQ(list->GetItemState(long(event.place), wxLIST_STATE_SELECTED), 0) << "a new row comes unselected";
+    EXPECT_EQ(selectedTimes(), (std::vector<wxString>{"08:00:01", "08:00:05"}));
+    EXPECT_EQ(focusedTime(), "08:00:05");
+  }
+  ASSERT_TRUE(WaitForPaint({list}));
+  SaveScreenshot(CaptureWindow(parent), "eventview-live-sorted-selection");
 }
 
 TEST_F(EventWindows, ABurstOfTenThousandEventsIsListedWithinSecondsInOrder) {
@@ -321,26 +387,14 @@ TEST_F(EventWindows, AFragmentLeftByACrashIsOneDamagedRowAndEveryLaterRecordIsSh
 
 TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
   constexpr int kEvents = 100000;
-  std::string bytes;
-  bytes.reserve(size_t(kEvents) * 100);
-  for (int n = 0; n < kEvents; ++n) {
-    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  WriteFileBytes(DayPath(Today()), bytes);
+  WriteTodaysEvents(kEvents);
   CMsgView* view = Open(DayPath(Today()), false);
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();
   // Every paint of the rows formats at most the rows on screen; how many paints the fill
   // brings depends on how busy the machine is, so the cells are counted against the
   // paints of the rows window rather than against a fixed number.
-  // The list's rows window: the child that holds the top row (the other is the header).
-  wxRect topRow;
-  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), topRow));
-  wxWindow* rowsWindow = nullptr;
-  for (wxWindow* child : list->GetChildren()) {
-    if (child->GetRect().Contains(topRow.GetTopLeft())) rowsWindow = child;
-  }
+  wxWindow* rowsWindow = RowsWindow(*list);
   ASSERT_NE(rowsWindow, nullptr);
   uint64_t paints = 0;
   rowsWindow->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
@@ -375,28 +429,35 @@ TEST_F(EventWindows, ADayOfAHundredThousandEventsFormatsOnlyTheRowsOnScreen) {
   EXPECT_EQ(list->GetItemText(60000, 1), "08:40:00");
 }
 
+// A list that fills in batches shows the wait cursor over its rows until the last
+// batch is in, and the usual cursor after.
+TEST_F(EventWindows, TheListShowsTheWaitCursorWhileItFills) {
+  WriteTodaysEvents(20000);
+  CMsgView* view = Open(DayPath(Today()), false);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->m_bFilled, 0);
+  EventListCtrl* list = view->List();
+  wxWindow* rowsWindow = RowsWindow(*list);
+  ASSERT_NE(rowsWindow, nullptr);
+  EXPECT_TRUE(rowsWindow->GetCursor().IsOk());
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  EXPECT_FALSE(rowsWindow->GetCursor().IsOk());
+  EXPECT_EQ(list->GetItemCount(), 20000);
+}
+
 // The rows a paint brings on screen are made together, in one name round: the names
 // they show are read once a paint, and each paint reads them anew.
 TEST_F(EventWindows, RowsBroughtOnScreenAreMadeInANameRound) {
-  std::string bytes;
-  for (int n = 0; n < 3000; ++n) {
-    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  WriteFileBytes(DayPath(Today()), bytes);
+  WriteTodaysEvents(3000);
   CMsgView* view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();
-  // The list's rows window: the child that holds the top row (the other is the header).
-  wxRect topRow;
-  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), topRow));
-  wxWindow* rowsWindow = nullptr;
-  for (wxWindow* child : list->GetChildren())
-    if (child->GetRect().Contains(topRow.GetTopLeft())) rowsWindow = child;
-  ASSERT_NE(rowsWindow, nullptr);
+  // The day is read in batches after the window opens: row 2000 exists once it is read.
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
   list->EnsureVisible(2000);
-  ASSERT_TRUE(WaitForPaint({rowsWindow}));
-  EXPECT_TRUE(view->Rows().HasTexts(2000));
+  // A paint that comes while the list still has to lay out its rows draws nothing: wait
+  // for the paint that draws row 2000.
+  EXPECT_TRUE(WaitUntil([view] { return view->Rows().HasTexts(2000); }));
   EXPECT_GT(lookup.doorsInRounds, 0u);
   EXPECT_EQ(lookup.doorsOutside, 0u);
   EXPECT_EQ(lookup.open, 0);
@@ -407,12 +468,7 @@ TEST_F(EventWindows, RowsBroughtOnScreenAreMadeInANameRound) {
 // work may be using; they are made and shown once the work has ended.
 TEST_F(EventWindows, RowsNeverShownAreMadeOnlyOnceBusyWorkHasEnded) {
   constexpr int kEvents = 5000;
-  std::string bytes;
-  for (int n = 0; n < kEvents; ++n) {
-    const EventRecord r = Event(16, (n / 60) % 60, n % 60);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  WriteFileBytes(DayPath(Today()), bytes);
+  WriteTodaysEvents(kEvents);
   CMsgView* view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();

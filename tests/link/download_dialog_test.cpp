@@ -6,6 +6,7 @@
 // polling pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -21,6 +22,7 @@
 #include <wx/uiaction.h>
 
 #include "../widgets/gui_test_support.h"
+#include "../widgets/icon_check.h"
 #include "../widgets/own_display.h"
 #include "beep_recorder.h"
 #include "download_fixture.h"
@@ -28,6 +30,7 @@
 #include "link/download/ui/download_command.h"
 #include "link/download/ui/download_dialog.h"
 #include "link/link_wait.h"
+#include "resources/string_table.h"
 #include "widgets/keep_drawn.h"
 #include "widgets/progress_bar.h"
 
@@ -112,6 +115,54 @@ TEST_F(DownloadDialogTest, AllOnlineSelectsThePolledNodesAndTheCardButtonDownloa
 
   ASSERT_TRUE(WaitForPaint({dialog}));
   SaveScreenshot(CaptureWindow(dialog), "download-dialog");
+}
+
+// The eight buttons of the downloads and the exit, each with the icon of its command.
+TEST_F(DownloadDialogTest, TheButtonsCarryTheirIcons) {
+  const struct {
+    int id;
+    const char* icon;
+  } buttons[] = {{CDownload::IDC_AUTO_DOWNLOAD, "1070"},       {wxID_CANCEL, "1050"},
+                 {CDownload::IDC_DOWNLOAD_HOLIDAYS, "1048"},   {CDownload::IDC_DOWNLOAD_CARDS, "1072"},
+                 {CDownload::IDC_DOWNLOAD_DOOR_GROUPS, "1074"}, {CDownload::IDC_DOWNLOAD_TIME_ZONES, "1071"},
+                 {CDownload::IDC_DOWNLOAD_TIME, "1071"},       {CDownload::IDC_DOWNLOAD_ALIASES, "1057"}};
+  for (const auto& b : buttons) {
+    EXPECT_TRUE(widgets::test::ShowsIcon(dynamic_cast<widgets::COXBitmapButton*>(dialog->FindWindow(b.id)), b.icon))
+        << b.id;
+  }
+}
+
+// A card download of more users than the card phase's step bar holds (600 from its
+// mark of 40 over 0 to 500): stepped once per user, the bar starts over where the users
+// pass its end and moves on while they go out, instead of standing full for the rest
+// of the phase. The bar is read at every wait of the link during the card records.
+TEST_F(DownloadDialogTest, TheStepBarStartsOverWhereTheUsersPassItsEnd) {
+  WriteUsers(600);
+  Check(12)->SetValue(true);  // node 13, family 3: 12 users a command
+  Edit(CDownload::IDC_FIRST_USER)->SetValue("0");
+  Edit(CDownload::IDC_LAST_USER)->SetValue("599");
+  auto* bar = dynamic_cast<widgets::ProgressBar*>(dialog->FindWindow(CDownload::IDC_STEP_PROGRESS));
+  ASSERT_NE(nullptr, bar);
+  wxWindow* phase = dialog->FindWindow(CDownload::IDC_PHASE);
+  const wxString cardPhase = LoadResString(10023) + "  ";  // not the door maps' "DoorMap"
+  std::vector<int> seen;
+  int range = 0;
+  const LinkWaitHook previous = SetLinkWaitHook([&] {
+    if (!phase->GetLabel().StartsWith(cardPhase)) return;
+    seen.push_back(bar->GetValue());
+    range = bar->GetRange();
+  });
+  Click(CDownload::IDC_DOWNLOAD_CARDS);
+  SetLinkWaitHook(previous);
+  EXPECT_EQ(600u, Dump(13).users.size());
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  EXPECT_EQ(500, range);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_GT(*std::max_element(seen.begin(), seen.end()), 480) << "the bar came near its end";
+  EXPECT_NE(std::adjacent_find(seen.begin(), seen.end(), [](int before, int after) { return after < before; }),
+            seen.end())
+      << "the bar never started over";
+  EXPECT_LT(seen.back(), 200) << "the last users moved the bar on from its start";
 }
 
 // Before anything is sent the captions read as the window starts and both bars are
@@ -284,6 +335,22 @@ TEST_F(DownloadDialogTest, EnterOnTheExitButtonLeavesThroughTheExit) {
   dialog->Hide();
   Check(9)->SetValue(true);
   dialog->CallAfter([&] { PressEnter(dialog->FindWindow(wxID_CANCEL)); });
+  EXPECT_EQ(wxID_CANCEL, dialog->ShowModal());
+  EXPECT_EQ(NodeSelectionMap::kFileSize, ReadFileBytes(data + "Download.Map").size());
+}
+
+// Escape leaves as the exit button does: the selection saved, the window ended with
+// Cancel.
+TEST_F(DownloadDialogTest, EscapeLeavesThroughTheExit) {
+  dialog->Hide();
+  Check(9)->SetValue(true);
+  dialog->CallAfter([&] {
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(escape);
+    if (dialog->IsModal()) dialog->EndModal(-1);
+  });
   EXPECT_EQ(wxID_CANCEL, dialog->ShowModal());
   EXPECT_EQ(NodeSelectionMap::kFileSize, ReadFileBytes(data + "Download.Map").size());
 }

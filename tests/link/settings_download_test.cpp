@@ -27,6 +27,22 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
 
 using SettingsDownloadTest = DownloadFixture;
 
+// The selection of `nodes` of area 0, its flags recomputed.
+NodeSelectionMap AreaZeroSelection(const AreaNodeTable& table, std::initializer_list<int> nodes) {
+  NodeSelectionMap map;
+  for (const int node : nodes) map.Select(0, node, true);
+  map.Recompute(table);
+  return map;
+}
+
+// The downloads with the user range `first` to `last`.
+ControllerDownloads RangeDownloads(const DownloadContext& context, uint32_t first, uint32_t last) {
+  ControllerDownloads downloads(context);
+  downloads.m_firstUser = first;
+  downloads.m_lastUser = last;
+  return downloads;
+}
+
 TEST_F(SettingsDownloadTest, TheClockCarriesTheAreasShiftAndOneMoreSecond) {
   state.m_timeShift[0] = -8;
   std::tm local{};
@@ -247,16 +263,67 @@ TEST_F(SettingsDownloadTest, ASweepGoesOnPastACancelledNodeAndOnlyToActiveAreas)
   EXPECT_TRUE(sim->LogLines("FRAME A1").empty());  // nothing to area 1
 }
 
+// A server reply without "Users" leaves the families whose capacity is the server's
+// (3, 4, 7, 12, 13, 18, 22) with a capacity of 0: the card sweep still downloads them,
+// the range from user 0 holding no user they can take (the query, the site-code map of
+// the families that have one, no user record; result 1). Only the families without a
+// card download (here 24) are passed over.
+TEST_F(SettingsDownloadTest, TheCardSweepDownloadsNodesOfCapacity0) {
+  WriteUsers(6);
+  store.m_nMaxUsers = 0;
+  const struct {
+    uint8_t node;
+    uint8_t query;
+    size_t siteCodeCommands;  // 0x26
+  } zero[] = {{13, 0x12, 50}, {14, 0x12, 50}, {17, 0x12, 50}, {22, 0x12, 0},
+              {23, 0x12, 0},  {28, 0x24, 0},  {32, 0x24, 0}};
+  const NodeSelectionMap map = AreaZeroSelection(*table, {13, 14, 17, 22, 23, 28, 32, kFamily24Node});
+  ControllerDownloads downloads = RangeDownloads(Context(), 0, 5);
+  const auto results = downloads.Sweep(DownloadKind::Cards, map);
+  ASSERT_EQ(std::size(zero), results.size());
+  for (size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(int(zero[i].node));
+    EXPECT_EQ(zero[i].node, results[i].node);
+    EXPECT_EQ(1, results[i].result);
+    EXPECT_EQ(1u, Bodies(zero[i].node, zero[i].query).size());
+    EXPECT_EQ(zero[i].siteCodeCommands, Bodies(zero[i].node, 0x26).size());
+    EXPECT_TRUE(Dump(zero[i].node).users.empty());
+  }
+  EXPECT_TRUE(Bodies(kFamily24Node, 0x24).empty());
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// Likewise the alias sweep runs family 22 with its capacity of 0: from user 0 the
+// information command and the date reset go out, no user; result 1. A range from user
+// 1 lies past that capacity: result 0, nothing sent.
+TEST_F(SettingsDownloadTest, TheAliasSweepDownloadsFamily22OfCapacity0) {
+  WriteUsers(6);
+  store.m_nMaxUsers = 0;
+  const NodeSelectionMap map = AreaZeroSelection(*table, {32});
+  ControllerDownloads downloads = RangeDownloads(Context(), 0, 5);
+  auto results = downloads.Sweep(DownloadKind::AliasAndStartDate, map);
+  ASSERT_EQ(1u, results.size());
+  EXPECT_EQ(32, results[0].node);
+  EXPECT_EQ(1, results[0].result);
+  EXPECT_EQ(1u, Bodies(32, 0x24).size());
+  const ControllerDump dump = Dump(32);
+  EXPECT_EQ("1", dump.items.at("date-resets"));
+  for (uint32_t u = 0; u <= 5; ++u) EXPECT_FALSE(dump.items.count("startdate " + std::to_string(u))) << u;
+
+  const size_t frames = sim->LogLines("FRAME ").size();
+  downloads.m_firstUser = 1;
+  results = downloads.Sweep(DownloadKind::AliasAndStartDate, map);
+  ASSERT_EQ(1u, results.size());
+  EXPECT_EQ(0, results[0].result);
+  EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
 TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {
   WriteUsers(3);
-  NodeSelectionMap map;
-  map.Select(0, 10, true);  // family 0: no aliases
-  map.Select(0, 15, true);  // family 5
-  map.Select(0, 19, true);  // family 9: no time zones
-  map.Recompute(*table);
-  ControllerDownloads downloads(Context());
-  downloads.m_firstUser = 1;
-  downloads.m_lastUser = 2;
+  // Family 0: no aliases; family 5; family 9: no time zones.
+  const NodeSelectionMap map = AreaZeroSelection(*table, {10, 15, 19});
+  ControllerDownloads downloads = RangeDownloads(Context(), 1, 2);
 
   auto results = downloads.Sweep(DownloadKind::Time, map);
   EXPECT_EQ(3u, results.size());

@@ -3,9 +3,9 @@
 // written.
 #include "shell/login/ui/access_dialog.h"
 #include "gui_test_support.h"
-#include "icon_button_check.h"
 #include "platform/utf16_field.h"
 #include "shell_fixture.h"
+#include "widgets/icon_resources.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -103,7 +103,10 @@ TEST_F(AccessDialog, ShowsTheLevelsAndTheStoredAccount) {
     for (size_t column = 0; column < 3; ++column) {
       const wxBitmapBundle file = widgets::LoadIconResource(wxString::Format("%d", icons[column]), wxSize(32, 32));
       ASSERT_TRUE(file.IsOk()) << icons[column];
-      EXPECT_TRUE(widgets::test::SamePixels(columnIcons[column], file.GetBitmap(wxSize(32, 32)).ConvertToImage()))
+      const wxImage expected = file.GetBitmap(wxSize(32, 32)).ConvertToImage();
+      const wxImage& shown = columnIcons[column];
+      EXPECT_TRUE(shown.GetSize() == expected.GetSize() &&
+                  std::memcmp(shown.GetData(), expected.GetData(), size_t(32 * 32 * 3)) == 0)
           << "column " << column << " does not show icon " << icons[column];
     }
     // The account was read again from storage when the dialog opened.

@@ -9,7 +9,7 @@
 #include "datastore/record_db_login.h"
 #include "fake_program.h"
 #include "gui_test_support.h"
-#include "icon_button_check.h"
+#include "icon_check.h"
 #include "shell/backup/ui/backup_dialog.h"
 #include "shell/frame/ui/about_dialog.h"
 #include "shell/frame/ui/maker_links.h"
@@ -168,7 +168,7 @@ TEST_F(DialogButtons, EveryButtonShowsItsOwnIconAndTip) {
       auto* button = dynamic_cast<widgets::COXBitmapButton*>(dialog.FindWindow(expected.id));
       ASSERT_NE(button, nullptr) << c.name << ": button " << expected.id << " is not a bitmap button";
       if (expected.icon != 0) {
-        EXPECT_TRUE(widgets::test::ShowsIcon(button, expected.icon))
+        EXPECT_TRUE(widgets::test::ShowsIcon(button, wxString::Format("%d", expected.icon)))
             << c.name << ": button " << expected.id << " does not show icon " << expected.icon;
       } else {
         EXPECT_TRUE(button->GetImageList().empty()) << c.name << ": button " << expected.id;

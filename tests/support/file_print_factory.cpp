@@ -32,6 +32,7 @@ class NumberedFilePrinter : public wxPostScriptPrinter {
     }
     const std::string file = m_folder + "/print" + std::to_string(m_log.files.size() + 1) + ".ps";
     m_log.setups.push_back(m_printDialogData.GetPrintData());
+    m_log.titles.push_back(printout->GetTitle());
     wxPrintData& data = m_printDialogData.GetPrintData();
     data.SetPrintMode(wxPRINT_MODE_FILE);
     data.SetFilename(wxString::FromUTF8(file));

@@ -17,6 +17,7 @@ struct FilePrintLog {
   std::vector<bool> prompted;       // per print asked for: with the print dialog
   std::vector<std::string> files;   // the files printed, in order
   std::vector<wxPrintData> setups;  // the printer data each print was made with
+  std::vector<wxString> titles;     // the document name of each print
 };
 
 class FilePrinting {

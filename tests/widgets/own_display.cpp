@@ -30,13 +30,17 @@ OwnDisplay::~OwnDisplay() {
 
 wxImage OwnDisplay::Picture(const wxRect& rect) { return m_display ? ReadScreen(m_display, rect) : wxImage(); }
 
-bool OwnDisplay::Click(const wxPoint& at) {
+bool OwnDisplay::Click(const wxPoint& at) { return Clicks(at, 1); }
+
+bool OwnDisplay::DoubleClick(const wxPoint& at) { return Clicks(at, 2); }
+
+bool OwnDisplay::Clicks(const wxPoint& at, int count) {
   if (!m_display || !m_xtest) return false;
   const auto motion = reinterpret_cast<FakeMotion>(dlsym(m_xtest, "XTestFakeMotionEvent"));
   const auto button = reinterpret_cast<FakeButton>(dlsym(m_xtest, "XTestFakeButtonEvent"));
   if (!motion || !button) return false;
-  const bool sent = motion(m_display, -1, at.x, at.y, 0) && button(m_display, 1, True, 0) &&
-                    button(m_display, 1, False, 0);
+  bool sent = motion(m_display, -1, at.x, at.y, 0);
+  for (int i = 0; i < count && sent; ++i) sent = button(m_display, 1, True, 0) && button(m_display, 1, False, 0);
   XSync(m_display, False);
   return sent;
 }

@@ -25,6 +25,8 @@ class OwnDisplay {
   // Moves the pointer to `at` (screen coordinates) and clicks the left button there,
   // through the X server's test extension. False when the extension is missing.
   bool Click(const wxPoint& at);
+  // The same with two clicks in a row, as a double click.
+  bool DoubleClick(const wxPoint& at);
   // Moves the pointer to `at` without a click (the keyboard's window follows it on a
   // desktop without a window manager).
   bool MovePointer(const wxPoint& at);
@@ -36,6 +38,9 @@ class OwnDisplay {
   bool AskToClose(wxWindow* window);
 
  private:
+  // Moves the pointer to `at` and clicks the left button `count` times in a row.
+  bool Clicks(const wxPoint& at, int count);
+
   Display* m_display = nullptr;
   void* m_xtest = nullptr;  // the test extension's library
 };

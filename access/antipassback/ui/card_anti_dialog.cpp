@@ -326,8 +326,9 @@ void CCardAnti::OnWrite(wxCommandEvent&) {
   std::vector<PassbackState> wanted;
   for (const wxCheckBox* box : m_userBoxes) wanted.push_back(StateOfBox(*box));
   widgets::BusyScope busy;
-  const std::vector<int> failed = Controller().WriteUsers(FirstUserOfBlock(m_block), wanted, uint8_t(m_zoneIndex), m_maps);
-  for (size_t k = 0; k < failed.size(); ++k) CommunicationFailed();
+  // Each failed send is told before the next user is sent.
+  Controller().WriteUsers(FirstUserOfBlock(m_block), wanted, uint8_t(m_zoneIndex), m_maps,
+                          [this](int) { CommunicationFailed(); });
   ShowBlock();
 }
 

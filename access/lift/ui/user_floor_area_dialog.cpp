@@ -8,7 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
-#include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
 #include "widgets/keep_drawn.h"
 
 #include <wx/button.h>
@@ -29,6 +29,8 @@ constexpr size_t kMaxNameChars = 14;
 constexpr uint8_t kLiftEnabled = 0x01;
 constexpr uint8_t kSubNodeCode = 0xC5;
 const char kFileWildcard[] = "Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv";
+// Tips of the save and exit buttons.
+constexpr uint32_t kSaveTip = 10310, kExitTip = 10382;
 
 bool HasSubNodeChoice(uint8_t family, uint8_t ctlCode) {
   return family <= 4 || family == 13 || ((family == 18 || family == 22) && ctlCode == kSubNodeCode);
@@ -52,7 +54,8 @@ void CDlgUserFloorArea::BuildControls() {
 
   auto* address = new wxBoxSizer(wxHORIZONTAL);
   const auto label = [this, address](uint32_t text) {
-    address->Add(new wxStaticText(this, wxID_ANY, LoadResString(text)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    address->Add(new wxStaticText(this, wxID_ANY, LoadResString(text)), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
   };
   label(IDS_LIFT_LIFT);
   m_lift = new wxChoice(this, IDC_LIFT);
@@ -84,7 +87,8 @@ void CDlgUserFloorArea::BuildControls() {
   userRow->Add(m_userEdit);
   m_userName = new wxStaticText(this, IDC_USER_NAME, wxString(), wxDefaultPosition, wxSize(200, -1));
   userRow->Add(m_userName, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-  userRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LIFT_USERS)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+  userRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LIFT_USERS)), 0,
+               wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
   m_first = new wxTextCtrl(this, IDC_RANGE_FIRST, "1", wxDefaultPosition, wxSize(70, -1));
   m_last = new wxTextCtrl(this, IDC_RANGE_LAST, "100", wxDefaultPosition, wxSize(70, -1));
   userRow->Add(m_first);
@@ -109,19 +113,35 @@ void CDlgUserFloorArea::BuildControls() {
   top->Add(m_status, 0, wxEXPAND | wxALL, 6);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  // The buttons in one row of one size, the help links after them.
+  auto* buttonGrid = new wxGridSizer(1, 8, 0, 4);
+  buttons->Add(buttonGrid, 0, wxRIGHT, 8);
   struct ButtonSpec {
     int id;
     uint32_t text;  // string id
-    wxArtID art;  // empty: write and read back have no picture
+    int icon;       // 0: a plain button (write and read back)
+    uint32_t tip;   // string id; 0: none
   };
-  const ButtonSpec specs[] = {{IDC_SAVE, IDS_LIFT_SAVE, wxART_FILE_SAVE},     {IDC_IMPORT, IDS_LIFT_IMPORT, wxART_FILE_OPEN},
-                              {IDC_EXPORT, IDS_LIFT_EXPORT, wxART_FILE_SAVE_AS}, {IDC_COPY, IDS_LIFT_COPY, wxART_COPY},
-                              {IDC_PASTE, IDS_LIFT_PASTE, wxART_PASTE},        {IDC_WRITE, IDS_LIFT_WRITE, wxArtID()},
-                              {IDC_READ_BACK, IDS_LIFT_READ_BACK, wxArtID()},  {IDC_EXIT, IDS_LIFT_EXIT, wxART_QUIT}};
-  for (const ButtonSpec& spec : specs)
-    buttons->Add(spec.art.empty() ? new wxButton(this, spec.id, LoadResString(spec.text))
-                                  : widgets::NewArtButton(this, spec.id, LoadResString(spec.text), spec.art),
-                 0, wxRIGHT, 4);
+  const ButtonSpec specs[] = {{IDC_SAVE, IDS_LIFT_SAVE, 1065, kSaveTip},   {IDC_IMPORT, IDS_LIFT_IMPORT, 1036, 0},
+                              {IDC_EXPORT, IDS_LIFT_EXPORT, 1077, 0},       {IDC_COPY, IDS_LIFT_COPY, 1701, 0},
+                              {IDC_PASTE, IDS_LIFT_PASTE, 1702, 0},         {IDC_WRITE, IDS_LIFT_WRITE, 0, 0},
+                              {IDC_READ_BACK, IDS_LIFT_READ_BACK, 0, 0},    {IDC_EXIT, IDS_LIFT_EXIT, 1050, kExitTip}};
+  for (const ButtonSpec& spec : specs) {
+    wxWindow* button = nullptr;
+    if (spec.icon == 0) {
+      button = new wxButton(this, spec.id, LoadResString(spec.text));
+    } else {
+      auto* drawn = new widgets::COXBitmapButton(this, spec.id, LoadResString(spec.text));
+      drawn->SetIconImage(spec.icon);
+      if (spec.tip != 0) {
+        drawn->EnableTipControl(true);
+        drawn->SetTipText(LoadResString(spec.tip));
+      }
+      drawn->SizeToContent();
+      button = drawn;
+    }
+    buttonGrid->Add(button, 0, wxEXPAND);
+  }
   AddHelpLinks(this, buttons, m_context.help);
   top->Add(buttons, 0, wxALL, 6);
   SetSizerAndFit(top);
@@ -223,15 +243,11 @@ bool CDlgUserFloorArea::Save() {
     StoreU16Field(rec.labels[k], text.empty() ? wxString::Format("%02dF", k + 1) : text);
   }
   CClientRecordStore& store = *m_context.store;
+  // The record store tells of its own failure; one failure is told once.
+  if (!store.WriteLiftRecord(store.m_odbc, m_set.lift, rec)) return false;
   // The boxes shown belong to the user shown, whatever the address edit holds now.
   StoreGrid(m_user);
-  if (!store.WriteLiftRecord(store.m_odbc, m_set.lift, rec) ||
-      !store.WriteLiftFloorArray(store.m_odbc, m_set.lift, m_set.floors.Bytes().data())) {
-    AfxMessageBox(wxString::Format("Lift %02d could not be stored.", m_set.lift + 1), MB_OK | MB_ICONERROR);
-    return false;
-  }
-  ShowLiftFields();
-  return true;
+  return store.WriteLiftFloorArray(store.m_odbc, m_set.lift, m_set.floors.Bytes().data());
 }
 
 bool CDlgUserFloorArea::ReadRange(uint32_t& first, uint32_t& last) const {
@@ -310,7 +326,8 @@ void CDlgUserFloorArea::OnExport() {
   const wxString path = m_context.chooseFile(this, choice);
   if (path.empty()) return;
   TextFormError error;
-  if (!WriteLiftFloorText(path, m_set, m_context.userCount, error)) AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
+  if (!WriteLiftFloorText(path, m_set, m_context.userCount, error))
+    AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
 }
 
 void CDlgUserFloorArea::OnCopy() {

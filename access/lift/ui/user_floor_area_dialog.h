@@ -64,6 +64,7 @@ class CDlgUserFloorArea : public wxDialog {
   void ShowRange(uint32_t first, uint32_t last);
 
   void OnUserChange();
+  // False when the record store could not store the lift (it tells why itself).
   bool Save();
   void OnWrite();
   void OnReadBack();

@@ -7,17 +7,20 @@
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
+#include "widgets/bitmap_button.h"
 #include "widgets/keep_drawn.h"
+#include "widgets/step_position.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/utils.h>
 
 namespace vigil {
@@ -28,10 +31,23 @@ constexpr int kGroupFloors = 16;
 constexpr int kGroups = kLiftFloors / kGroupFloors;
 const char kSettings[] = "Settings";
 const char kFloorWildcard[] = "User Floor Data(*.floor)|*.floor";
-const char kTextWildcard[] = "Private Floor Access(*.txt)|*.txt|Excel File(*.csv)|*.csv";
+const char kExportWildcard[] = "Private Floor Access(*.txt)|*.txt|Excel File(*.csv)|*.csv";
+const char kImportWildcard[] = "Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv";
 
-wxString GroupText(int group) {
-  return wxString::Format("%02d ~ %02d", group * kGroupFloors + 1, (group + 1) * kGroupFloors);
+// The group buttons read "01~16".. when the window opens and "01 ~ 16".. once a group
+// was chosen.
+wxString GroupText(int group, const char* format) {
+  return wxString::Format(format, group * kGroupFloors + 1, (group + 1) * kGroupFloors);
+}
+
+// The users of the user list: every address of the installation that the floor table
+// holds, at least user 0.
+wxArrayString UserItems(uint32_t maxUsers) {
+  const uint32_t users = std::min<uint32_t>(std::max<uint32_t>(maxUsers, 1), kUserFloorTableUsers);
+  wxArrayString items;
+  items.reserve(users);
+  for (uint32_t u = 0; u < users; ++u) items.push_back(wxString::Format("%05u", u));
+  return items;
 }
 
 }  // namespace
@@ -40,7 +56,9 @@ CDlgUserFloor::CDlgUserFloor(wxWindow* parent, UserFloorContext context)
     : wxDialog(parent, IDD, LoadResString(IDS_LIFT_FLOOR_ACCESS_EDITING), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_context(std::move(context)) {
+  wxBusyCursor wait;
   Profile& profile = *m_context.profile;
+  m_forwardedMode = profile.GetProfileInt(kSettings, "LIFT_DIRECT_BYPASS", 0) != 0;
   for (int slot = 0; slot < kLiftSlots; ++slot) {
     const int value = profile.GetProfileInt(kSettings, wxString::Format("LIFT_SEL_%d", slot + 1), 0);
     m_selection[size_t(slot)] = value >= 0 && value <= kLiftSlots ? value : 0;
@@ -61,11 +79,13 @@ void CDlgUserFloor::BuildControls() {
 
   auto* where = new wxBoxSizer(wxHORIZONTAL);
   label(where, LoadResString(IDS_LIFT_USER));
-  // Users beyond the 20,000 of the floor table cannot be edited here.
-  const int users = int(std::min<uint32_t>(std::max<uint32_t>(m_context.maxUsers, 1), kUserFloorTableUsers));
-  m_userSpin = new wxSpinCtrl(this, IDC_USER, wxString(), wxDefaultPosition, wxSize(160, -1), wxSP_ARROW_KEYS, 0,
-                              users - 1, 0);
-  where->Add(m_userSpin);
+  // Users beyond the 20,000 of the floor table cannot be edited here. The list draws
+  // only the rows it shows, and takes its items in one call.
+  m_userList = new wxOwnerDrawnComboBox(this, IDC_USER, wxString(), wxDefaultPosition, wxSize(100, -1),
+                                        wxArrayString(), wxCB_READONLY);
+  m_userList->Append(UserItems(m_context.maxUsers));
+  m_userList->SetSelection(0);
+  where->Add(m_userList);
   m_userName = new wxStaticText(this, IDC_USER_NAME, wxString(), wxDefaultPosition, wxSize(160, -1));
   where->Add(m_userName, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
   m_card = new wxStaticText(this, IDC_CARD, wxString(), wxDefaultPosition, wxSize(120, -1));
@@ -84,9 +104,10 @@ void CDlgUserFloor::BuildControls() {
   top->Add(where, 0, wxALL, 6);
 
   auto* mode = new wxBoxSizer(wxHORIZONTAL);
-  m_direct = new wxRadioButton(this, IDC_DIRECT, LoadResString(IDS_LIFT_DIRECT), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_direct = new wxRadioButton(this, IDC_DIRECT, LoadResString(IDS_LIFT_DIRECT), wxDefaultPosition, wxDefaultSize,
+                               wxRB_GROUP);
   m_forwarded = new wxRadioButton(this, IDC_FORWARDED, LoadResString(IDS_LIFT_FORWARDED));
-  (m_context.profile->GetProfileInt(kSettings, "LIFT_DIRECT_BYPASS", 0) ? m_forwarded : m_direct)->SetValue(true);
+  (m_forwardedMode ? m_forwarded : m_direct)->SetValue(true);
   mode->Add(m_direct, 0, wxALIGN_CENTER_VERTICAL);
   mode->Add(m_forwarded, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
   label(mode, LoadResString(IDS_LIFT_CAPACITY));
@@ -116,7 +137,11 @@ void CDlgUserFloor::BuildControls() {
   top->Add(lifts, 0, wxALL, 6);
 
   auto* groups = new wxBoxSizer(wxHORIZONTAL);
-  for (int g = 0; g < kGroups; ++g) groups->Add(new wxButton(this, IDC_FIRST_GROUP + g, GroupText(g)), 0, wxRIGHT, 4);
+  for (int g = 0; g < kGroups; ++g) {
+    m_groups[size_t(g)] = new wxToggleButton(this, IDC_FIRST_GROUP + g, GroupText(g, "%02d~%02d"));
+    groups->Add(m_groups[size_t(g)], 0, wxRIGHT, 4);
+  }
+  m_groups[0]->SetValue(true);
   top->Add(groups, 0, wxLEFT | wxRIGHT, 6);
 
   auto* floors = new wxFlexGridSizer(4, wxSize(6, 2));
@@ -135,19 +160,32 @@ void CDlgUserFloor::BuildControls() {
   m_progress = new wxGauge(this, IDC_PROGRESS, 1);
   top->Add(m_progress, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  // One row of buttons of one size.
+  auto* buttons = new wxGridSizer(1, 9, 0, 4);
   for (auto [id, text] : {std::pair<int, uint32_t>{IDC_SAVE, IDS_LIFT_SAVE}, {IDC_LOAD, IDS_LIFT_LOAD},
                           {IDC_EXPORT, IDS_LIFT_EXPORT}, {IDC_IMPORT, IDS_LIFT_IMPORT},
                           {IDC_SINGLE_DOWNLOAD, IDS_LIFT_DOWNLOAD_USER}, {IDC_SINGLE_READ_BACK, IDS_LIFT_READ_USER},
                           {IDC_RANGE_DOWNLOAD, IDS_LIFT_DOWNLOAD_RANGE}, {IDC_RANGE_READ_BACK, IDS_LIFT_READ_RANGE},
-                          {IDC_EXIT, IDS_LIFT_EXIT}})
-    buttons->Add(new wxButton(this, id, LoadResString(text)), 0, wxRIGHT, 4);
+                          {IDC_EXIT, IDS_LIFT_EXIT}}) {
+    // Save, load, the range commands and exit are bitmap buttons without pictures.
+    const bool bitmap = id == IDC_SAVE || id == IDC_LOAD || id == IDC_RANGE_DOWNLOAD || id == IDC_RANGE_READ_BACK ||
+                        id == IDC_EXIT;
+    wxWindow* button = nullptr;
+    if (bitmap) {
+      auto* drawn = new widgets::COXBitmapButton(this, id, LoadResString(text));
+      drawn->SizeToContent();
+      button = drawn;
+    } else {
+      button = new wxButton(this, id, LoadResString(text));
+    }
+    buttons->Add(button, 0, wxEXPAND);
+  }
   top->Add(buttons, 0, wxALL, 6);
   SetSizerAndFit(top);
 
-  m_userSpin->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) {
+  m_userList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     StoreGrid();
-    m_user = m_userSpin->GetValue();
+    m_user = m_userList->GetSelection();
     ShowUser();
   });
   m_node->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -164,7 +202,7 @@ void CDlgUserFloor::BuildControls() {
     });
   }
   for (int g = 0; g < kGroups; ++g)
-    Bind(wxEVT_BUTTON, [this, g](wxCommandEvent&) { SelectGroup(g); }, IDC_FIRST_GROUP + g);
+    Bind(wxEVT_TOGGLEBUTTON, [this, g](wxCommandEvent&) { SelectGroup(g); }, IDC_FIRST_GROUP + g);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSave(); }, IDC_SAVE);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLoad(); }, IDC_LOAD);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnExport(); }, IDC_EXPORT);
@@ -178,7 +216,7 @@ void CDlgUserFloor::BuildControls() {
 }
 
 wxString CDlgUserFloor::FilesStem() const {
-  return FloorFilesStem(m_context.dataFolder, m_forwarded->GetValue(), m_node->GetSelection() + 1, m_selection[0]);
+  return FloorFilesStem(m_context.dataFolder, m_forwardedMode, m_node->GetSelection() + 1, m_selection[0]);
 }
 
 void CDlgUserFloor::LoadNames() {
@@ -238,15 +276,21 @@ void CDlgUserFloor::SelectGroup(int group) {
   m_group = group;
   for (int k = 0; k < kGroupFloors; ++k)
     m_floors[size_t(k)]->SetLabel(wxString::Format("%02d", group * kGroupFloors + k + 1));
+  for (int g = 0; g < kGroups; ++g) {
+    m_groups[size_t(g)]->SetLabel(GroupText(g, "%02d ~ %02d"));
+    m_groups[size_t(g)]->SetValue(g == group);
+  }
   ShowFloorNames();
   ShowUser();
 }
+
+void CDlgUserFloor::TakeMode() { m_forwardedMode = m_forwarded->GetValue(); }
 
 UserFloorLiftSetup CDlgUserFloor::Setup() const {
   UserFloorLiftSetup setup;
   setup.area = uint8_t(m_area->GetSelection());
   setup.forwarder = uint8_t(m_node->GetSelection() + 1);
-  setup.forwarded = m_forwarded->GetValue();
+  setup.forwarded = m_forwardedMode;
   setup.capacityChoice = LiftCapacityChoice(m_capacity->GetSelection());
   setup.selection = m_selection;
   setup.maxUsers = m_context.maxUsers;
@@ -257,8 +301,7 @@ bool CDlgUserFloor::ReadRange(uint32_t& first, uint32_t& last) const {
   return ReadUserRange(*m_first, *m_last, first, last);
 }
 
-void CDlgUserFloor::ShowRange(uint32_t first, uint32_t last) {
-  ShowUserRange(*m_first, *m_last, first, last);
+void CDlgUserFloor::KeepRange(uint32_t first, uint32_t last) {
   m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_START", int(first));
   m_context.profile->WriteProfileInt(kSettings, "CARD_LOOP_END", int(last));
 }
@@ -272,60 +315,91 @@ LiftRangeProgress CDlgUserFloor::Progress() {
     m_pace.Changed(*m_progress);
   };
   progress.step = [this] {
-    m_progress->SetValue(std::min(m_progress->GetRange(), m_progress->GetValue() + 1));
+    m_progress->SetValue(widgets::SteppedPosition(m_progress->GetValue(), 1, m_progress->GetRange()));
     m_pace.Changed(*m_progress);
   };
   return progress;
 }
 
 void CDlgUserFloor::OnRangeDownload() {
+  TakeMode();
   StoreGrid();
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
-  // The frames to the lifts hold the window's thread: the windows stay drawn, the bar
-  // moving, and take no input until they are done.
-  widgets::BusyScope busy;
-  wxBusyCursor wait;
-  UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last, Progress());
+  bool done = false;
+  {
+    // The frames to the lifts hold the window's thread: the windows stay drawn, the bar
+    // moving, and take no input until they are done.
+    widgets::BusyScope busy;
+    wxBusyCursor wait;
+    done = UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeDownload(m_table, first, last, Progress());
+  }
+  // Each lift looked up cut the range shown, also when a cancelled frame ended the command.
+  ShowUserRange(*m_first, *m_last, first, last);
+  if (!done) return;
   m_progress->SetValue(0);
-  ShowRange(first, last);
+  KeepRange(first, last);
   Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnRangeReadBack() {
+  TakeMode();
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
+  bool done = false;
   {
     widgets::BusyScope busy;
     wxBusyCursor wait;
-    UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last, Progress());
+    // A first lift that is missing or refused, or a cancelled frame, ends the command.
+    done = UserFloorLifts(*m_context.link, *m_context.table, Setup()).RangeReadBack(m_table, first, last, Progress());
   }
+  ShowUserRange(*m_first, *m_last, first, last);
+  if (!done) return;
   m_progress->SetValue(0);
-  ShowRange(first, last);
   ShowUser();
   Beep(3000, 200);
+  KeepRange(first, last);
+}
+
+bool CDlgUserFloor::RunSingle(const SingleCommand& command) {
+  TakeMode();
+  uint32_t first = 0, last = 0;
+  const bool range = ParseUserRange(*m_first, *m_last, first, last);
+  UserFloorLifts lifts(*m_context.link, *m_context.table, Setup());
+  bool done = false;
+  {
+    widgets::BusyScope busy;
+    wxBusyCursor wait;
+    done = command(lifts, first, last);
+  }
+  if (range) ShowUserRange(*m_first, *m_last, first, last);
+  return done;
 }
 
 void CDlgUserFloor::OnSingleDownload() {
   StoreGrid();
-  widgets::BusyScope busy;
-  wxBusyCursor wait;
-  if (UserFloorLifts(*m_context.link, *m_context.table, Setup()).SingleDownload(m_table, uint32_t(m_user)))
+  const uint32_t user = uint32_t(m_user);
+  if (RunSingle([&](UserFloorLifts& lifts, uint32_t& first, uint32_t& last) {
+        return lifts.SingleDownload(m_table, user, first, last);
+      }))
     Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnSingleReadBack() {
-  {
-    widgets::BusyScope busy;
-    wxBusyCursor wait;
-    if (!UserFloorLifts(*m_context.link, *m_context.table, Setup()).SingleReadBack(m_table, uint32_t(m_user)))
-      return;
-  }
+  uint32_t user = uint32_t(m_user);
+  if (!RunSingle([&](UserFloorLifts& lifts, uint32_t& first, uint32_t& last) {
+        return lifts.SingleReadBack(m_table, user, first, last);
+      }))
+    return;
+  // A user beyond the first lift was read as user 1, who is shown.
+  m_user = int(user);
+  m_userList->SetSelection(m_user);
   ShowUser();
   Beep(3000, 200);
 }
 
 void CDlgUserFloor::OnSave() {
+  TakeMode();
   StoreGrid();
   const wxString path = m_context.chooseFile(this, FileChoice{true, "*.floor", "floor", kFloorWildcard});
   if (path.empty()) return;
@@ -348,9 +422,17 @@ void CDlgUserFloor::OnLoad() {
 
 void CDlgUserFloor::OnExport() {
   StoreGrid();
+  // The first lift's capacity counts the lines; its look-up cuts the range shown, as
+  // every look-up of a lift does. Without floor function (after its message) the whole
+  // table is written.
   const auto params = UserFloorLifts(*m_context.link, *m_context.table, Setup()).SlotParams(0);
+  uint32_t first = 0, last = 0;
+  if (params && ParseUserRange(*m_first, *m_last, first, last)) {
+    ClampLiftRange(*params, first, last);
+    ShowUserRange(*m_first, *m_last, first, last);
+  }
   const uint32_t capacity = params ? params->capacity : uint32_t(kUserFloorTableUsers);
-  const wxString path = m_context.chooseFile(this, FileChoice{true, "FloorAccess", "txt", kTextWildcard});
+  const wxString path = m_context.chooseFile(this, FileChoice{true, "FloorAccess", "txt", kExportWildcard});
   if (path.empty()) return;
   TextFormError error;
   if (!WriteFloorAccessText(path, m_table, capacity, error)) {
@@ -361,7 +443,7 @@ void CDlgUserFloor::OnExport() {
 }
 
 void CDlgUserFloor::OnImport() {
-  const wxString path = m_context.chooseFile(this, FileChoice{false, "FloorAccess", "txt", kTextWildcard});
+  const wxString path = m_context.chooseFile(this, FileChoice{false, "FloorAccess", "txt", kImportWildcard});
   if (path.empty()) return;
   FloorAccessSkipped skipped;
   TextFormError error;
@@ -378,7 +460,7 @@ void CDlgUserFloor::OnImport() {
 }
 
 void CDlgUserFloor::OnExit() {
-  m_context.profile->WriteProfileInt(kSettings, "LIFT_DIRECT_BYPASS", m_forwarded->GetValue() ? 1 : 0);
+  m_context.profile->WriteProfileInt(kSettings, "LIFT_DIRECT_BYPASS", m_forwardedMode ? 1 : 0);
   EndModal(wxID_CANCEL);
 }
 

@@ -15,15 +15,16 @@
 #include <wx/dialog.h>
 
 #include <array>
+#include <functional>
 
-class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxGauge;
+class wxOwnerDrawnComboBox;
 class wxRadioButton;
-class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
+class wxToggleButton;
 
 namespace vigil {
 
@@ -66,9 +67,15 @@ class CDlgUserFloor : public wxDialog {
   void ShowUser();
   void StoreGrid();
   void SelectGroup(int group);
+  // Takes the mode from the radio pair, as every command that uses it does first.
+  void TakeMode();
   UserFloorLiftSetup Setup() const;
   bool ReadRange(uint32_t& first, uint32_t& last) const;
-  void ShowRange(uint32_t first, uint32_t last);
+  // Keeps the range of a range command that ran to its end in the profile.
+  void KeepRange(uint32_t first, uint32_t last);
+  // A single command's look-up of the first lift also cuts the range shown.
+  using SingleCommand = std::function<bool(UserFloorLifts&, uint32_t& first, uint32_t& last)>;
+  bool RunSingle(const SingleCommand& command);
   wxString FilesStem() const;
   // The bar of a range command, started again for each lift.
   LiftRangeProgress Progress();
@@ -89,10 +96,13 @@ class CDlgUserFloor : public wxDialog {
   LiftFloorNames m_names;
   int m_user = 0;
   int m_group = 0;
+  // The mode (forwarded or direct) as last taken from the radio pair; kept at exit.
+  bool m_forwardedMode = false;
 
-  wxSpinCtrl* m_userSpin = nullptr;
+  wxOwnerDrawnComboBox* m_userList = nullptr;
   wxChoice *m_area = nullptr, *m_node = nullptr, *m_capacity = nullptr;
   std::array<wxChoice*, kLiftSlots> m_lifts{};
+  std::array<wxToggleButton*, 4> m_groups{};
   std::array<wxCheckBox*, 16> m_floors{};
   std::array<wxStaticText*, 16> m_floorNames{};
   wxStaticText *m_userName = nullptr, *m_card = nullptr;

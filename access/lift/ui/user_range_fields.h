@@ -7,6 +7,8 @@ class wxTextCtrl;
 
 namespace vigil {
 
+// False, without a message, when the fields do not hold two numbers.
+bool ParseUserRange(const wxTextCtrl& firstField, const wxTextCtrl& lastField, uint32_t& first, uint32_t& last);
 bool ReadUserRange(const wxTextCtrl& firstField, const wxTextCtrl& lastField, uint32_t& first,
                    uint32_t& last);
 void ShowUserRange(wxTextCtrl& firstField, wxTextCtrl& lastField, uint32_t first, uint32_t last);

@@ -9,7 +9,7 @@ namespace vigil {
 bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, uint32_t userCount,
                               int currentAddress, int& rangeStart, int& rangeEnd, int& kind,
                               const ReaderCardTransfer::UserListener& onUser,
-                              const ReaderCardTransfer::SitesListener& onSitesRead) {
+                              const ReaderCardTransfer::SitesListener& onSitesRead, const CardDataStart& onStart) {
   ReaderCardDataValues values;
   values.start = rangeStart;
   values.end = rangeEnd;
@@ -30,6 +30,7 @@ bool RunCardDataWindowCommand(wxWindow* parent, const DownloadContext& context, 
   request.first = static_cast<uint32_t>(values.start);
   request.last = static_cast<uint32_t>(values.end);
   request.current = currentAddress;
+  if (onStart && !onStart(request)) return false;
   wxBusyCursor busy;
   CardDataCommand command(context, userCount, onUser, onSitesRead);
   return command.Run(request);

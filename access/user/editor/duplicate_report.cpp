@@ -55,8 +55,10 @@ wxString DuplicateReportPath() {
 }
 
 int ReportDuplicateUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count, const wxString& path,
-                         bool abaNumber, std::vector<ListedUser>& listed, const std::function<void()>& tick) {
+                         bool abaNumber, std::vector<ListedUser>& listed, bool& written,
+                         const std::function<void()>& tick) {
   listed.clear();
+  written = false;
   std::vector<UserRecord> users;
   {
     UserRecordReader reader(store, conn, 0, count - 1);
@@ -104,10 +106,8 @@ int ReportDuplicateUsers(CClientRecordStore& store, ZOdbcConnection& conn, int c
   std::string text;
   for (const ListedUser& user : listed) text += ReportLine(user, abaNumber).ToStdString(wxConvUTF8);
   RecordFile file;
-  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, text.data(), text.size()) || !file.Close()) {
-    ShowSystemErrorMessage(file.Error(), path);
-    return -1;
-  }
+  written = file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, text.data(), text.size()) && file.Close();
+  if (!written) ShowSystemErrorMessage(file.Error(), path);
   return int(listed.size());
 }
 

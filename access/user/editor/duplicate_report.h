@@ -21,10 +21,12 @@ struct ListedUser {
 wxString DuplicateReportPath();
 
 // Scans addresses 0 to `count` - 1 and writes the report to `path` (created or
-// truncated). The listed users come back in report order. The number listed, or -1
-// when the users could not be read or the report not written (reported). `tick`, when
-// given, is called once per user read.
+// truncated). The listed users come back in report order, also when the report could
+// not be written (`written` false after the message naming the file and the reason: its
+// lines are lost). The number listed, or -1 when the users could not be read
+// (reported). `tick`, when given, is called once per user read.
 int ReportDuplicateUsers(CClientRecordStore& store, ZOdbcConnection& conn, int count, const wxString& path,
-                         bool abaNumber, std::vector<ListedUser>& listed, const std::function<void()>& tick = {});
+                         bool abaNumber, std::vector<ListedUser>& listed, bool& written,
+                         const std::function<void()>& tick = {});
 
 }  // namespace vigil

@@ -8,9 +8,10 @@
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/settings/ui/dir_dialog.h"
-#include "widgets/art_button.h"
+#include "widgets/icon_button.h"
+#include "widgets/minute_picker.h"
+#include "widgets/save_path.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -23,7 +24,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 namespace vigil {
 
@@ -41,6 +41,9 @@ const int CTimeAttPara::kSegmentIds[12] = {2060, 2064, 2065, 2066, 2067, 2068,
 namespace {
 
 constexpr int kAreas = 16;
+constexpr int kConvertIcon = 1032;
+constexpr int kExitIcon = 1050;
+constexpr int kSaveIcon = 1065;
 constexpr int kDepartments = 500;
 // Space between a group box's frame and the controls inside it, so no control sits on
 // the frame line.
@@ -65,20 +68,15 @@ wxTextCtrl* Edit(wxWindow* parent, int id, int width, unsigned maxLength = 0) {
   return edit;
 }
 
-wxTimePickerCtrl* TimePicker(wxWindow* parent, int id) {
-  return new wxTimePickerCtrl(parent, id, wxDateTime(0, 0, 0));
-}
+// Times show "HH:mm".
+widgets::MinutePicker* TimePicker(wxWindow* parent, int id) { return new widgets::MinutePicker(parent, id); }
 
-void ShowMinutes(wxTimePickerCtrl* picker, int minutes) {
+void ShowMinutes(widgets::MinutePicker* picker, int minutes) {
   if (minutes < 0 || minutes >= 24 * 60) minutes = 0;
-  picker->SetTime(minutes / 60, minutes % 60, 0);
+  picker->SetMinutes(uint16_t(minutes));
 }
 
-int PickedMinutes(const wxTimePickerCtrl* picker) {
-  int hour = 0, minute = 0, second = 0;
-  picker->GetTime(&hour, &minute, &second);
-  return hour * 60 + minute;
-}
+int PickedMinutes(widgets::MinutePicker* picker) { return picker->Minutes(); }
 
 void ShowDate(wxDatePickerCtrl* picker, int year, int month, int day) {
   wxDateTime date;
@@ -131,10 +129,11 @@ void SelectIn(wxChoice* choice, int position) {
   choice->SetSelection(position >= 0 && position < static_cast<int>(choice->GetCount()) ? position : wxNOT_FOUND);
 }
 
-// The file dialog of the ".att" buttons.
+// The file dialog of the ".att" buttons. The save dialog does not ask before replacing
+// a file: the name it gives may still lack the extension (ChooseSavePath asks).
 wxString ChooseParameterFileDialog(wxWindow* parent, bool save) {
   wxFileDialog dialog(parent, wxString(), wxString(), "*.att", "Timeattendance Parameters (*.att)|*.att",
-                      save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                      save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
@@ -313,15 +312,14 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
   bottom->Add(new wxGauge(this, IDC_PROGRESS, 100, wxDefaultPosition, wxSize(120, -1)), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
   bottom->AddStretchSpacer();
-  bottom->Add(widgets::NewArtButton(this, IDC_LOAD_FILE, Text(IDS_ATTPARA_LOAD_FILE), wxART_FILE_OPEN), 0,
-              wxRIGHT, 6);
-  bottom->Add(widgets::NewArtButton(this, IDC_SAVE_FILE, Text(IDS_ATTPARA_SAVE_FILE), wxART_FILE_SAVE_AS), 0,
-              wxRIGHT, 6);
-  bottom->Add(widgets::NewArtButton(this, IDC_SAVE, Text(IDS_ATTPARA_SAVE), wxART_FILE_SAVE), 0, wxRIGHT, 6);
-  wxButton* convert = widgets::NewArtButton(this, wxID_OK, Text(IDS_ATTPARA_CONVERT), wxART_TICK_MARK);
-  convert->SetDefault();
-  bottom->Add(convert, 0, wxRIGHT, 6);
-  bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, Text(IDS_ATTPARA_EXIT), wxART_QUIT));
+  // Convert, Exit and Save carry their icons; the file buttons are plain.
+  bottom->Add(new wxButton(this, IDC_LOAD_FILE, Text(IDS_ATTPARA_LOAD_FILE)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  bottom->Add(new wxButton(this, IDC_SAVE_FILE, Text(IDS_ATTPARA_SAVE_FILE)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  bottom->Add(widgets::NewIconButton(this, IDC_SAVE, Text(IDS_ATTPARA_SAVE), kSaveIcon), 0, wxRIGHT, 6);
+  bottom->Add(widgets::NewIconButton(this, wxID_OK, Text(IDS_ATTPARA_CONVERT), kConvertIcon), 0, wxRIGHT, 6);
+  bottom->Add(widgets::NewIconButton(this, wxID_CANCEL, Text(IDS_ATTPARA_EXIT), kExitIcon));
+  widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   auto* upper = new wxBoxSizer(wxHORIZONTAL);
   upper->Add(period, 0, wxEXPAND | wxRIGHT, 8);
@@ -368,9 +366,9 @@ void CTimeAttPara::ShowParameters(const AttParameters& params) {
   SetCheck(this, IDC_MONTHLY, s.checkFileYYYYMM);
   SetCheck(this, IDC_IMMEDIATE, s.checkImmText);
   SetCheck(this, IDC_SCHEDULED, s.checkAutoText);
-  ShowMinutes(Find<wxTimePickerCtrl>(this, IDC_SCHEDULED_TIME), s.autoTextTime);
+  ShowMinutes(Find<widgets::MinutePicker>(this, IDC_SCHEDULED_TIME), s.autoTextTime);
   SetCheck(this, IDC_REPEAT, s.checkAutoTextRep);
-  ShowMinutes(Find<wxTimePickerCtrl>(this, IDC_REPEAT_TIME), s.autoTextTimeRep);
+  ShowMinutes(Find<widgets::MinutePicker>(this, IDC_REPEAT_TIME), s.autoTextTimeRep);
   SetCheck(this, IDC_SORT, s.checkSortUser);
   SetCheck(this, IDC_ONLY_LATCH, s.checkOnlyLatch);
   SetCheck(this, IDC_READERS, s.checkReader);
@@ -383,8 +381,8 @@ void CTimeAttPara::ShowParameters(const AttParameters& params) {
   SetCheck(this, IDC_CHECK_DEPARTMENT, s.checkDepartment);
   SelectIn(Find<wxChoice>(this, IDC_DEPARTMENT), s.selDepartment);
   for (int k = 0; k < 6; ++k) {
-    ShowMinutes(Find<wxTimePickerCtrl>(this, kSegmentIds[2 * k]), s.lunchStart[k]);
-    ShowMinutes(Find<wxTimePickerCtrl>(this, kSegmentIds[2 * k + 1]), s.lunchStop[k]);
+    ShowMinutes(Find<widgets::MinutePicker>(this, kSegmentIds[2 * k]), s.lunchStart[k]);
+    ShowMinutes(Find<widgets::MinutePicker>(this, kSegmentIds[2 * k + 1]), s.lunchStop[k]);
   }
   Find<wxGauge>(this, IDC_PROGRESS)->SetValue(0);
 }
@@ -420,9 +418,9 @@ AttParameters CTimeAttPara::Collect() const {
   s.checkFileYYYYMM = Checked(this, IDC_MONTHLY);
   s.checkImmText = Checked(this, IDC_IMMEDIATE);
   s.checkAutoText = Checked(this, IDC_SCHEDULED);
-  s.autoTextTime = PickedMinutes(Find<wxTimePickerCtrl>(this, IDC_SCHEDULED_TIME));
+  s.autoTextTime = PickedMinutes(Find<widgets::MinutePicker>(this, IDC_SCHEDULED_TIME));
   s.checkAutoTextRep = Checked(this, IDC_REPEAT);
-  s.autoTextTimeRep = PickedMinutes(Find<wxTimePickerCtrl>(this, IDC_REPEAT_TIME));
+  s.autoTextTimeRep = PickedMinutes(Find<widgets::MinutePicker>(this, IDC_REPEAT_TIME));
   s.checkSortUser = Checked(this, IDC_SORT);
   s.checkOnlyLatch = Checked(this, IDC_ONLY_LATCH);
   s.checkReader = Checked(this, IDC_READERS);
@@ -436,8 +434,8 @@ AttParameters CTimeAttPara::Collect() const {
   s.checkDepartment = Checked(this, IDC_CHECK_DEPARTMENT);
   s.selDepartment = Picked(Find<wxChoice>(this, IDC_DEPARTMENT), s.selDepartment);
   for (int k = 0; k < 6; ++k) {
-    s.lunchStart[k] = PickedMinutes(Find<wxTimePickerCtrl>(this, kSegmentIds[2 * k]));
-    s.lunchStop[k] = PickedMinutes(Find<wxTimePickerCtrl>(this, kSegmentIds[2 * k + 1]));
+    s.lunchStart[k] = PickedMinutes(Find<widgets::MinutePicker>(this, kSegmentIds[2 * k]));
+    s.lunchStop[k] = PickedMinutes(Find<widgets::MinutePicker>(this, kSegmentIds[2 * k + 1]));
   }
   return params;
 }
@@ -491,10 +489,9 @@ void CTimeAttPara::OnSaveParameterFile(wxCommandEvent&) {
   // The profile and the program's settings take the dialog's values first, also when
   // the operator then cancels the file dialog.
   SaveParameters();
-  wxString path = m_chooseParameterFile(this, true);
-  if (path.empty()) return;
-  if (!path.Lower().EndsWith(".att")) path += ".att";
-  WriteParameterFile(path);
+  const wxString path = widgets::ChooseSavePath(
+      [this] { return widgets::SaveDialogAnswer{m_chooseParameterFile(this, true), 0}; }, {"att"});
+  if (!path.empty()) WriteParameterFile(path);
 }
 
 void CTimeAttPara::OnLoadParameterFile(wxCommandEvent&) {

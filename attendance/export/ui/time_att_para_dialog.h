@@ -74,9 +74,10 @@ class CTimeAttPara : public wxDialog {
   bool SaveParameterFileTo(const wxString& path);
   bool LoadParameterFileFrom(const wxString& path);
 
-  // Asks for the name of a ".att" file (`save`: a save dialog that asks before
-  // replacing a file; else an open dialog); empty when the operator cancelled. A file
-  // dialog unless replaced (the tests answer it themselves).
+  // Asks for the name of a ".att" file (`save`: a save dialog, after which the name
+  // takes the extension and the operator is asked before a file is replaced; else an
+  // open dialog); empty when the operator cancelled. A file dialog unless replaced (the
+  // tests answer it themselves).
   using ChooseParameterFileFn = std::function<wxString(wxWindow* parent, bool save)>;
   ChooseParameterFileFn m_chooseParameterFile;
 

@@ -4,8 +4,8 @@
 
 #include "attendance/insurance/insurance_grades.h"
 #include "datastore/client_record_store.h"
+#include "widgets/icon_button.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -16,6 +16,8 @@ namespace vigil {
 namespace {
 constexpr int kColumns = 5;
 constexpr int kRowsPerColumn = 10;
+constexpr int kOkIcon = 1032;
+constexpr int kExitIcon = 1050;
 }  // namespace
 
 CDlgInsuranceRate::CDlgInsuranceRate(wxWindow* parent, CClientRecordStore& store)
@@ -35,8 +37,9 @@ CDlgInsuranceRate::CDlgInsuranceRate(wxWindow* parent, CClientRecordStore& store
     }
     columns->Add(grid, 0, wxALL, 8);
   }
-  auto* ok = new wxButton(this, wxID_OK, LoadResString(IDS_LABEL_OK));
-  auto* exitButton = new wxButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT));
+  auto* ok = widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_LABEL_OK), kOkIcon);
+  auto* exitButton = widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), kExitIcon);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   ok->Enable(loaded);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(ok, 0, wxRIGHT, 6);

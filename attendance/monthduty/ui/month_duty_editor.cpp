@@ -8,7 +8,7 @@
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
-#include "widgets/art_button.h"
+#include "widgets/icon_button.h"
 #include "widgets/colour_static.h"
 
 #include <wx/button.h>
@@ -28,6 +28,12 @@ const char* const kWeekdayLabels[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI",
 const int kOvertimeHourIds[CDlgMonthDuty::kRows] = {1837, 1727, 1738, 1749, 1760, 1771, 1782, 1804, 1815, 1826};
 const wxColour kSundayColour(200, 0, 0);
 const wxColour kSaturdayColour(0, 200, 0);
+constexpr int kCopyIcon = 1701;
+constexpr int kPasteIcon = 1702;
+constexpr int kSaveIcon = 1032;
+constexpr int kSaveAsIcon = 1066;
+constexpr int kTextIcon = 1036;
+constexpr int kExitIcon = 1050;
 
 // Weekday 0 (Sunday) to 6 of day 1 of the month.
 int FirstWeekdayOf(int year, int month) {
@@ -94,18 +100,19 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
 
   m_previous = new wxButton(this, IDC_PREVIOUS_DAYS, "<<");
   m_next = new wxButton(this, IDC_NEXT_DAYS, ">>");
-  auto* copy = widgets::NewArtButton(this, IDC_COPY, LoadResString(IDS_LABEL_COPY), wxART_COPY);
-  copy->SetToolTip(LoadResString(IDS_WORKTIME_COPY_TIP));
-  auto* paste = widgets::NewArtButton(this, IDC_PASTE, LoadResString(IDS_LABEL_PASTE), wxART_PASTE);
-  paste->SetToolTip(LoadResString(IDS_WORKTIME_PASTE_TIP));
-  m_save = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_LABEL_SAVE), wxART_TICK_MARK);
-  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), wxART_FILE_SAVE_AS);
-  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), wxART_NORMAL_FILE);
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
+  wxWindow* copy = widgets::NewIconButton(this, IDC_COPY, LoadResString(IDS_LABEL_COPY), kCopyIcon,
+                                          LoadResString(IDS_WORKTIME_COPY_TIP));
+  wxWindow* paste = widgets::NewIconButton(this, IDC_PASTE, LoadResString(IDS_LABEL_PASTE), kPasteIcon,
+                                           LoadResString(IDS_WORKTIME_PASTE_TIP));
+  m_save = widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_LABEL_SAVE), kSaveIcon);
+  wxWindow* saveAs = widgets::NewIconButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), kSaveAsIcon);
+  wxWindow* saveText = widgets::NewIconButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), kTextIcon);
+  wxWindow* exitButton = widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), kExitIcon);
   auto* paging = new wxBoxSizer(wxHORIZONTAL);
-  for (wxButton* b : {m_previous, m_next, copy, paste}) paging->Add(b, 0, wxRIGHT, 6);
+  for (wxWindow* b : {static_cast<wxWindow*>(m_previous), static_cast<wxWindow*>(m_next), copy, paste})
+    paging->Add(b, 0, wxRIGHT, 6);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  for (wxButton* b : {m_save, saveAs, saveText}) buttons->Add(b, 0, wxRIGHT, 6);
+  for (wxWindow* b : {m_save, saveAs, saveText}) buttons->Add(b, 0, wxRIGHT, 6);
   buttons->AddStretchSpacer();
   buttons->Add(exitButton);
 
@@ -115,10 +122,10 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
   top->Add(paging, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizerAndFit(top);
-  SetEscapeId(wxID_CANCEL);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   if (!m_context.canWrite) {
-    for (wxButton* b : {m_save, saveAs, saveText}) b->Disable();
+    for (wxWindow* b : {m_save, saveAs, saveText}) b->Disable();
     m_shiftBox->SetRenameAllowed(false);
   } else if (!m_monthLoaded || !m_namesLoaded) {
     m_save->Disable();

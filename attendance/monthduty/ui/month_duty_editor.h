@@ -87,7 +87,7 @@ class CDlgMonthDuty : public wxDialog {
   wxChoice* m_month = nullptr;
   wxChoice* m_flex = nullptr;
   std::unique_ptr<ShiftBox> m_shiftBox;
-  wxButton* m_save = nullptr;
+  wxWindow* m_save = nullptr;
   wxButton* m_previous = nullptr;
   wxButton* m_next = nullptr;
   widgets::COXStatic* m_labels[kRows] = {};

@@ -6,7 +6,7 @@
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
-#include "widgets/art_button.h"
+#include "widgets/icon_button.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -32,6 +32,10 @@ const CEditOnduty::TimeControl CEditOnduty::kEarlyLeave{offsetof(DutyDayRecord, 
 const CEditOnduty::TimeControl CEditOnduty::kOvertime{offsetof(DutyDayRecord, overtime), 1185, 1186};
 
 namespace {
+
+constexpr int kOkIcon = 1032;
+constexpr int kExitIcon = 1050;
+constexpr int kAutoIcon = 1075;
 
 wxChoice* NumberList(wxWindow* parent, int id, int count) {
   auto* list = new wxChoice(parent, id);
@@ -95,11 +99,11 @@ CEditOnduty::CEditOnduty(const LeaveSettings& leave, bool canEditPunches, int se
   grid->AddSpacer(0);
   grid->Add(m_locked);
 
-  auto* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_LABEL_OK), wxART_TICK_MARK);
-  ok->SetToolTip(LoadResString(IDS_OK_TIP));
-  auto* autoButton = widgets::NewArtButton(this, IDC_AUTO, LoadResString(IDS_ONDUTY_AUTO), wxART_EXECUTABLE_FILE);
-  autoButton->SetToolTip(LoadResString(IDS_AUTO_TIP));
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
+  auto* ok = widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_LABEL_OK), kOkIcon, LoadResString(IDS_OK_TIP));
+  auto* autoButton =
+      widgets::NewIconButton(this, IDC_AUTO, LoadResString(IDS_ONDUTY_AUTO), kAutoIcon, LoadResString(IDS_AUTO_TIP));
+  auto* exitButton = widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), kExitIcon);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(ok, 0, wxRIGHT, 6);
   buttons->Add(autoButton, 0, wxRIGHT, 6);
@@ -135,13 +139,16 @@ void CEditOnduty::SetTimeAt(size_t offset, int16_t value) {
 
 void CEditOnduty::ShowTime(const TimeControl& time) {
   const int16_t minutes = TimeAt(time.offset);
-  wxDynamicCast(FindWindow(time.hourId), wxChoice)->SetSelection(HourSelection(minutes));
-  wxDynamicCast(FindWindow(time.minuteId), wxChoice)->SetSelection(MinuteSelection(minutes));
+  m_shownSelection[time.hourId] = HourSelection(minutes);
+  m_shownSelection[time.minuteId] = MinuteSelection(minutes);
+  for (const int id : {time.hourId, time.minuteId})
+    wxDynamicCast(FindWindow(id), wxChoice)->SetSelection(m_shownSelection[id]);
 }
 
 void CEditOnduty::TakeTime(const TimeControl& time) {
   const int hour = wxDynamicCast(FindWindow(time.hourId), wxChoice)->GetSelection();
   const int minute = wxDynamicCast(FindWindow(time.minuteId), wxChoice)->GetSelection();
+  if (hour == m_shownSelection[time.hourId] && minute == m_shownSelection[time.minuteId]) return;
   SetTimeAt(time.offset, TimeFromSelections(hour, minute));
 }
 

@@ -9,6 +9,8 @@
 
 #include <wx/dialog.h>
 
+#include <map>
+
 class wxCheckBox;
 class wxChoice;
 class wxTextCtrl;
@@ -57,6 +59,8 @@ class CEditOnduty : public wxDialog {
   // does not hold a number.
   bool ExchangeFromForm();
   void ShowTime(const TimeControl& time);
+  // Takes a time from its lists; a time whose lists still show what ShowTime selected
+  // keeps its stored value (the hour list cannot show 48:00 and later).
   void TakeTime(const TimeControl& time);
   // On and off duty, and with the server's duty type 1 the overtime and break punches.
   void TakePunches();
@@ -64,6 +68,8 @@ class CEditOnduty : public wxDialog {
   void SetTimeAt(size_t offset, int16_t value);
 
   int m_nServerDutyType;
+  // The selection ShowTime gave each hour and minute list, by list id.
+  std::map<int, int> m_shownSelection;
   wxChoice* m_leaveType1 = nullptr;
   wxChoice* m_leaveType2 = nullptr;
   wxTextCtrl* m_leaveHours1 = nullptr;

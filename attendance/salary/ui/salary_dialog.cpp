@@ -6,17 +6,16 @@
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
-#include "widgets/art_button.h"
+#include "widgets/day_picker.h"
+#include "widgets/icon_button.h"
+#include "widgets/minute_picker.h"
 
-#include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/odcombo.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 #include <wx/app.h>
 
 #include <algorithm>
@@ -37,12 +36,19 @@ constexpr int kPayFieldIds[] = {1584, 1877, 1875, 1876, 1591, 1587, 1586, 1592, 
 // The amount control of fixed cost item i (0-8).
 int FixedItemId(int i) { return i < 8 ? 1606 + i : 1614; }
 
+constexpr int kCopyIcon = 1701;
+constexpr int kPasteIcon = 1702;
+constexpr int kConfirmIcon = 1032;
+constexpr int kExitIcon = 1050;
+
 wxDateTime PickerDate(const SalaryDate& date) {
   return wxDateTime(wxDateTime::wxDateTime_t(date.day), wxDateTime::Month(date.month - 1), int(date.year));
 }
 
-SalaryDate StoredDate(const wxDatePickerCtrl* picker) {
+// A picker without a date gives year 0xFFFF, month and day 255.
+SalaryDate StoredDate(widgets::DayPicker* picker) {
   const wxDateTime value = picker->GetValue();
+  if (!value.IsValid()) return SalaryDate{0xFFFF, 255, 255};
   return SalaryDate{uint16_t(value.GetYear()), uint8_t(value.GetMonth() + 1), uint8_t(value.GetDay())};
 }
 
@@ -118,13 +124,12 @@ void CDlgSalary::BuildForm() {
     otherGrid->Add(new wxStaticText(box, wxID_ANY, LoadResString(text)), 0, wxALIGN_CENTER_VERTICAL);
   };
   auto date = [&](int id) {
-    auto* picker = new wxDatePickerCtrl(box, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                        wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    auto* picker = new widgets::DayPicker(box, id, true);
     otherGrid->Add(picker, 0, wxRIGHT, 10);
     return picker;
   };
   auto time = [&](int id) {
-    auto* picker = new wxTimePickerCtrl(box, id);
+    auto* picker = new widgets::MinutePicker(box, id);
     otherGrid->Add(picker, 0, wxRIGHT, 10);
     return picker;
   };
@@ -168,14 +173,14 @@ void CDlgSalary::BuildForm() {
   top->Add(other, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(widgets::NewArtButton(this, IDC_COPY, LoadResString(IDS_LABEL_COPY), wxART_COPY), 0, wxRIGHT, 6);
-  buttons->Add(widgets::NewArtButton(this, IDC_PASTE, LoadResString(IDS_LABEL_PASTE), wxART_PASTE), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewIconButton(this, IDC_COPY, LoadResString(IDS_LABEL_COPY), kCopyIcon), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewIconButton(this, IDC_PASTE, LoadResString(IDS_LABEL_PASTE), kPasteIcon), 0, wxRIGHT, 6);
   buttons->AddStretchSpacer();
-  buttons->Add(widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_LABEL_OK), wxART_TICK_MARK), 0, wxRIGHT, 6);
-  buttons->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT));
+  buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_LABEL_OK), kConfirmIcon), 0, wxRIGHT, 6);
+  buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), kExitIcon));
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
-  SetEscapeId(wxID_CANCEL);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 }
 
 void CDlgSalary::FillUserList(ZOdbcConnection& conn) {
@@ -228,10 +233,7 @@ void CDlgSalary::ShowSalaryRecord() {
   m_hireDate->SetValue(PickerDate(m_salary.hireDate));
   m_leaveDate->SetValue(PickerDate(m_salary.leaveDate));
   const int32_t times[4] = {m_salary.window1Start, m_salary.window1End, m_salary.window2Start, m_salary.window2End};
-  for (size_t i = 0; i < m_times.size(); ++i) {
-    const int minutes = ShownSalaryMinutes(times[i]);
-    m_times[i]->SetTime(minutes / 60, minutes % 60, 0);
-  }
+  for (size_t i = 0; i < m_times.size(); ++i) m_times[i]->SetMinutes(uint16_t(ShownSalaryMinutes(times[i])));
   m_healthGrade->SetSelection(SalaryGradeSelection(m_salary.healthGrade));
   m_labourGrade->SetSelection(SalaryGradeSelection(m_salary.labourGrade));
   for (const SalaryNumberField& field : SalaryNumberFields())
@@ -256,13 +258,7 @@ bool CDlgSalary::ReadSalaryForm() {
   form.hireDate = StoredDate(m_hireDate);
   form.leaveDate = StoredDate(m_leaveDate);
   int32_t* times[4] = {&form.window1Start, &form.window1End, &form.window2Start, &form.window2End};
-  for (size_t i = 0; i < m_times.size(); ++i) {
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    m_times[i]->GetTime(&hour, &minute, &second);
-    *times[i] = hour * 60 + minute;
-  }
+  for (size_t i = 0; i < m_times.size(); ++i) *times[i] = m_times[i]->Minutes();
   form.healthGrade = SalaryGradeToStore(m_healthGrade->GetSelection(), m_salary.healthGrade);
   form.labourGrade = SalaryGradeToStore(m_labourGrade->GetSelection(), m_salary.labourGrade);
   for (size_t i = 0; i < m_textEdits.size(); ++i)

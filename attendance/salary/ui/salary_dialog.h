@@ -14,12 +14,15 @@
 #include <map>
 
 class wxChoice;
-class wxDatePickerCtrl;
 class wxOwnerDrawnComboBox;
 class wxTextCtrl;
-class wxTimePickerCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class DayPicker;
+class MinutePicker;
+}  // namespace widgets
 
 // Posted to the main window (value 2) when the operator leaves the salary window.
 wxDECLARE_EVENT(EVT_SALARY_CLOSED, wxCommandEvent);
@@ -91,10 +94,11 @@ class CDlgSalary : public wxDialog {
   wxOwnerDrawnComboBox* m_userList = nullptr;
   std::map<int, wxTextCtrl*> m_numberEdits;  // by control id
   std::array<wxTextCtrl*, 12> m_textEdits{};  // by text index; 9 stays null
-  wxDatePickerCtrl* m_birthday = nullptr;
-  wxDatePickerCtrl* m_hireDate = nullptr;
-  wxDatePickerCtrl* m_leaveDate = nullptr;
-  std::array<wxTimePickerCtrl*, 4> m_times{};  // lunch from, to, meal from, to
+  // Dates shown "yyyy/MM/dd/ddd", times "HH:mm".
+  widgets::DayPicker* m_birthday = nullptr;
+  widgets::DayPicker* m_hireDate = nullptr;
+  widgets::DayPicker* m_leaveDate = nullptr;
+  std::array<widgets::MinutePicker*, 4> m_times{};  // lunch from, to, meal from, to
   wxChoice* m_healthGrade = nullptr;
   wxChoice* m_labourGrade = nullptr;
 };

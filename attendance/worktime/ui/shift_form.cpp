@@ -14,11 +14,14 @@ ShiftBox::ShiftBox(wxWindow* parent, int id, const DutyNames& names)
     : m_box(new wxComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(220, -1), 0, nullptr, wxCB_DROPDOWN)) {
   for (int n = 0; n < kDutyCount; ++n) m_box->Append(ShiftName(names, n));
   m_box->SetSelection(0);
-  // A text that is one of the entries comes from choosing that entry, not from typing.
+  // Typing leaves the box without a chosen entry; choosing an entry puts its text into
+  // the box with the entry chosen, before the choice is reported. That text is not typed:
+  // a name typed before the choice is still there for the shift being left.
   m_box->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-    const wxString text = event.GetString();
-    m_hasTyped = m_box->FindString(text, true) == wxNOT_FOUND;
-    if (m_hasTyped) m_typed = text.Left(kShiftNameMaxChars);
+    if (m_box->GetSelection() == wxNOT_FOUND) {
+      m_hasTyped = true;
+      m_typed = event.GetString().Left(kShiftNameMaxChars);
+    }
     event.Skip();
   });
 }

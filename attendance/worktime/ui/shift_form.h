@@ -31,7 +31,8 @@ class ShiftBox {
 
  private:
   wxComboBox* m_box;
-  // The last text typed over the list's entries; none once taken or after a choice.
+  // The last text typed over the list's entries; none once taken or once a shift is
+  // shown.
   wxString m_typed;
   bool m_hasTyped = false;
 };

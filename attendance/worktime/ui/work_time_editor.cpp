@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
-#include "widgets/art_button.h"
+#include "widgets/icon_button.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -17,7 +17,14 @@ namespace vigil {
 
 wxDEFINE_EVENT(EVT_WORKTIME_CLOSED, wxCommandEvent);
 
-namespace {}  // namespace
+namespace {
+
+constexpr int kSaveIcon = 1065;
+constexpr int kSaveAsIcon = 1066;
+constexpr int kTextIcon = 1036;
+constexpr int kExitIcon = 1050;
+
+}  // namespace
 
 CWorkTime::CWorkTime(AccessToolContext context)
     : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
@@ -51,12 +58,12 @@ CWorkTime::CWorkTime(AccessToolContext context)
       m_times[d][f] = AddTimeFields(this, grid, hourIds[f] + d, minuteIds[f] + d, digitsOnly[f]);
   }
 
-  auto* save = widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE);
-  auto* saveAs = widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), wxART_FILE_SAVE_AS);
-  auto* saveText = widgets::NewArtButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), wxART_NORMAL_FILE);
-  auto* exitButton = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
+  wxWindow* save = widgets::NewIconButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), kSaveIcon);
+  wxWindow* saveAs = widgets::NewIconButton(this, IDC_SAVE_AS, LoadResString(IDS_LABEL_SAVE_AS), kSaveAsIcon);
+  wxWindow* saveText = widgets::NewIconButton(this, IDC_SAVE_TEXT, LoadResString(IDS_LABEL_TEXT_FILE), kTextIcon);
+  wxWindow* exitButton = widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), kExitIcon);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  for (wxButton* b : {save, saveAs, saveText}) buttons->Add(b, 0, wxRIGHT, 6);
+  for (wxWindow* b : {save, saveAs, saveText}) buttons->Add(b, 0, wxRIGHT, 6);
   buttons->AddStretchSpacer();
   buttons->Add(exitButton);
 
@@ -68,12 +75,12 @@ CWorkTime::CWorkTime(AccessToolContext context)
   SetSizerAndFit(top);
 
   // Enter does nothing; Esc is Exit.
-  SetEscapeId(wxID_CANCEL);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetAffirmativeId(wxID_NONE);
 
   if (!loaded) save->Disable();
   if (!m_context.canWrite) {
-    for (wxButton* b : {save, saveAs, saveText}) b->Disable();
+    for (wxWindow* b : {save, saveAs, saveText}) b->Disable();
     m_shiftBox->SetRenameAllowed(false);
   }
 

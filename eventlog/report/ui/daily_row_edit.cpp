@@ -12,8 +12,10 @@ namespace vigil {
 
 namespace {
 
-// The byte of the operation access table that the double click on a list row needs.
+// The bytes of the operation access table that the double click on a list row needs,
+// and that changing the punch times of the record needs.
 constexpr size_t kRowDoubleClickAccessByte = 37;
+constexpr size_t kPunchTimesAccessByte = 38;
 
 }  // namespace
 
@@ -21,12 +23,14 @@ bool EditDailyRow(CMsgView& view, long row) {
   CMsgDoc* doc = view.Document();
   const EventViewContext& context = GetEventViewContext();
   if (!doc || !context.store || !context.editDutyDay || row < 0 || size_t(row) >= view.Rows().Count()) return false;
-  if (g_login.Level(g_login.m_nCurUser) < context.store->m_accessLevels[kRowDoubleClickAccessByte]) return false;
+  const int level = g_login.Level(g_login.m_nCurUser);
+  if (level < context.store->m_accessLevels[kRowDoubleClickAccessByte]) return false;
   long address = 0;
   if (!view.Rows().Text(size_t(row), 0).ToLong(&address)) return false;
   DutyDayEditContext edit;
   edit.store = context.store;
   edit.dayFileFolder = wxFileName(doc->GetFilename()).GetPathWithSep();
+  edit.canEditPunches = level >= context.store->m_accessLevels[kPunchTimesAccessByte];
   edit.serverDutyType = context.serverDutyType;
   edit.recompute = [doc, &context](int user, DutyDayRecord& rec) {
     doc->m_dutyDay = rec;

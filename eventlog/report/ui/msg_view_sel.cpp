@@ -9,16 +9,16 @@
 #include "shell/settings/language_id.h"
 #include "widgets/animated_button.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/day_picker.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 #include <algorithm>
 
@@ -62,14 +62,13 @@ wxDateTime DateOf(const ViewSelDate& d) {
   return wxDateTime(wxDateTime::wxDateTime_t(d.day), wxDateTime::Month(d.month - 1), d.year);
 }
 
-wxDateTime TimeOf(int hour, int minute) {
-  wxDateTime t = wxDateTime::Today();
-  if (hour >= 0 && hour < 24 && minute >= 0 && minute < 60) t.SetHour(wxDateTime::wxDateTime_t(hour)).SetMinute(wxDateTime::wxDateTime_t(minute));
-  return t;
+// The minutes a time picker shows; a time that is none shows 00:00.
+uint16_t MinutesOf(int hour, int minute) {
+  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 ? uint16_t(hour * 60 + minute) : 0;
 }
 
 // A picker without a valid date gives -1 for each part.
-ViewSelDate PickedDate(const wxDatePickerCtrl& picker) {
+ViewSelDate PickedDate(widgets::DayPicker& picker) {
   const wxDateTime d = picker.GetValue();
   if (!d.IsValid()) return {-1, -1, -1};
   return {d.GetYear(), int(d.GetMonth()) + 1, d.GetDay()};
@@ -126,12 +125,15 @@ wxSizer* CMsgViewSel::CreateRangeControls() {
   auto* grid = new wxFlexGridSizer(3, 4, 4);
   m_cardStart = NumberEdit(this, IDC_CARD_START, m_values.cardStart);
   m_cardEnd = NumberEdit(this, IDC_CARD_END, m_values.cardEnd);
-  m_startDate = new wxDatePickerCtrl(this, IDC_START_DATE, DateOf(m_values.start), wxDefaultPosition,
-                                     wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-  m_endDate = new wxDatePickerCtrl(this, IDC_END_DATE, DateOf(m_values.end), wxDefaultPosition,
-                                   wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-  m_startTime = new wxTimePickerCtrl(this, IDC_START_TIME, TimeOf(m_values.hourStr, m_values.minStr));
-  m_endTime = new wxTimePickerCtrl(this, IDC_END_TIME, TimeOf(m_values.hourEnd, m_values.minEnd));
+  // Dates show "yyyy/MM/dd" and times "HH:mm", whatever the locale.
+  m_startDate = new widgets::DayPicker(this, IDC_START_DATE, false);
+  m_startDate->SetValue(DateOf(m_values.start));
+  m_endDate = new widgets::DayPicker(this, IDC_END_DATE, false);
+  m_endDate->SetValue(DateOf(m_values.end));
+  m_startTime = new widgets::MinutePicker(this, IDC_START_TIME);
+  m_startTime->SetMinutes(MinutesOf(m_values.hourStr, m_values.minStr));
+  m_endTime = new widgets::MinutePicker(this, IDC_END_TIME);
+  m_endTime->SetMinutes(MinutesOf(m_values.hourEnd, m_values.minEnd));
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_cardStart, m_cardEnd, m_startDate, m_endDate,
                                                        m_startTime, m_endTime}) {
     if (w == m_cardEnd || w == m_endDate || w == m_endTime)
@@ -233,9 +235,11 @@ bool CMsgViewSel::TakeControlValues(ViewSelValues& v) {
   }
   v.start = PickedDate(*m_startDate);
   v.end = PickedDate(*m_endDate);
-  int second = 0;
-  m_startTime->GetTime(&v.hourStr, &v.minStr, &second);
-  m_endTime->GetTime(&v.hourEnd, &v.minEnd, &second);
+  const int startMinutes = m_startTime->Minutes(), endMinutes = m_endTime->Minutes();
+  v.hourStr = startMinutes / 60;
+  v.minStr = startMinutes % 60;
+  v.hourEnd = endMinutes / 60;
+  v.minEnd = endMinutes % 60;
   v.depSel = std::max(m_department->GetSelection(), 0);
   v.depSel2 = std::max(m_department2->GetSelection(), 0);
   v.doorGroupSel = std::max(m_doorGroup->GetSelection(), 0) + 1;

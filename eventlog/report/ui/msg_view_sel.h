@@ -15,12 +15,15 @@
 
 class wxCheckBox;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxRadioButton;
 class wxTextCtrl;
-class wxTimePickerCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class DayPicker;
+class MinutePicker;
+}  // namespace widgets
 
 class CMsgViewSel : public wxDialog {
  public:
@@ -77,10 +80,10 @@ class CMsgViewSel : public wxDialog {
   ViewSelValues m_values;
   wxTextCtrl* m_cardStart = nullptr;
   wxTextCtrl* m_cardEnd = nullptr;
-  wxDatePickerCtrl* m_startDate = nullptr;
-  wxDatePickerCtrl* m_endDate = nullptr;
-  wxTimePickerCtrl* m_startTime = nullptr;
-  wxTimePickerCtrl* m_endTime = nullptr;
+  widgets::DayPicker* m_startDate = nullptr;
+  widgets::DayPicker* m_endDate = nullptr;
+  widgets::MinutePicker* m_startTime = nullptr;
+  widgets::MinutePicker* m_endTime = nullptr;
   wxChoice* m_department = nullptr;
   wxChoice* m_department2 = nullptr;
   wxChoice* m_doorGroup = nullptr;

@@ -5,6 +5,8 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "widgets/minute_picker.h"
+#include "widgets/shell_open.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -16,8 +18,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -34,29 +34,29 @@ wxString ChooseWithDialog(wxWindow* parent, const wxString& folder) {
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-void ShowWithDesktop(const wxString& path) {
-  if (!wxLaunchDefaultApplication(path))
-    AfxMessageBox(wxString::Format("Cannot open %s", path), MB_ICONERROR);
+// The list is a text for the operator's text editor.
+void ShowInTextEditor(const wxString& path) {
+  if (!widgets::OpenInTextEditor(path)) AfxMessageBox("No program could show the list " + path, MB_ICONERROR);
 }
 
-wxChoice* DepartmentChoice(wxWindow* parent, const std::vector<wxString>& names, int selected) {
+wxChoice* DepartmentChoice(wxWindow* parent, int id, const std::vector<wxString>& names, int selected) {
   wxArrayString items;
   for (const wxString& name : names) items.Add(name);
-  auto* choice = new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
+  auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, items);
   if (selected >= 0 && size_t(selected) < names.size()) choice->SetSelection(selected);
   return choice;
 }
 
 // A check box followed by the four department choices of one level.
-wxSizer* DepartmentRow(wxWindow* parent, wxCheckBox*& check, std::array<wxChoice*, 4>& choices,
-                       const wxString& title, int checked, const std::vector<wxString>& names,
-                       const std::array<int, 4>& selected) {
+wxSizer* DepartmentRow(wxWindow* parent, int checkId, const std::array<int, 4>& choiceIds, wxCheckBox*& check,
+                       std::array<wxChoice*, 4>& choices, const wxString& title, int checked,
+                       const std::vector<wxString>& names, const std::array<int, 4>& selected) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
-  check = new wxCheckBox(parent, wxID_ANY, title);
+  check = new wxCheckBox(parent, checkId, title);
   check->SetValue(checked != 0);
   row->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   for (size_t i = 0; i < choices.size(); ++i) {
-    choices[i] = DepartmentChoice(parent, names, selected[i]);
+    choices[i] = DepartmentChoice(parent, choiceIds[i], names, selected[i]);
     row->Add(choices[i], 1, wxRIGHT, 4);
   }
   return row;
@@ -73,26 +73,26 @@ bool ReadAddress(wxTextCtrl* edit, int& value) {
 }  // namespace
 
 DlgUserEvent::DlgUserEvent(wxWindow* parent, Profile& profile, SwipeCheckSources sources)
-    : wxDialog(parent, wxID_ANY, LoadResString(IDS_SWIPECHECK_CAPTION)),
+    : wxDialog(parent, IDD, LoadResString(IDS_SWIPECHECK_CAPTION)),
       m_profile(profile),
       m_src(std::move(sources)),
       m_settings(LoadSwipeCheckSettings(profile)) {
   if (!m_src.chooseDayFile) m_src.chooseDayFile = ChooseWithDialog;
-  if (!m_src.showFile) m_src.showFile = ShowWithDesktop;
+  if (!m_src.showFile) m_src.showFile = ShowInTextEditor;
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   const wxString kinds[] = {LoadResString(IDS_SWIPECHECK_NOT_SWIPED), LoadResString(IDS_SWIPECHECK_LAST_SWIPE)};
-  m_kind = new wxRadioBox(this, wxID_ANY, LoadResString(IDS_SWIPECHECK_KIND), wxDefaultPosition,
+  m_kind = new wxRadioBox(this, IDC_EVENT_SEL, LoadResString(IDS_SWIPECHECK_KIND), wxDefaultPosition,
                           wxDefaultSize, 2, kinds, 1);
   m_kind->SetSelection(m_settings.EventSel == 1 ? 1 : 0);
   top->Add(m_kind, 0, wxEXPAND | wxALL, 8);
 
   auto* range = new wxBoxSizer(wxHORIZONTAL);
-  m_range = new wxCheckBox(this, wxID_ANY, LoadResString(IDS_SWIPECHECK_RANGE));
+  m_range = new wxCheckBox(this, IDC_RANGE, LoadResString(IDS_SWIPECHECK_RANGE));
   m_range->SetValue(m_settings.ChkRange != 0);
   m_range->Disable();
-  m_cardStart = new wxTextCtrl(this, wxID_ANY, wxString::Format("%d", m_settings.CardStart));
-  m_cardEnd = new wxTextCtrl(this, wxID_ANY, wxString::Format("%d", m_settings.CardEnd));
+  m_cardStart = new wxTextCtrl(this, IDC_CARD_START, wxString::Format("%d", m_settings.CardStart));
+  m_cardEnd = new wxTextCtrl(this, IDC_CARD_END, wxString::Format("%d", m_settings.CardEnd));
   range->Add(m_range, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   range->Add(m_cardStart, 1);
   range->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_SWIPECHECK_TO)), 0,
@@ -103,23 +103,26 @@ DlgUserEvent::DlgUserEvent(wxWindow* parent, Profile& profile, SwipeCheckSources
   auto* day = new wxBoxSizer(wxHORIZONTAL);
   day->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_SWIPECHECK_DAY)), 0,
            wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-  m_day = new wxButton(this, wxID_ANY);
+  m_day = new wxButton(this, IDC_DAY);
   m_day->Bind(wxEVT_BUTTON, &DlgUserEvent::OnChooseDay, this);
   day->Add(m_day, 1, wxRIGHT, 12);
-  m_timeLimit = new wxCheckBox(this, wxID_ANY, LoadResString(IDS_SWIPECHECK_TIME_LIMIT));
+  m_timeLimit = new wxCheckBox(this, IDC_CHECK_TIME_LIMIT, LoadResString(IDS_SWIPECHECK_TIME_LIMIT));
   m_timeLimit->SetValue(m_settings.ChkTimeLimit != 0);
-  // The limit starts at the current time.
-  m_time = new wxTimePickerCtrl(this, wxID_ANY, wxDateTime::Now());
+  // The limit shows "HH:mm" and starts at the current time.
+  m_time = new widgets::MinutePicker(this, IDC_TIME_LIMIT);
+  const wxDateTime now = wxDateTime::Now();
+  m_time->SetMinutes(uint16_t(now.GetHour() * 60 + now.GetMinute()));
   day->Add(m_timeLimit, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   day->Add(m_time, 0);
   top->Add(day, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   ShowDay();
 
-  top->Add(DepartmentRow(this, m_checkDep, m_dep, LoadResString(kFirstDepartmentTitle), m_settings.CheckDep,
-                         m_src.depNames, m_settings.Dep),
+  top->Add(DepartmentRow(this, IDC_CHECK_DEP, kDepIds, m_checkDep, m_dep, LoadResString(kFirstDepartmentTitle),
+                         m_settings.CheckDep, m_src.depNames, m_settings.Dep),
            0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-  top->Add(DepartmentRow(this, m_checkSubDep, m_subDep, LoadResString(kSecondDepartmentTitle),
-                         m_settings.CheckSubDep, m_src.dep2Names, m_settings.SubDep),
+  top->Add(DepartmentRow(this, IDC_CHECK_SUB_DEP, kSubDepIds, m_checkSubDep, m_subDep,
+                         LoadResString(kSecondDepartmentTitle), m_settings.CheckSubDep, m_src.dep2Names,
+                         m_settings.SubDep),
            0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
   top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
@@ -156,10 +159,9 @@ bool DlgUserEvent::TakeControlValues(SwipeCheckSettings& s) {
   s.EventSel = m_kind->GetSelection();
   s.ChkRange = m_range->GetValue() ? 1 : 0;
   s.ChkTimeLimit = m_timeLimit->GetValue() ? 1 : 0;
-  int hour = 0, minute = 0, second = 0;
-  m_time->GetTime(&hour, &minute, &second);
-  s.HourStr = hour;
-  s.MinStr = minute;
+  const int minutes = m_time->Minutes();
+  s.HourStr = minutes / 60;
+  s.MinStr = minutes % 60;
   s.CheckDep = m_checkDep->GetValue() ? 1 : 0;
   s.CheckSubDep = m_checkSubDep->GetValue() ? 1 : 0;
   for (size_t i = 0; i < 4; ++i) {
@@ -177,7 +179,7 @@ void DlgUserEvent::OnOK(wxCommandEvent&) {
   const wxString output = SwipeCheckOutputPath(m_src.dataFolder, settings);
   wxString error;
   if (!RunSwipeCheck(settings, m_src.dbMode, *m_src.conn, *m_src.lookup, m_src.depNames, m_src.dep2Names,
-                     output, error)) {
+                     m_src.userFile, output, error)) {
     MessageBox(error, LoadResString(IDS_SWIPECHECK_OPEN_ERROR), MB_ICONERROR);
     return;
   }

@@ -4,6 +4,8 @@
 #include "datastore/odbc/blob_buffer.h"
 #include "link/camera/snapshot_wait.h"
 #include "resources/string_table.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_resources.h"
 #include "widgets/keep_drawn.h"
 
 #include <opencv2/imgproc.hpp>
@@ -12,6 +14,7 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
@@ -30,6 +33,9 @@ namespace vigil {
 namespace {
 
 constexpr int kStringPictureWindow = 10300;
+// The window's icon, also on the snapshot button (16 x 16 there).
+constexpr int kIconCamera = 1706;
+constexpr unsigned kSnapshotIconSize = 16;
 const wxSize kAreaSize(400, 300);
 
 wxBitmap BitmapOfFrame(const cv::Mat& frame) {
@@ -65,6 +71,17 @@ CDlgPictureFrame::CDlgPictureFrame(wxWindow* owner, PictureFrameContext context)
       m_context(std::move(context)),
       m_timer(this) {
   wxInitAllImageHandlers();
+  const wxBitmapBundle icon = widgets::LoadIconResource(wxString::Format("%d", kIconCamera), wxSize(32, 32));
+  if (icon.IsOk()) {
+    // The small and the big window icon.
+    wxIconBundle icons;
+    for (const int side : {16, 32}) {
+      wxIcon sized;
+      sized.CopyFromBitmap(icon.GetBitmap(wxSize(side, side)));
+      icons.AddIcon(sized);
+    }
+    SetIcons(icons);
+  }
   BuildControls();
   BuildCameraMenu();
   // Beside the owner's right edge, inside the screen.
@@ -131,8 +148,12 @@ void CDlgPictureFrame::BuildControls() {
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   m_pause = new wxButton(panel, IDC_PAUSE, "||", wxDefaultPosition, wxSize(48, -1));
   m_video = new wxButton(panel, IDC_VIDEO, LoadResString(IDS_PICTURE_SMALL));
-  m_snapshot = new wxButton(panel, IDC_SNAPSHOT, LoadResString(IDS_PICTURE_SNAPSHOT));
-  auto* close = new wxButton(panel, IDC_CLOSE, "&X", wxDefaultPosition, wxSize(48, -1));
+  m_snapshot = new widgets::COXBitmapButton(panel, IDC_SNAPSHOT, LoadResString(IDS_PICTURE_SNAPSHOT));
+  m_snapshot->SetIconImage(kIconCamera, false, kSnapshotIconSize, kSnapshotIconSize);
+  m_snapshot->SizeToContent();
+  auto* close = new widgets::COXBitmapButton(panel, IDC_CLOSE, "&X");
+  close->SizeToContent();
+  close->SetMinSize(wxSize(48, close->GetSize().y));
   buttons->Add(m_pause, 0, wxRIGHT, 4);
   buttons->Add(m_video, 0, wxRIGHT, 4);
   buttons->Add(m_snapshot, 0, wxRIGHT, 4);

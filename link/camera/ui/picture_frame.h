@@ -28,6 +28,10 @@ class wxStaticText;
 
 namespace vigil {
 
+namespace widgets {
+class COXBitmapButton;
+}
+
 class CBlobBuffer;
 
 struct PictureFrameContext {
@@ -112,7 +116,7 @@ class CDlgPictureFrame : public wxFrame, public widgets::TicksWhileBusy {
   wxPanel* m_liveArea = nullptr;
   wxButton* m_pause = nullptr;
   wxButton* m_video = nullptr;
-  wxButton* m_snapshot = nullptr;
+  widgets::COXBitmapButton* m_snapshot = nullptr;
   wxStaticText* m_status = nullptr;
   wxBitmap m_eventPicture;
   wxString m_eventCaption;

@@ -35,6 +35,9 @@ CDlgGuest::CDlgGuest(wxWindow* owner, GuestMonitorContext context)
       m_context(std::move(context)) {
   m_list = new wxListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(240, 320),
                           wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+  wxFont listFont;
+  if (m_context.readListFont && m_context.readListFont(m_context.dataFolder + "UserFont.dat", listFont))
+    m_list->SetFont(listFont);
   m_list->AppendColumn(LoadResString(IDS_GUEST_INDEX), wxLIST_FORMAT_CENTRE, 70);
   m_list->AppendColumn(LoadResString(IDS_GUEST_TIME), wxLIST_FORMAT_LEFT, 150);
   auto* top = new wxBoxSizer(wxVERTICAL);

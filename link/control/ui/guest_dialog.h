@@ -1,9 +1,11 @@
 #pragma once
 // The modeless "Inside Area Guest" window: the guests inside the area, one row per slot
 // with its entry time, kept in "GuestSta.dat" across openings and restarts; each exit
-// logged in "GuestReport.txt"; the details button writes "Guest.txt" and opens it.
+// logged in "GuestReport.txt"; the details button writes "Guest.txt" and opens it. The
+// list shows its rows in the event lists' font ("UserFont.dat") when that file is there.
 #include <wx/datetime.h>
 #include <wx/dialog.h>
+#include <wx/font.h>
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,9 @@ namespace vigil {
 struct GuestMonitorContext {
   wxString dataFolder;                            // ends in "/"
   std::function<wxString(int address)> userName;  // empty when the user cannot be read
+  // Reads the event lists' font file at `path` from its start into `font`; false when
+  // the file cannot be opened (the list then keeps the window's font).
+  std::function<bool(const wxString& path, wxFont& font)> readListFont;
   std::function<wxDateTime()> now = [] { return wxDateTime::Now(); };
   std::function<void()> closed;  // the window was closed (then destroyed)
 };

@@ -2,7 +2,6 @@
 
 #include "link/control/ui/reader_control_labels.h"
 #include "resources/string_table.h"
-#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/datetime.h>
@@ -11,7 +10,6 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/timectrl.h>
 #include <wx/utils.h>
 
 #include "link/json_client.h"
@@ -20,7 +18,9 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "shell/frame/ui/maker_links.h"
+#include "widgets/bitmap_button.h"
 #include "widgets/keep_drawn.h"
+#include "widgets/minute_picker.h"
 
 namespace vigil {
 
@@ -53,10 +53,15 @@ void BeepAfter(ReaderOperation op) {
   }
 }
 
-int Minutes(const wxTimePickerCtrl* picker) {
-  int hour = 0, minute = 0, second = 0;
-  picker->GetTime(&hour, &minute, &second);
-  return hour * 60 + minute;
+// The buttons' icons.
+constexpr int kIconExit = 1050, kIconStatus = 1068, kIconArm = 1684, kIconDisarm = 1683, kIconOpen = 1074,
+              kIconExecute = 1055, kIconClose = 1726;
+
+widgets::COXBitmapButton* IconButton(wxWindow* parent, int id, uint32_t caption, int icon) {
+  auto* button = new widgets::COXBitmapButton(parent, id, LoadResString(caption));
+  button->SetIconImage(icon);
+  button->SizeToContent();
+  return button;
 }
 
 }  // namespace
@@ -85,23 +90,24 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   const struct {
     int id;
     uint32_t label;  // string id
-  } commands[] = {{IDC_STATUS, IDS_READERCTL_STATUS},
-                  {IDC_ARM, IDS_READERCTL_ARM},
-                  {IDC_DISARM, IDS_READERCTL_DISARM},
-                  {IDC_OPEN, IDS_READERCTL_OPEN_DOOR},
-                  {IDC_CLOSE, IDS_READERCTL_CLOSE_DOOR}};
+    int icon;
+  } commands[] = {{IDC_STATUS, IDS_READERCTL_STATUS, kIconStatus},
+                  {IDC_ARM, IDS_READERCTL_ARM, kIconArm},
+                  {IDC_DISARM, IDS_READERCTL_DISARM, kIconDisarm},
+                  {IDC_OPEN, IDS_READERCTL_OPEN_DOOR, kIconOpen},
+                  {IDC_CLOSE, IDS_READERCTL_CLOSE_DOOR, kIconClose}};
   auto* commandRow = new wxBoxSizer(wxHORIZONTAL);
   for (int i = 0; i < 5; ++i) {
-    m_commandButtons[i] = new wxButton(this, commands[i].id, LoadResString(commands[i].label));
+    m_commandButtons[i] = IconButton(this, commands[i].id, commands[i].label, commands[i].icon);
     commandRow->Add(m_commandButtons[i], 0, wxRIGHT, 6);
   }
-  auto* openAll = new wxButton(this, IDC_OPEN_ALL, LoadResString(IDS_READERCTL_OPEN_ALL_ON_LINE));
-  auto* closeAll = new wxButton(this, IDC_CLOSE_ALL, LoadResString(IDS_READERCTL_CLOSE_ALL_ON_LINE));
+  auto* openAll = IconButton(this, IDC_OPEN_ALL, IDS_READERCTL_OPEN_ALL_ON_LINE, kIconOpen);
+  auto* closeAll = IconButton(this, IDC_CLOSE_ALL, IDS_READERCTL_CLOSE_ALL_ON_LINE, kIconClose);
 
   auto* timed = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_READERCTL_TIMED_OPENING));
   wxWindow* box = timed->GetStaticBox();
-  m_from = new wxTimePickerCtrl(box, IDC_TIME_FROM);
-  m_to = new wxTimePickerCtrl(box, IDC_TIME_TO);
+  m_from = new widgets::MinutePicker(box, IDC_TIME_FROM);
+  m_to = new widgets::MinutePicker(box, IDC_TIME_TO);
   m_rangeFirst = new wxChoice(box, IDC_RANGE_FIRST, wxDefaultPosition, wxSize(360, -1));
   m_rangeLast = new wxChoice(box, IDC_RANGE_LAST, wxDefaultPosition, wxSize(360, -1));
 
@@ -133,7 +139,7 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   times->Add(m_from, 0, wxRIGHT, 8);
   times->Add(new wxStaticText(box, wxID_ANY, LoadResString(IDS_READERCTL_TO)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
   times->Add(m_to, 0, wxRIGHT, 8);
-  times->Add(new wxButton(box, IDC_EXECUTE, LoadResString(IDS_READERCTL_EXECUTE)));
+  times->Add(IconButton(box, IDC_EXECUTE, IDS_READERCTL_EXECUTE, kIconExecute));
   auto* range = new wxFlexGridSizer(2, wxSize(8, 4));
   range->Add(new wxStaticText(box, wxID_ANY, LoadResString(IDS_READERCTL_FIRST_NODE)), 0, wxALIGN_CENTER_VERTICAL);
   range->Add(m_rangeFirst);
@@ -148,12 +154,12 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   top->Add(commandRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   top->Add(allRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   top->Add(timed, 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
-  top->Add(new wxButton(this, IDC_EXIT, LoadResString(IDS_READERCTL_EXIT)), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
+  top->Add(IconButton(this, IDC_EXIT, IDS_READERCTL_EXIT, kIconExit), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
            12);
   top->Add(MakeHelpLinkRow(this, MakerManualUrl(kManual, chineseSystem),
                            MakerFaqUrl(kFaqCategory, chineseSystem)),
            0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
-  SetEscapeId(IDC_EXIT);
+  widgets::ClickOnEscape(*this, IDC_EXIT);
 
   m_areaList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnArea(); });
   m_nodeList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnNode(); });
@@ -200,8 +206,8 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   m_control.LoadReaders();
   ShowReaders();
   const wxDateTime now = wxDateTime::Now();
-  m_from->SetTime(now.GetHour(), now.GetMinute(), 0);
-  m_to->SetTime(now.GetHour(), now.GetMinute(), 0);
+  m_from->SetMinutes(uint16_t(now.GetHour() * 60 + now.GetMinute()));
+  m_to->SetMinutes(uint16_t(now.GetHour() * 60 + now.GetMinute()));
 }
 
 CDlgRdrDDC::~CDlgRdrDDC() { m_control.SendChangedNames(); }
@@ -234,7 +240,7 @@ void CDlgRdrDDC::ShowReaders() {
   for (const wxString& entry : list.entries) m_readerList->Append(entry);
   if (!list.entries.empty()) m_readerList->SetSelection(0);
   m_readerList->Enable(list.listEnabled);
-  for (wxButton* button : m_commandButtons) button->Enable(list.commandsEnabled);
+  for (widgets::COXBitmapButton* button : m_commandButtons) button->Enable(list.commandsEnabled);
 }
 
 void CDlgRdrDDC::ShowState() {
@@ -285,7 +291,7 @@ void CDlgRdrDDC::OnCommand(ReaderOperation op) {
   ShowState();
 }
 
-void CDlgRdrDDC::OnAll(ReaderOperation op, wxButton* button) {
+void CDlgRdrDDC::OnAll(ReaderOperation op, widgets::COXBitmapButton* button) {
   const wxString caption = button->GetLabel();
   const int mode = op == ReaderOperation::Open ? OpenMode() : kOpenMomentary;
   {
@@ -316,7 +322,7 @@ void CDlgRdrDDC::OnExecute() {
   // The range's frames are one piece of work: the windows are busy once, not per frame.
   widgets::BusyScope busy;
   m_control.TimedOpen(nodes[static_cast<size_t>(first)].node, nodes[static_cast<size_t>(last)].node,
-                      Minutes(m_from), Minutes(m_to));
+                      m_from->Minutes(), m_to->Minutes());
 }
 
 }  // namespace vigil

@@ -6,14 +6,17 @@
 
 #include "link/control/reader_control.h"
 
-class wxButton;
 class wxChoice;
 class wxComboBox;
 class wxListBox;
 class wxRadioButton;
-class wxTimePickerCtrl;
 
 namespace vigil {
+
+namespace widgets {
+class COXBitmapButton;
+class MinutePicker;
+}
 
 class CJsonClient;
 
@@ -67,7 +70,7 @@ class CDlgRdrDDC : public wxDialog {
   void OnNode();
   void OnNodeDropDown();
   void OnCommand(ReaderOperation op);
-  void OnAll(ReaderOperation op, wxButton* button);
+  void OnAll(ReaderOperation op, widgets::COXBitmapButton* button);
   void OnExecute();
 
   CJsonClient& m_link;
@@ -83,9 +86,9 @@ class CDlgRdrDDC : public wxDialog {
   wxRadioButton* m_armed = nullptr;
   wxRadioButton* m_momentary = nullptr;
   wxRadioButton* m_normallyOpen = nullptr;
-  wxButton* m_commandButtons[5] = {};  // status, arm, disarm, open, close
-  wxTimePickerCtrl* m_from = nullptr;
-  wxTimePickerCtrl* m_to = nullptr;
+  widgets::COXBitmapButton* m_commandButtons[5] = {};  // status, arm, disarm, open, close
+  widgets::MinutePicker* m_from = nullptr;  // "HH:mm"
+  widgets::MinutePicker* m_to = nullptr;
   wxChoice* m_rangeFirst = nullptr;
   wxChoice* m_rangeLast = nullptr;
 };

@@ -43,7 +43,7 @@ constexpr ButtonSpec kButtons[] = {
     {CDownload::IDC_DOWNLOAD_CARDS, IDS_DOWNLOAD_CARDS, "1072"},
     {CDownload::IDC_DOWNLOAD_HOLIDAYS, IDS_DOWNLOAD_HOLIDAYS, "1048"},
     {CDownload::IDC_DOWNLOAD_ALIASES, IDS_DOWNLOAD_ALIASES, "1057"},
-    {wxID_CANCEL, IDS_LABEL_EXIT, "exit"},
+    {wxID_CANCEL, IDS_LABEL_EXIT, "1050"},
 };
 
 const char* const kPageCaptions[CDownload::kPages] = {
@@ -146,6 +146,7 @@ void CDownload::CreateControls() {
   Bind(wxEVT_CHOICE, &CDownload::OnAreaSelected, this, IDC_AREA);
   Bind(wxEVT_CLOSE_WINDOW, &CDownload::OnClose, this);
   Bind(wxEVT_CHAR_HOOK, &CDownload::OnCharHook, this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   Bind(wxEVT_SET_FOCUS, &CDownload::OnSetFocus, this);
 }
 
@@ -357,14 +358,20 @@ void CDownload::SetStepPos(int pos) {
   m_pace.Changed(*m_stepBar);
 }
 
-void CDownload::StepIt() { SetStepPos(m_stepBar->GetValue() + m_stepLow + 1); }
+void CDownload::StepIt() {
+  m_stepBar->StepIt();
+  m_pace.Changed(*m_stepBar);
+}
 
 void CDownload::SetNodePos(int pos) {
   m_nodeBar->SetValue(std::clamp(pos, 0, m_nodeBar->GetRange()));
   m_pace.Changed(*m_nodeBar);
 }
 
-void CDownload::StepNode() { SetNodePos(m_nodeBar->GetValue() + 1); }
+void CDownload::StepNode() {
+  m_nodeBar->StepIt();
+  m_pace.Changed(*m_nodeBar);
+}
 
 int CDownload::DownloadCards(int area, uint8_t node, uint8_t family, uint32_t capacity) {
   return m_downloads->DownloadCards(area, node, family, capacity);

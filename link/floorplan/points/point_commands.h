@@ -5,11 +5,14 @@
 // acknowledge of an intercom alarm in its flag file, the jump to another plan, or a
 // command of the main window. Runs on the UI thread and returns after the reply.
 //
-// The object's state and the cached point words change only after a command that
-// succeeded; a refused, failed or unanswered command gives the failure sound (a relay
-// command the controller does not have, the message "No Support !"; an intercom flag
-// file that cannot be changed, a message naming it) and leaves them as they were. A point whose state word lies outside its node's 64 words is refused the
-// same way, with nothing sent.
+// The cached point words change only after a command that succeeded; a failed or
+// unanswered command gives the failure sound (an intercom flag file that cannot be
+// changed, also a message naming it) and leaves them and the object's state as they
+// were. A point whose state word lies outside its node's 64 words is refused the same
+// way, with nothing sent. A relay command that an I/O controller does not have (any
+// but stop and continuous output on points 17 and up) is refused with the message
+// "No Support !", sends nothing and gives the object the relay's cached word
+// (word point - 1).
 #include <cstdint>
 #include <optional>
 
@@ -19,9 +22,10 @@
 namespace vigil {
 
 // Runs command `commandId` (a PointCommand) of `point`. Returns the object's state word
-// after a command that succeeded or had nothing to send (also stored in `point.state`);
-// nothing, with `point.state` unchanged, after one that failed or was refused, and for
-// an id that is no PointCommand. A family-22 floor release (points 10000 to 11023) keeps
+// after a command that succeeded or had nothing to send, and the relay's cached word
+// after a relay command the controller does not have (also stored in `point.state`);
+// nothing, with `point.state` unchanged, after one that failed or was refused
+// otherwise, and for an id that is no PointCommand. A family-22 floor release (points 10000 to 11023) keeps
 // the floor in `point.point`; a mailbox or lift floor 0 becomes 1.
 std::optional<uint32_t> ExecutePointCommand(const PointCommandContext& ctx, PlanPoint& point,
                                             int commandId);

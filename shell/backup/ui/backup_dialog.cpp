@@ -110,7 +110,7 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
   buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_BACKUP_EXIT), kExitIcon));
   top->Add(buttons, 0, wxEXPAND | wxALL, 10);
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   CentreOnScreen();
 

@@ -51,15 +51,22 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int choice, bool mariaDbExis
            0, wxALL, 12);
   top->Add(widgets::NewIconButton(this, wxID_OK, "OK", kOkIcon), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
   SetSizerAndFit(top);
   CentreOnScreen();
-  // OK takes the checked radio; Escape and the close box leave the choice as it came.
+  // OK takes the checked radio; Escape and the close box cancel, leaving the choice as
+  // it came (the dialog has no cancel button for the toolkit's Escape to find).
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     for (int i = 0; i < 3; ++i)
       if (m_radios[i]->GetValue()) m_choice = i;
     EndModal(wxID_OK);
   }, wxID_OK);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && IsModal()) {
+      EndModal(wxID_CANCEL);
+      return;
+    }
+    event.Skip();
+  });
 }
 
 }  // namespace vigil

@@ -61,7 +61,7 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
   buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_ACCESS_EXIT), kExitIcon));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   CentreOnScreen();
 

@@ -37,7 +37,7 @@ CLoginDlg::CLoginDlg(wxWindow* parent, CLogin& login)
   buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_LOGIN_OK), kOkIcon), 0, wxRIGHT, 8);
   buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LOGIN_CANCEL), kCancelIcon));
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxEXPAND | wxALL, 12);
   top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);

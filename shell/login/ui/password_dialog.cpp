@@ -75,7 +75,7 @@ CPassword::CPassword(wxWindow* parent, const LoginAccountTable& accounts, int cu
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetEscapeId(wxID_CANCEL);
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   CentreOnScreen();
 

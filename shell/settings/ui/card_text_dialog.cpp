@@ -160,7 +160,7 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK));
   SetDefaultItem(ok);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   bottom->Add(ok, 0, wxRIGHT, 8);
   bottom->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), kExitIcon));
 

@@ -36,7 +36,7 @@ CDlgOdbcConnector::CDlgOdbcConnector(wxWindow* parent, CDbLoginStore& logins)
   buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_ODBC_CANCEL), kCancelIcon));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   SetMinSize(wxSize(320, -1));
   Fit();

@@ -95,7 +95,7 @@ CProject::CProject(wxWindow* parent, Profile& profile, FileChooser chooseFile)
   buttons->AddStretchSpacer();
   buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_PROJECT_OK), kOkIcon));
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_OK);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 1, wxEXPAND | wxALL, 10);

@@ -34,7 +34,7 @@ CVigilServerIP::CVigilServerIP(wxWindow* parent, const ServerAddress& offered)
                wxRIGHT, 8);
   buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_SERVER_IP_CANCEL), kCancelIcon));
   widgets::ClickOnEnter(*this, wxID_OK);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxEXPAND | wxALL, 12);

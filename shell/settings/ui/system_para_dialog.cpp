@@ -180,7 +180,7 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_SYSPARA_OK));
   SetDefaultItem(ok);
-  widgets::ClickOnEscape(*this);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   bottom->Add(ok, 0, wxRIGHT, 8);
   bottom->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_SYSPARA_CANCEL), kExitIcon));
 

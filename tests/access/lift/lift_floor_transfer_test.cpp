@@ -18,6 +18,13 @@ FloorTable Pattern(size_t users) {
   return table;
 }
 
+// Steps that tell only of the frames the lift accepted.
+LiftFrameSteps OnAccepted(LiftFrameSteps::Step step) {
+  LiftFrameSteps steps;
+  steps.accepted = std::move(step);
+  return steps;
+}
+
 class LiftFloorTransferTest : public DownloadFixture {
  protected:
   LiftRoute Direct(uint8_t node) {
@@ -38,7 +45,7 @@ class LiftFloorTransferTest : public DownloadFixture {
   void ExpectRoundTrip(const LiftRoute& route, const LiftAccessParams& params, uint32_t first, uint32_t last,
                        const std::string& what) {
     const FloorTable written = Pattern(kUserFloorTableUsers);
-    LiftFloorTransfer transfer(*link, route, params);
+    LiftFloorTransfer transfer(*link, LiftEditor::kPerUser, route, params);
     ASSERT_EQ(LiftTransferResult::kDone, transfer.Write(written, first, last)) << what;
     FloorTable back(kUserFloorTableUsers);
     ASSERT_EQ(LiftTransferResult::kDone, transfer.Read(back, first, last)) << what;
@@ -84,9 +91,9 @@ TEST_F(LiftFloorTransferTest, ForwardedLiftsReadBackWhatWasWritten) {
 TEST_F(LiftFloorTransferTest, ForwardersWrapTheFrameWithItsLengthAndPort) {
   const LiftAccessParams params = ForwardedLiftParams(LiftCapacityChoice::k1024, 20000, 22, kUserFloorTableUsers);
   const FloorTable table = Pattern(kUserFloorTableUsers);
-  ASSERT_EQ(LiftTransferResult::kDone, LiftFloorTransfer(*link, Forwarded(kForwarder22, 9), params).Write(table, 0, 0));
-  ASSERT_EQ(LiftTransferResult::kDone, LiftFloorTransfer(*link, Forwarded(kForwarder22, 8), params).Write(table, 0, 0));
-  ASSERT_EQ(LiftTransferResult::kDone, LiftFloorTransfer(*link, Forwarded(kForwarder13, 8), params).Write(table, 0, 0));
+  for (const LiftRoute& route : {Forwarded(kForwarder22, 9), Forwarded(kForwarder22, 8), Forwarded(kForwarder13, 8)})
+    ASSERT_EQ(LiftTransferResult::kDone,
+              LiftFloorTransfer(*link, LiftEditor::kPerUser, route, params).Write(table, 0, 0));
   const auto wrapped22 = Bodies(kForwarder22, 0x30);
   ASSERT_EQ(2u, wrapped22.size());
   EXPECT_EQ("2030020064000909202500040102030", wrapped22[0].substr(0, 31));
@@ -98,10 +105,10 @@ TEST_F(LiftFloorTransferTest, Family9FramesStopAtThe32ByteBoundaries) {
   const auto params = DirectLiftParams(9, 50000, kUserFloorTableUsers);
   ASSERT_TRUE(params);
   std::vector<std::pair<uint32_t, uint32_t>> steps;
-  LiftFloorTransfer transfer(*link, Direct(19), *params);
+  LiftFloorTransfer transfer(*link, LiftEditor::kPerUser, Direct(19), *params);
   ASSERT_EQ(LiftTransferResult::kDone,
             transfer.Write(Pattern(kUserFloorTableUsers), 5, 20,
-                           [&](uint32_t first, uint32_t users) { steps.emplace_back(first, users); }));
+                           OnAccepted([&](uint32_t first, uint32_t users) { steps.emplace_back(first, users); })));
   const auto bodies = Bodies(19, 0x20);
   ASSERT_EQ(3u, bodies.size());
   EXPECT_EQ("132016140C", bodies[0].substr(0, 10));
@@ -119,7 +126,8 @@ TEST_F(LiftFloorTransferTest, FortyThousandUsersOnFamily22KeepTwoBytesFromUser0A
   FloorTable table(kLiftFloorArrayUsers);
   table.Set(100, 1, true);
   table.Set(100, 16, true);
-  ASSERT_EQ(LiftTransferResult::kDone, LiftFloorTransfer(*link, Direct(32), *params).Write(table, 100, 100));
+  ASSERT_EQ(LiftTransferResult::kDone,
+            LiftFloorTransfer(*link, LiftEditor::kPerLift, Direct(32), *params).Write(table, 100, 100));
   EXPECT_EQ(std::vector<std::string>{"20A5000500C800020180"}, Bodies(32, 0xA5));
 }
 
@@ -127,7 +135,8 @@ TEST_F(LiftFloorTransferTest, ExtendedFramesStopAtThe2048ByteBoundary) {
   const auto params = DirectLiftParams(22, 10000, kUserFloorTableUsers);  // 64 floors
   ASSERT_TRUE(params);
   ASSERT_EQ(LiftTransferResult::kDone,
-            LiftFloorTransfer(*link, Direct(32), *params).Write(Pattern(kUserFloorTableUsers), 250, 270));
+            LiftFloorTransfer(*link, LiftEditor::kPerLift, Direct(32), *params)
+                .Write(Pattern(kUserFloorTableUsers), 250, 270));
   const auto bodies = Bodies(32, 0xA5);
   // Six users up to 0x50800, then the other fifteen.
   ASSERT_EQ(2u, bodies.size());
@@ -141,13 +150,14 @@ TEST_F(LiftFloorTransferTest, RangesStayInsideTheControllerAndTheFloorTable) {
   ASSERT_TRUE(params);
   EXPECT_EQ(kUserFloorTableUsers, params->capacity);
   FloorTable table = Pattern(kUserFloorTableUsers);
-  LiftFloorTransfer transfer(*link, Direct(32), *params);
+  LiftFloorTransfer transfer(*link, LiftEditor::kPerUser, Direct(32), *params);
   uint32_t highest = 0;
   ASSERT_EQ(LiftTransferResult::kDone,
-            transfer.Write(table, 19990, 65535, [&](uint32_t first, uint32_t users) { highest = first + users - 1; }));
+            transfer.Write(table, 19990, 65535,
+                           OnAccepted([&](uint32_t first, uint32_t users) { highest = first + users - 1; })));
   EXPECT_EQ(19999u, highest);
   ASSERT_EQ(LiftTransferResult::kDone, transfer.Read(table, 30000, 40000,
-                                                     [&](uint32_t first, uint32_t) { highest = first; }));
+                                                     OnAccepted([&](uint32_t first, uint32_t) { highest = first; })));
   EXPECT_EQ(19999u, highest) << "a start above the end becomes the end";
 
   uint32_t first = 0, last = 99999;
@@ -163,7 +173,8 @@ TEST_F(LiftFloorTransferTest, ControllersWithoutLiftFramesAreRefusedBeforeAnythi
   const auto family8 = DirectLiftParams(8, 50000, kUserFloorTableUsers);
   ASSERT_TRUE(family8);
   EXPECT_EQ(LiftTransferResult::kNoFrame,
-            LiftFloorTransfer(*link, Direct(18), *family8).Write(Pattern(kUserFloorTableUsers), 0, 10));
+            LiftFloorTransfer(*link, LiftEditor::kPerUser, Direct(18), *family8)
+                .Write(Pattern(kUserFloorTableUsers), 0, 10));
   EXPECT_TRUE(sim->LogLines("FRAME ").empty());
 }
 
@@ -172,7 +183,7 @@ TEST_F(LiftFloorTransferTest, RefusedFrameOffersRetryThenCancelEndsTheTransfer) 
   ASSERT_TRUE(params);
   ASSERT_EQ("OK", sim->Control("MISBEHAVE status 2").substr(0, 2));
   prompts.answers = {IDRETRY};  // the second try goes through; the status is refused once
-  LiftFloorTransfer transfer(*link, Direct(15), *params);
+  LiftFloorTransfer transfer(*link, LiftEditor::kPerUser, Direct(15), *params);
   ASSERT_EQ(LiftTransferResult::kDone, transfer.Write(Pattern(kUserFloorTableUsers), 0, 20));
   ASSERT_EQ(1u, prompts.texts.size());
   EXPECT_NE(std::string::npos, prompts.texts[0].find(" Direct to 15\n"));
@@ -181,7 +192,7 @@ TEST_F(LiftFloorTransferTest, RefusedFrameOffersRetryThenCancelEndsTheTransfer) 
   ASSERT_EQ("OK", sim->Control("MISBEHAVE status 2").substr(0, 2));
   const LiftAccessParams forwarded = ForwardedLiftParams(LiftCapacityChoice::k630, 20000, 13, kUserFloorTableUsers);
   EXPECT_EQ(LiftTransferResult::kCancelled,
-            LiftFloorTransfer(*link, Forwarded(kForwarder13, 9), forwarded)
+            LiftFloorTransfer(*link, LiftEditor::kPerUser, Forwarded(kForwarder13, 9), forwarded)
                 .Write(Pattern(kUserFloorTableUsers), 0, 20));
   ASSERT_EQ(2u, prompts.texts.size());
   EXPECT_NE(std::string::npos, prompts.texts[1].find("Via(023) to 09\n"));

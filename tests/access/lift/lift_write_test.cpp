@@ -4,8 +4,14 @@
 #include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_write.h"
 #include "download_fixture.h"
+#include "record_fault_injection.h"
+#include "resources/string_table.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <regex>
+#include <utility>
 
 namespace vigil::test {
 namespace {
@@ -15,6 +21,7 @@ constexpr uint8_t kPanel = 13;       // family 13, sub-nodes 3 (model 192) and 4
 constexpr uint8_t kBus = 22;         // family 22, code 0xC5, sub-node 9 (model 51)
 constexpr uint8_t kNoLift = 21;      // family 21
 constexpr uint8_t kOffline = 7;      // family 7, reported off line
+constexpr uint8_t kNoWrite = 8;      // family 8: no floor write
 
 std::string Config() {
   return R"({"name": "Site", "users": 20000, "areas": [{"area": 1, "name": "Tower", "nodes": [
@@ -22,7 +29,8 @@ std::string Config() {
     {"node": 13, "family": 13, "readers": 12, "offline_readers": 8, "lift_models": {"3": 192, "4": 21}},
     {"node": 22, "family": 22, "ctl_code": 197, "readers": 256, "lift_models": {"9": 51}},
     {"node": 21, "family": 21},
-    {"node": 7, "family": 7, "online": false}]}]})";
+    {"node": 7, "family": 7, "online": false},
+    {"node": 8, "family": 8}]}]})";
 }
 
 class LiftWriteTest : public ::testing::Test {
@@ -43,7 +51,8 @@ class LiftWriteTest : public ::testing::Test {
     link->SetNetworkTable(table.get());
     AreaInfo& area = table->area[1];
     area.AreaFlag = kAreaActive;
-    for (auto [node, family] : {std::pair{kPlain, 5}, {kPanel, 13}, {kBus, 22}, {kNoLift, 21}, {kOffline, 7}}) {
+    for (auto [node, family] :
+         {std::pair{kPlain, 5}, {kPanel, 13}, {kBus, 22}, {kNoLift, 21}, {kOffline, 7}, {kNoWrite, 8}}) {
       area.NetFamily[node] = uint8_t(family);
       area.PollNode[node] = 1;
     }
@@ -111,11 +120,101 @@ TEST_F(LiftWriteTest, UnusableControllersAreNamed) {
   EXPECT_FALSE(Query(kPanel, 5, route));
   EXPECT_FALSE(Query(kBus, 3, route));
   EXPECT_FALSE(Query(kNoLift, 0, route));
+  EXPECT_FALSE(Query(kNoWrite, 0, route));
   EXPECT_EQ((std::vector<std::string>{"Controller on Area:01, Node:007 is offline !", "Assign sub Node first ! ",
                                       "Sub Node not Online now ! ", "Sub Node not Online now ! ",
                                       "Skip node:01-003 because the station is offline !",
+                                      "Lift function on this controller is no supported !",
                                       "Lift function on this controller is no supported !"}),
             prompts.texts);
+}
+
+// Families 18 and 22 keep exactly the installation's users here, also when they are
+// 16384 or fewer; the floors per user follow the number.
+TEST_F(LiftWriteTest, Family22KeepsTheInstallationsUsers) {
+  const struct {
+    uint32_t users, capacity, width;
+  } cases[] = {{10000, 10000, 64}, {16384, 16384, 64}, {20000, 20000, 32}, {40000, 40000, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.users);
+    LiftRoute route;
+    const auto params = QueryLiftParams(*link, *table, {1, kBus, 0}, c.users, route);
+    ASSERT_TRUE(params);
+    EXPECT_EQ(c.capacity, params->capacity);
+    EXPECT_EQ(c.width, params->width);
+    EXPECT_EQ(0x50000u, params->base);
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// Each frame's progress line is up before the frame goes: the Retry/Cancel box of a
+// refused frame (string 10018 alone) comes while the line names that frame's users. A
+// write through a controller with sub-nodes is taken with status 1 or 4 only.
+TEST_F(LiftWriteTest, TheLineNamesTheFrameOnItsWayAndOnlyStatus1Or4TakesAWrite) {
+  FloorTable floors(kLiftFloorArrayUsers);
+  floors.Set(20, 2, true);
+  const struct {
+    const char* what;
+    LiftControllerAddress address;
+    int status;
+    const char* writeFrame;  // the frames of the write in the stand-in's log
+    const char* line;
+  } cases[] = {
+      {"refused", {1, kPlain, 0}, 2, "0547.*", "--  Area:1: Node:5   User:1~16"},
+      {"status 3 through the sub-node's controller", {1, kPanel, 3}, 3, "0D23..03A5.*",
+       "--  Area:1  Node:13  SubNode:3   User:1~8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.texts.clear();
+    const auto writeFrames = [&] {
+      const std::regex frame(c.writeFrame);
+      size_t n = 0;
+      for (const std::string& hex : sim->LogLines("FRAME ")) n += std::regex_match(hex.substr(4), frame) ? 1 : 0;
+      return n;
+    };
+    const size_t before = writeFrames();
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, size_t>> atPrompt;  // the line shown, the write's frames sent
+    prompts.beforeAnswer = [&](size_t) {
+      atPrompt.emplace_back(lines.empty() ? "" : lines.back(), writeFrames() - before);
+    };
+    prompts.answers = {IDRETRY};
+    // The stand-in answers the write's first frame (its first line out) with the case's status.
+    bool planned = false;
+    EXPECT_TRUE(WriteLift(*link, *table, c.address, 20000, floors, 1, 20, [&](const wxString& line) {
+      lines.emplace_back(line.utf8_str());
+      if (!std::exchange(planned, true)) {
+        ASSERT_EQ("OK", sim->Control("MISBEHAVE status " + std::to_string(c.status)).substr(0, 2));
+      }
+    }));
+    ASSERT_EQ(1u, prompts.texts.size());
+    EXPECT_EQ(LoadResString(10018).utf8_string(), prompts.texts[0]);
+    EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{{c.line, 1}}), atPrompt);
+    EXPECT_EQ(c.line, lines.front());
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), c.line)) << "the retried frame keeps its line";
+  }
+}
+
+// A lift whose floor array cannot be read is not written (its controller would be sent
+// empty floors): the operator is told which, and the write stops there.
+TEST_F(LiftWriteTest, ALiftWhoseFloorsCannotBeReadStopsTheWrite) {
+  FloorTable floors(kLiftFloorArrayUsers);
+  floors.Set(1, 1, true);
+  StoreLift(0, kPlain, 0, true, floors);
+  StoreLift(1, kPlain, 0, true, floors);
+  std::vector<std::string> lines;
+  LiftWriteResult result;
+  {
+    ReadFault fault(data + "AreaLift00.dat", sizeof(LiftRecord));
+    result = WriteEnabledLifts(store, *link, *table, 20000, 1, 40,
+                               [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
+  }
+  EXPECT_EQ(0, result.written);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(std::vector<std::string>{"Lift:01 floor data cannot be read !"}, prompts.texts);
+  EXPECT_EQ(std::vector<std::string>{"Total 0 Lifts Downloaded !"}, lines);
+  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
 }
 
 TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {

@@ -5,7 +5,11 @@
 #include "beep_recorder.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
+#include "lift_dialog_controls.h"
+#include "no_permission_override.h"
+#include "platform/system_error.h"
 #include "resources/string_table.h"
+#include "widgets/bitmap_button.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +17,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include <deque>
 #include <functional>
@@ -80,23 +85,6 @@ class UserFloorAreaDialogTest : public ::testing::Test {
     });
     dialog.ShowModal();
   }
-  template <typename T>
-  static T& Get(wxWindow& dialog, int id) {
-    return *wxDynamicCast(dialog.FindWindow(id), T);
-  }
-  static void Click(wxWindow& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.FindWindow(id));
-    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-  }
-  static void Choose(wxWindow& dialog, int id, int selection) {
-    auto& choice = Get<wxChoice>(dialog, id);
-    choice.SetSelection(selection);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetInt(selection);
-    event.SetEventObject(&choice);
-    choice.GetEventHandler()->ProcessEvent(event);
-  }
   static wxCheckBox& Floor(wxWindow& dialog, int floor) {
     return Get<wxCheckBox>(dialog, CDlgUserFloorArea::IDC_FIRST_FLOOR + floor - 1);
   }
@@ -130,9 +118,31 @@ TEST_F(UserFloorAreaDialogTest, SavesTheLiftAndItsFloorsAndShowsThemWithScreensh
     EXPECT_EQ("LIFT1", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue());
     EXPECT_EQ("FL64", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 63).GetValue());
     EXPECT_EQ(1, networkLoads) << "loaded once, at the first sub-node check";
+    // Save, import, export, copy, paste and exit carry pictures, save and exit a tip;
+    // write and read back are plain buttons.
+    const struct {
+      int id;
+      uint32_t tip;
+    } pictured[] = {{CDlgUserFloorArea::IDC_SAVE, 10310}, {CDlgUserFloorArea::IDC_IMPORT, 0},
+                    {CDlgUserFloorArea::IDC_EXPORT, 0},   {CDlgUserFloorArea::IDC_COPY, 0},
+                    {CDlgUserFloorArea::IDC_PASTE, 0},    {CDlgUserFloorArea::IDC_EXIT, 10382}};
+    for (const auto& p : pictured) {
+      SCOPED_TRACE(p.id);
+      const auto* button = dynamic_cast<widgets::COXBitmapButton*>(dialog.FindWindow(p.id));
+      ASSERT_NE(nullptr, button);
+      ASSERT_EQ(3u, button->GetImageList().size()) << "a picture and its grey and disabled looks";
+      const wxToolTip* tip = button->GetToolTip();
+      EXPECT_EQ(p.tip != 0, tip != nullptr);
+      if (tip) {
+        EXPECT_EQ(LoadResString(p.tip), tip->GetTip());
+      }
+    }
+    for (int id : {CDlgUserFloorArea::IDC_WRITE, CDlgUserFloorArea::IDC_READ_BACK})
+      EXPECT_NE(nullptr, wxDynamicCast(dialog.FindWindow(id), wxButton));
     SetUpLift(dialog);
     Click(dialog, CDlgUserFloorArea::IDC_SAVE);
-    EXPECT_EQ("12F", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 11).GetValue());
+    EXPECT_EQ("", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 11).GetValue())
+        << "the edit stays as typed; the label is stored as 12F";
     EXPECT_FALSE(Get<wxChoice>(dialog, CDlgUserFloorArea::IDC_SUBNODE).IsEnabled()) << "family 5 has no sub-nodes";
     EXPECT_TRUE(WaitForPaint({&dialog}));
     const wxBitmap picture = CaptureWindow(&dialog);
@@ -145,6 +155,7 @@ TEST_F(UserFloorAreaDialogTest, SavesTheLiftAndItsFloorsAndShowsThemWithScreensh
   EXPECT_EQ(2, rec.area);
   EXPECT_EQ(5, rec.node);
   EXPECT_EQ(1, rec.flags & 1);
+  EXPECT_EQ("12F", LoadU16Field(rec.labels[11]));
   FloorTable floors(kLiftFloorArrayUsers);
   ASSERT_TRUE(store.ReadLiftFloorArray(store.m_odbc, 0, floors.Bytes().data()));
   EXPECT_TRUE(floors.Allowed(1, 1) && floors.Allowed(1, 2) && floors.Allowed(1, 64));
@@ -169,6 +180,45 @@ TEST_F(UserFloorAreaDialogTest, WritesEnabledLiftsAndReadsTheControllerBack) {
   EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(2, "Beep(2000, 200)")) << "the ends of the write and the read";
   EXPECT_FALSE(sim->LogLines("FRAME ").empty());
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// While a frame is on its way, and while its Retry/Cancel box is open, the status line
+// names the users of that frame.
+TEST_F(UserFloorAreaDialogTest, TheStatusLineNamesTheFrameOnItsWay) {
+  std::vector<std::string> shown;
+  Run([&](CDlgUserFloorArea& dialog) {
+    SetUpLift(dialog);
+    Click(dialog, CDlgUserFloorArea::IDC_SAVE);
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_RANGE_LAST).SetValue("40");
+    const wxButton& status = Get<wxButton>(dialog, CDlgUserFloorArea::IDC_STATUS);
+    prompts.beforeAnswer = [&](size_t) { shown.emplace_back(status.GetLabel().utf8_str()); };
+    prompts.answers = {IDRETRY, IDCANCEL};
+    ASSERT_EQ("OK", sim->Control("MISBEHAVE status 2").substr(0, 2));
+    Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+    EXPECT_EQ("Total 1 Lifts Downloaded !", status.GetLabel());
+    ASSERT_EQ("OK", sim->Control("MISBEHAVE status 1").substr(0, 2));
+    Click(dialog, CDlgUserFloorArea::IDC_READ_BACK);
+  });
+  EXPECT_EQ((std::vector<std::string>{"--  Area:2: Node:5   User:1~16", "--  Area:2: Node:5   User:1~16"}), shown);
+  EXPECT_EQ(std::vector<std::string>(2, LoadResString(10018).utf8_string()), prompts.texts);
+}
+
+// A save that the record store cannot make is told once, by the store with the file's
+// name, and the write that saves first sends nothing.
+TEST_F(UserFloorAreaDialogTest, AFailedSaveIsToldOnceAndTheWriteSendsNothing) {
+  BeepRecorder beeps;
+  Run([this](CDlgUserFloorArea& dialog) {
+    SetUpLift(dialog);
+    Click(dialog, CDlgUserFloorArea::IDC_SAVE);
+    ASSERT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+    ASSERT_EQ(0, ::chmod((data + "AreaLift00.dat").c_str(), 0444));
+    NoPermissionOverride readOnly;
+    Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+  });
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ(SystemErrorText(EACCES).utf8_string(), prompts.texts[0]);
+  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
+  EXPECT_TRUE(beeps.Sounds().empty());
 }
 
 TEST_F(UserFloorAreaDialogTest, ExportsAndImportsTheLiftFloorForm) {

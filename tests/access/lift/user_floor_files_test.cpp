@@ -115,6 +115,32 @@ TEST_F(UserFloorFiles, ShortNameListIsReplacedByTheDefaults) {
   EXPECT_EQ(file.size() - 9, file.find("Floor64\r\n"));
 }
 
+// A list cut short by an empty line, but longer than the default lines, is written over
+// from its start and not cut: the 100 default lines, then what lay beyond them; read
+// again, it gives the defaults.
+TEST_F(UserFloorFiles, NameListWithAnEmptyLineIsWrittenOverWithoutBeingCut) {
+  std::string list;
+  for (int i = 1; i <= 30; ++i) list += "Lift of the east tower number " + std::to_string(i) + "\r\n";
+  list += "\r\n";
+  for (int i = 1; i <= 100; ++i) list += "Floor of the east tower number " + std::to_string(i) + "\r\n";
+  WriteFileBytes(m_tmp.File("FloorDir007.txt"), list);
+  LiftFloorNames names;
+  TextFormError error;
+  ASSERT_TRUE(LoadFloorNameList(Path("FloorDir007.txt"), names, error)) << error.Describe();
+  EXPECT_EQ("Lift01", names.lifts[0]);
+  const std::string file = ReadFileBytes(m_tmp.File("FloorDir007.txt"));
+  const size_t defaults = 9u * 9 + 27u * 10 + 64u * 9;
+  ASSERT_EQ(list.size(), file.size());
+  EXPECT_EQ(0u, file.find("Lift  1\r\n"));
+  EXPECT_EQ(defaults - 9, file.find("Floor64\r\n"));
+  EXPECT_EQ(list.substr(defaults), file.substr(defaults));
+  LiftFloorNames again;
+  ASSERT_TRUE(LoadFloorNameList(Path("FloorDir007.txt"), again, error)) << error.Describe();
+  EXPECT_EQ("Lift  7", again.lifts[6]);
+  EXPECT_EQ("Floor64", again.floors[63]);
+  EXPECT_EQ(file, ReadFileBytes(m_tmp.File("FloorDir007.txt"))) << "a whole list is only read";
+}
+
 TEST_F(UserFloorFiles, WholeNameListIsReadInUtf8) {
   std::string list;
   for (int i = 1; i <= 36; ++i) list += "電梯" + std::to_string(i) + "\r\n";

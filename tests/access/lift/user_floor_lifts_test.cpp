@@ -121,8 +121,10 @@ TEST_F(UserFloorLiftsTest, TheBarStartsAgainForEachLiftOverItsOwnRange) {
 TEST_F(UserFloorLiftsTest, SingleUserGoesToEverySlotThatKeepsHimAndReadsBackAlone) {
   UserFloorLifts lifts = Lifts({16, 22, 19});  // families 6, 12, 9
   FloorTable rights = Rights();
-  ASSERT_TRUE(lifts.SingleDownload(rights, 700));
-  ASSERT_EQ(1u, prompts.texts.size()) << "family 9 keeps users 0 to 629";
+  uint32_t first = 100, last = 9999;
+  ASSERT_TRUE(lifts.SingleDownload(rights, 700, first, last));
+  EXPECT_EQ(4999u, last) << "the range as the first lift (5000 users) cuts it";
+  ASSERT_EQ(1u, prompts.texts.size()) << "family 9 keeps users 0 to 629 in its memory";
   EXPECT_EQ(std::string(kUserOverRange) + " (19)", prompts.texts[0]);
   // User 700 has floors 29 and 52: bit 4 of byte 3 and bit 3 of byte 6.
   EXPECT_EQ(std::vector<std::string>{"104702BC080000001000000800"}, Bodies(16, 0x47));
@@ -132,20 +134,68 @@ TEST_F(UserFloorLiftsTest, SingleUserGoesToEverySlotThatKeepsHimAndReadsBackAlon
   const std::vector<uint8_t> sent(rights.Entry(700), rights.Entry(700) + 8);
   rights.Entry(700)[0] ^= 0xFF;
   rights.Entry(701)[0] = 0x5A;
-  ASSERT_TRUE(lifts.SingleReadBack(rights, 700));
+  uint32_t user = 700;
+  ASSERT_TRUE(lifts.SingleReadBack(rights, user, first, last));
+  EXPECT_EQ(700u, user);
   EXPECT_EQ(sent, std::vector<uint8_t>(rights.Entry(700), rights.Entry(700) + 8));
   EXPECT_EQ(0x5A, rights.Entry(701)[0]);
 }
 
+// A later lift that keeps fewer users than the first is still sent the user when it is
+// addressed by user number; only a lift written through its memory keeps out a user
+// beyond its table.
+TEST_F(UserFloorLiftsTest, SingleUserGoesToASmallerLiftAddressedByUserNumber) {
+  UserFloorLifts lifts = Lifts({22, 15, 19});  // families 12 (15000 users), 5 (5000), 9 (630)
+  const FloorTable rights = Rights();  // user 6006 has floors 23 and 58
+  uint32_t first = 0, last = 99999;
+  ASSERT_TRUE(lifts.SingleDownload(rights, 6006, first, last));
+  EXPECT_EQ(14999u, last);
+  EXPECT_EQ(std::vector<std::string>{"16471776080000400000000002"}, Bodies(22, 0x47));
+  EXPECT_EQ(std::vector<std::string>{"0F4717760400004000"}, Bodies(15, 0x47));
+  EXPECT_TRUE(Bodies(19, 0x20).empty());
+  EXPECT_EQ(std::vector<std::string>{std::string(kUserOverRange) + " (19)"}, prompts.texts);
+}
+
+// The read of one user clears the user's whole entry before it asks, so a cancelled read
+// leaves it empty; a user beyond the first lift is told and user 1 is read instead.
+TEST_F(UserFloorLiftsTest, SingleReadBackClearsTheEntryFirstAndReadsUser1BeyondTheLift) {
+  UserFloorLifts lifts = Lifts({19});  // family 9: 630 users of 32 floors
+  FloorTable rights = Rights();
+  rights.Set(1, 3, true);
+  rights.Set(1, 40, true);
+  uint32_t first = 0, last = 10;
+  ASSERT_TRUE(lifts.RangeDownload(rights, first, last));
+
+  FloorTable floors(kUserFloorTableUsers);
+  std::fill_n(floors.Entry(3), kFloorEntryBytes, uint8_t(0xFF));
+  // Status 1 answers no read.
+  ASSERT_EQ("OK", sim->Control("MISBEHAVE status 1").substr(0, 2));
+  uint32_t user = 3;
+  EXPECT_FALSE(lifts.SingleReadBack(floors, user, first, last));
+  ASSERT_EQ(1u, prompts.texts.size()) << "the Retry/Cancel box, cancelled";
+  EXPECT_EQ(std::vector<uint8_t>(8, 0), std::vector<uint8_t>(floors.Entry(3), floors.Entry(3) + 8));
+
+  std::fill_n(floors.Entry(1), kFloorEntryBytes, uint8_t(0xFF));
+  user = 700;
+  ASSERT_TRUE(lifts.SingleReadBack(floors, user, first, last));
+  EXPECT_EQ(1u, user);
+  EXPECT_EQ(kUserOverRange, prompts.texts.back());
+  // Family 9 keeps the first four bytes of user 1's entry; the rest is cleared.
+  std::vector<uint8_t> want(rights.Entry(1), rights.Entry(1) + 4);
+  want.resize(8, 0);
+  EXPECT_EQ(want, std::vector<uint8_t>(floors.Entry(1), floors.Entry(1) + 8));
+  EXPECT_EQ(0x04, floors.Entry(1)[0]) << "floor 3";
+  EXPECT_EQ("1312160404", Bodies(19, 0x12).back()) << "user 1 at 0x1600 + 4";
+}
+
 TEST_F(UserFloorLiftsTest, ReadBackNeedsASupportedFirstLift) {
   FloorTable floors(kUserFloorTableUsers);
-  uint32_t first = 0, last = 10;
+  uint32_t first = 0, last = 10, user = 1;
   EXPECT_FALSE(Lifts({0, 15}).RangeReadBack(floors, first, last));
-  EXPECT_FALSE(Lifts({31}).SingleReadBack(floors, 1));
-  EXPECT_FALSE(Lifts({19}).SingleReadBack(floors, 630));
-  EXPECT_EQ((std::vector<std::string>{kFirstLiftMissing, kLiftNotSupported, kFirstLiftNotSupported,
-                                      kUserOverRange}),
-            prompts.texts);
+  EXPECT_FALSE(Lifts({31}).SingleReadBack(floors, user, first, last));
+  EXPECT_FALSE(Lifts({0, 15}).SingleDownload(floors, 1, first, last));
+  // One box per refusal: a first lift without floor function is told once.
+  EXPECT_EQ((std::vector<std::string>{kFirstLiftMissing, kFirstLiftNotSupported, kFirstLiftMissing}), prompts.texts);
   EXPECT_TRUE(sim->LogLines("FRAME ").empty());
 }
 

@@ -17,6 +17,7 @@
 #include "access/readercard/ui/field_group_dialog.h"
 #include "access/readercard/ui/reader_card_data_dialog.h"
 #include "beep_recorder.h"
+#include "card_data_dialog_steps.h"
 #include "reader_card_fixture.h"
 
 namespace vigil::test {
@@ -38,13 +39,7 @@ T& Find(wxWindow& dialog, int id) {
   return *wxDynamicCast(dialog.FindWindow(id), T);
 }
 
-void ChooseKind(wxDialog& dialog, int kind) {
-  auto& radio = Find<wxRadioButton>(dialog, C408HRDWR::IDC_KIND0 + kind);
-  radio.SetValue(true);
-  wxCommandEvent click(wxEVT_RADIOBUTTON, radio.GetId());
-  click.SetEventObject(&radio);
-  radio.GetEventHandler()->ProcessEvent(click);
-}
+void ChooseKind(wxDialog& dialog, int kind) { ChooseCardDataKind(dialog, kind); }
 
 class CardDataDialogTest : public ReaderCardFixture {
  protected:

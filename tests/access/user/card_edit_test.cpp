@@ -6,6 +6,7 @@
 #include "access/user/editor/ui/place_within.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "editor_fixture.h"
+#include "file_print_factory.h"
 #include "gui_test_support.h"
 #include "own_display.h"
 #include "platform/profile.h"
@@ -95,6 +96,9 @@ class CardEditWindow : public EditorTest {
       return true;
     };
     context.repaintClock = m_repaintClock;
+    context.sendMail = m_sendMail;
+    context.editor.canEdit = m_canEdit;
+    context.canUseTools = m_canUseTools;
     auto* editor = new CCardEdit(context);
     editor->Show();
     return editor;
@@ -118,6 +122,9 @@ class CardEditWindow : public EditorTest {
   AccessDoorReportRequest m_reportRequest;
   bool m_reportChosen = true;
   BusyProgress::Clock m_repaintClock;
+  SendMailFn m_sendMail;
+  bool m_canEdit = true;
+  bool m_canUseTools = true;
   std::vector<wxString> m_opened;
   static void Spin(CCardEdit& editor, int position) {
     auto* spin = Control<wxSpinButton>(editor, CCardEdit::IDC_ADDRESS_SPIN);
@@ -169,6 +176,13 @@ TEST_F(CardEditWindow, TipsCountAndTheListsItemTip) {
     ASSERT_NE(button->GetToolTip(), nullptr);
     EXPECT_EQ(button->GetToolTip()->GetTip(), wxString::FromUTF8(t.tip));
   }
+  // Each button shows its icon; the QR button has no tip.
+  const std::pair<int, int> icons[] = {{CCardEdit::IDC_SAVE, 1065},  {CCardEdit::IDC_TOOLS, 1040},
+                                       {CCardEdit::IDC_DOWNLOAD, 1067}, {wxID_CANCEL, 1050},
+                                       {CCardEdit::IDC_SEARCH, 1064}, {CCardEdit::IDC_CLEAR, 1687},
+                                       {CCardEdit::IDC_QR_CODE, 1749}};
+  for (const auto& [id, icon] : icons) EXPECT_TRUE(ShowsIcon(*editor, id, icon)) << id;
+  EXPECT_EQ(Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE)->GetToolTip(), nullptr);
   auto* list = Control<wxListCtrl>(*editor, CCardEdit::IDC_USER_LIST);
   wxListItem column;
   column.SetMask(wxLIST_MASK_TEXT);
@@ -411,6 +425,74 @@ TEST_F(CardEditWindow, PhotoFrameShowsTheCardsQrCodeAndTheQrButtonWritesItsFileA
   Dispose(editor);
 }
 
+// A real double click on the QR button, made by the X server: its first click writes
+// the QR code file and mails it, once; the double click then prints the code; the click
+// that ends the double click neither writes nor mails again.
+TEST_F(CardEditWindow, ADoubleClickOnTheQrButtonWritesAndMailsOnceThenPrints) {
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_data));
+  AppProfile().WriteProfileInt("Settings", "SEND_QRCODE_EMAIL", 1);
+  UserRecord ada;
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 0, ada));
+  StoreU16Field(ada.email, "ada@example.test");
+  ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, 0, ada));
+  FilePrinting printing(m_tmp.Path());
+  std::vector<size_t> printsWhenMailed;
+  m_sendMail = [&](const wxString&, const wxString&, const wxString& recipient, const wxString&,
+                   const wxString& attachment) {
+    EXPECT_EQ(recipient, "ada@example.test");
+    EXPECT_EQ(attachment, wxString::FromUTF8(m_data + "QRCode0000.jpg"));
+    printsWhenMailed.push_back(printing.Log().files.size());
+    return 0;
+  };
+  CCardEdit* editor = Open();
+  ASSERT_TRUE(WaitForPaint({editor}));
+  const auto centre = [](const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); };
+  // The button's releases are counted as they come, each before the button handles it:
+  // once the second has been handled, so has everything the double click does.
+  wxWindow* button = Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE);
+  int releases = 0;
+  button->Bind(wxEVT_LEFT_UP, [&releases](wxMouseEvent& event) {
+    ++releases;
+    event.Skip();
+  });
+  widgets::test::OwnDisplay own;
+  ASSERT_TRUE(own.DoubleClick(centre(button->GetScreenRect())));
+  ASSERT_TRUE(widgets::test::WaitUntil([&releases] { return releases == 2; }));
+  EXPECT_EQ(printsWhenMailed, std::vector<size_t>{0});
+  ASSERT_EQ(printing.Log().files.size(), 1u);
+  EXPECT_EQ(printing.Log().prompted, std::vector<bool>{false});
+  EXPECT_EQ(printing.Log().titles, std::vector<wxString>{wxString::FromUTF8(m_data + "QRPrn_0000.jpg")});
+  struct stat file {};
+  EXPECT_EQ(::stat((m_data + "QRCode0000.jpg").c_str(), &file), 0);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  Dispose(editor);
+}
+
+// The operator's level: below entry 1 of the access table he cannot save, use the tool
+// menu or download; below entry 2 he cannot use the tool menu or clear a user.
+TEST_F(CardEditWindow, TheOperatorsLevelDisablesItsButtons) {
+  const struct {
+    bool canEdit, canUseTools;
+    bool save, tools, download, clear;
+  } cases[] = {{true, true, true, true, true, true},
+               {false, true, false, false, false, true},
+               {true, false, true, false, true, false},
+               {false, false, false, false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "entry 1 " << c.canEdit << ", entry 2 " << c.canUseTools);
+    m_canEdit = c.canEdit;
+    m_canUseTools = c.canUseTools;
+    CCardEdit* editor = Open();
+    EXPECT_EQ(Control<wxWindow>(*editor, CCardEdit::IDC_SAVE)->IsEnabled(), c.save);
+    EXPECT_EQ(Control<wxWindow>(*editor, CCardEdit::IDC_TOOLS)->IsEnabled(), c.tools);
+    EXPECT_EQ(Control<wxWindow>(*editor, CCardEdit::IDC_DOWNLOAD)->IsEnabled(), c.download);
+    EXPECT_EQ(Control<wxWindow>(*editor, CCardEdit::IDC_CLEAR)->IsEnabled(), c.clear);
+    EXPECT_TRUE(Control<wxWindow>(*editor, CCardEdit::IDC_SEARCH)->IsEnabled());
+    EXPECT_TRUE(Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE)->IsEnabled());
+    Dispose(editor);
+  }
+}
+
 TEST_F(CardEditWindow, ClearAsksFirstAndNoLeavesTheUser) {
   CCardEdit* editor = Open();
   m_messages.QueueAnswer(IDNO);
@@ -600,6 +682,25 @@ TEST_F(CardEditWindow, DuplicateReportCommandWritesItsFileTellsTheResultAndOpens
   editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT);
   EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"All Records is OK !"});
   EXPECT_EQ(m_opened.size(), 1u);  // nothing listed: the empty report is not opened
+  Dispose(editor);
+}
+
+// A report file that cannot be written is told with its path and reason: its lines are
+// lost, but the list still shows the users found, and the result is told as always.
+TEST_F(CardEditWindow, DuplicateReportThatCannotBeWrittenIsToldAndTheListIsStillFilled) {
+  Put(7, "Twin", 1, 100);  // the card of user 0
+  ASSERT_EQ(0, ::mkdir((m_data + "DuplicateRecord.txt").c_str(), 0755));
+  CCardEdit* editor = Open();
+  const std::vector<wxString> found{"0000", "0007"};
+  ASSERT_NE(ListAddresses(*editor), found);
+  editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT);
+  EXPECT_EQ(ListAddresses(*editor), found);
+  const std::vector<MessageRequest>& messages = m_messages.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].caption, wxString::FromUTF8(m_data + "DuplicateRecord.txt"));
+  EXPECT_EQ(messages[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+  EXPECT_EQ(messages[1].text, wxString::FromUTF8("卡號或工號重覆"));
+  EXPECT_TRUE(m_opened.empty());
   Dispose(editor);
 }
 

@@ -9,6 +9,7 @@
 #include "access/readercard/ui/reader_card_data_dialog.h"
 #include "access/user/editor/imported_user_download.h"
 #include "access/user/editor/ui/card_edit.h"
+#include "card_data_dialog_steps.h"
 #include "card_download_checks.h"
 #include "gui_test_support.h"
 
@@ -249,11 +250,7 @@ TEST_F(CardEditToolMenuTest, ReaderCardDataWritesTheRangeIntoTheChosenController
     ASSERT_NE(dynamic_cast<C408HRDWR*>(dialog), nullptr);
     Find<wxListBox>(*dialog, C408HRDWR::IDC_NODE).SetSelection(kPlainNode - 1);
     Find<wxRadioButton>(*dialog, C408HRDWR::IDC_WRITE).SetValue(true);
-    auto& kind = Find<wxRadioButton>(*dialog, C408HRDWR::IDC_KIND0 + 6);
-    kind.SetValue(true);
-    wxCommandEvent chosen(wxEVT_RADIOBUTTON, kind.GetId());
-    chosen.SetEventObject(&kind);
-    kind.GetEventHandler()->ProcessEvent(chosen);
+    ChooseCardDataKind(*dialog, 6);
     Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_START).SetValue("3");
     Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_END).SetValue("4");
     Screenshot(dialog, "access-user-editor-reader-card-data");
@@ -271,6 +268,60 @@ TEST_F(CardEditToolMenuTest, ReaderCardDataWritesTheRangeIntoTheChosenController
   EXPECT_EQ(editor->Editor().RangeStart(), 3);
   EXPECT_EQ(editor->Editor().RangeEnd(), 4);
   EXPECT_EQ(editor->Editor().CardDataKind(), 6);
+}
+
+// The plain controller with older readers behind it, whose card memory keeps users.
+class CardEditReaderCardTest : public CardEditToolMenuTest {
+ protected:
+  std::string NetworkConfig() const override {
+    std::string config = DownloadNetworkConfig();
+    const std::string plain = "{\"node\": " + std::to_string(kPlainNode) + ", \"family\": 3}";
+    config.replace(config.find(plain), plain.size(),
+                   "{\"node\": " + std::to_string(kPlainNode) + ", \"family\": 3, \"reader_model\": 0}");
+    return config;
+  }
+  // The card data dialog's step: a write of kind 1 (card memory, no filter) of users
+  // `start` to `end` into reader 1 of the plain controller.
+  static std::function<void(wxDialog*)> WriteKind1(int start, int end) {
+    return [=](wxDialog* dialog) {
+      Find<wxListBox>(*dialog, C408HRDWR::IDC_NODE).SetSelection(kPlainNode - 1);
+      Find<wxListBox>(*dialog, C408HRDWR::IDC_READER).SetSelection(0);
+      Find<wxRadioButton>(*dialog, C408HRDWR::IDC_WRITE).SetValue(true);
+      ChooseCardDataKind(*dialog, 1);
+      Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_START).SetValue(wxString::Format("%d", start));
+      Find<wxTextCtrl>(*dialog, C408HRDWR::IDC_END).SetValue(wxString::Format("%d", end));
+      Click(*dialog, wxID_OK);
+    };
+  }
+};
+
+// A write into a reader's card memory takes the form first: an address the form cannot
+// give stops it before any frame. Then the list is emptied and shows each user written,
+// and keeps them afterwards.
+TEST_F(CardEditReaderCardTest, AReaderCardWriteTakesTheFormAndListsTheUsersItWroteAndSavesScreenshot) {
+  for (int address = 3; address <= 6; ++address) Put(address, 5, uint16_t(300 + address), 0, "Reader");
+  CCardEdit* editor = Open();
+  const std::vector<int> around = ListedAddresses();
+  ASSERT_EQ(around.size(), 10u);
+
+  Find<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS).ChangeValue("x");
+  dialogs.steps.push_back(WriteKind1(3, 6));
+  editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
+  EXPECT_EQ(dialogs.unexpected, 0);
+  EXPECT_EQ(prompts.texts, std::vector<std::string>{"Please enter an integer between 0 and 49999."});
+  EXPECT_TRUE(Bodies(kPlainNode, 0x23).empty());
+  EXPECT_EQ(ListedAddresses(), around);
+
+  prompts.texts.clear();
+  Find<wxTextCtrl>(*editor, CCardEdit::IDC_ADDRESS).ChangeValue("0");
+  dialogs.steps.push_back(WriteKind1(3, 6));
+  editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
+  EXPECT_EQ(dialogs.unexpected, 0);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  EXPECT_FALSE(Bodies(kPlainNode, 0x23).empty());
+  EXPECT_EQ(ListedAddresses(), (std::vector<int>{3, 4, 5, 6}));
+  WaitForPaint({editor});
+  SaveScreenshot(CaptureWindow(editor), "access-user-editor-reader-card-write-list");
 }
 
 TEST_F(CardEditToolMenuTest, ExportWritesTheConfiguredRangeToTheChosenFile) {

@@ -33,8 +33,9 @@ TEST_P(DuplicateReportTest, ListsEachUserOfADuplicateOnce) {
   Put(31, highCard);
 
   std::vector<ListedUser> listed;
+  bool written = false;
   const wxString path = DuplicateReportPath();
-  ASSERT_EQ(ReportDuplicateUsers(m_store, Conn(), kUsers, path, false, listed), 5);
+  ASSERT_EQ(ReportDuplicateUsers(m_store, Conn(), kUsers, path, false, listed, written), 5);
   std::vector<int> addresses;
   for (const ListedUser& user : listed) addresses.push_back(user.address);
   EXPECT_EQ(addresses, (std::vector<int>{4, 20, 45000, 10, 11}));
@@ -45,7 +46,7 @@ TEST_P(DuplicateReportTest, ListsEachUserOfADuplicateOnce) {
             "00010: Name:D ID:E7         TagID:3:3\r\n"
             "00011: Name:E ID:E7         TagID:0:0\r\n");
 
-  ASSERT_EQ(ReportDuplicateUsers(m_store, Conn(), kUsers, path, true, listed), 5);
+  ASSERT_EQ(ReportDuplicateUsers(m_store, Conn(), kUsers, path, true, listed, written), 5);
   EXPECT_NE(ReadFileBytes(path.ToStdString()).find("00004: Name:A ID:           TagID:65538\r\n"), std::string::npos);
   EXPECT_TRUE(m_messages.Texts().empty());
 }
@@ -54,7 +55,9 @@ TEST_P(DuplicateReportTest, NoDuplicateGivesAnEmptyReport) {
   Put(1, UserWithCard(1, 1));
   Put(2, UserWithCard(1, 2));
   std::vector<ListedUser> listed;
-  ASSERT_EQ(ReportDuplicateUsers(m_store, Conn(), kUsers, DuplicateReportPath(), false, listed), 0);
+  bool written = false;
+  ASSERT_EQ(ReportDuplicateUsers(m_store, Conn(), kUsers, DuplicateReportPath(), false, listed, written), 0);
+  EXPECT_TRUE(written);
   EXPECT_EQ(ReadFileBytes(DuplicateReportPath().ToStdString()), "");
 }
 

@@ -34,6 +34,26 @@ TEST_F(AttSettingsStore, DefaultsOfAnEmptyProfile) {
   EXPECT_EQ(s.lunchStop[5], 1410);
 }
 
+// The dialog's default is the one it shows when the key is absent: a text stored empty
+// is shown empty, and saved so again.
+TEST_F(AttSettingsStore, ATextStoredEmptyIsShownEmpty) {
+  Profile& profile = AppProfile();
+  for (const char* key : {"ATT_DUTYON", "ATT_BREAK_IN", "ATT_DAY_RTN", "ATT_WEEKTBL", "ATT_SYMBOL", "AttFileName"})
+    profile.WriteProfileString("Settings", key, wxString());
+  AttParameters p = LoadAttParameters(profile);
+  const AttendanceSettings& s = p.settings;
+  EXPECT_EQ(s.punchSymbols[0], "");  // ATT_DUTYON
+  EXPECT_EQ(s.punchSymbols[1], "2");  // ATT_DUTYOFF, absent
+  EXPECT_EQ(s.punchSymbols[5], "");  // ATT_BREAK_IN
+  EXPECT_EQ(s.punchSymbols[7], "");  // ATT_DAY_RTN
+  EXPECT_EQ(s.weekTable, "");
+  EXPECT_EQ(s.symbol, "");
+  EXPECT_EQ(s.fileName, "");
+  ASSERT_TRUE(SaveAttParameters(profile, p));
+  EXPECT_TRUE(profile.HasEntry("Settings", "ATT_WEEKTBL"));
+  EXPECT_EQ(profile.GetProfileString("Settings", "ATT_WEEKTBL", "x"), "");
+}
+
 TEST_F(AttSettingsStore, SavedParametersReadBack) {
   AttParameters p = LoadAttParameters(AppProfile());
   AttendanceSettings& s = p.settings;

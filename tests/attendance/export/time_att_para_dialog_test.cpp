@@ -3,6 +3,7 @@
 // them in ".att" files, and refuses a truncated file without changing what it shows.
 #include "../../widgets/gui_test_support.h"
 #include "attendance/export/ui/time_att_para_dialog.h"
+#include "dialog_buttons.h"
 #include "platform/profile.h"
 #include "punch_test_support.h"
 
@@ -44,6 +45,12 @@ class ParametersDialog : public ::testing::Test {
   template <typename T>
   T* Control(int id) {
     return wxDynamicCast(dialog->FindWindow(id), T);
+  }
+  // Clicks the button that saves the parameters to a file.
+  void ClickSaveFile() {
+    wxCommandEvent click(wxEVT_BUTTON, CTimeAttPara::IDC_SAVE_FILE);
+    click.SetEventObject(dialog->FindWindow(CTimeAttPara::IDC_SAVE_FILE));
+    dialog->GetEventHandler()->ProcessEvent(click);
   }
 
   TempDir dir;
@@ -90,6 +97,44 @@ TEST_F(ParametersDialog, ShowsDefaultsAndSavesWithItsRules) {
   SaveScreenshot(CaptureWindow(dialog.get()), "time-att-para");
 }
 
+// Convert, Exit and Save carry their icons; every time shows "HH:mm", whatever the
+// locale, and a time typed so is saved.
+TEST_F(ParametersDialog, ButtonsShowTheirIconsAndTimesShowHoursAndMinutes) {
+  ExpectIconButton(*dialog, wxID_OK, 1032);
+  ExpectIconButton(*dialog, wxID_CANCEL, 1050);
+  ExpectIconButton(*dialog, CTimeAttPara::IDC_SAVE, 1065);
+  const auto textOf = [this](int id) { return PickerText(dialog->FindWindow(id)); };
+  const struct {
+    int id;
+    const char* shown;
+  } times[] = {{CTimeAttPara::kSegmentIds[0], "06:00"}, {CTimeAttPara::kSegmentIds[11], "23:30"},
+               {CTimeAttPara::IDC_SCHEDULED_TIME, "00:01"}, {CTimeAttPara::IDC_REPEAT_TIME, "00:30"}};
+  for (const auto& time : times) {
+    wxTextCtrl* text = textOf(time.id);
+    ASSERT_NE(text, nullptr) << time.id;
+    EXPECT_EQ(text->GetValue(), time.shown) << time.id;
+  }
+  textOf(CTimeAttPara::kSegmentIds[0])->ChangeValue("05:45");
+  dialog->SaveParameters();
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "LUNCHSTART1", -1), 5 * 60 + 45);
+}
+
+// A text stored empty is shown empty, not as its default.
+TEST_F(ParametersDialog, TextsStoredEmptyAreShownEmpty) {
+  for (const char* key : {"ATT_DUTYON", "ATT_WEEKTBL", "ATT_SYMBOL", "AttFileName"})
+    AppProfile().WriteProfileString("Settings", key, wxString());
+  dialog->Destroy();
+  dialog.release();
+  dialog = std::make_unique<CTimeAttPara>(
+      nullptr, AppProfile(), applied, [](uint8_t, uint8_t) { return wxString(); },
+      [](int) { return wxString(); }, false);
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::kKeyTextIds[0])->GetValue(), "");
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::kKeyTextIds[1])->GetValue(), "2");
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::IDC_WEEK_TABLE)->GetValue(), "");
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::IDC_SYMBOL)->GetValue(), "");
+  EXPECT_EQ(Control<wxTextCtrl>(CTimeAttPara::IDC_FILE_NAME)->GetValue(), "");
+}
+
 TEST_F(ParametersDialog, ParameterFilesSaveLoadAndRefuseATruncatedOne) {
   Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue("<<");
   Control<wxChoice>(CTimeAttPara::IDC_DATE_FORM)->SetSelection(17);
@@ -129,19 +174,38 @@ TEST_F(ParametersDialog, SaveFileButtonSavesTheParametersBeforeAskingForTheFile)
     answers.erase(answers.begin());
     return answer;
   };
-  const auto clickSave = [this] {
-    wxCommandEvent click(wxEVT_BUTTON, CTimeAttPara::IDC_SAVE_FILE);
-    click.SetEventObject(dialog->FindWindow(CTimeAttPara::IDC_SAVE_FILE));
-    dialog->GetEventHandler()->ProcessEvent(click);
-  };
   Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue("<<");
-  clickSave();  // cancelled
+  ClickSaveFile();  // cancelled
   Control<wxTextCtrl>(CTimeAttPara::IDC_LEADING)->ChangeValue(">>");
-  clickSave();
+  ClickSaveFile();
   EXPECT_EQ(leadingWhenAsked, (std::vector<std::string>{"<<", ">>"}));
   EXPECT_EQ(AppProfile().GetProfileString("Settings", "ATT_LEADINGSTR"), ">>");
   EXPECT_EQ(ReadFileBytes(dir.File("chosen.att")).size(), 2156u);
   EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A name typed without ".att" is written with it, and the question before replacing a
+// file is asked of that file: "No" asks for a name again and writes nothing over it.
+TEST_F(ParametersDialog, TheReplaceQuestionNamesTheFileWithItsExtension) {
+  WriteFileBytes(dir.File("layout.att"), "old");
+  std::vector<wxString> answers = {wxString::FromUTF8(dir.File("layout")), wxString(),
+                                   wxString::FromUTF8(dir.File("layout"))};
+  dialog->m_chooseParameterFile = [&](wxWindow*, bool) {
+    const wxString answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  messages.QueueAnswer(IDNO);
+  ClickSaveFile();  // "layout": the question names layout.att; No, then cancelled
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "layout.att already exists.\nDo you want to replace it?");
+  EXPECT_EQ(ReadFileBytes(dir.File("layout.att")), "old");
+  EXPECT_TRUE(answers.size() == 1u) << "No asks for a name again";
+  messages.QueueAnswer(IDYES);
+  ClickSaveFile();
+  EXPECT_EQ(messages.Texts().size(), 2u);
+  EXPECT_EQ(ReadFileBytes(dir.File("layout.att")).size(), 2156u);
+  EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("layout"))));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "attendance/salary/salary_form.h"
 #include "attendance/salary/ui/salary_command.h"
 #include "attendance/salary/ui/salary_dialog.h"
+#include "dialog_buttons.h"
 #include "gui_test_support.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -15,7 +16,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/frame.h>
 #include <wx/odcombo.h>
 #include <wx/textctrl.h>
@@ -239,12 +239,46 @@ TEST_F(SalaryDialogTest, UserBeyondTheSalaryFileIsReportedNotStored) {
   EXPECT_NE(m_messages.Texts()[0].find("user 50000 are not stored"), std::string::npos) << m_messages.Texts()[0];
 }
 
-TEST_F(SalaryDialogTest, ExitAsksTheMainWindowToCloseIt) {
+TEST_F(SalaryDialogTest, ExitAndEscAskTheMainWindowToCloseIt) {
   Open();
   Click(wxID_CANCEL);
   ASSERT_TRUE(WaitUntil([this] { return m_closes == 1; }));
   EXPECT_EQ(m_closeCode, 2);
   EXPECT_TRUE(m_dialog->IsShown());
+  PressEscape(*m_dialog);
+  ASSERT_TRUE(WaitUntil([this] { return m_closes == 2; }));
+  EXPECT_EQ(m_closeCode, 2);
+}
+
+// The buttons carry their icons; dates show as "yyyy/MM/dd/ddd" and times as "HH:mm"
+// whatever the locale, and a date or time typed so is stored.
+TEST_F(SalaryDialogTest, ButtonsDatesAndTimesShowAsTheWindowDefinesThem) {
+  SalaryRecord zero = Stored(0);
+  zero.hireDate = {2024, 5, 10};
+  zero.window1Start = 8 * 60 + 5;
+  Store(0, zero);
+  Open();
+  ExpectIconButton(*m_dialog, CDlgSalary::IDC_COPY, 1701);
+  ExpectIconButton(*m_dialog, CDlgSalary::IDC_PASTE, 1702);
+  ExpectIconButton(*m_dialog, wxID_OK, 1032);
+  ExpectIconButton(*m_dialog, wxID_CANCEL, 1050);
+  wxTextCtrl* hire = PickerText(m_dialog->FindWindow(CDlgSalary::IDC_HIRE_DATE));
+  wxTextCtrl* lunch = PickerText(m_dialog->FindWindow(CDlgSalary::IDC_LUNCH_FROM));
+  ASSERT_NE(hire, nullptr);
+  ASSERT_NE(lunch, nullptr);
+  EXPECT_EQ(hire->GetValue(), "2024/05/10/" + wxDateTime::GetWeekDayName(wxDateTime::Fri, wxDateTime::Name_Abbr));
+  EXPECT_EQ(lunch->GetValue(), "08:05");
+  hire->ChangeValue("2023/12/31");
+  lunch->ChangeValue("23:59");
+  Click(wxID_OK);
+  const SalaryRecord stored = Stored(0);
+  EXPECT_EQ(stored.hireDate.year, 2023);
+  EXPECT_EQ(stored.hireDate.month, 12);
+  EXPECT_EQ(stored.hireDate.day, 31);
+  EXPECT_EQ(stored.window1Start, 23 * 60 + 59);
+  EXPECT_EQ(hire->GetValue(), "2023/12/31/" + wxDateTime::GetWeekDayName(wxDateTime::Sun, wxDateTime::Name_Abbr));
+  ASSERT_TRUE(WaitForPaint({m_dialog}));
+  SaveScreenshot(CaptureWindow(m_dialog), "salary_dialog_dates");
 }
 
 TEST_F(SalaryDialogTest, CommandOpensOneWindowAndItsCloseEventDestroysIt) {

@@ -1,6 +1,7 @@
 // The report engine's own rules over the test month: reports never raise live actions,
 // every fill starts from cleared marks and totals, user addresses stay within the user
 // file, the monthly switches, the statistics categories and the supervision limit.
+#include "datastore/files/record_file.h"
 #include "eventlog/report/duty_day_record.h"
 #include "eventlog/report/monthly_salary_file.h"
 #include "eventlog/report/supervision_rows.h"
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,9 +67,10 @@ TEST_F(ReportRules, EveryFillForgetsTheLastEntriesOfTheIntervalRule) {
 TEST_F(ReportRules, AMonthlyReportFilledTwiceGivesTheSameRowsAndSalary) {
   const ReportJob job = MonthJob(month, kViewMonthly);
   const EventRowTable first = Run(job);
-  const auto firstSalary = ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("202603.salary")), 1);
+  wxString error;
+  const auto firstSalary = ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("202603.salary")), 1, error);
   const EventRowTable second = Run(job);
-  const auto secondSalary = ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("202603.salary")), 1);
+  const auto secondSalary = ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("202603.salary")), 1, error);
   ASSERT_EQ(first.Count(), second.Count());
   for (size_t r = 0; r < first.Count(); ++r)
     for (int c = 0; c < kMaxListColumns; ++c) EXPECT_EQ(first.Text(r, c), second.Text(r, c)) << r << ":" << c;
@@ -101,6 +107,42 @@ TEST_F(ReportRules, MonthlySwitches) {
     EXPECT_EQ(rows.Text(c.dayRows, 4), "21:50");
     EXPECT_EQ(rows.Text(c.dayRows + 1, 4), "003");
   }
+}
+
+// Leaving out empty days keeps a day whose only entry is the second leave.
+TEST_F(ReportRules, AMonthlyReportLeavingOutEmptyDaysKeepsADayWithASecondLeaveOnly) {
+  DutyDayRecord leave{};
+  leave.flags = kDutyComputed | kDutyLeaveEntered;
+  leave.leaveType2 = 5;
+  leave.leaveHours2 = 2;
+  std::string file(2 * sizeof leave, '\0');
+  std::memcpy(file.data() + sizeof leave, &leave, sizeof leave);
+  WriteFileBytes(dir.File("20260310.dut"), file);
+  ReportJob job = MonthJob(month, kViewMonthly);
+  job.range.MonRepNull = 1;
+  const std::vector<std::string> titles = Titles(Run(job));
+  // The 2nd, 3rd, 7th, 9th and 10th; the summary; the salary rows.
+  EXPECT_EQ(titles.size(), 5u + 2 + 12);
+}
+
+// The insurance report opens each month's salary file for reading and writing: a
+// missing one is created empty and adds nothing; one that cannot be opened is told once.
+TEST_F(ReportRules, InsuranceCreatesAMissingSalaryFileAndTellsOnceOfOneItCannotOpen) {
+  ReportJob job = MonthJob(month, kViewInsurance);
+  const EventRowTable before = Run(job);
+  job.range.start = {2026, 1, 1};
+  const EventRowTable withJanuary = Run(job);
+  EXPECT_EQ(FileLength(wxString::FromUTF8(dir.File("202601.salary"))), 0);
+  ASSERT_EQ(withJanuary.Count(), before.Count());
+  for (size_t r = 0; r < before.Count(); ++r) EXPECT_EQ(withJanuary.Text(r, 0), before.Text(r, 0)) << r;
+
+  ASSERT_EQ(0, ::unlink(dir.File("202601.salary").c_str()));
+  ASSERT_EQ(0, ::mkdir(dir.File("202601.salary").c_str(), 0755));
+  MonthReportFill run(month, job, 0, conn);
+  run.fill->Run();
+  EXPECT_EQ(run.rows.Count(), before.Count());
+  ASSERT_EQ(run.errors.size(), 1u) << "one message for the three users";
+  EXPECT_NE(run.errors[0].find("202601.salary"), wxString::npos) << run.errors[0].utf8_string();
 }
 
 TEST_F(ReportRules, StatisticsListOnlyUsersWithAReportedTotal) {

@@ -13,11 +13,14 @@
 #include "eventlog/report/statistics_row.h"
 #include "eventlog/report/supervision_rows.h"
 #include "eventlog/report/report_fill.h"
+#include "datastore/files/record_file.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -166,14 +169,23 @@ TEST(MonthlySalaryFile, WrittenWholeAndReadOnlyWhenWhole) {
   const std::string bytes = vigil::test::ReadFileBytes(dir.File("202603.salary"));
   ASSERT_EQ(bytes.size(), kMonthlySalaryFileBytes);
   EXPECT_EQ(bytes.find('x'), std::string::npos);
-  EXPECT_EQ(ReadMonthlySalaryRecord(path, 7)->netPay, 123.5f);
-  EXPECT_EQ(ReadMonthlySalaryRecord(path, 6)->netPay, 0.0f);
+  wxString readError;
+  EXPECT_EQ(ReadMonthlySalaryRecord(path, 7, readError)->netPay, 123.5f);
+  EXPECT_EQ(ReadMonthlySalaryRecord(path, 6, readError)->netPay, 0.0f);
   // No record beyond the file's users; none from a file of another length.
   EXPECT_FALSE(WriteMonthlySalaryRecord(path, kMonthlySalaryRecords, rec, error));
-  EXPECT_FALSE(ReadMonthlySalaryRecord(path, kMonthlySalaryRecords));
+  EXPECT_FALSE(ReadMonthlySalaryRecord(path, kMonthlySalaryRecords, readError));
   vigil::test::WriteFileBytes(dir.File("202603.salary"), std::string(64, '\0'));
-  EXPECT_FALSE(ReadMonthlySalaryRecord(path, 0));
-  EXPECT_FALSE(ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("missing.salary")), 0));
+  EXPECT_FALSE(ReadMonthlySalaryRecord(path, 0, readError));
+  EXPECT_TRUE(readError.empty()) << readError.utf8_string();
+  // A missing file is created empty, for reading and writing, and gives no record.
+  EXPECT_FALSE(ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("missing.salary")), 0, readError));
+  EXPECT_TRUE(readError.empty()) << readError.utf8_string();
+  EXPECT_EQ(vigil::FileLength(wxString::FromUTF8(dir.File("missing.salary"))), 0);
+  // One that cannot be opened so gives none, with the reason.
+  ASSERT_EQ(0, ::mkdir(dir.File("folder.salary").c_str(), 0755));
+  EXPECT_FALSE(ReadMonthlySalaryRecord(wxString::FromUTF8(dir.File("folder.salary")), 0, readError));
+  EXPECT_NE(readError.find("folder.salary"), wxString::npos);
 }
 
 TEST(Statistics, LeaveTypesOutsideTheCategoriesAddNothing) {

@@ -193,8 +193,11 @@ TEST(ReportFromEventlog, ASwipeCheckWhoseEventsCannotAllBeReadWritesNothing) {
   const std::vector<wxString> names(500);
   const wxString output = SwipeCheckOutputPath(wxString::FromUTF8(dir.Path() + "/"), settings);
   wxString error;
-  // No "Eventlog" at all: not a day without swipes.
-  EXPECT_FALSE(RunSwipeCheck(settings, 1, db.Conn(), lookup, names, names, output, error));
+  // The user file is there (kept beside the database); no "Eventlog" at all: not a day
+  // without swipes.
+  WriteFileBytes(dir.File("Default.usr"), std::string());
+  EXPECT_FALSE(RunSwipeCheck(settings, 1, db.Conn(), lookup, names, names, wxString::FromUTF8(dir.File("Default.usr")),
+                             output, error));
   EXPECT_TRUE(error.StartsWith("The events of 2026-03-07 could not all be read from the database:")) << error;
   EXPECT_TRUE(error.EndsWith("The check was not written.")) << error;
   EXPECT_FALSE(wxFileExists(output));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace vigil::test {
 namespace {
 
@@ -128,13 +130,23 @@ TEST_F(SwipeCheck, RunWritesTheLinesInTheLegacyCodePage) {
   const wxString output = SwipeCheckOutputPath(wxString::FromUTF8(dir.Path() + "/"), settings);
   EXPECT_TRUE(output.EndsWith("/20260307Event.txt"));
   wxString error;
-  // No day file: nothing is written and the operator is told which file.
-  EXPECT_FALSE(RunSwipeCheck(settings, 0, unused, lookup, depNames, dep2Names, output, error));
-  EXPECT_TRUE(error.StartsWith("Cann't Open Histroy File: ")) << error.utf8_string();
-  EXPECT_FALSE(wxFileExists(output));
+  const wxString userFile = wxString::FromUTF8(dir.File("Default.usr"));
   const EventRecord events[] = {Swipe(1, 8, 0), Swipe(2, 8, 1)};
   WriteFileBytes(dir.File("20260307.msg"), std::string(reinterpret_cast<const char*>(events), sizeof events));
-  ASSERT_TRUE(RunSwipeCheck(settings, 0, unused, lookup, depNames, dep2Names, output, error)) << error.utf8_string();
+  // No user file (in SQL mode the store has moved it aside): nothing is written, and the
+  // operator is told which file.
+  EXPECT_FALSE(RunSwipeCheck(settings, 0, unused, lookup, depNames, dep2Names, userFile, output, error));
+  EXPECT_EQ(error.BeforeFirst('\n'), "Cann't Open User Data File: " + userFile);
+  EXPECT_FALSE(wxFileExists(output));
+  // No day file: likewise.
+  WriteFileBytes(dir.File("Default.usr"), std::string());
+  ASSERT_EQ(0, ::unlink(dir.File("20260307.msg").c_str()));
+  EXPECT_FALSE(RunSwipeCheck(settings, 0, unused, lookup, depNames, dep2Names, userFile, output, error));
+  EXPECT_TRUE(error.StartsWith("Cann't Open Histroy File: ")) << error.utf8_string();
+  EXPECT_FALSE(wxFileExists(output));
+  WriteFileBytes(dir.File("20260307.msg"), std::string(reinterpret_cast<const char*>(events), sizeof events));
+  ASSERT_TRUE(RunSwipeCheck(settings, 0, unused, lookup, depNames, dep2Names, userFile, output, error))
+      << error.utf8_string();
   // The name is padded by characters: one for the ideograph, fourteen blanks.
   const wxString expected = wxString::FromUTF8("00003:王") + wxString(' ', 14) +
                             " E3           Stores           Team A           Negl\r\n"

@@ -6,6 +6,7 @@
 #include "camera_fixture.h"
 #include "datastore/odbc/blob_buffer.h"
 #include "gui_test_support.h"
+#include "icon_check.h"
 #include "link/camera/camera_worker.h"
 #include "link/camera/ui/picture_frame.h"
 #include "python_peer.h"
@@ -94,6 +95,18 @@ class PictureFrameTest : public ::testing::Test {
 TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   CDlgPictureFrame* frame = Open();
   EXPECT_EQ(CDlgPictureFrame::Find(), frame);
+  // The camera icon: the window's, and on the snapshot button at 16 x 16 beside its
+  // caption; the close button is a bitmap button of its caption alone.
+  EXPECT_GT(frame->GetIcons().GetIconCount(), 0u);
+  auto* snapshotButton =
+      dynamic_cast<widgets::COXBitmapButton*>(frame->FindWindow(CDlgPictureFrame::IDC_SNAPSHOT));
+  ASSERT_NE(snapshotButton, nullptr);
+  ASSERT_FALSE(snapshotButton->GetImageList().empty());
+  EXPECT_EQ(snapshotButton->GetImageList()[0].GetSize(), wxSize(16, 16));
+  EXPECT_TRUE(widgets::test::ShowsIcon(snapshotButton, "1706"));
+  auto* close = dynamic_cast<widgets::COXBitmapButton*>(frame->FindWindow(CDlgPictureFrame::IDC_CLOSE));
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->GetCaption(), "&X");
   // The camera menu: titled cameras only, the first checked; CAM4 to CAM9 greyed.
   wxMenuBar* bar = frame->GetMenuBar();
   ASSERT_NE(bar->FindItem(CDlgPictureFrame::ID_CAMERA_FIRST), nullptr);
@@ -125,7 +138,7 @@ TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   frame->OnPause();
   EXPECT_FALSE(frame->Live());
   EXPECT_EQ(frame->RequestCapture(2024, 5, 10, 8, 30, 16, "x", 2, 4, 0), kNoSnapshotMark);
-  EXPECT_FALSE(wxDynamicCast(frame->FindWindow(CDlgPictureFrame::IDC_SNAPSHOT), wxButton)->IsEnabled());
+  EXPECT_FALSE(frame->FindWindow(CDlgPictureFrame::IDC_SNAPSHOT)->IsEnabled());
   frame->OnPause();
 
   // Small: the camera thread stops, the live area goes, stored pictures still show only

@@ -12,7 +12,6 @@
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 #include <wx/weakref.h>
 
 #include <atomic>
@@ -28,6 +27,7 @@
 #include "control_fixture.h"
 #include "held_reply.h"
 #include "gui_test_support.h"
+#include "icon_check.h"
 #include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/confirm_dialogs.h"
 #include "link/control/ui/guest_dialog.h"
@@ -37,6 +37,7 @@
 #include "platform/profile.h"
 #include "shell/frame/ui/maker_links.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/minute_picker.h"
 
 namespace vigil::test {
 namespace {
@@ -178,18 +179,18 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       readers->SetSelection(3);
       Fire(readers, wxEVT_LISTBOX);
       Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_NORMALLY_OPEN)->SetValue(true);
-      Fire(Find<wxButton>(dialog, CDlgRdrDDC::IDC_OPEN), wxEVT_BUTTON);
+      Fire(Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_OPEN), wxEVT_BUTTON);
       EXPECT_EQ(NodeValue(0, 1, "rdr3"), "1/0/1/0");  // held open, then the status read
       EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_DOOR_OPEN)->GetValue());
       EXPECT_TRUE(Find<wxRadioButton>(dialog, CDlgRdrDDC::IDC_DISARMED)->GetValue());
       EXPECT_EQ(events, std::vector<int>{24});
       // Each command ends with its own beep.
-      Fire(Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS), wxEVT_BUTTON);
+      Fire(Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_STATUS), wxEVT_BUTTON);
       EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(2500, 200)", "Beep(5000, 100)"}));
       Screenshot(dialog, "reader_control_dialog");
       // Closing all readers of all controllers ends with a beep of its own.
       beeps.Clear();
-      Fire(Find<wxButton>(dialog, CDlgRdrDDC::IDC_CLOSE_ALL), wxEVT_BUTTON);
+      Fire(Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_CLOSE_ALL), wxEVT_BUTTON);
       EXPECT_EQ(NodeValue(0, 1, "rdr3"), "0/0/0/131") << "reader 3 closed by the run";
       ASSERT_FALSE(beeps.Sounds().empty());
       EXPECT_EQ(beeps.Sounds().back(), "Beep(4000, 200)");
@@ -201,7 +202,7 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       // The off-line node leaves the commands disabled.
       nodes->SetSelection(2);
       Fire(nodes, wxEVT_COMBOBOX);
-      EXPECT_FALSE(Find<wxButton>(dialog, CDlgRdrDDC::IDC_ARM)->IsEnabled());
+      EXPECT_FALSE(Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_ARM)->IsEnabled());
       dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
     });
     EXPECT_TRUE(sim->LogLines("JSON ").back().find("1006") == std::string::npos);
@@ -209,6 +210,46 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
   const std::string last = sim->LogLines("JSON ").back();
   EXPECT_NE(last.find("\"c_cmd\":1006"), std::string::npos) << "names go back when it closes";
   EXPECT_TRUE(boxes.empty());
+}
+
+// The nine buttons are bitmap buttons, each with the icon of its command; the timed
+// opening's two times show the time of day as "HH:mm", from the current time.
+TEST_F(ControlDialogs, ReaderDialogButtonsCarryTheirIconsAndTimesTheirMinutes) {
+  CDlgRdrDDC dialog(
+      nullptr, *client, guarded->table, [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
+      [](uint8_t, int, int, int) { return true; }, /*chineseSystem=*/false);
+  const struct {
+    int id;
+    const char* icon;
+  } buttons[] = {{CDlgRdrDDC::IDC_EXIT, "1050"},     {CDlgRdrDDC::IDC_STATUS, "1068"},
+                 {CDlgRdrDDC::IDC_ARM, "1684"},      {CDlgRdrDDC::IDC_DISARM, "1683"},
+                 {CDlgRdrDDC::IDC_OPEN, "1074"},     {CDlgRdrDDC::IDC_OPEN_ALL, "1074"},
+                 {CDlgRdrDDC::IDC_EXECUTE, "1055"},  {CDlgRdrDDC::IDC_CLOSE, "1726"},
+                 {CDlgRdrDDC::IDC_CLOSE_ALL, "1726"}};
+  for (const auto& b : buttons)
+    EXPECT_TRUE(widgets::test::ShowsIcon(Find<widgets::COXBitmapButton>(dialog, b.id), b.icon)) << b.id;
+  const wxDateTime before = wxDateTime::Now();
+  for (const int id : {CDlgRdrDDC::IDC_TIME_FROM, CDlgRdrDDC::IDC_TIME_TO}) {
+    auto* picker = Find<widgets::MinutePicker>(dialog, id);
+    ASSERT_NE(picker, nullptr);
+    wxTextCtrl* shown = nullptr;
+    for (wxWindow* child : picker->GetChildren())
+      if (auto* text = dynamic_cast<wxTextCtrl*>(child)) shown = text;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetValue(), wxString::Format("%02d:%02d", picker->Minutes() / 60, picker->Minutes() % 60));
+    // The dialog was made a moment ago: its time is now's, or a minute before.
+    const int now = before.GetHour() * 60 + before.GetMinute();
+    EXPECT_TRUE(picker->Minutes() == now || (picker->Minutes() + 1) % 1440 == now) << picker->Minutes();
+  }
+  // Escape leaves through the exit button.
+  const int result = RunModal(dialog, [&] {
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(escape);
+    if (dialog.IsModal()) dialog.EndModal(-1);
+  });
+  EXPECT_EQ(result, CDlgRdrDDC::IDC_EXIT);
 }
 
 TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
@@ -226,7 +267,7 @@ TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
     EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
         "/EN/download/manual/VigilClientSQL_Reader%20Status%20Monitor-en.pdf"));
     EXPECT_EQ(Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE)->GetCount(), 0u);
-    EXPECT_FALSE(Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS)->IsEnabled());
+    EXPECT_FALSE(Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_STATUS)->IsEnabled());
     Screenshot(dialog, "reader_control_dialog_empty");
     dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
   });
@@ -251,13 +292,13 @@ TEST_F(ControlDialogs, ReaderDialogRunsKeepItDrawnAndDropAClick) {
     bool held;
   } cases[] = {{"open-all", CDlgRdrDDC::IDC_OPEN_ALL, false}, {"timed-opening", CDlgRdrDDC::IDC_EXECUTE, true}};
   RunModal(dialog, [&] {
-    auto* status = Find<wxButton>(dialog, CDlgRdrDDC::IDC_STATUS);
+    auto* status = Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_STATUS);
     int statusClicks = 0;
     status->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++statusClicks; });
     Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_FIRST)->SetSelection(0);
     Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_LAST)->SetSelection(1);
-    Find<wxTimePickerCtrl>(dialog, CDlgRdrDDC::IDC_TIME_FROM)->SetTime(8, 30, 0);
-    Find<wxTimePickerCtrl>(dialog, CDlgRdrDDC::IDC_TIME_TO)->SetTime(17, 0, 0);
+    Find<widgets::MinutePicker>(dialog, CDlgRdrDDC::IDC_TIME_FROM)->SetMinutes(8 * 60 + 30);
+    Find<widgets::MinutePicker>(dialog, CDlgRdrDDC::IDC_TIME_TO)->SetMinutes(17 * 60);
     const wxRect statusArea = status->GetScreenRect();
     const wxPoint statusCentre(statusArea.x + statusArea.width / 2, statusArea.y + statusArea.height / 2);
     for (const auto& c : cases) {
@@ -274,7 +315,7 @@ TEST_F(ControlDialogs, ReaderDialogRunsKeepItDrawnAndDropAClick) {
           watch();
           watched = watch.seen;
         });
-        Fire(Find<wxButton>(dialog, c.button), wxEVT_BUTTON);
+        Fire(Find<widgets::COXBitmapButton>(dialog, c.button), wxEVT_BUTTON);
         SetLinkWaitHook(previous);
       }
       EXPECT_TRUE(watch.idleLook);

@@ -46,6 +46,12 @@ BmpSpec Rle4Picture() {
   return EncodedPicture(4, 4, 2, std::string("\x04\x12\x00\x00" "\x00\x03\x31\x20\x01\x10\x00\x01", 12));
 }
 
+std::string Repeated(const std::string& part, int times) {
+  std::string whole;
+  for (int i = 0; i < times; ++i) whole += part;
+  return whole;
+}
+
 // 2 x 2, 24 bits: bottom row black, white; top row red, blue.
 BmpSpec PlainPicture() {
   BmpSpec s;
@@ -137,8 +143,9 @@ TEST(WholeBitmap, RefusesDamagedAndForeignFormsWithReadError) {
 }
 
 // A bitmap of a compression the program does not draw (JPEG, PNG, one it does not know,
-// run-length encoding of another bit count) is read with its pixels as stored, written
-// back as it was, and never drawn; the plan pictures refuse it.
+// run-length encoding of another bit count or without its data size) is read with its
+// pixels and its information header as stored, written back as it was, and never
+// drawn; the plan pictures refuse it.
 TEST(WholeBitmap, ReadsEveryCompressionKeepingItsPixelsAsStored) {
   const auto compressed = [](uint32_t compression, uint16_t bits, std::string data) {
     BmpSpec s;
@@ -152,6 +159,16 @@ TEST(WholeBitmap, ReadsEveryCompressionKeepingItsPixelsAsStored) {
   };
   BmpSpec rle8AtFourBits = Rle8Picture();
   rle8AtFourBits.bitCount = 4;
+  // Run-length streams of 3 x 5 pixels with no data size in the header: the rows' size
+  // (4 bytes a row) of stream is kept, the size stays 0. The 4-bit one with its colour
+  // count 0 (a table of 16).
+  BmpSpec rle8NoSize = compressed(widgets::BI_RLE8, 8, Repeated(std::string("\x03\x01\x00\x00", 4), 5));
+  rle8NoSize.sizeImage = 0;
+  rle8NoSize.colours = {kBlack, kRed, kGreen, kBlue};
+  rle8NoSize.clrUsed = 4;
+  BmpSpec rle4NoSize = compressed(widgets::BI_RLE4, 4, Repeated(std::string("\x03\x12\x00\x00", 4), 5));
+  rle4NoSize.sizeImage = 0;
+  rle4NoSize.colours = std::vector<uint32_t>(16, kRed);
   const struct {
     const char* what;
     BmpSpec spec;
@@ -161,6 +178,8 @@ TEST(WholeBitmap, ReadsEveryCompressionKeepingItsPixelsAsStored) {
       {"PNG", compressed(5, 0, "\x89PNG...."), 8},
       {"a compression no one knows", compressed(77, 24, std::string(3, '\x01')), 3},
       {"RLE8 at 4 bits per pixel", rle8AtFourBits, 22},
+      {"RLE8 without its data size", rle8NoSize, 20},
+      {"RLE4 without its data size", rle4NoSize, 20},
   };
   test::TempDir dir;
   for (const auto& c : cases) {
@@ -172,7 +191,8 @@ TEST(WholeBitmap, ReadsEveryCompressionKeepingItsPixelsAsStored) {
     ASSERT_TRUE(dib.ReadFromFile(in));
     EXPECT_EQ(dib.GetSize(), (widgets::Size{c.spec.width, c.spec.height}));
     EXPECT_EQ(dib.Bitmap().Header().biCompression, c.spec.compression);
-    EXPECT_EQ(dib.Bitmap().Header().biSizeImage, c.pixelBytes);
+    EXPECT_EQ(dib.Bitmap().Header().biSizeImage, c.spec.sizeImage);
+    EXPECT_EQ(dib.Bitmap().Header().biClrUsed, c.spec.clrUsed);
     EXPECT_EQ(in.Tell(), wxFileOffset(bytes.size())) << "the file stands after the pixels";
     EXPECT_TRUE(Pixels(dib).empty()) << "never drawn";
     wxFFile out(wxString::FromUTF8(dir.File("out.bmp")), "wb");
@@ -181,6 +201,7 @@ TEST(WholeBitmap, ReadsEveryCompressionKeepingItsPixelsAsStored) {
     const std::string written = test::ReadFileBytes(dir.File("out.bmp"));
     ASSERT_GE(written.size(), c.pixelBytes);
     EXPECT_EQ(written.substr(written.size() - c.pixelBytes), c.spec.pixels);
+    EXPECT_EQ(written.substr(14, 40), bytes.substr(14, 40)) << "the information header as read";
     EXPECT_TRUE(messages.Texts().empty());
 
     CDib section;

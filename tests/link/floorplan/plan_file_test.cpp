@@ -268,6 +268,8 @@ TEST(PlanFile, DamagedOlderFormIsNoPlan) {
          a.Fields(object);
        })},
       {"a string longer than the file", std::string("\xFF\xF0\xFF", 3) + "back"},
+      {"bytes after the last object", whole + std::string("\x00\x01", 2)},
+      {"a byte after the last object", whole + std::string(1, '\0')},
   };
   PlanContent good;
   test::WriteFileBytes(dir.File("case.pic"), whole);

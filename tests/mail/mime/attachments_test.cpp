@@ -103,6 +103,34 @@ TEST_F(AttachTest, AttachingToAPlainMessageMakesItMixed) {
   EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), data);
 }
 
+// A one-part message that is already multipart (its body all preamble) keeps its type
+// and boundary: its body moves into part 1 with the message's type, part 0 gets the
+// preamble, and the attachment follows as part 2, readable after export.
+TEST_F(AttachTest, AttachingToAOnePartMultipartMessageMovesItsBody) {
+  const int32_t h = Import("Content-Type: multipart/mixed; boundary=\"B\"\r\n\r\nold text\r\n");
+  ASSERT_NE(h, -1);
+  ASSERT_EQ(MimeGetMessagePartCount(h), 1);
+  const std::string data = Binary();
+  ASSERT_EQ(MimeAttachDataA(h, data.data(), static_cast<int32_t>(data.size()), "data.bin", nullptr, 0), 1);
+  ASSERT_EQ(MimeGetMessagePartCount(h), 3);
+  EXPECT_EQ(Header(h, 0, "Content-Type"), "multipart/mixed; boundary=\"B\"");
+  EXPECT_EQ(Header(h, 0, "Content-Transfer-Encoding"), "7bit");
+  EXPECT_EQ(Text(h, 0), "This is a multipart message in MIME format.\r\n");
+  EXPECT_EQ(Header(h, 1, "Content-Type"), "multipart/mixed; boundary=\"B\"");
+  EXPECT_EQ(Text(h, 1), "old text\r\n");
+  EXPECT_EQ(MimeFindAttachmentA(h, "data.bin"), 2);
+  // Part 1 names the message's own boundary, so it opens no level: the boundary is
+  // closed once, after the attachment, where every reader looks for the end.
+  const std::string text = Export(h);
+  EXPECT_EQ(text.find("--B--"), text.rfind("--B--")) << text;
+  EXPECT_GT(text.find("--B--"), text.find("filename=\"data.bin\"")) << text;
+  const int32_t back = Import(text);
+  ASSERT_EQ(MimeGetMessagePartCount(back), 3);
+  EXPECT_EQ(MimeFindAttachmentA(back, "data.bin"), 2);
+  ASSERT_EQ(MimeExtractFileExA(back, -1, "data.bin", dir.File("out.bin").c_str(), 0), 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), data);
+}
+
 TEST_F(AttachTest, AttachingToAnAlternativeMessageNestsIt) {
   const int32_t h = MimeComposeMessageA("a@x.com", "b@y.com", nullptr, "s", "plain", "<i>html</i>", 0, 0);
   WriteFileBytes(dir.File("photo.png"), Binary());

@@ -1,6 +1,7 @@
 // Transfer encodings through the exported text operations and the file codecs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "mail/mime/mimepack.h"
@@ -137,14 +138,32 @@ TEST_F(CodecTest, ExFormsConvertCharacterSets) {
 
 TEST_F(CodecTest, LocalizeTextConvertsIntoTheCharacterSet) {
   char out[16];
+  std::memset(out, 'x', sizeof out);
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xC3\xA9", -1, out, sizeof out), 2);
   EXPECT_EQ(static_cast<unsigned char>(out[0]), 0xE9);
+  EXPECT_EQ(out[1], '\0');
+  EXPECT_EQ(out[2], '\0');  // a further zero byte where there is room
+  std::memset(out, 'x', sizeof out);
+  EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xC3\xA9", -1, out, 2), 2);
+  EXPECT_EQ(out[2], 'x');  // none past the buffer
+  // A character without a byte in the set is written as '?', not refused.
+  EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "a\xE6\x97\xA5\xC3\xA9", -1, out, sizeof out), 4);
+  EXPECT_STREQ(out, "a?\xE9");
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_UTF8, "\xC3\xA9", -1, out, sizeof out), -1);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_CHARACTER_SET);
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "\xE9", -1, out, sizeof out), -1);  // not UTF-8
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_CHARACTER_SET);
   EXPECT_EQ(MimeLocalizeTextA(MIME_CHARSET_ISO8859_1, "abcdef", -1, out, 4), -1);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_BUFFER_TOO_SMALL);
+  // The wide form into utf-8 keeps the same size rules: a size of 0 or less writes nothing.
+  for (const int32_t size : {0, -1}) {
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(MimeLocalizeTextW(MIME_CHARSET_UTF8, u"abc", -1, out, size), -1) << size;
+    EXPECT_EQ(MimeGetLastError(), QZ_ERROR_BUFFER_TOO_SMALL) << size;
+    EXPECT_EQ(std::string(out, sizeof out), std::string(sizeof out, 'x')) << size;
+  }
+  EXPECT_EQ(MimeLocalizeTextW(MIME_CHARSET_UTF8, u"ab\u00e9", -1, out, sizeof out), 5);
+  EXPECT_STREQ(out, "ab\xC3\xA9");
 }
 
 TEST_F(CodecTest, UuencodedAttachmentRoundTripsThroughAFile) {

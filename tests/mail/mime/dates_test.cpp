@@ -44,6 +44,9 @@ TEST_F(DateTest, ParsesTheUsualLayouts) {
       {"Sat, 01 Jan 2000 12:00:00 CVT", true, kY2k + 13 * 3600, 3600},
       {"Sat, 01 Jan 2000 12:00:00 +01000", true, kY2k + 12 * 3600, 0},  // five digits: no zone
       {"01/02/2003 10:20:30", true, 1041502830, 0},  // month before day
+      {"1 Jan 0000000002000 10:00", true, kY2k + 10 * 3600, 0},  // any number of digits
+      {"0000000000001 Jan 2000 10:00", true, kY2k + 10 * 3600, 0},
+      {"1 Jan 99999999999 10:00", false, 0, 0},  // too large for every slot
       {"", false, 0, 0},
       {"not a date", false, 0, 0},
       {"Sat, 01 Jan 2000 25:00:00 +0000", false, 0, 0},

@@ -84,6 +84,30 @@ TEST_F(HeaderTest, NonAsciiValuesAreStoredAsEncodedWordsAndReadBack) {
   for (unsigned char c : text) ASSERT_LT(c, 0x80);
 }
 
+// A word is labelled with the message's character set only when the set holds it;
+// otherwise it goes out in utf-8, whose name matches its bytes.
+TEST_F(HeaderTest, AWordItsCharacterSetCannotHoldIsWrittenInUtf8) {
+  const struct {
+    int32_t charset;
+    int32_t encoding;
+    const char* subject;
+    const char* wire;
+  } cases[] = {
+      {MIME_CHARSET_USASCII, MIME_ENCODING_7BIT, "caf\xC3\xA9 ok", "Subject: =?utf-8?Q?caf=C3=A9?= ok\r\n"},
+      {MIME_CHARSET_ISO8859_1, MIME_ENCODING_QUOTED, "caf\xC3\xA9 ok", "Subject: =?iso-8859-1?Q?caf=E9?= ok\r\n"},
+      {MIME_CHARSET_ISO8859_1, MIME_ENCODING_QUOTED, "\xE4\xB8\xAD ok", "Subject: =?utf-8?Q?=E4=B8=AD?= ok\r\n"},
+  };
+  for (const auto& c : cases) {
+    const int32_t m = MimeComposeMessageA("a@x.com", "b@y.com", nullptr, c.subject, "t", nullptr, c.charset,
+                                          c.encoding);
+    ASSERT_NE(m, -1) << c.wire;
+    const std::string text = Export(m);
+    EXPECT_NE(text.find(c.wire), std::string::npos) << text;
+    EXPECT_EQ(Header(Import(text), 0, "Subject"), c.subject) << c.wire;
+    MimeDeleteMessage(m);
+  }
+}
+
 TEST_F(HeaderTest, EncodedWordsDecodeByTheRules) {
   struct Case {
     const char* name;
@@ -334,6 +358,9 @@ TEST_F(HeaderTest, ParsesAddressesByTheRules) {
       {"john", ".example.com", 256, nullptr, QZ_ERROR_INVALID_DOMAIN},
       {"john@.example.com", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
       {"a@b@c.com", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
+      {"user@", nullptr, 256, "user@", 0},  // nothing after the '@' is not refused
+      {"user@", "example.com", 256, "user@", 0},
+      {"user@@", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},
       {"john@example.com", nullptr, 4, nullptr, QZ_ERROR_BUFFER_TOO_SMALL},
       {"john@example.com", nullptr, 10, nullptr, QZ_ERROR_INVALID_PARAMETER},
       {"", nullptr, 256, nullptr, QZ_ERROR_INVALID_PARAMETER},

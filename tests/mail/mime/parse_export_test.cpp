@@ -175,6 +175,26 @@ TEST_F(ParseTest, HeaderRulesOfTheParser) {
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_HEADER);
 }
 
+// An import leaves the current part where the parser left it: part 0 after a closing
+// delimiter, the last part of a message cut short before its closing delimiter.
+TEST_F(ParseTest, ImportLeavesTheParsersCurrentPart) {
+  const std::string open =
+      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+      "--b\r\nContent-Type: text/plain\r\n\r\none\r\n"
+      "--b\r\nContent-Type: text/plain\r\n\r\ntwo\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    int32_t current;
+  } cases[] = {{"closed", open + "--b--\r\n", 0}, {"cut short", open, 2}};
+  for (const auto& c : cases) {
+    const int32_t h = Import(c.text);
+    ASSERT_NE(h, -1) << c.name;
+    EXPECT_EQ(MimeGetMessagePart(h), c.current) << c.name;
+    MimeDeleteMessage(h);
+  }
+}
+
 TEST_F(ParseTest, DelimiterRules) {
   const int32_t h = Import(
       "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"

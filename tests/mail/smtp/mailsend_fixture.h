@@ -1,6 +1,7 @@
 #pragma once
-// Test fixture that initialises mailsend for each test and undoes it afterwards, and a
-// script for the scripted server that answers commands from a table.
+// Test fixture that initialises mailsend for each test and undoes it afterwards, and
+// scripts for the scripted server: one that answers commands from a table, one that
+// takes messages.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,6 +47,25 @@ inline ScriptedServer::Script Responder(std::function<std::string(const std::str
       c.Send(answer(line));
     }
   };
+}
+
+// Greets and answers until the client leaves: DATA with 354, its message read (into
+// `received` when given) and queued with 250; QUIT with 221; every other command with 250.
+inline void ServeMessages(ScriptedConnection& c, std::string* received = nullptr) {
+  c.Send("220 fake.test ready\r\n");
+  for (;;) {
+    const std::string line = c.ReadLine();
+    if (c.Closed()) return;
+    if (line == "DATA") {
+      c.Send("354 go\r\n");
+      const std::string data = c.ReadData();
+      if (received) *received = data;
+      if (c.Closed()) return;
+      c.Send("250 queued\r\n");
+    } else {
+      c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+    }
+  }
 }
 
 // Answers EHLO with `ehlo`, HELO/RSET/NOOP/MAIL/RCPT with 250, everything else with 500.

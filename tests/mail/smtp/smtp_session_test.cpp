@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -276,22 +277,34 @@ ScriptedServer::Script OneVersionServer(int version) {
   };
 }
 
-// With SMTP_OPTION_SECURE_FALLBACK the credentials' protocol bits enable exactly their
-// versions (TLS 1.0 also with any TLS bit): a version between two enabled ones is not.
-TEST_F(SessionTest, FallbackEnablesExactlyTheProtocolsAskedFor) {
+// With SMTP_OPTION_SECURE_FALLBACK the credentials' protocol bits enable their versions,
+// TLS 1.0 also with any TLS bit, and every version between the lowest and the highest
+// of them; never one above the highest. Each case meets a server that speaks one version.
+TEST_F(SessionTest, FallbackEnablesTheProtocolsAskedFor) {
   const struct {
     const char* name;
     uint32_t bits;
-    bool connects;
+    int serverVersion;
+    uint32_t negotiated;  // 0: the connect fails
   } cases[] = {
-      {"TLS 1.1 asked", SECURITY_PROTOCOL_TLS11, true},
-      {"TLS 1.1 among others", SECURITY_PROTOCOL_TLS11 | SECURITY_PROTOCOL_TLS13, true},
-      {"TLS 1.2 and 1.0 leave 1.1 out", SECURITY_PROTOCOL_TLS12 | SECURITY_PROTOCOL_TLS10, false},
-      {"TLS 1.2 only", SECURITY_PROTOCOL_TLS12, false},
+      {"TLS 1.2 asked", SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION, SECURITY_PROTOCOL_TLS12},
+      {"TLS 1.2 and 1.0", SECURITY_PROTOCOL_TLS12 | SECURITY_PROTOCOL_TLS10, TLS1_2_VERSION,
+       SECURITY_PROTOCOL_TLS12},
+      {"default bits", SECURITY_PROTOCOL_DEFAULT, TLS1_2_VERSION, SECURITY_PROTOCOL_TLS12},
+      {"all TLS bits", SECURITY_PROTOCOL_TLS, TLS1_2_VERSION, SECURITY_PROTOCOL_TLS12},
+      {"TLS 1.1 and 1.2", SECURITY_PROTOCOL_TLS11 | SECURITY_PROTOCOL_TLS12, TLS1_2_VERSION,
+       SECURITY_PROTOCOL_TLS12},
+      {"TLS 1.1 asked", SECURITY_PROTOCOL_TLS11, TLS1_1_VERSION, SECURITY_PROTOCOL_TLS11},
+      {"TLS 1.1 among others", SECURITY_PROTOCOL_TLS11 | SECURITY_PROTOCOL_TLS13, TLS1_1_VERSION,
+       SECURITY_PROTOCOL_TLS11},
+      {"the gap between 1.0 and 1.2 is filled", SECURITY_PROTOCOL_TLS12 | SECURITY_PROTOCOL_TLS10,
+       TLS1_1_VERSION, SECURITY_PROTOCOL_TLS11},
+      {"nothing above the highest", SECURITY_PROTOCOL_TLS11, TLS1_2_VERSION, 0},
+      {"TLS 1.0 alone", SECURITY_PROTOCOL_TLS10, TLS1_1_VERSION, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedServer server(OneVersionServer(TLS1_1_VERSION));
+    ScriptedServer server(OneVersionServer(c.serverVersion));
     SECURITYCREDENTIALSA* credentials = nullptr;
     ASSERT_EQ(SmtpCreateSecurityCredentialsA(c.bits, 0, nullptr, nullptr, nullptr, nullptr,
                                              nullptr, &credentials), 1);
@@ -301,13 +314,84 @@ TEST_F(SessionTest, FallbackEnablesExactlyTheProtocolsAskedFor) {
             SMTP_OPTION_TRUSTEDSITE,
         "client.test", credentials);
     SmtpDeleteSecurityCredentialsA(&credentials);
-    EXPECT_EQ(h != INVALID_CLIENT, c.connects) << std::hex << SmtpGetLastError();
+    EXPECT_EQ(h != INVALID_CLIENT, c.negotiated != 0) << std::hex << SmtpGetLastError();
     if (h == INVALID_CLIENT) continue;
     SECURITYINFOA info{};
     info.dwSize = SECURITYINFO_SIZE;
     ASSERT_EQ(SmtpGetSecurityInformationA(h, &info), 1);
-    EXPECT_EQ(info.dwProtocol, static_cast<uint32_t>(SECURITY_PROTOCOL_TLS11));
+    EXPECT_EQ(info.dwProtocol, c.negotiated);
     SmtpDisconnect(h);
+  }
+}
+
+// A client certificate comes from the PKCS#12 file the credentials' store names. A name
+// that is no such file names a system store, of which there are none here; a file that
+// holds nothing, or no PKCS#12 contents, a wrong password and a certificate name that
+// matches nothing each fail the connect with the Part's error before it reaches the
+// server.
+TEST_F(SessionTest, ClientCertificatesComeFromPkcs12Files) {
+  const TestCa& ca = TestCa::Get();
+  TempDir dir;
+  const std::string locked = dir.File("locked.pfx");
+  const std::string open = dir.File("open.pfx");
+  ASSERT_EQ(std::system(("openssl pkcs12 -export -in " + ca.serverCert + " -inkey " + ca.serverKey +
+                         " -name client -out " + locked + " -passout pass:secret >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ASSERT_EQ(std::system(("openssl pkcs12 -export -in " + ca.serverCert + " -inkey " + ca.serverKey +
+                         " -keypbe NONE -certpbe NONE -nomac -out " + open +
+                         " -passout pass: >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  // Its second certificate, without a key in the file, has the friendly name "localhost",
+  // which the first one's subject contains.
+  const std::string mixed = dir.File("mixed.pfx");
+  ASSERT_EQ(std::system(("openssl pkcs12 -export -in " + ca.serverCert + " -inkey " + ca.serverKey +
+                         " -name client -certfile " + ca.wrongCert + " -caname localhost -out " +
+                         mixed + " -passout pass:secret >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  WriteFileBytes(dir.File("empty.pfx"), "");
+  WriteFileBytes(dir.File("text.pfx"), "not a certificate file\n");
+  const struct {
+    const char* name;
+    std::string store;
+    const char* password;
+    const char* certificate;
+    uint32_t error;  // 0: the connect succeeds
+  } cases[] = {
+      {"no store name", "", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a system store", "HKCU:MY", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a missing file", dir.File("missing.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a folder", dir.Path(), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"an empty file", dir.File("empty.pfx"), nullptr, "client", QZ_ERROR_INVALID_FILE_TYPE},
+      {"not a PKCS#12 file", dir.File("text.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a wrong password", locked, "wrong", "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a name no certificate has", locked, "secret", "nobody", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"the friendly name", locked, "secret", "CLIENT", 0},
+      {"a part of the subject, no password", open, nullptr, "localhost", 0},
+      {"a friendly name before a subject", mixed, "secret", "localhost",
+       QZ_ERROR_SECURITY_CREDENTIALS},  // the keyless certificate is taken
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(OneVersionServer(TLS1_2_VERSION));
+    SECURITYCREDENTIALSA* credentials = nullptr;
+    ASSERT_EQ(SmtpCreateSecurityCredentialsA(SECURITY_PROTOCOL_DEFAULT, 0, nullptr, c.password,
+                                             c.store.c_str(), c.certificate, nullptr, &credentials),
+              1);
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5,
+                                   SMTP_OPTION_EXTENDED | SMTP_OPTION_SECURE | SMTP_OPTION_TRUSTEDSITE,
+                                   "client.test", credentials);
+    SmtpDeleteSecurityCredentialsA(&credentials);
+    if (c.error == 0) {
+      EXPECT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+      if (h != INVALID_CLIENT) SmtpDisconnect(h);
+    } else {
+      EXPECT_EQ(h, INVALID_CLIENT);
+      EXPECT_EQ(SmtpGetLastError(), c.error);
+      EXPECT_EQ(server.Connections(), 0u);
+    }
   }
 }
 
@@ -512,20 +596,7 @@ TEST_F(SessionTest, EndOfDataMarkerFollowsTheLastByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string received;
-    ScriptedServer server([&received](ScriptedConnection& conn) {
-      conn.Send("220 fake.test ready\r\n");
-      for (;;) {
-        const std::string line = conn.ReadLine();
-        if (conn.Closed()) return;
-        if (line == "DATA") {
-          conn.Send("354 go\r\n");
-          received = conn.ReadData();
-          conn.Send("250 queued\r\n");
-        } else {
-          conn.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-        }
-      }
-    });
+    ScriptedServer server([&received](ScriptedConnection& conn) { ServeMessages(conn, &received); });
     const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
     ASSERT_NE(h, INVALID_CLIENT);
     ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
@@ -539,20 +610,7 @@ TEST_F(SessionTest, EndOfDataMarkerFollowsTheLastByte) {
 }
 
 TEST_F(SessionTest, DisconnectWithAnOpenMessageEndsTheDataFirst) {
-  ScriptedServer server([](ScriptedConnection& c) {
-    c.Send("220 fake.test ready\r\n");
-    for (;;) {
-      const std::string line = c.ReadLine();
-      if (c.Closed()) return;
-      if (line == "DATA") {
-        c.Send("354 go\r\n");
-        c.ReadData();
-        c.Send("250 queued\r\n");
-      } else {
-        c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-      }
-    }
-  });
+  ScriptedServer server([](ScriptedConnection& c) { ServeMessages(c); });
   const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
   ASSERT_NE(h, INVALID_CLIENT);
   ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);

@@ -41,18 +41,7 @@ ScriptedServer::Script GatedServer(Gate& gate) {
   auto count = std::make_shared<std::atomic<int>>(0);
   return [&gate, count](ScriptedConnection& c) {
     if ((*count)++ > 0) gate.Wait();
-    c.Send("220 fake.test ready\r\n");
-    for (;;) {
-      const std::string line = c.ReadLine();
-      if (c.Closed()) return;
-      if (line == "DATA") {
-        c.Send("354 go\r\n");
-        c.ReadData();
-        c.Send("250 queued\r\n");
-      } else {
-        c.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-      }
-    }
+    ServeMessages(c);
   };
 }
 
@@ -122,6 +111,24 @@ TEST_F(TaskTest, SuspendedTaskWaitsUntilResumed) {
   EXPECT_EQ(SmtpTaskResume(id), 1);
   EXPECT_EQ(SmtpTaskWait(id, kForever, 0, &elapsed, &error), 1);
   EXPECT_EQ(error, 0u);
+  SmtpDisconnect(source);
+}
+
+// A task whose worker has ended cannot be suspended any more: the suspension is refused
+// and the task's result stays readable.
+TEST_F(TaskTest, ATaskWhoseThreadEndedIsNotSuspended) {
+  SmtpPeer peer({"--mode", "plain"});
+  const HCLIENT source = SmtpConnectA("127.0.0.1", peer.Port(), 5, SMTP_OPTION_EXTENDED, nullptr,
+                                      nullptr);
+  ASSERT_NE(source, INVALID_CLIENT);
+  const uint32_t id = StartSend(source);
+  ASSERT_NE(id, 0u);
+  // A wait without limit returns once the worker has ended.
+  ASSERT_EQ(SmtpTaskWait(id, kForever, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(SmtpTaskSuspend(id), 0);
+  EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(SmtpGetTaskError(id), 0u);
+  EXPECT_EQ(SmtpTaskResume(id), 1);  // it was never suspended
   SmtpDisconnect(source);
 }
 
@@ -483,6 +490,91 @@ TEST_F(TaskTest, SubmissionTasksCheckTheirRecordsAndDeliver) {
     }
     EXPECT_TRUE(mailFrom) << c.name;
     EXPECT_TRUE(rcptTo) << c.name;
+  }
+}
+
+// Serves every connection at once; opens `closed` when the client of connection number
+// `watched` (from 0) has gone.
+ScriptedServer::Script WatchingServer(Gate& closed, int watched) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  return [&closed, watched, count](ScriptedConnection& c) {
+    const int number = (*count)++;
+    ServeMessages(c);
+    if (number == watched) closed.Open();
+  };
+}
+
+struct HeldWorker {
+  uint32_t holdOn = 0;  // the event whose callback holds the worker, the first time
+  Gate reached;
+  Gate release;
+  std::atomic<HCLIENT> client{INVALID_CLIENT};
+  std::atomic<pid_t> tid{0};
+};
+
+void HoldWorker(HCLIENT client, uint32_t event, uint32_t, uintptr_t param) {
+  auto* held = reinterpret_cast<HeldWorker*>(param);
+  if (event != held->holdOn || held->tid != 0) return;
+  held->client = client;
+  held->tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  held->reached.Open();
+  held->release.Wait();
+}
+
+bool ThreadRuns(pid_t tid) {
+  return ::access(("/proc/self/task/" + std::to_string(tid)).c_str(), F_OK) == 0;
+}
+
+// The library shuts down while a task's worker is held in a callback: a send in its
+// connect callback, a submission in its progress callback, in the middle of its
+// message. The shutdown ends the task as an abort does (the server sees its connection
+// end), and the worker, once it goes on, reaches no session made after the shutdown,
+// not even one that every thread may use: none of them gets the held session's handle
+// while the worker lives.
+TEST_F(TaskTest, ShutdownTakesTheSessionFromAWorkerStillRunning) {
+  const struct {
+    const char* name;
+    bool submission;
+  } cases[] = {{"send", false}, {"submission", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gate closed;
+    // A send's own connection comes after the one of the session it copies.
+    ScriptedServer server(WatchingServer(closed, c.submission ? 0 : 1));
+    HeldWorker held;
+    held.holdOn = c.submission ? SMTP_EVENT_PROGRESS : SMTP_EVENT_CONNECT;
+    const auto param = reinterpret_cast<uintptr_t>(&held);
+    uint32_t id = 0;
+    if (c.submission) {
+      const SMTPSERVERA host{"127.0.0.1", nullptr, nullptr, server.Port(), 5, 0, 0};
+      const SMTPMESSAGEEXA message{SMTPMESSAGEEX_SIZE, "a@x.test", "b@x.test", nullptr, nullptr,
+                                   nullptr, "held", nullptr, "body", nullptr, nullptr, 0, 0, 0};
+      id = SmtpAsyncSubmitMessageExA(&host, &message, 0, HoldWorker, param);
+    } else {
+      const HCLIENT source =
+          SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+      ASSERT_NE(source, INVALID_CLIENT);
+      id = StartSend(source, HoldWorker, param);
+    }
+    ASSERT_NE(id, 0u);
+    ASSERT_NE(id, 0xFFFFFFFFU);
+    held.reached.Wait();
+    SmtpUninitialize();  // the fixture's one initialisation: the library shuts down
+    closed.Wait();
+    ASSERT_EQ(SmtpInitializeA(nullptr, nullptr), 1);
+    std::vector<HCLIENT> fresh;
+    for (int i = 0; i < 3; ++i) {
+      fresh.push_back(SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_FREETHREAD,
+                                   "client.test", nullptr));
+      ASSERT_NE(fresh.back(), INVALID_CLIENT);
+      EXPECT_NE(fresh.back(), held.client.load());
+    }
+    held.release.Open();
+    EXPECT_TRUE(YieldUntil([&] { return !ThreadRuns(held.tid); })) << "the worker never ended";
+    for (const HCLIENT h : fresh) {
+      EXPECT_EQ(SmtpCommandA(h, "NOOP", nullptr), 250) << std::hex << SmtpGetLastError();
+      SmtpDisconnect(h);
+    }
   }
 }
 

@@ -117,7 +117,9 @@ TEST_F(TraceTest, TlsBuffersAreTracedWithTheirDump) {
 
 // A client certificate that cannot be used (no private key in its file), and a server
 // that asks for a certificate the credentials do not name, are traced as failures to
-// acquire credentials, with OpenSSL's error as the status.
+// acquire credentials, with OpenSSL's error as the status, and leave
+// QZ_ERROR_SECURITY_CREDENTIALS as the last error (the second one although the connect
+// goes on without a certificate).
 TEST_F(TraceTest, CredentialFailuresAreTraced) {
   const TestCa& ca = TestCa::Get();
   const std::string pfx = dir.File("nokey.pfx");
@@ -143,10 +145,12 @@ TEST_F(TraceTest, CredentialFailuresAreTraced) {
   {
     ScriptedServer server(TlsServer(true));
     const std::string trace = Traced(TRACE_INFO, [&] {
+      SmtpSetLastError(0);
       const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5,
                                      SMTP_OPTION_EXTENDED | SMTP_OPTION_SECURE, "client.test",
                                      nullptr);
       ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();  // goes on without one
+      EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_SECURITY_CREDENTIALS);
       SmtpDisconnect(h);
     });
     EXPECT_TRUE(Contains(trace, "[1] unable to acquire new credentials, status 0x")) << trace;

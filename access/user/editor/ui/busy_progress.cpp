@@ -16,7 +16,7 @@ void BusyProgress::Tick() {
   const auto now = m_clock();
   if (now - m_lastRepaint < kRepaintInterval) return;
   m_lastRepaint = now;
-  m_bar.SetValue(m_bar.GetValue() >= m_bar.GetRange() ? 0 : m_bar.GetValue() + 1);
+  m_bar.StepIt();
   Repaint();
 }
 

@@ -22,7 +22,8 @@
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
-#include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 #include "widgets/colour_static.h"
 #include "widgets/progress_bar.h"
 #include "widgets/shell_open.h"
@@ -110,8 +111,9 @@ CCardEdit::CCardEdit(CardEditContext context)
   m_editor.Open();
   BuildForm();
   // Enter does nothing; Esc is the close button.
-  SetEscapeId(wxID_CANCEL);
+  SetEscapeId(wxID_NONE);
   SetAffirmativeId(wxID_NONE);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   Bind(wxEVT_SPIN, &CCardEdit::OnSpin, this, IDC_ADDRESS_SPIN);
   Bind(wxEVT_TEXT, &CCardEdit::OnAddressText, this, IDC_ADDRESS);
@@ -129,13 +131,23 @@ CCardEdit::CCardEdit(CardEditContext context)
        IDC_AUTO_LOAD_CARD);
   Bind(wxEVT_CLOSE_WINDOW, &CCardEdit::OnCloseWindow, this);
   Bind(wxEVT_BUTTON, &CCardEdit::OnDownloadCard, this, IDC_DOWNLOAD);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { WriteQrCodeFile(); }, IDC_QR_CODE);
+  Bind(wxEVT_BUTTON, &CCardEdit::OnQrCode, this, IDC_QR_CODE);
   Bind(wxEVT_BUTTON, &CCardEdit::OnToolMenu, this, IDC_TOOLS);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SearchUsers(); }, IDC_SEARCH);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ClearUser(); }, IDC_CLEAR);
-  // A double click first clicks (the file is written), then prints.
+  // A double click gives a click, the double click and a second click: the first click
+  // writes the file, the click that ends the double click prints. A new press or key
+  // starts afresh.
   m_qrCode->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
-    PrintQrCode();
+    m_qrDoubleClicked = true;
+    event.Skip();
+  });
+  m_qrCode->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    m_qrDoubleClicked = false;
+    event.Skip();
+  });
+  m_qrCode->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_qrDoubleClicked = false;
     event.Skip();
   });
 
@@ -287,7 +299,7 @@ void CCardEdit::BuildForm() {
   photo.abaNumber = [this] { return m_context.editor.abaNumber; };
   photo.chooseFile = m_context.chooseFile;
   m_photo = new CUserPhotoFrame(this, photo);
-  m_qrCode = new wxButton(this, IDC_QR_CODE, LoadResString(IDS_CARDEDIT_QR_CODE));
+  m_qrCode = NewIconButton(IDC_QR_CODE, IDS_CARDEDIT_QR_CODE, kIconQrCode, 0);
 
   auto* options = new wxBoxSizer(wxVERTICAL);
   options->Add(m_photo, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 4);
@@ -315,30 +327,21 @@ void CCardEdit::BuildForm() {
   m_searchText->SetMaxLength(79);
   options->Add(m_searchText, 0, wxEXPAND | wxBOTTOM, 4);
   auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
-  auto* search = new wxButton(this, IDC_SEARCH, LoadResString(IDS_CARDEDIT_SEARCH), wxDefaultPosition, wxSize(-1, -1),
-                              wxBU_EXACTFIT);
-  search->SetToolTip(LoadResString(IDS_TIP_SEARCH));
-  searchRow->Add(search, 1, wxRIGHT, 4);
-  auto* clear = new wxButton(this, IDC_CLEAR, LoadResString(IDS_CARDEDIT_CLEAR), wxDefaultPosition, wxSize(-1, -1),
-                             wxBU_EXACTFIT);
-  clear->SetToolTip(LoadResString(IDS_TIP_CLEAR));
-  clear->Enable(m_context.editor.canEdit);
+  searchRow->Add(NewIconButton(IDC_SEARCH, IDS_CARDEDIT_SEARCH, kIconSearch, IDS_TIP_SEARCH), 1, wxRIGHT, 4);
+  auto* clear = NewIconButton(IDC_CLEAR, IDS_CARDEDIT_CLEAR, kIconClear, IDS_TIP_CLEAR);
+  clear->Enable(m_context.canUseTools);
   searchRow->Add(clear, 1);
   options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
-  m_tools = widgets::NewArtButton(this, IDC_TOOLS, LoadResString(IDS_CARDEDIT_TOOLS), wxART_HELP_SETTINGS);
-  m_tools->SetToolTip(LoadResString(IDS_TIP_TOOLS));
-  m_tools->Enable(m_context.editor.canEdit);
+  m_tools = NewIconButton(IDC_TOOLS, IDS_CARDEDIT_TOOLS, kIconTools, IDS_TIP_TOOLS);
+  m_tools->Enable(m_context.editor.canEdit && m_context.canUseTools);
   options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
-  auto* save = widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_LABEL_SAVE), wxART_FILE_SAVE);
-  save->SetToolTip(LoadResString(IDS_TIP_SAVE));
+  auto* save = NewIconButton(IDC_SAVE, IDS_LABEL_SAVE, kIconSave, IDS_TIP_SAVE);
+  save->Enable(m_context.editor.canEdit);
   options->Add(save, 0, wxEXPAND | wxBOTTOM, 4);
-  auto* download = widgets::NewArtButton(this, IDC_DOWNLOAD, LoadResString(IDS_CARDEDIT_DOWNLOAD), wxART_GO_DOWN);
-  download->SetToolTip(LoadResString(IDS_TIP_DOWNLOAD));
+  auto* download = NewIconButton(IDC_DOWNLOAD, IDS_CARDEDIT_DOWNLOAD, kIconDownload, IDS_TIP_DOWNLOAD);
   download->Enable(m_context.editor.canEdit);
   options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
-  auto* close = widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_LABEL_EXIT), wxART_QUIT);
-  close->SetToolTip(LoadResString(IDS_TIP_CLOSE));
-  options->Add(close, 0, wxEXPAND);
+  options->Add(NewIconButton(wxID_CANCEL, IDS_LABEL_EXIT, kIconClose, IDS_TIP_CLOSE), 0, wxEXPAND);
 
   m_userList = new UserListCtrl(this, IDC_USER_LIST, wxSize(-1, 230), &UserListCell);
   for (const UserListColumn& column : kUserListColumns)
@@ -369,6 +372,10 @@ void CCardEdit::BuildForm() {
   top->Add(body, 1, wxEXPAND);
   AddHelpLinks(this, top, m_context.help);
   SetSizerAndFit(top);
+}
+
+widgets::COXBitmapButton* CCardEdit::NewIconButton(int id, uint32_t caption, int icon, uint32_t tip) {
+  return widgets::NewIconButton(this, id, LoadResString(caption), icon, tip != 0 ? LoadResString(tip) : wxString());
 }
 
 void CCardEdit::WriteForm(const UserForm& form) {
@@ -538,6 +545,15 @@ void CCardEdit::OnDownloadCard(wxCommandEvent&) {
   }
   ShowActiveUserCount();
   DownloadCurrentUser();
+}
+
+void CCardEdit::OnQrCode(wxCommandEvent&) {
+  if (!m_qrDoubleClicked) {
+    WriteQrCodeFile();
+    return;
+  }
+  m_qrDoubleClicked = false;
+  PrintQrCode();
 }
 
 void CCardEdit::WriteQrCodeFile() {
@@ -803,17 +819,41 @@ void CCardEdit::FillUserRange() {
 void CCardEdit::RunReaderCardData() {
   if (!m_context.link || !m_context.table) return;
   ShowActiveUserCount();
+  // A transfer of a reader's card memory lists the users it transferred, each as it goes.
+  bool listing = false;
   {
     BusyProgress::Operation busy(*m_busy);
+    const auto start = [this, &listing](const CardDataRequest& request) {
+      if (!ReaderCardTransfer::Serves(request.kind)) return true;
+      // A write takes the form first and does not start when the form cannot be read.
+      if (!request.read && !ReadAddressFromForm()) return false;
+      listing = true;
+      FillUserList({});
+      return true;
+    };
+    const auto transferred = [this, &listing](uint32_t address, const UserRecord& user, int) {
+      if (listing)
+        m_userList->AppendRow(
+            MakeUserListRow(int(address), user, m_editor.DepartmentList(), m_context.editor.abaNumber));
+      m_busy->Tick();
+    };
     RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()), m_editor.Address(),
-                             m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(),
-                             [this](uint32_t, const UserRecord&, int) { m_busy->Tick(); },
-                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); });
+                             m_editor.RangeStart(), m_editor.RangeEnd(), m_editor.CardDataKind(), transferred,
+                             [this](std::span<const uint16_t> sites) { m_editor.TakeReaderSites(sites); }, start);
   }
   // The users read back into the records, the current one among them.
   ShowCurrentUser();
-  RefreshUserList();
+  if (!listing) RefreshUserList();
   ShowActiveUserCount();
+}
+
+bool CCardEdit::ReadAddressFromForm() {
+  long typed = 0;
+  if (m_address->GetValue().ToLong(&typed) && typed >= 0 && typed < m_editor.UserCount()) return true;
+  AfxMessageBox(wxString::Format("Please enter an integer between 0 and %d.", m_editor.UserCount() - 1),
+                MB_OK | MB_ICONWARNING);
+  m_address->SetFocus();
+  return false;
 }
 
 void CCardEdit::ExportUserText() {
@@ -891,6 +931,7 @@ void CCardEdit::OpenLiftFloors() {
     context.userCount = uint32_t(m_editor.UserCount());
     context.user = m_editor.Address();
     context.chooseFile = chooseFile;
+    context.help = m_context.liftFloorsHelp;
     RunLiftFloorsPerLift(this, std::move(context));
     return;
   }
@@ -947,19 +988,22 @@ void CCardEdit::WriteDuplicateReport() {
   std::vector<ListedUser> listed;
   const wxString path = DuplicateReportPath();
   int count = 0;
+  bool written = false;
   {
     wxBusyCursor wait;
     BusyProgress::Operation busy(*m_busy);
     count = ReportDuplicateUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(), path,
-                                 m_context.editor.abaNumber, listed, [this] { m_busy->Tick(); });
+                                 m_context.editor.abaNumber, listed, written, [this] { m_busy->Tick(); });
   }
-  if (count < 0) return;  // reported
+  // The list shows the users found, also when their report could not be written (and
+  // none when the users could not be read).
   std::vector<UserListRow> rows;
   for (const ListedUser& user : listed)
     rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber));
   FillUserList(std::move(rows));
-  // An empty report is not opened.
-  if (count > 0) OpenReport(path);
+  if (count < 0) return;  // reported
+  // An empty report, or one that was not written, is not opened.
+  if (count > 0 && written) OpenReport(path);
   AfxMessageBox(count > 0 ? LoadResString(10285) : wxString("All Records is OK !"),
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }

@@ -37,6 +37,7 @@ class wxTextCtrl;
 namespace vigil {
 
 namespace widgets {
+class COXBitmapButton;
 class COXStatic;
 class ProgressBar;
 }
@@ -47,8 +48,13 @@ class CDlgUserDoorGroupSet;
 
 struct CardEditContext {
   UserEditorContext editor;
+  // The operator's level reaches entry 2 of the access table: the tool menu and the
+  // clear button (which also need the edit level of `editor`).
+  bool canUseTools = true;
   AreaNames areaNames;
   ToolHelpLinks help;
+  // The links of the per-lift floor editor that the lift command opens.
+  ToolHelpLinks liftFloorsHelp;
   // Receives EVT_CARDEDIT_CLOSED; without one the editor destroys itself.
   wxWindow* mainWindow = nullptr;
   // The server link and the network table of the user download; without them a stored
@@ -88,6 +94,9 @@ class CCardEdit : public wxDialog {
   static constexpr uint32_t IDS_TIP_DOWNLOAD = 10383;
   static constexpr uint32_t IDS_TIP_SEARCH = 10384;
   static constexpr uint32_t IDS_TIP_CLEAR = 10385;
+  // The buttons' icons.
+  static constexpr int kIconSave = 1065, kIconTools = 1040, kIconDownload = 1067, kIconClose = 1050,
+                       kIconSearch = 1064, kIconClear = 1687, kIconQrCode = 1749;
   enum ControlId {
     IDC_ADDRESS = 1094, IDC_ADDRESS_SPIN = 1305, IDC_SITE = 1093, IDC_CODE = 1095, IDC_ACCESS_MODE = 1954,
     IDC_PATROL = 1085, IDC_FINGER_ONLY = 1087, IDC_CARD_ONLY = 1086, IDC_VALIDITY = 1266, IDC_OWN_PIN = 1332,
@@ -132,8 +141,8 @@ class CCardEdit : public wxDialog {
   void DownloadCurrentUser();
   // The current user's alias and dates to one controller (see UserEditor).
   bool DownloadUserNameAndDates(int area, int node, bool bulk, bool logFailures);
-  // Writes the current user's QR code file and mails it when the settings ask (button
-  // 1902); prints it on a double click of that button.
+  // Writes the current user's QR code file and mails it when the settings ask (a click
+  // of button 1902); prints it (the click that ends a double click of that button).
   void WriteQrCodeFile();
   void PrintQrCode();
   CUserPhotoFrame* PhotoFrame() const { return m_photo; }
@@ -157,6 +166,9 @@ class CCardEdit : public wxDialog {
 
  private:
   void BuildForm();
+  // A bitmap button with its caption, icon and, unless `tip` is 0, its tip.
+  widgets::COXBitmapButton* NewIconButton(int id, uint32_t caption, int icon, uint32_t tip);
+  void OnQrCode(wxCommandEvent& event);
   void FillNameList(wxComboBox& list, const char16_t (*names)[32], int count);
   void WriteForm(const UserForm& form);
   void GoToAddress(int address);
@@ -181,6 +193,9 @@ class CCardEdit : public wxDialog {
   void FindRelatedUsers();
   void FillUserRange();
   void RunReaderCardData();
+  // The address as the form holds it; false after saying so when it is no address of
+  // the editor (the form cannot be taken).
+  bool ReadAddressFromForm();
   // The card text file: the export of the configured range to a chosen file, the import
   // of a chosen file (its users downloaded when the layout asks), the editor refreshed.
   void ExportUserText();
@@ -224,8 +239,10 @@ class CCardEdit : public wxDialog {
   widgets::COXStatic* m_activeUsers = nullptr;
   widgets::COXItemTip m_itemTip;
   CUserPhotoFrame* m_photo = nullptr;
-  wxButton* m_qrCode = nullptr;
-  wxButton* m_tools = nullptr;
+  widgets::COXBitmapButton* m_qrCode = nullptr;
+  // The last press of the QR button was the second of a double click.
+  bool m_qrDoubleClicked = false;
+  widgets::COXBitmapButton* m_tools = nullptr;
   wxTextCtrl* m_searchText = nullptr;
   std::unique_ptr<BusyProgress> m_busy;
   std::unique_ptr<GaugeDownloadProgress> m_downloadProgress;

@@ -14,6 +14,12 @@ void UserListCtrl::SetRows(std::vector<UserListRow> rows) {
   Refresh();
 }
 
+void UserListCtrl::AppendRow(const UserListRow& row) {
+  m_rows.push_back(row);
+  SetItemCount(long(m_rows.size()));
+  RefreshItem(long(m_rows.size()) - 1);
+}
+
 void UserListCtrl::ReplaceRows(const UserListRow& row) {
   for (size_t i = 0; i < m_rows.size(); ++i) {
     if (m_rows[i].address != row.address) continue;

@@ -20,6 +20,8 @@ class UserListCtrl : public wxListCtrl {
 
   // The rows shown from now on, in order.
   void SetRows(std::vector<UserListRow> rows);
+  // `row` after the rows shown.
+  void AppendRow(const UserListRow& row);
   // The rows that show `row.address` show `row` from now on.
   void ReplaceRows(const UserListRow& row);
 

@@ -4,7 +4,7 @@
 #include "access/user/photo/user_qr_code.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
-#include "shell/frame/print_settings.h"
+#include "platform/profile.h"
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
@@ -70,13 +70,15 @@ bool PrintUserQrCode(wxPrinterBase& printer, wxWindow* parent, int address, cons
   }
   wxImage image(qr.side, qr.side, false);
   std::copy(qr.pixels.begin(), qr.pixels.end(), image.GetData());
-  return PrintQrImage(printer, parent, image, LoadU16Field(user.name), wxString::Format("QRPrn_%04d.jpg", address));
+  // The document carries the path of the print picture in the picture folder.
+  const wxString document = QrImagePath(AppProfile().GetProfileString("Files", "PopGra"), "QRPrn_", address);
+  return PrintQrImage(printer, parent, image, LoadU16Field(user.name), document);
 }
 
 bool PrintUserQrCodeOnDefaultPrinter(wxWindow* parent, int address, const UserRecord& user, bool abaNumber) {
-  // Without a dialog nobody chooses the pages: the one page is set here, on the printer
-  // and paper of the program's printer set-up.
-  wxPrintDialogData data(SharedPrintData());
+  // The system's default printer with its own paper, whatever the print set-up chose;
+  // without a dialog nobody chooses the pages: the one page is set here.
+  wxPrintDialogData data{wxPrintData()};
   data.SetFromPage(1);
   data.SetToPage(1);
   wxPrinter printer(&data);

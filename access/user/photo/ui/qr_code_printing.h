@@ -16,11 +16,14 @@ namespace vigil {
 bool PrintQrImage(wxPrinterBase& printer, wxWindow* parent, const wxImage& image, const wxString& caption,
                   const wxString& documentName);
 
-// The QR code of `user`'s card at `address` with his name, on `printer`. An unencodable
-// card number shows "Error loading bitmap!" and prints nothing.
+// The QR code of `user`'s card at `address` with his name, on `printer`, as a document
+// named with the path of the print picture ("Files"/"PopGra" followed by
+// "QRPrn_%04d.jpg"). An unencodable card number shows "Error loading bitmap!" and
+// prints nothing.
 bool PrintUserQrCode(wxPrinterBase& printer, wxWindow* parent, int address, const UserRecord& user, bool abaNumber);
 
-// The same on the system's default printer, without a dialog.
+// The same on the system's default printer with its default paper (not the program's
+// print set-up), without a dialog.
 bool PrintUserQrCodeOnDefaultPrinter(wxWindow* parent, int address, const UserRecord& user, bool abaNumber);
 
 }  // namespace vigil

@@ -4,7 +4,7 @@
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
 #include "platform/profile.h"
-#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
 #include <wx/datectrl.h>
 #include <wx/gauge.h>
@@ -63,10 +63,8 @@ CTextConvert::CTextConvert(wxWindow* parent, const Profile& profile)
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   const std::pair<int, uint32_t> captions[] = {{wxID_OK, IDS_LABEL_START}, {wxID_CANCEL, IDS_LABEL_EXIT}};
   for (const auto& [id, caption] : captions) {
-    auto* button = new widgets::COXBitmapButton(this, id, LoadResString(caption));
-    button->SetIconImage(id == wxID_OK ? kStartIcon : kLeaveIcon);
-    button->SizeToContent();
-    buttons->Add(button, 1, wxEXPAND | wxRIGHT, 8);
+    buttons->Add(widgets::NewIconButton(this, id, LoadResString(caption), id == wxID_OK ? kStartIcon : kLeaveIcon), 1,
+                 wxEXPAND | wxRIGHT, 8);
   }
 
   auto* top = new wxBoxSizer(wxVERTICAL);

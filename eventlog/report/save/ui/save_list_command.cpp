@@ -2,9 +2,9 @@
 
 #include "eventlog/ui/event_list_ctrl.h"
 #include "platform/message_box.h"
+#include "widgets/save_path.h"
 
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 
 #include <algorithm>
 
@@ -29,13 +29,16 @@ ListContents ShownListContents(const EventListCtrl& list) {
 }
 
 wxString ChooseListSavePath(wxWindow* parent, const wxString& proposedName, const wxString& dataFolder) {
-  wxFileDialog dialog(parent, wxFileSelectorPromptStr, dataFolder, proposedName,
-                      "Excel File(xlsx)|*.xlsx|Output text file(*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (dialog.ShowModal() != wxID_OK) return wxString();
-  wxFileName chosen(dialog.GetPath());
-  // A name typed without an extension takes the one of the chosen file type.
-  if (!chosen.HasExt()) chosen.SetExt(dialog.GetFilterIndex() == 0 ? "xlsx" : "txt");
-  return chosen.GetFullPath();
+  // A name typed without an extension takes the one of the chosen file type, and the
+  // question before replacing a file is asked of the name with it.
+  return widgets::ChooseSavePath(
+      [&] {
+        wxFileDialog dialog(parent, wxFileSelectorPromptStr, dataFolder, proposedName,
+                            "Excel File(xlsx)|*.xlsx|Output text file(*.txt)|*.txt", wxFD_SAVE);
+        if (dialog.ShowModal() != wxID_OK) return widgets::SaveDialogAnswer{};
+        return widgets::SaveDialogAnswer{dialog.GetPath(), dialog.GetFilterIndex()};
+      },
+      {"xlsx", "txt"});
 }
 
 bool SaveShownList(const wxString& path, const ListSaveLayout& layout, const EventListCtrl& list) {

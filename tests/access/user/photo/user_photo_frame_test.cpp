@@ -1,7 +1,7 @@
 // The photo frame and QR printing on a private X display: a user without picture shows
 // the QR code of his card (read back from the screen by a QR decoder) and leaves no file
 // behind; a chosen picture replaces it; a file that is no picture is refused; the QR
-// code prints as one page, on the paper and orientation of the program's print set-up.
+// code prints as one page on the default printer, named with its print picture's path.
 #include "access/user/photo/ui/qr_code_printing.h"
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "file_print_factory.h"
@@ -198,17 +198,25 @@ TEST_F(UserPhotoFrameTest, PrinterThatCannotPrintIsReported) {
   EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
 }
 
-TEST_F(UserPhotoFrameTest, QrCodePrintsOnThePrintSetUpsPaper) {
+// The QR code goes to the system's default printer on its own paper, whatever printer,
+// paper and orientation the program's print set-up holds, as a document named with the
+// path of the print picture.
+TEST_F(UserPhotoFrameTest, QrCodePrintsOnTheDefaultPrinterAsADocumentNamedWithItsPath) {
   FilePrinting printing(m_tmp.Path());
+  SharedPrintData().SetPrinterName("Set-up printer");
   SharedPrintData().SetOrientation(wxLANDSCAPE);
   SharedPrintData().SetPaperId(wxPAPER_A5);
   ASSERT_TRUE(PrintUserQrCodeOnDefaultPrinter(m_window, 7, m_user, false));
   ASSERT_EQ(printing.Log().files.size(), 1u);
   EXPECT_EQ(printing.Log().prompted, std::vector<bool>{false});
-  EXPECT_EQ(printing.Log().setups[0].GetPaperId(), wxPAPER_A5);
+  const wxPrintData& used = printing.Log().setups[0];
+  EXPECT_EQ(used.GetPrinterName(), "");
+  EXPECT_NE(used.GetPaperId(), wxPAPER_A5);
   const std::string page = ReadFileBytes(printing.Log().files[0]);
-  EXPECT_NE(page.find("%%Orientation: Landscape"), std::string::npos);
+  EXPECT_NE(page.find("%%Orientation: Portrait"), std::string::npos);
+  EXPECT_EQ(printing.Log().titles, std::vector<wxString>{wxString::FromUTF8(m_pictures + "QRPrn_0007.jpg")});
   EXPECT_NE(page.find("Ada Lovelace"), std::string::npos);
+  EXPECT_TRUE(PictureFiles().empty());
 }
 
 }  // namespace

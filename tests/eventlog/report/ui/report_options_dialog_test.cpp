@@ -12,7 +12,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
+#include "widgets/day_picker.h"
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
 #include <wx/generic/hyperlink.h>
@@ -158,7 +158,7 @@ TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheOptionsConfirmedOrNot) {
   {
     OnEveryDialog cancel([](wxDialog* shown) {
       ASSERT_NE(dynamic_cast<CMsgViewSel*>(shown), nullptr);
-      auto* start = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl);
+      auto* start = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_START_DATE));
       ASSERT_NE(start, nullptr);
       start->SetValue(wxDateTime(9, wxDateTime::Mar, 2026));
       shown->EndModal(wxID_CANCEL);
@@ -171,7 +171,7 @@ TEST_F(ReportWindows, OneDayInSqlModeOpensTheDayOfTheOptionsConfirmedOrNot) {
   {
     OnEveryDialog confirm([](wxDialog* shown) {
       ASSERT_NE(dynamic_cast<CMsgViewSel*>(shown), nullptr);
-      auto* start = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl);
+      auto* start = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_START_DATE));
       ASSERT_NE(start, nullptr);
       start->SetValue(wxDateTime(4, wxDateTime::Mar, 2026));
       Click(shown, CMsgViewSel::IDC_CONFIRM);
@@ -196,7 +196,7 @@ TEST_F(ReportWindows, OneDayWithAStartAfterTheEndOpensTheEndDay) {
   commands.dbMode = 1;
   {
     OnEveryDialog confirm([](wxDialog* shown) {
-      auto* start = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl);
+      auto* start = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_START_DATE));
       ASSERT_NE(start, nullptr);
       start->SetValue(wxDateTime(20, wxDateTime::May, 2024));
       Click(shown, CMsgViewSel::IDC_CONFIRM);
@@ -214,13 +214,47 @@ TEST_F(ReportWindows, OneDayWithAStartAfterTheEndOpensTheEndDay) {
   CMsgViewSel dialog(nullptr, p, SampleLists());
   OnEveryDialog look([](wxDialog* shown) {
     for (int id : {CMsgViewSel::IDC_START_DATE, CMsgViewSel::IDC_END_DATE}) {
-      auto* picker = wxDynamicCast(shown->FindWindow(id), wxDatePickerCtrl);
+      auto* picker = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(id));
       ASSERT_NE(picker, nullptr);
       EXPECT_EQ(picker->GetValue().FormatISODate(), "2024-03-10") << id;
     }
     Click(shown, wxID_CANCEL);
   });
   EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+}
+
+// The dates show "yyyy/MM/dd" and the times "HH:mm" whatever the locale; what the
+// operator types so is saved.
+TEST_F(ReportWindows, DatesAndTimesShowInTheDialogsForm) {
+  Profile& p = AppProfile();
+  for (const auto& [key, value] : {std::pair{"YearStr", 2024}, {"MonthStr", 3}, {"DayStr", 10}, {"YearEnd", 2024},
+                                   {"MonthEnd", 3}, {"DayEnd", 12}, {"HourStr", 7}, {"MinStr", 5}})
+    p.WriteProfileInt("Settings", key, value);
+  const auto textOf = [](wxWindow* picker) -> wxTextCtrl* {
+    if (!picker) return nullptr;
+    for (wxWindow* child : picker->GetChildren())
+      if (auto* text = wxDynamicCast(child, wxTextCtrl)) return text;
+    return nullptr;
+  };
+  CMsgViewSel dialog(nullptr, p, SampleLists());
+  OnEveryDialog type([&textOf](wxDialog* shown) {
+    wxTextCtrl* start = textOf(shown->FindWindow(CMsgViewSel::IDC_START_DATE));
+    wxTextCtrl* startTime = textOf(shown->FindWindow(CMsgViewSel::IDC_START_TIME));
+    wxTextCtrl* endTime = textOf(shown->FindWindow(CMsgViewSel::IDC_END_TIME));
+    ASSERT_TRUE(start && startTime && endTime);
+    EXPECT_EQ(start->GetValue(), "2024/03/10");
+    EXPECT_EQ(startTime->GetValue(), "07:05");
+    EXPECT_EQ(endTime->GetValue(), "23:59");
+    ASSERT_TRUE(widgets::test::WaitForPaint({shown}));
+    widgets::test::SaveScreenshot(widgets::test::CaptureWindow(shown), "report-options");
+    start->ChangeValue("2024/03/11");
+    endTime->ChangeValue("08:30");
+    Click(shown, CMsgViewSel::IDC_CONFIRM);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_EQ(p.GetProfileInt("Settings", "DayStr", 0), 11);
+  EXPECT_EQ(p.GetProfileInt("Settings", "HourEnd", 0), 8);
+  EXPECT_EQ(p.GetProfileInt("Settings", "MinEnd", 0), 30);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
 #include "eventlog/report/ui/user_access_door_dialog.h"
+#include "fake_program.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
@@ -35,6 +36,7 @@
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
+#include <wx/regex.h>
 
 #include <algorithm>
 #include <memory>
@@ -278,30 +280,48 @@ TEST_F(ReportWindows, TheMonthlyWindowShowsTheMonthAndItsSalary) {
   SaveScreenshot(CaptureWindow(parent), "report-monthly-salary");
 }
 
-TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
-  Profile& p = AppProfile();
-  const std::pair<const char*, int> settings[] = {{"EventSel", 1}, {"CardStart", 0}, {"CardEnd", 15000},
-                                                  {"YearStr", 2026}, {"MonthStr", 3}, {"DayStr", 2}};
-  for (const auto& [key, value] : settings) p.WriteProfileInt("UserEvent", key, value);
-  for (int user : {1, 2, 3, 12}) month.lookup.users[user].accMode = 0x40;
+// The swipe check's settings (list kind, address range, 2026-03-02) and sources over
+// the month's users, with these users active and the user file in the test folder.
+class SwipeCheckWindow : public ReportWindows {
+ protected:
+  SwipeCheckSources Sources(int eventSel, int cardStart, int cardEnd, std::initializer_list<int> active) {
+    const std::pair<const char*, int> settings[] = {{"EventSel", eventSel}, {"CardStart", cardStart},
+                                                    {"CardEnd", cardEnd},   {"YearStr", 2026},
+                                                    {"MonthStr", 3},        {"DayStr", 2}};
+    for (const auto& [key, value] : settings) AppProfile().WriteProfileInt("UserEvent", key, value);
+    for (int user : active) month.lookup.users[user].accMode = 0x40;
+    SwipeCheckSources sources;
+    sources.conn = &unused;
+    sources.lookup = &month.lookup;
+    sources.depNames = month.state.depNames;
+    sources.dep2Names = month.state.dep2Names;
+    sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+    sources.userFile = wxString::FromUTF8(dir.File("Default.usr"));
+    return sources;
+  }
   ZOdbcConnection unused;
-  SwipeCheckSources sources;
-  sources.conn = &unused;
-  sources.lookup = &month.lookup;
-  sources.depNames = month.state.depNames;
-  sources.dep2Names = month.state.dep2Names;
-  sources.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+};
+
+TEST_F(SwipeCheckWindow, SwipeCheckWritesTheDaysListAndOpensIt) {
+  Profile& p = AppProfile();
+  SwipeCheckSources sources = Sources(1, 0, 15000, {1, 2, 3, 12});
   std::vector<wxString> shown;
   sources.showFile = [&shown](const wxString& path) { shown.push_back(path); };
-  std::vector<wxString> messages;
+  std::vector<MessageRequest> messages;
   const MessageSink previous = SetMessageSink([&messages](const MessageRequest& request) {
-    messages.push_back(request.text);
+    messages.push_back(request);
     return IDOK;
   });
   DlgUserEvent dialog(parent, p, sources);
   OnEveryDialog script([this, &messages](wxDialog* shownDialog) {
     ASSERT_TRUE(WaitForPaint({shownDialog}));
     SaveScreenshot(CaptureWindow(shownDialog), "report-swipe-check");
+    // The limit time shows hours and minutes.
+    wxWindow* limit = shownDialog->FindWindow(DlgUserEvent::IDC_TIME_LIMIT);
+    ASSERT_NE(limit, nullptr);
+    const std::vector<wxTextCtrl*> time = TextControls(limit);
+    ASSERT_EQ(time.size(), 1u);
+    EXPECT_TRUE(wxRegEx("^[0-2][0-9]:[0-5][0-9]$").Matches(time[0]->GetValue())) << time[0]->GetValue();
     // 15000 is beyond the users that can be listed: refused, the dialog stays.
     ClickOk(shownDialog);
     EXPECT_EQ(messages.size(), 1u);
@@ -309,12 +329,19 @@ TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
     const std::vector<wxTextCtrl*> edits = TextControls(shownDialog);
     ASSERT_EQ(edits.size(), 2u);
     edits[1]->SetValue("20");
+    // Without the user file the check stops there, the dialog stays.
+    ClickOk(shownDialog);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(shownDialog->IsModal());
+    WriteFileBytes(dir.File("Default.usr"), std::string());
     ClickOk(shownDialog);
   });
   EXPECT_EQ(dialog.ShowModal(), wxID_OK);
   SetMessageSink(previous);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Please enter an integer between 0 and 14999.");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "Please enter an integer between 0 and 14999.");
+  EXPECT_EQ(messages[1].text.BeforeFirst('\n'), "Cann't Open User Data File: " + wxString::FromUTF8(dir.File("Default.usr")));
+  EXPECT_EQ(messages[1].caption, "File Open Error");
   const std::string output = dir.File("20260302Event.txt");
   EXPECT_EQ(shown, std::vector<wxString>{wxString::FromUTF8(output)});
   // Alice passed four times, last through the back door at 17:30; Ann, Ben and Cat
@@ -322,6 +349,34 @@ TEST_F(ReportWindows, SwipeCheckWritesTheDaysListAndOpensIt) {
   EXPECT_EQ(ReadFileBytes(output),
             "00012:Alice           E012         Sales            Team B           17:30:Back          4\r\n");
   EXPECT_EQ(p.GetProfileInt("UserEvent", "CardEnd", 0), 20);
+}
+
+// The caption says that the check works on the files of the traditional file mode; the
+// controls carry their ids; the list written opens in the operator's text editor.
+TEST_F(SwipeCheckWindow, SwipeCheckNamesTheFileModeAndOpensTheListInTheTextEditor) {
+  const SwipeCheckSources sources = Sources(0, 1, 3, {1, 2, 3});
+  WriteFileBytes(dir.File("Default.usr"), std::string());
+  widgets::test::FakeProgram editor("editor");
+  widgets::test::FakeProgram desktop("xdg-open");
+  setenv("VISUAL", editor.Path().c_str(), 1);
+  DlgUserEvent dialog(parent, AppProfile(), sources);
+  EXPECT_NE(dialog.GetTitle().Find(LoadResString(40021)), wxNOT_FOUND) << dialog.GetTitle();
+  EXPECT_EQ(dialog.GetId(), DlgUserEvent::IDD);
+  auto* start = wxDynamicCast(dialog.FindWindow(DlgUserEvent::IDC_CARD_START), wxTextCtrl);
+  auto* end = wxDynamicCast(dialog.FindWindow(DlgUserEvent::IDC_CARD_END), wxTextCtrl);
+  ASSERT_TRUE(start && end);
+  EXPECT_EQ(start->GetValue(), "1");
+  EXPECT_EQ(end->GetValue(), "3");
+  EXPECT_EQ(dialog.FindWindow(DlgUserEvent::IDC_DAY)->GetLabel(), "20260302.msg");
+  for (int id : {DlgUserEvent::IDC_EVENT_SEL, DlgUserEvent::IDC_RANGE, DlgUserEvent::IDC_CHECK_TIME_LIMIT,
+                 DlgUserEvent::IDC_CHECK_DEP, DlgUserEvent::IDC_CHECK_SUB_DEP})
+    EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
+  for (int id : DlgUserEvent::kDepIds) EXPECT_NE(wxDynamicCast(dialog.FindWindow(id), wxChoice), nullptr) << id;
+  for (int id : DlgUserEvent::kSubDepIds) EXPECT_NE(wxDynamicCast(dialog.FindWindow(id), wxChoice), nullptr) << id;
+  OnEveryDialog script([](wxDialog* shownDialog) { ClickOk(shownDialog); });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_EQ(editor.WaitForArguments(), dir.File("20260302Event.txt") + "\n");
+  unsetenv("VISUAL");
 }
 
 TEST_F(ReportWindows, TheEventViewOpensTheSwipeCheck) {

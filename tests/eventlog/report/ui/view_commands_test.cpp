@@ -81,13 +81,31 @@ TEST_F(ReportWindows, RecalculationRecomputesTheDayOnlyThroughItsCommand) {
   EXPECT_EQ(Bytes(RecordOf(ReadFileBytes(path), 1)), Bytes(recomputed));
 }
 
+// Every fill reads the report options anew: the recalculation of a daily report lists
+// the users that the options name by then.
+TEST_F(ReportWindows, ARefillTakesTheReportOptionsAsTheyAreThen) {
+  CMsgView* view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260302.dut");
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->Rows().Count(), 1u);
+  ASSERT_EQ(view->Rows().Text(0, 0), "0001");
+  AppProfile().WriteProfileInt("Settings", "CardEnd", 1);
+  wxCommandEvent recalculate(wxEVT_MENU, ID_REPORT_RECALCULATE);
+  view->ProcessEvent(recalculate);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  EXPECT_EQ(view->Rows().Count(), 1u);
+  EXPECT_EQ(view->Document()->m_state.options.CardEnd, 1);
+  EXPECT_EQ(view->Document()->m_nDay, 2) << "the report keeps its day";
+}
+
 TEST_F(ReportWindows, EachCommandIsAvailableInTheViewTypesItServes) {
   struct Case {
     int command;
     int mode;
     const char* chosen;
     bool recalculate;
-    bool doorMonitor;  // for an operator whose level reaches the view's commands
+    // For an operator whose level reaches the view's commands: the door report's set-up
+    // and the time-clock conversion.
+    bool oneDayCommands;
   };
   const Case cases[] = {
       {ID_FILE_ONE_DAY, 0, "20260302.msg", false, true},
@@ -115,7 +133,8 @@ TEST_F(ReportWindows, EachCommandIsAvailableInTheViewTypesItServes) {
     for (const bool level : {true, false}) {
       levelReached = level;
       EXPECT_EQ(EnabledOnTheBars(*parent, ID_REPORT_RECALCULATE), c.recalculate) << level;
-      EXPECT_EQ(EnabledOnTheBars(*parent, ID_SET_MONITOR_FORMAT), c.doorMonitor && level) << level;
+      EXPECT_EQ(EnabledOnTheBars(*parent, ID_SET_MONITOR_FORMAT), c.oneDayCommands && level) << level;
+      EXPECT_EQ(EnabledOnTheBars(*parent, ID_TIME_CLOCK_CONVERT), c.oneDayCommands && level) << level;
       EXPECT_FALSE(EnabledOnTheBars(*parent, ID_SET_PARKING_TIME)) << level;
     }
     wxUpdateUIEvent clock(ID_INDICATOR_CLOCK);

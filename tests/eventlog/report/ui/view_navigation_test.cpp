@@ -14,10 +14,11 @@
 #include "platform/profile.h"
 #include "report_windows_fixture.h"
 #include "shell/frame/command_ids.h"
+#include "shell/login/login_accounts.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
+#include "widgets/day_picker.h"
 #include <wx/filename.h>
 
 namespace vigil::test {
@@ -109,6 +110,8 @@ TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
     const size_t rows = view->Rows().Count();
     ASSERT_GE(rows, 3u);
     const wxString last = view->Rows().Text(rows - 1, 1);
+    // The last row is selected: it stays so when a row above it goes.
+    view->List()->SetItemState(long(rows - 1), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     wxRect second;
     ASSERT_TRUE(view->List()->GetItemRect(1, second));
     wxMouseEvent click(wxEVT_RIGHT_DCLICK);
@@ -119,6 +122,8 @@ TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
     EXPECT_EQ(view->Rows().Count(), expected);
     EXPECT_EQ(size_t(view->List()->GetItemCount()), expected);
     EXPECT_EQ(view->Rows().Text(expected - 1, 1), last);
+    EXPECT_EQ(view->List()->GetSelectedItemCount(), 1);
+    EXPECT_EQ(view->List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), long(expected - 1));
     manager->CloseDocuments(true);
     DispatchPending();
   }
@@ -127,25 +132,45 @@ TEST_F(ReportWindows, RightDoubleClickTakesARowOutOfAUserSortedList) {
 TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
   EventViewContext context = GetEventViewContext();
   context.editDutyDay = &EditDutyDay;
+  // The server's duty type 1: the editor offers all six punch times.
+  context.serverDutyType = 1;
   SetEventViewContext(context);
   ASSERT_TRUE(RunReportCommand(Commands("20260302.dut"), ID_FILE_DAILY_REPORT));
   CMsgView* view = ViewOf(1);
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
   const std::string before = ReadFileBytes(dir.File("20260302.dut"));
-  std::vector<std::string> opened;
-  OnEveryDialog cancel([&opened](wxDialog* shown) {
-    opened.push_back(dynamic_cast<CEditOnduty*>(shown) ? "attendance record" : "other");
-    shown->EndModal(wxID_CANCEL);
-  });
-  wxRect first;
-  ASSERT_TRUE(view->List()->GetItemRect(0, first));
-  wxMouseEvent click(wxEVT_LEFT_DCLICK);
-  click.SetPosition(wxPoint(first.x + 10, first.y + first.height / 2));
-  click.SetEventObject(view->List());
-  view->List()->ProcessWindowEvent(click);
-  EXPECT_EQ(opened, std::vector<std::string>{"attendance record"});
-  EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
+  // The operator may open the record (byte 37 of the access table); only from byte 38
+  // on may he change its punch times.
+  store.m_accessLevels[37] = 3;
+  store.m_accessLevels[38] = 5;
+  for (const int level : {4, 5}) {
+    SCOPED_TRACE(level);
+    g_login.SetAccount(0, "desk", "desk", level, 0xFF);
+    g_login.m_nCurUser = 0;
+    std::vector<std::string> opened;
+    std::vector<bool> punchesEnabled, lateEnabled;
+    OnEveryDialog cancel([&](wxDialog* shown) {
+      opened.push_back(dynamic_cast<CEditOnduty*>(shown) ? "attendance record" : "other");
+      for (const CEditOnduty::TimeControl* time : {&CEditOnduty::kOnDuty, &CEditOnduty::kOffDuty,
+                                                   &CEditOnduty::kGoingOut, &CEditOnduty::kReturning,
+                                                   &CEditOnduty::kOvertimeOn, &CEditOnduty::kOvertimeOff})
+        for (const int id : {time->hourId, time->minuteId}) punchesEnabled.push_back(shown->FindWindow(id)->IsEnabled());
+      lateEnabled.push_back(shown->FindWindow(CEditOnduty::kLate.hourId)->IsEnabled());
+      shown->EndModal(wxID_CANCEL);
+    });
+    wxRect first;
+    ASSERT_TRUE(view->List()->GetItemRect(0, first));
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetPosition(wxPoint(first.x + 10, first.y + first.height / 2));
+    click.SetEventObject(view->List());
+    view->List()->ProcessWindowEvent(click);
+    EXPECT_EQ(opened, std::vector<std::string>{"attendance record"});
+    EXPECT_EQ(punchesEnabled, std::vector<bool>(12, level >= 5)) << "the twelve lists of the six punch times";
+    EXPECT_EQ(lateEnabled, std::vector<bool>{true});
+    EXPECT_EQ(ReadFileBytes(dir.File("20260302.dut")), before) << "Exit writes nothing";
+  }
+  g_login.ClearAccounts();
 }
 
 // Each daily row shows the status image of its user's record: computed from the
@@ -313,9 +338,9 @@ TEST_F(ReportWindows, TheSeveralDaysTitleNamesTheRangeShownAlsoAfterARefill) {
   EXPECT_EQ(days->GetFrame()->GetLabel(), before);
   {
     OnEveryDialog confirm([](wxDialog* shown) {
-      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)
+      dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_START_DATE))
           ->SetValue(wxDateTime(4, wxDateTime::Mar, 2026));
-      wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_END_DATE), wxDatePickerCtrl)
+      dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_END_DATE))
           ->SetValue(wxDateTime(5, wxDateTime::Mar, 2026));
       wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
       shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
@@ -351,8 +376,8 @@ TEST_F(ReportWindows, OptionsShowTheDayAndUsersOfTheirOwnWindow) {
   wxString shownFirstUser;
   {
     OnEveryDialog look([&shownStart, &shownEnd, &shownFirstUser](wxDialog* shown) {
-      shownStart = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_START_DATE), wxDatePickerCtrl)->GetValue();
-      shownEnd = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_END_DATE), wxDatePickerCtrl)->GetValue();
+      shownStart = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_START_DATE))->GetValue();
+      shownEnd = dynamic_cast<widgets::DayPicker*>(shown->FindWindow(CMsgViewSel::IDC_END_DATE))->GetValue();
       shownFirstUser = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_CARD_START), wxTextCtrl)->GetValue();
       wxCommandEvent click(wxEVT_BUTTON, CMsgViewSel::IDC_CONFIRM);
       shown->FindWindow(CMsgViewSel::IDC_CONFIRM)->ProcessWindowEvent(click);
