@@ -20,17 +20,18 @@ struct ToolEntries {
   int accessByte;
   const char* manual;
   int faq;  // 0: the tool has no FAQ link
+  bool video;  // the video link opens the playlist (false: disabled)
 };
 
 ToolEntries EntriesOf(AccessTool tool) {
   switch (tool) {
-    case AccessTool::kDoorNames: return {21, "VigilClientSQL_Door Name", 78};
-    case AccessTool::kDoorGroups: return {5, "VigilClientSQL_Door Groups", 79};
-    case AccessTool::kTimeZones: return {9, "VigilClientSQL_Time Zone", 80};
-    case AccessTool::kHolidays: return {13, "VigilClientSQL_Holiday", 81};
-    case AccessTool::kAntiPassback: return {1, "VigilClientSQL_Check Anti-pass Map", 0};
+    case AccessTool::kDoorNames: return {21, "VigilClientSQL_Door Name", 78, false};
+    case AccessTool::kDoorGroups: return {5, "VigilClientSQL_Door Groups", 79, true};
+    case AccessTool::kTimeZones: return {9, "VigilClientSQL_Time Zone", 80, true};
+    case AccessTool::kHolidays: return {13, "VigilClientSQL_Holiday", 81, false};
+    case AccessTool::kAntiPassback: return {1, "VigilClientSQL_Check Anti-pass Map", 0, false};
   }
-  return {0, "", 0};
+  return {0, "", 0, false};
 }
 
 uint8_t ControllerFamily(int area, int node) {
@@ -60,6 +61,7 @@ AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow) {
   context.canWrite = g_login.HasLevelFor(entries.accessByte, app.m_accessLevels);
   context.help.manual = MakerManualUrl(entries.manual, chinese);
   if (entries.faq != 0) context.help.faq = MakerFaqUrl(entries.faq, chinese);
+  context.help.video = entries.video;
   context.mainWindow = mainWindow;
   context.chooseFile = &ChooseFileInDataFolder;
   context.link = &theServerLink().m_jsonClient;

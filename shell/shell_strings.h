@@ -17,6 +17,7 @@ enum ShellStringId : uint32_t {
   IDS_TRAY_EXIT = 40007,
   IDS_WEB_SITE_FAILED = 40008,  // the address, the reason
   IDS_MANUAL_FAILED = 40009,    // the address, the reason
+  IDS_LINK_FAILED = 40015,      // the address, the reason
   IDS_LOGIN_CAPTION = 40010,
   IDS_LOGIN_NAME = 40011,
   IDS_LOGIN_PASSWORD = 40012,

@@ -1,27 +1,12 @@
 #include "access/common/access_tool_window.h"
 
 #include "platform/profile.h"
+#include "shell/frame/ui/maker_links.h"
 
 #include <wx/filedlg.h>
-#include <wx/hyperlink.h>
 #include <wx/sizer.h>
 
 namespace vigil {
-
-namespace {
-constexpr int IDC_LINK_PDF = 2338;
-constexpr int IDC_LINK_FAQ = 2339;
-constexpr int IDC_LINK_VIDEO = 2340;
-
-wxHyperlinkCtrl* MakeLink(wxWindow* parent, int id, const wxString& label, const wxString& url) {
-  // A hyperlink control needs an address; the disabled video link gets a placeholder.
-  auto* link = new wxHyperlinkCtrl(parent, id, label, url.empty() ? wxString("about:blank") : url);
-  link->SetNormalColour(wxColour(0, 0, 255));
-  link->SetVisitedColour(wxColour(128, 0, 128));
-  link->SetHoverColour(wxColour(255, 0, 0));
-  return link;
-}
-}  // namespace
 
 bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent) {
   if (!context.mainWindow) return false;
@@ -43,15 +28,8 @@ wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
 }
 
 void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help) {
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  row->Add(MakeLink(parent, IDC_LINK_PDF, "PDF", help.manual), 0, wxRIGHT, 12);
-  wxHyperlinkCtrl* faq = MakeLink(parent, IDC_LINK_FAQ, "FAQ", help.faq);
-  if (help.faq.empty()) faq->Disable();  // a tool without a FAQ page
-  row->Add(faq, 0, wxRIGHT, 12);
-  wxHyperlinkCtrl* video = MakeLink(parent, IDC_LINK_VIDEO, "VIDEO", wxString());
-  video->Disable();
-  row->Add(video);
-  sizer->Add(row, 0, wxALL, 6);
+  sizer->Add(MakeHelpLinkRow(parent, help.manual, help.faq, help.video ? VideoLink::kPlaylist : VideoLink::kDisabled),
+             0, wxALL, 6);
 }
 
 wxString DoorEntryText(int area, int door, const wxString& areaName, const wxString& name, int gap) {

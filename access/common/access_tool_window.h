@@ -21,7 +21,8 @@ class CJsonClient;
 
 struct ToolHelpLinks {
   wxString manual;
-  wxString faq;
+  wxString faq;      // empty: the tool has no FAQ page
+  bool video = true;  // the video link opens the maker's playlist; false: it is disabled
 };
 
 struct FileChoice {
@@ -57,8 +58,8 @@ bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent);
 // A file dialog in the profile's "Files"/"Path" folder.
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice);
 
-// The "PDF", "FAQ" and "VIDEO" links (2338 to 2340); the video link has no address and
-// stays disabled, as does the FAQ link of a tool without a FAQ page.
+// The "PDF", "FAQ" and "VIDEO" links (2338 to 2340); the FAQ link of a tool without a FAQ
+// page is disabled.
 void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help);
 
 // "%02d.%03d  %s.%-20s" (`gap` blanks between the numbers and the area name) and back.

@@ -42,9 +42,9 @@ struct MailAccountFields {
   unsigned port = 25;
 };
 
-// The dialog takes no more characters than the record holds; the password field the 20
-// characters of its form.
-constexpr size_t kMailTextMaxChars = 59;
+// The dialog's text fields take 100 characters, the password field 20; the record keeps
+// the first 59 (the password 29) of them.
+constexpr size_t kMailTextMaxChars = 100;
 constexpr size_t kMailPasswordMaxChars = 20;
 constexpr unsigned kMinMailPort = 20;
 constexpr unsigned kMaxMailPort = 9999;

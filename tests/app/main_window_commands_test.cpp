@@ -6,6 +6,7 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/menu.h>
@@ -455,7 +456,7 @@ TEST(DocumentWindowMenus, CarryTheEditAndWindowMenus) {
 // The addresses of the hyperlinks inside `window` that the operator can follow (a
 // disabled link hands out nothing), each with the title of the window that shows it.
 void CollectLinkAddresses(wxWindow& window, const std::string& title, std::map<std::string, std::string>& links) {
-  if (auto* link = wxDynamicCast(&window, wxHyperlinkCtrl); link && link->IsThisEnabled())
+  if (auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(&window); link && link->IsThisEnabled())
     links[link->GetURL().utf8_string()] = title;
   for (wxWindow* child : window.GetChildren()) CollectLinkAddresses(*child, title, links);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -196,8 +197,8 @@ TEST(ToolCommands, EachToolCommandOfTheMainWindowOpensItsWindow) {
   EXPECT_TRUE(OpenWindows<CDlgMonthDuty>().empty());
 }
 
-// The per-lift floor editor links to its manual and FAQ list whether the main window's
-// command or the user editor's lift command opens it.
+// The per-lift floor editor links to its manual, FAQ list and video playlist whether
+// the main window's command or the user editor's lift command opens it.
 TEST(ToolCommands, LiftFloorsPerLiftLinkToTheirManualFromBothCommands) {
   ProgramWithStandIn program(R"({"areas": [{"area": 0, "nodes": [{"node": 1, "family": 5}]}]})");
   ASSERT_TRUE(program.Start());
@@ -209,15 +210,16 @@ TEST(ToolCommands, LiftFloorsPerLiftLinkToTheirManualFromBothCommands) {
   const auto links = [](wxDialog* dialog) -> std::string {
     if (!dynamic_cast<CDlgUserFloorArea*>(dialog)) return "other: " + dialog->GetTitle().utf8_string();
     std::string urls;
-    for (int id : {2338, 2339}) {
-      auto* link = wxDynamicCast(dialog->FindWindow(id), wxHyperlinkCtrl);
-      urls += (urls.empty() ? "" : " ") + (link ? link->GetURL().utf8_string() : std::string("<none>"));
+    for (int id : {2338, 2339, 2340}) {
+      auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(dialog->FindWindow(id));
+      const bool followed = link && link->IsEnabled();
+      urls += (urls.empty() ? "" : " ") + (followed ? link->GetURL().utf8_string() : std::string("<none>"));
     }
     return urls;
   };
   const bool chinese = IsChineseSystemLanguage();
   const std::string expected = MakerManualUrl("VigilClientSQL_Lift Floor Setting", chinese).utf8_string() + " " +
-                               MakerFaqUrl(71, chinese).utf8_string();
+                               MakerFaqUrl(71, chinese).utf8_string() + " " + MakerVideoUrl().utf8_string();
   {
     test::EndEveryDialog hook(links);
     wxCommandEvent command(wxEVT_MENU, ID_SET_LIFT_FLOORS);

@@ -5,16 +5,18 @@
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
 #include "shell_fixture.h"
+#include "widgets/icon_resources.h"
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace vigil {
 namespace {
@@ -58,7 +60,7 @@ class AccessDialog : public test::ShellFolders {
   }
 
   static void Click(wxWindow& dialog, int id) {
-    auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
+    wxWindow* button = dialog.FindWindow(id);
     ASSERT_NE(button, nullptr) << id;
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
@@ -91,6 +93,21 @@ TEST_F(AccessDialog, ShowsTheLevelsAndTheStoredAccount) {
             << row.comboId[column];
         EXPECT_EQ(Combo(dialog, row.comboId[column]).GetCount(), 64u);
       }
+    }
+    // Above the columns, in order: view, edit and tools.
+    std::vector<wxImage> columnIcons;
+    for (wxWindow* child : dialog.GetChildren())
+      if (auto* picture = wxDynamicCast(child, wxStaticBitmap)) columnIcons.push_back(picture->GetBitmap().ConvertToImage());
+    ASSERT_EQ(columnIcons.size(), 3u);
+    const int icons[3] = {1079, 1077, 1080};
+    for (size_t column = 0; column < 3; ++column) {
+      const wxBitmapBundle file = widgets::LoadIconResource(wxString::Format("%d", icons[column]), wxSize(32, 32));
+      ASSERT_TRUE(file.IsOk()) << icons[column];
+      const wxImage expected = file.GetBitmap(wxSize(32, 32)).ConvertToImage();
+      const wxImage& shown = columnIcons[column];
+      EXPECT_TRUE(shown.GetSize() == expected.GetSize() &&
+                  std::memcmp(shown.GetData(), expected.GetData(), size_t(32 * 32 * 3)) == 0)
+          << "column " << column << " does not show icon " << icons[column];
     }
     // The account was read again from storage when the dialog opened.
     EXPECT_EQ(Text(dialog, CAccess::IDC_MAIL_SERVER).GetValue(), "stored.example.test");
@@ -129,6 +146,33 @@ TEST_F(AccessDialog, SaveWritesTheChangedByteAndTheAccount) {
   EXPECT_EQ(m_written.nHostPort, 587);
   EXPECT_EQ(m_written.bAuth, 0);
   EXPECT_EQ(LoadU16Field(m_account.HostName), "smtp.example.test");
+}
+
+// The mail text fields take 100 characters and the password 20; the stored record keeps
+// as many as its fields hold (59, the password all 20).
+TEST_F(AccessDialog, MailFieldsTakeAHundredCharactersAndTheRecordWhatItsFieldsHold) {
+  const struct {
+    int id;
+    size_t taken;
+  } fields[] = {{CAccess::IDC_MAIL_SERVER, 100}, {CAccess::IDC_MAIL_USER, 100},
+                {CAccess::IDC_MAIL_FROM, 100},   {CAccess::IDC_MAIL_SEND_TO, 100},
+                {CAccess::IDC_MAIL_CC_TO, 100},  {CAccess::IDC_MAIL_PASSWORD, 20}};
+  const int result = Run([&fields](CAccess& dialog) {
+    for (const auto& field : fields) {
+      // A longer text is not taken whole.
+      Text(dialog, field.id).SetValue(wxString('m', field.taken + 1));
+      EXPECT_LE(Text(dialog, field.id).GetValue().length(), field.taken) << field.id;
+      Text(dialog, field.id).SetValue(wxString('m', field.taken));
+      EXPECT_EQ(Text(dialog, field.id).GetValue(), wxString('m', field.taken)) << field.id;
+    }
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  ASSERT_EQ(m_writes, 1);
+  for (const char16_t* stored : {m_written.HostName, m_written.UserName, m_written.MailFrom, m_written.Mailto,
+                                 m_written.Ccto})
+    EXPECT_EQ(LoadU16Field(stored, 60), wxString('m', 59));
+  EXPECT_EQ(LoadU16Field(m_written.Password), wxString('m', 20));
 }
 
 TEST_F(AccessDialog, PortOutOfRangeSavesNothingAndKeepsTheDialogOpen) {

@@ -203,13 +203,12 @@ TEST_F(BackupDialog, OpensOnTheDataFolderAfterClosingTheOpenFiles) {
   EXPECT_EQ(AppProfile().GetProfileString("Files", "Backup"), wxString::FromUTF8(m_data));
 }
 
-// The dialog has its title, and Return starts the backup: the backup button is the
+// The dialog has no caption, and Return starts the backup: the backup button is the
 // default and holds the focus, not the first help link.
-TEST_F(BackupDialog, TitledAndReturnStartsTheBackup) {
+TEST_F(BackupDialog, UncaptionedAndReturnStartsTheBackup) {
   UseBackupFolder(m_backup);
   const int result = Run([](CDlgBackup& dialog) {
-    EXPECT_FALSE(dialog.GetTitle().empty());
-    EXPECT_EQ(dialog.GetTitle(), LoadResString(IDS_BACKUP_CAPTION));
+    EXPECT_EQ(dialog.GetTitle(), wxString());
     ASSERT_TRUE(WaitForPaint({&dialog}));
     wxWindow* focus = wxWindow::FindFocus();
     ASSERT_NE(focus, nullptr);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -374,9 +375,25 @@ TEST_F(BackupRestore, FilesAreCopiedInBlocksOf30720Bytes) {
     ASSERT_TRUE(result.ok) << result.failedPath;
     ASSERT_EQ(blocks.size(), c.blocks);
     for (size_t i = 0; i + 1 < blocks.size(); ++i) EXPECT_EQ(blocks[i], 30720u) << "block " << i;
-    if (!blocks.empty()) EXPECT_EQ(blocks.back(), c.size - 30720 * (c.blocks - 1));
+    if (!blocks.empty()) {
+      EXPECT_EQ(blocks.back(), c.size - 30720 * (c.blocks - 1));
+    }
     EXPECT_TRUE(test::ReadFileBytes(destination) == bytes);
   }
+}
+
+// The copy rests after each block it writes, so that a backup leaves the disk to the
+// rest of the program: 40 blocks take at least 40 rests. (A lower bound only: a busy
+// machine makes the copy slower, never faster.)
+TEST_F(BackupRestore, CopyRestsAfterEachBlock) {
+  const std::string source = m_tmp.File("forty-blocks.usr");
+  test::WriteFileBytes(source, std::string(40 * kFileCopyBlock, 'r'));
+  const auto start = std::chrono::steady_clock::now();
+  const FileSetCopyResult result =
+      CopyFileSet({{wxString::FromUTF8(source), wxString::FromUTF8(m_backup + "forty-blocks.usr")}});
+  const auto taken = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(result.ok) << result.failedPath;
+  EXPECT_GE(taken, 40 * kFileCopyPause);
 }
 
 TEST_F(BackupRestore, BackupIntoAMissingFolderIsReportedWithTheFile) {

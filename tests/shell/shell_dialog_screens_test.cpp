@@ -23,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace vigil {
@@ -113,9 +114,9 @@ void ClickOn(wxWindow* window) {
   widgets::test::DispatchFor(std::chrono::milliseconds(50));
 }
 
-// The close button of a notice is its icon 1687 at 308,14 to 324,30. A click on the
-// text or on the close button closes the notice; a click on its background or on the
-// program's icon leaves it open.
+// A notice holds three items: the title, the text and the close button, which is its
+// icon 1687 at 308,14 to 324,30. A click on the text or on the close button closes the
+// notice; a click on its background leaves it open.
 TEST(TrayNotices, CloseOnTheirTextOrCloseButtonOnly) {
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
   {
@@ -132,14 +133,11 @@ TEST(TrayNotices, CloseOnTheirTextOrCloseButtonOnly) {
     SaveScreenshot(CaptureWindow(notice), "shell-tray-notice");
     ASSERT_EQ(notice->GetChildren().size(), 1u);
     wxWindow* background = notice->GetChildren()[0];
-    wxWindow* programIcon = nullptr;
-    for (wxWindow* child : background->GetChildren())
-      if (wxDynamicCast(child, wxStaticBitmap) && child != close) programIcon = child;
-    ASSERT_NE(programIcon, nullptr);
-    for (wxWindow* window : {background, programIcon}) {
-      ClickOn(window);
-      EXPECT_EQ(tray.Popups().size(), 1u);
-    }
+    const std::set<wxWindow*> items(background->GetChildren().begin(), background->GetChildren().end());
+    EXPECT_EQ(items, (std::set<wxWindow*>{notice->ItemWindow(CPopupNotice::kTitleItem),
+                                          notice->ItemWindow(CPopupNotice::kTextItem), close}));
+    ClickOn(background);
+    EXPECT_EQ(tray.Popups().size(), 1u);
     ClickOn(notice->ItemWindow(CPopupNotice::kTextItem));
     EXPECT_TRUE(tray.Popups().empty());
 

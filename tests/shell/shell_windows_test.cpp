@@ -16,6 +16,7 @@
 #include "shell/settings/ui/odbc_connector_dialog.h"
 #include "shell/frame/popup_placement.h"
 #include "shell/settings/ui/server_address_dialog.h"
+#include "shell/settings/storage_mode.h"
 #include "shell/frame/ui/tray_icon.h"
 #include "test_deadline.h"
 #include "test_support.h"
@@ -179,10 +180,11 @@ TEST_F(ShellDialogs, DatabaseLoginDialogKeeps29Characters) {
 
 TEST_F(ShellDialogs, AboutDialogOffersOnlyModesWithADataSource) {
   int engine = 1;  // MariaDB, but its data source is gone
-  int choice = 1;
-  CAboutDlg dialog(nullptr, engine, choice, /*mariaDb=*/false, /*msSql=*/true, false);
+  CAboutDlg dialog(nullptr, engine, StorageModeFromEngine(engine), /*mariaDb=*/false, /*msSql=*/true, false);
   EXPECT_EQ(engine, 0);
-  EXPECT_EQ(choice, 0);
+  // The radio still shows the mode the program runs in.
+  EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_MODE_MARIADB), wxRadioButton)->GetValue());
+  EXPECT_EQ(dialog.Choice(), 1);
   EXPECT_FALSE(dialog.FindWindow(CAboutDlg::IDC_MODE_MARIADB)->IsEnabled());
   EXPECT_TRUE(dialog.FindWindow(CAboutDlg::IDC_MODE_MSSQL)->IsEnabled());
   auto* group = wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_MODE_GROUP), wxStaticBox);
@@ -194,6 +196,46 @@ TEST_F(ShellDialogs, AboutDialogOffersOnlyModesWithADataSource) {
   });
   EXPECT_EQ(result, wxID_OK);
   EXPECT_EQ(dialog.Choice(), 2);
+}
+
+// OK with the radio left on the mode whose data source is gone: the radio value differs
+// from the engine code, which the dialog made files, so the mode is stored again, the
+// operator is told it takes effect after a restart, and the program is to close.
+TEST_F(ShellDialogs, AboutDialogOkWithTheModeWhoseSourceIsGoneStoresItForTheRestart) {
+  for (const int running : {1, 2}) {
+    m_messages.Clear();
+    int engine = running;
+    CAboutDlg dialog(nullptr, engine, StorageModeFromEngine(engine), /*mariaDb=*/false, /*msSql=*/false, false);
+    EXPECT_EQ(RunModal(dialog, [&] { Click(dialog, wxID_OK); }), wxID_OK);
+    EXPECT_EQ(dialog.Choice(), running);
+    EXPECT_TRUE(ApplyStorageModeChoice(AppProfile(), engine, dialog.Choice(), false)) << running;
+    EXPECT_EQ(AppProfile().GetProfileInt("ODBC", "DB_ENGINE", 9), running);
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"New database mode will active after restart program !"});
+  }
+}
+
+// Escape or the close box end the dialog without taking the radio the operator checked:
+// the storage mode stays as it is.
+TEST_F(ShellDialogs, AboutDialogLeftWithoutOkKeepsTheStorageMode) {
+  for (const bool closeBox : {false, true}) {
+    int engine = 1;
+    CAboutDlg dialog(nullptr, engine, StorageModeFromEngine(engine), /*mariaDb=*/true, /*msSql=*/true, false);
+    const int result = RunModal(dialog, [&] {
+      wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_MODE_FILES), wxRadioButton)->SetValue(true);
+      if (closeBox) {
+        dialog.Close();
+      } else {
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        dialog.GetEventHandler()->ProcessEvent(escape);
+      }
+      Dispatch();
+      if (dialog.IsModal()) dialog.EndModal(wxID_NONE);  // the dialog stayed open
+    });
+    EXPECT_EQ(result, wxID_CANCEL) << closeBox;
+    EXPECT_EQ(dialog.Choice(), 1) << closeBox;
+    EXPECT_FALSE(ApplyStorageModeChoice(AppProfile(), engine, dialog.Choice(), false)) << closeBox;
+  }
 }
 
 // Acts on each server address dialog as it is shown, one scripted step per showing, and

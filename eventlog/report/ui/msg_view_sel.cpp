@@ -15,7 +15,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -214,21 +213,9 @@ wxSizer* CMsgViewSel::CreateLeaveTypeControls() {
 
 wxSizer* CMsgViewSel::CreateLinks() {
   const bool chinese = IsChineseSystemLanguage();
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  const struct {
-    int id;
-    const char* text;
-    wxString url;
-  } links[] = {{IDC_LINK_PDF, "PDF", MakerManualUrl(kManual, chinese)},
-               {IDC_LINK_FAQ, "FAQ", MakerFaqUrl(kFaqCategory, chinese)},
-               {IDC_LINK_VIDEO, "VIDEO", wxString()}};
-  for (const auto& link : links) {
-    wxHyperlinkCtrl* ctrl = MakeMakerLink(this, link.id, link.text, link.url.empty() ? MakerWebSiteUrl(chinese) : link.url);
-    // The video link opens nothing.
-    if (link.url.empty()) ctrl->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent&) {});
-    row->Add(ctrl, 0, wxRIGHT, 10);
-  }
-  return row;
+  // The video link opens nothing.
+  return MakeHelpLinkRow(this, MakerManualUrl(kManual, chinese), MakerFaqUrl(kFaqCategory, chinese),
+                         VideoLink::kOpensNothing, IDC_LINK_PDF);
 }
 
 bool CMsgViewSel::TakeControlValues(ViewSelValues& v) {

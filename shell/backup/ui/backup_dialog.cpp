@@ -8,10 +8,10 @@
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
 #include "widgets/animate_ctrl.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
 #include <wx/app.h>
-#include <wx/artprov.h>
-#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
@@ -30,11 +30,9 @@ namespace vigil {
 
 namespace {
 
-wxButton* MakeButton(wxWindow* parent, int id, uint32_t labelId, const wxArtID& art) {
-  auto* button = new wxButton(parent, id, LoadResString(labelId));
-  button->SetBitmap(wxArtProvider::GetBitmap(art, wxART_BUTTON));
-  return button;
-}
+constexpr int kBackupIcon = 1032;
+constexpr int kExitIcon = 1050;
+constexpr int kPathIcon = 1704;
 
 // Times the clip plays, first to last frame, while the files are copied.
 constexpr int kClipRounds = 10;
@@ -73,14 +71,15 @@ void ShowCopyFailure(const wxString& reason, const wxString& caption) {
 CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
                        CloseOpenFilesFn closeOpenFiles, std::function<void()> afterRestore,
                        CopyFilesFn copyFiles)
-    : wxDialog(parent, IDD, LoadResString(IDS_BACKUP_CAPTION)),
+    : wxDialog(parent, IDD, wxString()),
       m_profile(profile),
       m_closeOpenFiles(std::move(closeOpenFiles)),
       m_afterRestore(std::move(afterRestore)),
       m_copyFiles(std::move(copyFiles)) {
   auto* top = new wxBoxSizer(wxVERTICAL);
+  // The video link is disabled in the dialog's template.
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Backup", chineseSystem),
-                           MakerFaqUrl(65, chineseSystem)),
+                           MakerFaqUrl(65, chineseSystem), VideoLink::kDisabled),
            0, wxALL, 10);
 
   m_folder = new wxStaticText(this, IDC_FOLDER, BackupFolder(m_profile), wxDefaultPosition,
@@ -97,17 +96,21 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
   clipFrame->SetSizer(clipSizer);
   top->Add(clipFrame, 0, wxALIGN_CENTRE_HORIZONTAL | wxTOP, 10);
 
+  // Bitmap buttons: the path with its icon and tip, backup and exit with theirs, restore
+  // with its caption alone. Enter outside a button starts the backup.
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  wxButton* path = MakeButton(this, IDC_PATH, IDS_BACKUP_PATH, wxART_FOLDER_OPEN);
-  path->SetToolTip("Select Folder");
-  buttons->Add(path, 0, wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, IDC_PATH, LoadResString(IDS_BACKUP_PATH), kPathIcon, "Select Folder"),
+               0, wxRIGHT, 8);
   buttons->AddStretchSpacer();
-  wxButton* backup = MakeButton(this, wxID_OK, IDS_BACKUP, wxART_COPY);
-  backup->SetDefault();
+  widgets::COXBitmapButton* backup = widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_BACKUP), kBackupIcon);
   buttons->Add(backup, 0, wxRIGHT, 8);
-  buttons->Add(MakeButton(this, IDC_RESTORE, IDS_BACKUP_RESTORE, wxART_UNDO), 0, wxRIGHT, 8);
-  buttons->Add(MakeButton(this, wxID_CANCEL, IDS_BACKUP_EXIT, wxART_QUIT));
+  auto* restore = new widgets::COXBitmapButton(this, IDC_RESTORE, LoadResString(IDS_BACKUP_RESTORE));
+  restore->SetMinSize(wxSize(-1, backup->GetSize().y));
+  buttons->Add(restore, 0, wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_BACKUP_EXIT), kExitIcon));
   top->Add(buttons, 0, wxEXPAND | wxALL, 10);
+  widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   CentreOnScreen();
 
@@ -120,6 +123,7 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
     else event.Skip();
   });
   // The backup is the dialog's default: Return starts it, not the first help link.
+  SetDefaultItem(backup);
   backup->SetFocus();
   // A window that refuses now is asked again when a copy starts.
   if (m_closeOpenFiles) m_closeOpenFiles();
@@ -139,7 +143,7 @@ void CDlgBackup::Run(BackupDirection direction) {
   // No copy runs under a window that could write the files afterwards.
   const wxString leftOpen = m_closeOpenFiles ? m_closeOpenFiles() : wxString();
   if (!leftOpen.empty()) {
-    MessageBox(wxString::Format(LoadResString(IDS_BACKUP_WINDOW_OPEN), leftOpen), GetTitle(),
+    MessageBox(wxString::Format(LoadResString(IDS_BACKUP_WINDOW_OPEN), leftOpen), LoadResString(IDS_BACKUP_CAPTION),
                MB_OK | MB_ICONWARNING);
     return;
   }
@@ -153,7 +157,7 @@ void CDlgBackup::Run(BackupDirection direction) {
     // Thrown before any file was put in place (the memory ran out, say): told like a
     // failure, instead of leaving the event loop and ending the program.
     m_folder->SetLabel(folder);
-    ShowCopyFailure(wxString::FromUTF8(e.what()), GetTitle());
+    ShowCopyFailure(wxString::FromUTF8(e.what()), LoadResString(IDS_BACKUP_CAPTION));
     return;
   }
   m_folder->SetLabel(folder);
@@ -171,7 +175,7 @@ void CDlgBackup::Run(BackupDirection direction) {
   if (direction == BackupDirection::kRestore && !result.missingSources.empty()) {
     wxString text = LoadResString(IDS_BACKUP_NOT_IN_BACKUP);
     for (const wxString& copy : result.missingSources) text += "\n" + wxFileName(copy).GetFullName();
-    MessageBox(text, GetTitle(), MB_OK | MB_ICONINFORMATION);
+    MessageBox(text, LoadResString(IDS_BACKUP_CAPTION), MB_OK | MB_ICONINFORMATION);
   }
   // Unless the program's end closed the dialog meanwhile.
   if (IsModal()) EndModal(wxID_OK);

@@ -17,14 +17,17 @@ class CAboutDlg : public wxDialog {
   static constexpr int IDC_MODE_MSSQL = 2337;
 
   // `engine` is the connection's engine code; it becomes 0 when its data source is
-  // missing. `choice` is the radio value in and out.
-  CAboutDlg(wxWindow* parent, int& engine, int& choice, bool mariaDbExists, bool msSqlExists,
+  // missing. `choice` is the radio value the dialog starts with.
+  CAboutDlg(wxWindow* parent, int& engine, int choice, bool mariaDbExists, bool msSqlExists,
             bool chineseSystem);
 
-  int Choice() const;
+  // The radio value: the one the dialog started with, or the one checked when the
+  // operator pressed OK.
+  int Choice() const { return m_choice; }
 
  private:
   wxRadioButton* m_radios[3] = {};
+  int m_choice;
 };
 
 }  // namespace vigil

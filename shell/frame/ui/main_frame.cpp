@@ -1,7 +1,5 @@
 #include "shell/frame/ui/main_frame.h"
 
-#include "platform/desktop_open.h"
-#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "shell/login/ui/access_dialog.h"
@@ -113,13 +111,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
   }, ID_SET_BACKUP);
   // The maker's web site, opened by the desktop's own handler; a handler that fails is
   // named to the operator.
-  Bind(wxEVT_MENU, [](wxCommandEvent&) {
-    const wxString address = MakerWebSiteUrl(IsChineseSystemLanguage());
-    OpenWithDesktop(address, [address](const wxString& error) {
-      if (!error.empty())
-        AfxMessageBox(wxString::Format(LoadResString(IDS_WEB_SITE_FAILED), address, error), MB_ICONERROR);
-    });
-  }, ID_WEB_SITE);
+  Bind(wxEVT_MENU, [](wxCommandEvent&) { OpenMakerWebSite(IsChineseSystemLanguage()); }, ID_WEB_SITE);
   // Help: the client's manual, also on F1 and Shift+F1.
   BindHelpCommands(*this);
   BindWindowMenuCommands(*this);

@@ -1,8 +1,12 @@
 #include "shell/frame/ui/maker_links.h"
 
+#include "platform/desktop_open.h"
+#include "platform/message_box.h"
 #include "platform/web_address.h"
+#include "resources/string_table.h"
+#include "shell/shell_strings.h"
 
-#include <wx/hyperlink.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 namespace vigil {
@@ -12,6 +16,14 @@ constexpr char kDownloadHost[] = "https://download.vigilclient.example";
 constexpr char kWebHostTw[] = "https://tw.vigilclient.example";
 constexpr char kWebHostIntl[] = "https://www.vigilclient.example";
 constexpr char kVideoHost[] = "https://video.vigilclient.example";
+
+// Hands `address` to the desktop's opener; a failure is told with the text `failureText`
+// (the address, the reason).
+void OpenAddress(const wxString& address, uint32_t failureText) {
+  OpenWithDesktop(address, [address, failureText](const wxString& error) {
+    if (!error.empty()) AfxMessageBox(wxString::Format(LoadResString(failureText), address, error), MB_ICONERROR);
+  });
+}
 }  // namespace
 
 wxString MakerManualUrl(const wxString& fileStem, bool chineseSystem) {
@@ -28,22 +40,53 @@ wxString MakerWebSiteUrl(bool chineseSystem) { return WebAddress(chineseSystem ?
 
 wxString MakerVideoUrl() { return WebAddress(kVideoHost, {"playlist"}); }
 
-wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
-                               const wxString& url) {
-  auto* link = new wxHyperlinkCtrl(parent, id, label, url);
-  link->SetNormalColour(wxColour(0, 0, 255));
-  link->SetVisitedColour(wxColour(128, 0, 128));
-  link->SetHoverColour(wxColour(255, 0, 0));
-  return link;
+void OpenMakerWebSite(bool chineseSystem) { OpenAddress(MakerWebSiteUrl(chineseSystem), IDS_WEB_SITE_FAILED); }
+
+const wxColour CMakerLink::kLinkColour(0, 0, 255);
+const wxColour CMakerLink::kVisitedColour(128, 0, 128);
+const wxColour CMakerLink::kHoverColour(255, 0, 0);
+
+CMakerLink::CMakerLink(wxWindow* parent, int id, const wxString& label, const wxString& url)
+    : wxGenericHyperlinkCtrl(parent, id, label, url) {
+  // The control takes its caption for an address it was not given.
+  SetURL(url);
+  SetNormalColour(kLinkColour);
+  SetVisitedColour(kVisitedColour);
+  SetHoverColour(kHoverColour);
+  SetForegroundColour(kLinkColour);
+  Bind(wxEVT_HYPERLINK, &CMakerLink::OnFollow, this);
 }
 
-wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl) {
+bool CMakerLink::Enable(bool enable) {
+  const bool changed = wxGenericHyperlinkCtrl::Enable(enable);
+  // The link draws in its foreground colour, which the theme's disabled look does not
+  // reach.
+  SetForegroundColour(!enable        ? wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)
+                      : GetVisited() ? GetVisitedColour()
+                                     : GetNormalColour());
+  Refresh();
+  return changed;
+}
+
+void CMakerLink::OnFollow(wxHyperlinkEvent& event) {
+  if (!event.GetURL().empty()) OpenAddress(event.GetURL(), IDS_LINK_FAILED);
+}
+
+CMakerLink* MakeMakerLink(wxWindow* parent, int id, const wxString& label, const wxString& url) {
+  return new CMakerLink(parent, id, label, url);
+}
+
+wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl,
+                         VideoLink video, int firstId) {
   auto* links = new wxBoxSizer(wxHORIZONTAL);
-  links->Add(MakeMakerLink(parent, wxID_ANY, "PDF", manualUrl), 0, wxRIGHT, 16);
-  links->Add(MakeMakerLink(parent, wxID_ANY, "FAQ", faqUrl), 0, wxRIGHT, 16);
-  wxHyperlinkCtrl* video = MakeMakerLink(parent, wxID_ANY, "VIDEO", " ");
-  video->Disable();
-  links->Add(video);
+  links->Add(MakeMakerLink(parent, firstId, "PDF", manualUrl), 0, wxRIGHT, 16);
+  CMakerLink* faq = MakeMakerLink(parent, firstId + 1, "FAQ", faqUrl);
+  if (faqUrl.empty()) faq->Disable();
+  links->Add(faq, 0, wxRIGHT, 16);
+  CMakerLink* videoLink =
+      MakeMakerLink(parent, firstId + 2, "VIDEO", video == VideoLink::kPlaylist ? MakerVideoUrl() : wxString());
+  if (video == VideoLink::kDisabled) videoLink->Disable();
+  links->Add(videoLink);
   return links;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The links of the dialogs to the maker's manuals, FAQ and videos: where they point and
-// how they look (link, visited and hover colours). Every address is percent-encoded
-// part by part (platform/web_address.h): a manual's name with blanks or other letters
-// reaches the opener as one path segment.
+// how they look. Every address is percent-encoded part by part (platform/web_address.h):
+// a manual's name with blanks or other letters reaches the opener as one path segment.
+#include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
 #include <wx/string.h>
 
-class wxHyperlinkCtrl;
 class wxSizer;
 class wxWindow;
 
@@ -20,11 +20,44 @@ wxString MakerWebSiteUrl(bool chineseSystem);
 // The video playlist.
 wxString MakerVideoUrl();
 
-wxHyperlinkCtrl* MakeMakerLink(wxWindow* parent, int id, const wxString& label,
-                               const wxString& url);
+// Hands the maker's web site to the desktop's opener; an opener that fails is named to
+// the operator with the address.
+void OpenMakerWebSite(bool chineseSystem);
 
-// The row of a dialog's "PDF" (the manual), "FAQ" and "VIDEO" links; the video link has
-// no address and stays disabled.
-wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl);
+// A link to one of the maker's pages, drawn in the link colours whatever the desktop's
+// theme: blue, purple once followed, red under the pointer, grey while disabled. A
+// click hands its address to the desktop's opener, and an opener that fails is named
+// to the operator with the address; a link without an address opens nothing.
+class CMakerLink : public wxGenericHyperlinkCtrl {
+ public:
+  static const wxColour kLinkColour;
+  static const wxColour kVisitedColour;
+  static const wxColour kHoverColour;
+
+  CMakerLink(wxWindow* parent, int id, const wxString& label, const wxString& url);
+
+  bool Enable(bool enable = true) override;
+
+ private:
+  void OnFollow(wxHyperlinkEvent& event);
+};
+
+CMakerLink* MakeMakerLink(wxWindow* parent, int id, const wxString& label, const wxString& url);
+
+// What a dialog's "VIDEO" link does.
+enum class VideoLink {
+  kPlaylist,      // opens the maker's video playlist
+  kDisabled,      // shown disabled
+  kOpensNothing,  // a link that opens nothing
+};
+
+// The ids that most dialogs give their "PDF", "FAQ" and "VIDEO" links.
+constexpr int kHelpLinkFirstId = 2338;
+
+// The row of a dialog's "PDF" (the manual), "FAQ" and "VIDEO" links, with the ids
+// `firstId` to `firstId` + 2. The FAQ link of a tool without a FAQ page (no address) is
+// disabled.
+wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl,
+                         VideoLink video = VideoLink::kPlaylist, int firstId = kHelpLinkFirstId);
 
 }  // namespace vigil

@@ -3,6 +3,8 @@
 #include "shell/frame/ui/app_icon.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_menus.h"
+#include "shell/frame/ui/maker_links.h"
+#include "shell/settings/language_id.h"
 #include "widgets/icon_resources.h"
 
 #include <wx/statbmp.h>
@@ -11,13 +13,10 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 
 namespace vigil {
-
-const char kMakerWebSite[] = "https://www.vigilclient.example/";
 
 const wxRect CPopupNotice::kCloseRect(wxPoint(308, 14), wxPoint(323, 29));
 
@@ -40,8 +39,6 @@ CPopupNotice::CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wx
                                 wxST_NO_AUTORESIZE);
   body->SetForegroundColour(wxColour(0, 61, 178));
   body->Wrap(224);
-  auto* icon = new wxStaticBitmap(panel, wxID_ANY, AppIconBundle().GetBitmap(wxSize(32, 32)),
-                                  wxPoint(8, 18));
   auto* close = new wxStaticBitmap(panel, wxID_ANY,
                                    widgets::LoadIconResource(wxString::Format("%d", kCloseIcon), kCloseRect.GetSize()),
                                    kCloseRect.GetPosition(), kCloseRect.GetSize());
@@ -49,7 +46,6 @@ CPopupNotice::CPopupNotice(CXTTrayIconEx& owner, const wxString& title, const wx
   m_text = body;
   m_close = close;
   BindDrag(panel, std::nullopt);
-  BindDrag(icon, std::nullopt);
   BindDrag(titleText, kTitleItem);
   BindDrag(body, kTextItem);
   BindDrag(close, kCloseItem);
@@ -180,7 +176,7 @@ void CXTTrayIconEx::OnPopupClosed(CPopupNotice* notice) {
 void CXTTrayIconEx::OnPopupMoved(CPopupNotice* notice) { m_anchor = notice->Position(); }
 
 void CXTTrayIconEx::OnPopupItemClicked(CPopupNotice* notice, int item) {
-  if (item == CPopupNotice::kTitleItem) wxLaunchDefaultBrowser(kMakerWebSite);
+  if (item == CPopupNotice::kTitleItem) OpenMakerWebSite(IsChineseSystemLanguage());
   notice->CloseNotice();
 }
 

@@ -22,8 +22,7 @@ class CXTTrayIconEx;
 class CPopupNotice : public wxFrame {
  public:
   // Item ids: a click on an item closes the notice, a click on the title also opens
-  // the maker's web site. The rest of the notice (its background, the program's icon)
-  // only drags it.
+  // the maker's web site. The rest of the notice (its background) only drags it.
   static constexpr int kTitleItem = -2;
   static constexpr int kCloseItem = -1;
   static constexpr int kTextItem = 0;
@@ -95,8 +94,5 @@ class CXTTrayIconEx : public wxTaskBarIcon {
   PopupPoint m_anchor;
   widgets::COXSound m_sound;
 };
-
-// The maker's web site, opened by a click on a notice's title.
-extern const char kMakerWebSite[];
 
 }  // namespace vigil

@@ -5,10 +5,10 @@
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
-#include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
+#include "widgets/icon_resources.h"
 
-#include <wx/artprov.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
@@ -25,6 +25,13 @@ namespace vigil {
 namespace {
 
 constexpr uint8_t kNoSelection = 255;
+constexpr int kSaveIcon = 1065;
+constexpr int kExitIcon = 1050;
+constexpr int kSaveAsIcon = 1066;
+constexpr int kViewIcon = 1079;
+constexpr int kEditIcon = 1077;
+constexpr int kToolsIcon = 1080;
+const wxSize kColumnIconSize(32, 32);
 
 }  // namespace
 
@@ -39,21 +46,22 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
   std::memcpy(m_table.data(), m_accessLevels, kAccessTableSize);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
+  // The video link is disabled in the dialog's template.
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem),
-                           MakerFaqUrl(63, chineseSystem)),
+                           MakerFaqUrl(63, chineseSystem), VideoLink::kDisabled),
            0, wxALL, 10);
   AddLevelGrid(top);
   AddMailFields(top);
 
+  // Save as, save and exit are bitmap buttons with their icons; Enter outside them saves.
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(
-      widgets::NewArtButton(this, IDC_SAVE_AS, LoadResString(IDS_ACCESS_SAVE_AS), wxART_FILE_SAVE_AS), 0,
-      wxRIGHT, 8);
-  wxButton* save = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_ACCESS_SAVE), wxART_FILE_SAVE);
-  save->SetDefault();
-  buttons->Add(save, 0, wxRIGHT, 8);
-  buttons->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_ACCESS_EXIT), wxART_QUIT));
+  buttons->Add(widgets::NewIconButton(this, IDC_SAVE_AS, LoadResString(IDS_ACCESS_SAVE_AS), kSaveAsIcon), 0,
+               wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_ACCESS_SAVE), kSaveIcon), 0, wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_ACCESS_EXIT), kExitIcon));
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+  widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   CentreOnScreen();
 
@@ -67,11 +75,11 @@ void CAccess::AddLevelGrid(wxSizer* top) {
     levels.Add(wxString::Format("%02d", level));
   auto* grid = new wxFlexGridSizer(4, wxSize(10, 4));
   grid->AddSpacer(0);
-  // View, edit, tools.
-  for (const wxArtID& art :
-       {wxArtID(wxART_FIND), wxArtID(wxART_EDIT), wxArtID(wxART_EXECUTABLE_FILE)})
+  // The columns' icons: view (a book with a magnifier), edit (a pencil), tools (a wrench
+  // and a screwdriver).
+  for (int icon : {kViewIcon, kEditIcon, kToolsIcon})
     grid->Add(new wxStaticBitmap(this, wxID_ANY,
-                                 wxArtProvider::GetBitmap(art, wxART_OTHER, wxSize(16, 16))),
+                                 widgets::LoadIconResource(wxString::Format("%d", icon), kColumnIconSize)),
               0, wxALIGN_CENTER);
   for (size_t row = 0; row < kAccessRows.size(); ++row) {
     const AccessRowSpec& spec = kAccessRows[row];

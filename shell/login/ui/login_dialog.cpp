@@ -3,13 +3,19 @@
 #include "resources/string_table.h"
 #include "shell/login/login_accounts.h"
 #include "shell/shell_strings.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace vigil {
+
+namespace {
+constexpr int kOkIcon = 1056;
+constexpr int kCancelIcon = 1061;
+}  // namespace
 
 CLoginDlg::CLoginDlg(wxWindow* parent, CLogin& login)
     : wxDialog(parent, 1022, LoadResString(IDS_LOGIN_CAPTION)), m_login(login) {
@@ -26,11 +32,12 @@ CLoginDlg::CLoginDlg(wxWindow* parent, CLogin& login)
   grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LOGIN_PASSWORD)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(m_password, 1, wxEXPAND);
   grid->AddGrowableCol(1);
+  // OK and cancel are bitmap buttons with their icons; Enter outside them is OK.
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(this, wxID_OK, LoadResString(IDS_LOGIN_OK));
-  buttons->Add(ok, 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, wxID_CANCEL, LoadResString(IDS_LOGIN_CANCEL)));
-  ok->SetDefault();
+  buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_LOGIN_OK), kOkIcon), 0, wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_LOGIN_CANCEL), kCancelIcon));
+  widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxEXPAND | wxALL, 12);
   top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);

@@ -5,14 +5,13 @@
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <tuple>
 
 namespace vigil {
 
@@ -70,16 +69,13 @@ CPassword::CPassword(wxWindow* parent, const LoginAccountTable& accounts, int cu
 
   // OK and cancel are bitmap buttons with their icons; Enter outside them is OK.
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  for (const auto& [id, caption, icon] : {std::tuple{wxID_OK, IDS_PASSWORD_OK, kOkIcon},
-                                          std::tuple{wxID_CANCEL, IDS_PASSWORD_CANCEL, kCancelIcon}}) {
-    auto* button = new widgets::COXBitmapButton(this, id, LoadResString(caption));
-    button->SetIconImage(icon);
-    button->SizeToContent();
-    buttons->Add(button, 0, wxLEFT, 8);
-  }
+  buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_PASSWORD_OK), kOkIcon), 0, wxLEFT, 8);
+  buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_PASSWORD_CANCEL), kCancelIcon), 0,
+               wxLEFT, 8);
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
   SetEscapeId(wxID_CANCEL);
   widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   CentreOnScreen();
 

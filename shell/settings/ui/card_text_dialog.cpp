@@ -7,15 +7,13 @@
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
 #include "widgets/animated_button.h"
-#include "widgets/art_button.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
-#include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -37,6 +35,8 @@ const int DlgCardTextFormat::kExportTimeIds[kCardExportTimes] = {1844, 1845, 184
                                                                  1873, 1874, 1875};
 
 namespace {
+
+constexpr int kExitIcon = 1050;
 
 wxString WithSeparator(const wxString& folder) {
   return folder.EndsWith("/") ? folder : folder + "/";
@@ -154,17 +154,15 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
   times->Add(exportRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, kBoxPadding);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "PDF",
-                            MakerManualUrl("VigilClientSQL_Export User data", chineseSystem)),
-              0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(82, chineseSystem)), 0,
-              wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
+  bottom->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Export User data", chineseSystem),
+                              MakerFaqUrl(82, chineseSystem), VideoLink::kPlaylist, IDC_LINK_PDF),
+              0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK));
   SetDefaultItem(ok);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   bottom->Add(ok, 0, wxRIGHT, 8);
-  bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), wxART_QUIT));
+  bottom->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_CARDTEXT_EXIT), kExitIcon));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(order, 0, wxEXPAND | wxALL, 10);

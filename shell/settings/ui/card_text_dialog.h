@@ -18,6 +18,7 @@ class DlgCardTextFormat : public wxDialog {
  public:
   static constexpr int IDD = 1712;
   static constexpr int IDC_FOLDER = 2047;
+  static constexpr int IDC_LINK_PDF = 2341;  // "PDF", "FAQ", "VIDEO": 2341 to 2343
   static constexpr int IDC_FILE_NAME = 2048;
   static constexpr int IDC_DOWNLOAD = 2049;
   static constexpr int IDC_START = 2050;

@@ -3,13 +3,19 @@
 #include "shell/settings/ui/odbc_connector_labels.h"
 #include "resources/string_table.h"
 #include "datastore/record_db_login.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace vigil {
+
+namespace {
+constexpr int kOkIcon = 1060;
+constexpr int kCancelIcon = 1061;
+}  // namespace
 
 CDlgOdbcConnector::CDlgOdbcConnector(wxWindow* parent, CDbLoginStore& logins)
     : wxDialog(parent, 1755, LoadResString(IDS_ODBC_CAPTION)), m_logins(logins) {
@@ -24,12 +30,13 @@ CDlgOdbcConnector::CDlgOdbcConnector(wxWindow* parent, CDbLoginStore& logins)
   grid->AddGrowableCol(1);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxEXPAND | wxALL, 12);
-  // The buttons' own captions, not the toolkit's translated stock ones.
-  auto* buttons = new wxStdDialogButtonSizer;
-  buttons->AddButton(new wxButton(this, wxID_OK, LoadResString(IDS_ODBC_OK)));
-  buttons->AddButton(new wxButton(this, wxID_CANCEL, LoadResString(IDS_ODBC_CANCEL)));
-  buttons->Realize();
-  top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  // OK and cancel are bitmap buttons with their icons; Enter outside them is OK.
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_ODBC_OK), kOkIcon), 0, wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_ODBC_CANCEL), kCancelIcon));
+  top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+  widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetSizerAndFit(top);
   SetMinSize(wxSize(320, -1));
   Fit();

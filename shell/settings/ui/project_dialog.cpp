@@ -8,10 +8,9 @@
 #include "shell/settings/project_file.h"
 #include "shell/shell_strings.h"
 #include "shell/frame/ui/tool_windows.h"
-#include "widgets/art_button.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
-#include <wx/artprov.h>
-#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -40,6 +39,10 @@ const uint32_t CProject::kToolTitles[7] = {10290, 10289, 10291, 10292, 10293, 10
 namespace {
 
 constexpr char kProjectFilter[] = "Project file(*.set)|*.set";
+constexpr int kLoadIcon = 1068;
+constexpr int kSaveIcon = 1066;
+constexpr int kOkIcon = 1032;
+constexpr int kBrowseIcon = 1064;
 
 wxString ChooseWithDialog(wxWindow* parent, const CProject::FileChoice& choice) {
   const long style = choice.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
@@ -75,8 +78,7 @@ CProject::CProject(wxWindow* parent, Profile& profile, FileChooser chooseFile)
       grid->AddSpacer(0);
       return;
     }
-    auto* browse = widgets::NewArtButton(this, button, "...", wxART_FOLDER_OPEN);
-    grid->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(widgets::NewIconButton(this, button, wxString(), kBrowseIcon), 0, wxALIGN_CENTER_VERTICAL);
   };
   addRow(IDS_PROJECT_NAME, IDC_PROJECT, wxID_NONE);
   addRow(IDS_PROJECT_PATH, IDC_PATH, IDC_BROWSE_PATH);
@@ -86,14 +88,14 @@ CProject::CProject(wxWindow* parent, Profile& profile, FileChooser chooseFile)
     Bind(wxEVT_BUTTON, [this, &row](wxCommandEvent&) { OnBrowseFile(row); }, row.button);
   }
 
+  // Load, save and OK are bitmap buttons with their icons; Enter outside a button is OK.
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(widgets::NewArtButton(this, IDC_LOAD, LoadResString(IDS_PROJECT_LOAD), wxART_FILE_OPEN), 0,
-               wxRIGHT, 8);
-  buttons->Add(widgets::NewArtButton(this, IDC_SAVE, LoadResString(IDS_PROJECT_SAVE), wxART_FILE_SAVE));
+  buttons->Add(widgets::NewIconButton(this, IDC_LOAD, LoadResString(IDS_PROJECT_LOAD), kLoadIcon), 0, wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, IDC_SAVE, LoadResString(IDS_PROJECT_SAVE), kSaveIcon));
   buttons->AddStretchSpacer();
-  wxButton* ok = widgets::NewArtButton(this, wxID_OK, LoadResString(IDS_PROJECT_OK), wxART_TICK_MARK);
-  ok->SetDefault();
-  buttons->Add(ok);
+  buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_PROJECT_OK), kOkIcon));
+  widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_OK);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 1, wxEXPAND | wxALL, 10);

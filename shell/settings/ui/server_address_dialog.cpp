@@ -1,14 +1,19 @@
 #include "shell/settings/ui/server_address_dialog.h"
 
 #include "resources/string_table.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
-#include <wx/artprov.h>
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace vigil {
+
+namespace {
+constexpr int kConnectIcon = 1032;
+constexpr int kCancelIcon = 1050;
+}  // namespace
 
 CVigilServerIP::CVigilServerIP(wxWindow* parent, const ServerAddress& offered)
     : wxDialog(parent, IDD, LoadResString(IDS_SERVER_IP_CAPTION)), m_address(offered) {
@@ -23,14 +28,13 @@ CVigilServerIP::CVigilServerIP(wxWindow* parent, const ServerAddress& offered)
   grid->Add(m_port, 1, wxEXPAND);
   grid->AddGrowableCol(1);
 
-  auto* connect = new wxButton(this, wxID_OK, LoadResString(IDS_SERVER_IP_CONNECT));
-  connect->SetBitmap(wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_BUTTON));
-  auto* cancel = new wxButton(this, wxID_CANCEL, LoadResString(IDS_SERVER_IP_CANCEL));
-  cancel->SetBitmap(wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_BUTTON));
-  connect->SetDefault();
+  // Connect and cancel are bitmap buttons with their icons; Enter outside them connects.
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(connect, 0, wxRIGHT, 8);
-  buttons->Add(cancel);
+  buttons->Add(widgets::NewIconButton(this, wxID_OK, LoadResString(IDS_SERVER_IP_CONNECT), kConnectIcon), 0,
+               wxRIGHT, 8);
+  buttons->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_SERVER_IP_CANCEL), kCancelIcon));
+  widgets::ClickOnEnter(*this, wxID_OK);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(grid, 0, wxEXPAND | wxALL, 12);

@@ -10,13 +10,11 @@
 #include "shell/shell_strings.h"
 #include "shell/frame/ui/tool_windows.h"
 #include "widgets/animated_button.h"
-#include "widgets/art_button.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/icon_button.h"
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/hyperlink.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -73,6 +71,9 @@ const RadioPair kRadioPairs[] = {
 
 constexpr uint32_t kWorkTimeEditorTitle = 10292;
 constexpr float kMaxDependants = 100.5f;
+constexpr int kPreviousIcon = 1051;
+constexpr int kNextIcon = 1052;
+constexpr int kExitIcon = 1050;
 
 }  // namespace
 
@@ -121,11 +122,10 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   }
   leave->Add(rows);
   auto* paging = new wxBoxSizer(wxHORIZONTAL);
-  paging->Add(widgets::NewArtButton(leave->GetStaticBox(), IDC_PREVIOUS, LoadResString(IDS_SYSPARA_PREVIOUS),
-                                    wxART_GO_BACK),
+  paging->Add(widgets::NewIconButton(leave->GetStaticBox(), IDC_PREVIOUS, LoadResString(IDS_SYSPARA_PREVIOUS),
+                                     kPreviousIcon),
               0, wxRIGHT, 8);
-  paging->Add(widgets::NewArtButton(leave->GetStaticBox(), IDC_NEXT, LoadResString(IDS_SYSPARA_NEXT),
-                                    wxART_GO_FORWARD));
+  paging->Add(widgets::NewIconButton(leave->GetStaticBox(), IDC_NEXT, LoadResString(IDS_SYSPARA_NEXT), kNextIcon));
   leave->Add(paging, 0, wxTOP | wxBOTTOM, 6);
 
   // Insurance rates in percent, the decimal places of amounts, the dependants limit.
@@ -174,17 +174,15 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
   body->Add(right, 1, wxEXPAND);
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "PDF",
-                            MakerManualUrl("VigilClientSQL_Time Attendance", chineseSystem)),
-              0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "FAQ", MakerFaqUrl(66, chineseSystem)), 0,
-              wxRIGHT | wxALIGN_CENTER_VERTICAL, 16);
-  bottom->Add(MakeMakerLink(this, wxID_ANY, "VIDEO", MakerVideoUrl()), 0, wxALIGN_CENTER_VERTICAL);
+  bottom->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Time Attendance", chineseSystem),
+                              MakerFaqUrl(66, chineseSystem), VideoLink::kPlaylist, IDC_LINK_PDF),
+              0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_SYSPARA_OK));
   SetDefaultItem(ok);
+  widgets::ClickOnEscape(*this, wxID_CANCEL);
   bottom->Add(ok, 0, wxRIGHT, 8);
-  bottom->Add(widgets::NewArtButton(this, wxID_CANCEL, LoadResString(IDS_SYSPARA_CANCEL), wxART_QUIT));
+  bottom->Add(widgets::NewIconButton(this, wxID_CANCEL, LoadResString(IDS_SYSPARA_CANCEL), kExitIcon));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(body, 1, wxEXPAND | wxALL, 10);

@@ -35,6 +35,7 @@ class CSystemPara : public wxDialog {
   static constexpr int IDC_DECIMALS_FIRST = 1892;          // 0, 1, 2 places: 1892 to 1894
   static constexpr int IDC_DEPENDANTS = 1905;
   static constexpr int IDC_INSURANCE_TABLE = 1927;
+  static constexpr int IDC_LINK_PDF = 2341;  // "PDF", "FAQ", "VIDEO": 2341 to 2343
   // The rate edits in the order of InsuranceField.
   static const int kRateIds[kInsuranceFields];
 

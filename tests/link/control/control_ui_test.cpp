@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
@@ -34,6 +35,7 @@
 #include "link/control/ui/reader_control_dialog.h"
 #include "link/link_wait.h"
 #include "platform/profile.h"
+#include "shell/frame/ui/maker_links.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/minute_picker.h"
 
@@ -59,10 +61,10 @@ T* Find(wxWindow& parent, int id) {
 }
 
 // The dialog's hyperlinks by their captions.
-std::map<wxString, wxHyperlinkCtrl*> HyperLinks(wxWindow& dialog) {
-  std::map<wxString, wxHyperlinkCtrl*> links;
+std::map<wxString, wxGenericHyperlinkCtrl*> HyperLinks(wxWindow& dialog) {
+  std::map<wxString, wxGenericHyperlinkCtrl*> links;
   for (wxWindow* child : dialog.GetChildren())
-    if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child)) links[link->GetLabel()] = link;
+    if (auto* link = dynamic_cast<wxGenericHyperlinkCtrl*>(child)) links[link->GetLabel()] = link;
   return links;
 }
 
@@ -158,13 +160,14 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
         },
         /*chineseSystem=*/true);
     RunModal(dialog, [&] {
-      // The help links: the Chinese manual and questions page; the video link has no target.
-      const std::map<wxString, wxHyperlinkCtrl*> links = HyperLinks(dialog);
+      // The help links: the Chinese manual and questions page, and the video playlist.
+      const std::map<wxString, wxGenericHyperlinkCtrl*> links = HyperLinks(dialog);
       ASSERT_EQ(links.size(), 3u);
       EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
           "/TW/download/manual/VigilClientSQL_Reader%20Status%20Monitor-tw.pdf"));
       EXPECT_TRUE(links.at("FAQ")->GetURL().EndsWith("/faq.php?act=list&cid=69"));
-      EXPECT_FALSE(links.at("VIDEO")->IsEnabled());
+      EXPECT_TRUE(links.at("VIDEO")->IsEnabled());
+      EXPECT_EQ(links.at("VIDEO")->GetURL(), MakerVideoUrl());
       auto* nodes = Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE);
       ASSERT_EQ(nodes->GetCount(), 3u);
       EXPECT_EQ(nodes->GetString(0), "001:Panel                           (On  Line)");
@@ -259,7 +262,7 @@ TEST_F(ControlDialogs, ReaderDialogWithoutControllersSaysSoAndStaysEmpty) {
   EXPECT_EQ(boxes[0].text, "Without any Controller On Line Now !");
   RunModal(dialog, [&] {
     // The links are there without controllers too, to the English manual.
-    const std::map<wxString, wxHyperlinkCtrl*> links = HyperLinks(dialog);
+    const std::map<wxString, wxGenericHyperlinkCtrl*> links = HyperLinks(dialog);
     ASSERT_EQ(links.count("PDF"), 1u);
     EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
         "/EN/download/manual/VigilClientSQL_Reader%20Status%20Monitor-en.pdf"));

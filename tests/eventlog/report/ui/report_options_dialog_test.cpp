@@ -15,6 +15,7 @@
 #include "widgets/day_picker.h"
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
+#include <wx/generic/hyperlink.h>
 
 namespace vigil::test {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(ReportOptionsDialog, ConfirmSavesTheNormalisedOptionsAndNothingElseCloses
     EXPECT_TRUE(Checked(shown, CMsgViewSel::IDC_FIRST_LEAVE_TYPE + 15));
     EXPECT_FALSE(Checked(shown, CMsgViewSel::IDC_FIRST_LEAVE_TYPE + 16));
     // The manual's address goes to the opener percent-encoded.
-    auto* manual = wxDynamicCast(shown->FindWindow(CMsgViewSel::IDC_LINK_PDF), wxHyperlinkCtrl);
+    auto* manual = dynamic_cast<wxGenericHyperlinkCtrl*>(shown->FindWindow(CMsgViewSel::IDC_LINK_PDF));
     EXPECT_TRUE(manual && manual->GetURL().Contains("/VigilClientSQL_Daily%20Transaction%20Report-"))
         << (manual ? manual->GetURL() : wxString("no manual link"));
 
