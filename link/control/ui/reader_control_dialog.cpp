@@ -267,14 +267,21 @@ void CDlgRdrDDC::OnNode() {
 }
 
 // The list opened while it has no selection: the operator typed a name for the node.
+// A new name replaces the node's entry in the three lists; the range lists keep the
+// nodes chosen in them.
 void CDlgRdrDDC::OnNodeDropDown() {
   if (m_nodeList->GetSelection() != wxNOT_FOUND || !m_control.m_nNode) return;
-  if (m_control.RenameNode(m_nodeList->GetValue())) {
-    ShowNodeLists();
-  }
+  const bool renamed = m_control.RenameNode(m_nodeList->GetValue());
   for (size_t i = 0; i < m_control.Nodes().size(); ++i) {
-    if (m_control.Nodes()[i].node == m_control.m_nNode)
-      m_nodeList->SetSelection(static_cast<int>(i));
+    const NodeListEntry& entry = m_control.Nodes()[i];
+    if (entry.node != m_control.m_nNode) continue;
+    const int index = static_cast<int>(i);
+    if (renamed) {
+      m_nodeList->SetString(index, entry.text);
+      m_rangeFirst->SetString(index, entry.text);
+      m_rangeLast->SetString(index, entry.text);
+    }
+    m_nodeList->SetSelection(index);
   }
 }
 

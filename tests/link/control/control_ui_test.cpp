@@ -191,11 +191,21 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       EXPECT_EQ(NodeValue(0, 1, "rdr3"), "0/0/0/131") << "reader 3 closed by the run";
       ASSERT_FALSE(beeps.Sounds().empty());
       EXPECT_EQ(beeps.Sounds().back(), "Beep(4000, 200)");
-      // A typed name for node 1, taken when the list drops down.
+      // A typed name for node 1, taken when the list drops down: its entry changes in the
+      // three lists, and the timed opening's range stays as chosen.
+      auto* rangeFirst = Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_FIRST);
+      auto* rangeLast = Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_LAST);
+      rangeFirst->SetSelection(1);
+      rangeLast->SetSelection(2);
       nodes->SetValue("Main panel");
       Fire(nodes, wxEVT_COMBOBOX_DROPDOWN);
       EXPECT_EQ(nodes->GetSelection(), 0);
       EXPECT_EQ(nodes->GetString(0), "Main panel");
+      EXPECT_EQ(rangeFirst->GetString(0), "Main panel");
+      EXPECT_EQ(rangeLast->GetString(0), "Main panel");
+      EXPECT_EQ(rangeFirst->GetSelection(), 1);
+      EXPECT_EQ(rangeLast->GetSelection(), 2);
+      EXPECT_EQ(nodes->GetString(1), "002:Side door                       (On  Line)");
       // The off-line node leaves the commands disabled.
       nodes->SetSelection(2);
       Fire(nodes, wxEVT_COMBOBOX);
