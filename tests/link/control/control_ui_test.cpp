@@ -14,7 +14,9 @@
 #include <wx/weakref.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "beep_recorder.h"
 #include "busy_watch.h"
 #include "control_fixture.h"
+#include "fake_program.h"
 #include "held_reply.h"
 #include "gui_test_support.h"
 #include "icon_check.h"
@@ -34,6 +37,7 @@
 #include "link/control/ui/reader_control_dialog.h"
 #include "link/link_wait.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/minute_picker.h"
 
@@ -461,6 +465,32 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
             "Card   Name                 Enter              Hours\r\n"
             "00000  Guest 0              25/02/03 09:05:00  01:35\r\n"
             "00199  Guest 199            25/02/03 09:00:00  01:40\r\n");
+  // The details button shows the list in the operator's text editor; with no program to
+  // show it, the box gives the system's reason, captioned with the command line, and
+  // the list stays written.
+  {
+    widgets::test::FakeProgram editor("guest-editor");
+    setenv("VISUAL", editor.Path().c_str(), 1);
+    window->OnDetails();
+    EXPECT_EQ(editor.WaitForArguments(), dir.File("Guest.txt") + "\n");
+    unsetenv("VISUAL");
+  }
+  {
+    TempDir noPrograms;
+    widgets::test::PathOverride path(noPrograms.Path());
+    std::vector<MessageRequest> boxes;
+    const MessageSink previous = SetMessageSink([&](const MessageRequest& request) {
+      boxes.push_back(request);
+      return int(IDOK);
+    });
+    std::remove(dir.File("Guest.txt").c_str());
+    window->OnDetails();
+    SetMessageSink(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, SystemErrorText(ENOENT));
+    EXPECT_EQ(boxes[0].caption, "xdg-open \"" + wxString::FromUTF8(dir.File("Guest.txt")) + "\"");
+    EXPECT_FALSE(ReadFileBytes(dir.File("Guest.txt")).empty());
+  }
   Settle();
   EXPECT_TRUE(WaitForPaint({window.get()}));
   SaveScreenshot(CaptureWindow(window.get()), "guest_window");
