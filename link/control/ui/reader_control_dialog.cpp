@@ -301,11 +301,12 @@ void CDlgRdrDDC::OnCommand(ReaderOperation op) {
 void CDlgRdrDDC::OnAll(ReaderOperation op, widgets::COXBitmapButton* button) {
   const wxString caption = button->GetLabel();
   const int mode = op == ReaderOperation::Open ? OpenMode() : kOpenMomentary;
+  bool completed = false;
   {
     // The run holds the window's thread: the windows stay drawn, the button showing the
     // node at hand, and take no input until it ends.
     widgets::BusyScope busy;
-    m_control.RunAll(op, mode, [this, button](int area, int node) {
+    completed = m_control.RunAll(op, mode, [this, button](int area, int node) {
       ShowReaders();
       button->SetLabel(wxString::Format("%02d:%03d", area, node));
       button->Update();
@@ -313,9 +314,13 @@ void CDlgRdrDDC::OnAll(ReaderOperation op, widgets::COXBitmapButton* button) {
     });
   }
   button->SetLabel(caption);
-  Beep(4000, 200);
+  // Only a run that went through every area ends with its tone.
+  if (completed) Beep(4000, 200);
   m_areaList->SetSelection(m_control.m_nArea);
   ShowNodeLists();
+  for (size_t i = 0; i < m_control.Nodes().size(); ++i) {
+    if (m_control.Nodes()[i].node == m_control.m_nNode) m_nodeList->SetSelection(static_cast<int>(i));
+  }
   ShowReaders();
 }
 

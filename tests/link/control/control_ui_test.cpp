@@ -30,6 +30,7 @@
 #include "held_reply.h"
 #include "gui_test_support.h"
 #include "icon_check.h"
+#include "link/control/controller_reply.h"
 #include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/confirm_dialogs.h"
 #include "link/control/ui/guest_dialog.h"
@@ -221,6 +222,31 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
   const std::string last = sim->LogLines("JSON ").back();
   EXPECT_NE(last.find("\"c_cmd\":1006"), std::string::npos) << "names go back when it closes";
   EXPECT_TRUE(boxes.empty());
+}
+
+// An open-all run that the operator cancels at a controller that does not answer ends
+// there: no further box, no closing tone, the button's caption back, and the dialog at
+// that controller.
+TEST_F(ControlDialogs, ReaderDialogRunCancelledAtASilentControllerEndsThere) {
+  ASSERT_EQ(sim->Control("SILENT 0 1 1"), "OK");
+  CDlgRdrDDC dialog(
+      nullptr, *client, guarded->table, [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
+      [](uint8_t, int, int, int) { return true; }, /*chineseSystem=*/false);
+  RunModal(dialog, [&] {
+    auto* openAll = Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_OPEN_ALL);
+    const wxString caption = openAll->GetLabel();
+    boxes.clear();  // those of the opening's reader list
+    BeepRecorder beeps;
+    Fire(openAll, wxEVT_BUTTON);  // every box answered Cancel
+    EXPECT_EQ(boxes.size(), 3u) << "the two reader queries, then the first opening";
+    if (boxes.size() >= 3) EXPECT_EQ(boxes[2].text, RetryText(" CTL(001):WG-1\n"));
+    EXPECT_TRUE(beeps.Sounds().empty());
+    EXPECT_EQ(openAll->GetLabel(), caption);
+    EXPECT_EQ(Find<wxChoice>(dialog, CDlgRdrDDC::IDC_AREA)->GetSelection(), 0);
+    EXPECT_EQ(Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE)->GetSelection(), 0);
+    EXPECT_EQ(Find<wxListBox>(dialog, CDlgRdrDDC::IDC_READERS)->GetString(0), "WG-1:");
+    dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
+  });
 }
 
 // The nine buttons are bitmap buttons, each with the icon of its command; the timed
