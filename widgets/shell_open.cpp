@@ -105,4 +105,10 @@ bool OpenInTextEditor(const wxString& file) {
   return Spawn({"xdg-open", Utf8(file)}, wxString()) == kShellActionStarted;
 }
 
+wxString TextEditorCommandLine(const wxString& file) {
+  wxString editor;
+  if (!wxGetEnv("VISUAL", &editor) || editor.empty()) editor = "xdg-open";
+  return editor + " \"" + file + "\"";
+}
+
 }  // namespace vigil::widgets

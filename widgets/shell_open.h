@@ -26,5 +26,8 @@ int RunShellAction(const wxString& verb, const wxString& file, const wxString& p
 // Shows a text file in the operator's editor: $VISUAL when set, else xdg-open. Returns
 // false when no program could be started.
 bool OpenInTextEditor(const wxString& file);
+// The command line with which OpenInTextEditor shows `file` ($VISUAL or xdg-open, then
+// the file in quotes), for the caption of a box that tells it could not.
+wxString TextEditorCommandLine(const wxString& file);
 
 }  // namespace vigil::widgets

@@ -158,25 +158,26 @@ bool ReaderControl::RunNode(ReaderOperation op, int openMode, int area, int node
 
 bool ReaderControl::RunAll(ReaderOperation op, int openMode,
                            const std::function<void(int area, int node)>& visiting) {
-  const int shownArea = m_nArea;
-  bool completed = true;
-  for (int area = 0; area < kAreaCount && completed; ++area) {
+  for (int area = 0; area < kAreaCount; ++area) {
     FillNodeList(area);
     const std::vector<NodeListEntry> nodes = m_nodes;
     for (const NodeListEntry& entry : nodes) {
       m_readers = LoadReaderList(m_link, m_table, area, entry.node, m_doorName);
       if (visiting) visiting(area, entry.node);
       if (!RunNode(op, openMode, area, entry.node)) {
-        completed = false;
-        break;
+        // The run ends where the operator cancelled: the lists show that area and node
+        // with the readers loaded there, and no controller is asked again.
+        m_nArea = area;
+        m_nNode = entry.node;
+        m_selectedReader = 0;
+        return false;
       }
     }
   }
   // The lists show the area they showed before the run, at its first node.
-  m_nArea = shownArea;
   FillNodeList(m_nArea);
   LoadReaders();
-  return completed;
+  return true;
 }
 
 bool ReaderControl::TimedOpen(int first, int last, int fromMinutes, int toMinutes) {

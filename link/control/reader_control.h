@@ -51,8 +51,10 @@ class ReaderControl {
   bool Command(ReaderOperation op, int openMode);
 
   // Opens (with `openMode`) or closes every reader of every polled node of every area;
-  // `visiting` is told each node first. False when the operator cancelled; the area's
-  // lists are restored either way.
+  // `visiting` is told each node first. True at the end of the run, the lists then
+  // showing the area they showed before it, at its first node. False when the operator
+  // cancelled: the area and node become those where the run stopped, with the readers
+  // loaded there (no controller is asked again).
   bool RunAll(ReaderOperation op, int openMode,
               const std::function<void(int area, int node)>& visiting);
 

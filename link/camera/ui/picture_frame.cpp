@@ -7,6 +7,7 @@
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_resources.h"
 #include "widgets/keep_drawn.h"
+#include "widgets/save_path.h"
 
 #include <opencv2/imgproc.hpp>
 #include <wx/button.h>
@@ -353,10 +354,8 @@ void CDlgPictureFrame::OnSnapshot() {
       m_context.pictureFolder + SnapshotFileName(now.GetYear(), now.GetMonth() + 1, now.GetDay(),
                                                  now.GetHour(), now.GetMinute(), now.GetSecond(),
                                                  mark & 0x0F);
-  wxFileDialog chooser(this, wxString(), m_context.pictureFolder, "User*.jpg",
-                       "Video Capture(*.jpg)|*.jpg", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (chooser.ShowModal() != wxID_OK) return;  // the snapshot stays under its own name
-  const wxString target = chooser.GetPath();
+  const wxString target = ChooseSnapshotTarget();
+  if (target.empty()) return;  // the snapshot stays under its own name
   wxRemoveFile(target);
   {
     // The wait holds the window's thread: the windows stay drawn and take no input, and
@@ -369,6 +368,19 @@ void CDlgPictureFrame::OnSnapshot() {
   PollCameraThread();
   if (!wxFileExists(captured) || !wxRenameFile(captured, target))
     ShowProblem("The snapshot was not saved as " + target + ": the camera delivered no picture.");
+}
+
+wxString CDlgPictureFrame::ChooseSnapshotTarget() {
+  const auto ask = [this] {
+    if (m_context.chooseSnapshotFile)
+      return widgets::SaveDialogAnswer{m_context.chooseSnapshotFile(this, m_context.pictureFolder)};
+    // The question before replacing a file is asked of the name with its extension
+    // (ChooseSavePath), not by the dialog of the name as typed.
+    wxFileDialog chooser(this, wxString(), m_context.pictureFolder, "User*.jpg", "Video Capture(*.jpg)|*.jpg",
+                         wxFD_SAVE);
+    return widgets::SaveDialogAnswer{chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString()};
+  };
+  return widgets::ChooseSavePath(ask, {"jpg"});
 }
 
 void CDlgPictureFrame::CloseWindow() {

@@ -43,6 +43,9 @@ struct PictureFrameContext {
   // picture folder in file mode.
   std::function<bool(uint64_t recordIndex, const wxString& fileName, CBlobBuffer& picture)> readPicture;
   std::function<void()> closed;  // the window was closed (then destroyed)
+  // The name a manual snapshot is saved as, as the operator gives it in the save
+  // dialog (empty: cancelled); none: the save dialog itself.
+  std::function<wxString(wxWindow* parent, const wxString& folder)> chooseSnapshotFile;
 };
 
 class CDlgPictureFrame : public wxFrame, public widgets::TicksWhileBusy {
@@ -101,6 +104,10 @@ class CDlgPictureFrame : public wxFrame, public widgets::TicksWhileBusy {
   void StartCameraThread();
   void StopCameraThread();
   void PaintArea(wxPanel* area, const wxBitmap& picture, const wxString& caption);
+  // The file a manual snapshot goes to: a name given without an extension is a ".jpg"
+  // file, and the operator is asked before a file of that name is replaced. Empty when
+  // the operator cancelled.
+  wxString ChooseSnapshotTarget();
   void ShowProblem(const wxString& text);
 
   PictureFrameContext m_context;

@@ -5,13 +5,16 @@
 #include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
-#include <wx/utils.h>
+
+#include <cerrno>
 
 #include "link/control/guest_placement.h"
 #include "link/control/guest_report.h"
 #include "link/control/ole_date.h"
 #include "platform/message_box.h"
+#include "platform/system_error.h"
 #include "resources/string_table.h"
+#include "widgets/shell_open.h"
 
 namespace vigil {
 
@@ -141,10 +144,12 @@ bool CDlgGuest::WriteDetails() {
   return false;
 }
 
+// The list is shown in the operator's text editor; when none can be started the box
+// gives the system's reason, captioned with the command line ("Guest.txt" stays).
 void CDlgGuest::OnDetails() {
   if (!WriteDetails()) return;
-  if (!wxLaunchDefaultApplication(GuestListPath()))
-    MessageBox("No program could open the file.", GuestListPath(), MB_OK | MB_ICONERROR);
+  if (!widgets::OpenInTextEditor(GuestListPath()))
+    ShowSystemErrorMessage(ENOENT, widgets::TextEditorCommandLine(GuestListPath()));
 }
 
 // The Delete key hides the selected rows; the guests stay inside and come back at the

@@ -267,14 +267,21 @@ void CDlgRdrDDC::OnNode() {
 }
 
 // The list opened while it has no selection: the operator typed a name for the node.
+// A new name replaces the node's entry in the three lists; the range lists keep the
+// nodes chosen in them.
 void CDlgRdrDDC::OnNodeDropDown() {
   if (m_nodeList->GetSelection() != wxNOT_FOUND || !m_control.m_nNode) return;
-  if (m_control.RenameNode(m_nodeList->GetValue())) {
-    ShowNodeLists();
-  }
+  const bool renamed = m_control.RenameNode(m_nodeList->GetValue());
   for (size_t i = 0; i < m_control.Nodes().size(); ++i) {
-    if (m_control.Nodes()[i].node == m_control.m_nNode)
-      m_nodeList->SetSelection(static_cast<int>(i));
+    const NodeListEntry& entry = m_control.Nodes()[i];
+    if (entry.node != m_control.m_nNode) continue;
+    const int index = static_cast<int>(i);
+    if (renamed) {
+      m_nodeList->SetString(index, entry.text);
+      m_rangeFirst->SetString(index, entry.text);
+      m_rangeLast->SetString(index, entry.text);
+    }
+    m_nodeList->SetSelection(index);
   }
 }
 
@@ -294,11 +301,12 @@ void CDlgRdrDDC::OnCommand(ReaderOperation op) {
 void CDlgRdrDDC::OnAll(ReaderOperation op, widgets::COXBitmapButton* button) {
   const wxString caption = button->GetLabel();
   const int mode = op == ReaderOperation::Open ? OpenMode() : kOpenMomentary;
+  bool completed = false;
   {
     // The run holds the window's thread: the windows stay drawn, the button showing the
     // node at hand, and take no input until it ends.
     widgets::BusyScope busy;
-    m_control.RunAll(op, mode, [this, button](int area, int node) {
+    completed = m_control.RunAll(op, mode, [this, button](int area, int node) {
       ShowReaders();
       button->SetLabel(wxString::Format("%02d:%03d", area, node));
       button->Update();
@@ -306,9 +314,13 @@ void CDlgRdrDDC::OnAll(ReaderOperation op, widgets::COXBitmapButton* button) {
     });
   }
   button->SetLabel(caption);
-  Beep(4000, 200);
+  // Only a run that went through every area ends with its tone.
+  if (completed) Beep(4000, 200);
   m_areaList->SetSelection(m_control.m_nArea);
   ShowNodeLists();
+  for (size_t i = 0; i < m_control.Nodes().size(); ++i) {
+    if (m_control.Nodes()[i].node == m_control.m_nNode) m_nodeList->SetSelection(static_cast<int>(i));
+  }
   ShowReaders();
 }
 

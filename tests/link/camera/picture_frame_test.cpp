@@ -9,6 +9,7 @@
 #include "icon_check.h"
 #include "link/camera/camera_worker.h"
 #include "link/camera/ui/picture_frame.h"
+#include "platform/message_box.h"
 #include "python_peer.h"
 #include "test_support.h"
 #include "widgets/keep_drawn.h"
@@ -22,6 +23,8 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -81,6 +84,7 @@ class PictureFrameTest : public ::testing::Test {
       return picture.LoadFromFile(wxString::FromUTF8(m_dir.Path() + "/") + fileName) != 0;
     };
     context.closed = [this] { ++m_closed; };
+    context.chooseSnapshotFile = m_chooseSnapshotFile;
     auto* frame = new CDlgPictureFrame(nullptr, std::move(context));
     frame->Show();
     return frame;
@@ -90,6 +94,7 @@ class PictureFrameTest : public ::testing::Test {
   CameraTable m_table;
   int m_workersMade = 0;
   int m_closed = 0;
+  std::function<wxString(wxWindow*, const wxString&)> m_chooseSnapshotFile;
 };
 
 TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
@@ -168,6 +173,47 @@ TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   frame->GetEventHandler()->ProcessEvent(escape);
   EXPECT_EQ(m_closed, 1);
   EXPECT_EQ(CDlgPictureFrame::Find(), nullptr);
+  widgets::test::DispatchPending();
+}
+
+// A manual snapshot is saved under the name the operator gives in the save dialog: a
+// name without an extension is a ".jpg" file, and a file of that name is replaced only
+// when the operator says so ("No" asks for a name again).
+TEST_F(PictureFrameTest, AManualSnapshotIsSavedAsTheJpegFileTheOperatorNames) {
+  std::deque<std::string> given = {"front gate", "front gate", "side.jpg"};
+  std::vector<wxString> foldersShown;
+  m_chooseSnapshotFile = [&](wxWindow*, const wxString& folder) {
+    foldersShown.push_back(folder);
+    const std::string name = given.front();
+    given.pop_front();
+    return wxString::FromUTF8(m_dir.File(name));
+  };
+  std::vector<MessageRequest> boxes;
+  const MessageSink previous = SetMessageSink([&](const MessageRequest& request) {
+    boxes.push_back(request);
+    return int(IDNO);
+  });
+  CDlgPictureFrame* frame = Open();
+
+  frame->OnSnapshot();
+  const std::string saved = m_dir.File("front gate.jpg");
+  EXPECT_EQ(JpegSize(saved).width, 320) << "the selected camera's picture, as a JPEG file";
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("front gate")));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(foldersShown, std::vector<wxString>{wxString::FromUTF8(m_dir.Path() + "/")});
+
+  // The same name again: the question names the file that would be replaced, and "No"
+  // leaves it as it was.
+  const std::string first = ReadFileBytes(saved);
+  frame->OnSnapshot();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "front gate.jpg already exists.\nDo you want to replace it?");
+  EXPECT_EQ(ReadFileBytes(saved), first);
+  EXPECT_EQ(JpegSize(m_dir.File("side.jpg")).width, 320);
+  EXPECT_TRUE(given.empty());
+
+  SetMessageSink(previous);
+  frame->CloseWindow();
   widgets::test::DispatchPending();
 }
 

@@ -15,7 +15,9 @@
 #include <wx/weakref.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,9 +27,11 @@
 #include "beep_recorder.h"
 #include "busy_watch.h"
 #include "control_fixture.h"
+#include "fake_program.h"
 #include "held_reply.h"
 #include "gui_test_support.h"
 #include "icon_check.h"
+#include "link/control/controller_reply.h"
 #include "link/control/ui/car_stay_dialog.h"
 #include "link/control/ui/confirm_dialogs.h"
 #include "link/control/ui/guest_dialog.h"
@@ -35,6 +39,7 @@
 #include "link/control/ui/reader_control_dialog.h"
 #include "link/link_wait.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "shell/frame/ui/maker_links.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/minute_picker.h"
@@ -194,11 +199,21 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       EXPECT_EQ(NodeValue(0, 1, "rdr3"), "0/0/0/131") << "reader 3 closed by the run";
       ASSERT_FALSE(beeps.Sounds().empty());
       EXPECT_EQ(beeps.Sounds().back(), "Beep(4000, 200)");
-      // A typed name for node 1, taken when the list drops down.
+      // A typed name for node 1, taken when the list drops down: its entry changes in the
+      // three lists, and the timed opening's range stays as chosen.
+      auto* rangeFirst = Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_FIRST);
+      auto* rangeLast = Find<wxChoice>(dialog, CDlgRdrDDC::IDC_RANGE_LAST);
+      rangeFirst->SetSelection(1);
+      rangeLast->SetSelection(2);
       nodes->SetValue("Main panel");
       Fire(nodes, wxEVT_COMBOBOX_DROPDOWN);
       EXPECT_EQ(nodes->GetSelection(), 0);
       EXPECT_EQ(nodes->GetString(0), "Main panel");
+      EXPECT_EQ(rangeFirst->GetString(0), "Main panel");
+      EXPECT_EQ(rangeLast->GetString(0), "Main panel");
+      EXPECT_EQ(rangeFirst->GetSelection(), 1);
+      EXPECT_EQ(rangeLast->GetSelection(), 2);
+      EXPECT_EQ(nodes->GetString(1), "002:Side door                       (On  Line)");
       // The off-line node leaves the commands disabled.
       nodes->SetSelection(2);
       Fire(nodes, wxEVT_COMBOBOX);
@@ -210,6 +225,31 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
   const std::string last = sim->LogLines("JSON ").back();
   EXPECT_NE(last.find("\"c_cmd\":1006"), std::string::npos) << "names go back when it closes";
   EXPECT_TRUE(boxes.empty());
+}
+
+// An open-all run that the operator cancels at a controller that does not answer ends
+// there: no further box, no closing tone, the button's caption back, and the dialog at
+// that controller.
+TEST_F(ControlDialogs, ReaderDialogRunCancelledAtASilentControllerEndsThere) {
+  ASSERT_EQ(sim->Control("SILENT 0 1 1"), "OK");
+  CDlgRdrDDC dialog(
+      nullptr, *client, guarded->table, [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
+      [](uint8_t, int, int, int) { return true; }, /*chineseSystem=*/false);
+  RunModal(dialog, [&] {
+    auto* openAll = Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_OPEN_ALL);
+    const wxString caption = openAll->GetLabel();
+    boxes.clear();  // those of the opening's reader list
+    BeepRecorder beeps;
+    Fire(openAll, wxEVT_BUTTON);  // every box answered Cancel
+    EXPECT_EQ(boxes.size(), 3u) << "the two reader queries, then the first opening";
+    if (boxes.size() >= 3) EXPECT_EQ(boxes[2].text, RetryText(" CTL(001):WG-1\n"));
+    EXPECT_TRUE(beeps.Sounds().empty());
+    EXPECT_EQ(openAll->GetLabel(), caption);
+    EXPECT_EQ(Find<wxChoice>(dialog, CDlgRdrDDC::IDC_AREA)->GetSelection(), 0);
+    EXPECT_EQ(Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE)->GetSelection(), 0);
+    EXPECT_EQ(Find<wxListBox>(dialog, CDlgRdrDDC::IDC_READERS)->GetString(0), "WG-1:");
+    dialog.EndModal(CDlgRdrDDC::IDC_EXIT);
+  });
 }
 
 // The nine buttons are bitmap buttons, each with the icon of its command; the timed
@@ -454,6 +494,32 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
             "Card   Name                 Enter              Hours\r\n"
             "00000  Guest 0              25/02/03 09:05:00  01:35\r\n"
             "00199  Guest 199            25/02/03 09:00:00  01:40\r\n");
+  // The details button shows the list in the operator's text editor; with no program to
+  // show it, the box gives the system's reason, captioned with the command line, and
+  // the list stays written.
+  {
+    widgets::test::FakeProgram editor("guest-editor");
+    setenv("VISUAL", editor.Path().c_str(), 1);
+    window->OnDetails();
+    EXPECT_EQ(editor.WaitForArguments(), dir.File("Guest.txt") + "\n");
+    unsetenv("VISUAL");
+  }
+  {
+    TempDir noPrograms;
+    widgets::test::PathOverride path(noPrograms.Path());
+    std::vector<MessageRequest> boxes;
+    const MessageSink previous = SetMessageSink([&](const MessageRequest& request) {
+      boxes.push_back(request);
+      return int(IDOK);
+    });
+    std::remove(dir.File("Guest.txt").c_str());
+    window->OnDetails();
+    SetMessageSink(previous);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, SystemErrorText(ENOENT));
+    EXPECT_EQ(boxes[0].caption, "xdg-open \"" + wxString::FromUTF8(dir.File("Guest.txt")) + "\"");
+    EXPECT_FALSE(ReadFileBytes(dir.File("Guest.txt")).empty());
+  }
   Settle();
   EXPECT_TRUE(WaitForPaint({window.get()}));
   SaveScreenshot(CaptureWindow(window.get()), "guest_window");

@@ -291,7 +291,13 @@ TEST_F(ReaderControlTest, CancelInOpenAllEndsTheRunAtOnce) {
   EXPECT_FALSE(control->RunAll(ReaderOperation::Close, kOpenMomentary, {}));
   EXPECT_TRUE(events.empty()) << "the cancelled closing closed nothing";
   EXPECT_EQ(NodeValue(1, 2, "rdr0"), "") << "no later node got a command";
+  // The lists stay at the node where the run stopped, with the readers loaded there:
+  // no controller is asked again, so the Cancel is the last box.
+  EXPECT_EQ(boxes.size(), 3u);
   EXPECT_EQ(control->m_nArea, 1);
+  EXPECT_EQ(control->m_nNode, 1);
+  ASSERT_EQ(control->Readers().entries.size(), 2u);
+  EXPECT_EQ(control->Readers().entries[0], "WG-1:");
 }
 
 TEST_F(ReaderControlTest, TimedOpeningRunsUntilAFamilyWithoutIt) {
