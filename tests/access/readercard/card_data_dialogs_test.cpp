@@ -136,8 +136,11 @@ TEST_F(CardDataDialogTest, ReadingWithoutAReaderIsRefusedWritingOnlyForKinds2And
         if (dialog.IsModal()) ClickButton(dialog, wxID_CANCEL);
       });
       EXPECT_EQ(read ? wxID_CANCEL : wxID_OK, result);
-      if (read) EXPECT_EQ(std::vector<std::string>{"請指定單一408H站號"}, prompts.texts);
-      else EXPECT_EQ(C408HRDWR::kNoReader, values.reader);
+      if (read) {
+        EXPECT_EQ(std::vector<std::string>{"請指定單一408H站號"}, prompts.texts);
+      } else {
+        EXPECT_EQ(C408HRDWR::kNoReader, values.reader);
+      }
     }
   }
   prompts.texts.clear();

@@ -242,7 +242,9 @@ TEST_F(ControlDialogs, ReaderDialogRunCancelledAtASilentControllerEndsThere) {
     BeepRecorder beeps;
     Fire(openAll, wxEVT_BUTTON);  // every box answered Cancel
     EXPECT_EQ(boxes.size(), 3u) << "the two reader queries, then the first opening";
-    if (boxes.size() >= 3) EXPECT_EQ(boxes[2].text, RetryText(" CTL(001):WG-1\n"));
+    if (boxes.size() >= 3) {
+      EXPECT_EQ(boxes[2].text, RetryText(" CTL(001):WG-1\n"));
+    }
     EXPECT_TRUE(beeps.Sounds().empty());
     EXPECT_EQ(openAll->GetLabel(), caption);
     EXPECT_EQ(Find<wxChoice>(dialog, CDlgRdrDDC::IDC_AREA)->GetSelection(), 0);
