@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "shell/frame/ui/maker_links.h"
+#include "widgets/save_path.h"
 
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
@@ -17,18 +18,24 @@ bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent) {
 }
 
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
-  const long style = choice.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-  wxFileDialog dialog(parent, wxFileSelectorPromptStr, AppProfile().GetProfileString("Files", "Path"),
-                      choice.defaultName, choice.wildcard, style);
-  if (dialog.ShowModal() != wxID_OK) return wxString();
-  wxString path = dialog.GetPath();
-  if (choice.save && !choice.defaultExtension.empty() && !path.Contains("."))
-    path += "." + choice.defaultExtension;
-  return path;
+  const wxString folder = AppProfile().GetProfileString("Files", "Path");
+  if (!choice.save) {
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, choice.defaultName, choice.wildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+  }
+  // The question before replacing a file is asked of the name with its extension
+  // (ChooseSavePath), not by the dialog of the name as typed.
+  const auto ask = [&] {
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, choice.defaultName, choice.wildcard, wxFD_SAVE);
+    return widgets::SaveDialogAnswer{dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString()};
+  };
+  return widgets::ChooseSavePath(ask, {choice.defaultExtension});
 }
 
-void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help) {
-  sizer->Add(MakeHelpLinkRow(parent, help.manual, help.faq, help.video ? VideoLink::kPlaylist : VideoLink::kDisabled),
+void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help, int firstId) {
+  sizer->Add(MakeHelpLinkRow(parent, help.manual, help.faq, help.video ? VideoLink::kPlaylist : VideoLink::kDisabled,
+                             firstId),
              0, wxALL, 6);
 }
 

@@ -58,9 +58,9 @@ bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent);
 // A file dialog in the profile's "Files"/"Path" folder.
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice);
 
-// The "PDF", "FAQ" and "VIDEO" links (2338 to 2340); the FAQ link of a tool without a FAQ
-// page is disabled.
-void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help);
+// The "PDF", "FAQ" and "VIDEO" links, with the ids `firstId` to `firstId` + 2 (most tools:
+// 2338 to 2340); the FAQ link of a tool without a FAQ page is disabled.
+void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help, int firstId = 2338);
 
 // "%02d.%03d  %s.%-20s" (`gap` blanks between the numbers and the area name) and back.
 wxString DoorEntryText(int area, int door, const wxString& areaName, const wxString& name, int gap);

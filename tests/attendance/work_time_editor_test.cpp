@@ -77,6 +77,13 @@ TEST_F(WorkTimeEditor, ShowsShiftZeroAndTheChosenShiftAndSavesScreenshot) {
   ExpectIconButton(*editor, CWorkTime::IDC_SAVE_AS, 1066);
   ExpectIconButton(*editor, CWorkTime::IDC_SAVE_TEXT, 1036);
   ExpectIconButton(*editor, wxID_CANCEL, 1050);
+  // The help links carry the ids of this window: 2344 to 2346, not the tools' 2338 to 2340.
+  const wxString linkTexts[] = {"PDF", "FAQ", "VIDEO"};
+  for (int i = 0; i < 3; ++i) {
+    wxWindow* link = editor->FindWindow(CWorkTime::IDC_LINK_PDF + i);
+    ASSERT_NE(link, nullptr) << CWorkTime::IDC_LINK_PDF + i;
+    EXPECT_EQ(linkTexts[i], link->GetLabel());
+  }
   editor->Destroy();
 }
 

@@ -71,7 +71,7 @@ CWorkTime::CWorkTime(AccessToolContext context)
   top->Add(head, 0, wxALL, 8);
   top->Add(grid, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-  AddHelpLinks(this, top, m_context.help);
+  AddHelpLinks(this, top, m_context.help, IDC_LINK_PDF);
   SetSizerAndFit(top);
 
   // Enter does nothing; Esc is Exit.

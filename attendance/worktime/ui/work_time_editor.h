@@ -38,6 +38,7 @@ class CWorkTime : public wxDialog {
   static constexpr int IDC_SAVE = 1304;
   static constexpr int IDC_SAVE_AS = 1306;
   static constexpr int IDC_SAVE_TEXT = 1303;
+  static constexpr int IDC_LINK_PDF = 2344;  // then FAQ 2345 and VIDEO 2346
   static constexpr uint32_t IDS_TITLE = 10292;
 
   explicit CWorkTime(AccessToolContext context);
