@@ -30,6 +30,10 @@ namespace {
 using test::ChildProcess;
 using test::ReadFileBytes;
 
+// The exit status of a start that ends itself after its message: what it had loaded and
+// allocated is released once (a second release would end it by a signal instead).
+constexpr int kRefusedStart = 255;
+
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,7 +111,7 @@ TEST_F(ProgramStart, DataFolderNotSetEndsTheStart) {
     std::filesystem::remove(Profile());
     if (content) std::ofstream(Profile()) << content;
     const auto [status, said] = FailedStart();
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, kRefusedStart);
     EXPECT_NE(said.find("系統資料發現錯誤\n請重新安裝程式 !\nThe key Path of section [Files] is "
                         "missing or empty in the settings file '" + Profile() + "'."),
               std::string::npos)
@@ -121,7 +125,7 @@ TEST_F(ProgramStart, LockFileThatCannotBeOpenedEndsTheStartNamingIt) {
   WriteProfile(test::FreeLoopbackPort());
   ASSERT_EQ(0, ::mkdir((Profile() + ".lock").c_str(), 0755));
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("Cannot open or lock the file [" + Profile() +
                       ".lock] that keeps a second VigilClient from starting: Is a directory"),
             std::string::npos)
@@ -132,7 +136,7 @@ TEST_F(ProgramStart, LockFileThatCannotBeOpenedEndsTheStartNamingIt) {
 TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
   WriteProfile(test::FreeLoopbackPort());  // nothing listens there
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("Cannot connect to VigilServerSQL, Please check"), std::string::npos) << said;
   EXPECT_NE(said.find("[VigilServer] in the settings file\n\r'" + Profile() + "' (0x08)."),
             std::string::npos)
@@ -146,7 +150,7 @@ TEST_F(ProgramStart, RefusedNetworkTableIsFailure09) {
   test::SimServer server(m_events, config, m_tmp.File("sim.err"));
   WriteProfile(server.Port());
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("JSON Resource Initialization Failed(0x09)."), std::string::npos) << said;
 }
 
@@ -155,7 +159,7 @@ TEST_F(ProgramStart, DataFilesThatCannotBeMadeAreFailure10) {
   test::WriteFileBytes(m_tmp.File("plain"), "x");
   WriteProfile(server.Port(), "[Files]\nAccess=" + m_tmp.File("plain") + "/Default.acc\n");
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("Initial VigilClientSQL Data Files failed (0x10)."), std::string::npos) << said;
 }
 
