@@ -18,6 +18,7 @@
 #include "shell/settings/language_id.h"
 #include "shell/login/login_accounts.h"
 #include "shell/frame/ui/main_frame.h"
+#include "shell/frame/ui/numbered_doc_template.h"
 
 #include <wx/docview.h>
 #include <wx/image.h>
@@ -39,7 +40,9 @@ const wxString kPlanLinkUser = "tarvo";
 
 wxString ProfileFolder(const char* key) { return AppProfile().GetProfileString("Files", key); }
 
-wxDocTemplate* MakeTemplate(wxDocManager& manager) {
+}  // namespace
+
+wxDocTemplate* MakeFloorPlanTemplate(wxDocManager& manager) {
   // Background pictures come in every format the toolkit reads.
   if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxInitAllImageHandlers();
   // Lives as long as the program: every plan object reads its states through it.
@@ -76,9 +79,12 @@ wxDocTemplate* MakeTemplate(wxDocManager& manager) {
   context.menuBar = &BuildPlanMenuBar;
   SetPlanViewContext(std::move(context));
   g_popGraRec.Load(ProfileFolder("PopGra"));
-  return new wxDocTemplate(&manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
-                           "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+  // New plans are "VigilClient1", "VigilClient2", ...; plan files are "Picture" files.
+  return new NumberedDocTemplate(&manager, "VigilClient", "Picture", "*.pic", "pic", "CClientDoc", "CClientView",
+                                 CLASSINFO(CClientDoc), CLASSINFO(CClientView));
 }
+
+namespace {
 
 // At the program's end the pop-up picture table is written when it changed since it was
 // last saved (its editor closed other than through its exit button). The windows are
@@ -99,7 +105,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(PopupTableAtExit, wxModule);
 
 }  // namespace
 
-void RegisterFloorPlanWindows() { CClientApp::SetPlanTemplateFactory(&MakeTemplate); }
+void RegisterFloorPlanWindows() { CClientApp::SetPlanTemplateFactory(&MakeFloorPlanTemplate); }
 
 void BindFloorPlanCommands(CMainFrame& frame) {
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {

@@ -4,11 +4,16 @@
 // pop-up picture table loaded), the File-menu commands that make and open plans, and
 // the pop-up picture table's editor. The table is written at the program's end when it
 // changed.
+class wxDocManager;
+class wxDocTemplate;
+
 namespace vigil {
 
 class CMainFrame;
 
 void RegisterFloorPlanWindows();
+// The plan template itself, made on `manager` as the application's start makes it.
+wxDocTemplate* MakeFloorPlanTemplate(wxDocManager& manager);
 void BindFloorPlanCommands(CMainFrame& frame);
 
 }  // namespace vigil

@@ -4,6 +4,7 @@
 // to the front by a second command.
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
 #include <wx/generic/hyperlink.h>
@@ -56,6 +57,7 @@
 #include "access/holiday/holiday_editor.h"
 #include "access/timezone/time_zone_editor.h"
 #include "access/user/editor/ui/card_edit.h"
+#include "app/floor_plan_registration.h"
 #include "app/server_link.h"
 #include "attendance/worktime/ui/work_time_editor.h"
 #include "app/tool_commands.h"
@@ -593,6 +595,66 @@ TEST_F(MainWindowCommands, PlanInFrontGreysTheReportWindowsCommands) {
   EXPECT_EQ(dialogs.opened, (std::vector<std::string>{"report options", "report options"}));
   m_manager.CloseDocuments(true);
   Dispatch();
+  SetPlanViewContext({});
+}
+
+// Ends every save dialog at once, keeping the file types and the name it offered.
+class SaveDialogSeen : public wxModalDialogHook {
+ public:
+  SaveDialogSeen() { Register(); }
+  ~SaveDialogSeen() override { Unregister(); }
+  std::vector<std::string> wildcards, names;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+      wildcards.push_back(files->GetWildcard().utf8_string());
+      names.push_back(files->GetFilename().utf8_string());
+    }
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+// A new plan is named as the program names its plans: "VigilClient" and the number of
+// the new plans made so far, on its document and its tab; its save dialog offers that
+// name and the plan files as "Picture" files.
+TEST_F(MainWindowCommands, NewPlansTakeTheProgramsNameForPlansWithTheirNumber) {
+  CClientApp& app = theApp();
+  // The plans' pictures and pop-up table in the data folder, as the start-up sets them.
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_dir.File("data") + "/"));
+  wxDocTemplate* const programPlans = app.m_pPicDocTemplate;
+  app.m_pPicDocTemplate = MakeFloorPlanTemplate(m_manager);
+  // The plans open in this test's main window.
+  PlanViewContext context = GetPlanViewContext();
+  context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+  SetPlanViewContext(std::move(context));
+  BindFloorPlanCommands(*m_frame);
+  m_frame->Show();
+  Dispatch();
+
+  EXPECT_TRUE(Run(ID_FILE_NEW_PLAN));
+  EXPECT_TRUE(Run(ID_FILE_NEW_PLAN));
+  std::vector<std::string> titles, tabs;
+  for (wxDocument* doc : m_manager.GetDocumentsVector()) {
+    titles.push_back(doc->GetUserReadableName().utf8_string());
+    wxWindow* tab = doc->GetFirstView() ? doc->GetFirstView()->GetFrame() : nullptr;
+    tabs.push_back(tab ? tab->GetLabel().utf8_string() : std::string());
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"VigilClient1", "VigilClient2"}));
+  EXPECT_EQ(tabs, titles);
+  SaveScreenshotOf(*m_frame, "main_window_new_plans");
+
+  if (!m_manager.GetDocumentsVector().empty()) {
+    SaveDialogSeen seen;
+    EXPECT_FALSE(m_manager.GetDocumentsVector().front()->SaveAs());
+    EXPECT_EQ(seen.names, std::vector<std::string>{"VigilClient1"});
+    ASSERT_EQ(seen.wildcards.size(), 1u);
+    EXPECT_EQ(seen.wildcards[0].rfind("Picture (*.pic)|*.pic", 0), 0u) << seen.wildcards[0];
+  }
+  m_manager.CloseDocuments(true);
+  Dispatch();
+  app.m_pPicDocTemplate = programPlans;
   SetPlanViewContext({});
 }
 

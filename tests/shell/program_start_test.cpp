@@ -1,6 +1,7 @@
 // The real program started under Xvfb against the server stand-in: the start-up failures
 // with their texts and exits, a full start with a command-line login, a picture of the
-// main window and a clean close, one close from a bare display ending the program, a
+// main window and a clean close, account 0 below the messages' level (no list of today,
+// no logout at the exit), one close from a bare display ending the program, a
 // close while a dialog or message box is up, and a
 // cancelled login on a desktop without a notification area, and a refused second start
 // that brings the first program's window back.
@@ -28,6 +29,10 @@ namespace {
 
 using test::ChildProcess;
 using test::ReadFileBytes;
+
+// The exit status of a start that ends itself after its message: what it had loaded and
+// allocated is released once (a second release would end it by a signal instead).
+constexpr int kRefusedStart = 255;
 
 class ProgramStart : public ::testing::Test {
  protected:
@@ -106,7 +111,7 @@ TEST_F(ProgramStart, DataFolderNotSetEndsTheStart) {
     std::filesystem::remove(Profile());
     if (content) std::ofstream(Profile()) << content;
     const auto [status, said] = FailedStart();
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, kRefusedStart);
     EXPECT_NE(said.find("系統資料發現錯誤\n請重新安裝程式 !\nThe key Path of section [Files] is "
                         "missing or empty in the settings file '" + Profile() + "'."),
               std::string::npos)
@@ -120,7 +125,7 @@ TEST_F(ProgramStart, LockFileThatCannotBeOpenedEndsTheStartNamingIt) {
   WriteProfile(test::FreeLoopbackPort());
   ASSERT_EQ(0, ::mkdir((Profile() + ".lock").c_str(), 0755));
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("Cannot open or lock the file [" + Profile() +
                       ".lock] that keeps a second VigilClient from starting: Is a directory"),
             std::string::npos)
@@ -131,7 +136,7 @@ TEST_F(ProgramStart, LockFileThatCannotBeOpenedEndsTheStartNamingIt) {
 TEST_F(ProgramStart, ServerNotReachableIsFailure08) {
   WriteProfile(test::FreeLoopbackPort());  // nothing listens there
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("Cannot connect to VigilServerSQL, Please check"), std::string::npos) << said;
   EXPECT_NE(said.find("[VigilServer] in the settings file\n\r'" + Profile() + "' (0x08)."),
             std::string::npos)
@@ -145,7 +150,7 @@ TEST_F(ProgramStart, RefusedNetworkTableIsFailure09) {
   test::SimServer server(m_events, config, m_tmp.File("sim.err"));
   WriteProfile(server.Port());
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("JSON Resource Initialization Failed(0x09)."), std::string::npos) << said;
 }
 
@@ -154,7 +159,7 @@ TEST_F(ProgramStart, DataFilesThatCannotBeMadeAreFailure10) {
   test::WriteFileBytes(m_tmp.File("plain"), "x");
   WriteProfile(server.Port(), "[Files]\nAccess=" + m_tmp.File("plain") + "/Default.acc\n");
   const auto [status, said] = FailedStart();
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kRefusedStart);
   EXPECT_NE(said.find("Initial VigilClientSQL Data Files failed (0x10)."), std::string::npos) << said;
 }
 
@@ -210,6 +215,43 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
   // The event windows' show state was saved at the exit.
   const int showMsg = profile.GetProfileInt("Settings", "ShowMsg", 0);
   EXPECT_TRUE(showMsg == 1 || showMsg == 3) << showMsg;
+}
+
+// Account 0 ("plume", level 0) below the access table's byte for messages (32): the start
+// opens no event list of today (the event windows' show state stays as stored), the plans
+// still open (the plan's tab keeps its placement at the close); logged in as account 0,
+// the exit writes no logout. A settings file without the server's address gets the
+// loopback address written back.
+TEST_F(ProgramStart, AccountZeroBelowTheMessagesLevelStartsWithoutTodaysListAndLeavesWithoutALogout) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  std::ofstream(Profile()) << "[Files]\nPath=" << m_data << "\nServer=" << m_events << "\n"
+                           << "[ODBC]\nDB_ENGINE=0\n"
+                           << "[VigilServer]\nPort=" << server.Port() << "\n"
+                           << "[Settings]\nShowMsg=7\n";
+  WriteStartupPlan();
+  std::string levels;
+  for (int entry = 0; entry < 50; ++entry) levels += std::string("\x00\x0A\x14\x3F", 4);
+  levels[32] = 1;
+  test::WriteFileBytes(m_data + "Default.acc", levels);
+
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {"plume", "plume"}));
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
+  ASSERT_TRUE(test::WaitForWindow("VigilClient", client)) << ReadFileBytes(Stderr());
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+
+  const std::string day = ReadFileBytes(m_events + today);
+  EXPECT_EQ(day.size(), 100u) << "account 0 leaves without a logout";
+  if (day.size() >= 100) {
+    EXPECT_EQ(day[1], 20);  // the login
+    EXPECT_EQ(day[96], 0);  // of account 0
+  }
+  vigil::Profile profile(wxString::FromUTF8(Profile()));
+  EXPECT_EQ(profile.GetProfileInt("Settings", "ShowMsg", 0), 7) << "an event list of today was shown";
+  EXPECT_FALSE(profile.GetProfileString("WindowPos", "Default.pic").empty()) << "the plan did not open";
+  EXPECT_EQ(profile.GetProfileString("VigilServer", "IP"), "127.0.0.1");
 }
 
 // The window closed as a title bar's close button closes it, on a bare X server: no

@@ -209,23 +209,34 @@ TEST_F(ScheduledWorkerTest, NothingInTheQuietMinutesBeforeMidnight) {
 
 // With only the check box stored, the import runs when and where the card text format
 // dialog shows it would: at 07:30 and 13:00, the file "UserCard.TXT" of the data folder.
+// Two import times of one minute import once in it.
 TEST_F(ScheduledWorkerTest, CardImportRunsAsTheFormatDialogShowsItsDefaults) {
   AppProfile().WriteProfileInt("Settings", "ATT_CHK_AUTOTEXT", 0);
   AppProfile().WriteProfileInt("Settings", "CARD_CHK_AUTOIMPORT", 1);
   const std::string file = dir.File("data/UserCard.TXT");
   test::WriteFileBytes(file, "header\r\n");
-  std::vector<int> minutes;
-  int minute = 0;
-  WorkerServices services = Services();
-  // Each import fails, so the file stays for the next.
-  services.importCards = [&](const wxString& path) {
-    EXPECT_EQ(path.utf8_string(), file);
-    minutes.push_back(minute);
-    return CardJobResult{false, "kept"};
-  };
-  ScheduledWorker worker(std::move(services));
-  for (minute = 0; minute < 1436; ++minute) worker.Pass(At(10, minute / 60, minute % 60));
-  EXPECT_EQ(minutes, (std::vector<int>{450, 780}));
+  const struct {
+    const char* what;
+    int first, second;  // stored import times; -1 none stored
+    std::vector<int> minutes;
+  } cases[] = {{"defaults", -1, -1, {450, 780}}, {"both at 07:30", 450, 450, {450}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.first >= 0) AppProfile().WriteProfileInt("Settings", "CARD_TIME_AUTOIMPORT", c.first);
+    if (c.second >= 0) AppProfile().WriteProfileInt("Settings", "CARD_TIME_AUTOIMPORT2nd", c.second);
+    std::vector<int> minutes;
+    int minute = 0;
+    WorkerServices services = Services();
+    // Each import fails, so the file stays for the next.
+    services.importCards = [&](const wxString& path) {
+      EXPECT_EQ(path.utf8_string(), file);
+      minutes.push_back(minute);
+      return CardJobResult{false, "kept"};
+    };
+    ScheduledWorker worker(std::move(services));
+    for (minute = 0; minute < 1436; ++minute) worker.Pass(At(10, minute / 60, minute % 60));
+    EXPECT_EQ(minutes, c.minutes);
+  }
 }
 
 TEST_F(ScheduledWorkerTest, ZeroRepeatTimeRunsTheDailyExportOnly) {
