@@ -19,4 +19,11 @@ wxTopLevelWindow* LiveWindowTitled(const wxString& title) {
   return windows.empty() ? nullptr : windows.front();
 }
 
+void BringToFront(wxTopLevelWindow* window) {
+  if (!window) return;
+  if (window->IsIconized()) window->Iconize(false);
+  window->Show();
+  window->Raise();
+}
+
 }  // namespace vigil::widgets

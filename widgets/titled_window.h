@@ -14,5 +14,7 @@ namespace vigil::widgets {
 std::vector<wxTopLevelWindow*> LiveWindowsTitled(const wxString& title);
 // The first of them; null when there is none.
 wxTopLevelWindow* LiveWindowTitled(const wxString& title);
+// Shows `window` (restored when minimised) and raises it; nothing when null.
+void BringToFront(wxTopLevelWindow* window);
 
 }  // namespace vigil::widgets

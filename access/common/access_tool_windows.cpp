@@ -5,30 +5,14 @@
 #include "access/holiday/holiday_editor.h"
 #include "access/timezone/time_zone_editor.h"
 #include "resources/string_table.h"
+#include "widgets/titled_window.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
 namespace vigil {
 
 namespace {
-
-bool TitledWindowExists(const wxString& title) {
-  // A window that was destroyed stays in the list until the next idle time.
-  for (wxWindow* window : wxTopLevelWindows)
-    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
-        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
-      return true;
-  return false;
-}
-
-void BringToFront(wxTopLevelWindow* window) {
-  if (!window) return;
-  if (window->IsIconized()) window->Iconize(false);
-  window->Show();
-  window->Raise();
-}
 
 template <typename Tool>
 void DestroyTool(wxWeakRef<Tool>& tool) {
@@ -77,8 +61,8 @@ AccessToolWindows::~AccessToolWindows() {
 }
 
 void AccessToolWindows::OpenDoorNames() {
-  if (TitledWindowExists(LoadResString(CEditDoorName::IDS_TITLE))) {
-    BringToFront(m_pDoorNameEdit);
+  if (widgets::LiveWindowTitled(LoadResString(CEditDoorName::IDS_TITLE))) {
+    widgets::BringToFront(m_pDoorNameEdit);
     return;
   }
   m_pDoorNameEdit = new CEditDoorName(m_makeContext(AccessTool::kDoorNames));
@@ -86,8 +70,8 @@ void AccessToolWindows::OpenDoorNames() {
 }
 
 void AccessToolWindows::OpenDoorGroups() {
-  if (TitledWindowExists(LoadResString(CGroupEdit::IDS_TITLE))) {
-    BringToFront(m_pGroupEdit);
+  if (widgets::LiveWindowTitled(LoadResString(CGroupEdit::IDS_TITLE))) {
+    widgets::BringToFront(m_pGroupEdit);
     return;
   }
   m_pGroupEdit = new CGroupEdit(m_makeContext(AccessTool::kDoorGroups));
@@ -95,8 +79,8 @@ void AccessToolWindows::OpenDoorGroups() {
 }
 
 void AccessToolWindows::OpenTimeZones() {
-  if (TitledWindowExists(LoadResString(CTimeZoneEdit::IDS_TITLE))) {
-    BringToFront(m_pTimeZoneEdit);
+  if (widgets::LiveWindowTitled(LoadResString(CTimeZoneEdit::IDS_TITLE))) {
+    widgets::BringToFront(m_pTimeZoneEdit);
     return;
   }
   m_pTimeZoneEdit = new CTimeZoneEdit(m_makeContext(AccessTool::kTimeZones));
@@ -104,8 +88,8 @@ void AccessToolWindows::OpenTimeZones() {
 }
 
 void AccessToolWindows::OpenHolidays() {
-  if (TitledWindowExists(LoadResString(CHolidayEdit::IDS_TITLE))) {
-    BringToFront(m_pHolidayEdit);
+  if (widgets::LiveWindowTitled(LoadResString(CHolidayEdit::IDS_TITLE))) {
+    widgets::BringToFront(m_pHolidayEdit);
     return;
   }
   m_pHolidayEdit = new CHolidayEdit(m_makeContext(AccessTool::kHolidays));

@@ -2,24 +2,13 @@
 
 #include "attendance/salary/ui/salary_dialog.h"
 #include "resources/string_table.h"
+#include "widgets/titled_window.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 
 namespace vigil {
 
 namespace {
-
-// Whether a window titled as the salary window is on the screen (a destroyed one waits
-// for the next idle time to be deleted and does not count).
-bool SalaryTitleShown() {
-  const wxString title = LoadResString(CDlgSalary::IDS_TITLE);
-  for (wxWindow* window : wxTopLevelWindows)
-    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
-        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
-      return true;
-  return false;
-}
 
 // Destroys the open salary window when the main window goes.
 struct SalaryWindowCloser {
@@ -35,7 +24,7 @@ std::shared_ptr<void> BindSalaryCommand(wxFrame& frame, int command, CClientReco
   frame.Bind(wxEVT_MENU, [&frame, &store, &conn](wxCommandEvent&) {
     // The open salary window comes to the front; another window of its title keeps a
     // second one from opening and is left where it is.
-    if (SalaryTitleShown()) {
+    if (widgets::LiveWindowTitled(LoadResString(CDlgSalary::IDS_TITLE))) {
       if (CDlgSalary* open = CDlgSalary::FindOpen()) open->Raise();
       return;
     }

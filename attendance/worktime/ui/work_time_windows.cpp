@@ -4,32 +4,11 @@
 #include "attendance/worktime/ui/work_time_editor.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
+#include "widgets/titled_window.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 
 namespace vigil {
-
-namespace {
-
-// The open window titled `title`; a window destroyed meanwhile stays in the list until
-// the next idle time and does not count.
-wxTopLevelWindow* OpenWindowTitled(const wxString& title) {
-  for (wxWindow* window : wxTopLevelWindows)
-    if (window->GetLabel() == title && !window->IsBeingDeleted() &&
-        !(wxTheApp && wxTheApp->IsScheduledForDestruction(window)))
-      return wxDynamicCast(window, wxTopLevelWindow);
-  return nullptr;
-}
-
-void BringToFront(wxTopLevelWindow* window) {
-  if (!window) return;
-  if (window->IsIconized()) window->Iconize(false);
-  window->Show();
-  window->Raise();
-}
-
-}  // namespace
 
 WorkTimeWindows::WorkTimeWindows(wxFrame& mainFrame, int workTimeCommand,
                                  std::function<AccessToolContext()> makeContext)
@@ -44,10 +23,10 @@ WorkTimeWindows::WorkTimeWindows(wxFrame& mainFrame, int workTimeCommand,
 WorkTimeWindows::~WorkTimeWindows() { DestroyOpenTool(); }
 
 void WorkTimeWindows::Open() {
-  if (OpenWindowTitled(LoadResString(CWorkTime::IDS_TITLE))) {
+  if (widgets::LiveWindowTitled(LoadResString(CWorkTime::IDS_TITLE))) {
     // Only a tool of this object is brought forward.
-    BringToFront(m_pWorkTime);
-    BringToFront(m_pMonthDuty);
+    widgets::BringToFront(m_pWorkTime);
+    widgets::BringToFront(m_pMonthDuty);
     return;
   }
   switch (AppProfile().GetProfileInt("Settings", "DutyType", 0)) {
