@@ -43,6 +43,7 @@
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/ui/main_frame.h"
+#include "widgets/classic_scroll_bars.h"
 #include "widgets/progress_bar.h"
 
 #include <wx/app.h>
@@ -443,6 +444,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
   const std::string only = argc > 2 ? argv[2] : "";
   // The program's composition, as its own entry point makes it.
+  widgets::UseClassicScrollBars();
   wxApp::SetInstance(new CClientApp);
   RegisterServerLink();
   RegisterEventLogWindows();
