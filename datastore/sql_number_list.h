@@ -6,7 +6,9 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <string>
 
 namespace vigil {
 
@@ -27,6 +29,21 @@ wxString NumberList(size_t first, size_t count, Literal literal) {
     list += literal(i);
   }
   return list;
+}
+
+// The IN list of the `count` integers at `values`, written without a format call for
+// each: a list of a thousand users is made for every block of today's list under a
+// burst.
+template <typename Int>
+wxString DecimalList(const Int* values, size_t count) {
+  std::string list;
+  list.reserve(count * 8);
+  char digits[24];
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) list += ',';
+    list.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
+  }
+  return wxString::FromAscii(list.data(), list.size());
 }
 
 // Runs `run(first, count)` over `total` items in slices of `slice`.

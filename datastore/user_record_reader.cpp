@@ -93,10 +93,9 @@ bool UserRecordReader::OpenTable() {
     opened = m_query->Open(sql, kRunRecords, {SqlParam::Int(m_next), SqlParam::Int(m_last)});
   } else {
     const size_t count = std::min(ListValues(m_conn), m_list.size() - m_listNext);
-    const wxString list =
-        NumberList(m_listNext, count, [this](size_t i) { return wxString::Format("%d", m_list[i]); });
     m_sliceEnd = m_listNext + count;
-    opened = m_query->Open(UserRowQuery("WHERE u.ADDR_of_CTL IN (" + list + ") ORDER BY u.ADDR_of_CTL;"),
+    opened = m_query->Open(UserRowQuery("WHERE u.ADDR_of_CTL IN (" + DecimalList(&m_list[m_listNext], count) +
+                                        ") ORDER BY u.ADDR_of_CTL;"),
                            kRunRecords);
   }
   if (!opened) return Fail(m_conn.m_strLastError);
