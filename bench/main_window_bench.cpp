@@ -237,11 +237,13 @@ bool BurstRound(DemoProgram& program, int round) {
   const Clock::time_point committed = Clock::now();
   std::string drawnWindows;
   std::optional<PaintCount> paints(std::in_place);
-  // In: every row of the burst in the list. Drawn: a paint after that.
-  std::optional<Clock::time_point> in, drawn;
+  // First: the first rows of the burst in the list. In: every row of it. Drawn: a paint
+  // after that.
+  std::optional<Clock::time_point> first, in, drawn;
   uint64_t formattedAtIn = 0;
   const EventListCtrl& control = *list.List();
   RunLoopUntil([&] {
+    if (!first && list.Rows().Count() > before) first = Clock::now();
     if (!in && list.Rows().Count() >= before + kBurst) {
       in = Clock::now();
       formattedAtIn = control.FormattedCells();
@@ -261,10 +263,10 @@ bool BurstRound(DemoProgram& program, int round) {
     return false;
   }
   const double window = Seconds(*drawn - committed);
-  std::printf("burst  %d: in %.3f s, drawn %.3f s (%.0f rows/s); engine %.3f s (%.0f rows/s); ratio %.2f; load %.1f\n"
-              "          windows drawn meanwhile: %s\n",
-              round, Seconds(*in - committed), window, kBurst / window, engine, kBurst / engine, window / engine,
-              LoadAverage(), drawnWindows.c_str());
+  std::printf("burst  %d: first rows %.3f s, in %.3f s, drawn %.3f s (%.0f rows/s); engine %.3f s (%.0f rows/s); "
+              "ratio %.2f; load %.1f\n          windows drawn meanwhile: %s\n",
+              round, Seconds(*first - committed), Seconds(*in - committed), window, kBurst / window, engine,
+              kBurst / engine, window / engine, LoadAverage(), drawnWindows.c_str());
   return true;
 }
 
