@@ -5,11 +5,14 @@
 #include "app/server_link.h"
 #include "app/tool_commands.h"
 #include "shell/client_app.h"
+#include "widgets/classic_scroll_bars.h"
 
 namespace {
 // The server link registers its hooks, the event-log windows their template and day
-// roll-over, and the tools their main-window commands, before the start.
-const bool g_subsystemsRegistered = (vigil::RegisterServerLink(),
+// roll-over, and the tools their main-window commands, before the start; the windows
+// scroll with classic scroll bars.
+const bool g_subsystemsRegistered = (vigil::widgets::UseClassicScrollBars(),
+                                     vigil::RegisterServerLink(),
                                      vigil::RegisterEventLogWindows(),
                                      vigil::RegisterFloorPlanWindows(),
                                      vigil::CClientApp::SetMainFrameCommandBinder(&vigil::BindToolCommands),

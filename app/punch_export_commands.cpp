@@ -19,6 +19,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <cstdint>
 #include <memory>
 #include <unistd.h>
 
@@ -92,18 +93,29 @@ wxString ProgramPunchExportSemaphore() {
 }
 
 std::function<void(const EventRecord&, int, int, int)> MakeLivePunchExport() {
-  auto failing = std::make_shared<bool>(false);
-  return [failing](const EventRecord& record, int year, int month, int day) {
-    if (AppProfile().GetProfileInt("Settings", "ATT_CHK_IMMTEXT", 0) != 1) return;
+  struct LiveExport {
+    bool failing = false;
+    // The switch, read again only when a profile has changed since: a burst brings
+    // thousands of records a second.
+    bool on = false;
+    uint64_t onChanges = UINT64_MAX;
+  };
+  auto state = std::make_shared<LiveExport>();
+  return [state](const EventRecord& record, int year, int month, int day) {
+    if (const uint64_t changes = ProfileChangeCount(); changes != state->onChanges) {
+      state->on = AppProfile().GetProfileInt("Settings", "ATT_CHK_IMMTEXT", 0) == 1;
+      state->onChanges = changes;
+    }
+    if (!state->on) return;
     CClientApp& app = theApp();
     StorePunchLookup lookup(app, app.m_odbc, g_pAreaNodeTable);
     wxString error;
     const LiveExportResult result =
         ExportLivePunch(ProgramPunchExportSemaphore(), app.m_attPara, lookup, record, {year, month, day}, error);
-    if (result == LiveExportResult::Written) *failing = false;
+    if (result == LiveExportResult::Written) state->failing = false;
     if (result != LiveExportResult::Failed && result != LiveExportResult::Skipped) return;
-    if (!*failing) ReportLater(error);
-    *failing = true;
+    if (!state->failing) ReportLater(error);
+    state->failing = true;
   };
 }
 

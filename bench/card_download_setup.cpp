@@ -53,17 +53,7 @@ bool FillFiles(CardDownloadSetup& setup) {
 
 bool FillSql(CardDownloadSetup& setup) {
   if (!OpenBenchDatabase(setup.sql, "vigil_dlbench", setup.database)) return false;
-  ZOdbcConnection& conn = setup.sql.m_odbc;
-  if (!conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") ||
-      !conn.ExecuteSql(
-          "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ALIAS, ACC_MODE, TIME_ZONE, "
-          "DOOR_GRP, TAG1_IDX) SELECT seq, CONCAT('User ', seq), CONCAT('U', seq), 1, 1, IF(seq % 2, 255, 0), "
-          "(SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) FROM seq_0_to_49999;") ||
-      !conn.ExecuteSql(
-          "INSERT INTO Tbl_DoorGroupSet (userAddr, wFlag, wDat, holiday, DoorBits, Zone) "
-          "SELECT seq, 0, 0, 0, CONCAT(REPEAT(UNHEX('FF'), 32), REPEAT(UNHEX('00'), 480)), "
-          "CONCAT(REPEAT(UNHEX('05'), 256), REPEAT(UNHEX('00'), 3840)) FROM seq_1_to_49999_step_2;"))
-    return false;
+  if (!StoreDownloadUsersSql(setup.sql.m_odbc, true)) return false;
   setup.sql.m_bDbMode = 1;
   setup.sql.m_nMaxUsers = kDownloadUsers;
   setup.sql.m_bHugeDoorGroupMode = 1;
@@ -71,6 +61,20 @@ bool FillSql(CardDownloadSetup& setup) {
 }
 
 }  // namespace
+
+bool StoreDownloadUsersSql(ZOdbcConnection& conn, bool ownSets) {
+  return conn.ExecuteSql("INSERT INTO Tbl_Tags_UID (TAG64) SELECT seq + 100000 FROM seq_0_to_49999;") &&
+         conn.ExecuteSql(wxString::Format(
+             "INSERT INTO Tbl_users_profile (ADDR_of_CTL, NAME_FIRST, ALIAS, ACC_MODE, TIME_ZONE, "
+             "DOOR_GRP, TAG1_IDX) SELECT seq, CONCAT('User ', seq), CONCAT('U', seq), 1, 1, %s, "
+             "(SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = seq + 100000) FROM seq_0_to_49999;",
+             ownSets ? "IF(seq % 2, 255, 0)" : "0")) &&
+         (!ownSets ||
+          conn.ExecuteSql(
+              "INSERT INTO Tbl_DoorGroupSet (userAddr, wFlag, wDat, holiday, DoorBits, Zone) "
+              "SELECT seq, 0, 0, 0, CONCAT(REPEAT(UNHEX('FF'), 32), REPEAT(UNHEX('00'), 480)), "
+              "CONCAT(REPEAT(UNHEX('05'), 256), REPEAT(UNHEX('00'), 3840)) FROM seq_1_to_49999_step_2;"));
+}
 
 bool CardDownloadSetup::Start(const char* name, const std::string& simProgram) {
   folder = MakeBenchFolder(name);

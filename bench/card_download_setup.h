@@ -38,6 +38,11 @@ struct CardDownloadSetup {
   void Clean();
 };
 
+// Stores users 0 to 49,999 in the tables of `conn` ("User <address>", card <address> +
+// 100,000, access mode 1, time zone 1): of door group 0, or with `ownSets` the odd ones
+// of door group 255 with their own sets of every door of area 0 in zone 5.
+bool StoreDownloadUsersSql(ZOdbcConnection& conn, bool ownSets);
+
 // Gives the odd users door group 255 (their own sets are stored) or door group 0, in
 // `store`, before a download is timed.
 bool SetOwnSetUsers(BenchStore& store, bool ownSets);

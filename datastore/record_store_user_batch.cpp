@@ -3,6 +3,7 @@
 // instead of several statements per user.
 #include "datastore/client_record_store.h"
 #include "datastore/record_sql.h"
+#include "datastore/sql_number_list.h"
 #include "datastore/user_range_fill.h"
 #include "platform/message_box.h"
 
@@ -13,36 +14,6 @@
 namespace vigil {
 
 namespace {
-
-// Values one IN list carries: SQL Server's plan for a long list of constants grows with
-// it; MariaDB looks each value up in the index.
-constexpr size_t kListValuesMssql = 60;
-constexpr size_t kListValuesMariaDb = 1000;
-
-size_t ListValues(const ZOdbcConnection& conn) {
-  return conn.m_nEngine == ZOdbcConnection::kEngineMSSQL ? kListValuesMssql : kListValuesMariaDb;
-}
-
-// An IN list of numbers written into the statement: they are numbers the program
-// formats itself, and a statement of a thousand markers costs the driver a binding and a
-// conversion for each.
-template <typename Literal>
-wxString NumberList(size_t first, size_t count, Literal literal) {
-  wxString list;
-  for (size_t i = first; i < first + count; ++i) {
-    if (i > first) list += ',';
-    list += literal(i);
-  }
-  return list;
-}
-
-// Runs `run(first, count)` over `total` items in slices of `slice`.
-template <typename Run>
-bool InSlices(size_t total, size_t slice, Run run) {
-  for (size_t first = 0; first < total; first += slice)
-    if (!run(first, std::min(slice, total - first))) return false;
-  return true;
-}
 
 // Whether the driver's error text (first record "\t\t<state>:<message>") tells of a
 // failure of the statement or the session rather than of the values it carried: a lost

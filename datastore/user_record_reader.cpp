@@ -2,6 +2,7 @@
 
 #include "datastore/client_record_store.h"
 #include "datastore/files/record_file.h"
+#include "datastore/sql_number_list.h"
 #include "datastore/user_row.h"
 #include "platform/system_error.h"
 
@@ -16,12 +17,31 @@ UserRecordReader::UserRecordReader(CClientRecordStore& store, ZOdbcConnection& c
       m_next(std::max(first, 0)),
       m_last(std::min(last, store.m_nMaxUsers - 1)) {}
 
+UserRecordReader::UserRecordReader(CClientRecordStore& store, ZOdbcConnection& conn,
+                                   std::vector<int> addresses)
+    : m_store(store), m_conn(conn), m_next(0), m_last(-1) {
+  std::erase_if(addresses, [&store](int a) { return a < 0 || a >= store.m_nMaxUsers; });
+  std::sort(addresses.begin(), addresses.end());
+  addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+  m_list = std::move(addresses);
+  if (m_list.empty()) return;
+  m_next = m_list.front();
+  m_last = m_list.back();
+}
+
 UserRecordReader::~UserRecordReader() = default;
 
 bool UserRecordReader::Next(int& address, UserRecord& rec) {
   if (m_failed || m_next > m_last) return false;
   if (!(m_store.m_bDbMode ? NextFromTable(rec) : NextFromFile(rec))) return false;
-  address = m_next++;
+  address = m_next;
+  if (m_list.empty()) {
+    ++m_next;
+  } else if (++m_listNext < m_list.size()) {
+    m_next = m_list[m_listNext];
+  } else {
+    m_next = m_last + 1;
+  }
   return true;
 }
 
@@ -65,9 +85,20 @@ bool UserRecordReader::ReadFileRun() {
 bool UserRecordReader::OpenTable() {
   static const wxString sql =
       UserRowQuery("WHERE u.ADDR_of_CTL BETWEEN ? AND ? ORDER BY u.ADDR_of_CTL;");
+  // The statement before goes first: a connection runs one at a time.
+  m_query.reset();
   m_query = std::make_unique<QueryStatement>(m_conn);
-  if (!m_query->Open(sql, kRunRecords, {SqlParam::Int(m_next), SqlParam::Int(m_last)}))
-    return Fail(m_conn.m_strLastError);
+  bool opened = false;
+  if (m_list.empty()) {
+    opened = m_query->Open(sql, kRunRecords, {SqlParam::Int(m_next), SqlParam::Int(m_last)});
+  } else {
+    const size_t count = std::min(ListValues(m_conn), m_list.size() - m_listNext);
+    m_sliceEnd = m_listNext + count;
+    opened = m_query->Open(UserRowQuery("WHERE u.ADDR_of_CTL IN (" + DecimalList(&m_list[m_listNext], count) +
+                                        ") ORDER BY u.ADDR_of_CTL;"),
+                           kRunRecords);
+  }
+  if (!opened) return Fail(m_conn.m_strLastError);
   m_row = -1;
   return AdvanceRow();
 }
@@ -87,7 +118,8 @@ bool UserRecordReader::AdvanceRow() {
 }
 
 bool UserRecordReader::NextFromTable(UserRecord& rec) {
-  if (!m_query && !OpenTable()) return false;
+  const bool sliceOver = !m_list.empty() && m_listNext >= m_sliceEnd;
+  if ((!m_query || sliceOver) && !OpenTable()) return false;
   if (m_rowAddress != m_next) {
     // No row for this address: the blank record, as ReadUserRecord gives it.
     FillBlankUserRecord(rec);

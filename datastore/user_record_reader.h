@@ -3,7 +3,8 @@
 // user table (downloads, exports, reports, duplicate checks): in SQL mode one query
 // fetched in blocks of 1,000 rows, in file mode runs of 1,000 records per read. Every
 // address of the range is handed out with the record ReadUserRecord gives for it (the
-// blank record for an address without a row).
+// blank record for an address without a row). A list of addresses scattered over the
+// table is walked the same way, in SQL mode a query for each thousand of them.
 //
 //   UserRecordReader reader(store, conn, 0, store.m_nMaxUsers - 1);
 //   int address;
@@ -32,6 +33,8 @@ class UserRecordReader {
 
   // Addresses `first` to `last`, both included, cut to 0 to m_nMaxUsers - 1.
   UserRecordReader(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last);
+  // The addresses of `addresses` from 0 to m_nMaxUsers - 1, each once, in ascending order.
+  UserRecordReader(CClientRecordStore& store, ZOdbcConnection& conn, std::vector<int> addresses);
   ~UserRecordReader();
   UserRecordReader(const UserRecordReader&) = delete;
   UserRecordReader& operator=(const UserRecordReader&) = delete;
@@ -64,9 +67,14 @@ class UserRecordReader {
   std::vector<UserRecord> m_run;
   int m_runFirst = 0;
 
-  // SQL mode: the query, its current row and that row's address (-1 once the rows
-  // are over).
+  // A list's addresses, and the place in it of the next one; empty for a range.
+  std::vector<int> m_list;
+  size_t m_listNext = 0;
+
+  // SQL mode: the query (of a list, the query of its addresses up to m_sliceEnd), its
+  // current row and that row's address (-1 once the rows are over).
   std::unique_ptr<QueryStatement> m_query;
+  size_t m_sliceEnd = 0;
   int m_row = 0;
   int64_t m_rowAddress = -1;
 };

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "widgets/keep_drawn.h"
-#include "widgets/progress_bar.h"
+
+#include <wx/toplevel.h>
 
 namespace vigil::widgets {
 
@@ -18,7 +19,16 @@ void ProgressPace::Changed(wxWindow& control) {
 }
 
 void ProgressPace::Flush() {
-  for (wxWindow* control : m_pending) RepaintNow(*control);
+  // The controls are marked, then each window is drawn once with all of them: a drawing
+  // waits for the display, and a window drawn for each of its controls drew its
+  // background again each time.
+  std::vector<wxWindow*> windows;
+  for (wxWindow* control : m_pending) {
+    control->Refresh();
+    wxWindow* window = wxGetTopLevelParent(control);
+    if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
+  }
+  for (wxWindow* window : windows) window->Update();
   m_pending.clear();
   m_lastDrawn = m_clock();
 }

@@ -4,8 +4,9 @@
 // caption's text), so the control always holds the true figure; drawing it at once for
 // every item would cost more than the work itself. A ProgressPace draws the changed
 // controls at the pace of the eye instead: at most once every kRedrawInterval, and once
-// more at the end of the run (Flush). Every change still lets KeepDrawn keep the other
-// windows drawn while the work is busy.
+// more at the end of the run (Flush), the controls of one window together in one drawing
+// of it. Every change still lets KeepDrawn keep the other windows drawn while the work
+// is busy.
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -27,7 +28,8 @@ class ProgressPace {
   // `control` (a child of a window that outlives this object) has changed: it is drawn
   // now when kRedrawInterval has passed since the last drawing, else with a later one.
   void Changed(wxWindow& control);
-  // Draws every control changed since the last drawing: the end of a run of steps.
+  // Draws every control changed since the last drawing, one drawing of each window that
+  // holds them: the end of a run of steps.
   void Flush();
 
  private:

@@ -29,13 +29,22 @@ void ProgramLiveActions::OnEventDecoded(const LiveEvent& event) {
   SendEventNotices(m_context, event);
 }
 
+const ProgramLiveActions::RowSettings& ProgramLiveActions::CurrentRowSettings() {
+  if (const uint64_t changes = ProfileChangeCount(); changes != m_rowSettingsChanges) {
+    const Profile& profile = m_context.profile();
+    m_rowSettings = {profile.GetProfileString("Files", "Sound"), ReadConfirmationSettings(profile)};
+    m_rowSettingsChanges = changes;
+  }
+  return m_rowSettings;
+}
+
 void ProgramLiveActions::OnRowFinished(const LiveEvent& event) {
+  const RowSettings& settings = CurrentRowSettings();
   EventSoundRequest sound{event.soundCategory, event.soundFile, event.popupTitle, event.popupText};
-  if (m_context.sound)
-    PlayEventSound(sound, m_context.profile().GetProfileString("Files", "Sound"), *m_context.sound,
-                   m_context.popup);
-  ConfirmEvent(event.alarmClass, event.errorClass,
-               ReadConfirmationSettings(m_context.profile()));
+  if (m_context.sound) PlayEventSound(sound, settings.soundFolder, *m_context.sound, m_context.popup);
+  // A copy: another row may be finished while a confirmation waits for the operator.
+  const ConfirmationSettings confirmations = settings.confirmations;
+  ConfirmEvent(event.alarmClass, event.errorClass, confirmations);
 }
 
 }  // namespace vigil

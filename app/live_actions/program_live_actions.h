@@ -5,6 +5,11 @@
 // and the confirmations of its alarm and error classes.
 #include "app/live_actions/live_actions_context.h"
 #include "eventlog/decode/event_live_actions.h"
+#include "link/control/event_confirmation.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
 
 namespace vigil {
 
@@ -18,7 +23,18 @@ class ProgramLiveActions : public EventLiveActions {
   void OnRowFinished(const LiveEvent& event) override;
 
  private:
+  // What every finished row reads of the settings: the sound folder and the
+  // confirmations. A burst finishes thousands of rows a second, so they are read again
+  // only when a profile has changed since they were read.
+  struct RowSettings {
+    wxString soundFolder;
+    ConfirmationSettings confirmations;
+  };
+  const RowSettings& CurrentRowSettings();
+
   LiveActionsContext m_context;
+  RowSettings m_rowSettings;
+  uint64_t m_rowSettingsChanges = UINT64_MAX;
 };
 
 }  // namespace vigil

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vigil {
 
@@ -38,6 +39,11 @@ class EventLookup {
   // first of its users is asked for. Batches nest; by default every user is read alone.
   virtual void BeginUserBatch(int /*first*/, int /*last*/) {}
   virtual void EndUserBatch() {}
+  // Within a batch: the users of `addresses` are about to be asked for (the rows of a
+  // block of today's list), read together now, only them, rather than the stretches of
+  // the table they lie in. A user it did not read is read as before when asked for. By
+  // default nothing is read ahead.
+  virtual void HoldUsers(const std::vector<int>& /*addresses*/) {}
   // A round of rows made together (what today's list reads in one go, a report filled,
   // a batch of user reads): the names of doors and I/O points read in it may be kept
   // until the matching EndNameRound, and each round reads them anew. Rounds nest; by

@@ -4,6 +4,7 @@
 #include "eventlog/view/log_image.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vigil {
 
@@ -54,21 +55,25 @@ LiveTailStep LiveTail::Drain(ZOdbcConnection& conn, const LiveDecodeFn& decode,
 
 void LiveTail::BatchBlockUsers() {
   m_batchedBlock = m_reader.BlockSerial();
-  // A batch open from an earlier block of the burst goes on: the users are read once a
-  // burst, not once a block.
-  if (!m_users || m_userBatch) return;
+  if (!m_users) return;
   size_t pending = 0;
   const EventRecord* rows = m_reader.PendingRows(pending);
-  size_t events = 0;
-  auto note = [&events](const EventRecord& r) {
-    if (r.LOG_TYPE == 1 && EventHasUser(r.LOG_CODE)) ++events;
+  // The users the block's events name: bytes 11-12, high byte first.
+  std::vector<int> users;
+  auto note = [&users](const EventRecord& r) {
+    if (r.LOG_TYPE == 1 && EventHasUser(r.LOG_CODE)) users.push_back(r.LOG_BUFFER[1] << 8 | r.LOG_BUFFER[2]);
   };
   note(m_buffer);
   for (size_t i = 0; i < pending; ++i) note(rows[i]);
   // A few events read their users alone, as cheaply as a batch would. Many read them
-  // through a batch over the whole table, which reads only the stretches of it their
-  // users lie in, a stretch at a time as the rows need them.
-  if (events >= kBatchFromUsers) m_userBatch = std::make_unique<UserBatch>(m_users);
+  // through a batch over the whole table, open for the rest of the burst, which reads
+  // each block's users together, by their addresses: a burst of users scattered over
+  // the table reads them and no others.
+  if (!m_userBatch) {
+    if (users.size() < kBatchFromUsers) return;
+    m_userBatch = std::make_unique<UserBatch>(m_users);
+  }
+  m_users->HoldUsers(users);
 }
 
 wxString LiveTail::NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn) {

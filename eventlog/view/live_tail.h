@@ -61,7 +61,8 @@ class LiveTail {
   static constexpr size_t kBatchFromUsers = 16;
 
   // `users` (may be null) is the lookup the decoder reads users through: for a block of
-  // many events it holds a batch over the whole user table for the rest of the burst. `passedOver` are the indexes
+  // many events it holds a batch over the whole user table for the rest of the burst,
+  // and the users of each block are read into it together. `passedOver` are the indexes
   // below `cursor` that the list's fill passed over: rows committed late there are
   // still shown.
   LiveTail(int dbMode, EventRecord& buffer, const LiveTailDay& day, uint64_t cursor,
@@ -82,7 +83,7 @@ class LiveTail {
   // Notes the outcome of a read: the notice to show, and the next attempt's time.
   wxString NoteRead(bool failed, bool lostDatabase, const ZOdbcConnection& conn);
   // A new block's first row is in the buffer: the users of a block of many events are
-  // read in batches, kept for the rest of the burst.
+  // read together, by their addresses, and kept for the rest of the burst.
   void BatchBlockUsers();
 
   const int m_dbMode;

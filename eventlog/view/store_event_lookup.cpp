@@ -45,6 +45,7 @@ const UserRecord* StoreEventLookup::BatchUser(int address) {
   if (m_batchDepth == 0 || !m_store.m_bDbMode || m_batchFailed || address < m_batchFirst ||
       address > m_batchLast)
     return nullptr;
+  if (const auto ahead = m_heldUsers.find(address); ahead != m_heldUsers.end()) return &ahead->second;
   const int run = address / kBatchRun;
   auto held = m_batchRuns.find(run);
   // A run read before a nested batch widened the range may lack the address.
@@ -83,7 +84,36 @@ void StoreEventLookup::EndUserBatch() {
   m_batchFirst = 0;
   m_batchLast = -1;
   m_batchRuns.clear();
+  m_heldUsers.clear();
   m_batchFailed = false;
+}
+
+bool StoreEventLookup::BatchHolds(int address) const {
+  if (m_heldUsers.count(address)) return true;
+  const auto held = m_batchRuns.find(address / kBatchRun);
+  return held != m_batchRuns.end() && address >= held->second.first &&
+         size_t(address - held->second.first) < held->second.users.size();
+}
+
+void StoreEventLookup::HoldUsers(const std::vector<int>& addresses) {
+  if (m_batchDepth == 0 || !m_store.m_bDbMode || m_batchFailed) return;
+  std::vector<int> wanted;
+  for (const int address : addresses)
+    if (address >= m_batchFirst && address <= m_batchLast && address < UserLimit() && !BatchHolds(address))
+      wanted.push_back(address);
+  if (wanted.empty()) return;
+  UserRecordReader reader(m_store, m_conn, std::move(wanted));
+  int address = 0;
+  UserRecord rec;
+  while (reader.Next(address, rec)) m_heldUsers[address] = rec;
+  if (reader.Failed()) FailBatch(reader.ErrorText());
+}
+
+void StoreEventLookup::FailBatch(const wxString& error) {
+  m_batchFailed = true;
+  m_batchRuns.clear();
+  m_heldUsers.clear();
+  wxLogError("A stretch of the user table could not be read (%s): the users are read one at a time.", error);
 }
 
 void StoreEventLookup::BeginNameRound() { m_store.BeginNameRound(); }
@@ -102,10 +132,7 @@ bool StoreEventLookup::ReadBatchRun(int run) {
   UserRecord rec;
   while (reader.Next(address, rec)) held.users.push_back(rec);
   if (!reader.Failed() && held.users.size() == size_t(last - first + 1)) return true;
-  m_batchFailed = true;
-  m_batchRuns.clear();
-  wxLogError("A stretch of the user table could not be read (%s): the users are read one at a time.",
-             reader.ErrorText());
+  FailBatch(reader.ErrorText());
   return false;
 }
 

@@ -18,8 +18,9 @@ struct AreaNodeTable;
 // in runs of kBatchRun addresses, each run in one walk the first time a user of it is
 // asked for, and answers from those records until the batch ends: a batch over the
 // whole table reads only the runs its rows need, and no single read holds the caller
-// long; in file mode every user is read from the kept-open file, as
-// fast as from memory. I/O point names come from the names the record store keeps of
+// long. Users held ahead (HoldUsers) are read by their addresses alone and answered
+// before the runs. In file mode every user is read from the kept-open file, as fast as
+// from memory. I/O point names come from the names the record store keeps of
 // each controller, read whole once.
 class StoreEventLookup : public EventLookup {
  public:
@@ -34,6 +35,7 @@ class StoreEventLookup : public EventLookup {
   bool ForEachUser(int count, const UserVisitor& visit) override;
   void BeginUserBatch(int first, int last) override;
   void EndUserBatch() override;
+  void HoldUsers(const std::vector<int>& addresses) override;
   void BeginNameRound() override;
   void EndNameRound() override;
   void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
@@ -58,6 +60,10 @@ class StoreEventLookup : public EventLookup {
   // The user's record in the open batch (read first when needed); null when no batch
   // holds the address, and the user is then read alone.
   const UserRecord* BatchUser(int address);
+  // Whether the open batch holds the user, ahead or in a run read.
+  bool BatchHolds(int address) const;
+  // A read of the batch failed: its users are read alone from now on (said once).
+  void FailBatch(const wxString& error);
 
   struct BatchRun {
     int first = 0;  // the address of users[0]
@@ -66,6 +72,7 @@ class StoreEventLookup : public EventLookup {
   int m_batchDepth = 0;
   int m_batchFirst = 0, m_batchLast = -1;  // the ranges of the open batches together
   std::unordered_map<int, BatchRun> m_batchRuns;  // by address / kBatchRun
+  std::unordered_map<int, UserRecord> m_heldUsers;  // read ahead, by address
   bool m_batchFailed = false;
 };
 

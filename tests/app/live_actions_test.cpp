@@ -129,6 +129,46 @@ std::string Utf16(const std::string& text) {
   return wide;
 }
 
+// A burst finishes thousands of rows a second: the sound folder and the confirmation
+// settings every finished row uses are read once, and again only after a setting was
+// written, which the next row then follows.
+TEST(LiveRowSettings, AreReadOnceAndAgainAfterASettingWasWritten) {
+  TempDir dir;
+  OpenTestProfile(dir.Path());
+  Profile& profile = AppProfile();
+  profile.WriteProfileString("Files", "Sound", "/first/");
+  profile.WriteProfileInt("Settings", "AlarmConfirm", 0);
+  RecordingSound sound;
+  int asked = 0;
+  LiveActionsContext context;
+  context.profile = [&asked]() -> Profile& {
+    ++asked;
+    return AppProfile();
+  };
+  context.sound = &sound;
+  ProgramLiveActions live(std::move(context));
+  EndEveryDialog dialogs([](wxDialog* d) {
+    return dynamic_cast<DlgConfirmAlarm*>(d) ? std::string("alarm") : std::string("other");
+  });
+  LiveEvent alarm;
+  alarm.soundCategory = 1;
+  alarm.alarmClass = true;
+  const wxString file = EventSoundFileName(alarm.soundCategory);
+  ASSERT_FALSE(file.empty());
+
+  for (int row = 0; row < 100; ++row) live.OnRowFinished(alarm);
+  EXPECT_EQ(asked, 1) << "the settings are read for the first row only";
+  EXPECT_EQ(sound.played, std::vector<wxString>(100, "/first/" + file));
+  EXPECT_TRUE(dialogs.opened.empty());
+
+  profile.WriteProfileString("Files", "Sound", "/second/");
+  profile.WriteProfileInt("Settings", "AlarmConfirm", 1);
+  live.OnRowFinished(alarm);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(sound.played.back(), "/second/" + file);
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"alarm"});
+}
+
 TEST(DailyCounters, EachCountRewritesTheThreeNumbersAndADamagedFileIsKept) {
   TempDir dir;
   const wxString path = wxString::FromUTF8(dir.File("20260307cnt.txt"));

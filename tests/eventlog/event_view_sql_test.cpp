@@ -296,15 +296,18 @@ TEST_F(SqlLiveTail, ATableThatCannotBeReadIsToldOnceTriedGentlyAndReadAgain) {
   EXPECT_FALSE(kept.Failing());
 }
 
-// A lookup that notes the ranges of its user batches.
+// A lookup that notes the ranges of its user batches and the users held ahead.
 class BatchNotingLookup : public TableLookup {
  public:
   void BeginUserBatch(int first, int last) override { batches.emplace_back(first, last); }
+  void HoldUsers(const std::vector<int>& addresses) override { held.push_back(addresses); }
   std::vector<std::pair<int, int>> batches;
+  std::vector<std::vector<int>> held;
 };
 
 // The users of a block of many events are read through one batch over the user table,
-// kept for the rest of the burst; a few events read theirs alone.
+// kept for the rest of the burst, each block's users held ahead by their addresses; a
+// few events read theirs alone.
 TEST_F(SqlLiveTail, TheUsersOfABlockOfManyEventsAreReadTogether) {
   BatchNotingLookup users;
   LiveTail kept(1, buffer, day, 0, &users);
@@ -322,14 +325,25 @@ TEST_F(SqlLiveTail, TheUsersOfABlockOfManyEventsAreReadTogether) {
   db.Exec("COMMIT;");
   EXPECT_EQ(drain(), index);
   EXPECT_TRUE(users.batches.empty());
-  // A burst of more than a block: one batch for all of it.
+  EXPECT_TRUE(users.held.empty());
+  // A burst of more than a block: one batch for all of it, and the users each block's
+  // events name (not those of code 2, which names none) held ahead block by block.
   const uint64_t burst = CEventReader::kSqlBlockRows + 7;
+  std::vector<int> named;
   db.Exec("START TRANSACTION;");
-  for (uint64_t i = 0; i < burst; ++i)
-    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(11).User(uint16_t(i * 7 % 3000)).Build(), ++index);
+  for (uint64_t i = 0; i < burst; ++i) {
+    const bool access = i % 5 != 0;
+    const uint16_t user = uint16_t(i * 7 % 3000);
+    InsertEventlogRow(db, ByteColumns::Binary, RecordBuilder().Code(access ? 11 : 2).User(user).Build(), ++index);
+    if (access) named.push_back(user);
+  }
   db.Exec("COMMIT;");
   EXPECT_EQ(drain(), burst);
   EXPECT_EQ(users.batches, (std::vector<std::pair<int, int>>{{0, INT_MAX}}));
+  std::vector<int> held;
+  for (const std::vector<int>& block : users.held) held.insert(held.end(), block.begin(), block.end());
+  EXPECT_EQ(users.held.size(), 2u) << "one hold a block";
+  EXPECT_EQ(held, named);
 }
 
 // A lookup that notes its name rounds: how many began, and how many are open.

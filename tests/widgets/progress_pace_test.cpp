@@ -105,6 +105,34 @@ TEST_F(ProgressPaceTest, ABarChangedPerItemIsDrawnOncePerIntervalAndAtTheEnd) {
   test::SaveScreenshot(test::CaptureWindow(frame), "widgets-progress-pace");
 }
 
+// A window's controls changed since the last drawing (a download window's two bars and
+// its caption) are drawn together, in one drawing of the window: each drawing waits for
+// the display, so the window is not drawn again for each of them.
+TEST_F(ProgressPaceTest, TheControlsChangedInOneWindowAreDrawnInOneDrawingOfIt) {
+  wxWindow* panel = bar->GetParent();
+  auto* second = new ProgressBar(panel, wxID_ANY, 50, wxPoint(10, 30), wxSize(302, 10));
+  auto* third = new ProgressBar(panel, wxID_ANY, 50, wxPoint(10, 50), wxSize(302, 10));
+  int panelPaints = 0;
+  panel->Bind(wxEVT_PAINT, [&panelPaints](wxPaintEvent& event) {
+    ++panelPaints;
+    event.Skip();
+  });
+  ASSERT_TRUE(test::WaitForPaint({panel, second, third}));
+  ProgressPace pace([this] { return now; });
+  bar->SetValue(1);
+  pace.Changed(*bar);  // drawn now; the clock stands still from here on
+  panelPaints = 0;
+  const int barPaintsBefore = barPaints;
+  for (ProgressBar* control : {bar, second, third}) {
+    control->SetValue(20);
+    pace.Changed(*control);
+  }
+  pace.Flush();
+  EXPECT_GT(barPaints, barPaintsBefore);
+  for (ProgressBar* control : {bar, second, third}) EXPECT_EQ(6 * 20, ShownLength(*control));
+  EXPECT_LE(panelPaints, 1) << "the window was drawn again for each of its controls";
+}
+
 TEST_F(ProgressPaceTest, BetweenTheBarsDrawingsABusyProgramsOtherWindowsAreDrawn) {
   ProgressPace pace([this] { return now; });
   bar->SetValue(1);

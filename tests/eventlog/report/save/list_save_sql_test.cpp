@@ -130,6 +130,43 @@ TEST_F(SqlListSave, ABatchReadsEachStretchWhenItsFirstUserIsAskedFor) {
   EXPECT_EQ(Statements() - before, 1) << "held users are read again by nothing but the count";
 }
 
+// Users held ahead are read by their addresses alone, a query for each thousand of them,
+// each with the record a read of him alone gives (the blank one where the table has no
+// row); the batch answers them without a statement, and reads a user it was not given
+// ahead by his stretch as before.
+TEST_F(SqlListSave, UsersHeldAheadAreReadByTheirAddressesAlone) {
+  std::vector<int> ahead;
+  for (int address = 1; address < 3000; address += 2) ahead.push_back(address);
+  ahead.push_back(-1);
+  ahead.push_back(4000);
+  UserBatch users(lookup.get());
+  long before = Statements();
+  lookup->HoldUsers(ahead);
+  EXPECT_LE(Statements() - before, 2 * 2 + 1) << "1,500 users in two queries (each counted twice), no stretch";
+  // 9, 1509 and 2999 have no row.
+  const std::vector<int> asked = {1, 9, 1503, 1509, 2999};
+  std::vector<UserRecord> held;
+  before = Statements();
+  for (const int address : asked) {
+    const UserRecord* user = lookup->FindUserRecord(address);
+    ASSERT_NE(user, nullptr) << address;
+    held.push_back(*user);
+  }
+  EXPECT_EQ(Statements() - before, 1) << "held users are read again by nothing but the count";
+  for (size_t i = 0; i < asked.size(); ++i) {
+    UserRecord alone{};
+    ASSERT_TRUE(store.ReadUserRecord(store.m_odbc, asked[i], alone));
+    EXPECT_EQ(0, std::memcmp(&held[i], &alone, sizeof alone))
+        << asked[i] << " reads as \"" << LoadU16Field(held[i].name) << "\"";
+  }
+  before = Statements();
+  UserRecord user{};
+  ASSERT_TRUE(lookup->ReadUserRecord(4, user));
+  ASSERT_TRUE(lookup->ReadUserRecord(5, user));
+  EXPECT_EQ(LoadU16Field(user.name), "User 5");
+  EXPECT_EQ(Statements() - before, 2 + 1) << "users not held ahead: their stretch, read once";
+}
+
 // A batch over part of the table (a report's range of users, a list's from its first
 // user) that starts or ends inside a stretch gives each user the record a read of him
 // alone gives, in every stretch it reaches.
