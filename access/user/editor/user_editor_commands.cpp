@@ -280,8 +280,9 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
   if (store.m_bDbMode) {
     const std::vector<wxString> columns = FilledColumns(groups);
     std::vector<UserNotStored> notStored;
-    // A batch whose session is lost is told once, in the message of where the fill stopped.
-    ZHeldTransactionLoss loss(conn);
+    // The failure that stops the fill (a refused statement, a lost session) is told once,
+    // in the message of where the fill stopped.
+    ZHeldTransactionLoss loss(conn, ZHeldTransactionLoss::Keeps::kEveryFailure);
     for (int from = first; from <= last; from += kFillBatchUsers) {
       const int to = std::min(last, from + kFillBatchUsers - 1);
       if (!FillBatchSql(store, conn, from, to, current, groups, columns, counter, notStored)) {
