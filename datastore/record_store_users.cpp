@@ -221,9 +221,13 @@ bool CClientRecordStore::ReadUserRecordSql(ZOdbcConnection& conn, int address, U
 bool CClientRecordStore::FindCardRow(ZOdbcConnection& conn, uint64_t card, int64_t& fid) {
   QueryStatement query(conn);
   const SqlParams cardParam = {Dialect().BitsParam(BitsColumn::Tag64, card)};
-  if (query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1, cardParam) &&
-      query.Rows() > 0 && query.Int(0, "fid", fid))
-    return true;
+  // A failed look-up says nothing of the row, and the insert after it would fail the same
+  // way (a lost connection) and tell it a second time: the write ends here.
+  if (!query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1, cardParam)) {
+    ReportLastError(conn);
+    return false;
+  }
+  if (query.Rows() > 0 && query.Int(0, "fid", fid)) return true;
   query.Free();
   if (!conn.RunSql("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParam)) {
     ReportLastError(conn);

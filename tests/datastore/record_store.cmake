@@ -39,3 +39,6 @@ vigil_add_gtest(datastore_record_failure_report_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_failure_report_sql_test.cpp
   LIBS vigil_test_sql
   MARIADB)
+vigil_add_gtest(datastore_record_outage_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_outage_test.cpp
+  LIBS vigil_test_sql)
