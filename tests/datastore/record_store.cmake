@@ -7,6 +7,7 @@ vigil_add_gtest(datastore_record_helpers_test
   LIBS vigil_datastore)
 vigil_add_gtest(datastore_record_files_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_files_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/record_fault_injection.cpp
   LIBS vigil_datastore)
 vigil_add_gtest(datastore_record_sql_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_sql_test.cpp

@@ -3,7 +3,7 @@
 // and a private X display: the operator reads one message, the fill's own; the form and
 // the list that could not be read meanwhile are read again once the database is back
 // (when the connection finds it back, or when the editor is next activated); a form
-// that shows a user who could not be read is never stored over him; a range command
+// that shows a user who could not be read is never stored over him; a save, a range command
 // that finds the server stopped, and a card text import cut the same way, say so in
 // their own text alone.
 #include "access/cardtext/card_text_import.h"
@@ -254,6 +254,22 @@ TEST_F(CardEditOutage, ARangeCommandThatFindsTheServerStoppedSaysSoInItsOwnMessa
     EXPECT_NE(texts[0].find("was lost"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("tells you when the database is back"), std::string::npos) << texts[0];
   }
+}
+
+// A save right after the server stopped: the search for another user of the card finds
+// the connection lost, which the connection's message tells; the save ends there, with
+// no second message and nothing stored.
+TEST_F(CardEditOutage, ASaveThatFindsTheServerStoppedIsToldOnceAndStoresNothing) {
+  Open();
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  m_messages.Clear();
+  Find<wxTextCtrl>(*m_editor, CCardEdit::IDC_NAME).SetValue("Typed");
+  Click(*m_editor, CCardEdit::IDC_SAVE);
+  const std::vector<std::string> texts = m_messages.Texts();
+  ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_NE(texts[0].find("was lost"), std::string::npos) << texts[0];
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  EXPECT_EQ(Stored(0, "NAME_FIRST"), "Kim");
 }
 
 // An import of 250 users in transactions of 100 whose server stops inside the second
