@@ -109,7 +109,9 @@ class CClientRecordStore {
   bool FillUserRowsSql(ZOdbcConnection& conn, int first, int last, const UserRecord& values,
                        const std::vector<wxString>& columns, bool genderHighBits,
                        const std::vector<std::pair<int, uint64_t>>& cards, std::vector<int>& missing);
-  // Address of another user with the same card number, or -1.
+  // Address of another user with the same card number, or -1; kUserSearchFailed when the
+  // users could not be searched (reported), so that no store goes on unchecked.
+  static constexpr int kUserSearchFailed = -2;
   int FindUserByTag(int address, const UserRecord& rec);
   void GetUserFullName(ZOdbcConnection& conn, int address, wxString& name);
   // The names GetUserFullName gives for addresses 0 to count - 1 (cut to m_nMaxUsers),

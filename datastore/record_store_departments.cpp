@@ -55,9 +55,8 @@ bool CClientRecordStore::InitDepartmentList(const wxString& path, const wxString
     return false;
   if (!anyRow && file == FixedFileState::kMissing) FillDefaultDepartments(defaultFormat, names);
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDepartmentCount, [&](int i) {
-        return m_odbc.ExecuteSql("INSERT INTO " + table + " (fid,Name) VALUES (?,?);",
-                                 {SqlParam::Int(i),
-                                  Dialect().TextParam(table, "Name", LoadU16Field(names[i]))}) != 0;
+        return m_odbc.RunSql("INSERT INTO " + table + " (fid,Name) VALUES (?,?);",
+                             {SqlParam::Int(i), Dialect().TextParam(table, "Name", LoadU16Field(names[i]))}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");

@@ -75,7 +75,8 @@ void CClientRecordStore::InitDoorNames() {
     if (!KeepBadCopy(path) || !file.Open(path, RecordFile::kReadWrite) ||
         !file.WriteRepeated(0, m_doorNames, kDoorAreaBytes, kDoorAreas) ||
         !file.SetLength(kDoorFileBytes)) {
-      ShowSystemErrorMessage(file.Error(), path);
+      // A copy that could not be kept aside left its reason in errno.
+      ShowSystemErrorMessage(file.Error() ? file.Error() : errno, path);
       current = false;
     }
   } else if (!haveFile && !m_bDbMode) {

@@ -76,9 +76,9 @@ bool CClientRecordStore::InitDutyNames() {
                     i < kDutyCount - 1 ? wxString::Format("DutyName%02d", i) : wxString("Free Duty"));
   }
   if (!anyRow && !StoreAllInTransaction(m_odbc, kDutyCount, [&](int i) {
-        return m_odbc.ExecuteSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
-                                 {SqlParam::Int(i),
-                                  Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(m_dutyNames[i]))}) != 0;
+        return m_odbc.RunSql("INSERT INTO Tbl_DutyName (fid,Name) VALUES (?,?);",
+                             {SqlParam::Int(i),
+                              Dialect().TextParam("Tbl_DutyName", "Name", LoadU16Field(m_dutyNames[i]))}) != 0;
       }))
     return false;
   if (file == FixedFileState::kPresent) RenameFileNoReplace(path, path + "_prev");

@@ -64,11 +64,17 @@ int CClientRecordStore::GetIoPointName(uint8_t area, uint8_t node, uint16_t poin
   name.clear();
   if (m_bDbMode) {
     QueryStatement query(m_odbc);
-    if (query.Open(wxString::Format(
-                       "SELECT * FROM Tbl_AreaIOName WHERE Area_id = %d and Ctl_id= %d and Pp_addr= %d;",
-                       int(area), int(node), int(point)),
-                   1) &&
-        query.Rows() > 0) {
+    // A failed query says nothing of the point's row: the file's name put into the table
+    // could stand beside the point's own name, and the insert would fail the same way (a
+    // lost connection) and tell it a second time. The failure is told, with no name.
+    if (!query.Open(wxString::Format(
+                        "SELECT * FROM Tbl_AreaIOName WHERE Area_id = %d and Ctl_id= %d and Pp_addr= %d;",
+                        int(area), int(node), int(point)),
+                    1)) {
+      ReportLastError(m_odbc);
+      return 0;
+    }
+    if (query.Rows() > 0) {
       query.Text(0, "Name", name);
       return 1;
     }
@@ -174,6 +180,8 @@ bool CClientRecordStore::KeptIoPointName(uint8_t area, uint8_t node, uint16_t po
     name = kept->names[point];
     return true;
   }
+  // Without the database no point can be read alone: the read's failure was told.
+  if (!kept->read && m_odbc.IsLinkDown()) return false;
   // A point without a row is read alone, which copies its name from the file into the
   // table, once: the row is kept from then on.
   if (GetIoPointName(area, node, point, name) != 1) return false;

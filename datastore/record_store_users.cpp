@@ -221,9 +221,13 @@ bool CClientRecordStore::ReadUserRecordSql(ZOdbcConnection& conn, int address, U
 bool CClientRecordStore::FindCardRow(ZOdbcConnection& conn, uint64_t card, int64_t& fid) {
   QueryStatement query(conn);
   const SqlParams cardParam = {Dialect().BitsParam(BitsColumn::Tag64, card)};
-  if (query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1, cardParam) &&
-      query.Rows() > 0 && query.Int(0, "fid", fid))
-    return true;
+  // A failed look-up says nothing of the row, and the insert after it would fail the same
+  // way (a lost connection) and tell it a second time: the write ends here.
+  if (!query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1, cardParam)) {
+    ReportLastError(conn);
+    return false;
+  }
+  if (query.Rows() > 0 && query.Int(0, "fid", fid)) return true;
   query.Free();
   if (!conn.RunSql("INSERT INTO Tbl_Tags_UID ( TAG64 ) VALUES ( ? );", cardParam)) {
     ReportLastError(conn);
@@ -361,24 +365,34 @@ bool CClientRecordStore::WriteUserRecordSql(ZOdbcConnection& conn, int address, 
 int CClientRecordStore::FindUserByTag(int address, const UserRecord& rec) {
   if (UserHasNoCard(rec)) return -1;
   const uint64_t card = GetUserCardNumber(rec);
+  // A search that fails says nothing of the card's other users: it is told, and the
+  // caller stores nothing unchecked.
   if (m_bDbMode) {
     QueryStatement query(m_odbc);
     int64_t fid = 0;
     if (!query.Open("SELECT fid FROM Tbl_Tags_UID WHERE TAG64 = ?;", 1000,
-                    {Dialect().BitsParam(BitsColumn::Tag64, card)}) ||
-        query.Rows() == 0 || !query.Int(0, "fid", fid))
-      return -1;
+                    {Dialect().BitsParam(BitsColumn::Tag64, card)})) {
+      ReportLastError(m_odbc);
+      return kUserSearchFailed;
+    }
+    if (query.Rows() == 0 || !query.Int(0, "fid", fid)) return -1;
     query.Free();
     if (!query.Open(wxString::Format("SELECT ADDR_of_CTL FROM Tbl_users_profile WHERE TAG1_IDX = %lld;",
                                      static_cast<long long>(fid)),
-                    1000))
-      return -1;
+                    1000)) {
+      ReportLastError(m_odbc);
+      return kUserSearchFailed;
+    }
     do {
       for (int row = 0; row < query.Rows(); ++row) {
         int64_t other = 0;
         if (query.Int(row, "ADDR_of_CTL", other) && other != address) return int(other);
       }
     } while (query.FetchNext());
+    if (m_odbc.LastFetchFailed()) {
+      ReportLastError(m_odbc);
+      return kUserSearchFailed;
+    }
     return -1;
   }
 
@@ -387,6 +401,10 @@ int CClientRecordStore::FindUserByTag(int address, const UserRecord& rec) {
   UserRecord walked;
   while (reader.Next(other, walked))
     if (other != address && !UserHasNoCard(walked) && GetUserCardNumber(walked) == card) return other;
+  if (reader.Failed()) {
+    AfxMessageBox(reader.ErrorText(), MB_OK | MB_ICONERROR);
+    return kUserSearchFailed;
+  }
   return -1;
 }
 

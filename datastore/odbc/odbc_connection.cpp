@@ -310,6 +310,8 @@ void ZOdbcConnection::ShowLastErrorOnce(unsigned style) {
   // Marked first: a message sink that runs other work while the box is open must not
   // show the same text again.
   m_strShownError = m_strLastError;
+  // A batch that tells its failures itself keeps it for its own message.
+  if (KeepFailure(*this, m_strLastError)) return;
   AfxMessageBox(m_strLastError, style);
 }
 

@@ -62,7 +62,8 @@ int CVigilClientDB_Base::ListContains(ZOdbcConnection& conn, const wxString& sql
                                       const wxString& column, const wxString& name) const {
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!conn.OpenQuery(sql, &stmt, ZOdbcConnection::kMaxBlockRows)) {
-    MessageBox(conn.m_strLastError, wxString(), MB_OK | MB_ICONERROR);
+    // Once: a listing that found the connection lost has told it already.
+    conn.ShowLastErrorOnce(MB_OK | MB_ICONERROR);
     conn.FreeStatement(&stmt);
     return 0;
   }

@@ -1,6 +1,7 @@
 // Door groups, door-group sets, time zones and holidays in file mode: fresh files,
 // every older layout converted, unknown layouts kept aside, failures reported.
 #include "datastore/files/record_file.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
 #include "record2_fixture.h"
 #include "record_fault_injection.h"
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 namespace vigil::test {
@@ -96,6 +98,34 @@ TEST_F(AccessFiles, GroupFileOfUnknownLengthIsKeptAsideAndReset) {
   ASSERT_TRUE(m_store.InitAreaDoorGroups(m_store.m_odbc));
   EXPECT_EQ(std::string(kGroupFile, '\0'), ReadFileBytes(Data("Default.grp")));
   EXPECT_EQ(junk, ReadFileBytes(Data("Default.grp.bad")));
+}
+
+// A file of no known layout whose copy cannot be kept aside (its read fails): the start-up
+// tells the system's reason with the file's name and leaves the file as it was.
+TEST_F(AccessFiles, FileOfUnknownLengthThatCannotBeKeptAsideIsToldAndLeftAlone) {
+  const struct {
+    const char* file;
+    std::function<bool()> init;
+  } files[] = {
+      {"Default.dor", [this] { m_store.InitDoorNames(); return false; }},
+      {"Default.grp", [this] { return m_store.InitAreaDoorGroups(m_store.m_odbc); }},
+      {"Default.zon", [this] { return m_store.InitTimeZones(); }},
+  };
+  const std::string odd(1000, 'x');
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    m_messages.Clear();
+    WriteFileBytes(Data(f.file), odd);
+    {
+      ReadFault fault(Data(f.file), 0);
+      EXPECT_FALSE(f.init());
+      EXPECT_GT(fault.Hits(), 0);
+    }
+    ASSERT_EQ(1u, m_messages.Messages().size());
+    EXPECT_EQ(SystemErrorText(EIO), m_messages.Messages()[0].text);
+    EXPECT_EQ(Data(f.file), m_messages.Messages()[0].caption.ToStdString());
+    EXPECT_TRUE(ReadFileBytes(Data(f.file)) == odd);
+  }
 }
 
 TEST_F(AccessFiles, GroupRoundTripAndCacheOfOtherCopies) {

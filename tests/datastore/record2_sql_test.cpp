@@ -2,6 +2,7 @@
 // in SQL mode on the private MariaDB server: each test has its own database with the
 // client's schema, and a data folder for the files it migrates once.
 #include "datastore/record_sql.h"
+#include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "record2_fixture.h"
 #include "record_fault_injection.h"
@@ -432,6 +433,35 @@ TEST_F(SqlStore2, NameListsWithoutAFileHoldOnlyTheTablesNames) {
     EXPECT_EQ("", LoadU16Field(list.names[7]));
   }
   EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// A name list the database refuses while the start-up copies it into its empty table:
+// the store tells the driver's text once, with the stop icon, and stores none of it.
+TEST_F(SqlStore2, NameListsTheTableRefusesAreToldOnceWithTheStopIcon) {
+  const struct {
+    const char* table;
+    std::function<bool()> init;
+  } lists[] = {
+      {"Tbl_Department", [this] { return m_store.InitDepartments(); }},
+      {"Tbl_Department_2nd", [this] { return m_store.InitDepartments(); }},
+      {"Tbl_DutyName", [this] { return m_store.InitDutyNames(); }},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.table);
+    m_db.Exec(wxString("DELETE FROM ") + list.table + ";");
+    m_db.Exec(wxString::Format("CREATE TRIGGER refuse BEFORE INSERT ON %s FOR EACH ROW "
+                               "IF NEW.fid = 7 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by test'; "
+                               "END IF",
+                               list.table));
+    m_messages.Clear();
+    EXPECT_FALSE(list.init());
+    const std::vector<std::string> texts = m_messages.Texts();
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("refused by test"), std::string::npos) << texts[0];
+    EXPECT_EQ(m_messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+    EXPECT_EQ("0", Cell(wxString("SELECT COUNT(*) FROM ") + list.table + ";"));
+    m_db.Exec("DROP TRIGGER refuse;");
+  }
 }
 
 // Rows read by their fid whose fetch fails after the first block: the read says so once

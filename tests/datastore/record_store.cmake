@@ -7,6 +7,7 @@ vigil_add_gtest(datastore_record_helpers_test
   LIBS vigil_datastore)
 vigil_add_gtest(datastore_record_files_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_files_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/record_fault_injection.cpp
   LIBS vigil_datastore)
 vigil_add_gtest(datastore_record_sql_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_store_sql_test.cpp
@@ -39,3 +40,6 @@ vigil_add_gtest(datastore_record_failure_report_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_failure_report_sql_test.cpp
   LIBS vigil_test_sql
   MARIADB)
+vigil_add_gtest(datastore_record_outage_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/record_outage_test.cpp
+  LIBS vigil_test_sql)

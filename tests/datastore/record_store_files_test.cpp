@@ -2,8 +2,10 @@
 // I/O point names, lifts, pictures; conversions of older file lengths; failing writes.
 #include "datastore/files/record_file.h"
 #include "platform/codepage.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
 #include "file_size_limit.h"
+#include "record_fault_injection.h"
 #include "record_store_fixture.h"
 
 #include <sys/resource.h>
@@ -352,6 +354,23 @@ TEST_F(FileStore, FindUserByTagScansEveryUser) {
   EXPECT_EQ(-1, m_store.FindUserByTag(6, none));
   UserRecord unique = MakeUser("Unique", 0x77);
   EXPECT_EQ(-1, m_store.FindUserByTag(6, unique));
+}
+
+// A user file whose read fails in the middle: the search for the card's other users
+// says so and gives no answer rather than "no other user", so no save goes on unchecked.
+TEST_F(FileStore, FindUserByTagThatCannotReadTheUsersSaysSo) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  UserRecord late = MakeUser("Late", 0x12345);
+  ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, 30000, late));
+  m_messages.Clear();
+  {
+    ReadFault fault(Data("Default.usr"), 20000 * kUserRecordSize);
+    EXPECT_EQ(CClientRecordStore::kUserSearchFailed, m_store.FindUserByTag(5, late));
+    EXPECT_GT(fault.Hits(), 0);
+  }
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find(SystemErrorText(EIO).ToStdString())) << m_messages.Texts()[0];
+  EXPECT_EQ(30000, m_store.FindUserByTag(5, late));
 }
 
 TEST_F(FileStore, AccessTableAndStartupOrder) {

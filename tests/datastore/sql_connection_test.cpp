@@ -2,6 +2,7 @@
 // the data-source lookup, the idle reconnect, statements with and without parameters,
 // and transactions.
 #include "datastore/schema/db_dialect.h"
+#include "datastore/odbc/held_transaction_loss.h"
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/record_sql.h"
 #include "sql_test_db.h"
@@ -187,6 +188,37 @@ TEST_F(SqlStatements, FailedStatementShowsTheDriverTextAndKeepsTheConnection) {
                                std::regex("\t\t42S02:[^\n]*no_such_table[^\n]*\n")))
       << db.Conn().m_strLastError;
   EXPECT_EQ(db.Conn().ExecuteSql("INSERT INTO t VALUES (1, 'a');"), 1);
+}
+
+// A batch that tells its failures itself holds every failure: the reports inside it show
+// nothing, the batch takes the first failure in plain lines for its own message, and a
+// failure no batch took is shown when the hold ends. A hold of losses alone lets an
+// ordinary failure be shown at once.
+TEST_F(SqlStatements, AHoldOfEveryFailureKeepsTheFirstForTheBatchsMessage) {
+  ZOdbcConnection& conn = db.Conn();
+  {
+    ZHeldTransactionLoss hold(conn, ZHeldTransactionLoss::Keeps::kEveryFailure);
+    EXPECT_EQ(conn.ExecuteSql("UPDATE no_such_table SET a = 1;"), 0);
+    EXPECT_EQ(conn.RunSql("UPDATE other_missing_table SET a = 1;"), 0);
+    ReportLastError(conn);
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Texts()[0];
+    const std::string taken = Utf8(hold.Take());
+    EXPECT_TRUE(std::regex_match(taken, std::regex("42S02: [^\n\t]*no_such_table[^\n\t]*"))) << taken;
+    EXPECT_TRUE(hold.Take().empty()) << "given once";
+    EXPECT_EQ(conn.RunSql("UPDATE third_missing_table SET a = 1;"), 0);
+    ReportLastError(conn);
+    EXPECT_TRUE(messages.Messages().empty());
+  }
+  ASSERT_EQ(messages.Messages().size(), 1u) << "the failure no batch took, when the hold ends";
+  EXPECT_NE(messages.Texts()[0].find("third_missing_table"), std::string::npos) << messages.Texts()[0];
+  messages.Clear();
+  {
+    ZHeldTransactionLoss losses(conn);
+    EXPECT_EQ(conn.ExecuteSql("UPDATE no_such_table SET a = 1;"), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(losses.Take().empty());
+  }
+  EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 // Texts that break or change a statement when pasted into it unescaped.

@@ -185,6 +185,8 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
   rec.tag3 = 0;
 
   const int other = m_context.store->FindUserByTag(m_nAddress, rec);
+  // The users could not be searched for the card (told): nothing is stored unchecked.
+  if (other == CClientRecordStore::kUserSearchFailed) return false;
   if (other >= 0) {
     AfxMessageBox(wxString::Format("Same Card UID with %d", other), MB_OK | MB_ICONERROR);
     return false;

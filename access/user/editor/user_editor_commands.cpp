@@ -95,11 +95,20 @@ void Copy(Field& to, const Field& from) {
   std::memcpy(&to, &from, sizeof to);
 }
 
+// Why `reader` failed: the loss of the connection that `loss` took (the whole message of
+// an outage that began in the read), else the reader's own text.
+wxString ReadFailure(const UserRecordReader& reader, ZHeldTransactionLoss& loss) {
+  const wxString lost = loss.Take();
+  return lost.empty() ? reader.ErrorText() : lost;
+}
+
 // Reads the users `first` to `last` and keeps those `keep` accepts.
 template <typename Keep>
 std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, int first, int last,
                               bool& failed, const std::function<void()>& tick, Keep keep) {
   std::vector<int> found;
+  // A connection lost in the read is told in the search's one message.
+  ZHeldTransactionLoss loss(conn);
   UserRecordReader reader(store, conn, first, last);
   int address = 0;
   UserRecord user;
@@ -108,7 +117,8 @@ std::vector<int> CollectUsers(CClientRecordStore& store, ZOdbcConnection& conn, 
     if (tick) tick();
   }
   failed = reader.Failed();
-  if (failed) AfxMessageBox("The users could not be searched.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+  if (failed)
+    AfxMessageBox("The users could not be searched.\n" + ReadFailure(reader, loss), MB_OK | MB_ICONERROR);
   return found;
 }
 
@@ -280,8 +290,9 @@ bool FillUserRange(CClientRecordStore& store, ZOdbcConnection& conn, int first, 
   if (store.m_bDbMode) {
     const std::vector<wxString> columns = FilledColumns(groups);
     std::vector<UserNotStored> notStored;
-    // A batch whose session is lost is told once, in the message of where the fill stopped.
-    ZHeldTransactionLoss loss(conn);
+    // The failure that stops the fill (a refused statement, a lost session) is told once,
+    // in the message of where the fill stopped.
+    ZHeldTransactionLoss loss(conn, ZHeldTransactionLoss::Keeps::kEveryFailure);
     for (int from = first; from <= last; from += kFillBatchUsers) {
       const int to = std::min(last, from + kFillBatchUsers - 1);
       if (!FillBatchSql(store, conn, from, to, current, groups, columns, counter, notStored)) {
@@ -340,6 +351,8 @@ bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxSt
   const int users = std::min(store.m_nMaxUsers, kSavedUserRecords);
   bool written = true;
   {
+    // A connection lost in the read is told in the command's one message.
+    ZHeldTransactionLoss loss(conn);
     UserRecordReader reader(store, conn, 0, users - 1);
     int address = 0;
     UserRecord user;
@@ -348,7 +361,7 @@ bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxSt
       if (tick) tick();
     }
     if (reader.Failed()) {
-      AfxMessageBox("The users could not be read.\n" + reader.ErrorText(), MB_OK | MB_ICONERROR);
+      AfxMessageBox("The users could not be read.\n" + ReadFailure(reader, loss), MB_OK | MB_ICONERROR);
       file.Close();
       ::remove(part.utf8_str());
       return false;

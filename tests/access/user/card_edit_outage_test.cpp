@@ -3,9 +3,11 @@
 // and a private X display: the operator reads one message, the fill's own; the form and
 // the list that could not be read meanwhile are read again once the database is back
 // (when the connection finds it back, or when the editor is next activated); a form
-// that shows a user who could not be read is never stored over him; and a card text
-// import cut the same way says so in its own text alone.
+// that shows a user who could not be read is never stored over him; a save, a range command
+// that finds the server stopped, and a card text import cut the same way, say so in
+// their own text alone.
 #include "access/cardtext/card_text_import.h"
+#include "access/user/editor/user_editor_commands.h"
 #include "access/user/editor/ui/card_edit.h"
 #include "bare_record_store.h"
 #include "field_group_steps.h"
@@ -25,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 namespace vigil::test {
@@ -203,6 +206,70 @@ TEST_F(CardEditOutage, TheNextLookReadsTheEditorAgainAndAnUnreadFormIsNeverStore
   EXPECT_EQ(ListedRows(), UserEditor::kListRows);
   DispatchPending();
   EXPECT_EQ(Field(CCardEdit::IDC_NAME), "Kim");
+}
+
+// A search, the related users and the copy of the user file under another name, each
+// run right after the server stopped: the command's own message alone tells that the
+// users could not be read and that the database is lost.
+TEST_F(CardEditOutage, ARangeCommandThatFindsTheServerStoppedSaysSoInItsOwnMessageAlone) {
+  const DepartmentNames departments = {};
+  UserRecord current;
+  FillBlankUserRecord(current);
+  UserFieldGroups groups;
+  groups.doorGroup = true;
+  const struct {
+    const char* name;
+    const char* head;
+    std::function<void()> run;
+  } commands[] = {
+      {"search", "The users could not be searched.\n",
+       [&] {
+         bool failed = false;
+         SearchUsers(m_store, m_store.m_odbc, kUsers, departments, "Kim", failed);
+         EXPECT_TRUE(failed);
+       }},
+      {"related users", "The users could not be searched.\n",
+       [&] {
+         bool failed = false;
+         FindRelatedUsers(m_store, m_store.m_odbc, 0, 99, current, groups, failed);
+         EXPECT_TRUE(failed);
+       }},
+      {"saved under another name", "The users could not be read.\n",
+       [&] {
+         EXPECT_FALSE(SaveUserFileAs(m_store, m_store.m_odbc, wxString::FromUTF8(m_tmp.File("copy.usr")),
+                                     departments, departments));
+       }},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.name);
+    ASSERT_TRUE(server->Start()) << server->LastOutput();
+    ASSERT_TRUE(ConnectTo(m_store.m_odbc, m_db->Name())) << m_store.m_odbc.m_strLastError;
+    m_messages.Clear();
+    ASSERT_TRUE(server->Stop()) << server->LastOutput();
+    command.run();
+    const std::vector<std::string> texts = m_messages.Texts();
+    EXPECT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    if (texts.empty()) continue;
+    EXPECT_EQ(texts[0].rfind(command.head, 0), 0u) << texts[0];
+    EXPECT_NE(texts[0].find("was lost"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("tells you when the database is back"), std::string::npos) << texts[0];
+  }
+}
+
+// A save right after the server stopped: the search for another user of the card finds
+// the connection lost, which the connection's message tells; the save ends there, with
+// no second message and nothing stored.
+TEST_F(CardEditOutage, ASaveThatFindsTheServerStoppedIsToldOnceAndStoresNothing) {
+  Open();
+  ASSERT_TRUE(server->Stop()) << server->LastOutput();
+  m_messages.Clear();
+  Find<wxTextCtrl>(*m_editor, CCardEdit::IDC_NAME).SetValue("Typed");
+  Click(*m_editor, CCardEdit::IDC_SAVE);
+  const std::vector<std::string> texts = m_messages.Texts();
+  ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_NE(texts[0].find("was lost"), std::string::npos) << texts[0];
+  ASSERT_TRUE(server->Start()) << server->LastOutput();
+  EXPECT_EQ(Stored(0, "NAME_FIRST"), "Kim");
 }
 
 // An import of 250 users in transactions of 100 whose server stops inside the second

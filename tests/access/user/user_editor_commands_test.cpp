@@ -2,6 +2,7 @@
 // users, the fill of a range with counting card numbers, the user file saved under
 // another name; in file mode and in SQL mode.
 #include "access/user/editor/user_editor_commands.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "record_fault_injection.h"
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, UserCommandsTest, ::testing::Values(StoreMode::k
 // A fill whose store fails part way: the database refuses the update of user 2,500 (a
 // trigger), in the second batch of 2,000. The first batch stays filled, the second is
 // rolled back whole (its users before 2,500 as well), the third is never touched, and
-// the operator is told where the fill stopped.
+// one message tells the operator where the fill stopped and why.
 class FillFailureTest : public UserCommandsTest {};
 
 TEST_P(FillFailureTest, AFailedBatchIsRolledBackWholeAndTheStopIsReported) {
@@ -245,11 +246,17 @@ TEST_P(FillFailureTest, AFailedBatchIsRolledBackWholeAndTheStopIsReported) {
   }
   for (int address : {2001, 3000, 5000}) EXPECT_EQ(LoadU16Field(Stored(address).name), "") << address;
 
+  // One message: where the fill stopped, then the database's words.
   const std::vector<std::string> texts = m_messages.Texts();
-  ASSERT_FALSE(texts.empty());
-  EXPECT_NE(texts.front().find("user 2500 refused"), std::string::npos) << texts.front();
-  EXPECT_EQ(texts.back(), "The fill stopped at user 2000: users 2000 to 5999 were not changed. "
-                          "Users 0 to 1999 were filled.");
+  ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(texts[0].rfind("The fill stopped at user 2000: users 2000 to 5999 were not changed. "
+                           "Users 0 to 1999 were filled.\n",
+                           0),
+            0u)
+      << texts[0];
+  EXPECT_NE(texts[0].find("45000: "), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("user 2500 refused"), std::string::npos) << texts[0];
+  EXPECT_EQ(m_messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
   m_messages.Clear();
 }
 
@@ -276,9 +283,9 @@ TEST_P(FillFailureTest, AListingCutShortStopsTheFillWithoutChangingAUser) {
   EXPECT_EQ(fetches, 1);
   EXPECT_EQ(m_db->Rows(dump), before);
   const std::vector<std::string> texts = m_messages.Texts();
-  ASSERT_FALSE(texts.empty());
-  EXPECT_NE(texts.front().find("The fetch failed as a test planned"), std::string::npos) << texts.front();
-  EXPECT_EQ(texts.back(), "The fill stopped at user 0: users 0 to 1999 were not changed.");
+  ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+  EXPECT_EQ(texts[0].rfind("The fill stopped at user 0: users 0 to 1999 were not changed.\n", 0), 0u) << texts[0];
+  EXPECT_NE(texts[0].find("The fetch failed as a test planned"), std::string::npos) << texts[0];
   m_messages.Clear();
 }
 
