@@ -472,20 +472,23 @@ TEST_F(EventWindows, RowsNeverShownAreMadeOnlyOnceBusyWorkHasEnded) {
   CMsgView* view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
   EventListCtrl* list = view->List();
+  // The finished fill shows the newest rows; a row in the middle of the day has never been
+  // on screen.
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
   ASSERT_TRUE(WaitForPaint({list}));
-  constexpr long kLast = kEvents - 1;
-  ASSERT_FALSE(view->Rows().HasTexts(kLast));
+  constexpr long kMiddle = kEvents / 2;
+  ASSERT_FALSE(view->Rows().HasTexts(kMiddle));
   {
     widgets::BusyScope busy;
-    list->EnsureVisible(kLast);
+    list->EnsureVisible(kMiddle);
     ASSERT_TRUE(WaitForPaint({list}));
-    EXPECT_FALSE(view->Rows().HasTexts(kLast));
+    EXPECT_FALSE(view->Rows().HasTexts(kMiddle));
     SaveScreenshot(CaptureWindow(list), "eventview-rows-made-later-busy");
   }
-  ASSERT_TRUE(WaitUntil([&] { return view->Rows().HasTexts(kLast); }));
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().HasTexts(kMiddle); }));
   ASSERT_TRUE(WaitForPaint({list}));
   SaveScreenshot(CaptureWindow(list), "eventview-rows-made-later");
-  EXPECT_EQ(list->GetItemText(kLast, 0), "5000");
+  EXPECT_EQ(list->GetItemText(kMiddle, 0), "2501");
 }
 
 // A dialog that waits for the operator inside busy work (the connect command's address
