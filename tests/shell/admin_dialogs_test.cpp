@@ -812,10 +812,13 @@ TEST_F(CardTextDialog, RefusedValuesWriteNothing) {
     Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).ChangeValue(wxString('n', 31));
     Click(dialog, wxID_OK);
     EXPECT_TRUE(dialog.IsModal());
+    // The refused name's field takes the focus, for the operator to shorten it.
+    EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(DlgCardTextFormat::IDC_FILE_NAME));
   });
   EXPECT_EQ(before, ProfileText());
-  EXPECT_EQ(m_messages.Texts().size(), 4u);
+  ASSERT_EQ(m_messages.Texts().size(), 4u);
   EXPECT_EQ(m_messages.Texts()[0], "Please enter an integer between 0 and 49999.");
+  EXPECT_EQ(m_messages.Texts()[3], "Please enter no more than 30 characters.");
   EXPECT_EQ(m_reloads, 0);
 }
 
@@ -824,6 +827,8 @@ TEST_F(CardTextDialog, FolderIsWrittenAtOnceAndAnEmptyOneSavesTheCurrentFolder) 
   ASSERT_EQ(0, ::mkdir(chosen.utf8_str(), 0755));
   Run([&chosen](DlgCardTextFormat& dialog) {
     OnPicker([&chosen](wxDialog& picker, wxGenericDirCtrl& tree) {
+      // The picker says what the folder is for above its tree.
+      EXPECT_TRUE(HasText(picker, "User Text Files(*.txt)"));
       tree.SetPath(chosen);
       picker.EndModal(wxID_OK);
     });
