@@ -661,6 +661,24 @@ TEST_F(SystemParaDialog, ShowsTheStoredModesWithTheFixedLeaveRowsLocked) {
   });
 }
 
+// The work-time editor computes with the modes the dialog changes: it goes when the
+// dialog opens; other tools stay.
+TEST_F(SystemParaDialog, OpeningClosesTheWorkTimeEditorOnly) {
+  const wxString workTimeTitle = LoadResString(10292);
+  ASSERT_FALSE(workTimeTitle.empty());
+  wxWeakRef<wxFrame> workTimes(new wxFrame(nullptr, wxID_ANY, workTimeTitle));
+  wxWeakRef<wxFrame> doorGroups(new wxFrame(nullptr, wxID_ANY, LoadResString(10294)));
+  workTimes->Show();
+  doorGroups->Show();
+  Run([](CSystemPara&) {});
+  widgets::test::DispatchPending();
+  EXPECT_EQ(workTimes.get(), nullptr);
+  ASSERT_NE(doorGroups.get(), nullptr);
+  EXPECT_TRUE(doorGroups->IsShown());
+  doorGroups->Destroy();
+  widgets::test::DispatchPending();
+}
+
 TEST_F(SystemParaDialog, TheInsuredSalaryButtonRunsTheTableHandedInOverTheDialog) {
   {
     CSystemPara dialog(nullptr, AppProfile(), m_store, false);
