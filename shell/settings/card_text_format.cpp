@@ -57,15 +57,20 @@ CardTextFormat LoadCardTextFormat(const Profile& profile) {
   return format;
 }
 
-wxString CardTextFormatProblem(const CardTextFormat& format) {
+CardTextProblem CardTextFormatProblem(const CardTextFormat& format) {
   if (!InRange(format.importStart, 0, kMaxCardAddress) ||
       !InRange(format.importEnd, 0, kMaxCardAddress))
-    return wxString::Format("Please enter an integer between 0 and %d.", kMaxCardAddress);
+    return {CardTextProblem::kRange,
+            wxString::Format("Please enter an integer between 0 and %d.", kMaxCardAddress)};
   if (format.fileName.length() > kMaxCardFileNameChars)
-    return wxString::Format("Enter no more than %u characters.", unsigned(kMaxCardFileNameChars));
+    return {CardTextProblem::kFileName, wxString::Format("Please enter no more than %u characters.",
+                                                         unsigned(kMaxCardFileNameChars))};
+  // The folder is chosen, not typed: the message names it.
   if (format.folder.length() > kMaxCardFolderChars)
-    return wxString::Format("Enter no more than %u characters.", unsigned(kMaxCardFolderChars));
-  return wxString();
+    return {CardTextProblem::kFolder,
+            wxString::Format("The folder %s is longer than %u characters: please choose another.",
+                             format.folder, unsigned(kMaxCardFolderChars))};
+  return {};
 }
 
 bool SaveCardTextFormat(Profile& profile, const CardTextFormat& format) {

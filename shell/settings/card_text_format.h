@@ -44,8 +44,15 @@ wxString CardTextTitleKey(int field);
 // folder ("Files"/"Path") and an empty file name "UserCard.TXT".
 CardTextFormat LoadCardTextFormat(const Profile& profile);
 
-// Why `format` cannot be stored, or an empty text.
-wxString CardTextFormatProblem(const CardTextFormat& format);
+// A value that cannot be stored: which one, and the message that says why.
+struct CardTextProblem {
+  enum Field { kNone, kRange, kFileName, kFolder };
+  Field field = kNone;
+  wxString text;
+};
+
+// The first value of `format` that cannot be stored; field kNone when every one can.
+CardTextProblem CardTextFormatProblem(const CardTextFormat& format);
 
 // Writes every key; false when a write failed (the profile reports it).
 bool SaveCardTextFormat(Profile& profile, const CardTextFormat& format);

@@ -661,6 +661,24 @@ TEST_F(SystemParaDialog, ShowsTheStoredModesWithTheFixedLeaveRowsLocked) {
   });
 }
 
+// The work-time editor computes with the modes the dialog changes: it goes when the
+// dialog opens; other tools stay.
+TEST_F(SystemParaDialog, OpeningClosesTheWorkTimeEditorOnly) {
+  const wxString workTimeTitle = LoadResString(10292);
+  ASSERT_FALSE(workTimeTitle.empty());
+  wxWeakRef<wxFrame> workTimes(new wxFrame(nullptr, wxID_ANY, workTimeTitle));
+  wxWeakRef<wxFrame> doorGroups(new wxFrame(nullptr, wxID_ANY, LoadResString(10294)));
+  workTimes->Show();
+  doorGroups->Show();
+  Run([](CSystemPara&) {});
+  widgets::test::DispatchPending();
+  EXPECT_EQ(workTimes.get(), nullptr);
+  ASSERT_NE(doorGroups.get(), nullptr);
+  EXPECT_TRUE(doorGroups->IsShown());
+  doorGroups->Destroy();
+  widgets::test::DispatchPending();
+}
+
 TEST_F(SystemParaDialog, TheInsuredSalaryButtonRunsTheTableHandedInOverTheDialog) {
   {
     CSystemPara dialog(nullptr, AppProfile(), m_store, false);
@@ -812,10 +830,13 @@ TEST_F(CardTextDialog, RefusedValuesWriteNothing) {
     Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).ChangeValue(wxString('n', 31));
     Click(dialog, wxID_OK);
     EXPECT_TRUE(dialog.IsModal());
+    // The refused name's field takes the focus, for the operator to shorten it.
+    EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(DlgCardTextFormat::IDC_FILE_NAME));
   });
   EXPECT_EQ(before, ProfileText());
-  EXPECT_EQ(m_messages.Texts().size(), 4u);
+  ASSERT_EQ(m_messages.Texts().size(), 4u);
   EXPECT_EQ(m_messages.Texts()[0], "Please enter an integer between 0 and 49999.");
+  EXPECT_EQ(m_messages.Texts()[3], "Please enter no more than 30 characters.");
   EXPECT_EQ(m_reloads, 0);
 }
 
@@ -824,6 +845,8 @@ TEST_F(CardTextDialog, FolderIsWrittenAtOnceAndAnEmptyOneSavesTheCurrentFolder) 
   ASSERT_EQ(0, ::mkdir(chosen.utf8_str(), 0755));
   Run([&chosen](DlgCardTextFormat& dialog) {
     OnPicker([&chosen](wxDialog& picker, wxGenericDirCtrl& tree) {
+      // The picker says what the folder is for above its tree.
+      EXPECT_TRUE(HasText(picker, "User Text Files(*.txt)"));
       tree.SetPath(chosen);
       picker.EndModal(wxID_OK);
     });

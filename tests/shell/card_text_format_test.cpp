@@ -27,7 +27,7 @@ TEST_F(CardTextFormatProfile, EmptyProfileGivesTheDefaultLayout) {
   EXPECT_EQ(format.importTimes[0], 450);
   EXPECT_EQ(format.importTimes[1], 780);
   for (int time : format.exportTimes) EXPECT_EQ(time, 0);
-  EXPECT_EQ(CardTextFormatProblem(format), "");
+  EXPECT_EQ(CardTextFormatProblem(format).field, CardTextProblem::kNone);
 }
 
 TEST_F(CardTextFormatProfile, SavedLayoutSetsEveryKey) {
@@ -69,21 +69,35 @@ TEST(CardTextFormatRules, ValuesOutsideTheirLimitsAreRefused) {
   struct Case {
     const char* name;
     void (*change)(CardTextFormat&);
-    bool refused;
+    CardTextProblem::Field refused;
+    const char* text;  // the message, where it is the standard one
   };
   const Case cases[] = {
-      {"end 50000", [](CardTextFormat& f) { f.importEnd = 50000; }, true},
-      {"start -1", [](CardTextFormat& f) { f.importStart = -1; }, true},
-      {"end 49999", [](CardTextFormat& f) { f.importEnd = 49999; }, false},
-      {"31-character name", [](CardTextFormat& f) { f.fileName = wxString('n', 31); }, true},
-      {"30-character name", [](CardTextFormat& f) { f.fileName = wxString('n', 30); }, false},
-      {"100-character folder", [](CardTextFormat& f) { f.folder = wxString('d', 100); }, true},
+      {"end 50000", [](CardTextFormat& f) { f.importEnd = 50000; }, CardTextProblem::kRange,
+       "Please enter an integer between 0 and 49999."},
+      {"start -1", [](CardTextFormat& f) { f.importStart = -1; }, CardTextProblem::kRange,
+       "Please enter an integer between 0 and 49999."},
+      {"end 49999", [](CardTextFormat& f) { f.importEnd = 49999; }, CardTextProblem::kNone, ""},
+      {"31-character name", [](CardTextFormat& f) { f.fileName = wxString('n', 31); },
+       CardTextProblem::kFileName, "Please enter no more than 30 characters."},
+      {"30-character name", [](CardTextFormat& f) { f.fileName = wxString('n', 30); },
+       CardTextProblem::kNone, ""},
+      {"100-character folder", [](CardTextFormat& f) { f.folder = wxString('d', 100); },
+       CardTextProblem::kFolder, nullptr},
   };
   for (const Case& c : cases) {
     CardTextFormat format;
     c.change(format);
-    EXPECT_EQ(!CardTextFormatProblem(format).empty(), c.refused) << c.name;
+    const CardTextProblem problem = CardTextFormatProblem(format);
+    EXPECT_EQ(problem.field, c.refused) << c.name;
+    if (c.text) {
+      EXPECT_EQ(problem.text, c.text) << c.name;
+    }
   }
+  // A folder too long is named, since it is chosen rather than typed.
+  CardTextFormat format;
+  format.folder = wxString('d', 100);
+  EXPECT_NE(CardTextFormatProblem(format).text.Find(format.folder), wxNOT_FOUND);
 }
 
 }  // namespace

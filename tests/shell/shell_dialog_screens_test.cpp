@@ -7,7 +7,9 @@
 #include "platform/profile.h"
 #include "shell/frame/ui/about_dialog.h"
 #include "shell/frame/ui/connect_progress_window.h"
+#include "shell/frame/ui/maker_links.h"
 #include "shell/frame/ui/tray_icon.h"
+#include "shell/settings/language_id.h"
 #include "shell/settings/ui/odbc_connector_dialog.h"
 #include "shell/settings/ui/server_address_dialog.h"
 #include "test_support.h"
@@ -19,6 +21,9 @@
 #include <wx/frame.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
@@ -147,6 +152,79 @@ TEST(TrayNotices, CloseOnTheirTextOrCloseButtonOnly) {
     ClickOn(tray.Popups()[0]->ItemWindow(CPopupNotice::kCloseItem));
     EXPECT_TRUE(tray.Popups().empty());
   }
+  owner->Destroy();
+  widgets::test::DispatchFor(std::chrono::milliseconds(50));
+}
+
+// The left button pressed on `window` at `from` (its own coordinates), the pointer
+// moved with the button down to `to`, and released there. One move: once the window
+// follows the pointer, its own coordinates of a screen point change.
+void DragOn(wxWindow* window, const wxPoint& from, const wxPoint& to) {
+  const auto send = [window](wxEventType type, const wxPoint& at, bool down) {
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.SetPosition(at);
+    event.m_leftDown = down;
+    window->GetEventHandler()->ProcessEvent(event);
+  };
+  send(wxEVT_LEFT_DOWN, from, true);
+  send(wxEVT_MOTION, to, true);
+  send(wxEVT_LEFT_UP, to, false);
+  widgets::test::DispatchFor(std::chrono::milliseconds(50));
+}
+
+// A notice the operator drags elsewhere stays open there, and the next notices start
+// from the place where it was dropped, above it.
+TEST(TrayNotices, DraggedNoticeIsWhereTheNextOnesStart) {
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+  {
+    CXTTrayIconEx tray(*owner, [] {});
+    tray.ShowPopup("Door 1", "Forced open", wxString());
+    widgets::test::DispatchFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(tray.Popups().size(), 1u);
+    CPopupNotice* dragged = tray.Popups()[0];
+    const PopupPoint before = dragged->Position();
+    wxWindow* background = dragged->GetChildren()[0];
+    DragOn(background, wxPoint(10, 60), wxPoint(10 - 200, 60 - 300));
+    ASSERT_EQ(tray.Popups().size(), 1u) << "a drag is not a click";
+    const PopupPoint dropped = dragged->Position();
+    EXPECT_EQ(dropped, (PopupPoint{before.x - 200, before.y - 300}));
+
+    tray.ShowPopup("Door 2", "Held open", wxString());
+    ASSERT_EQ(tray.Popups().size(), 2u);
+    EXPECT_EQ(tray.Popups()[1]->Position(), (PopupPoint{dropped.x, dropped.y - kPopupHeight}));
+    tray.CloseAllPopups();
+  }
+  owner->Destroy();
+  widgets::test::DispatchFor(std::chrono::milliseconds(50));
+}
+
+// A click on a notice's title hands the maker's web site to the desktop's opener (here a
+// script in front of the search path that records its arguments) and closes the notice.
+TEST_F(ShellDialogScreens, ClickOnANoticesTitleOpensTheWebSite) {
+  const std::string bin = m_tmp.File("bin");
+  ASSERT_EQ(0, ::mkdir(bin.c_str(), 0755));
+  const std::string received = m_tmp.File("received");
+  test::WriteFileBytes(received, "");
+  const std::string opener = bin + "/xdg-open";
+  test::WriteFileBytes(opener, "#!/bin/sh\nprintf '%s|' \"$@\" >> " + received + "\n");
+  ASSERT_EQ(0, ::chmod(opener.c_str(), 0755));
+  wxString path;
+  ASSERT_TRUE(wxGetEnv("PATH", &path));
+  ASSERT_TRUE(wxSetEnv("PATH", wxString::FromUTF8(bin) + ":" + path));
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+  {
+    CXTTrayIconEx tray(*owner, [] {});
+    tray.ShowPopup("Door 1", "Forced open", wxString());
+    widgets::test::DispatchFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(tray.Popups().size(), 1u);
+    ClickOn(tray.Popups()[0]->ItemWindow(CPopupNotice::kTitleItem));
+    EXPECT_TRUE(tray.Popups().empty());
+    const std::string address = MakerWebSiteUrl(IsChineseSystemLanguage()).utf8_string() + "|";
+    EXPECT_TRUE(widgets::test::WaitUntil([&] { return test::ReadFileBytes(received) == address; }))
+        << test::ReadFileBytes(received);
+  }
+  wxSetEnv("PATH", path);
   owner->Destroy();
   widgets::test::DispatchFor(std::chrono::milliseconds(50));
 }

@@ -230,17 +230,20 @@ bool DlgCardTextFormat::Collect(CardTextFormat& format) {
     format.importTimes[i] = PickedMinutes(Find<wxTimePickerCtrl>(this, kImportTimeIds[i]));
   for (int i = 0; i < kCardExportTimes; ++i)
     format.exportTimes[i] = PickedMinutes(Find<wxTimePickerCtrl>(this, kExportTimeIds[i]));
-  const wxString problem = CardTextFormatProblem(format);
-  if (!problem.empty()) {
-    MessageBox(problem, wxString(), MB_OK | MB_ICONWARNING);
-    return false;
-  }
-  return true;
+  const CardTextProblem problem = CardTextFormatProblem(format);
+  if (problem.field == CardTextProblem::kNone) return true;
+  MessageBox(problem.text, wxString(), MB_OK | MB_ICONWARNING);
+  // The refused value's control takes the focus, as after any refused entry.
+  const int refused = problem.field == CardTextProblem::kFileName ? IDC_FILE_NAME
+                      : problem.field == CardTextProblem::kFolder ? IDC_FOLDER
+                                                                  : IDC_START;
+  FindWindow(refused)->SetFocus();
+  return false;
 }
 
 void DlgCardTextFormat::OnFolder(wxCommandEvent&) {
   CDirDialog picker;
-  picker.m_windowTitle = "User Text Files(*.txt)";
+  picker.m_prompt = "User Text Files(*.txt)";
   picker.m_initialSelection = FindWindow(IDC_FOLDER)->GetLabel();
   if (picker.DoBrowse(this) != 1) return;
   const wxString folder = WithSeparator(picker.m_path);
