@@ -22,6 +22,7 @@
 #include "shell_fixture.h"
 #include "bare_record_store.h"
 #include "widgets/bitmap_button.h"
+#include "widgets/minute_picker.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,7 +37,6 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -764,10 +764,13 @@ class CardTextDialog : public test::ShellFolders {
     });
     return dialog.ShowModal();
   }
+  // The time a picker shows.
   static wxString PickedTime(DlgCardTextFormat& dialog, int id) {
-    int hour = -1, minute = -1, second = -1;
-    Control<wxTimePickerCtrl>(dialog, id).GetTime(&hour, &minute, &second);
-    return wxString::Format("%02d:%02d", hour, minute);
+    wxWindow* picker = dialog.FindWindow(id);
+    if (!picker) return "no picker";
+    for (wxWindow* child : picker->GetChildren())
+      if (auto* text = dynamic_cast<wxTextCtrl*>(child)) return text->GetValue();
+    return "no text";
   }
   std::string ProfileText() const { return test::ReadFileBytes(m_tmp.File("profile.conf")); }
 
@@ -799,7 +802,7 @@ TEST_F(CardTextDialog, EmptyProfileShowsTheDefaultLayout) {
 
 TEST_F(CardTextDialog, SaveWritesTheLayoutAndReloadsTheSchedule) {
   const int result = Run([](DlgCardTextFormat& dialog) {
-    Control<wxTimePickerCtrl>(dialog, DlgCardTextFormat::kExportTimeIds[5]).SetTime(18, 45, 0);
+    dynamic_cast<widgets::MinutePicker&>(*dialog.FindWindow(DlgCardTextFormat::kExportTimeIds[5])).SetMinutes(18 * 60 + 45);
     Control<wxCheckBox>(dialog, DlgCardTextFormat::IDC_AUTO_EXPORT).SetValue(true);
     Control<wxChoice>(dialog, DlgCardTextFormat::kOrderIds[0]).SetSelection(13);
     Control<wxRadioButton>(dialog, DlgCardTextFormat::kSeparatorIds[3]).SetValue(true);

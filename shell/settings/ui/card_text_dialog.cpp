@@ -9,6 +9,7 @@
 #include "widgets/animated_button.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_button.h"
+#include "widgets/minute_picker.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -19,7 +20,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 namespace vigil {
 
@@ -44,16 +44,15 @@ wxString WithSeparator(const wxString& folder) {
 
 template <typename T>
 T* Find(const wxWindow* dialog, int id) {
-  return wxDynamicCast(dialog->FindWindow(id), T);
+  return dynamic_cast<T*>(dialog->FindWindow(id));
 }
 
-wxTimePickerCtrl* TimePicker(wxWindow* parent, int id) {
-  return new wxTimePickerCtrl(parent, id, wxDateTime(0, 0, 0));
-}
+// A time picker showing hour and minute ("HH:mm") of a minutes value.
+widgets::MinutePicker* TimePicker(wxWindow* parent, int id) { return new widgets::MinutePicker(parent, id); }
 
-void ShowMinutes(wxTimePickerCtrl* picker, int minutes) {
+void ShowMinutes(widgets::MinutePicker* picker, int minutes) {
   if (minutes < 0 || minutes >= 24 * 60) minutes = 0;
-  picker->SetTime(minutes / 60, minutes % 60, 0);
+  picker->SetMinutes(uint16_t(minutes));
 }
 
 // Space between a group box's frame and the controls inside it, so no control sits on
@@ -61,12 +60,6 @@ void ShowMinutes(wxTimePickerCtrl* picker, int minutes) {
 constexpr int kBoxPadding = 6;
 // Wide enough for a title of the default layout ("Address", "Duty Group") to show whole.
 constexpr int kTitleWidth = 110;
-
-int PickedMinutes(const wxTimePickerCtrl* picker) {
-  int hour = 0, minute = 0, second = 0;
-  picker->GetTime(&hour, &minute, &second);
-  return hour * 60 + minute;
-}
 
 }  // namespace
 
@@ -194,9 +187,9 @@ void DlgCardTextFormat::Show(const CardTextFormat& format) {
   Find<wxCheckBox>(this, IDC_AUTO_IMPORT)->SetValue(format.autoImport);
   Find<wxCheckBox>(this, IDC_AUTO_EXPORT)->SetValue(format.autoExport);
   for (int i = 0; i < 2; ++i)
-    ShowMinutes(Find<wxTimePickerCtrl>(this, kImportTimeIds[i]), format.importTimes[i]);
+    ShowMinutes(Find<widgets::MinutePicker>(this, kImportTimeIds[i]), format.importTimes[i]);
   for (int i = 0; i < kCardExportTimes; ++i)
-    ShowMinutes(Find<wxTimePickerCtrl>(this, kExportTimeIds[i]), format.exportTimes[i]);
+    ShowMinutes(Find<widgets::MinutePicker>(this, kExportTimeIds[i]), format.exportTimes[i]);
 }
 
 bool DlgCardTextFormat::Collect(CardTextFormat& format) {
@@ -227,9 +220,9 @@ bool DlgCardTextFormat::Collect(CardTextFormat& format) {
   format.autoImport = Find<wxCheckBox>(this, IDC_AUTO_IMPORT)->GetValue();
   format.autoExport = Find<wxCheckBox>(this, IDC_AUTO_EXPORT)->GetValue();
   for (int i = 0; i < 2; ++i)
-    format.importTimes[i] = PickedMinutes(Find<wxTimePickerCtrl>(this, kImportTimeIds[i]));
+    format.importTimes[i] = Find<widgets::MinutePicker>(this, kImportTimeIds[i])->Minutes();
   for (int i = 0; i < kCardExportTimes; ++i)
-    format.exportTimes[i] = PickedMinutes(Find<wxTimePickerCtrl>(this, kExportTimeIds[i]));
+    format.exportTimes[i] = Find<widgets::MinutePicker>(this, kExportTimeIds[i])->Minutes();
   const CardTextProblem problem = CardTextFormatProblem(format);
   if (problem.field == CardTextProblem::kNone) return true;
   MessageBox(problem.text, wxString(), MB_OK | MB_ICONWARNING);
