@@ -89,7 +89,13 @@ void AddMenuItem(CMainFrame& frame) {
 }  // namespace
 
 wxString ProgramPunchExportSemaphore() {
-  return wxString::Format("%s.%u", kPunchExportSemaphore, static_cast<unsigned>(::getuid()));
+  // One program runs per settings file: the name carries the file's path (as a short
+  // FNV-1a hash; semaphore names are short), so a second program with settings of its own
+  // does not remove or share this one's semaphore.
+  const wxScopedCharBuffer path = AppProfile().Path().utf8_str();
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < path.length(); ++i) hash = (hash ^ uint8_t(path.data()[i])) * 16777619u;
+  return wxString::Format("%s.%u.%08x", kPunchExportSemaphore, static_cast<unsigned>(::getuid()), hash);
 }
 
 std::function<void(const EventRecord&, int, int, int)> MakeLivePunchExport() {

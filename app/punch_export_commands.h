@@ -11,8 +11,8 @@ namespace vigil {
 
 class CMainFrame;
 
-// The name of the program's export semaphore (one per system user, so that two
-// operators' sessions on one machine do not meet on each other's semaphore).
+// The name of the program's export semaphore: one per system user and settings file, as
+// one program runs per settings file.
 wxString ProgramPunchExportSemaphore();
 
 // The live tail's callback: when "Settings"/"ATT_CHK_IMMTEXT" is 1 (read for every

@@ -18,6 +18,7 @@
 #include "access/lift/ui/user_floor_area_dialog.h"
 #include "access/timezone/time_zone_editor.h"
 #include "access/user/editor/ui/card_edit.h"
+#include "app/punch_export_commands.h"
 #include "app/server_link.h"
 #include "app/tool_commands.h"
 #include "attendance/export/ui/time_att_para_dialog.h"
@@ -259,6 +260,18 @@ class ConvertInParametersDialog : public wxModalDialogHook {
   }
   void Exit(wxDialog*) override {}
 };
+
+// The export semaphore belongs to one program, and one program runs per settings file:
+// two settings files give two semaphores, so one program's start never removes another's.
+TEST(ToolCommands, EachSettingsFileHasAnExportSemaphoreOfItsOwn) {
+  test::TempDir dir;
+  OpenAppProfile(wxString::FromUTF8(dir.File("first.conf")));
+  const wxString first = ProgramPunchExportSemaphore();
+  EXPECT_EQ(first, ProgramPunchExportSemaphore());
+  OpenAppProfile(wxString::FromUTF8(dir.File("second.conf")));
+  EXPECT_NE(first, ProgramPunchExportSemaphore());
+  EXPECT_TRUE(first.StartsWith("TarvoSemaphoreVigilClientTrans.")) << first;
+}
 
 TEST(ToolCommands, TimeClockConversionExportsTheSavedPeriod) {
   test::TempDir dir;
