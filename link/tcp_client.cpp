@@ -19,17 +19,30 @@ namespace vigil {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A server on this machine or a near one answers a frame within microseconds: sooner than
+// a thread put to sleep on an idle processor is woken again (on a virtual machine that
+// wake alone can take several times the whole exchange). A wait therefore looks for what
+// it waits for without sleeping for this long, and only then sleeps.
+constexpr Clock::duration kLookWithoutSleeping = std::chrono::microseconds(100);
+
 // Waits for `events` on `fd`; 1 ready, 0 time-out, -1 error (errno tells which). The
-// wait goes in slices, the link's wait hook called after each.
+// wait goes in slices, the link's wait hook called after each; the first slice looks
+// without sleeping (kLookWithoutSleeping).
 int WaitFor(int fd, short events, int timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point end = start + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  const Clock::time_point awake = std::min(end, start + kLookWithoutSleeping);
   pollfd p{fd, events, 0};
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-    const int slice = int(std::clamp<decltype(left)>(left, 0, kLinkWaitSliceMs));
+    const Clock::time_point now = Clock::now();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+    const bool looking = now < awake;
+    const int slice = looking ? 0 : int(std::clamp<decltype(left)>(left, 0, kLinkWaitSliceMs));
     const int r = ::poll(&p, 1, slice);
     const int error = errno;
+    if (looking && r == 0) continue;
     CallLinkWaitHook();
     if (r < 0 && error == EINTR) continue;
     if (r != 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // A small blocking TCP client with time-outs over POSIX sockets: the transport of the
 // server link. Its waits go in slices, the link's wait hook called after each
-// (link/link_wait.h).
+// (link/link_wait.h); the first slice looks without sleeping for a fraction of a
+// millisecond, within which a server nearby mostly answers.
 #include <cstddef>
 #include <cstdint>
 #include <string>

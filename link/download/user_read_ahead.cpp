@@ -37,7 +37,7 @@ void UserReadAhead::Work() {
     const uint32_t to = m_last - from < kRunUsers ? m_last : from + kRunUsers - 1;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      m_changed.wait(lock, [this] { return m_stop || m_window.size() + kRunUsers <= kWindow; });
+      m_changed.wait(lock, [this] { return m_stop || HasRoomForRun(); });
       if (m_stop) return;
     }
     run.clear();
@@ -95,9 +95,12 @@ bool UserReadAhead::Read(uint32_t u, UserRecord& rec, UserDoorGroupSet* set) {
   if (m_working && u >= m_first && u <= m_last) {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-      // Users before `u` are not asked again: they leave the window.
+      // Users before `u` are not asked again: they leave the window. The worker hears of
+      // it once the window has room for its next run again, not for every user, each
+      // time to wake and wait again.
+      const bool hadRoom = HasRoomForRun();
       while (!m_window.empty() && m_window.front().address < u) m_window.pop_front();
-      m_changed.notify_all();
+      if (!hadRoom && HasRoomForRun()) m_changed.notify_all();
       if (!m_window.empty()) {
         const Entry& entry = m_window.front();
         if (entry.address != u) break;  // behind the window

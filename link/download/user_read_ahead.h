@@ -55,8 +55,9 @@ class UserReadAhead {
   // Users `from` to `to` in `run`, read by range; a run whose reading fails is read
   // again user by user, so that a failure costs only the users it concerns.
   void ReadRun(ZOdbcConnection& conn, uint32_t from, uint32_t to, std::vector<Entry>& run);
-  bool ReadRange(ZOdbcConnection& conn, uint32_t from, uint32_t to, std::vector<Entry>& run);
   Entry ReadOne(ZOdbcConnection& conn, uint32_t u);
+  // Whether the window can take the worker's next run (under m_mutex).
+  bool HasRoomForRun() const { return m_window.size() + kRunUsers <= kWindow; }
   bool NeedsSet(const UserRecord& rec) const { return m_doorSetArea != kNoDoorSets && rec.doorGroup == 0xFF; }
 
   CClientRecordStore& m_store;

@@ -46,6 +46,22 @@ int Listen(const std::string& address, int port, int& boundPort, std::string& er
   return fd;
 }
 
+// A client's next message mostly follows its reply within microseconds (a download's
+// frames come one after the other): sooner than a thread put to sleep on an idle
+// processor is woken again. The receive looks for it without sleeping for this long
+// before it sleeps.
+constexpr std::chrono::microseconds kLookWithoutSleeping{200};
+
+// recv's result, after looking for bytes without sleeping for kLookWithoutSleeping.
+ssize_t ReceiveSoon(int fd, char* buffer, size_t size) {
+  const auto awake = std::chrono::steady_clock::now() + kLookWithoutSleeping;
+  do {
+    const ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
+    if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return n;
+  } while (std::chrono::steady_clock::now() < awake);
+  return ::recv(fd, buffer, size, 0);
+}
+
 void SendBytes(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -135,7 +151,7 @@ void Server::ServeClient(int fd) {
   std::string buffer;
   char chunk[65536];
   for (;;) {
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    const ssize_t n = ReceiveSoon(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     buffer.append(chunk, static_cast<size_t>(n));
