@@ -191,6 +191,11 @@ TEST_F(CardAntiDialogTest, TheInsideListKeepsTheUsersAtOrAboveTheCapacityWithEmp
     EXPECT_EQ(rows[r].name, InsideList()->GetItemText(long(r), 2)) << r;
   }
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  // The boxes of a block above user 9999 show their five digits whole.
+  auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CCardAnti::IDC_FIRST_USER_CHECK));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ("14950", box->GetLabel());
+  EXPECT_GE(box->GetSize().x, box->GetBestSize().x);
   ASSERT_TRUE(WaitForPaint({dialog}));
   EXPECT_FALSE(SaveScreenshot(CaptureWindow(dialog), "card_anti_dialog_inside_above_capacity").empty());
 }

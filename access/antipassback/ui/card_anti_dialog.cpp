@@ -278,8 +278,12 @@ void CCardAnti::ShowBlock() {
   for (int i = 0; i < kPassbackBlockUsers; ++i) {
     wxCheckBox* box = m_userBoxes[size_t(i)];
     box->SetLabel(wxString::Format("%04d", first + i));
+    // A block above user 9999 has five digits: the box is measured again for them.
+    box->InvalidateBestSize();
     box->Set3StateValue(BoxState(m_maps.State(first + i)));
   }
+  GrowToContent();
+  Layout();
 }
 
 void CCardAnti::FillInsideList(int first, int last) {
