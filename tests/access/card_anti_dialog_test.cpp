@@ -195,7 +195,10 @@ TEST_F(CardAntiDialogTest, TheInsideListKeepsTheUsersAtOrAboveTheCapacityWithEmp
   auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(CCardAnti::IDC_FIRST_USER_CHECK));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ("14950", box->GetLabel());
-  EXPECT_GE(box->GetSize().x, box->GetBestSize().x);
+  {
+    wxCheckBox measure(dialog, wxID_ANY, box->GetLabel());
+    EXPECT_GE(box->GetSize().x, measure.GetBestSize().x);
+  }
   ASSERT_TRUE(WaitForPaint({dialog}));
   EXPECT_FALSE(SaveScreenshot(CaptureWindow(dialog), "card_anti_dialog_inside_above_capacity").empty());
 }
