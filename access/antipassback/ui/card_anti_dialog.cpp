@@ -278,10 +278,9 @@ void CCardAnti::ShowBlock() {
   for (int i = 0; i < kPassbackBlockUsers; ++i) {
     wxCheckBox* box = m_userBoxes[size_t(i)];
     box->SetLabel(wxString::Format("%04d", first + i));
-    // A block above user 9999 has five digits: the box is measured again for them.
-    box->InvalidateBestSize();
     box->Set3StateValue(BoxState(m_maps.State(first + i)));
   }
+  // A block above user 9999 has five digits: the boxes are laid out again for them.
   GrowToContent();
   Layout();
 }
