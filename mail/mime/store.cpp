@@ -429,11 +429,13 @@ void DestroyStore(int32_t handle, Store* s) {
 
 // ---- rewriting -------------------------------------------------------------
 
-// Writes the live messages of the store into `target` (native or mailbox form).
+// Writes the live messages of the store into `target` (native or mailbox form); a
+// failure deletes `target`.
 bool WriteLive(Store* s, const std::string& target) {
   std::string data;
   if (!ReadAll(s->fd, data, 0)) {
     SetError(QZ_ERROR_FILE_READ_FAILED);
+    std::remove(target.c_str());
     return false;
   }
   std::string out;
@@ -529,6 +531,23 @@ std::string UnescapeFromLines(std::string_view text) {
 }
 
 int32_t AppendMessage(Store* s, int32_t hMessage) {
+  // The separator line comes first: reading the date of a mailbox message gives the
+  // message its "Date" header when it has none, and the stored text must carry it.
+  std::string separator = kNativeSeparator;
+  if (IsMailbox(s)) {
+    char sender[256] = "";
+    const int32_t found = GetMessageSenderA(hMessage, sender, sizeof sender);
+    const std::string from = found == 0 ? kPlaceholderSender : found > 0 ? sender : "";
+    const char* date = GetMessageDateA(hMessage, 0);
+    std::string when = "Sat, Jan  1 12:00:00 2000";
+    if (date) {
+      const auto parsed = ParseDate(date, false);
+      when = parsed ? AscTimeLocal(parsed->seconds) : std::string(date);
+    }
+    separator = "From " + from + "  " + when;
+    while (!separator.empty() && IsSpace(static_cast<unsigned char>(separator.back()))) separator.pop_back();
+    separator += "\r\n";
+  }
   std::string text;
   if (!RenderMessage(hMessage, MIME_OPTION_ALLHEADERS, text)) return -1;
   if (text.empty()) {
@@ -550,22 +569,9 @@ int32_t AppendMessage(Store* s, int32_t hMessage) {
       }
       if (last != '\n') record += "\r\n";
     }
-    char sender[256] = "";
-    const int32_t found = GetMessageSenderA(hMessage, sender, sizeof sender);
-    const std::string from = found == 0 ? kPlaceholderSender : found > 0 ? sender : "";
-    const char* date = GetMessageDateA(hMessage, 0);
-    std::string when = "Sat, Jan  1 12:00:00 2000";
-    if (date) {
-      const auto parsed = ParseDate(date, false);
-      when = parsed ? AscTimeLocal(parsed->seconds) : std::string(date);
-    }
-    std::string line = "From " + from + "  " + when;
-    while (!line.empty() && IsSpace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    record += line + "\r\n";
     text = EscapeFromLines(text);
-  } else {
-    record += kNativeSeparator;
   }
+  record += separator;
   record += text;
   const size_t wanted = IsMailbox(s) ? 2 : 1;
   auto trailingBreaks = [&]() {

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <latch>
 #include <set>
 #include <string>
@@ -172,6 +173,66 @@ TEST_F(StoreTest, CopyAndConvertBetweenForms) {
     MimeCloseMessageStore(s, 0);
   }
   EXPECT_EQ(MimeConvertMessageStoreA(dir.File("absent").c_str(), nullptr, 0), -1);
+}
+
+// A message without a "Date" stored in a mailbox is given one for its "From " line,
+// and the stored text carries that header; a native store adds none.
+TEST_F(StoreTest, AMailboxMessageIsStoredWithTheDateOfItsFromLine) {
+  const std::string undated = "From: Sender <s@example.com>\r\nSubject: undated\r\n\r\nbody\r\n";
+  const struct {
+    const char* name;
+    uint32_t form;
+    bool dated;
+  } cases[] = {{"mailbox", MIME_STORAGE_MAILBOX, true}, {"native", 0, false}};
+  for (const auto& c : cases) {
+    const std::string path = dir.File(c.name);
+    const int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | c.form);
+    ASSERT_NE(s, -1) << c.name;
+    const int32_t m = Import(undated);
+    ASSERT_EQ(MimeStoreMessage(s, m, 0), 1) << c.name;
+    MimeDeleteMessage(m);
+    const int32_t stored = MimeGetStoredMessage(s, 1, 0);
+    ASSERT_NE(stored, -1) << c.name;
+    const std::string date = Header(stored, 0, "Date");
+    ASSERT_EQ(MimeCloseMessageStore(s, 0), 1) << c.name;
+    const std::string file = ReadFileBytes(path);
+    EXPECT_EQ(file.find("\r\nDate: ") != std::string::npos, c.dated) << file;
+    EXPECT_EQ(date != "<none>", c.dated) << c.name << ": " << date;
+  }
+}
+
+// A read that fails while the live messages are copied out fails the rewrite and
+// leaves no temporary file behind.
+TEST_F(StoreTest, AFailedRewriteLeavesNoTemporaryFile) {
+  const std::string path = dir.File("store");
+  const int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE);
+  ASSERT_NE(s, -1);
+  for (const char* subject : {"one", "two"}) {
+    const int32_t m = Message(subject, "b");
+    MimeStoreMessage(s, m, 0);
+    MimeDeleteMessage(m);
+  }
+  ASSERT_EQ(MimeDeleteStoredMessage(s, 1), 1);
+  // The store's own descriptor is made write-only, so reading it fails.
+  int storeFd = -1;
+  for (int fd = 3; fd < 1024 && storeFd < 0; ++fd) {
+    char link[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+    if (n > 0 && std::string(link, static_cast<size_t>(n)) == path) storeFd = fd;
+  }
+  ASSERT_GE(storeFd, 0);
+  const int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writeOnly, 0);
+  ASSERT_EQ(::dup2(writeOnly, storeFd), storeFd);
+  ::close(writeOnly);
+
+  EXPECT_EQ(MimePurgeMessageStore(s), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_READ_FAILED);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().rfind("~QZ", 0) == 0) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+  MimeCloseMessageStore(s, 0);
 }
 
 // A mailbox written without escaping still splits only on separator lines.
