@@ -342,7 +342,9 @@ bool OpenFile(Store* s, const std::string& path, uint32_t mode, bool creating) {
                                                      : QZ_ERROR_ACCESS_DENIED);
     return false;
   }
-  if ((mode & MIME_STORAGE_LOCK) && flock(s->fd, LOCK_EX | LOCK_NB) != 0) {
+  // A locked store shares nothing: it holds the file's lock alone, and every other open
+  // of the store holds it shared, so neither side opens while the other has it.
+  if (flock(s->fd, ((mode & MIME_STORAGE_LOCK) ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     ::close(s->fd);
     s->fd = -1;
     SetError(QZ_ERROR_ACCESS_DENIED);
@@ -655,7 +657,7 @@ int32_t CloseMessageStore(int32_t hStorage, int32_t bPurgeMessages) {
   Store* s = FindStore(hStorage);
   if (!s) return 0;
   bool ok = true;
-  if (bPurgeMessages && CanWrite(s)) s->state |= kStateRewrite;
+  // A purge rewrites only a store that has something to drop or to write.
   if (s->state & (kStateRewrite | (bPurgeMessages ? kStateDeleted : 0))) ok = Rewrite(s);
   const uint32_t error = GetLastError();
   DestroyStore(hStorage, s);

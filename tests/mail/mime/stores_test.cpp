@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -233,6 +234,71 @@ TEST_F(StoreTest, AFailedRewriteLeavesNoTemporaryFile) {
     if (entry.path().filename().string().rfind("~QZ", 0) == 0) left.push_back(entry.path().string());
   EXPECT_TRUE(left.empty()) << left.front();
   MimeCloseMessageStore(s, 0);
+}
+
+// A locked store shares nothing: no other open of it succeeds while it is open, and it
+// cannot be opened locked while another open holds it. Other opens share.
+TEST_F(StoreTest, ALockedStoreSharesNothing) {
+  const std::string path = dir.File("shared");
+  const int32_t made = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE);
+  ASSERT_NE(made, -1);
+  MimeCloseMessageStore(made, 0);
+  const struct {
+    uint32_t first, second;
+    bool opens;
+  } cases[] = {
+      {MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, MIME_STORAGE_READ, false},
+      {MIME_STORAGE_READ | MIME_STORAGE_LOCK, MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, false},
+      {MIME_STORAGE_READ, MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, false},
+      {MIME_STORAGE_READ, MIME_STORAGE_READ, true},
+      {MIME_STORAGE_WRITE, MIME_STORAGE_WRITE, true},
+  };
+  for (const auto& c : cases) {
+    const int32_t first = MimeOpenMessageStoreA(path.c_str(), c.first);
+    ASSERT_NE(first, -1) << c.first;
+    const int32_t second = MimeOpenMessageStoreA(path.c_str(), c.second);
+    EXPECT_EQ(second != -1, c.opens) << c.first << " then " << c.second;
+    if (second == -1) {
+      EXPECT_EQ(MimeGetLastError(), QZ_ERROR_ACCESS_DENIED);
+    } else {
+      MimeCloseMessageStore(second, 0);
+    }
+    MimeCloseMessageStore(first, 0);
+  }
+}
+
+// Closing with a purge rewrites a store only when it has something to drop: an
+// unchanged store keeps its file (a compressed one its last-write time).
+TEST_F(StoreTest, APurgingCloseLeavesAnUnchangedStoreAlone) {
+  const Form forms[] = {{"native", 0, ""}, {"compressed", MIME_STORAGE_COMPRESS, ""}};
+  for (const Form& f : forms) {
+    for (const bool deleted : {false, true}) {
+      const std::string path = dir.File(std::string(f.name) + (deleted ? ".deleted" : ".kept"));
+      int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | f.mode);
+      ASSERT_NE(s, -1) << f.name;
+      for (const char* subject : {"one", "two"}) {
+        const int32_t m = Message(subject, "b");
+        MimeStoreMessage(s, m, 0);
+        MimeDeleteMessage(m);
+      }
+      ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+      struct stat before {};
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+      const std::string bytes = ReadFileBytes(path);
+      s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_WRITE);
+      ASSERT_NE(s, -1) << f.name;
+      if (deleted) {
+        ASSERT_EQ(MimeDeleteStoredMessage(s, 1), 1);
+      }
+      ASSERT_EQ(MimeCloseMessageStore(s, 1), 1) << f.name;
+      struct stat after {};
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino != before.st_ino, deleted) << f.name << (deleted ? " with" : " without") << " a deletion";
+      if (!deleted) {
+        EXPECT_EQ(ReadFileBytes(path), bytes) << f.name;
+      }
+    }
+  }
 }
 
 // A mailbox written without escaping still splits only on separator lines.
