@@ -865,9 +865,8 @@ int32_t CopyMessageStoreA(int32_t hStorage, const char* lpszFileName) {
       SetError(QZ_ERROR_FILE_NOT_CREATED);
       return 0;
     }
-    CompressedStoreHeader header = s->header;
-    header.written = NowUtc();
-    const uint32_t error = CompressFile(temp, packed, header);
+    // The copy carries the store's header record as it stands.
+    const uint32_t error = CompressFile(temp, packed, s->header);
     std::remove(temp.c_str());
     if (error) {
       SetError(error);

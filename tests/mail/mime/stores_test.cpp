@@ -301,6 +301,34 @@ TEST_F(StoreTest, APurgingCloseLeavesAnUnchangedStoreAlone) {
   }
 }
 
+// A copy of a compressed store carries the store's header record as it stands: its
+// creation and last-write times are those of the store.
+TEST_F(StoreTest, ACopyOfACompressedStoreKeepsItsHeaderRecord) {
+  const std::string path = dir.File("packed");
+  int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | MIME_STORAGE_COMPRESS);
+  ASSERT_NE(s, -1);
+  const int32_t m = Message("kept", "x");
+  MimeStoreMessage(s, m, 0);
+  MimeDeleteMessage(m);
+  ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+  // Times of an earlier year in the record (2001-02-03 04:05:06.007, both).
+  std::string file = ReadFileBytes(path);
+  const std::string when("\xD1\x07\x02\x00\x06\x00\x03\x00\x04\x00\x05\x00\x06\x00\x07\x00", 16);
+  file.replace(20, 16, when);
+  file.replace(36, 16, when);
+  WriteFileBytes(path, file);
+  s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_READ);
+  ASSERT_NE(s, -1);
+  ASSERT_EQ(MimeCopyMessageStoreA(s, dir.File("copy").c_str()), 1);
+  MimeCloseMessageStore(s, 0);
+  const std::string copy = ReadFileBytes(dir.File("copy"));
+  ASSERT_GE(copy.size(), 52u);
+  EXPECT_EQ(copy.substr(0, 52), file.substr(0, 52));
+  s = MimeOpenMessageStoreA(dir.File("copy").c_str(), MIME_STORAGE_READ);
+  EXPECT_EQ(Contents(s), (std::vector<std::string>{"kept|x"}));
+  MimeCloseMessageStore(s, 0);
+}
+
 // A mailbox written without escaping still splits only on separator lines.
 TEST_F(StoreTest, ReadsExistingMailboxFiles) {
   WriteFileBytes(dir.File("old"),
