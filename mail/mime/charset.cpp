@@ -1,6 +1,7 @@
 #include "mail/mime/charset.h"
 
 #include <iconv.h>
+#include <unicode/ucnv.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -94,6 +95,96 @@ const char* IconvName(int32_t codePage) {
   for (const auto& row : kCodePages)
     if (row.codePage == codePage) return row.iconvName;
   return nullptr;
+}
+
+// ICU names of the code pages the C library's iconv has no converter for. Code page
+// 20003 (x-cp20003) has a converter in neither, so it is not converted.
+constexpr CodePageName kIcuCodePages[] = {{52936, "HZ-GB-2312"}};
+
+const char* IcuName(int32_t codePage) {
+  for (const auto& row : kIcuCodePages)
+    if (row.codePage == codePage) return row.iconvName;
+  return nullptr;
+}
+
+// Bytes in the ICU converter `name` to UTF-8; bytes it cannot read become U+FFFD.
+std::optional<std::string> IcuToUtf8(const char* name, std::string_view bytes) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const UChar replacement = 0xFFFD;
+  ucnv_setSubstString(converter, &replacement, 1, &status);
+  status = U_ZERO_ERROR;
+  std::u16string units(bytes.size() * 2 + 16, u'\0');
+  int32_t n = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                            static_cast<int32_t>(bytes.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    units.resize(static_cast<size_t>(n) + 1);
+    n = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
+                      static_cast<int32_t>(bytes.size()), &status);
+  }
+  ucnv_close(converter);
+  if (U_FAILURE(status)) return std::nullopt;
+  units.resize(static_cast<size_t>(n));
+  return Utf8FromUtf16(units);
+}
+
+// UTF-8 to the bytes of the ICU converter `name`. Without `strict`, characters the set
+// cannot hold become '?'; with it, they fail the conversion.
+std::optional<std::string> IcuFromUtf8(const char* name, std::string_view utf8, bool strict) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  if (strict) {
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  } else {
+    ucnv_setSubstChars(converter, "?", 1, &status);
+  }
+  if (U_FAILURE(status)) {
+    ucnv_close(converter);
+    return std::nullopt;
+  }
+  const std::u16string units = Utf16FromUtf8(utf8);
+  std::string out(units.size() * 8 + 16, '\0');
+  int32_t n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), units.data(),
+                              static_cast<int32_t>(units.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    out.resize(static_cast<size_t>(n) + 1);
+    n = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()), units.data(),
+                        static_cast<int32_t>(units.size()), &status);
+  }
+  ucnv_close(converter);
+  if (U_FAILURE(status)) return std::nullopt;
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+// True when HZ text ends in its GB mode ("~{" without the "~}" that returns to ASCII).
+// In GB mode characters are byte pairs whose first byte is never '~'.
+bool EndsInGbMode(std::string_view hz) {
+  bool gb = false;
+  for (size_t i = 0; i < hz.size();) {
+    if (hz[i] == '~' && i + 1 < hz.size()) {
+      if (hz[i + 1] == '{') gb = true;
+      if (hz[i + 1] == '}') gb = false;
+      i += 2;
+    } else {
+      i += gb ? 2 : 1;
+    }
+  }
+  return gb;
+}
+
+// UTF-8 to a code page that only ICU converts. ICU leaves HZ text in its GB mode at the
+// end of the input; HZ text returns to ASCII before it ends, so "~}" is added.
+std::optional<std::string> IcuCodePageFromUtf8(int32_t codePage, std::string_view utf8, bool strict) {
+  const char* name = IcuName(codePage);
+  if (!name) return std::nullopt;
+  auto out = IcuFromUtf8(name, utf8, strict);
+  if (out && codePage == 52936 && EndsInGbMode(*out)) *out += "~}";
+  return out;
 }
 
 // Runs iconv over the whole input. With `substitute`, an unconvertible input
@@ -193,7 +284,10 @@ std::optional<std::string> CharsetToUtf8(int32_t id, std::string_view bytes) {
     return Utf8FromUtf16(units);
   }
   const char* name = IconvName(cp);
-  if (!name) return std::nullopt;
+  if (!name) {
+    if (const char* icu = IcuName(cp)) return IcuToUtf8(icu, bytes);
+    return std::nullopt;
+  }
   return Iconv("UTF-8", name, bytes, true, "\xEF\xBF\xBD", false);
 }
 
@@ -214,14 +308,14 @@ std::optional<std::string> CodePageFromUtf8(int32_t cp, std::string_view utf8) {
     return out;
   }
   const char* name = IconvName(cp);
-  if (!name) return std::nullopt;
+  if (!name) return IcuCodePageFromUtf8(cp, utf8, false);
   return Iconv(name, "UTF-8", utf8, true, "?", true);
 }
 
 std::optional<std::string> StrictFromUtf8(int32_t codePage, std::string_view utf8) {
   if (codePage == 65001) return std::string(utf8);
   const char* name = IconvName(codePage);
-  if (!name) return std::nullopt;
+  if (!name) return IcuCodePageFromUtf8(codePage, utf8, true);
   return Iconv(name, "UTF-8", utf8, false, "", true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The library's table of character sets (name, identifier, code page) and the
-// conversions between UTF-8 and a character set, over iconv.
+// conversions between UTF-8 and a character set, over iconv (and ICU for HZ-GB-2312,
+// which iconv lacks).
 #include <cstdint>
 #include <optional>
 #include <string>

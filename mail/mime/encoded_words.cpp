@@ -72,9 +72,10 @@ std::string EncodeWord(std::string_view word, int32_t charset, char letter) {
   return out;
 }
 
+// Control characters (DEL included) and bytes above 0x7F are encoded.
 bool NeedsEncoding(std::string_view word) {
   for (unsigned char c : word)
-    if (c < 0x20 || c > 0x7F) return true;
+    if (c < 0x20 || c >= 0x7F) return true;
   return false;
 }
 
@@ -82,7 +83,8 @@ bool NeedsEncoding(std::string_view word) {
 size_t EncodedWordLength(std::string_view s) {
   if (s.size() < 8 || s[0] != '=' || s[1] != '?') return 0;
   const size_t q1 = s.find('?', 2);
-  if (q1 == std::string_view::npos || q1 == 2 || q1 + 3 >= s.size()) return 0;
+  // An empty character-set name is allowed: it names no set, so no conversion.
+  if (q1 == std::string_view::npos || q1 + 3 >= s.size()) return 0;
   for (size_t i = 2; i < q1; ++i)
     if (IsWhite(s[i])) return 0;
   const char e = AsciiUpper(s[q1 + 1]);
@@ -198,13 +200,14 @@ std::string DecodeHeaderWords(std::string_view value, bool unstructured) {
       ok = true;
     }
     if (ok) {
-      if (previousDecoded && !leadingQuote) {
+      // The blank between two decoded words goes, whether or not either was quoted.
+      if (previousDecoded) {
         bool onlyWhite = true;
         for (size_t i = previousEnd; i < out.size(); ++i) onlyWhite = onlyWhite && IsWhite(out[i]);
         if (onlyWhite) out.resize(previousEnd);
       }
       out += decoded;
-      previousDecoded = !trailingQuote;
+      previousDecoded = true;
       previousEnd = out.size();
     } else {
       out += word;

@@ -1,5 +1,7 @@
 // Initialisation, last error, error texts and thread ownership of mimepack.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "mail/mime/errors.h"
 #include "mail/mime/message.h"
@@ -85,8 +87,10 @@ int32_t GetErrorStringA(uint32_t dwError, char* lpszError, int32_t nMaxLength) {
   if (dwError == 0) dwError = GetLastError();
   if (dwError == 0) return 0;
   const char* text = vigil::mail::ErrorText(dwError);
-  if (!text) return 0;
+  if (!text || nMaxLength <= 0) return 0;
+  // Cut to the buffer first, then drop the blanks the cut leaves at the end.
   std::string_view view(text);
+  view = view.substr(0, static_cast<size_t>(nMaxLength - 1));
   while (!view.empty() && (view.back() == '\n' || view.back() == '\r' || view.back() == ' ')) view.remove_suffix(1);
   return CopyOut(view, lpszError, nMaxLength);
 }
@@ -95,8 +99,12 @@ int32_t GetErrorStringW(uint32_t dwError, char16_t* lpszError, int32_t nMaxLengt
   char text[512];
   if (lpszError && nMaxLength > 0) lpszError[0] = u'\0';
   if (GetErrorStringA(dwError, text, sizeof text) <= 0) return 0;
-  const std::u16string wide = Utf16FromUtf8(text);
+  std::u16string wide = Utf16FromUtf8(text);
   if (!lpszError) return static_cast<int32_t>(wide.size());
+  if (nMaxLength <= 0) return 0;
+  // As the A form: cut to the buffer, then drop the blanks the cut leaves at the end.
+  wide.resize(std::min(wide.size(), static_cast<size_t>(nMaxLength - 1)));
+  while (!wide.empty() && (wide.back() == u'\n' || wide.back() == u'\r' || wide.back() == u' ')) wide.pop_back();
   return CopyOut(wide, lpszError, nMaxLength);
 }
 

@@ -183,8 +183,8 @@ int32_t DeleteMessagePart(int32_t hMessage, int32_t nPart) {
   for (auto& h : m->parts[nPart]->headers)
     if (h.get() == m->lastHeader) m->lastHeader = nullptr;
   m->parts.erase(m->parts.begin() + nPart);
+  // -1 when no part is left: every use of the current part then fails until a part is made.
   if (m->current >= static_cast<int>(m->parts.size())) m->current = static_cast<int>(m->parts.size()) - 1;
-  if (m->current < 0) m->current = 0;
   return 1;
 }
 
@@ -252,7 +252,7 @@ int32_t SetHeader(Message* m, std::string_view rawName, const char* rawValue) {
   }
   bool needsEncoding = false;
   for (unsigned char c : value)
-    if ((c < 0x20 && c != '\t') || c >= 0x80) needsEncoding = true;
+    if ((c < 0x20 && c != '\t') || c >= 0x7F) needsEncoding = true;  // DEL is a control character
 
   HandleHeader(m, p, *name, value);
 

@@ -342,7 +342,9 @@ bool OpenFile(Store* s, const std::string& path, uint32_t mode, bool creating) {
                                                      : QZ_ERROR_ACCESS_DENIED);
     return false;
   }
-  if ((mode & MIME_STORAGE_LOCK) && flock(s->fd, LOCK_EX | LOCK_NB) != 0) {
+  // A locked store shares nothing: it holds the file's lock alone, and every other open
+  // of the store holds it shared, so neither side opens while the other has it.
+  if (flock(s->fd, ((mode & MIME_STORAGE_LOCK) ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     ::close(s->fd);
     s->fd = -1;
     SetError(QZ_ERROR_ACCESS_DENIED);
@@ -429,11 +431,13 @@ void DestroyStore(int32_t handle, Store* s) {
 
 // ---- rewriting -------------------------------------------------------------
 
-// Writes the live messages of the store into `target` (native or mailbox form).
+// Writes the live messages of the store into `target` (native or mailbox form); a
+// failure deletes `target`.
 bool WriteLive(Store* s, const std::string& target) {
   std::string data;
   if (!ReadAll(s->fd, data, 0)) {
     SetError(QZ_ERROR_FILE_READ_FAILED);
+    std::remove(target.c_str());
     return false;
   }
   std::string out;
@@ -529,6 +533,23 @@ std::string UnescapeFromLines(std::string_view text) {
 }
 
 int32_t AppendMessage(Store* s, int32_t hMessage) {
+  // The separator line comes first: reading the date of a mailbox message gives the
+  // message its "Date" header when it has none, and the stored text must carry it.
+  std::string separator = kNativeSeparator;
+  if (IsMailbox(s)) {
+    char sender[256] = "";
+    const int32_t found = GetMessageSenderA(hMessage, sender, sizeof sender);
+    const std::string from = found == 0 ? kPlaceholderSender : found > 0 ? sender : "";
+    const char* date = GetMessageDateA(hMessage, 0);
+    std::string when = "Sat, Jan  1 12:00:00 2000";
+    if (date) {
+      const auto parsed = ParseDate(date, false);
+      when = parsed ? AscTimeLocal(parsed->seconds) : std::string(date);
+    }
+    separator = "From " + from + "  " + when;
+    while (!separator.empty() && IsSpace(static_cast<unsigned char>(separator.back()))) separator.pop_back();
+    separator += "\r\n";
+  }
   std::string text;
   if (!RenderMessage(hMessage, MIME_OPTION_ALLHEADERS, text)) return -1;
   if (text.empty()) {
@@ -550,22 +571,9 @@ int32_t AppendMessage(Store* s, int32_t hMessage) {
       }
       if (last != '\n') record += "\r\n";
     }
-    char sender[256] = "";
-    const int32_t found = GetMessageSenderA(hMessage, sender, sizeof sender);
-    const std::string from = found == 0 ? kPlaceholderSender : found > 0 ? sender : "";
-    const char* date = GetMessageDateA(hMessage, 0);
-    std::string when = "Sat, Jan  1 12:00:00 2000";
-    if (date) {
-      const auto parsed = ParseDate(date, false);
-      when = parsed ? AscTimeLocal(parsed->seconds) : std::string(date);
-    }
-    std::string line = "From " + from + "  " + when;
-    while (!line.empty() && IsSpace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    record += line + "\r\n";
     text = EscapeFromLines(text);
-  } else {
-    record += kNativeSeparator;
   }
+  record += separator;
   record += text;
   const size_t wanted = IsMailbox(s) ? 2 : 1;
   auto trailingBreaks = [&]() {
@@ -649,7 +657,7 @@ int32_t CloseMessageStore(int32_t hStorage, int32_t bPurgeMessages) {
   Store* s = FindStore(hStorage);
   if (!s) return 0;
   bool ok = true;
-  if (bPurgeMessages && CanWrite(s)) s->state |= kStateRewrite;
+  // A purge rewrites only a store that has something to drop or to write.
   if (s->state & (kStateRewrite | (bPurgeMessages ? kStateDeleted : 0))) ok = Rewrite(s);
   const uint32_t error = GetLastError();
   DestroyStore(hStorage, s);
@@ -857,9 +865,8 @@ int32_t CopyMessageStoreA(int32_t hStorage, const char* lpszFileName) {
       SetError(QZ_ERROR_FILE_NOT_CREATED);
       return 0;
     }
-    CompressedStoreHeader header = s->header;
-    header.written = NowUtc();
-    const uint32_t error = CompressFile(temp, packed, header);
+    // The copy carries the store's header record as it stands.
+    const uint32_t error = CompressFile(temp, packed, s->header);
     std::remove(temp.c_str());
     if (error) {
       SetError(error);

@@ -388,6 +388,14 @@ int32_t ReconnectSession(SmtpSession& s) {
     SetError(rc);
     return SMTP_ERROR;
   }
+  // Events are enabled again for the kept event target and message, with every event in
+  // the mask, as SmtpEnableEvents does; a session without a target (blocking mode) has
+  // its events disabled as SmtpDisableEvents does: callbacks and mask are cleared.
+  if (s.events.target) {
+    s.events.mask = 0xFFFFFFFFU;
+  } else {
+    s.events = EventState{};
+  }
   return 0;
 }
 

@@ -16,7 +16,8 @@ HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint
 int32_t NegotiateHello(SmtpSession& s);
 
 // Reconnects the session to its server (used by a reset with an open message):
-// 0, or -1 after releasing the session.
+// 0, or -1 after releasing the session. Afterwards a session with an event target has
+// every event enabled for it; one without has its events disabled.
 int32_t ReconnectSession(SmtpSession& s);
 
 // Closes TLS and the socket and frees the handle; the caller's last error survives.

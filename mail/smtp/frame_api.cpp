@@ -106,14 +106,15 @@ int32_t SmtpGetErrorStringA(uint32_t dwError, char* lpszError, int32_t nMaxLengt
   if (dwError == 0) return 0;
   const char* text = vigil::mail::ErrorText(dwError);
   if (!text) return 0;
-  std::string value(text);
+  // Cut to the buffer first, then drop the blanks the cut leaves at the end.
+  std::string_view value(text);
+  value = value.substr(0, static_cast<size_t>(nMaxLength - 1));
   while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) {
-    value.pop_back();
+    value.remove_suffix(1);
   }
-  const size_t length = std::min(value.size(), static_cast<size_t>(nMaxLength - 1));
-  std::memcpy(lpszError, value.data(), length);
-  lpszError[length] = '\0';
-  return static_cast<int32_t>(length);
+  std::memcpy(lpszError, value.data(), value.size());
+  lpszError[value.size()] = '\0';
+  return static_cast<int32_t>(value.size());
 } SMTP_EXPORT_CATCH(0)
 
 int32_t SmtpGetErrorStringW(uint32_t dwError, char16_t* lpszError, int32_t nMaxLength) try {
@@ -122,8 +123,14 @@ int32_t SmtpGetErrorStringW(uint32_t dwError, char16_t* lpszError, int32_t nMaxL
     if (lpszError && nMaxLength > 0) lpszError[0] = u'\0';
     return 0;
   }
-  const std::u16string wide = vigil::mime::Utf16FromUtf8(narrow);
+  std::u16string wide = vigil::mime::Utf16FromUtf8(narrow);
   if (!lpszError) return static_cast<int32_t>(wide.size());
+  if (nMaxLength <= 0) return 0;
+  // As the A form: cut to the buffer, then drop the blanks the cut leaves at the end.
+  wide.resize(std::min(wide.size(), static_cast<size_t>(nMaxLength - 1)));
+  while (!wide.empty() && (wide.back() == u'\n' || wide.back() == u'\r' || wide.back() == u' ')) {
+    wide.pop_back();
+  }
   return vigil::mime::CopyOut(wide, lpszError, nMaxLength);
 } SMTP_EXPORT_CATCH(0)
 

@@ -24,8 +24,17 @@ void DrainWake(SmtpSession& s) {
   if (s.wakeFd >= 0) (void)::read(s.wakeFd, &value, sizeof value);
 }
 
+// A wait of the TLS reader or writer: a cancel that came before it does not count, one
+// that comes while it waits ends it.
+uint32_t WaitTls(SmtpSession& s, bool forWrite, int timeoutMs) {
+  s.cancelRequested = false;
+  return WaitSocket(s, forWrite, timeoutMs, true);
+}
+
 // Receives up to `length` bytes. Returns 0 with `received` > 0, or an error code
-// (QZ_ERROR_CONNECTION_CLOSED when the server closed the connection).
+// (QZ_ERROR_CONNECTION_CLOSED when the server closed the connection). Through TLS a
+// cancel during a wait ends the read with QZ_ERROR_OPERATION_CANCELED and
+// SMTP_EVENT_CANCEL; on a plain socket only `honourCancel` makes the wait look at it.
 uint32_t ReceiveSome(SmtpSession& s, char* buffer, size_t length, size_t& received, int timeoutMs,
                      bool honourCancel) {
   received = 0;
@@ -35,8 +44,10 @@ uint32_t ReceiveSome(SmtpSession& s, char* buffer, size_t length, size_t& receiv
       if (step == TlsChannel::Step::Done) return 0;
       if (step == TlsChannel::Step::Closed) return QZ_ERROR_CONNECTION_CLOSED;
       if (step == TlsChannel::Step::Failed) return QZ_ERROR_SECURITY_DECRYPTION;
-      const uint32_t rc =
-          WaitSocket(s, step == TlsChannel::Step::WantWrite, timeoutMs, honourCancel);
+      const uint32_t rc = WaitTls(s, step == TlsChannel::Step::WantWrite, timeoutMs);
+      if (rc == QZ_ERROR_OPERATION_CANCELED && !s.abortRequested) {
+        FireEvent(s, SMTP_EVENT_CANCEL, rc);
+      }
       if (rc != 0) return rc;
       continue;
     }
@@ -127,14 +138,21 @@ uint32_t SendAll(SmtpSession& s, const char* data, size_t length, int timeoutMs,
                  bool honourCancel) {
   size_t offset = 0;
   uint32_t rc = 0;
+  const bool tls = s.tlsActive && s.tls;
+  const bool wasBlocking = s.blocking;
+  if (tls) {
+    // The TLS writer first waits for writability.
+    s.blocking = true;
+    rc = WaitTls(s, true, timeoutMs);
+  }
   while (offset < length && rc == 0) {
-    if (s.tlsActive && s.tls) {
+    if (tls) {
       size_t written = 0;
       const TlsChannel::Step step = s.tls->Write(data + offset, length - offset, written);
       if (step == TlsChannel::Step::Done) {
         offset += written;
       } else if (step == TlsChannel::Step::WantRead || step == TlsChannel::Step::WantWrite) {
-        rc = WaitSocket(s, step == TlsChannel::Step::WantWrite, timeoutMs, honourCancel);
+        rc = WaitTls(s, step == TlsChannel::Step::WantWrite, timeoutMs);
       } else {
         rc = step == TlsChannel::Step::Closed ? QZ_ERROR_CONNECTION_CLOSED
                                               : QZ_ERROR_SECURITY_ENCRYPTION;
@@ -157,10 +175,13 @@ uint32_t SendAll(SmtpSession& s, const char* data, size_t length, int timeoutMs,
       rc = ToErrorCode(net::WsaError(n < 0 ? errno : EPIPE));
     }
   }
+  if (tls) s.blocking = wasBlocking;
   if (rc == QZ_ERROR_OPERATION_TIMEOUT) {
     s.timedOut = true;
     FireEvent(s, SMTP_EVENT_TIMEOUT, rc);
-  } else if (rc == QZ_ERROR_OPERATION_CANCELED) {
+  } else if (rc == QZ_ERROR_OPERATION_CANCELED && (tls || s.abortRequested)) {
+    // A cancel on a plain socket comes only to the data writer, which reports it itself
+    // once it has reset the session.
     FireEvent(s, SMTP_EVENT_CANCEL, rc);
   }
   return rc;

@@ -17,12 +17,17 @@ constexpr size_t kMaxReplyBytes = 256 * 1024;
 uint32_t WaitSocket(SmtpSession& s, bool forWrite, int timeoutMs, bool honourCancel);
 
 // Sends all of `data` (through TLS when active). Returns 0 or an error code; a time-out
-// marks the session timed out and fires SMTP_EVENT_TIMEOUT, a cancel fires
-// SMTP_EVENT_CANCEL.
+// marks the session timed out and fires SMTP_EVENT_TIMEOUT. Through TLS the writer first
+// waits for writability, and a cancel during any of its waits (one that came before does
+// not count) fails it and fires SMTP_EVENT_CANCEL; on a plain socket a cancel is looked
+// at only with `honourCancel`, while a send would block, and is left to the caller to
+// report. An abort fires SMTP_EVENT_CANCEL either way.
 uint32_t SendAll(SmtpSession& s, const char* data, size_t length, int timeoutMs,
                  bool honourCancel);
 
-// Reads a pending reply (SmtpGetResultCode): its code, or -1 with the last error set.
+// Reads a pending reply (SmtpGetResultCode): its code, or -1 with the last error set. A
+// cancel ends it only through TLS, whose reader gives up a wait that a cancel interrupts
+// (QZ_ERROR_OPERATION_CANCELED, SMTP_EVENT_CANCEL).
 int32_t ReadReply(SmtpSession& s);
 
 // Sends "command[ param]\r\n" and reads the reply (SmtpCommandA).

@@ -95,13 +95,18 @@ long TraceSocketCalls(BIO* bio, int operation, const char*, size_t length, int, 
   return ret;
 }
 
-// True when `store` names a system certificate store rather than a PKCS#12 file: a name
-// with the "HKLM:" or "HKCU:" prefix, or one that is not an existing regular file (empty,
-// missing, a folder, a device). There are no system stores here.
-bool NamesSystemStore(const std::string& store, struct stat& st) {
-  return vigil::mime::StartsWithNoCase(store, "HKLM:") ||
-         vigil::mime::StartsWithNoCase(store, "HKCU:") || ::stat(store.c_str(), &st) != 0 ||
-         !S_ISREG(st.st_mode);
+// True when the credentials name a system certificate store rather than a PKCS#12 file:
+// a name with the "HKLM:" or "HKCU:" prefix, or, without the PFX-file bit in the
+// options, a name that is not an existing regular file (empty, missing, a folder, a
+// device). There are no system stores here.
+bool NamesSystemStore(const CredentialsCopy& credentials) {
+  const std::string& store = credentials.certStore;
+  if (vigil::mime::StartsWithNoCase(store, "HKLM:") || vigil::mime::StartsWithNoCase(store, "HKCU:")) {
+    return true;
+  }
+  if (credentials.options & SECURITY_CERTIFICATE_PFXFILE) return false;
+  struct stat st{};
+  return ::stat(store.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
 }
 
 // The certificate of a PKCS#12 file that `name` names: the first whose friendly name is
@@ -125,12 +130,13 @@ X509* FindCertificate(X509* own, STACK_OF(X509)* others, const std::string& name
 
 // Loads the client certificate named `certName` from the PKCS#12 file `certStore`.
 uint32_t LoadClientCertificate(SSL_CTX* ctx, const CredentialsCopy& credentials) {
-  struct stat st{};
-  if (NamesSystemStore(credentials.certStore, st)) return QZ_ERROR_SECURITY_CREDENTIALS;
+  if (NamesSystemStore(credentials)) return QZ_ERROR_SECURITY_CREDENTIALS;
+  if (credentials.certStore.empty()) return QZ_ERROR_INVALID_FILE_NAME;
   FILE* file = std::fopen(credentials.certStore.c_str(), "rb");
   if (!file) return QZ_ERROR_FILE_NOT_FOUND;
-  if (st.st_size == 0) {
-    // An empty file has no contents to read as a certificate file at all.
+  struct stat st{};
+  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
+    // A folder, a device or an empty file has no contents to read as a certificate file.
     std::fclose(file);
     return QZ_ERROR_INVALID_FILE_TYPE;
   }

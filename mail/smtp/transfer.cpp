@@ -50,17 +50,34 @@ int32_t WriteData(SmtpSession& s, const char* data, size_t length) {
     const size_t piece = std::min(kChunk / 2, length - offset);
     out.clear();
     stuffer.Stuff(data + offset, piece, out);
+    // Each piece first waits for the socket to take data; a cancel asked for before or
+    // during that wait stops the write.
     s.status = SMTP_STATUS_WRITE;
     s.blocking = true;
-    const uint32_t rc = SendAll(s, out.data(), out.size(), DataTimeoutMs(s), true);
+    uint32_t rc = WaitSocket(s, true, DataTimeoutMs(s), true);
+    if (rc == 0 && s.cancelRequested) rc = QZ_ERROR_OPERATION_CANCELED;
+    const bool waited = rc == 0;
+    if (waited) rc = SendAll(s, out.data(), out.size(), DataTimeoutMs(s), true);
     s.blocking = false;
     s.status = SMTP_STATUS_IDLE;
     if (rc == QZ_ERROR_OPERATION_CANCELED && !s.abortRequested) {
+      // The session is reset first (an open message reconnects it), then the cancel is
+      // reported. Through TLS the writer has already fired its event.
+      const bool reported = waited && s.tlsActive;
       SmtpReset(s.handle);
+      SetError(QZ_ERROR_OPERATION_CANCELED);
+      if (!reported) FireEvent(s, SMTP_EVENT_CANCEL, QZ_ERROR_OPERATION_CANCELED);
       return Fail(QZ_ERROR_OPERATION_CANCELED);
     }
     if (rc != 0) {
       s.dataOpen = false;
+      if (!waited && rc == QZ_ERROR_OPERATION_TIMEOUT) {
+        s.timedOut = true;
+        SetError(rc);
+        FireEvent(s, SMTP_EVENT_TIMEOUT, rc);
+      } else if (!waited && rc == QZ_ERROR_OPERATION_CANCELED) {
+        FireEvent(s, SMTP_EVENT_CANCEL, rc);  // an abort
+      }
       return Fail(rc);
     }
     offset += piece;
@@ -210,7 +227,8 @@ int32_t SmtpAddRecipientA(HCLIENT hClient, const char* lpszAddress) try {
       result = code;
     }
   }
-  if (s.acceptedRecipients == 0) return Fail(QZ_ERROR_NO_VALID_RECIPIENTS);
+  // Only this call's pieces count: recipients accepted by an earlier call do not.
+  if (result == SMTP_ERROR) return Fail(QZ_ERROR_NO_VALID_RECIPIENTS);
   SetError(0);
   return result;
 } SMTP_EXPORT_CATCH(-1)

@@ -166,6 +166,22 @@ TEST_F(CodecTest, LocalizeTextConvertsIntoTheCharacterSet) {
   EXPECT_STREQ(out, "ab\xC3\xA9");
 }
 
+// Sets of the table are converted by whichever library has their code page (HZ-GB-2312
+// only ICU has).
+TEST_F(CodecTest, LocalizeTextReachesEveryLibrarysCodePages) {
+  const struct {
+    int32_t charset;
+    std::string bytes;
+  } cases[] = {{2000, "~{VPND~}"}, {MIME_CHARSET_BIG5, "\xA4\xA4\xA4\xE5"}, {MIME_CHARSET_GB2312, "\xD6\xD0\xCE\xC4"}};
+  for (const auto& c : cases) {
+    char out[32] = {};
+    EXPECT_EQ(MimeLocalizeTextA(c.charset, "\xE4\xB8\xAD\xE6\x96\x87", -1, out, sizeof out),
+              static_cast<int32_t>(c.bytes.size()) + 1)
+        << c.charset;
+    EXPECT_EQ(std::string(out), c.bytes) << c.charset;
+  }
+}
+
 TEST_F(CodecTest, UuencodedAttachmentRoundTripsThroughAFile) {
   TempDir dir;
   std::string data;

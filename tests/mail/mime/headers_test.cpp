@@ -96,6 +96,7 @@ TEST_F(HeaderTest, AWordItsCharacterSetCannotHoldIsWrittenInUtf8) {
       {MIME_CHARSET_USASCII, MIME_ENCODING_7BIT, "caf\xC3\xA9 ok", "Subject: =?utf-8?Q?caf=C3=A9?= ok\r\n"},
       {MIME_CHARSET_ISO8859_1, MIME_ENCODING_QUOTED, "caf\xC3\xA9 ok", "Subject: =?iso-8859-1?Q?caf=E9?= ok\r\n"},
       {MIME_CHARSET_ISO8859_1, MIME_ENCODING_QUOTED, "\xE4\xB8\xAD ok", "Subject: =?utf-8?Q?=E4=B8=AD?= ok\r\n"},
+      {2000, MIME_ENCODING_BASE64, "\xE4\xB8\xAD\xE6\x96\x87 ok", "Subject: =?hz-gb-2312?B?fntWUE5Efn0=?= ok\r\n"},
   };
   for (const auto& c : cases) {
     const int32_t m = MimeComposeMessageA("a@x.com", "b@y.com", nullptr, c.subject, "t", nullptr, c.charset,
@@ -125,11 +126,36 @@ TEST_F(HeaderTest, EncodedWordsDecodeByTheRules) {
       {"From", "\"=?utf-8?Q?J=C3=B6rg?=\" <j@example.com>", "\"J\xC3\xB6rg\" <j@example.com>"},
       {"Subject", "=?big5?B?pKSk5Q==?=", "\xE4\xB8\xAD\xE6\x96\x87"},
       {"Subject", "=?shift_jis?B?k/qWe4zq?=", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+      {"Subject", "=?hz-gb-2312?B?fntWUE5Efn0=?=", "\xE4\xB8\xAD\xE6\x96\x87"},  // "~{VPND~}"
+      {"Subject", "=??Q?abc?=", "abc"},                                  // no set named: no conversion
+      {"Subject", "=??B?w6k=?= x", "\xC3\xA9 x"},
+      {"Subject", "\"=?utf-8?Q?a?=\" =?utf-8?Q?b?=", "\"a\"b"},           // quoted words count as decoded
+      {"Subject", "=?utf-8?Q?a?= \"=?utf-8?Q?b?=\"", "a\"b\""},
+      {"Subject", "\"=?utf-8?Q?a?=\" \"=?utf-8?Q?b?=\"", "\"a\"\"b\""},
+      {"Subject", "\"=?utf-8?Q?a?=\" plain", "\"a\" plain"},
   };
   for (const auto& c : cases) {
     MimeClearMessageHeaders(h);
     ASSERT_EQ(MimeParseHeaderA(h, (std::string(c.name) + ": " + c.stored).c_str()), 1);
     EXPECT_EQ(Header(h, 0, c.name), c.decoded) << c.stored;
+  }
+}
+
+// A control character in a value (DEL included, TAB not) makes it an encoded word.
+TEST_F(HeaderTest, ControlCharactersInValuesAreEncoded) {
+  const struct {
+    const char* value;
+    bool encoded;
+  } cases[] = {{"x\x7Fy z", true}, {"x\x07y z", true}, {"x~y z", false}, {"x\ty z", false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(MimeSetMessageHeaderA(h, "X-Value", c.value), 1) << c.value;
+    const std::string text = Export(h);
+    const size_t at = text.find("X-Value: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find("\r\n", at) - at);
+    EXPECT_EQ(line.find("=?") != std::string::npos, c.encoded) << line;
+    EXPECT_EQ(line.find('\x7F'), std::string::npos) << line;
+    EXPECT_EQ(Header(Import(text), 0, "X-Value"), Header(h, 0, "X-Value")) << line;
   }
 }
 
@@ -197,6 +223,31 @@ TEST_F(HeaderTest, PartsAreCreatedSelectedAndDeleted) {
   EXPECT_EQ(Header(h, 4, "X-Tag"), "five");
   EXPECT_EQ(MimeSetMessagePart(h, 1023), -1);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_PART);
+}
+
+// Deleting the current last part makes the part before it current; deleting the
+// only part leaves none current (-1), and the current part's operations fail.
+TEST_F(HeaderTest, DeletingTheLastPartMovesTheCurrentIndexDown) {
+  ASSERT_EQ(MimeCreateMessagePart(h), 1);
+  ASSERT_EQ(MimeCreateMessagePart(h), 2);
+  ASSERT_EQ(MimeGetMessagePart(h), 2);
+  const struct {
+    int32_t part;
+    int32_t count;
+    int32_t current;
+  } steps[] = {{2, 2, 1}, {-1, 1, 0}, {0, 0, -1}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(MimeDeleteMessagePart(h, step.part), 1) << step.part;
+    EXPECT_EQ(MimeGetMessagePartCount(h), step.count);
+    EXPECT_EQ(MimeGetMessagePart(h), step.current) << step.count;
+  }
+  EXPECT_EQ(MimeSetMessageHeaderA(h, "X-Tag", "none"), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_PART);
+  EXPECT_EQ(MimeDeleteMessagePart(h, -1), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_PART);
+  ASSERT_EQ(MimeCreateMessagePart(h), 0);
+  EXPECT_EQ(MimeGetMessagePart(h), 0);
+  EXPECT_EQ(MimeSetMessageHeaderA(h, "X-Tag", "back"), 1);
 }
 
 TEST_F(HeaderTest, BodyTextGetsCarriageReturnsAndIsCutToTheBuffer) {
@@ -272,6 +323,25 @@ TEST_F(HeaderTest, ContentTypeHandlersSetTheModel) {
   const char* version = MimeGetMessageVersionA(h);
   ASSERT_NE(version, nullptr);
   EXPECT_STREQ(version, "1.1");
+}
+
+// The text is cut to the buffer first; the blanks the cut leaves at its end go.
+TEST_F(HeaderTest, ErrorStringsAreCutBeforeTrailingBlanksGo) {
+  const struct {
+    int32_t size;
+    std::string text;
+  } cases[] = {{8, "Invalid"}, {9, "Invalid"}, {16, "Invalid handle"}, {17, "Invalid handle p"},
+               {64, "Invalid handle passed to function"}};
+  for (const auto& c : cases) {
+    char text[64];
+    EXPECT_EQ(MimeGetErrorStringA(QZ_ERROR_INVALID_HANDLE, text, c.size), static_cast<int32_t>(c.text.size()))
+        << c.size;
+    EXPECT_EQ(text, c.text) << c.size;
+    char16_t wide[64];
+    EXPECT_EQ(MimeGetErrorStringW(QZ_ERROR_INVALID_HANDLE, wide, c.size), static_cast<int32_t>(c.text.size()))
+        << c.size;
+    EXPECT_EQ(std::u16string(wide), std::u16string(c.text.begin(), c.text.end())) << c.size;
+  }
 }
 
 TEST_F(HeaderTest, FrameCountsInitialisationsAndHandles) {

@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <latch>
 #include <set>
 #include <string>
@@ -172,6 +174,159 @@ TEST_F(StoreTest, CopyAndConvertBetweenForms) {
     MimeCloseMessageStore(s, 0);
   }
   EXPECT_EQ(MimeConvertMessageStoreA(dir.File("absent").c_str(), nullptr, 0), -1);
+}
+
+// A message without a "Date" stored in a mailbox is given one for its "From " line,
+// and the stored text carries that header; a native store adds none.
+TEST_F(StoreTest, AMailboxMessageIsStoredWithTheDateOfItsFromLine) {
+  const std::string undated = "From: Sender <s@example.com>\r\nSubject: undated\r\n\r\nbody\r\n";
+  const struct {
+    const char* name;
+    uint32_t form;
+    bool dated;
+  } cases[] = {{"mailbox", MIME_STORAGE_MAILBOX, true}, {"native", 0, false}};
+  for (const auto& c : cases) {
+    const std::string path = dir.File(c.name);
+    const int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | c.form);
+    ASSERT_NE(s, -1) << c.name;
+    const int32_t m = Import(undated);
+    ASSERT_EQ(MimeStoreMessage(s, m, 0), 1) << c.name;
+    MimeDeleteMessage(m);
+    const int32_t stored = MimeGetStoredMessage(s, 1, 0);
+    ASSERT_NE(stored, -1) << c.name;
+    const std::string date = Header(stored, 0, "Date");
+    ASSERT_EQ(MimeCloseMessageStore(s, 0), 1) << c.name;
+    const std::string file = ReadFileBytes(path);
+    EXPECT_EQ(file.find("\r\nDate: ") != std::string::npos, c.dated) << file;
+    EXPECT_EQ(date != "<none>", c.dated) << c.name << ": " << date;
+  }
+}
+
+// A read that fails while the live messages are copied out fails the rewrite and
+// leaves no temporary file behind.
+TEST_F(StoreTest, AFailedRewriteLeavesNoTemporaryFile) {
+  const std::string path = dir.File("store");
+  const int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE);
+  ASSERT_NE(s, -1);
+  for (const char* subject : {"one", "two"}) {
+    const int32_t m = Message(subject, "b");
+    MimeStoreMessage(s, m, 0);
+    MimeDeleteMessage(m);
+  }
+  ASSERT_EQ(MimeDeleteStoredMessage(s, 1), 1);
+  // The store's own descriptor is made write-only, so reading it fails.
+  int storeFd = -1;
+  for (int fd = 3; fd < 1024 && storeFd < 0; ++fd) {
+    char link[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+    if (n > 0 && std::string(link, static_cast<size_t>(n)) == path) storeFd = fd;
+  }
+  ASSERT_GE(storeFd, 0);
+  const int writeOnly = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writeOnly, 0);
+  ASSERT_EQ(::dup2(writeOnly, storeFd), storeFd);
+  ::close(writeOnly);
+
+  EXPECT_EQ(MimePurgeMessageStore(s), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_READ_FAILED);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().rfind("~QZ", 0) == 0) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+  MimeCloseMessageStore(s, 0);
+}
+
+// A locked store shares nothing: no other open of it succeeds while it is open, and it
+// cannot be opened locked while another open holds it. Other opens share.
+TEST_F(StoreTest, ALockedStoreSharesNothing) {
+  const std::string path = dir.File("shared");
+  const int32_t made = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE);
+  ASSERT_NE(made, -1);
+  MimeCloseMessageStore(made, 0);
+  const struct {
+    uint32_t first, second;
+    bool opens;
+  } cases[] = {
+      {MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, MIME_STORAGE_READ, false},
+      {MIME_STORAGE_READ | MIME_STORAGE_LOCK, MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, false},
+      {MIME_STORAGE_READ, MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, false},
+      {MIME_STORAGE_READ, MIME_STORAGE_READ, true},
+      {MIME_STORAGE_WRITE, MIME_STORAGE_WRITE, true},
+  };
+  for (const auto& c : cases) {
+    const int32_t first = MimeOpenMessageStoreA(path.c_str(), c.first);
+    ASSERT_NE(first, -1) << c.first;
+    const int32_t second = MimeOpenMessageStoreA(path.c_str(), c.second);
+    EXPECT_EQ(second != -1, c.opens) << c.first << " then " << c.second;
+    if (second == -1) {
+      EXPECT_EQ(MimeGetLastError(), QZ_ERROR_ACCESS_DENIED);
+    } else {
+      MimeCloseMessageStore(second, 0);
+    }
+    MimeCloseMessageStore(first, 0);
+  }
+}
+
+// Closing with a purge rewrites a store only when it has something to drop: an
+// unchanged store keeps its file (a compressed one its last-write time).
+TEST_F(StoreTest, APurgingCloseLeavesAnUnchangedStoreAlone) {
+  const Form forms[] = {{"native", 0, ""}, {"compressed", MIME_STORAGE_COMPRESS, ""}};
+  for (const Form& f : forms) {
+    for (const bool deleted : {false, true}) {
+      const std::string path = dir.File(std::string(f.name) + (deleted ? ".deleted" : ".kept"));
+      int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | f.mode);
+      ASSERT_NE(s, -1) << f.name;
+      for (const char* subject : {"one", "two"}) {
+        const int32_t m = Message(subject, "b");
+        MimeStoreMessage(s, m, 0);
+        MimeDeleteMessage(m);
+      }
+      ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+      struct stat before {};
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+      const std::string bytes = ReadFileBytes(path);
+      s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_WRITE);
+      ASSERT_NE(s, -1) << f.name;
+      if (deleted) {
+        ASSERT_EQ(MimeDeleteStoredMessage(s, 1), 1);
+      }
+      ASSERT_EQ(MimeCloseMessageStore(s, 1), 1) << f.name;
+      struct stat after {};
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino != before.st_ino, deleted) << f.name << (deleted ? " with" : " without") << " a deletion";
+      if (!deleted) {
+        EXPECT_EQ(ReadFileBytes(path), bytes) << f.name;
+      }
+    }
+  }
+}
+
+// A copy of a compressed store carries the store's header record as it stands: its
+// creation and last-write times are those of the store.
+TEST_F(StoreTest, ACopyOfACompressedStoreKeepsItsHeaderRecord) {
+  const std::string path = dir.File("packed");
+  int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE | MIME_STORAGE_COMPRESS);
+  ASSERT_NE(s, -1);
+  const int32_t m = Message("kept", "x");
+  MimeStoreMessage(s, m, 0);
+  MimeDeleteMessage(m);
+  ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+  // Times of an earlier year in the record (2001-02-03 04:05:06.007, both).
+  std::string file = ReadFileBytes(path);
+  const std::string when("\xD1\x07\x02\x00\x06\x00\x03\x00\x04\x00\x05\x00\x06\x00\x07\x00", 16);
+  file.replace(20, 16, when);
+  file.replace(36, 16, when);
+  WriteFileBytes(path, file);
+  s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_READ);
+  ASSERT_NE(s, -1);
+  ASSERT_EQ(MimeCopyMessageStoreA(s, dir.File("copy").c_str()), 1);
+  MimeCloseMessageStore(s, 0);
+  const std::string copy = ReadFileBytes(dir.File("copy"));
+  ASSERT_GE(copy.size(), 52u);
+  EXPECT_EQ(copy.substr(0, 52), file.substr(0, 52));
+  s = MimeOpenMessageStoreA(dir.File("copy").c_str(), MIME_STORAGE_READ);
+  EXPECT_EQ(Contents(s), (std::vector<std::string>{"kept|x"}));
+  MimeCloseMessageStore(s, 0);
 }
 
 // A mailbox written without escaping still splits only on separator lines.

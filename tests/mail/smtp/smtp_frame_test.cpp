@@ -55,6 +55,27 @@ TEST(FrameTest, ErrorStrings) {
   EXPECT_EQ(std::u16string(wide), u"Invalid");
 }
 
+// The text is cut to the buffer first; the blanks the cut leaves at its end go.
+TEST(FrameTest, ErrorStringsAreCutBeforeTrailingBlanksGo) {
+  const struct {
+    int32_t size;
+    std::string text;
+  } cases[] = {{8, "Invalid"}, {9, "Invalid"}, {16, "Invalid handle"}, {17, "Invalid handle p"},
+               {64, "Invalid handle passed to function"}};
+  for (const auto& c : cases) {
+    char text[64];
+    EXPECT_EQ(SmtpGetErrorStringA(QZ_ERROR_INVALID_HANDLE, text, c.size),
+              static_cast<int32_t>(c.text.size()))
+        << c.size;
+    EXPECT_EQ(text, c.text) << c.size;
+    char16_t wide[64];
+    EXPECT_EQ(SmtpGetErrorStringW(QZ_ERROR_INVALID_HANDLE, wide, c.size),
+              static_cast<int32_t>(c.text.size()))
+        << c.size;
+    EXPECT_EQ(std::u16string(wide), std::u16string(c.text.begin(), c.text.end())) << c.size;
+  }
+}
+
 TEST(FrameTest, InitialisationRecords) {
   INITDATAW narrowSized{};
   narrowSized.dwSize = sizeof(INITDATAA);

@@ -3,6 +3,7 @@
 // message data as the server receives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -325,10 +326,11 @@ TEST_F(SessionTest, FallbackEnablesTheProtocolsAskedFor) {
 }
 
 // A client certificate comes from the PKCS#12 file the credentials' store names. A name
-// that is no such file names a system store, of which there are none here; a file that
-// holds nothing, or no PKCS#12 contents, a wrong password and a certificate name that
-// matches nothing each fail the connect with the Part's error before it reaches the
-// server.
+// that is no such file names a system store, of which there are none here, unless the
+// options carry the PFX-file bit: then it names a file, and an empty name or a file that
+// cannot be opened fails as a file does. A file that holds nothing, or no PKCS#12
+// contents, a wrong password and a certificate name that matches nothing each fail the
+// connect with its own error before it reaches the server.
 TEST_F(SessionTest, ClientCertificatesComeFromPkcs12Files) {
   const TestCa& ca = TestCa::Get();
   TempDir dir;
@@ -355,29 +357,42 @@ TEST_F(SessionTest, ClientCertificatesComeFromPkcs12Files) {
   WriteFileBytes(dir.File("text.pfx"), "not a certificate file\n");
   const struct {
     const char* name;
+    uint32_t options;  // SECURITY_CERTIFICATE_* location bits
     std::string store;
     const char* password;
     const char* certificate;
     uint32_t error;  // 0: the connect succeeds
   } cases[] = {
-      {"no store name", "", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
-      {"a system store", "HKCU:MY", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
-      {"a missing file", dir.File("missing.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
-      {"a folder", dir.Path(), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
-      {"an empty file", dir.File("empty.pfx"), nullptr, "client", QZ_ERROR_INVALID_FILE_TYPE},
-      {"not a PKCS#12 file", dir.File("text.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
-      {"a wrong password", locked, "wrong", "client", QZ_ERROR_SECURITY_CREDENTIALS},
-      {"a name no certificate has", locked, "secret", "nobody", QZ_ERROR_SECURITY_CREDENTIALS},
-      {"the friendly name", locked, "secret", "CLIENT", 0},
-      {"a part of the subject, no password", open, nullptr, "localhost", 0},
-      {"a friendly name before a subject", mixed, "secret", "localhost",
+      {"no store name", 0, "", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a system store", 0, "HKCU:MY", nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a missing file", 0, dir.File("missing.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a folder", 0, dir.Path(), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"an empty file", 0, dir.File("empty.pfx"), nullptr, "client", QZ_ERROR_INVALID_FILE_TYPE},
+      {"not a PKCS#12 file", 0, dir.File("text.pfx"), nullptr, "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a wrong password", 0, locked, "wrong", "client", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a name no certificate has", 0, locked, "secret", "nobody", QZ_ERROR_SECURITY_CREDENTIALS},
+      {"the friendly name", 0, locked, "secret", "CLIENT", 0},
+      {"a part of the subject, no password", 0, open, nullptr, "localhost", 0},
+      {"a friendly name before a subject", 0, mixed, "secret", "localhost",
        QZ_ERROR_SECURITY_CREDENTIALS},  // the keyless certificate is taken
+      // With the PFX-file bit the name is a file's, whether or not it exists.
+      {"a PFX file without a name", SECURITY_CERTIFICATE_PFXFILE, "", nullptr, "client",
+       QZ_ERROR_INVALID_FILE_NAME},
+      {"a missing PFX file", SECURITY_CERTIFICATE_PFXFILE, dir.File("missing.pfx"), nullptr, "client",
+       QZ_ERROR_FILE_NOT_FOUND},
+      {"a folder as PFX file", SECURITY_CERTIFICATE_PFXFILE, dir.Path(), nullptr, "client",
+       QZ_ERROR_INVALID_FILE_TYPE},
+      {"a system store despite the bit", SECURITY_CERTIFICATE_PFXFILE, "HKLM:MY", nullptr, "client",
+       QZ_ERROR_SECURITY_CREDENTIALS},
+      {"a PFX file named so", SECURITY_CERTIFICATE_PFXFILE, locked, "secret", "client", 0},
+      {"a missing file in the user's stores", SECURITY_CERTIFICATE_USER, dir.File("missing.pfx"), nullptr,
+       "client", QZ_ERROR_SECURITY_CREDENTIALS},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedServer server(OneVersionServer(TLS1_2_VERSION));
     SECURITYCREDENTIALSA* credentials = nullptr;
-    ASSERT_EQ(SmtpCreateSecurityCredentialsA(SECURITY_PROTOCOL_DEFAULT, 0, nullptr, c.password,
+    ASSERT_EQ(SmtpCreateSecurityCredentialsA(SECURITY_PROTOCOL_DEFAULT, c.options, nullptr, c.password,
                                              c.store.c_str(), c.certificate, nullptr, &credentials),
               1);
     const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5,
@@ -756,6 +771,184 @@ TEST_F(SessionTest, EventsReachTheTargetWithTheirErrors) {
   ASSERT_EQ(log.messages.size(), 1u);
   EXPECT_EQ(log.messages[0].second, intptr_t{SMTP_EVENT_TIMEOUT | (0x274C << 16)});
   SmtpDisconnect(h);
+}
+
+// Events given to a callback, in order.
+struct CallbackLog {
+  std::vector<uint32_t> events;
+  static void Record(HCLIENT, uint32_t event, uint32_t, uintptr_t param) {
+    reinterpret_cast<CallbackLog*>(param)->events.push_back(event);
+  }
+  void RegisterFor(HCLIENT h, uint32_t events) {
+    ASSERT_EQ(SmtpRegisterEvent(h, events, Record, reinterpret_cast<uintptr_t>(this)), 0);
+  }
+};
+
+// Recipients refused in one call fail that call, whatever earlier calls accepted.
+TEST_F(SessionTest, ARecipientCallWhosePiecesAreAllRefusedFails) {
+  ScriptedServer server(Responder([](const std::string& l) {
+    return l.find("refused") != std::string::npos ? std::string("550 no such user\r\n") : BasicAnswer(l, "");
+  }));
+  const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+  ASSERT_NE(h, INVALID_CLIENT);
+  ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
+  const struct {
+    const char* recipients;
+    int32_t result;
+    uint32_t error;
+  } calls[] = {
+      {"good@x.test", 250, 0},
+      {"refused1@x.test; refused2@x.test", SMTP_ERROR, QZ_ERROR_NO_VALID_RECIPIENTS},
+      {"refused3@x.test, other@x.test", 250, 0},
+      {"refused4@x.test", SMTP_ERROR, QZ_ERROR_NO_VALID_RECIPIENTS},
+  };
+  for (const auto& c : calls) {
+    SmtpSetLastError(0);
+    EXPECT_EQ(SmtpAddRecipientA(h, c.recipients), c.result) << c.recipients;
+    EXPECT_EQ(SmtpGetLastError(), c.error) << c.recipients;
+  }
+  SmtpDisconnect(h);
+}
+
+// The data writer waits for the socket first and then looks at the cancel flag: a cancel
+// asked for before the write stops it as one during a blocked write does. The session
+// is reset first (the open message reconnects it), then the cancel is reported: the
+// cancel event comes after the reply to RSET.
+TEST_F(SessionTest, ACancelledWriteResetsTheSessionThenReportsTheCancel) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "cancel during a blocked write" : "cancel before the write");
+    Gate finished;
+    std::atomic<int> connections{0};
+    ScriptedServer server([&](ScriptedConnection& c) {
+      if (connections++ > 0 || !blocked) return ServeMessages(c);
+      c.Send("220 fake.test ready\r\n");
+      for (;;) {
+        const std::string line = c.ReadLine();
+        if (c.Closed()) return;
+        if (line == "DATA") {
+          c.Send("354 go\r\n");
+          finished.Wait();  // stops reading: the client's writes block
+          return;
+        }
+        c.Send("250 ok\r\n");
+      }
+    });
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+    ASSERT_NE(h, INVALID_CLIENT);
+    ASSERT_EQ(SmtpSetTimeout(h, 0), 0);  // data waits without limit: only the cancel ends it
+    TargetLog log;
+    ASSERT_EQ(SmtpEnableEvents(h, &log.target, 0x8001), 0);
+    ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
+    ASSERT_EQ(SmtpAddRecipientA(h, "to@x.test"), 250);
+    const pid_t writer = static_cast<pid_t>(::syscall(SYS_gettid));
+    std::thread canceller;
+    std::string data = "x";
+    if (blocked) {
+      data.assign(32 * 1024 * 1024, 'x');
+      canceller = std::thread([h, writer] {
+        EXPECT_TRUE(YieldUntil([&] { return SmtpGetStatus(h) == SMTP_STATUS_WRITE && IsThreadBlocked(writer); }));
+        EXPECT_EQ(SmtpCancel(h), 0);
+      });
+    } else {
+      ASSERT_EQ(SmtpCancel(h), 0);
+    }
+    log.messages.clear();
+    EXPECT_EQ(SmtpWrite(h, data.data(), static_cast<int32_t>(data.size())), SMTP_ERROR);
+    EXPECT_EQ(SmtpGetLastError(), QZ_ERROR_OPERATION_CANCELED);
+    if (canceller.joinable()) canceller.join();
+    finished.Open();
+    std::vector<intptr_t> events;
+    for (const auto& m : log.messages) events.push_back(m.second & 0xFFFF);
+    const std::vector<intptr_t> tail =
+        events.size() >= 2 ? std::vector<intptr_t>(events.end() - 2, events.end()) : events;
+    // The reply to RSET, then the cancel.
+    EXPECT_EQ(tail, (std::vector<intptr_t>{SMTP_EVENT_COMMAND, SMTP_EVENT_CANCEL}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), intptr_t{SMTP_EVENT_CANCEL}), 1);
+    EXPECT_EQ(connections.load(), 2);
+    const Lines second = connections.load() == 2 ? server.Lines(1) : Lines{};
+    EXPECT_EQ(second.empty() ? std::string() : second.back(), "RSET");
+    SmtpDisconnect(h);
+  }
+}
+
+// Through TLS a reply's wait ends when a cancel interrupts it (QZ_ERROR_OPERATION_CANCELED
+// and SMTP_EVENT_CANCEL); a plain session's reply reading does not look at the cancel
+// and waits until its time runs out.
+TEST_F(SessionTest, OnlyTheTlsReaderGivesUpAWaitACancelInterrupts) {
+  const struct {
+    const char* name;
+    uint32_t options;
+    int32_t timeout;
+    uint32_t error;
+  } cases[] = {
+      {"TLS", SMTP_OPTION_EXTENDED | SMTP_OPTION_SECURE | SMTP_OPTION_TRUSTEDSITE, 60,
+       QZ_ERROR_OPERATION_CANCELED},
+      {"plain", SMTP_OPTION_EXTENDED, 1, QZ_ERROR_OPERATION_TIMEOUT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([](ScriptedConnection& conn) {
+      conn.Send("220 fake.test ready\r\n");
+      for (;;) {
+        const std::string line = conn.ReadLine();
+        if (conn.Closed()) return;
+        if (line == "NOOP silent") continue;  // never answered
+        if (line.rfind("EHLO", 0) == 0) {
+          conn.Send(EhloReply({"STARTTLS"}));
+        } else if (line == "STARTTLS") {
+          conn.Send("220 go ahead\r\n");
+          if (!conn.StartTls()) return;
+        } else {
+          conn.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+        }
+      }
+    });
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), c.timeout, c.options, "client.test", nullptr);
+    ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+    CallbackLog callbacks;
+    callbacks.RegisterFor(h, SMTP_EVENT_CANCEL | SMTP_EVENT_TIMEOUT);
+    const pid_t reader = static_cast<pid_t>(::syscall(SYS_gettid));
+    std::thread canceller([h, reader] {
+      EXPECT_TRUE(YieldUntil([&] { return SmtpGetStatus(h) == SMTP_STATUS_READ && IsThreadBlocked(reader); }));
+      EXPECT_EQ(SmtpCancel(h), 0);
+    });
+    EXPECT_EQ(SmtpCommandA(h, "NOOP", "silent"), SMTP_ERROR);
+    EXPECT_EQ(SmtpGetLastError(), c.error);
+    canceller.join();
+    EXPECT_EQ(callbacks.events, std::vector<uint32_t>{c.error == QZ_ERROR_OPERATION_CANCELED
+                                                          ? uint32_t{SMTP_EVENT_CANCEL}
+                                                          : uint32_t{SMTP_EVENT_TIMEOUT}});
+    SmtpDisconnect(h);
+  }
+}
+
+// A reset with an open message reconnects: a session without an event target (blocking
+// mode) then has its events disabled, callbacks included; one with a target gets every
+// event for it again and keeps its callbacks.
+TEST_F(SessionTest, AReconnectDisablesTheEventsOfASessionWithoutATarget) {
+  for (const bool withTarget : {false, true}) {
+    SCOPED_TRACE(withTarget ? "with a target" : "without a target");
+    ScriptedServer server([](ScriptedConnection& c) { ServeMessages(c); });
+    const HCLIENT h = SmtpConnectA("127.0.0.1", server.Port(), 5, 0, "client.test", nullptr);
+    ASSERT_NE(h, INVALID_CLIENT);
+    TargetLog log;
+    if (withTarget) {
+      ASSERT_EQ(SmtpEnableEventsEx(h, &log.target, 0x8001, SMTP_EVENT_PROGRESS), 0);
+    }
+    CallbackLog callbacks;
+    callbacks.RegisterFor(h, SMTP_EVENT_COMMAND);
+    ASSERT_EQ(SmtpCreateMessageA(h, "from@x.test", 0, 0), 250);
+    ASSERT_EQ(SmtpAddRecipientA(h, "to@x.test"), 250);
+    ASSERT_EQ(SmtpWrite(h, "partial", 7), 7);
+    ASSERT_EQ(SmtpReset(h), 250);  // reconnects
+    callbacks.events.clear();
+    log.messages.clear();
+    EXPECT_EQ(SmtpCommandA(h, "NOOP", nullptr), 250);
+    EXPECT_EQ(callbacks.events.size(), withTarget ? 1u : 0u);
+    EXPECT_EQ(log.messages.size(), withTarget ? 1u : 0u);  // the mask now holds every event
+    SmtpDisconnect(h);
+    EXPECT_EQ(server.Connections(), 2u);
+  }
 }
 
 TEST_F(SessionTest, TimeoutIsCutTo600Seconds) {
