@@ -196,7 +196,7 @@ bool Base64DecodePiece(DecodeState& st, std::string_view text, std::string& out)
       bits = 0;
       break;
     }
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (c == ' ' || (c >= '\t' && c <= '\r')) continue;  // white space
     if (state == 0) continue;  // stray character between groups
     ok = false;
     break;
