@@ -368,7 +368,8 @@ int32_t ExtractFileA(int32_t hMessage, const char* lpszFileName) {
       encoding == MIME_ENCODING_QUOTED || encoding == MIME_ENCODING_BASE64 || encoding == MIME_ENCODING_UUCODE;
   if (target.empty() && (encoded || p->attachment)) {
     // A name taken from the message never leaves the current directory.
-    if (const auto name = AttachedFileName(p)) target = SafeComponent(*name);
+    // The attached name is read into 256 bytes: a longer one is no name here.
+    if (const auto name = AttachedFileName(p); name && name->size() < 256) target = SafeComponent(*name);
   }
   if (target.empty()) {
     SetError(QZ_ERROR_INVALID_FILE_NAME);

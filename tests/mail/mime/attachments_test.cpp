@@ -289,6 +289,16 @@ TEST_F(AttachTest, OverlongNamesAreNoAttachmentNames) {
   EXPECT_EQ(MimeExtractAllFilesA(h, dir.File("all").c_str(), 0), 1);
   EXPECT_EQ(ReadFileBytes(dir.File("all/short.txt")), "one");
   EXPECT_NE(access(dir.File("all/long.txt").c_str(), F_OK), 0);
+  // Extracting the part under its own name finds no name to use.
+  const std::string cwd = get_current_dir_name();
+  mkdir(dir.File("here").c_str(), 0700);
+  ASSERT_EQ(chdir(dir.File("here").c_str()), 0);
+  MimeSetMessagePart(h, 2);
+  EXPECT_EQ(MimeExtractFileA(h, nullptr), 0);
+  const uint32_t error = MimeGetLastError();
+  ASSERT_EQ(chdir(cwd.c_str()), 0);
+  EXPECT_EQ(error, QZ_ERROR_INVALID_FILE_NAME);
+  EXPECT_NE(access(dir.File("here/long.txt").c_str(), F_OK), 0);
 }
 
 // Extracting a part by number: a number that names no part fails and says so.
