@@ -279,11 +279,12 @@ int32_t AddMessageHeadersA(int32_t hMessage, const char* lpszHeaderList) {
     std::string_view raw = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (raw.size() > 2048) raw = raw.substr(0, 2048);
-    const bool continuation = !raw.empty() && IsSpace(static_cast<unsigned char>(raw.front()));
+    // Leading white space goes: an indented line is read like any other, and a folded
+    // continuation, having no colon, fails.
     const std::string line = NormalizeWhiteSpace(raw);
     if (line.empty()) continue;
     const size_t colon = line.find(':');
-    if (colon == std::string::npos || continuation) {
+    if (colon == std::string::npos) {
       SetError(QZ_ERROR_INVALID_MESSAGE_HEADER);
       return 0;
     }

@@ -368,7 +368,8 @@ int32_t ExtractFileA(int32_t hMessage, const char* lpszFileName) {
       encoding == MIME_ENCODING_QUOTED || encoding == MIME_ENCODING_BASE64 || encoding == MIME_ENCODING_UUCODE;
   if (target.empty() && (encoded || p->attachment)) {
     // A name taken from the message never leaves the current directory.
-    if (const auto name = AttachedFileName(p)) target = SafeComponent(*name);
+    // The attached name is read into 256 bytes: a longer one is no name here.
+    if (const auto name = AttachedFileName(p); name && name->size() < 256) target = SafeComponent(*name);
   }
   if (target.empty()) {
     SetError(QZ_ERROR_INVALID_FILE_NAME);
@@ -434,7 +435,11 @@ int32_t ExtractFileExA(int32_t hMessage, int32_t nMessagePart, const char* lpszA
   }
   int32_t part = nMessagePart;
   if (part == -1) part = attachment.empty() ? m->current : FindAttachmentA(hMessage, attachment.c_str());
-  if (part < 0 || part >= static_cast<int32_t>(m->parts.size())) return 0;
+  if (part < 0 || part >= static_cast<int32_t>(m->parts.size())) {
+    // FindAttachmentA has said why it found none; a part number out of range is said here.
+    if (nMessagePart != -1) SetError(QZ_ERROR_INVALID_MESSAGE_PART);
+    return 0;
+  }
   return WithPart(m, part, [&] { return ExtractFileA(hMessage, file.c_str()); });
 }
 
@@ -465,7 +470,8 @@ int32_t ExtractAllFilesA(int32_t hMessage, const char* lpszDirectory, uint32_t d
   int32_t count = 0;
   for (size_t i = 0; i < m->parts.size(); ++i) {
     const auto name = AttachedFileName(m->parts[i].get());
-    if (!name) continue;
+    // Names of 260 bytes or more are not attachment names here, as in the listing.
+    if (!name || name->size() >= 260) continue;
     const std::string component = SafeComponent(*name);
     if (component.empty()) continue;
     const std::string path = folder + component;

@@ -196,7 +196,7 @@ bool Base64DecodePiece(DecodeState& st, std::string_view text, std::string& out)
       bits = 0;
       break;
     }
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (c == ' ' || (c >= '\t' && c <= '\r')) continue;  // white space
     if (state == 0) continue;  // stray character between groups
     ok = false;
     break;
@@ -235,7 +235,7 @@ bool QuotedPrintableDecodePiece(DecodeState& st, std::string_view text, std::str
     const auto c = static_cast<unsigned char>(text[i++]);
     switch (st.state) {
       case 1:  // after '='
-        if (c == ' ' || c == '\t') break;
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f') break;  // blanks before the first digit
         if (c == '\r') {
           st.state = 3;  // soft break; drop a following LF
         } else if (c == '\n') {
@@ -247,8 +247,8 @@ bool QuotedPrintableDecodePiece(DecodeState& st, std::string_view text, std::str
           return false;
         }
         break;
-      case 2:  // after '=' and one digit
-        if (c == ' ' || c == '\t') break;
+      case 2:  // after '=' and one digit: white space before the second is skipped
+        if (c == ' ' || (c >= '\t' && c <= '\r')) break;
         if (HexValue(c) < 0) return false;
         out += static_cast<char>((st.bits << 4) | static_cast<uint32_t>(HexValue(c)));
         st.state = 0;

@@ -75,21 +75,28 @@ void WriteBody(const Part* p, std::string& out) {
   out += encoded;
 }
 
+// Whether the message has a part 0 and, when that is multipart, a boundary to
+// write its parts with; false after setting the error.
+bool Exportable(const Message* m) {
+  if (m->parts.empty()) {
+    SetError(QZ_ERROR_INVALID_MESSAGE_PART);
+    return false;
+  }
+  if (m->parts[0]->contentType == MIME_CONTENT_MULTIPART && !m->boundaries[0]) {
+    SetError(QZ_ERROR_INVALID_MESSAGE_BOUNDARY);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RenderMessage(int32_t hMessage, uint32_t options, std::string& out) {
   Message* m = FindMessage(hMessage);
   if (!m) return false;
-  if (m->parts.empty()) {
-    SetError(QZ_ERROR_INVALID_MESSAGE_PART);
-    return false;
-  }
+  if (!Exportable(m)) return false;
   const Part* p0 = m->parts[0].get();
   const bool multipart = p0->contentType == MIME_CONTENT_MULTIPART;
-  if (multipart && !m->boundaries[0]) {
-    SetError(QZ_ERROR_INVALID_MESSAGE_BOUNDARY);
-    return false;
-  }
   if (m->composed) options &= ~static_cast<uint32_t>(MIME_OPTION_KEEPORDER);
   out.clear();
   if (!(options & MIME_OPTION_NOHEADERS)) {
@@ -131,6 +138,9 @@ int32_t ExportMessageExA(int32_t hMessage, uint32_t dwExportMode, uint32_t dwExp
   if (!m) return 0;
   const uint32_t capacity = lpdwMessageSize ? *lpdwMessageSize : 0;
   if (lpdwMessageSize) *lpdwMessageSize = 0;
+  // A message that cannot be written is refused before the caller's buffer or
+  // handle variable is touched.
+  if (!Exportable(m)) return 0;
   uint32_t mode = dwExportMode;
   if (mode == MIME_EXPORT_DEFAULT)
     mode = lpvMessage && *static_cast<const char*>(lpvMessage) ? MIME_EXPORT_FILE : MIME_EXPORT_CLIPBOARD;

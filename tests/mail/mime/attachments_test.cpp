@@ -273,6 +273,52 @@ TEST_F(AttachTest, UuencodedAttachmentsNeedTheirEndLine) {
   }
 }
 
+// A name of 260 bytes or more is no attachment name: not listed, not found, not
+// extracted by the whole-message extraction, even when its last component is short.
+TEST_F(AttachTest, OverlongNamesAreNoAttachmentNames) {
+  const std::string longName = std::string(300, 'd') + "/long.txt";
+  const int32_t h = Import(
+      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+      "--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"short.txt\"\r\n\r\none\r\n"
+      "--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"" + longName +
+      "\"\r\n\r\ntwo\r\n--b--\r\n");
+  ASSERT_EQ(MimeGetMessagePartCount(h), 3);
+  EXPECT_EQ(MimeEnumAttachmentsA(h, nullptr, 0), 1);
+  EXPECT_EQ(MimeFindAttachmentA(h, longName.c_str()), -1);
+  mkdir(dir.File("all").c_str(), 0700);
+  EXPECT_EQ(MimeExtractAllFilesA(h, dir.File("all").c_str(), 0), 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("all/short.txt")), "one");
+  EXPECT_NE(access(dir.File("all/long.txt").c_str(), F_OK), 0);
+  // Extracting the part under its own name finds no name to use.
+  const std::string cwd = get_current_dir_name();
+  mkdir(dir.File("here").c_str(), 0700);
+  ASSERT_EQ(chdir(dir.File("here").c_str()), 0);
+  MimeSetMessagePart(h, 2);
+  EXPECT_EQ(MimeExtractFileA(h, nullptr), 0);
+  const uint32_t error = MimeGetLastError();
+  ASSERT_EQ(chdir(cwd.c_str()), 0);
+  EXPECT_EQ(error, QZ_ERROR_INVALID_FILE_NAME);
+  EXPECT_NE(access(dir.File("here/long.txt").c_str(), F_OK), 0);
+}
+
+// Extracting a part by number: a number that names no part fails and says so.
+TEST_F(AttachTest, ExtractingByPartNumberReportsAPartThatIsNotThere) {
+  const int32_t h = MimeCreateMessage();
+  ASSERT_EQ(MimeAttachDataA(h, "hi", 2, "a.txt", "text/plain", 0), 1);
+  const struct {
+    int32_t part;
+    int32_t result;
+    uint32_t error;
+  } cases[] = {{2, 1, 0}, {3, 0, QZ_ERROR_INVALID_MESSAGE_PART}, {-2, 0, QZ_ERROR_INVALID_MESSAGE_PART}};
+  for (const auto& c : cases) {
+    MimeSetLastError(0);
+    const std::string target = dir.File("part" + std::to_string(c.part + 10));
+    EXPECT_EQ(MimeExtractFileExA(h, c.part, nullptr, target.c_str(), 0), c.result) << c.part;
+    EXPECT_EQ(MimeGetLastError(), c.error) << c.part;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("part12")), "hi");
+}
+
 TEST_F(AttachTest, EnumeratesAttachmentNames) {
   const int32_t h = MimeCreateMessage();
   MimeAttachDataA(h, "1", 1, "one.txt", "text/plain", 0);

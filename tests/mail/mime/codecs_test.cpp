@@ -67,6 +67,12 @@ TEST_F(CodecTest, DecodesTheDocumentedExamples) {
       {MIME_ENCODING_BASE64, "YWJj!YQ==", "abca"}, {MIME_ENCODING_QUOTED, "=41=\r\nB", "AB"},
       {MIME_ENCODING_QUOTED, "=4G", "<fail>"},     {MIME_ENCODING_8BIT, "YWJj", "abc"},
       {MIME_ENCODING_QUOTED, "=4a=4A", "JJ"},      {MIME_ENCODING_BASE64, "YWI", "ab"},
+      // Every white-space character is skipped, also inside a group.
+      {MIME_ENCODING_BASE64, "YW\tJj", "abc"},     {MIME_ENCODING_BASE64, "YW\vJj", "abc"},
+      {MIME_ENCODING_BASE64, "YW\fJj", "abc"},     {MIME_ENCODING_BASE64, "YW\r\nJj", "abc"},
+      // White space between "=" and the second hex digit is skipped.
+      {MIME_ENCODING_QUOTED, "=\v41", "A"},        {MIME_ENCODING_QUOTED, "= \t41", "A"},
+      {MIME_ENCODING_QUOTED, "=4\f1", "A"},        {MIME_ENCODING_QUOTED, "=4\r\n1", "A"},
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.encoding, c.input), c.expected) << c.input;
 }

@@ -477,6 +477,11 @@ TEST_F(HeaderTest, HeaderBlocksAreAddedLineByLine) {
   EXPECT_EQ(Header(h, 0, "Subject"), "kept");
   EXPECT_EQ(MimeAddMessageHeadersW(h, nullptr), 0);
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_REQUEST_HEADER);
+  // Leading white space of a line is dropped: an indented line with a colon is a header.
+  EXPECT_EQ(MimeAddMessageHeadersA(h, "  X-Three:\t three  \r\n\tX-Four: 4"), 1);
+  EXPECT_EQ(MimeGetLastError(), 0u);
+  EXPECT_EQ(Header(h, 0, "X-Three"), "three");
+  EXPECT_EQ(Header(h, 0, "X-Four"), "4");
 }
 
 TEST_F(HeaderTest, LongValuesAreFoldedAtWhiteSpace) {

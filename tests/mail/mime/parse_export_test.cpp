@@ -257,6 +257,35 @@ TEST_F(ParseTest, ImportsFromFilesAndReportsFileErrors) {
   EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_NOT_FOUND);
 }
 
+// A multipart message without a boundary cannot be written: the export says so
+// before it looks at its target, so the caller's buffer and handle variable stay as
+// they were and no other error hides the reason.
+TEST_F(ParseTest, ExportWithoutABoundaryFailsBeforeTouchingTheTarget) {
+  const int32_t h = MimeCreateMessage();
+  ASSERT_EQ(MimeSetMessageHeaderA(h, "Content-Type", "multipart/mixed"), 1);
+  char buffer[8] = "keep me";
+  void* block = buffer;
+  const struct {
+    const char* what;
+    uint32_t mode;
+    void* target;
+    uint32_t capacity;
+  } cases[] = {
+      {"memory", MIME_EXPORT_MEMORY, buffer, sizeof buffer},
+      {"memory without room", MIME_EXPORT_MEMORY, buffer, 0},
+      {"global block", MIME_EXPORT_HGLOBAL, &block, 0},
+      {"unknown mode", 9, buffer, sizeof buffer},
+  };
+  for (const auto& c : cases) {
+    uint32_t size = c.capacity;
+    EXPECT_EQ(MimeExportMessageExA(h, c.mode, 0, c.target, &size), 0) << c.what;
+    EXPECT_EQ(MimeGetLastError(), QZ_ERROR_INVALID_MESSAGE_BOUNDARY) << c.what;
+    EXPECT_EQ(size, 0u) << c.what;
+    EXPECT_STREQ(buffer, "keep me") << c.what;
+    EXPECT_EQ(block, static_cast<void*>(buffer)) << c.what;
+  }
+}
+
 TEST_F(ParseTest, ExportOrdersAndOmitsHeaders) {
   const int32_t h = MimeCreateMessage();
   MimeClearMessageHeaders(h);

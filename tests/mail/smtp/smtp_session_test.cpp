@@ -20,6 +20,7 @@
 #include "test_ca.h"
 #include "test_support.h"
 
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -547,6 +548,65 @@ TEST_F(SessionTest, AuthenticationExchanges) {
     lines.erase(lines.begin());  // EHLO
     if (!lines.empty() && lines.back() == "QUIT") lines.pop_back();
     EXPECT_EQ(lines, c.authLines);
+  }
+}
+
+// The two OAuth methods on a TLS session: one AUTH line with the initial response, whose
+// OAUTHBEARER form names the server by its normalised name and the port in use; a 334
+// challenge (the server's error report) fails the call without an answer to it.
+TEST_F(SessionTest, OAuthExchangesOnTls) {
+  const struct {
+    const char* name;
+    int32_t method;
+    std::string reply;
+    int32_t result;
+    uint32_t error;
+    std::string response;  // the initial response before base64; "%p" for the port
+  } cases[] = {
+      {"XOAUTH2", SMTP_AUTH_XOAUTH2, "235 ok\r\n", 235, 0,
+       std::string("user=joe\x01" "auth=Bearer tok\x01\x01")},
+      {"OAUTHBEARER", SMTP_AUTH_BEARER, "235 ok\r\n", 235, 0,
+       std::string("n,a=joe,\x01host=localhost\x01port=%p\x01" "auth=Bearer tok\x01\x01")},
+      {"challenge", SMTP_AUTH_BEARER, "334 eyJzdGF0dXMiOiI0MDEifQ==\r\n", SMTP_ERROR,
+       QZ_ERROR_UNEXPECTED_SERVER_RESPONSE,
+       std::string("n,a=joe,\x01host=localhost\x01port=%p\x01" "auth=Bearer tok\x01\x01")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reply = c.reply;
+    ScriptedServer server([reply](ScriptedConnection& conn) {
+      conn.Send("220 fake.test ready\r\n");
+      conn.ReadLine();  // EHLO
+      conn.Send(EhloReply({"STARTTLS"}));
+      conn.ReadLine();  // STARTTLS
+      conn.Send("220 go ahead\r\n");
+      if (!conn.StartTls()) return;
+      conn.ReadLine();  // EHLO again
+      conn.Send(EhloReply({"AUTH XOAUTH2 OAUTHBEARER"}));
+      conn.ReadLine();  // AUTH
+      conn.Send(reply);
+      conn.ReadLine();  // QUIT
+      conn.Send("221 bye\r\n");
+    });
+    const HCLIENT h = SmtpConnectA("LocalHost.", server.Port(), 5,
+                                   SMTP_OPTION_EXTENDED | SMTP_OPTION_SECURE, "client.test", nullptr);
+    ASSERT_NE(h, INVALID_CLIENT) << std::hex << SmtpGetLastError();
+    EXPECT_EQ(SmtpAuthenticateA(h, c.method, "joe", "tok"), c.result);
+    if (c.result == SMTP_ERROR) {
+      EXPECT_EQ(SmtpGetLastError(), c.error);
+    }
+    SmtpDisconnect(h);
+    std::string response = c.response;
+    if (const size_t port = response.find("%p"); port != std::string::npos)
+      response.replace(port, 2, std::to_string(server.Port()));
+    unsigned char encoded[512];
+    ASSERT_GT(EVP_EncodeBlock(encoded, reinterpret_cast<const unsigned char*>(response.data()),
+                              static_cast<int>(response.size())), 0);
+    const Lines lines = server.Lines(0);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3], std::string(c.method == SMTP_AUTH_XOAUTH2 ? "AUTH XOAUTH2 " : "AUTH OAUTHBEARER ") +
+                            reinterpret_cast<const char*>(encoded));
+    EXPECT_EQ(lines.size() == 5 ? lines[4] : std::string("QUIT"), "QUIT");
   }
 }
 
