@@ -2,6 +2,8 @@
 
 #include "platform/profile.h"
 
+#include <wx/datetime.h>
+
 namespace vigil {
 
 namespace {
@@ -19,12 +21,22 @@ constexpr const char* kKeyTextKeys[8] = {"ATT_DUTYON",    "ATT_DUTYOFF",  "ATT_O
 constexpr const char* kKeyTextDefaults[8] = {"1", "2", "5", "6", "3", "4", "7", "8"};
 
 // Raises the end to the start, field by field.
-void KeepEndAfterStart(AttendanceSettings& s) {
+void RaiseEndToStart(AttendanceSettings& s) {
   if (s.yearStr > s.yearEnd) s.yearEnd = s.yearStr;
   else if (s.yearStr < s.yearEnd) return;
   if (s.monthStr > s.monthEnd) s.monthEnd = s.monthStr;
   else if (s.monthStr < s.monthEnd) return;
   if (s.dayStr > s.dayEnd) s.dayEnd = s.dayStr;
+}
+
+// Keeps the end not before the start; an end whose year or month was raised keeps its
+// day, cut to the last day of its new month (never a date that does not exist).
+void KeepEndAfterStart(AttendanceSettings& s) {
+  const int year = s.yearEnd, month = s.monthEnd;
+  RaiseEndToStart(s);
+  if ((s.yearEnd == year && s.monthEnd == month) || s.monthEnd < 1 || s.monthEnd > 12 || s.yearEnd < 1) return;
+  const int last = wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(s.monthEnd - 1), s.yearEnd);
+  if (s.dayEnd > last) s.dayEnd = last;
 }
 
 }  // namespace

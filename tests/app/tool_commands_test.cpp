@@ -32,7 +32,9 @@
 #include "link/control/ui/reader_control_dialog.h"
 #include "link/download/ui/download_dialog.h"
 #include "link/floorplan/points/ui/io_name_dialog.h"
+#include "platform/named_semaphore.h"
 #include "platform/profile.h"
+#include "shell/settings/attendance_settings.h"
 #include "shell/settings/ui/card_text_dialog.h"
 #include "shell/client_app.h"
 #include "shell/frame/command_ids.h"
@@ -305,6 +307,43 @@ TEST(ToolCommands, TimeClockConversionExportsTheSavedPeriod) {
   EXPECT_EQ(test::ReadFileBytes(data + "20240510.txt"), "240510,0830,1,3,0000000000,\r\n");
   frame->Destroy();
   Dispatch();
+}
+
+// The live tail's export follows the immediate-export switch as it is written, within
+// one run: a punch after the switch is turned off is not exported, one after it is
+// turned on again is.
+TEST(ToolCommands, LivePunchExportFollowsTheSwitchAsItIsWritten) {
+  test::TempDir dir;
+  const std::string data = dir.File("data") + "/";
+  ASSERT_EQ(0, ::mkdir(data.c_str(), 0755));
+  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+  Profile& profile = AppProfile();
+  profile.WriteProfileString("Files", "Path", wxString::FromUTF8(data));
+  profile.WriteProfileInt("Settings", "ATT_CHK_IMMTEXT", 1);
+  LoadAttendanceSettings(profile, theApp().m_attPara);
+  const wxString semaphoreName = ProgramPunchExportSemaphore();
+  NamedSemaphore::Remove(semaphoreName);
+  NamedSemaphore semaphore;
+  ASSERT_TRUE(semaphore.Create(semaphoreName, 1)) << semaphore.LastError();
+
+  const auto live = MakeLivePunchExport();
+  // A swipe (a punch) at 08:mm:15 on 2024-05-10.
+  const auto punch = [&](int minute) {
+    EventRecord swipe{};
+    swipe.LOG_CODE = 11, swipe.second = 15, swipe.minute = uint8_t(minute), swipe.hour = 8;
+    swipe.day = 10, swipe.month = 5, swipe.year = 24, swipe.LOG_TYPE = 1, swipe.CTL_TYPE = 1;
+    reinterpret_cast<uint8_t*>(&swipe)[19] = 3;
+    live(swipe, 2024, 5, 10);
+  };
+  punch(1);
+  profile.WriteProfileInt("Settings", "ATT_CHK_IMMTEXT", 0);
+  punch(2);
+  profile.WriteProfileInt("Settings", "ATT_CHK_IMMTEXT", 1);
+  punch(3);
+  EXPECT_EQ(test::ReadFileBytes(data + "20240510.txt"),
+            "240510 0801 1 3 0000000000 \r\n"
+            "240510 0803 1 3 0000000000 \r\n");
+  NamedSemaphore::Remove(semaphoreName);
 }
 
 }  // namespace

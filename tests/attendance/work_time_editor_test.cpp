@@ -6,7 +6,10 @@
 #include "attendance_editor_fixture.h"
 #include "gui_test_support.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace vigil::test {
 namespace {
@@ -173,6 +176,24 @@ TEST_F(WorkTimeEditor, SaveAsAndTextWriteFilesAndNotTheStore) {
   Click(*editor, CWorkTime::IDC_SAVE_TEXT);
   ASSERT_EQ(1u, m_messages.Texts().size());
   EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("no/such/DutyTime.txt"));
+  editor->Destroy();
+}
+
+// Shifts that cannot be read do not keep their names from showing, and Save as writes
+// the names it read.
+TEST_F(WorkTimeEditor, NamesAreReadWhenTheShiftsCannotBe) {
+  ASSERT_EQ(0, std::remove((m_data + "Default.wrk").c_str()));
+  ASSERT_EQ(0, ::mkdir((m_data + "Default.wrk").c_str(), 0755));
+  CWorkTime* editor = Open();
+  EXPECT_EQ(wxString::FromUTF8("早班"), ShiftBoxOf(*editor).GetValue());
+  EXPECT_FALSE(editor->FindWindow(CWorkTime::IDC_SAVE)->IsEnabled());
+  m_chosenPaths.push_back(wxString::FromUTF8(m_data + "Copy.wrk"));
+  Click(*editor, CWorkTime::IDC_SAVE_AS);
+  DutyNames names{};
+  const std::string copy = ReadFileBytes(m_data + "Copy.wrkName");
+  ASSERT_EQ(sizeof names, copy.size());
+  std::memcpy(&names, copy.data(), copy.size());
+  EXPECT_EQ("Late", ShiftName(names, 1));
   editor->Destroy();
 }
 

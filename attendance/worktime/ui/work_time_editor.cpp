@@ -32,7 +32,10 @@ CWorkTime::CWorkTime(AccessToolContext context)
   if (!m_context.chooseFile) m_context.chooseFile = &ChooseFileInDataFolder;
   // The record store reports its own failures; shifts it could not read are shown but
   // not stored back over what it keeps.
-  const bool loaded = m_context.store->ReadWeeklyDuties(m_weeklyDuties) && m_context.store->ReadDutyNames(m_shiftNames);
+  // Each table is read on its own: names that can be read show beside shifts that cannot.
+  const bool dutiesLoaded = m_context.store->ReadWeeklyDuties(m_weeklyDuties);
+  const bool namesLoaded = m_context.store->ReadDutyNames(m_shiftNames);
+  const bool loaded = dutiesLoaded && namesLoaded;
 
   m_shiftBox = std::make_unique<ShiftBox>(this, IDC_SHIFT, m_shiftNames);
   m_flex = new wxChoice(this, IDC_FLEX);

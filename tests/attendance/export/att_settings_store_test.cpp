@@ -95,6 +95,11 @@ TEST(AttParameterRules, PeriodEndNeverBeforeItsStart) {
       {{2024, 5, 10}, {2024, 4, 20}, {2024, 5, 20}},
       {{2024, 5, 10}, {2024, 6, 1}, {2024, 6, 1}},
       {{2024, 5, 10}, {2025, 1, 1}, {2025, 1, 1}},
+      // A raised month keeps the end's day, cut to that month's last day.
+      {{2024, 4, 10}, {2024, 3, 31}, {2024, 4, 30}},
+      {{2025, 1, 10}, {2024, 2, 29}, {2025, 2, 28}},
+      {{2024, 2, 10}, {2023, 1, 31}, {2024, 2, 29}},
+      {{2024, 6, 30}, {2024, 5, 31}, {2024, 6, 30}},
   };
   for (const auto& c : cases) {
     AttParameters p;

@@ -97,6 +97,22 @@ TEST_F(ParametersDialog, ShowsDefaultsAndSavesWithItsRules) {
   SaveScreenshot(CaptureWindow(dialog.get()), "time-att-para");
 }
 
+// An end in an earlier month than the start is raised to the start's month with its day
+// cut to that month's end; the picker shows that date, and saving again keeps it.
+TEST_F(ParametersDialog, RaisedEndDateStaysARealDateAcrossSaves) {
+  dialog->Show();
+  Control<wxDatePickerCtrl>(CTimeAttPara::IDC_START_DATE)->SetValue(wxDateTime(10, wxDateTime::Apr, 2024));
+  Control<wxDatePickerCtrl>(CTimeAttPara::IDC_END_DATE)->SetValue(wxDateTime(31, wxDateTime::Mar, 2024));
+  Profile& p = AppProfile();
+  for (int save = 0; save < 2; ++save) {
+    dialog->SaveParameters();
+    EXPECT_EQ(p.GetProfileInt("Settings", "YearEnd", -1), 2024) << save;
+    EXPECT_EQ(p.GetProfileInt("Settings", "MonthEnd", -1), 4) << save;
+    EXPECT_EQ(p.GetProfileInt("Settings", "DayEnd", -1), 30) << save;
+    EXPECT_EQ(Control<wxDatePickerCtrl>(CTimeAttPara::IDC_END_DATE)->GetValue(), wxDateTime(30, wxDateTime::Apr, 2024));
+  }
+}
+
 // Convert, Exit and Save carry their icons; every time shows "HH:mm", whatever the
 // locale, and a time typed so is saved.
 TEST_F(ParametersDialog, ButtonsShowTheirIconsAndTimesShowHoursAndMinutes) {
