@@ -299,6 +299,7 @@ int ZOdbcConnection::RetryDuringOutage() {
 
 int ZOdbcConnection::Reconnect() {
   Drop(nullptr);
+  m_bDatabaseNotSelected = false;
   if (m_strUser.empty()) return 0;
   // Connect overwrites the stored credentials; pass copies.
   const wxString user = m_strUser;
