@@ -117,6 +117,7 @@ int ZOdbcConnection::Connect(const wxString& user, const wxString& password) {
 }
 
 int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
+  m_bDatabaseNotSelected = false;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_hEnv))) {
     m_hEnv = SQL_NULL_HENV;
     return 0;
@@ -145,6 +146,7 @@ int ZOdbcConnection::Login(const wxString& user, const wxString& password) {
   if (!SelectDatabase()) {
     // SelectDatabase has shown the failure (unless the database is missing, or this is a
     // quiet login after a loss) and left its text in m_strLastError.
+    m_bDatabaseNotSelected = true;
     Drop(nullptr);
     return 0;
   }
@@ -207,7 +209,13 @@ int ZOdbcConnection::EnsureConnected() {
   if (m_strDsnInUse.empty()) return 0;
   // Idle for six hours: log in again; a server that cannot be reached starts an outage.
   if (ReconnectQuietly()) return 1;
-  if (m_bLinkLost) BeginOutage(wxString(), m_strLastError);
+  if (m_bLinkLost) {
+    BeginOutage(wxString(), m_strLastError);
+  } else if (m_bDatabaseNotSelected) {
+    // The login got in but its USE failed: shown as that statement's failure, as at
+    // every login, and not a second time by the caller's report.
+    ShowFailedStatement();
+  }
   return 0;
 }
 
@@ -291,6 +299,7 @@ int ZOdbcConnection::RetryDuringOutage() {
 
 int ZOdbcConnection::Reconnect() {
   Drop(nullptr);
+  m_bDatabaseNotSelected = false;
   if (m_strUser.empty()) return 0;
   // Connect overwrites the stored credentials; pass copies.
   const wxString user = m_strUser;

@@ -297,6 +297,8 @@ class ZOdbcConnection {
   SQLHDBC m_hDbc = SQL_NULL_HDBC;
   int m_bConnected = 0;
   bool m_bDatabaseMissing = false;
+  // The last login got in but could not select the database.
+  bool m_bDatabaseNotSelected = false;
   wxString m_strDsnInUse;
   wxString m_strUser;
   wxString m_strPassword;

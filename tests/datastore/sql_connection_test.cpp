@@ -5,6 +5,7 @@
 #include "datastore/odbc/held_transaction_loss.h"
 #include "datastore/odbc/odbc_connection.h"
 #include "datastore/record_sql.h"
+#include "platform/message_box.h"
 #include "sql_test_db.h"
 #include "test_support.h"
 
@@ -162,6 +163,32 @@ TEST_F(SqlIdle, ReconnectsAfterExactlySixHoursIdle) {
 
   now -= 5;  // a clock that went back counts as a very long idle time
   EXPECT_NE(Scalar(conn, "SELECT CONNECTION_ID();"), second);
+}
+
+// A database dropped while the connection was idle: the login made again after six hours
+// gets in but cannot select it, which is shown once as that statement's failure (an OK
+// button, no icon); the caller's own report of the failure adds no second box.
+TEST_F(SqlIdle, DatabaseGoneAfterAnIdleTimeIsShownOnce) {
+  ScratchDatabase db;
+  ZOdbcConnection conn;
+  conn.SetTickSource([this] { return now; });
+  ASSERT_TRUE(ConnectTo(conn, db.Name()));
+  ASSERT_EQ(conn.ExecuteSql("DROP DATABASE `" + db.Name() + "`;"), 1);
+  MessageRecorder messages;
+
+  now += ZOdbcConnection::kIdleReconnectMs - 1;
+  EXPECT_EQ(conn.ExecuteSql("DO 1;"), 1) << "one millisecond short: the session is used";
+  EXPECT_TRUE(messages.Messages().empty());
+
+  now += ZOdbcConnection::kIdleReconnectMs;
+  EXPECT_EQ(conn.ExecuteSql("DO 1;"), 0);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, conn.m_strLastError);
+  EXPECT_EQ(messages.Messages()[0].style, unsigned(MB_OK));
+  EXPECT_NE(conn.m_strLastError.find(db.Name()), std::string::npos) << conn.m_strLastError;
+  EXPECT_FALSE(conn.IsConnected());
+  conn.ShowLastErrorOnce(MB_OK | MB_ICONERROR);
+  EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 class SqlStatements : public ::testing::Test {
