@@ -380,11 +380,12 @@ void CMsgView::ContinueLiveBurst(wxTimerEvent&) {
 }
 
 void CMsgView::SaveColumnWidths() {
+  // An empty list stores nothing: the widths stored before stay for the next list of
+  // its kind.
+  if (!m_list || m_list->GetItemCount() == 0) return;
   ColumnWidths widths{};
-  // An empty list stores zeros, so the next list of its kind opens with the defaults.
-  if (m_list && m_list->GetItemCount() > 0)
-    for (int i = 0; i < kStoredColumnWidths && i < m_list->GetColumnCount(); ++i)
-      widths[static_cast<size_t>(i)] = m_list->GetColumnWidth(i);
+  for (int i = 0; i < kStoredColumnWidths && i < m_list->GetColumnCount(); ++i)
+    widths[static_cast<size_t>(i)] = m_list->GetColumnWidth(i);
   const wxString key = ColumnWidthKey(Document() ? Document()->m_nViewType : -1);
   if (!key.empty()) AppProfile().WriteProfileString("ColumnWidth", key, FormatColumnWidths(widths));
 }

@@ -558,20 +558,20 @@ TEST_F(EventWindows, ColumnWidthsAreStoredPerKindOfViewWhenTheViewCloses) {
   manager->CloseDocuments(true);
   DispatchPending();
 
-  // An empty list stores zeros, and the next list of its kind opens with the defaults.
+  // An empty list stores nothing: the next list of its kind opens with the widths stored
+  // before.
   const wxDateTime yesterday = Today() - wxDateSpan::Day();
   WriteFileBytes(DayPath(yesterday), "");
   view = Open(DayPath(yesterday));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->m_nLiveTimer, 1) << "a one-day view of another day still runs its timer";
+  view->List()->SetColumnWidth(3, 55);
   manager->CloseDocuments(true);
   DispatchPending();
-  wxString zeros;
-  for (int i = 0; i < 50; ++i) zeros += "0,";
-  EXPECT_EQ(AppProfile().GetProfileString("ColumnWidth", "EventLog"), zeros);
+  EXPECT_EQ(AppProfile().GetProfileString("ColumnWidth", "EventLog"), stored);
   view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->List()->GetColumnWidth(3), 90);
+  EXPECT_EQ(view->List()->GetColumnWidth(3), 77);
 }
 
 TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
