@@ -59,7 +59,7 @@ uint64_t CEventDecoder::AppendCardNumber(RowTextAppender& text, uint8_t family) 
   } else {
     low = uint32_t(Be16(17)) << 16;
   }
-  if (m_settings.abaNum)
+  if (m_settings.abaNum && m_settings.abaNum())
     text.Decimal(low, 10, L' ');
   else
     text.Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);

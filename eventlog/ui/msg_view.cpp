@@ -187,7 +187,7 @@ void CMsgView::OnInitialUpdate() {
   m_settings.serverDutyType = context.serverDutyType;
   m_settings.nodeDetail = m_bNodeDetail != 0;
   m_settings.tagUidNormal = m_bTagUidNormal != 0;
-  m_settings.abaNum = g_abaNum != 0;
+  m_settings.abaNum = [] { return g_abaNum != 0; };
   m_settings.dataFolder = profile.GetProfileString("Files", "Path");
   if (context.lookup)
     m_decoder = std::make_unique<CEventDecoder>(m_eventRecord, m_rows, *context.lookup, m_settings,

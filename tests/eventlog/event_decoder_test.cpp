@@ -407,7 +407,7 @@ TEST_F(Decoder, DetailsByCode) {
   AppProfile().WriteProfileString("DO-ON", "01-005-0010", "Lamp on");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    settings.abaNum = std::string(c.name) == "aba_number";
+    settings.abaNum = [aba = std::string(c.name) == "aba_number"] { return aba; };
     const bool in = std::string(c.name) == "aba_number" || std::string(c.name) == "family_22_low_bits";
     RecordBuilder b = c.record;
     if (in) b.Byte(15, 0xC0);
@@ -573,7 +573,7 @@ TEST_F(Decoder, CardNumberValueAndText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    settings.abaNum = c.aba;
+    settings.abaNum = [aba = c.aba] { return aba; };
     record = c.record.Build();
     CopyEventPayload(record);
     wxString text;

@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/operator_event.h"
+#include "shell/shell_globals.h"
 #include "shell/frame/window_placement.h"
 #include "sim_control.h"
 #include "test_support.h"
@@ -243,6 +244,38 @@ TEST_F(EventWindows, TodaysListShowsInjectedEventsInOrderAndWritesTheirMarksBack
 
   ASSERT_TRUE(WaitForPaint({view->List()}));
   SaveScreenshot(CaptureWindow(parent), "eventview-live-today");
+}
+
+// The card number's form is the setting's when each row is made: a form changed while
+// today's list is open (as the system parameters change it) shows from the next row on.
+TEST_F(EventWindows, TheCardNumberFormIsReadAtEachRow) {
+  struct KeepForm {
+    int saved = g_abaNum;
+    ~KeepForm() { g_abaNum = saved; }
+  } keep;
+  auto access = [](int second) {
+    EventRecord r = Event(11, 0, second, 12);
+    auto* bytes = reinterpret_cast<uint8_t*>(&r);
+    bytes[17] = 0, bytes[18] = 1, bytes[21] = 0, bytes[22] = 2;  // card 00001:00002
+    return r;
+  };
+  g_abaNum = 0;
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  ASSERT_EQ(sim.Event(access(1)).rfind("OK", 0), 0u);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Rows().Count(), 1u);
+  EXPECT_NE(view->Rows().Text(0, 9).Find("00001:00002"), wxNOT_FOUND) << view->Rows().Text(0, 9);
+
+  g_abaNum = 1;
+  ASSERT_EQ(sim.Event(access(2)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 2; }));
+  EXPECT_NE(view->Rows().Text(1, 9).Find("     65538"), wxNOT_FOUND) << view->Rows().Text(1, 9);
+  g_abaNum = 0;
+  ASSERT_EQ(sim.Event(access(3)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 3; }));
+  EXPECT_NE(view->Rows().Text(2, 9).Find("00001:00002"), wxNOT_FOUND) << view->Rows().Text(2, 9);
 }
 
 // Today's list sorted by time: an event that comes late is put above the rows of later
