@@ -30,6 +30,7 @@
 #include "eventlog/view/report_options_profile.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "shell/frame/command_ids.h"
 #include "shell/shell_globals.h"
 #include "widgets/keep_drawn.h"
@@ -42,6 +43,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 namespace vigil {
@@ -421,7 +423,10 @@ void CMsgView::OnFont(wxCommandEvent&) {
   SetSharedListFont(record);
   m_list->SetFont(FontFromRecord(record));
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(0);
-  WriteListFontFile(ListFontPath(), record);
+  // The font stays for this run; a file that cannot be written is told, as the next
+  // start will not have it.
+  const wxString path = ListFontPath();
+  if (!WriteListFontFile(path, record)) ShowSystemErrorMessage(errno, path);
 }
 
 void CMsgView::OnUserEvent(wxCommandEvent&) {

@@ -8,12 +8,14 @@
 #include "eventlog/ui/event_list_ctrl.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/list_font.h"
 #include "eventlog/view/list_font_file.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_frame.h"
 #include "eventlog/ui/msg_view.h"
 #include "capture_live_actions.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
 #include "shell/operator_event.h"
 #include "shell/shell_globals.h"
@@ -23,17 +25,23 @@
 #include "widgets/keep_drawn.h"
 #include "bare_record_store.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/docmdi.h>
 #include <wx/evtloop.h>
 #include <wx/weakref.h>
 #include <wx/dialog.h>
+#include <wx/fontdlg.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -655,7 +663,97 @@ TEST_F(EventWindows, ListsUseTheFontOfTheDataFolder) {
   EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(font.GetFaceName(), "DejaVu Sans Mono");
-  EXPECT_EQ(font.GetPixelSize().GetHeight(), 19);
+  EXPECT_EQ(font.GetFractionalPointSize(), 14.25) << "19 pixels of character height";
+}
+
+// The file's height below 0 is the character height (the font's size, in pixels of 96 to
+// the inch), above 0 the height of a line; a chosen font is written back as its size.
+TEST(ListFontHeights, ANegativeHeightIsTheCharacterHeight) {
+  const struct {
+    int32_t height;
+    double points;
+  } cases[] = {{-16, 12}, {-19, 14.25}, {-13, 9.75}, {-32, 24}};
+  for (const auto& c : cases) {
+    ListFontRecord record{};
+    record.lfHeight = c.height;
+    StoreU16Field(record.lfFaceName, wxString("DejaVu Sans"));
+    const wxFont font = FontFromRecord(record);
+    EXPECT_EQ(font.GetFractionalPointSize(), c.points) << c.height;
+    EXPECT_EQ(RecordFromFont(font).lfHeight, c.height) << "written back as it was read";
+  }
+  // A line height of 16 pixels holds a smaller font than a character height of 16.
+  ListFontRecord cell{};
+  cell.lfHeight = 16;
+  StoreU16Field(cell.lfFaceName, wxString("DejaVu Sans"));
+  EXPECT_LT(FontFromRecord(cell).GetFractionalPointSize(), 12);
+  EXPECT_EQ(RecordFromFont(wxFontInfo(10.5).FaceName("DejaVu Sans")).lfHeight, -14);
+}
+
+// Answers each font dialog with `face` through the toolkit's own chooser, as the
+// operator's OK does.
+class ChooseFont : public wxModalDialogHook {
+ public:
+  explicit ChooseFont(const char* face) : m_face(face) { Register(); }
+  ~ChooseFont() override { Unregister(); }
+  int shown = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (!wxDynamicCast(dialog, wxFontDialog)) return wxID_NONE;
+    ++shown;
+    dialog->CallAfter([this, dialog] {
+      using SetFontFn = void (*)(void*, const char*);
+      using ResponseFn = void (*)(void*, int);
+      const auto setFont = reinterpret_cast<SetFontFn>(::dlsym(RTLD_DEFAULT, "gtk_font_chooser_set_font"));
+      const auto respond = reinterpret_cast<ResponseFn>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+      if (!setFont || !respond) {
+        ADD_FAILURE() << "no toolkit font chooser";
+        dialog->EndModal(wxID_CANCEL);
+        return;
+      }
+      setFont(dialog->GetHandle(), m_face);
+      constexpr int kResponseOk = -5;
+      respond(dialog->GetHandle(), kResponseOk);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  const char* m_face;
+};
+
+// The font command: the chosen font goes to the list and into "UserFont.dat" with its
+// character height (12 points: -16), which the next start reads back at that size. A
+// file that cannot be written is told once, naming it; the list keeps the font.
+TEST_F(EventWindows, TheFontCommandWritesTheChosenFontAndTellsAFileItCannotWrite) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  const wxString path = wxString::FromUTF8(dir.File("UserFont.dat"));
+  auto chooseFont = [view](const char* face) {
+    ChooseFont chooser(face);
+    wxCommandEvent command(wxEVT_MENU, 33016);
+    view->GetFrame()->GetEventHandler()->ProcessEvent(command);
+    return chooser.shown;
+  };
+  ASSERT_EQ(chooseFont("DejaVu Sans Bold 12"), 1);
+  ListFontRecord written{};
+  ASSERT_TRUE(ReadListFontFile(path, written));
+  EXPECT_EQ(written.lfHeight, -16);
+  EXPECT_EQ(written.lfWeight, 700);
+  EXPECT_EQ(LoadU16Field(written.lfFaceName), "DejaVu Sans");
+  EXPECT_EQ(FontFromRecord(written).GetFractionalPointSize(), 12);
+  EXPECT_EQ(view->List()->GetFont().GetFractionalPointSize(), 12);
+
+  MessageRecorder messages;
+  ASSERT_EQ(::unlink(dir.File("UserFont.dat").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.File("UserFont.dat").c_str(), 0755), 0);
+  ASSERT_EQ(chooseFont("DejaVu Serif 15"), 1);
+  EXPECT_EQ(view->List()->GetFont().GetFractionalPointSize(), 15);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].caption, path);
+  EXPECT_EQ(messages.Messages()[0].text, SystemErrorText(EISDIR));
 }
 
 // An event window carries the main menus with its own commands: close and print in the
@@ -668,6 +766,8 @@ TEST_F(EventWindows, TheWindowsMenuBarOffersTheEventViewsCommands) {
   ASSERT_NE(bar, nullptr);
   for (int command : {int(wxID_CLOSE), 57607, 33016, 33026, 33030, 33034, 33058, 33087, 33096, 33013})
     EXPECT_NE(bar->FindItem(command), nullptr) << command;
+  ASSERT_NE(bar->FindItem(33016), nullptr);
+  EXPECT_EQ(bar->FindItem(33016)->GetItemLabel(), wxString::FromUTF8("字型[&F]"));
 }
 
 TEST_F(EventWindows, TitlesByViewType) {
