@@ -125,8 +125,8 @@ TEST_F(ReportWindows, TheSupervisionWindowNamesItsDayFileAndLeavesTheStartDate) 
 }
 
 // Fifty stored zeros (what an empty list stored before) open the daily list with its own
-// default widths, every column seen; an empty daily list closed stores nothing, and a
-// filled one stores the widths it shows.
+// default widths, every column seen; a filled list closed stores the widths it shows,
+// and an empty one closed stores nothing, so the next list opens as the filled one left.
 TEST_F(ReportWindows, ADailyListOpensWithEveryColumnSeenAfterAnEmptyOneClosed) {
   Profile& p = AppProfile();
   p.WriteProfileString("ColumnWidth", "Daily", FormatColumnWidths(ColumnWidths{}));
@@ -136,20 +136,7 @@ TEST_F(ReportWindows, ADailyListOpensWithEveryColumnSeenAfterAnEmptyOneClosed) {
     for (int c = 0; c < view->GetColumnCount(); ++c)
       EXPECT_EQ(view->List()->GetColumnWidth(c), defaults[size_t(c)]) << "column " << c;
   };
-  // Only late users, of a day without attendance: an empty list.
-  WriteFileBytes(dir.File("20260309.dut"), "");
-  p.WriteProfileInt("Settings", "DelayOnly", 1);
-  CMsgView* view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260309.dut");
-  ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->List()->GetItemCount(), 0);
-  expectDefaults(view);
-  manager->CloseDocuments(true);
-  DispatchPending();
-  p.WriteProfileInt("Settings", "DelayOnly", 0);
-  EXPECT_EQ(p.GetProfileString("ColumnWidth", "Daily"), FormatColumnWidths(ColumnWidths{}))
-      << "an empty list stores nothing";
-
-  view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260302.dut");
+  CMsgView* view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260302.dut");
   ASSERT_NE(view, nullptr);
   ASSERT_GT(view->List()->GetItemCount(), 0);
   expectDefaults(view);
@@ -157,9 +144,26 @@ TEST_F(ReportWindows, ADailyListOpensWithEveryColumnSeenAfterAnEmptyOneClosed) {
   SaveScreenshot(CaptureWindow(parent), "report-daily-every-column-after-zeros");
   manager->CloseDocuments(true);
   DispatchPending();
-  const wxArrayString stored = wxSplit(p.GetProfileString("ColumnWidth", "Daily"), ',');
+  const wxString filledWidths = p.GetProfileString("ColumnWidth", "Daily");
+  const wxArrayString stored = wxSplit(filledWidths, ',');
   ASSERT_GE(stored.size(), 19u);
   for (size_t c = 0; c < 19; ++c) EXPECT_EQ(stored[c], wxString::Format("%d", defaults[c])) << "column " << c;
+
+  // Only late users, of a day without attendance: an empty list.
+  WriteFileBytes(dir.File("20260309.dut"), "");
+  p.WriteProfileInt("Settings", "DelayOnly", 1);
+  view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260309.dut");
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->List()->GetItemCount(), 0);
+  expectDefaults(view);
+  manager->CloseDocuments(true);
+  DispatchPending();
+  p.WriteProfileInt("Settings", "DelayOnly", 0);
+  EXPECT_EQ(p.GetProfileString("ColumnWidth", "Daily"), filledWidths) << "an empty list stores nothing";
+
+  view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260302.dut");
+  ASSERT_NE(view, nullptr);
+  expectDefaults(view);
 }
 
 TEST_F(ReportWindows, TheDailyReportClosesThePeriodReportsEvenWhenCancelled) {
