@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 namespace vigil {
 
 namespace {
@@ -14,6 +16,12 @@ using PopupAccessibleFn = void* (*)(void* comboBox);
 using AccessibleWidgetFn = void* (*)(void* accessible);
 using ConnectFn = unsigned long (*)(void* instance, const char* signal, void (*handler)(),
                                     void* data, void (*destroy)(void*, void*), int flags);
+using GType = unsigned long;
+using SignalLookupFn = unsigned (*)(const char* name, GType type);
+
+// The type of a GObject: the first member of its class, to which the object's first
+// member points.
+GType TypeOf(void* object) { return **static_cast<GType**>(object); }
 
 template <typename Fn>
 Fn Symbol(const char* name) {
@@ -33,10 +41,12 @@ void OnEveryChoiceActivation(wxChoice& choice, std::function<void()> chosen) {
   static const auto popupAccessible = Symbol<PopupAccessibleFn>("gtk_combo_box_get_popup_accessible");
   static const auto accessibleWidget = Symbol<AccessibleWidgetFn>("gtk_accessible_get_widget");
   static const auto connect = Symbol<ConnectFn>("g_signal_connect_data");
-  if (!popupAccessible || !accessibleWidget || !connect) return;
+  static const auto signalLookup = Symbol<SignalLookupFn>("g_signal_lookup");
+  if (!popupAccessible || !accessibleWidget || !connect || !signalLookup) return;
   void* accessible = popupAccessible(choice.GetHandle());
   void* menu = accessible ? accessibleWidget(accessible) : nullptr;
-  if (!menu) return;
+  // A list shown as a plain list (a theme's choice) has no such signal.
+  if (!menu || signalLookup("menu-activate", TypeOf(menu)) == 0) return;
   auto* data = new std::function<void()>(std::move(chosen));
   if (connect(menu, "menu-activate", reinterpret_cast<void (*)()>(&Activated), data, &Forget, 0) == 0)
     delete data;
