@@ -17,7 +17,7 @@ class BenchLookup : public EventLookup {
   // The users are held in memory, as the program's lookup holds a batch of them.
   const UserRecord* FindUserRecord(int address) override;
   void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
-  const uint8_t* GetAreaDoorGroup(uint8_t) override { return nullptr; }
+  const AreaDoorGroupRecord* GetAreaDoorGroup(uint8_t) override { return nullptr; }
   bool GetIoPointName(uint8_t, uint8_t, uint16_t, wxString&) override { return false; }
   void AppendAreaName(uint8_t, wxString& out) override { out += m_areaName; }
   wxString GetNodeName(uint8_t area, uint8_t node) override;

@@ -2,6 +2,7 @@
 
 #include "datastore/client_record_store.h"
 #include "datastore/records/record_token.h"
+#include "eventlog/decode/event_codes.h"
 #include "platform/message_box.h"
 #include "platform/utf16_field.h"
 #include "shell/mail/alarm_mail.h"
@@ -70,9 +71,12 @@ void SendEventNotices(const LiveActionsContext& context, const LiveEvent& event)
     SendNotify(profile, static_cast<uint16_t>(event.code | kMessageKeyBit), nullptr, 0, 0, text);
     return;
   }
-  if (event.userAddress >= 0) {
+  // The user's own notice goes out for the codes that carry a user, whether or not the
+  // row names him; the address is the record's.
+  if (EventHasUser(event.code)) {
+    const int address = record.LOG_BUFFER[1] << 8 | record.LOG_BUFFER[2];
     LineTokenRecord own{};
-    if (context.store().ReadUserLineToken(context.connection(), event.userAddress, own)) {
+    if (context.store().ReadUserLineToken(context.connection(), address, own)) {
       const wxString token = LoadU16Field(own.token);
       if (!token.empty())
         SendNotify(profile, event.code, &token, own.packageId, own.stickerId, text);

@@ -1,5 +1,6 @@
 #include "eventlog/decode/event_decoder.h"
 
+#include "datastore/records/door_group_chain.h"
 #include "eventlog/decode/event_codes.h"
 #include "eventlog/decode/event_decode_state.h"
 #include "eventlog/decode/row_text_format.h"
@@ -58,7 +59,7 @@ uint64_t CEventDecoder::AppendCardNumber(RowTextAppender& text, uint8_t family) 
   } else {
     low = uint32_t(Be16(17)) << 16;
   }
-  if (m_settings.abaNum)
+  if (m_settings.abaNum && m_settings.abaNum())
     text.Decimal(low, 10, L' ');
   else
     text.Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
@@ -290,20 +291,12 @@ bool CEventDecoder::PassesControllerFilters(Decode& d) {
 }
 
 bool CEventDecoder::DoorInGroup(uint8_t area, uint8_t door, int group) {
-  // A chain of linked groups ends at a link of 0, 254 or 255; a chain that loops is cut
-  // after every group has been tried once.
-  for (int step = 0; step < 256; ++step) {
-    if (group < 0 || group > 255) return false;
-    const uint8_t* rec = m_lookup.GetAreaDoorGroup(static_cast<uint8_t>(group));
-    if (!rec) return false;
-    const size_t at = m_settings.hugeDoorGroupMode ? 2 + size_t(area & 15) * 32 + door / 8
-                                                   : 34 + size_t(door / 8);
-    if (rec[at] & (1u << (door % 8))) return true;
-    const uint8_t link = rec[0];
-    if (link == 0 || link >= 254) return false;
-    group = link;
-  }
-  return false;
+  // The door's bit: in huge door-group mode in the door's own area, otherwise in area 1.
+  const size_t at = (m_settings.hugeDoorGroupMode ? size_t(area & 15) : 1) * 32 + door / 8;
+  const uint8_t bit = uint8_t(1u << (door % 8));
+  return WalkDoorGroupChain(
+      unsigned(group), [&](unsigned g) { return m_lookup.GetAreaDoorGroup(uint8_t(g)); },
+      [&](const AreaDoorGroupRecord& rec) { return (rec.doorBits[at] & bit) != 0; });
 }
 
 void CEventDecoder::AppendStation(Decode& d, wxString& out) {

@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vigil {
@@ -35,7 +36,10 @@ struct EventDecoderSettings {
   int serverDutyType = 0;
   bool nodeDetail = false;      // "Settings"/"NodeDetail"
   bool tagUidNormal = true;     // "Settings"/"TagUIDNormal": details show the card number
-  bool abaNum = false;          // "Settings"/"ABA_NUM": card number as one decimal number
+  // "Settings"/"ABA_NUM": whether a card number is one decimal number (else its two
+  // halves). Asked at each card number, so a changed setting shows from the next row on;
+  // none: the two halves.
+  std::function<bool()> abaNum;
   wxString dataFolder;          // "Files"/"Path", used as a prefix
 };
 

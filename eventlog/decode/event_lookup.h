@@ -3,6 +3,7 @@
 // door groups, I/O point names, the network table's names and families, and the
 // operator accounts. The record store, the network table and the operator accounts
 // answer it in the program; tests answer it from data of their own.
+#include "datastore/records/record_door_group.h"
 #include "datastore/records/record_user.h"
 
 #include <wx/string.h>
@@ -55,8 +56,8 @@ class EventLookup {
   // for each.
   virtual void AppendDoorName(uint8_t area, uint8_t door, wxString& out) = 0;
   wxString GetDoorName(uint8_t area, uint8_t door);
-  // The 514-byte door-group record of `group`; null when there is none.
-  virtual const uint8_t* GetAreaDoorGroup(uint8_t group) = 0;
+  // The door-group record of `group`; null when there is none.
+  virtual const AreaDoorGroupRecord* GetAreaDoorGroup(uint8_t group) = 0;
   // The stored name of I/O point `point` (0 to 1023) of a controller; false when none.
   virtual bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) = 0;
   // From the network table; the area's name is appended as the door's is.

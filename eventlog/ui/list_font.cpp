@@ -3,7 +3,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 
-#include <cstdlib>
+#include <cmath>
 
 namespace vigil {
 
@@ -12,10 +12,21 @@ namespace {
 ListFontRecord g_listFont{};
 bool g_bListFontLoaded = false;
 
+// The record's heights are pixels of a screen of 96 pixels per inch, as the files of
+// earlier installations count them.
+constexpr double kRecordPixelsPerPoint = 96.0 / 72.0;
+
+// A height below 0 is the character height, the font's own size; above 0 the cell
+// height, the height of a line; 0 leaves the size to the default.
+wxFontInfo SizeOf(int32_t height) {
+  if (height < 0) return wxFontInfo(-double(height) / kRecordPixelsPerPoint);
+  return wxFontInfo(wxSize(0, height == 0 ? 12 : height));
+}
+
 }  // namespace
 
 wxFont FontFromRecord(const ListFontRecord& r) {
-  wxFontInfo info(r.lfHeight == 0 ? wxSize(0, 12) : wxSize(0, std::abs(r.lfHeight)));
+  wxFontInfo info = SizeOf(r.lfHeight);
   const wxString face = LoadU16Field(r.lfFaceName);
   if (!face.empty()) info.FaceName(face);
   info.Italic(r.lfItalic != 0).Underlined(r.lfUnderline != 0).Strikethrough(r.lfStrikeOut != 0);
@@ -26,9 +37,8 @@ wxFont FontFromRecord(const ListFontRecord& r) {
 
 ListFontRecord RecordFromFont(const wxFont& font) {
   ListFontRecord r{};
-  int pixels = font.GetPixelSize().GetHeight();
-  if (pixels <= 0) pixels = font.GetPointSize() * 96 / 72;
-  r.lfHeight = -pixels;
+  // The character height: the font's size in points, in the record's pixels.
+  r.lfHeight = -int32_t(std::lround(font.GetFractionalPointSize() * kRecordPixelsPerPoint));
   r.lfWeight = font.GetNumericWeight();
   r.lfItalic = font.GetStyle() == wxFONTSTYLE_NORMAL ? 0 : 1;
   r.lfUnderline = font.GetUnderlined() ? 1 : 0;

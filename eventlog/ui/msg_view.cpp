@@ -30,6 +30,7 @@
 #include "eventlog/view/report_options_profile.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "shell/frame/command_ids.h"
 #include "shell/shell_globals.h"
 #include "widgets/keep_drawn.h"
@@ -42,6 +43,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 namespace vigil {
@@ -187,7 +189,7 @@ void CMsgView::OnInitialUpdate() {
   m_settings.serverDutyType = context.serverDutyType;
   m_settings.nodeDetail = m_bNodeDetail != 0;
   m_settings.tagUidNormal = m_bTagUidNormal != 0;
-  m_settings.abaNum = g_abaNum != 0;
+  m_settings.abaNum = [] { return g_abaNum != 0; };
   m_settings.dataFolder = profile.GetProfileString("Files", "Path");
   if (context.lookup)
     m_decoder = std::make_unique<CEventDecoder>(m_eventRecord, m_rows, *context.lookup, m_settings,
@@ -380,11 +382,12 @@ void CMsgView::ContinueLiveBurst(wxTimerEvent&) {
 }
 
 void CMsgView::SaveColumnWidths() {
+  // An empty list stores nothing: the widths stored before stay for the next list of
+  // its kind.
+  if (!m_list || m_list->GetItemCount() == 0) return;
   ColumnWidths widths{};
-  // An empty list stores zeros, so the next list of its kind opens with the defaults.
-  if (m_list && m_list->GetItemCount() > 0)
-    for (int i = 0; i < kStoredColumnWidths && i < m_list->GetColumnCount(); ++i)
-      widths[static_cast<size_t>(i)] = m_list->GetColumnWidth(i);
+  for (int i = 0; i < kStoredColumnWidths && i < m_list->GetColumnCount(); ++i)
+    widths[static_cast<size_t>(i)] = m_list->GetColumnWidth(i);
   const wxString key = ColumnWidthKey(Document() ? Document()->m_nViewType : -1);
   if (!key.empty()) AppProfile().WriteProfileString("ColumnWidth", key, FormatColumnWidths(widths));
 }
@@ -420,7 +423,10 @@ void CMsgView::OnFont(wxCommandEvent&) {
   SetSharedListFont(record);
   m_list->SetFont(FontFromRecord(record));
   if (m_list->GetItemCount() > 0) m_list->EnsureVisible(0);
-  WriteListFontFile(ListFontPath(), record);
+  // The font stays for this run; a file that cannot be written is told, as the next
+  // start will not have it.
+  const wxString path = ListFontPath();
+  if (!WriteListFontFile(path, record)) ShowSystemErrorMessage(errno, path);
 }
 
 void CMsgView::OnUserEvent(wxCommandEvent&) {

@@ -44,17 +44,17 @@ ColumnWidths DefaultColumnWidths(const wxString& key) {
 }
 
 ColumnWidths ParseColumnWidths(const wxString& key, const wxString& stored) {
-  if (stored.empty()) return DefaultColumnWidths(key);
-  const ColumnWidths fallback = DefaultColumnWidths("EventLog");
-  ColumnWidths w{};
+  // Every column not given a width of its own keeps the default of its list's kind, so
+  // no list opens with hidden columns.
+  ColumnWidths w = DefaultColumnWidths(key);
   wxString rest = stored;
   for (size_t i = 0; i < w.size() && !rest.empty(); ++i) {
     wxString number = rest.BeforeFirst(',');
     rest = rest.Find(',') == wxNOT_FOUND ? wxString() : rest.AfterFirst(',');
     long value = 0;
-    // The numbers are read up to the first that is not one; the columns after it keep 0.
+    // The numbers are read up to the first that is not one.
     if (!number.Trim().Trim(false).ToLong(&value)) break;
-    w[i] = value <= 0 || value > 100000 ? fallback[i] : static_cast<int>(value);
+    if (value > 0 && value <= 100000) w[i] = static_cast<int>(value);
   }
   return w;
 }

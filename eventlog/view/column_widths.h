@@ -18,10 +18,10 @@ wxString ColumnWidthKey(int viewType);
 // The default widths of a key (then zeros); all zeros for an unknown key.
 ColumnWidths DefaultColumnWidths(const wxString& key);
 
-// The widths a view of `key` opens with from the stored text: the key's defaults when
-// the text is empty; otherwise up to 50 comma-separated numbers, where a number read as
-// 0 takes the "EventLog" default of its index; columns after the last number read
-// (or after text that is not a number) get 0.
+// The widths a view of `key` opens with from the stored text: up to 50 comma-separated
+// numbers, read up to the first text that is not a number. A number of 1 to 100000 is
+// its column's width; a column whose number is 0 or out of range, or that has no number,
+// takes the key's default of its index.
 ColumnWidths ParseColumnWidths(const wxString& key, const wxString& stored);
 
 // "%d," fifty times.

@@ -1,5 +1,7 @@
 #include "eventlog/view/list_font_file.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,8 +24,11 @@ bool ReadListFontFile(const wxString& path, ListFontRecord& font) {
 bool WriteListFontFile(const wxString& path, const ListFontRecord& font) {
   const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, &font, sizeof font) == static_cast<ssize_t>(sizeof font);
-  return ::close(fd) == 0 && ok;
+  const ssize_t written = ::write(fd, &font, sizeof font);
+  int error = written < 0 ? errno : written != static_cast<ssize_t>(sizeof font) ? ENOSPC : 0;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  errno = error;
+  return error == 0;
 }
 
 }  // namespace vigil

@@ -28,7 +28,8 @@ static_assert(sizeof(ListFontRecord) == 92, "the font description is 92 bytes on
 // Reads the file over `font`: a shorter file fills only the bytes it has. False when the
 // file cannot be opened (the record is then unchanged).
 bool ReadListFontFile(const wxString& path, ListFontRecord& font);
-// Creates or truncates the file and writes the 92 bytes. False when it cannot.
+// Creates or truncates the file and writes the 92 bytes. False when it cannot, with
+// errno telling why.
 bool WriteListFontFile(const wxString& path, const ListFontRecord& font);
 
 }  // namespace vigil

@@ -142,9 +142,8 @@ void StoreEventLookup::AppendDoorName(uint8_t area, uint8_t door, wxString& out)
     AppendU16(out, U16FieldUnits(name, CClientRecordStore::kDoorNameChars));
 }
 
-const uint8_t* StoreEventLookup::GetAreaDoorGroup(uint8_t group) {
-  const AreaDoorGroupRecord* rec = m_store.GetAreaDoorGroup(m_conn, group);
-  return rec ? reinterpret_cast<const uint8_t*>(rec) : nullptr;
+const AreaDoorGroupRecord* StoreEventLookup::GetAreaDoorGroup(uint8_t group) {
+  return m_store.GetAreaDoorGroup(m_conn, group);
 }
 
 bool StoreEventLookup::GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) {

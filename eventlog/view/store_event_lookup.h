@@ -39,7 +39,7 @@ class StoreEventLookup : public EventLookup {
   void BeginNameRound() override;
   void EndNameRound() override;
   void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
-  const uint8_t* GetAreaDoorGroup(uint8_t group) override;
+  const AreaDoorGroupRecord* GetAreaDoorGroup(uint8_t group) override;
   bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) override;
   void AppendAreaName(uint8_t area, wxString& out) override;
   wxString GetNodeName(uint8_t area, uint8_t node) override;

@@ -1,9 +1,9 @@
 #include "link/download/door_rights.h"
 
 #include <cstring>
-#include <set>
 
 #include "datastore/client_record_store.h"
+#include "datastore/records/door_group_chain.h"
 
 namespace vigil {
 
@@ -45,16 +45,11 @@ const AreaDoorGroupRecord& DoorRights::Group(unsigned group) {
   return it->second;
 }
 
-// Follows the link chain from `group`: each group's link (bits 0-6) names the next,
-// 0 ends it, and a group met twice or 256 steps end it too.
+// Any group along the link chain from `group` that holds the door.
 bool DoorRights::GroupPermits(unsigned group, uint8_t door) {
-  std::set<unsigned> seen;
-  for (int step = 0; step < kDoorGroupCount && group != 0 && seen.insert(group).second; ++step) {
-    const AreaDoorGroupRecord& rec = Group(group);
-    if (Bit(rec.doorBits, m_areaIndex, door)) return true;
-    group = rec.linkHoliday & kDoorGroupLinkMask;
-  }
-  return false;
+  return WalkDoorGroupChain(
+      group, [&](unsigned g) { return &Group(g); },
+      [&](const AreaDoorGroupRecord& rec) { return Bit(rec.doorBits, m_areaIndex, door); });
 }
 
 }  // namespace vigil

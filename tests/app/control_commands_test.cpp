@@ -153,7 +153,7 @@ TEST(ControlCommands, TheGuestListTakesTheEventListsFont) {
   ASSERT_TRUE(WriteListFontFile(wxString::FromUTF8(dir.File("UserFont.dat")), record));
   const wxFont font = listFont("guest_window_event_list_font").first;
   ASSERT_TRUE(font.IsOk());
-  EXPECT_EQ(font.GetPixelSize().GetHeight(), 23);
+  EXPECT_EQ(font.GetFractionalPointSize(), 17.25) << "23 pixels of character height";
   EXPECT_EQ(font.GetNumericWeight(), 700);
   EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(font.GetFaceName(), "DejaVu Serif");

@@ -166,9 +166,9 @@ TEST_F(Decoder, ReportOptionsDecideWhichRecordsBecomeRows) {
 
 TEST_F(Decoder, DoorGroupsFollowTheirLinksAndStopOnALoop) {
   auto group = [](uint8_t link, int area, int door) {
-    std::vector<uint8_t> rec(kAreaDoorGroupSize);
-    rec[0] = link;
-    if (door >= 0) rec[2 + area * 32 + door / 8] |= static_cast<uint8_t>(1 << (door % 8));
+    AreaDoorGroupRecord rec{};
+    rec.linkHoliday = link;
+    if (door >= 0) rec.doorBits[area * 32 + door / 8] |= static_cast<uint8_t>(1 << (door % 8));
     return rec;
   };
   lookup.doorGroups[1] = group(2, 1, 9);
@@ -185,6 +185,44 @@ TEST_F(Decoder, DoorGroupsFollowTheirLinksAndStopOnALoop) {
   EXPECT_FALSE(Decode(RecordBuilder().Code(11).Byte(19, 4))) << "groups 3 and 4 link in a loop";
   doc.options.DoorGroupSel2 = 2;
   EXPECT_TRUE(Decode(RecordBuilder().Code(11).Byte(19, 4))) << "the second group";
+}
+
+// Bit 7 of a group's link byte is its holiday flag: the chain follows bits 0-6 only, so
+// a holiday group without a link ends the chain and a holiday group's link is followed.
+TEST_F(Decoder, DoorGroupChainsFollowTheLinkWithoutTheHolidayBit) {
+  const struct {
+    const char* name;
+    uint8_t link;  // byte 0 of group 1, which holds door 9 only
+    uint8_t door;
+    bool row;
+  } cases[] = {
+      {"no_link", 0x00, 7, false},
+      {"holiday_without_link", 0x80, 7, false},      // not group 128's door 7
+      {"holiday_without_link_own_door", 0x80, 9, true},
+      {"link_2", 0x02, 4, true},
+      {"holiday_link_2", 0x82, 4, true},
+      {"holiday_link_2_other_door", 0x82, 7, false},
+      {"link_126", 0xFE, 6, true},                   // no end besides 0
+      {"holiday_link_127", 0xFF, 5, true},
+  };
+  auto group = [](uint8_t link, int door) {
+    AreaDoorGroupRecord rec{};
+    rec.linkHoliday = link;
+    rec.doorBits[32 + door / 8] |= static_cast<uint8_t>(1 << (door % 8));
+    return rec;
+  };
+  lookup.doorGroups[2] = group(0, 4);
+  lookup.doorGroups[126] = group(0, 6);
+  lookup.doorGroups[127] = group(0, 5);
+  lookup.doorGroups[128] = group(0, 7);
+  lookup.doorGroups[130] = group(0, 7);
+  doc.options.ChkDoorGroup = 1;
+  doc.options.DoorGroupSel = doc.options.DoorGroupSel2 = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lookup.doorGroups[1] = group(c.link, 9);
+    EXPECT_EQ(Decode(RecordBuilder().Code(11).Byte(19, c.door)), c.row);
+  }
 }
 
 TEST_F(Decoder, AbnormalRulesKeepOnlyTheChosenEvents) {
@@ -369,7 +407,7 @@ TEST_F(Decoder, DetailsByCode) {
   AppProfile().WriteProfileString("DO-ON", "01-005-0010", "Lamp on");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    settings.abaNum = std::string(c.name) == "aba_number";
+    settings.abaNum = [aba = std::string(c.name) == "aba_number"] { return aba; };
     const bool in = std::string(c.name) == "aba_number" || std::string(c.name) == "family_22_low_bits";
     RecordBuilder b = c.record;
     if (in) b.Byte(15, 0xC0);
@@ -535,7 +573,7 @@ TEST_F(Decoder, CardNumberValueAndText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    settings.abaNum = c.aba;
+    settings.abaNum = [aba = c.aba] { return aba; };
     record = c.record.Build();
     CopyEventPayload(record);
     wxString text;

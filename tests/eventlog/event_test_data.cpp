@@ -33,9 +33,9 @@ void TableLookup::AppendDoorName(uint8_t area, uint8_t door, wxString& out) {
   if (it != doors.end()) out += it->second;
 }
 
-const uint8_t* TableLookup::GetAreaDoorGroup(uint8_t group) {
+const AreaDoorGroupRecord* TableLookup::GetAreaDoorGroup(uint8_t group) {
   auto it = doorGroups.find(group);
-  return it == doorGroups.end() ? nullptr : it->second.data();
+  return it == doorGroups.end() ? nullptr : &it->second;
 }
 
 bool TableLookup::GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) {

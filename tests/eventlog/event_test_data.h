@@ -29,7 +29,7 @@ class TableLookup : public EventLookup {
   std::map<std::pair<int, int>, uint8_t> families;     // (area, node)
   std::map<int, wxString> operators;
   std::map<std::tuple<int, int, int>, wxString> ioNames;  // (area, node, point)
-  std::map<int, std::vector<uint8_t>> doorGroups;      // 514 bytes each
+  std::map<int, AreaDoorGroupRecord> doorGroups;
 
   // Stores a user with a name, an employee number and two department numbers.
   void AddUser(int address, const wxString& name, const wxString& employId, int dep1,
@@ -37,7 +37,7 @@ class TableLookup : public EventLookup {
 
   bool ReadUserRecord(int address, UserRecord& rec) override;
   void AppendDoorName(uint8_t area, uint8_t door, wxString& out) override;
-  const uint8_t* GetAreaDoorGroup(uint8_t group) override;
+  const AreaDoorGroupRecord* GetAreaDoorGroup(uint8_t group) override;
   bool GetIoPointName(uint8_t area, uint8_t node, uint16_t point, wxString& name) override;
   void AppendAreaName(uint8_t area, wxString& out) override;
   wxString GetNodeName(uint8_t area, uint8_t node) override;

@@ -57,13 +57,14 @@ TEST(ColumnWidthsTest, StoredTextsGiveTheseWidths) {
       {"Daily", "", {60, 80, 80}, 20, 45},
       {"Sum", "", {50, 80, 80, 80, 95}, 33, 70},
       {"Insurance", "", {50, 80, 80, 100, 100, 80, 60, 80, 80, 60, 80, 60, 80}, 25, 70},
-      // Zeros take the "EventLog" default of their index; columns not stored get 0.
-      {"Daily", "0,0,300,", {60, 120, 300}, 0, 0},
-      {"Month", "70,0,", {70, 120}, 0, 0},
+      // Zeros, and columns not stored, take the key's own default of their index.
+      {"Daily", "0,0,300,", {60, 80, 300}, 20, 45},
+      {"Month", "70,0,", {70, 50, 50, 50, 80}, 34, 45},
+      {"Report", "0,", {150, 150, 120, 120, 120, 120, 120}, 0, 0},
       // Reading stops at text that is not a number.
-      {"Search", "10,x,30,", {10}, 0, 0},
+      {"Search", "10,x,30,", {10, 70, 120, 40, 120, 220, 60, 60}, 0, 0},
       // A negative width is no width: the default of its index.
-      {"EventLog", "-5,33,", {60, 33}, 0, 0},
+      {"EventLog", "-5,33,", {60, 33, 240, 90, 120, 120, 120, 140, 350, 350, 10}, 0, 0},
   };
   for (const Case& c : cases) {
     ColumnWidths expected{};
@@ -74,16 +75,21 @@ TEST(ColumnWidthsTest, StoredTextsGiveTheseWidths) {
   }
 }
 
-TEST(ColumnWidthsTest, WrittenWidthsComeBackAndAnEmptyListsZerosGiveTheDefaults) {
+// Fifty zeros (what an empty list of an earlier version stored) give every kind its own
+// defaults: no column of any kind opens hidden.
+TEST(ColumnWidthsTest, StoredZerosGiveEachKindItsOwnDefaults) {
+  const wxString zeros = FormatColumnWidths(ColumnWidths{});
+  for (const char* key : {"EventLog", "Daily", "Month", "Sum", "Search", "Report", "Insurance"})
+    EXPECT_EQ(ParseColumnWidths(key, zeros), DefaultColumnWidths(key)) << key;
+}
+
+TEST(ColumnWidthsTest, WrittenWidthsComeBack) {
   ColumnWidths widths{};
   for (size_t i = 0; i < widths.size(); ++i) widths[i] = static_cast<int>(i * 7 + 3);
   const wxString text = FormatColumnWidths(widths);
   EXPECT_TRUE(text.StartsWith("3,10,17,"));
   EXPECT_TRUE(text.EndsWith("346,"));
   EXPECT_EQ(ParseColumnWidths("Sum", text), widths);
-  // A view that closes with an empty list stores 50 zeros.
-  const ColumnWidths zeros = ParseColumnWidths("EventLog", FormatColumnWidths(ColumnWidths{}));
-  EXPECT_EQ(zeros, DefaultColumnWidths("EventLog"));
 }
 
 // --- picture mark write-back -------------------------------------------------------------

@@ -8,31 +8,40 @@
 #include "eventlog/ui/event_list_ctrl.h"
 #include "eventlog/ui/event_log_template.h"
 #include "eventlog/ui/event_view_context.h"
+#include "eventlog/ui/list_font.h"
 #include "eventlog/view/list_font_file.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_frame.h"
 #include "eventlog/ui/msg_view.h"
 #include "capture_live_actions.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
 #include "shell/operator_event.h"
+#include "shell/shell_globals.h"
 #include "shell/frame/window_placement.h"
 #include "sim_control.h"
 #include "test_support.h"
 #include "widgets/keep_drawn.h"
 #include "bare_record_store.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/docmdi.h>
 #include <wx/evtloop.h>
 #include <wx/weakref.h>
 #include <wx/dialog.h>
+#include <wx/fontdlg.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -243,6 +252,38 @@ TEST_F(EventWindows, TodaysListShowsInjectedEventsInOrderAndWritesTheirMarksBack
 
   ASSERT_TRUE(WaitForPaint({view->List()}));
   SaveScreenshot(CaptureWindow(parent), "eventview-live-today");
+}
+
+// The card number's form is the setting's when each row is made: a form changed while
+// today's list is open (as the system parameters change it) shows from the next row on.
+TEST_F(EventWindows, TheCardNumberFormIsReadAtEachRow) {
+  struct KeepForm {
+    int saved = g_abaNum;
+    ~KeepForm() { g_abaNum = saved; }
+  } keep;
+  auto access = [](int second) {
+    EventRecord r = Event(11, 0, second, 12);
+    auto* bytes = reinterpret_cast<uint8_t*>(&r);
+    bytes[17] = 0, bytes[18] = 1, bytes[21] = 0, bytes[22] = 2;  // card 00001:00002
+    return r;
+  };
+  g_abaNum = 0;
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  ASSERT_EQ(sim.Event(access(1)).rfind("OK", 0), 0u);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Rows().Count(), 1u);
+  EXPECT_NE(view->Rows().Text(0, 9).Find("00001:00002"), wxNOT_FOUND) << view->Rows().Text(0, 9);
+
+  g_abaNum = 1;
+  ASSERT_EQ(sim.Event(access(2)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 2; }));
+  EXPECT_NE(view->Rows().Text(1, 9).Find("     65538"), wxNOT_FOUND) << view->Rows().Text(1, 9);
+  g_abaNum = 0;
+  ASSERT_EQ(sim.Event(access(3)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 3; }));
+  EXPECT_NE(view->Rows().Text(2, 9).Find("00001:00002"), wxNOT_FOUND) << view->Rows().Text(2, 9);
 }
 
 // Today's list sorted by time: an event that comes late is put above the rows of later
@@ -558,20 +599,20 @@ TEST_F(EventWindows, ColumnWidthsAreStoredPerKindOfViewWhenTheViewCloses) {
   manager->CloseDocuments(true);
   DispatchPending();
 
-  // An empty list stores zeros, and the next list of its kind opens with the defaults.
+  // An empty list stores nothing: the next list of its kind opens with the widths stored
+  // before.
   const wxDateTime yesterday = Today() - wxDateSpan::Day();
   WriteFileBytes(DayPath(yesterday), "");
   view = Open(DayPath(yesterday));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->m_nLiveTimer, 1) << "a one-day view of another day still runs its timer";
+  view->List()->SetColumnWidth(3, 55);
   manager->CloseDocuments(true);
   DispatchPending();
-  wxString zeros;
-  for (int i = 0; i < 50; ++i) zeros += "0,";
-  EXPECT_EQ(AppProfile().GetProfileString("ColumnWidth", "EventLog"), zeros);
+  EXPECT_EQ(AppProfile().GetProfileString("ColumnWidth", "EventLog"), stored);
   view = Open(DayPath(Today()));
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->List()->GetColumnWidth(3), 90);
+  EXPECT_EQ(view->List()->GetColumnWidth(3), 77);
 }
 
 TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
@@ -622,7 +663,97 @@ TEST_F(EventWindows, ListsUseTheFontOfTheDataFolder) {
   EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_ITALIC);
   EXPECT_EQ(font.GetFaceName(), "DejaVu Sans Mono");
-  EXPECT_EQ(font.GetPixelSize().GetHeight(), 19);
+  EXPECT_EQ(font.GetFractionalPointSize(), 14.25) << "19 pixels of character height";
+}
+
+// The file's height below 0 is the character height (the font's size, in pixels of 96 to
+// the inch), above 0 the height of a line; a chosen font is written back as its size.
+TEST(ListFontHeights, ANegativeHeightIsTheCharacterHeight) {
+  const struct {
+    int32_t height;
+    double points;
+  } cases[] = {{-16, 12}, {-19, 14.25}, {-13, 9.75}, {-32, 24}};
+  for (const auto& c : cases) {
+    ListFontRecord record{};
+    record.lfHeight = c.height;
+    StoreU16Field(record.lfFaceName, wxString("DejaVu Sans"));
+    const wxFont font = FontFromRecord(record);
+    EXPECT_EQ(font.GetFractionalPointSize(), c.points) << c.height;
+    EXPECT_EQ(RecordFromFont(font).lfHeight, c.height) << "written back as it was read";
+  }
+  // A line height of 16 pixels holds a smaller font than a character height of 16.
+  ListFontRecord cell{};
+  cell.lfHeight = 16;
+  StoreU16Field(cell.lfFaceName, wxString("DejaVu Sans"));
+  EXPECT_LT(FontFromRecord(cell).GetFractionalPointSize(), 12);
+  EXPECT_EQ(RecordFromFont(wxFontInfo(10.5).FaceName("DejaVu Sans")).lfHeight, -14);
+}
+
+// Answers each font dialog with `face` through the toolkit's own chooser, as the
+// operator's OK does.
+class ChooseFont : public wxModalDialogHook {
+ public:
+  explicit ChooseFont(const char* face) : m_face(face) { Register(); }
+  ~ChooseFont() override { Unregister(); }
+  int shown = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (!wxDynamicCast(dialog, wxFontDialog)) return wxID_NONE;
+    ++shown;
+    dialog->CallAfter([this, dialog] {
+      using SetFontFn = void (*)(void*, const char*);
+      using ResponseFn = void (*)(void*, int);
+      const auto setFont = reinterpret_cast<SetFontFn>(::dlsym(RTLD_DEFAULT, "gtk_font_chooser_set_font"));
+      const auto respond = reinterpret_cast<ResponseFn>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+      if (!setFont || !respond) {
+        ADD_FAILURE() << "no toolkit font chooser";
+        dialog->EndModal(wxID_CANCEL);
+        return;
+      }
+      setFont(dialog->GetHandle(), m_face);
+      constexpr int kResponseOk = -5;
+      respond(dialog->GetHandle(), kResponseOk);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  const char* m_face;
+};
+
+// The font command: the chosen font goes to the list and into "UserFont.dat" with its
+// character height (12 points: -16), which the next start reads back at that size. A
+// file that cannot be written is told once, naming it; the list keeps the font.
+TEST_F(EventWindows, TheFontCommandWritesTheChosenFontAndTellsAFileItCannotWrite) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  const wxString path = wxString::FromUTF8(dir.File("UserFont.dat"));
+  auto chooseFont = [view](const char* face) {
+    ChooseFont chooser(face);
+    wxCommandEvent command(wxEVT_MENU, 33016);
+    view->GetFrame()->GetEventHandler()->ProcessEvent(command);
+    return chooser.shown;
+  };
+  ASSERT_EQ(chooseFont("DejaVu Sans Bold 12"), 1);
+  ListFontRecord written{};
+  ASSERT_TRUE(ReadListFontFile(path, written));
+  EXPECT_EQ(written.lfHeight, -16);
+  EXPECT_EQ(written.lfWeight, 700);
+  EXPECT_EQ(LoadU16Field(written.lfFaceName), "DejaVu Sans");
+  EXPECT_EQ(FontFromRecord(written).GetFractionalPointSize(), 12);
+  EXPECT_EQ(view->List()->GetFont().GetFractionalPointSize(), 12);
+
+  MessageRecorder messages;
+  ASSERT_EQ(::unlink(dir.File("UserFont.dat").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.File("UserFont.dat").c_str(), 0755), 0);
+  ASSERT_EQ(chooseFont("DejaVu Serif 15"), 1);
+  EXPECT_EQ(view->List()->GetFont().GetFractionalPointSize(), 15);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].caption, path);
+  EXPECT_EQ(messages.Messages()[0].text, SystemErrorText(EISDIR));
 }
 
 // An event window carries the main menus with its own commands: close and print in the
@@ -635,6 +766,8 @@ TEST_F(EventWindows, TheWindowsMenuBarOffersTheEventViewsCommands) {
   ASSERT_NE(bar, nullptr);
   for (int command : {int(wxID_CLOSE), 57607, 33016, 33026, 33030, 33034, 33058, 33087, 33096, 33013})
     EXPECT_NE(bar->FindItem(command), nullptr) << command;
+  ASSERT_NE(bar->FindItem(33016), nullptr);
+  EXPECT_EQ(bar->FindItem(33016)->GetItemLabel(), wxString::FromUTF8("字型[&F]"));
 }
 
 TEST_F(EventWindows, TitlesByViewType) {

@@ -1,6 +1,7 @@
 #include "access/user/editor/access_door_report.h"
 
 #include "datastore/files/record_file.h"
+#include "datastore/records/door_group_chain.h"
 #include "datastore/user_door_sets.h"
 #include "datastore/user_record_reader.h"
 #include "platform/profile.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int kAreas = 16;
 constexpr int kAllDoors = 0;
 constexpr int kOwnDoorSet = 255;
-constexpr int kChainLimit = 256;
 // A link byte that ends a chain besides 0.
 constexpr uint8_t kChainEnd = 255;
 constexpr int kLastListedDoor = 254;
@@ -63,18 +63,13 @@ class UserDoorSource {
       std::memcpy(doors.bits.data(), set.doorBits, doors.bits.size());
       std::memcpy(doors.zones.data(), set.zone, doors.zones.size());
     } else {
-      // The group and the groups it links to (link = bits 0-6), each once, 256 at most;
-      // a link byte of 0 or 255 ends the chain.
-      std::array<bool, 256> seen{};
-      unsigned group = user.doorGroup;
-      for (int step = 0; step < kChainLimit && group != 0 && !seen[group]; ++step) {
-        seen[group] = true;
-        const AreaDoorGroupRecord* record = Group(group);
-        if (!record) break;
-        for (size_t i = 0; i < doors.bits.size(); ++i) doors.bits[i] |= record->doorBits[i];
-        if (record->linkHoliday == kChainEnd) break;
-        group = record->linkHoliday & 0x7F;
-      }
+      // The group and the groups it links to; a link byte of 255 ends the chain too.
+      WalkDoorGroupChain(
+          user.doorGroup, [&](unsigned group) { return Group(group); },
+          [&](const AreaDoorGroupRecord& record) {
+            for (size_t i = 0; i < doors.bits.size(); ++i) doors.bits[i] |= record.doorBits[i];
+            return record.linkHoliday == kChainEnd;
+          });
     }
     return doors;
   }

@@ -1,5 +1,7 @@
 #include "eventlog/report/ui/next_user_dialog.h"
 
+#include "platform/choice_activation.h"
+
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
@@ -12,7 +14,9 @@ CNextUser::CNextUser(wxWindow* parent, EventLookup& users, const NextUserQuery& 
   m_users = new wxChoice(this, IDC_USERS, wxDefaultPosition, wxSize(220, -1), items);
   // The first entry is the current user himself when he passes the filters.
   if (items.size() > 1) m_users->SetSelection(1);
+  // Any entry chosen ends the dialog, the one already selected too.
   m_users->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ConfirmSelection(); });
+  OnEveryChoiceActivation(*m_users, [this] { ConfirmSelection(); });
   Bind(wxEVT_CHAR_HOOK, &CNextUser::OnCharHook, this);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(m_users, 0, wxEXPAND | wxALL, 10);
@@ -34,6 +38,13 @@ void CNextUser::ConfirmSelection() {
 void CNextUser::OnCharHook(wxKeyEvent& event) {
   if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
     ConfirmSelection();
+    return;
+  }
+  // The dialog has no cancel button that Escape could press: it ends it here, with the
+  // current user kept.
+  if (event.GetKeyCode() == WXK_ESCAPE) {
+    m_result = m_nStart;
+    if (IsModal()) EndModal(wxID_CANCEL);
     return;
   }
   event.Skip();

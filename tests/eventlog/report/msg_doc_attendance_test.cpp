@@ -310,7 +310,7 @@ class NoUsers : public EventLookup {
  public:
   bool ReadUserRecord(int, UserRecord&) override { return false; }
   void AppendDoorName(uint8_t, uint8_t, wxString&) override {}
-  const uint8_t* GetAreaDoorGroup(uint8_t) override { return nullptr; }
+  const AreaDoorGroupRecord* GetAreaDoorGroup(uint8_t) override { return nullptr; }
   bool GetIoPointName(uint8_t, uint8_t, uint16_t, wxString&) override { return false; }
   void AppendAreaName(uint8_t, wxString&) override {}
   wxString GetNodeName(uint8_t, uint8_t) override { return {}; }

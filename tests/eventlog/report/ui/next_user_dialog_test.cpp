@@ -6,14 +6,17 @@
 #include "report_windows_fixture.h"
 
 #include <wx/choice.h>
+#include <wx/uiaction.h>
 
 namespace vigil::test {
 namespace {
 
 using widgets::test::CaptureWindow;
 using widgets::test::CountColours;
+using widgets::test::DispatchPending;
 using widgets::test::SaveScreenshot;
 using widgets::test::WaitForPaint;
+using widgets::test::WaitUntil;
 
 class NextUserDialog : public ::testing::Test {
  protected:
@@ -48,12 +51,42 @@ TEST_F(NextUserDialog, PreselectsTheNeighbourAndAChoiceEndsItAtOnce) {
   EXPECT_EQ(dialog.Choose(), 125);
 }
 
-TEST_F(NextUserDialog, EscapeAndAnEmptyListKeepTheCurrentUser) {
-  CNextUser escaped(nullptr, users, {120, -1, false, false, users.maxUsers});
-  {
-    OnEveryDialog script([](wxDialog* shown) { shown->EndModal(wxID_CANCEL); });
-    EXPECT_EQ(escaped.Choose(), 120);
+// Keys as the operator types them, into the dialog shown: the list gets the keyboard
+// focus first.
+void Type(wxDialog* shown, wxChoice* list, std::initializer_list<int> keys) {
+  list->SetFocus();
+  ASSERT_TRUE(WaitUntil([list] { return wxWindow::FindFocus() == list; }));
+  wxUIActionSimulator keyboard;
+  for (int key : keys) {
+    keyboard.Char(key);
+    DispatchPending();
   }
+  EXPECT_TRUE(WaitUntil([shown] { return !shown->IsModal(); })) << "the dialog stays open";
+}
+
+TEST_F(NextUserDialog, EscapeEndsItWithTheCurrentUser) {
+  CNextUser escaped(nullptr, users, {120, -1, false, false, users.maxUsers});
+  OnEveryDialog script([this](wxDialog* shown) {
+    ASSERT_TRUE(WaitForPaint({shown}));
+    EXPECT_EQ(List(shown)->GetStringSelection(), "0119:");
+    Type(shown, List(shown), {WXK_ESCAPE});
+  });
+  EXPECT_EQ(escaped.Choose(), 120);
+}
+
+// The entry already selected, chosen from the open list (Space opens it, Enter picks
+// the selected entry), ends the dialog with that entry as any other choice does.
+TEST_F(NextUserDialog, ChoosingTheSelectedEntryEndsItAtOnce) {
+  CNextUser dialog(nullptr, users, {120, 1, false, false, users.maxUsers});
+  OnEveryDialog script([this](wxDialog* shown) {
+    ASSERT_TRUE(WaitForPaint({shown}));
+    EXPECT_EQ(List(shown)->GetStringSelection(), "0121:Ben");
+    Type(shown, List(shown), {WXK_SPACE, WXK_RETURN});
+  });
+  EXPECT_EQ(dialog.Choose(), 121);
+}
+
+TEST_F(NextUserDialog, AnEmptyListKeepsTheCurrentUser) {
   // Nobody beyond the last address: nothing is selected, confirming keeps the start.
   CNextUser empty(nullptr, users, {500, 1, false, false, users.maxUsers});
   OnEveryDialog script([this](wxDialog* shown) {

@@ -12,6 +12,7 @@
 #include "eventlog/ui/event_view_context.h"
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_view.h"
+#include "eventlog/view/column_widths.h"
 #include "eventlog/report/report_fill.h"
 #include "eventlog/report/ui/report_commands.h"
 #include "eventlog/report/ui/swipe_check_dialog.h"
@@ -121,6 +122,48 @@ TEST_F(ReportWindows, TheSupervisionWindowNamesItsDayFileAndLeavesTheStartDate) 
   view = OpenFilled(ID_FILE_ONE_DAY, 0, "20260302.msg");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(p.GetProfileInt("Settings", "DayStr", 0), 2);
+}
+
+// Fifty stored zeros (what an empty list stored before) open the daily list with its own
+// default widths, every column seen; a filled list closed stores the widths it shows,
+// and an empty one closed stores nothing, so the next list opens as the filled one left.
+TEST_F(ReportWindows, ADailyListOpensWithEveryColumnSeenAfterAnEmptyOneClosed) {
+  Profile& p = AppProfile();
+  p.WriteProfileString("ColumnWidth", "Daily", FormatColumnWidths(ColumnWidths{}));
+  const ColumnWidths defaults = DefaultColumnWidths("Daily");
+  auto expectDefaults = [&](CMsgView* view) {
+    ASSERT_EQ(view->GetColumnCount(), 19);
+    for (int c = 0; c < view->GetColumnCount(); ++c)
+      EXPECT_EQ(view->List()->GetColumnWidth(c), defaults[size_t(c)]) << "column " << c;
+  };
+  CMsgView* view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260302.dut");
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->List()->GetItemCount(), 0);
+  expectDefaults(view);
+  ASSERT_TRUE(WaitForPaint({view->List()}));
+  SaveScreenshot(CaptureWindow(parent), "report-daily-every-column-after-zeros");
+  manager->CloseDocuments(true);
+  DispatchPending();
+  const wxString filledWidths = p.GetProfileString("ColumnWidth", "Daily");
+  const wxArrayString stored = wxSplit(filledWidths, ',');
+  ASSERT_GE(stored.size(), 19u);
+  for (size_t c = 0; c < 19; ++c) EXPECT_EQ(stored[c], wxString::Format("%d", defaults[c])) << "column " << c;
+
+  // Only late users, of a day without attendance: an empty list.
+  WriteFileBytes(dir.File("20260309.dut"), "");
+  p.WriteProfileInt("Settings", "DelayOnly", 1);
+  view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260309.dut");
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->List()->GetItemCount(), 0);
+  expectDefaults(view);
+  manager->CloseDocuments(true);
+  DispatchPending();
+  p.WriteProfileInt("Settings", "DelayOnly", 0);
+  EXPECT_EQ(p.GetProfileString("ColumnWidth", "Daily"), filledWidths) << "an empty list stores nothing";
+
+  view = OpenFilled(ID_FILE_DAILY_REPORT, 1, "20260302.dut");
+  ASSERT_NE(view, nullptr);
+  expectDefaults(view);
 }
 
 TEST_F(ReportWindows, TheDailyReportClosesThePeriodReportsEvenWhenCancelled) {
