@@ -66,6 +66,12 @@ wxBitmap BitmapOfJpeg(CBlobBuffer& picture) {
 
 }  // namespace
 
+wxFont PictureCaptionFont() {
+  // Arial, 32 pixels high, of weight 500; the system's nearest face stands in for
+  // Arial, and the 24-pixel width of the characters follows from the height.
+  return wxFont(wxFontInfo(wxSize(0, 32)).FaceName("Arial").Weight(500));
+}
+
 CDlgPictureFrame::CDlgPictureFrame(wxWindow* owner, PictureFrameContext context)
     : wxFrame(owner, wxID_ANY, LoadResString(kStringPictureWindow), wxDefaultPosition,
               wxDefaultSize, wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
@@ -245,7 +251,7 @@ void CDlgPictureFrame::PaintArea(wxPanel* area, const wxBitmap& picture, const w
     dc.DrawBitmap(wxBitmap(scaled), 0, 0);
   }
   if (!caption.empty()) {
-    dc.SetFont(wxFont(wxFontInfo(18).Family(wxFONTFAMILY_SWISS)));
+    dc.SetFont(PictureCaptionFont());
     dc.SetTextForeground(wxColour(208, 208, 0));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const wxSize text = dc.GetTextExtent(caption);
@@ -313,7 +319,7 @@ void CDlgPictureFrame::ToggleVideo() {
     m_liveArea->Show();
     m_video->SetLabel(LoadResString(IDS_PICTURE_SMALL));
     m_pause->Enable();
-    m_snapshot->Enable(m_bLive);
+    m_snapshot->Enable();
     StartCameraThread();
   } else {
     StopCameraThread();

@@ -176,6 +176,35 @@ TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   widgets::test::DispatchPending();
 }
 
+// Back from the small layout, the pause and snapshot buttons are enabled, also after the
+// live view was frozen before the switch.
+TEST_F(PictureFrameTest, BackToVideoEnablesThePauseAndSnapshotButtons) {
+  CDlgPictureFrame* frame = Open();
+  wxWindow* pause = frame->FindWindow(CDlgPictureFrame::IDC_PAUSE);
+  wxWindow* snapshot = frame->FindWindow(CDlgPictureFrame::IDC_SNAPSHOT);
+  for (const bool frozen : {false, true}) {
+    SCOPED_TRACE(frozen);
+    if (frozen) frame->OnPause();
+    frame->ToggleVideo();
+    EXPECT_FALSE(pause->IsEnabled());
+    EXPECT_FALSE(snapshot->IsEnabled());
+    frame->ToggleVideo();
+    EXPECT_TRUE(pause->IsEnabled());
+    EXPECT_TRUE(snapshot->IsEnabled());
+  }
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+}
+
+// The captions are written in Arial (or the nearest face), 32 pixels high, weight 500.
+TEST(PictureCaption, FontIsArialOf32PixelsAndWeight500) {
+  const wxFont font = PictureCaptionFont();
+  ASSERT_TRUE(font.IsOk());
+  EXPECT_EQ(font.GetFaceName(), "Arial");
+  EXPECT_EQ(font.GetPixelSize().y, 32);
+  EXPECT_EQ(font.GetNumericWeight(), 500);
+}
+
 // A manual snapshot is saved under the name the operator gives in the save dialog: a
 // name without an extension is a ".jpg" file, and a file of that name is replaced only
 // when the operator says so ("No" asks for a name again).
