@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -193,6 +195,26 @@ TEST_F(PictureFrameTest, BackToVideoEnablesThePauseAndSnapshotButtons) {
     EXPECT_TRUE(snapshot->IsEnabled());
   }
   frame->CloseWindow();
+  widgets::test::DispatchPending();
+}
+
+// Without an owner on the screen the window stands at the right edge of the work area,
+// 4 pixels in; beside a shown owner it stands at the owner's right edge.
+TEST_F(PictureFrameTest, StandsAtTheRightEdgeOfItsOwnerOrOfTheWorkArea) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  CDlgPictureFrame* frame = Open();
+  EXPECT_EQ(frame->GetPosition().x, work.x + work.width - frame->GetSize().x - 4);
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(100, 50), wxSize(900, 600));
+  owner->Show();
+  PictureFrameContext context;
+  context.makeWorker = [] { return std::unique_ptr<CameraWorker>(); };
+  auto* beside = new CDlgPictureFrame(owner, std::move(context));
+  EXPECT_EQ(beside->GetPosition().x, 100 + 900 - beside->GetSize().x - 4);
+  beside->CloseWindow();
+  owner->Destroy();
   widgets::test::DispatchPending();
 }
 
