@@ -259,7 +259,7 @@ void CDlgPictureFrame::PaintArea(wxPanel* area, const wxBitmap& picture, const w
     dc.SetTextForeground(wxColour(208, 208, 0));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const wxSize text = dc.GetTextExtent(caption);
-    dc.DrawText(caption, (size.x - text.x) / 2, size.y - text.y - 4);
+    dc.DrawText(caption, (size.x - text.x) / 2, size.y - text.y);
   }
 }
 

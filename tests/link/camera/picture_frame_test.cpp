@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -215,6 +216,31 @@ TEST_F(PictureFrameTest, StandsAtTheRightEdgeOfItsOwnerOrOfTheWorkArea) {
   EXPECT_EQ(beside->GetPosition().x, 100 + 900 - beside->GetSize().x - 4);
   beside->CloseWindow();
   owner->Destroy();
+  widgets::test::DispatchPending();
+}
+
+// A caption stands on the bottom edge of the event area, centred: the foot of its
+// capitals lies on the baseline of a line whose bottom is the area's bottom.
+TEST_F(PictureFrameTest, TheCaptionStandsOnTheBottomOfTheEventArea) {
+  CDlgPictureFrame* frame = Open();
+  wxWindow* area = frame->FindWindow(CDlgPictureFrame::IDC_EVENT_AREA);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(frame->ShowEventPicture(2024, 5, 10, 8, 30, 15, "HHHH", 1, 0), 1);
+  ASSERT_TRUE(WaitForPaint({area}, false));
+  const wxImage shot = CaptureWindow(area).ConvertToImage();
+  SaveScreenshot(wxBitmap(shot), "picture_frame_caption");
+  int lowest = -1;
+  for (int y = 0; y < shot.GetHeight(); ++y)
+    for (int x = 0; x < shot.GetWidth(); ++x)
+      if (shot.GetRed(x, y) > 100 && shot.GetGreen(x, y) > 100 && shot.GetBlue(x, y) < 60) lowest = y;
+  wxClientDC dc(area);
+  const wxFont font = PictureCaptionFont();
+  wxCoord width = 0, height = 0, descent = 0;
+  dc.GetTextExtent("HHHH", &width, &height, &descent, nullptr, &font);
+  const int baseline = area->GetClientSize().y - descent;
+  EXPECT_GE(lowest, baseline - 2) << "the caption is drawn higher than the area's bottom line";
+  EXPECT_LT(lowest, baseline + 1);
+  frame->CloseWindow();
   widgets::test::DispatchPending();
 }
 
