@@ -255,6 +255,15 @@ TEST_F(PlanView, ATickRefreshesOnlyThePlanWithTheKeyboard) {
   EXPECT_EQ(view->RefreshTicks(), ticks) << "another window has the keyboard";
   EXPECT_TRUE(view->IsTimerRunning());
 
+  // A click on the plan gives it the keyboard again.
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(view->Canvas()->GetScreenRect().GetPosition() + wxPoint(150, 150));
+  mouse.MouseClick();
+  ASSERT_TRUE(WaitUntil([view] { return view->HasKeyboardFocus(); }));
+  ticks = view->RefreshTicks();
+  view->OnTick();
+  EXPECT_EQ(view->RefreshTicks(), ticks + 1) << "the plan has the keyboard again";
+
   // A modal dialog over the plan window.
   GiveKeyboardTo(view->Canvas());
   bool checked = false;
