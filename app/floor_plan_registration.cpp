@@ -48,7 +48,7 @@ wxDocTemplate* MakeFloorPlanTemplate(wxDocManager& manager) {
   // Lives as long as the program: every plan object reads its states through it.
   static PlanLink link;
   link.table = g_pAreaNodeTable;
-  link.serverFolder = ProfileFolder("Server");
+  link.serverFolder = [] { return ProfileFolder("Server"); };
   link.askServer = [](int area, int node, int first, int last) {
     CJsonClient& client = theServerLink().m_jsonClient;
     return client.RequestIoStates(kPlanLinkUser, area, static_cast<uint8_t>(node), static_cast<uint16_t>(first),

@@ -17,8 +17,9 @@ struct PlanLink {
   // Asks the server for point words `first` to `last` of a node and stores the reply in
   // `table`; false when the exchange failed (the cached words stay).
   std::function<bool(int area, int node, int first, int last)> askServer;
-  // The server's event folder, ending in a path separator.
-  wxString serverFolder;
+  // The server's event folder, ending in a path separator, asked at each use (the
+  // operator may choose another folder while plans are open).
+  std::function<wxString()> serverFolder;
   // Refreshes counted over all objects; every fifth asks the server anew.
   int refreshCount = 0;
   // After a failed ask the server is left alone for a while (1 s, doubling up to 30 s

@@ -71,7 +71,7 @@ uint32_t CPopIORec::RefreshState(PlanLink& link) {
   if (m_nKind == kPlanFloorPlan || m_nKind == kPlanDialog) {
     state = 0;
   } else if (m_nKind == kPlanInterphone) {
-    state = ReadFlagWord(IntercomFlagFile(link.serverFolder, m_nNode, m_nPoint));
+    state = ReadFlagWord(IntercomFlagFile(link.serverFolder ? link.serverFolder() : wxString(), m_nNode, m_nPoint));
   } else if (link.table && m_nArea >= 0 && m_nArea < kAreaCount) {
     int family;
     {

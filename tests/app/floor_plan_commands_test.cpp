@@ -5,6 +5,8 @@
 #include <wx/evtloop.h>
 #include <wx/module.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include <string>
@@ -13,6 +15,8 @@
 #include "app/floor_plan_registration.h"
 #include "end_every_dialog.h"
 #include "link/floorplan/pop_gra_rec.h"
+#include "link/floorplan/pop_io_rec.h"
+#include "link/floorplan/ui/plan_view_context.h"
 #include "link/floorplan/ui/dlg_pop_tbl.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
@@ -70,6 +74,29 @@ TEST(FloorPlanCommands, ThePopupPictureTableIsWrittenAtTheEndWhenItChanged) {
   ASSERT_TRUE(read.Load(folder));
   ASSERT_EQ(read.Count(), 1);
   EXPECT_EQ(read.GetEntry(0).plan, "Gate.pic");
+}
+
+// The intercom flag files are read from the server folder as the profile names it at the
+// time of the refresh, as the acknowledgement of an alarm does.
+TEST(FloorPlanCommands, IntercomFlagsComeFromTheServerFolderAsSetNow) {
+  test::TempDir dir;
+  OpenAppProfile(wxString::FromUTF8(dir.File("profile.conf")));
+  for (const char* folder : {"first", "second"}) ASSERT_EQ(::mkdir(dir.File(folder).c_str(), 0755), 0);
+  test::WriteFileBytes(dir.File("first/03S0000012.kca"), std::string("\x00\x04\x00\x00", 4));
+  test::WriteFileBytes(dir.File("second/03S0000012.kca"), std::string("\x00\x08\x00\x00", 4));
+  AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(dir.File("first") + "/"));
+  wxDocManager manager;
+  ASSERT_NE(MakeFloorPlanTemplate(manager), nullptr);  // the manager owns it
+  PlanLink* link = GetPlanViewContext().link;
+  ASSERT_NE(link, nullptr);
+  CPopIORec intercom;
+  intercom.m_nKind = kPlanInterphone;
+  intercom.m_nNode = 3;
+  intercom.m_nPoint = 12;
+  EXPECT_EQ(intercom.RefreshState(*link), 0x400u);
+  AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(dir.File("second") + "/"));
+  EXPECT_EQ(intercom.RefreshState(*link), 0x800u);
+  SetPlanViewContext({});
 }
 
 }  // namespace

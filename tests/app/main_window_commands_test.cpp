@@ -405,6 +405,21 @@ TEST_F(MainWindowCommands, ToolTipsShowNoMnemonic) {
   Dispatch();
 }
 
+// The animation button has no menu item: its tip and its status-bar prompt are those of
+// its own string, and the prompt shows while the mouse is on the button.
+TEST_F(MainWindowCommands, AnimationButtonCarriesItsTipAndPrompt) {
+  wxToolBar& bar = *m_frame->GetToolBar();
+  EXPECT_EQ(bar.GetToolShortHelp(ID_PLAN_START_ANIMATION).utf8_string(), "啟動動畫");
+  EXPECT_EQ(bar.GetToolLongHelp(ID_PLAN_START_ANIMATION).utf8_string(), "啟動動畫");
+  wxStatusBar* status = m_frame->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  const wxString ready = status->GetStatusText(0);
+  bar.OnMouseEnter(ID_PLAN_START_ANIMATION);  // as the toolkit reports the mouse on the button
+  EXPECT_EQ(status->GetStatusText(0).utf8_string(), "啟動動畫");
+  bar.OnMouseEnter(wxID_ANY);  // the mouse left the bar
+  EXPECT_EQ(status->GetStatusText(0), ready);
+}
+
 // The exit command, in the main menu and in the tray menu (whose updates the tray icon
 // hands to the main window), is greyed while an operator is logged in and enabled once
 // he is logged out; the tray's run command stays enabled.

@@ -66,6 +66,12 @@ wxBitmap BitmapOfJpeg(CBlobBuffer& picture) {
 
 }  // namespace
 
+wxFont PictureCaptionFont() {
+  // Arial, 32 pixels high, of weight 500; the system's nearest face stands in for
+  // Arial, and the 24-pixel width of the characters follows from the height.
+  return wxFont(wxFontInfo(wxSize(0, 32)).FaceName("Arial").Weight(500));
+}
+
 CDlgPictureFrame::CDlgPictureFrame(wxWindow* owner, PictureFrameContext context)
     : wxFrame(owner, wxID_ANY, LoadResString(kStringPictureWindow), wxDefaultPosition,
               wxDefaultSize, wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX)),
@@ -85,17 +91,21 @@ CDlgPictureFrame::CDlgPictureFrame(wxWindow* owner, PictureFrameContext context)
   }
   BuildControls();
   BuildCameraMenu();
-  // Beside the owner's right edge, inside the screen.
+  // At the right edge of the owner (of the work area of its screen when the owner is
+  // hidden or minimised), 4 pixels in, 38 pixels lower; then pulled inside the work area,
+  // its left and top edges first.
   auto* ownerFrame = dynamic_cast<wxTopLevelWindow*>(owner);
-  if (ownerFrame && ownerFrame->IsShown() && !ownerFrame->IsIconized()) {
-    const wxRect reference = owner->GetScreenRect();
-    wxPoint at(reference.GetRight() - GetSize().x - 4, GetPosition().y + 38);
-    const int display = wxDisplay::GetFromWindow(owner);
-    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    at.x = std::max(work.GetLeft(), std::min(at.x, work.GetRight() - GetSize().x));
-    at.y = std::max(work.GetTop(), std::min(at.y, work.GetBottom() - GetSize().y));
-    Move(at);
-  }
+  const int display = owner ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
+  const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+  const bool besideOwner = ownerFrame && ownerFrame->IsShown() && !ownerFrame->IsIconized();
+  const wxRect reference = besideOwner ? owner->GetScreenRect() : work;
+  const wxSize size = GetSize();
+  wxPoint at(reference.x + reference.width - size.x - 4, GetPosition().y + 38);
+  at.x = std::max(at.x, work.x);
+  at.y = std::max(at.y, work.y);
+  at.x = std::min(at.x, work.x + work.width - size.x);
+  at.y = std::min(at.y, work.y + work.height - size.y);
+  Move(at);
   Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollCameraThread(); });
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseWindow(); });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -245,11 +255,11 @@ void CDlgPictureFrame::PaintArea(wxPanel* area, const wxBitmap& picture, const w
     dc.DrawBitmap(wxBitmap(scaled), 0, 0);
   }
   if (!caption.empty()) {
-    dc.SetFont(wxFont(wxFontInfo(18).Family(wxFONTFAMILY_SWISS)));
+    dc.SetFont(PictureCaptionFont());
     dc.SetTextForeground(wxColour(208, 208, 0));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const wxSize text = dc.GetTextExtent(caption);
-    dc.DrawText(caption, (size.x - text.x) / 2, size.y - text.y - 4);
+    dc.DrawText(caption, (size.x - text.x) / 2, size.y - text.y);
   }
 }
 
@@ -313,7 +323,7 @@ void CDlgPictureFrame::ToggleVideo() {
     m_liveArea->Show();
     m_video->SetLabel(LoadResString(IDS_PICTURE_SMALL));
     m_pause->Enable();
-    m_snapshot->Enable(m_bLive);
+    m_snapshot->Enable();
     StartCameraThread();
   } else {
     StopCameraThread();

@@ -15,6 +15,7 @@
 #include "widgets/keep_drawn.h"
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -47,6 +48,9 @@ struct PictureFrameContext {
   // dialog (empty: cancelled); none: the save dialog itself.
   std::function<wxString(wxWindow* parent, const wxString& folder)> chooseSnapshotFile;
 };
+
+// The font of the captions drawn over the pictures.
+wxFont PictureCaptionFont();
 
 class CDlgPictureFrame : public wxFrame, public widgets::TicksWhileBusy {
  public:

@@ -45,13 +45,20 @@ Dlg435EDDC::Dlg435EDDC(wxWindow* parent, CJsonClient& link, const wxString& data
   head->Add(nameField(kIoNameController, IDC_NAME_CONTROLLER));
 
   // Points 1 to 4 with their state radio pairs; the pairs of the outputs switch them.
+  // Each pair's group starts with a radio that is never shown: it is the one checked
+  // while the state is not read, so neither On nor Off shows checked.
+  const auto unknownState = [this] {
+    auto* unknown = new wxRadioButton(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    unknown->Hide();
+    return unknown;
+  };
   auto* points = new wxFlexGridSizer(4, wxSize(8, 4));
   for (int n = 0; n < kIoPoints; ++n) {
     points->Add(new wxStaticText(this, wxID_ANY, wxString::Format(LoadResString(IDS_IOCTL_DI_N), n + 1)), 0,
                 wxALIGN_CENTER_VERTICAL);
     points->Add(nameField(kIoNameFirstInput + n, IDC_NAME_DI1 + n));
-    m_inputOn[n] = new wxRadioButton(this, IDC_DI1_ON + 2 * n, LoadResString(IDS_IOCTL_ON), wxDefaultPosition,
-                                     wxDefaultSize, wxRB_GROUP);
+    m_inputUnknown[n] = unknownState();
+    m_inputOn[n] = new wxRadioButton(this, IDC_DI1_ON + 2 * n, LoadResString(IDS_IOCTL_ON));
     m_inputOff[n] = new wxRadioButton(this, IDC_DI1_ON + 2 * n + 1, LoadResString(IDS_IOCTL_OFF));
     points->Add(m_inputOn[n]);
     points->Add(m_inputOff[n]);
@@ -60,8 +67,8 @@ Dlg435EDDC::Dlg435EDDC(wxWindow* parent, CJsonClient& link, const wxString& data
     points->Add(new wxStaticText(this, wxID_ANY, wxString::Format(LoadResString(IDS_IOCTL_DO_N), n + 1)), 0,
                 wxALIGN_CENTER_VERTICAL);
     points->Add(nameField(kIoNameFirstOutput + n, IDC_NAME_DO1 + n));
-    m_outputOn[n] = new wxRadioButton(this, IDC_DO1_ON + 2 * n, LoadResString(IDS_IOCTL_ON), wxDefaultPosition,
-                                      wxDefaultSize, wxRB_GROUP);
+    m_outputUnknown[n] = unknownState();
+    m_outputOn[n] = new wxRadioButton(this, IDC_DO1_ON + 2 * n, LoadResString(IDS_IOCTL_ON));
     m_outputOff[n] = new wxRadioButton(this, IDC_DO1_ON + 2 * n + 1, LoadResString(IDS_IOCTL_OFF));
     points->Add(m_outputOn[n]);
     points->Add(m_outputOff[n]);
@@ -136,16 +143,14 @@ void Dlg435EDDC::OnOutputButton(int index, int value) {
 }
 
 void Dlg435EDDC::ShowStates() {
-  // Checking one button of a pair clears the other; a state not read yet checks none.
-  const auto show = [](wxRadioButton* on, wxRadioButton* off, int state) {
-    if (state == 0)
-      on->SetValue(true);
-    else if (state == 1)
-      off->SetValue(true);
+  // Checking one button of a group clears the others; a state not read yet checks the
+  // hidden one, so neither On nor Off shows checked.
+  const auto show = [](wxRadioButton* unknown, wxRadioButton* on, wxRadioButton* off, int state) {
+    (state == 0 ? on : state == 1 ? off : unknown)->SetValue(true);
   };
   for (int n = 0; n < kIoPoints; ++n) {
-    show(m_inputOn[n], m_inputOff[n], m_states.inputs[n]);
-    show(m_outputOn[n], m_outputOff[n], m_states.outputs[n]);
+    show(m_inputUnknown[n], m_inputOn[n], m_inputOff[n], m_states.inputs[n]);
+    show(m_outputUnknown[n], m_outputOn[n], m_outputOff[n], m_states.outputs[n]);
   }
 }
 

@@ -63,6 +63,9 @@ class Dlg435EDDC : public wxDialog {
   wxChoice* m_areaList = nullptr;
   wxChoice* m_nodeList = nullptr;
   wxTextCtrl* m_nameFields[kIoNameEntries] = {};  // null for entries without a field
+  // Never shown: the member of each pair's group checked while its state is not read.
+  wxRadioButton* m_inputUnknown[kIoPoints] = {};
+  wxRadioButton* m_outputUnknown[kIoPoints] = {};
   wxRadioButton* m_inputOn[kIoPoints] = {};
   wxRadioButton* m_inputOff[kIoPoints] = {};
   wxRadioButton* m_outputOn[kIoPoints] = {};

@@ -95,6 +95,22 @@ PlanLink& Link() {
   return link ? *link : NoLink();
 }
 
+// A plan window has no status bar of its own: the prompt of the highlighted item of its
+// menus goes to the main window's, which shows its own text again when the menu closes.
+void ShowPromptsIn(wxMenuBar& bar, wxFrame& main) {
+  for (size_t i = 0; i < bar.GetMenuCount(); ++i) {
+    wxMenu* menu = bar.GetMenu(i);
+    menu->Bind(wxEVT_MENU_HIGHLIGHT, [menu, &main](wxMenuEvent& event) {
+      const wxMenuItem* item = menu->FindItem(event.GetMenuId());
+      main.DoGiveHelp(item ? item->GetHelp() : wxString(), true);
+    });
+    menu->Bind(wxEVT_MENU_CLOSE, [&main](wxMenuEvent& event) {
+      main.DoGiveHelp(wxString(), false);
+      event.Skip();
+    });
+  }
+}
+
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CClientView, wxView);
@@ -132,7 +148,10 @@ bool CClientView::OnCreate(wxDocument* doc, long flags) {
   wxMDIParentFrame* parent = ParentFrame();
   if (!parent) return false;
   m_frame = new CChildFrame(doc, this, parent);
-  if (const PlanViewContext& context = GetPlanViewContext(); context.menuBar) m_frame->SetMenuBar(context.menuBar());
+  if (const PlanViewContext& context = GetPlanViewContext(); context.menuBar) {
+    m_frame->SetMenuBar(context.menuBar());
+    ShowPromptsIn(*m_frame->GetMenuBar(), *parent);
+  }
   m_canvas = new PlanCanvas(m_frame, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_canvas, 1, wxEXPAND);
@@ -173,15 +192,18 @@ void CClientView::RedrawBackground() {
   if (m_canvas) m_canvas->Refresh(false);
 }
 
-bool CClientView::IsActivePlanView() {
-  wxDocManager* manager = GetDocumentManager();
-  return manager && manager->GetCurrentView() == this && m_canvas && m_canvas->IsShownOnScreen();
+bool CClientView::HasKeyboardFocus() const { return m_canvas && wxWindow::FindFocus() == m_canvas; }
+
+void CClientView::OnActivateView(bool activate, wxView*, wxView*) {
+  // The plan brought forward takes the keyboard, so that it is the one that refreshes.
+  if (activate && m_canvas && !HasKeyboardFocus()) m_canvas->SetFocus();
 }
 
 void CClientView::OnTimer(wxTimerEvent&) { OnTick(); }
 
 void CClientView::OnTick() {
-  if (!m_bAnimate || !IsActivePlanView()) return;
+  // Only the plan with the keyboard focus refreshes and blinks; the timer goes on.
+  if (!m_bAnimate || !HasKeyboardFocus()) return;
   m_timer.Stop();
   auto& objects = Document()->Objects();
   if (objects.empty()) return;
@@ -298,6 +320,9 @@ void CClientView::OnDraw(wxDC* dcPointer) {
   CClientDoc* doc = Document();
   if (!doc || !m_canvas) return;
   wxDC& dc = *dcPointer;
+  // The view's own font: its metrics lay the labels out and the analog values are
+  // written in it.
+  dc.SetFont(m_canvas->GetFont());
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   auto& objects = doc->Objects();
   if (m_bRedrawBackground) {
@@ -325,14 +350,16 @@ const wxFont& CClientView::LabelFont(int pixels) {
 }
 
 void CClientView::DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const wxRegion* update) {
+  // An object whose pictures are not loaded yet is left out; one whose symbol draws
+  // nothing still shows its label.
+  if (object.m_bNotLoaded) return;
   const std::optional<int> image = object.NextSymbolImage();
-  if (!image) return;
   const auto shown = [update](const widgets::Rect& r) { return !update || update->Contains(ToWx(r)) != wxOutRegion; };
   const auto found = m_symbols.find(&object);
   const wxBitmap* bitmap =
-      found != m_symbols.end() && *image < kPlanImages ? &found->second[size_t(*image)] : nullptr;
+      image && found != m_symbols.end() && *image < kPlanImages ? &found->second[size_t(*image)] : nullptr;
   const wxColour colour(object.m_color[0], object.m_color[1], object.m_color[2]);
-  if (object.m_nKind == kPlanAnalogIo) {
+  if (image && object.m_nKind == kPlanAnalogIo) {
     const widgets::Rect bar = object.AnalogBarRect();
     if (bitmap && bitmap->IsOk() && !bar.IsEmpty() && shown(bar))
       dc.DrawBitmap(bitmap->GetSubBitmap(wxRect(0, 0, bar.Width(), bar.Height())), bar.left, bar.top);
@@ -357,11 +384,12 @@ const wxBitmap& CClientView::LabelBitmap(wxDC& dc, const CPopIORec& object, int 
       drawn.box == wxSize(box.Width(), box.Height()))
     return drawn.bitmap;
   drawn = {object.m_strLabel, pixels, object.m_color, wxSize(box.Width(), box.Height()), wxBitmap()};
-  // The text over a see-through ground, cut to the label's rectangle.
+  // The text over a see-through ground, cut to the label's rectangle. It is measured
+  // in its font without giving that font to `dc`, which keeps the view's own.
   const wxFont& font = LabelFont(pixels);
-  dc.SetFont(font);
-  const wxSize extent = dc.GetTextExtent(object.m_strLabel);
-  const int w = std::min(extent.x, box.Width()), h = std::min(extent.y, box.Height());
+  wxCoord textWidth = 0, textHeight = 0;
+  dc.GetTextExtent(object.m_strLabel, &textWidth, &textHeight, nullptr, nullptr, &font);
+  const int w = std::min(textWidth, box.Width()), h = std::min(textHeight, box.Height());
   if (w < 1 || h < 1) return drawn.bitmap;
   wxImage image(w, h);
   image.InitAlpha();

@@ -1,7 +1,7 @@
 #pragma once
 // The view of one floor plan: the background picture stretched over the window and the
 // plan's objects on it, scaled with it. A 500 ms timer refreshes the objects' states and
-// makes active symbols blink while the view is the active one. In live mode a double
+// makes active symbols blink while the view has the keyboard focus. In live mode a double
 // click (or the right button) commands the object under the mouse; in edit mode, from
 // the opening until the first tick that finds objects, objects are dragged to new places.
 #include "link/floorplan/rgb_image.h"
@@ -45,6 +45,7 @@ class CClientView : public wxView {
   // pictures and starts the timer; later ones redraw the whole view.
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
+  void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
 
   CClientDoc* Document() const;
   wxWindow* Canvas() const { return m_canvas; }
@@ -59,6 +60,8 @@ class CClientView : public wxView {
   // stopped until StartAnimation.
   void EditPlan();
 
+  // Whether the plan's window has the keyboard focus (only then a tick refreshes).
+  bool HasKeyboardFocus() const;
   bool IsLiveMode() const { return m_bLiveMode; }
   bool IsTimerRunning() const { return m_timer.IsRunning(); }
   float ScaleX() const { return m_fScaleX; }
@@ -84,7 +87,6 @@ class CClientView : public wxView {
   // Loads every object's pictures (after opening and after the editor).
   void LoadObjectImages();
 
-  bool IsActivePlanView();
   void DrawBackground(wxDC& dc);
   // Lays `object` out and composes its pictures over the drawn background.
   void Prepare(CPopIORec& object);

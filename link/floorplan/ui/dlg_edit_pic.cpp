@@ -121,8 +121,11 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnColour(); }, IDC_COLOUR);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Exit(); }, IDC_EXIT);
   Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { SelectObject(m_objects->GetSelection()); }, IDC_OBJECTS);
-  Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { FillSubKinds(m_kind->GetSelection(), m_subKind->GetSelection()); },
-       IDC_KIND);
+  // Another kind lists its sub-kinds with the shown object's own selected, whatever the
+  // list showed before; the kind chosen again leaves the list as it is.
+  Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    if (m_kind->GetSelection() != m_nSubKindsOf) FillSubKinds(m_kind->GetSelection(), m_nShownSubKind);
+  }, IDC_KIND);
   for (const int id : {int(IDC_SYMBOL), int(IDC_LETTER), int(IDC_SIZE)})
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowPreview(); }, id);
 
@@ -169,6 +172,7 @@ void CDlgEditPic::ShowForm(const PlanObjectForm& f) {
   m_node->ChangeValue(f.node);
   m_point->ChangeValue(f.point);
   m_kind->SetSelection(f.kind);
+  m_nShownSubKind = f.subKind;
   FillSubKinds(f.kind, f.subKind);
   m_symbol->SetSelection(f.symbol < int(m_symbols.size()) ? f.symbol : 0);
   m_letter->SetSelection(f.letter < int(PlanSymbolLetters().size()) ? f.letter : 0);

@@ -86,6 +86,7 @@ class CDlgEditPic : public wxDialog {
   wxString m_strPicture;
   std::vector<wxString> m_symbols;
   int m_nSubKindsOf = -1;  // the kind whose sub-kinds the combo lists
+  int m_nShownSubKind = 0;  // the sub-kind of the object shown in the form
 
   wxStaticText* m_picture = nullptr;
   wxChoice* m_area = nullptr;

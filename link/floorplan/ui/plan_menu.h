@@ -1,7 +1,8 @@
 #pragma once
 // The menu bar of a plan window (menu 129): a document window's menus with the plan's
 // save and save-as commands, and the plan's properties, clear-all and the pop-up
-// picture table at the end of the edit menu.
+// picture table at the end of the edit menu. The properties and clear-all items carry
+// their status-bar prompts.
 class wxMenuBar;
 
 namespace vigil {

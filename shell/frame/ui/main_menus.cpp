@@ -118,7 +118,9 @@ void FillMainToolBar(wxToolBar* toolBar) {
     wxArtID art;
     int textSlot;  // 0: no tip
   };
-  // Tool bar 128 in its order; 0 is a separator. Commands without a menu item carry no tip.
+  // Tool bar 128 in its order; 0 is a separator. Commands without a menu item carry the
+  // tip of their own string (the command's id: the status-bar prompt, a line end, the
+  // tip), when they have one, and no tip otherwise.
   static const Tool kTools[] = {
       {ID_PRINT, wxART_PRINT, 0},
       {ID_HELP_LOGIN_AGAIN, wxART_GO_HOME, 37},
@@ -156,8 +158,10 @@ void FillMainToolBar(wxToolBar* toolBar) {
       toolBar->AddSeparator();
       continue;
     }
-    const wxString tip = t.textSlot ? MenuTipText(MenuItemText(t.textSlot)) : wxString();
+    const wxString own = t.textSlot ? wxString() : LoadResString(uint32_t(t.command));
+    const wxString tip = t.textSlot ? MenuTipText(MenuItemText(t.textSlot)) : own.AfterFirst('\n');
     toolBar->AddTool(t.command, wxString(), wxArtProvider::GetBitmapBundle(t.art, wxART_TOOLBAR, size), tip);
+    toolBar->SetToolLongHelp(t.command, own.BeforeFirst('\n'));
   }
   toolBar->Realize();
 }

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -174,6 +177,80 @@ TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   EXPECT_EQ(m_closed, 1);
   EXPECT_EQ(CDlgPictureFrame::Find(), nullptr);
   widgets::test::DispatchPending();
+}
+
+// Back from the small layout, the pause and snapshot buttons are enabled, also after the
+// live view was frozen before the switch.
+TEST_F(PictureFrameTest, BackToVideoEnablesThePauseAndSnapshotButtons) {
+  CDlgPictureFrame* frame = Open();
+  wxWindow* pause = frame->FindWindow(CDlgPictureFrame::IDC_PAUSE);
+  wxWindow* snapshot = frame->FindWindow(CDlgPictureFrame::IDC_SNAPSHOT);
+  for (const bool frozen : {false, true}) {
+    SCOPED_TRACE(frozen);
+    if (frozen) frame->OnPause();
+    frame->ToggleVideo();
+    EXPECT_FALSE(pause->IsEnabled());
+    EXPECT_FALSE(snapshot->IsEnabled());
+    frame->ToggleVideo();
+    EXPECT_TRUE(pause->IsEnabled());
+    EXPECT_TRUE(snapshot->IsEnabled());
+  }
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+}
+
+// Without an owner on the screen the window stands at the right edge of the work area,
+// 4 pixels in; beside a shown owner it stands at the owner's right edge.
+TEST_F(PictureFrameTest, StandsAtTheRightEdgeOfItsOwnerOrOfTheWorkArea) {
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  CDlgPictureFrame* frame = Open();
+  EXPECT_EQ(frame->GetPosition().x, work.x + work.width - frame->GetSize().x - 4);
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+
+  auto* owner = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(100, 50), wxSize(900, 600));
+  owner->Show();
+  PictureFrameContext context;
+  context.makeWorker = [] { return std::unique_ptr<CameraWorker>(); };
+  auto* beside = new CDlgPictureFrame(owner, std::move(context));
+  EXPECT_EQ(beside->GetPosition().x, 100 + 900 - beside->GetSize().x - 4);
+  beside->CloseWindow();
+  owner->Destroy();
+  widgets::test::DispatchPending();
+}
+
+// A caption stands on the bottom edge of the event area, centred: the foot of its
+// capitals lies on the baseline of a line whose bottom is the area's bottom.
+TEST_F(PictureFrameTest, TheCaptionStandsOnTheBottomOfTheEventArea) {
+  CDlgPictureFrame* frame = Open();
+  wxWindow* area = frame->FindWindow(CDlgPictureFrame::IDC_EVENT_AREA);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(frame->ShowEventPicture(2024, 5, 10, 8, 30, 15, "HHHH", 1, 0), 1);
+  ASSERT_TRUE(WaitForPaint({area}, false));
+  const wxImage shot = CaptureWindow(area).ConvertToImage();
+  SaveScreenshot(wxBitmap(shot), "picture_frame_caption");
+  int lowest = -1;
+  for (int y = 0; y < shot.GetHeight(); ++y)
+    for (int x = 0; x < shot.GetWidth(); ++x)
+      if (shot.GetRed(x, y) > 100 && shot.GetGreen(x, y) > 100 && shot.GetBlue(x, y) < 60) lowest = y;
+  wxClientDC dc(area);
+  const wxFont font = PictureCaptionFont();
+  wxCoord width = 0, height = 0, descent = 0;
+  dc.GetTextExtent("HHHH", &width, &height, &descent, nullptr, &font);
+  const int baseline = area->GetClientSize().y - descent;
+  EXPECT_GE(lowest, baseline - 2) << "the caption is drawn higher than the area's bottom line";
+  EXPECT_LT(lowest, baseline + 1);
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+}
+
+// The captions are written in Arial (or the nearest face), 32 pixels high, weight 500.
+TEST(PictureCaption, FontIsArialOf32PixelsAndWeight500) {
+  const wxFont font = PictureCaptionFont();
+  ASSERT_TRUE(font.IsOk());
+  EXPECT_EQ(font.GetFaceName(), "Arial");
+  EXPECT_EQ(font.GetPixelSize().y, 32);
+  EXPECT_EQ(font.GetNumericWeight(), 500);
 }
 
 // A manual snapshot is saved under the name the operator gives in the save dialog: a

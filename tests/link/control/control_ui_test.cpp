@@ -153,6 +153,35 @@ TEST_F(ControlDialogs, IoDialogSwitchesAnOutputReadsStatesAndKeepsNames) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// Until the states are read, no state button of any input or output shows checked;
+// the read then checks one of each pair.
+TEST_F(ControlDialogs, IoDialogOpensWithNoStateCheckedUntilARead) {
+  const wxString data = wxString::FromUTF8(dir.Path() + "/");
+  Dlg435EDDC dialog(nullptr, *client, data);
+  const auto checked = [&dialog] {
+    std::vector<int> ids;
+    for (int id = Dlg435EDDC::IDC_DI1_ON; id <= Dlg435EDDC::IDC_DO1_ON + 7; ++id)
+      if (Find<wxRadioButton>(dialog, id)->GetValue()) ids.push_back(id);
+    return ids;
+  };
+  RunModal(dialog, [&] {
+    EXPECT_EQ(checked(), std::vector<int>{}) << "nothing is read yet";
+    Screenshot(dialog, "io_control_dialog_unread");
+    auto* area = Find<wxChoice>(dialog, Dlg435EDDC::IDC_AREA);
+    area->SetSelection(2);
+    Fire(area, wxEVT_CHOICE);
+    auto* node = Find<wxChoice>(dialog, Dlg435EDDC::IDC_NODE);
+    node->SetSelection(6);
+    Fire(node, wxEVT_CHOICE);
+    EXPECT_EQ(checked(), std::vector<int>{}) << "another node reads nothing either";
+    dialog.ReadIoStatus();
+    // Area 2, node 7 has inputs 1 and 4 on and every output off.
+    EXPECT_EQ(checked(), (std::vector<int>{1909, 1912, 1914, 1915, 1918, 1920, 1922, 1924}));
+    dialog.EndModal(Dlg435EDDC::IDC_EXIT);
+  });
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
   std::vector<int> events;
   {

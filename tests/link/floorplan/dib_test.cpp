@@ -94,6 +94,51 @@ TEST(PlanPicture, ReadsTheirFormWithTheColourTableSizes) {
   EXPECT_TRUE(messages.Texts().empty());
 }
 
+// Rows written without their padding: the header's image size is the bytes stored,
+// below the padded rows. The picture is read with those bytes laid into padded rows,
+// the rest black, and no message; a size of 0 still means the padded rows.
+TEST(PlanPicture, ImageSizeBelowThePaddedRowsIsReadWithTheRestBlack) {
+  test::TempDir dir;
+  test::MessageRecorder messages;
+  // 3 x 2 at 24 bits: 9 bytes a row unpadded, 12 padded.
+  BmpSpec unpadded;
+  unpadded.width = 3;
+  unpadded.height = 2;
+  unpadded.pixels = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9) +  // bottom row
+                    std::string("\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12", 9);   // top row
+  unpadded.sizeImage = 18;
+  BmpSpec sizeZero = unpadded;
+  sizeZero.pixels = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\0\0\0", 12) +
+                    std::string("\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\0\0\0", 12);
+  sizeZero.sizeImage = 0;
+  const struct {
+    const char* what;
+    BmpSpec spec;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, top row first
+  } cases[] = {
+      // The 18 bytes fill the bottom row (12 bytes) and half the top row.
+      {"unpadded rows", unpadded, {0x0F0E0D, 0x121110, 0x000000, 0x030201, 0x060504, 0x090807}},
+      {"size 0, padded rows", sizeZero, {0x0C0B0A, 0x0F0E0D, 0x121110, 0x030201, 0x060504, 0x090807}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("Door_A_M0.bmp");
+    const std::string bytes = BuildBmp(c.spec);
+    test::WriteFileBytes(path, bytes);
+    CTransDIB dib;
+    ASSERT_TRUE(dib.ReadSection(wxString::FromUTF8(path)));
+    EXPECT_EQ(dib.GetSize(), (widgets::Size{3, 2}));
+    std::vector<uint8_t> rgb;
+    dib.Bitmap().ToRgb({0, 0, 3, 2}, rgb);
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+      pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+    EXPECT_EQ(pixels, c.pixels);
+    EXPECT_EQ(test::ReadFileBytes(path), bytes) << "the picture file is left as it was";
+  }
+  EXPECT_TRUE(messages.Texts().empty());
+}
+
 TEST(PlanPicture, BlackShowsTheBackgroundAfterStretching) {
   test::TempDir dir;
   test::WriteFileBytes(dir.File("p.bmp"), BuildBmp(SymbolPicture()));

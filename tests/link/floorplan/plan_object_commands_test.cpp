@@ -108,7 +108,7 @@ TEST_F(PlanObjectCommandsView, DoubleClickOpensTheDoorAndARefusedCommandChangesN
   // The controller refuses door 3's command (a reply with another status): the frame
   // went out, the object's state and its symbol stay as they were. The view stops
   // refreshing meanwhile, so that the refusal meets the command and not a state request.
-  view->Activate(false);
+  TakeKeyboardAway();
   ASSERT_EQ(sim->Control("MISBEHAVE status 0"), "OK");
   beeps.Clear();
   const size_t before = Frames().size();

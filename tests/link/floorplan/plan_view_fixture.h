@@ -20,6 +20,8 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <cmath>
@@ -91,6 +93,7 @@ class PlanView : public LinkFixture {
   }
 
   void TearDown() override {
+    if (elsewhere) elsewhere->Destroy();
     // Changes of a test are dropped, not offered for saving.
     for (wxDocument* doc : manager->GetDocumentsVector()) doc->Modify(false);
     manager->CloseDocuments(true);
@@ -136,14 +139,37 @@ class PlanView : public LinkFixture {
     return door;
   }
 
+  // Opens the plan; its window has the keyboard, as a plan the operator works in.
   CClientView* Open(PlanContent& plan, const std::string& name) {
     const wxString path = wxString::FromUTF8(dir.File(name));
     EXPECT_EQ(WritePlanFile(path, plan), 0);
     wxDocument* doc = OpenFloorPlan(*planTemplate, path);
     if (!doc) return nullptr;
     auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
-    if (view) view->Activate(true);
+    if (view) {
+      view->Activate(true);
+      GiveKeyboardTo(view->Canvas());
+    }
     return view;
+  }
+
+  // Gives `window` the keyboard focus: the pointer goes over it (the keyboard follows the
+  // pointer on a desktop without a window manager), then the focus.
+  void GiveKeyboardTo(wxWindow* window) {
+    wxUIActionSimulator().MouseMove(window->GetScreenRect().GetPosition() + wxPoint(2, 2));
+    window->SetFocus();
+    EXPECT_TRUE(WaitUntil([window] { return wxWindow::FindFocus() == window; }));
+  }
+
+  // Gives the keyboard to a text field of another window beside the plans.
+  void TakeKeyboardAway() {
+    if (!elsewhere) {
+      elsewhere = new wxFrame(nullptr, wxID_ANY, "Elsewhere", wxPoint(720, 0), wxSize(300, 120));
+      elsewhereText = new wxTextCtrl(elsewhere, wxID_ANY);
+      elsewhere->Show();
+      EXPECT_TRUE(WaitForPaint({elsewhere}));
+    }
+    GiveKeyboardTo(elsewhereText);
   }
 
   // The colour at the middle of an object's symbol on the screen, after the next paint
@@ -175,6 +201,8 @@ class PlanView : public LinkFixture {
   wxDocManager* manager = nullptr;
   wxDocTemplate* planTemplate = nullptr;
   wxDocMDIParentFrame* frame = nullptr;
+  wxFrame* elsewhere = nullptr;
+  wxTextCtrl* elsewhereText = nullptr;
 };
 
 }  // namespace vigil::test

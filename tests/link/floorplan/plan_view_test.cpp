@@ -13,10 +13,13 @@
 #include "shell/frame/print_settings.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/prntbase.h>
 #include <wx/radiobut.h>
+#include <wx/statusbr.h>
 #include <wx/weakref.h>
 
 #include <set>
@@ -141,6 +144,172 @@ TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
   EXPECT_GE(asks, 1);
 }
 
+// A change of kind in the object editor selects the shown object's own sub-kind in the
+// new kind's list, or the first where that list has no such entry: a card-present
+// reader (sub-kind 2) shown as a digital point (which has two) and then as an intercom
+// is the intercom's sub-kind 2.
+TEST_F(PlanView, EditorKeepsTheObjectsSubKindThroughKindChanges) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  plan.objects.back()->m_nSubKind = 2;
+  CClientView* view = Open(plan, "Kinds.pic");
+  ASSERT_NE(view, nullptr);
+  CDlgEditPic dialog(frame, *view->Document(), wxString::FromUTF8(dir.File("PopGra") + "/"), false);
+  auto* kind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_KIND), wxChoice);
+  auto* subKind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_SUB_KIND), wxChoice);
+  ASSERT_NE(kind, nullptr);
+  ASSERT_NE(subKind, nullptr);
+  ASSERT_EQ(kind->GetSelection(), kPlanReader);
+  ASSERT_EQ(subKind->GetSelection(), 2);
+  const struct {
+    int kind;
+    int subKind;
+  } steps[] = {{kPlanDigitalIo, 0}, {kPlanInterphone, 2}, {kPlanAnalogIo, 0}, {kPlanReader, 2}};
+  const auto choose = [kind](int chosenKind) {
+    kind->SetSelection(chosenKind);
+    wxCommandEvent chosen(wxEVT_CHOICE, CDlgEditPic::IDC_KIND);
+    chosen.SetEventObject(kind);
+    chosen.SetInt(chosenKind);
+    kind->GetEventHandler()->ProcessEvent(chosen);
+  };
+  for (const auto& step : steps) {
+    choose(step.kind);
+    EXPECT_EQ(subKind->GetSelection(), step.subKind) << "kind " << step.kind;
+  }
+  // The same kind chosen again keeps the sub-kind the operator chose meanwhile.
+  subKind->SetSelection(1);
+  choose(kPlanReader);
+  EXPECT_EQ(subKind->GetSelection(), 1);
+}
+
+// The analog value is written in the view's own font, whatever font the label drawn
+// before it used; an object whose symbol draws nothing (a digital point of an unknown
+// sub-kind) still shows its label.
+TEST_F(PlanView, AnalogValueTakesTheViewsFontAndALabelStaysWithoutASymbol) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(20, 20));
+  plan.objects.back()->m_nSize = 4;  // a label 28 pixels high at scale 1
+  plan.objects.back()->m_strLabel = "Big label";
+  auto analog = Door(20, 80);
+  analog->m_nKind = kPlanAnalogIo;
+  analog->m_strLabel.clear();
+  analog->m_color = {0, 255, 0, 0};
+  plan.objects.push_back(std::move(analog));
+  auto unknown = Door(120, 80);
+  unknown->m_nKind = kPlanDigitalIo;
+  unknown->m_nSubKind = 5;
+  unknown->m_strLabel = "XXXX";
+  unknown->m_color = {255, 0, 255, 0};
+  plan.objects.push_back(std::move(unknown));
+  CClientView* view = Open(plan, "Analog.pic");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitForPaint({view->Canvas()}, true));
+  const wxBitmap shot = CaptureWindow(view->Canvas());
+  SaveScreenshot(shot, "floorplan_analog_value");
+  const wxImage image = shot.ConvertToImage();
+  // The rows that hold pixels of a colour (anti-aliased edges count when the colour
+  // clearly leads).
+  const auto rows = [&image](const widgets::Rect& r, auto is) {
+    int first = -1, last = -1;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.GetHeight()); ++y)
+      for (int x = std::max(r.left, 0); x < std::min(r.right, image.GetWidth()); ++x)
+        if (is(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))) {
+          if (first < 0) first = y;
+          last = y;
+        }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const CPopIORec& value = *view->Document()->Objects().at(1);
+  widgets::Rect textArea = value.GetTextRect();
+  textArea.right = textArea.left + 400;
+  textArea.bottom = textArea.top + 200;
+  const int valueRows = rows(textArea, [](int r, int g, int b) { return g > 150 && r < 100 && b < 100; });
+  EXPECT_GT(valueRows, 0) << "the value is written";
+  EXPECT_LE(valueRows, view->Canvas()->GetCharHeight()) << "in the view's font, not the big label's";
+  const CPopIORec& labelled = *view->Document()->Objects().at(2);
+  EXPECT_GT(rows(labelled.GetTextRect(), [](int r, int g, int b) { return r > 150 && b > 150 && g < 100; }), 0)
+      << "the label of an object without a symbol";
+}
+
+// Only the plan with the keyboard focus refreshes and blinks: while another window or a
+// modal dialog has the keyboard, a tick does nothing and the timer goes on. The ticks
+// are run here by hand.
+TEST_F(PlanView, ATickRefreshesOnlyThePlanWithTheKeyboard) {
+  PlanContent plan;
+  plan.picture = "back.png";
+  plan.objects.push_back(Door(40, 30));
+  CClientView* view = Open(plan, "Focus.pic");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->HasKeyboardFocus());
+  long ticks = view->RefreshTicks();
+  view->OnTick();
+  EXPECT_EQ(view->RefreshTicks(), ticks + 1) << "the plan has the keyboard";
+  EXPECT_TRUE(view->IsLiveMode());
+
+  TakeKeyboardAway();
+  ASSERT_FALSE(view->HasKeyboardFocus());
+  ticks = view->RefreshTicks();
+  view->OnTick();
+  EXPECT_EQ(view->RefreshTicks(), ticks) << "another window has the keyboard";
+  EXPECT_TRUE(view->IsTimerRunning());
+
+  // A click on the plan gives it the keyboard again.
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(view->Canvas()->GetScreenRect().GetPosition() + wxPoint(150, 150));
+  mouse.MouseClick();
+  ASSERT_TRUE(WaitUntil([view] { return view->HasKeyboardFocus(); }));
+  ticks = view->RefreshTicks();
+  view->OnTick();
+  EXPECT_EQ(view->RefreshTicks(), ticks + 1) << "the plan has the keyboard again";
+
+  // A modal dialog over the plan window.
+  GiveKeyboardTo(view->Canvas());
+  bool checked = false;
+  wxDialog dialog(frame, wxID_ANY, "Modal", wxPoint(40, 40), wxSize(200, 100));
+  auto* field = new wxTextCtrl(&dialog, wxID_ANY);
+  dialog.CallAfter([&] {
+    GiveKeyboardTo(field);
+    EXPECT_FALSE(view->HasKeyboardFocus());
+    const long before = view->RefreshTicks();
+    view->OnTick();
+    EXPECT_EQ(view->RefreshTicks(), before) << "a modal dialog has the keyboard";
+    EXPECT_TRUE(view->IsTimerRunning());
+    checked = true;
+    dialog.EndModal(wxID_OK);
+  });
+  dialog.ShowModal();
+  EXPECT_TRUE(checked);
+}
+
+// The plan window's properties and clear-all items show their prompts in the main
+// window's status bar while they are highlighted; the main window's text comes back
+// when the menu closes.
+TEST_F(PlanView, MenuItemsShowTheirPromptsInTheMainStatusBar) {
+  wxStatusBar* status = frame->CreateStatusBar();
+  status->SetStatusText("Ready");
+  PlanContent plan;
+  plan.picture = "back.png";
+  CClientView* view = Open(plan, "Prompts.pic");
+  ASSERT_NE(view, nullptr);
+  wxMenuBar* bar = wxDynamicCast(view->GetFrame(), wxFrame)->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const std::pair<int, const char*> prompts[] = {
+      {kPlanPropertiesCommand, "設定顯示圖檔的內容"}, {kPlanClearAllCommand, "清除本圖所有的IO點"}};
+  for (const auto& [id, prompt] : prompts) {
+    wxMenu* menu = nullptr;
+    ASSERT_NE(bar->FindItem(id, &menu), nullptr) << id;
+    // What the toolkit sends as the item is highlighted, then as its menu closes.
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, id, menu);
+    wxMenu::ProcessMenuEvent(menu, highlight, menu->GetWindow());
+    EXPECT_EQ(status->GetStatusText().utf8_string(), prompt) << id;
+    wxMenuEvent close(wxEVT_MENU_CLOSE, 0, menu);
+    wxMenu::ProcessMenuEvent(menu, close, menu->GetWindow());
+    EXPECT_EQ(status->GetStatusText(), "Ready");
+  }
+}
+
 // Each tick draws every symbol again, whether its state changed or not: a mailbox with
 // its door shut alternates its pictures 2 and 3 from tick to tick.
 TEST_F(PlanView, EveryTickDrawsEverySymbolSoAShutMailboxAlternatesItsPair) {
@@ -168,6 +337,7 @@ TEST_F(PlanView, PlanWithoutPictureIsShownAtScaleOne) {
   auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
   ASSERT_NE(view, nullptr);
   view->Activate(true);
+  GiveKeyboardTo(view->Canvas());
   auto* plan = wxDynamicCast(doc, CClientDoc);
   EXPECT_EQ(plan->m_content.picture, "Vigilclient.jpg");
   EXPECT_FALSE(plan->HasBackground());
@@ -196,7 +366,7 @@ TEST_F(PlanView, DragInEditModeMovesThePositionsInPicturePixels) {
   plan.objects.push_back(std::move(intercom));
   CClientView* view = Open(plan, "Drag.pic");
   ASSERT_NE(view, nullptr);
-  view->Activate(false);  // not the active plan: no ticks, so the view stays in edit mode
+  TakeKeyboardAway();  // without the keyboard the plan does not tick: it stays in edit mode
   ASSERT_TRUE(WaitForPaint({view->Canvas()}));
   ASSERT_FALSE(view->IsLiveMode());
   CPopIORec& door = *view->Document()->Objects().at(0);
@@ -227,7 +397,7 @@ TEST_F(PlanView, DragInEditModeMovesThePositionsInPicturePixels) {
 
   // Live mode: a double click on the symbol sends the momentary opening; the state
   // stays as it was because the command failed.
-  view->Activate(true);
+  GiveKeyboardTo(view->Canvas());
   ASSERT_TRUE(WaitUntil([&] { return view->IsLiveMode(); }));
   const uint32_t state = door.m_nState;
   const widgets::Rect moved = door.GetSymbolRect();
@@ -254,9 +424,11 @@ TEST_F(PlanView, FiveHundredObjectsRefreshOnTheirTicks) {
   for (int i = 0; i < 500; ++i) plan.objects.push_back(Door(uint16_t(i % 25 * 8), uint16_t(i / 25 * 7), 1 + i % 16));
   CClientView* view = Open(plan, "Big.pic");
   ASSERT_NE(view, nullptr);
+  // The plan may have ticked already while it took the keyboard.
   const int asksAtOpen = asks;
-  ASSERT_TRUE(WaitUntil([&] { return view->RefreshTicks() >= 4; }));
-  const long ticks = view->RefreshTicks();
+  const long ticksAtOpen = view->RefreshTicks();
+  ASSERT_TRUE(WaitUntil([&] { return view->RefreshTicks() >= ticksAtOpen + 4; }));
+  const long ticks = view->RefreshTicks() - ticksAtOpen;
   // Every fifth refresh over all objects asks the server; the rest read the cache.
   EXPECT_EQ(asks - asksAtOpen, int(ticks * 500 / 5));
   SaveScreenshot(CaptureWindow(view->Canvas()), "floorplan_500_objects");

@@ -32,7 +32,7 @@ class ObjectFixture : public ::testing::Test {
       for (int w = first; w <= last; ++w) m_table->area[area].IOSta[node][w] = m_serverWord;
       return true;
     };
-    m_link.serverFolder = wxString::FromUTF8(m_dir.Path() + "/");
+    m_link.serverFolder = [this] { return m_folder; };
   }
 
   uint32_t& Word(int w) { return m_table->area[1].IOSta[5][w]; }
@@ -48,6 +48,7 @@ class ObjectFixture : public ::testing::Test {
   }
 
   test::TempDir m_dir;
+  wxString m_folder = wxString::FromUTF8(m_dir.Path() + "/");  // the server's event folder
   std::unique_ptr<AreaNodeTable> m_table;
   PlanLink m_link;
   std::vector<Ask> m_asks;
@@ -176,11 +177,16 @@ TEST_F(ObjectFixture, AServerThatFailsIsLeftAloneForAWhile) {
 TEST_F(ObjectFixture, IntercomStateIsTheFlagFilesWord) {
   CPopIORec o = Object(kPlanInterphone, 12, 4);
   o.m_nNode = 3;
-  EXPECT_EQ(IntercomFlagFile(m_link.serverFolder, 3, 12), m_link.serverFolder + "03S0000012.kca");
+  EXPECT_EQ(IntercomFlagFile(m_folder, 3, 12), m_folder + "03S0000012.kca");
   o.m_nState = 9;
   EXPECT_EQ(o.RefreshState(m_link), 9u) << "no file: unchanged";
   test::WriteFileBytes(m_dir.File("03S0000012.kca"), std::string("\x00\x40\x00\x00", 4));
   EXPECT_EQ(o.RefreshState(m_link), 0x4000u);
+  // Another folder chosen meanwhile: its file is read.
+  ASSERT_EQ(::mkdir(m_dir.File("other").c_str(), 0755), 0);
+  test::WriteFileBytes(m_dir.File("other/03S0000012.kca"), std::string("\x00\x02\x00\x00", 4));
+  m_folder = wxString::FromUTF8(m_dir.File("other") + "/");
+  EXPECT_EQ(o.RefreshState(m_link), 0x200u);
 }
 
 class FailingCommands : public PlanPointCommands {
@@ -219,7 +225,7 @@ TEST_F(ObjectFixture, ActiveStatesBlinkThroughTheirPictures) {
   CPopIORec door = Object(kPlanReader, 2);
   door.m_strName = "Door_A_M";
   Word(1) = 0;
-  ASSERT_EQ(door.LoadImages(m_link.serverFolder, m_link), 4);
+  ASSERT_EQ(door.LoadImages(m_folder, m_link), 4);
   std::vector<int> shown;
   for (int i = 0; i < 3; ++i) shown.push_back(door.NextSymbolImage().value_or(-1));
   EXPECT_EQ(shown, (std::vector<int>{0, 0, 0}));
@@ -264,7 +270,7 @@ TEST_F(ObjectFixture, StoredNamesWithABackslashFindTheirPicturesInTheSymbolFolde
   }
   CPopIORec door = Object(kPlanReader, 2);
   door.m_strName = "Door\\Door_A_M";
-  EXPECT_EQ(door.LoadImages(m_link.serverFolder, m_link), 2);
+  EXPECT_EQ(door.LoadImages(m_folder, m_link), 2);
   EXPECT_EQ(door.m_strName, "Door\\Door_A_M") << "the stored name stays as it was";
 }
 
@@ -274,7 +280,7 @@ TEST_F(ObjectFixture, LayoutScalesAndDragsMoveThePositionsInPicturePixels) {
   o.m_strName = "Door_A_M";
   o.m_strLabel = "abc";
   o.m_nSize = 4;
-  ASSERT_EQ(o.LoadImages(m_link.serverFolder, m_link), 1);
+  ASSERT_EQ(o.LoadImages(m_folder, m_link), 1);
   o.Layout({2.0f, 2.0f, 10, 15});
   EXPECT_EQ(o.GetSymbolRect(), (widgets::Rect{20, 20, 28, 24}));
   // (3 + 2) characters × 10 × 2 × 3.0 = 300, doubled; height 2 × 15, doubled.
