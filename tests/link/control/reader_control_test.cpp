@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "link/control/controller_reply.h"
 #include "link/control/reader_control.h"
 #include "shell/login/login_accounts.h"
 #include "shell/operator_event.h"
@@ -232,6 +233,26 @@ TEST_F(ReaderControlTest, CancelledReaderQueryListsNoReaderFromMissingBytes) {
   control->SelectNode(1);
   ASSERT_GE(control->Readers().entries.size(), 2u);
   EXPECT_EQ(control->Readers().entries[0], "WG-1:");
+}
+
+TEST_F(ReaderControlTest, OnlyTheFirstTwoQueriesOfAFamily22NodeNameTheNodeInTheirBox) {
+  // Node 6 (family 22, sixteen sub-nodes) is asked 0x24, then 0x12 0x81, then 0x12 0x05;
+  // the one that gets no answer asks Retry/Cancel, and Cancel is given.
+  const wxString plain = RetryText(wxString());
+  const struct {
+    int answered;  // queries answered before the one that is not
+    wxString box;
+  } cases[] = {{0, plain + "(006)"}, {1, plain + "(006)"}, {2, plain}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered);
+    boxes.clear();
+    for (int i = 0; i < c.answered; ++i) ASSERT_EQ(sim->Control("MISBEHAVE normal"), "OK");
+    ASSERT_EQ(sim->Control("MISBEHAVE noreply"), "OK");
+    answers = {IDCANCEL};
+    control->SelectNode(6);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.box);
+  }
 }
 
 TEST_F(ReaderControlTest, NodeListShowsPolledNodesWithTheirState) {
