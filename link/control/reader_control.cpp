@@ -164,7 +164,9 @@ bool ReaderControl::RunAll(ReaderOperation op, int openMode, const std::function
     FillNodeList(area);
     const std::vector<NodeListEntry> nodes = m_nodes;
     for (const NodeListEntry& entry : nodes) {
+      // The fresh list has its first entry selected, as every load of the list.
       m_readers = LoadReaderList(m_link, m_table, area, entry.node, m_doorName);
+      m_selectedReader = 0;
       if (visiting) visiting(area, entry.node);
       if (!RunNode(op, openMode, area, entry.node, selecting)) {
         // The run ends where the operator cancelled: the lists show that area and node

@@ -306,6 +306,17 @@ TEST_F(ReaderControlTest, OpenAllReachesEveryReaderAndLogsEachOpening) {
   EXPECT_EQ(control->m_nNode, 1);
 }
 
+TEST_F(ReaderControlTest, OpenAllCommandsEachNodeWithTheFirstEntryOfItsFreshList) {
+  // Node 1 (four entries) is visited before node 5 (family 22 without sub-nodes, WG1 and
+  // WG2): node 5's one command is for its first entry, WG-1 (port byte 0), whatever
+  // entry node 1 ended at.
+  ASSERT_TRUE(control->RunAll(ReaderOperation::Open, kOpenNormallyOpen, {}));
+  std::vector<std::string> node5;
+  for (const std::string& frame : Frames())
+    if (frame.rfind("A1040521", 0) == 0) node5.push_back(frame);
+  EXPECT_EQ(node5, std::vector<std::string>{"A10405218200"});
+}
+
 TEST_F(ReaderControlTest, CancelInOpenAllEndsTheRunAtOnce) {
   ASSERT_EQ(sim->Control("SILENT 1 1 1"), "OK");
   answers = {IDCANCEL, IDCANCEL, IDCANCEL};  // the list queries of node 1, then its first opening
