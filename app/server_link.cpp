@@ -10,7 +10,6 @@
 #include "shell/settings/ui/server_address_dialog.h"
 #include "widgets/keep_drawn.h"
 
-#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -36,12 +35,9 @@ int StartServerLink(CClientApp& app, Profile& profile) {
   link.m_jsonClient.SetNetworkTable(g_pAreaNodeTable);
   // The address dialog waits for an operator; unattended runs have none, so there an
   // unreachable server ends the start-up at once.
-  // The dialog is a window, so only the main thread offers it: an exchange of another
-  // thread (the scheduled jobs') whose connect fails is failed.
-  if (!std::getenv("VIGIL_UNATTENDED"))
-    link.m_jsonClient.SetAddressPrompt([prompt = MakeServerAddressPrompt()](ServerAddress& address) {
-      return wxThread::IsMain() && prompt(address);
-    });
+  // An exchange of another thread (the scheduled jobs') whose connect fails has the main
+  // thread offer the dialog and waits for the operator's answer.
+  if (!std::getenv("VIGIL_UNATTENDED")) link.m_jsonClient.SetAddressPrompt(MakeServerAddressPrompt());
   link.m_jsonClient.SetProgressFactory(MakeConnectProgressFactory());
   if (link.m_jsonClient.Open() == 0) return int(StartupFailure::kServerLink);
   if (link.m_jsonClient.ConnectAndLoadNetwork(false) == 0) return int(StartupFailure::kNetworkTable);

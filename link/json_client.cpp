@@ -10,7 +10,10 @@
 #include "link/json_object_scan.h"
 #include "link/link_wait.h"
 #include "link/request_builders.h"
+#include "platform/main_thread_answer.h"
 #include "platform/profile.h"
+
+#include <wx/thread.h>
 
 namespace vigil {
 
@@ -36,6 +39,10 @@ CJsonClient::LinkHold::LinkHold(std::timed_mutex& link, std::atomic<std::thread:
       return;
     }
     CallLinkWaitHook();
+    // The link may be held by a thread that waits for the main thread's answer (the
+    // address dialog of its failed connect): on the main thread that answer is given
+    // here, never waited for.
+    if (wxThread::IsMain()) AnswerWaitingQuestions();
     if (!unlimited && Clock::now() >= end) return;
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/dialog_message_sink.h"
 
+#include "platform/main_thread_answer.h"
 #include "platform/message_box.h"
 
 #include <wx/app.h>
@@ -33,12 +34,11 @@ long DialogStyle(unsigned style) {
 }
 
 int ShowDialog(const MessageRequest& request) {
-  // Windows belong to the UI thread: a box asked for by another thread is shown there
-  // later, and the asking thread goes on as if the box had been closed.
-  if (!wxThread::IsMain()) {
-    if (wxTheApp) wxTheApp->CallAfter([request] { ShowDialog(request); });
-    return ClosedBoxAnswer(request.style);
-  }
+  // Windows belong to the UI thread: a box asked for by another thread is shown there,
+  // and the asking thread waits for the operator's answer (the program's close ends the
+  // wait as if the box had been closed).
+  if (!wxThread::IsMain())
+    return AskMainThread([request] { return ShowDialog(request); }, ClosedBoxAnswer(request.style));
   const unsigned buttons = request.style & MB_BUTTON_MASK;
   wxString caption = request.caption.empty() && wxTheApp ? wxTheApp->GetAppDisplayName()
                                                           : request.caption;

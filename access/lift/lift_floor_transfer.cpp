@@ -43,7 +43,7 @@ LiftTransferResult LiftFloorTransfer::Write(const FloorTable& table, uint32_t fi
   const bool status3 = m_editor == LiftEditor::kPerUser && m_route.forwarded;
   const CommandRule rule = Rule(status3 ? std::vector<uint8_t>{1, 3, 4} : std::vector<uint8_t>{1, 4});
   for (uint32_t user = first; user <= last;) {
-    const uint32_t n = UsersInLiftFrame(m_params, m_params.write, user, last);
+    const uint32_t n = UsersInLiftFrame(m_params, m_params.write, user, last, ExtendedBoundary());
     Tell(steps.before, user, n);
     if (!m_sender.Send(m_route.area, LiftWriteBody(m_route, m_params, user, n, table), rule))
       return LiftTransferResult::kCancelled;
@@ -59,7 +59,7 @@ LiftTransferResult LiftFloorTransfer::Read(FloorTable& table, uint32_t first, ui
   const size_t entryBytes = m_params.EntryBytes();
   CommandRule rule = Rule(kReadAccepted);
   for (uint32_t user = first; user <= last;) {
-    const uint32_t n = UsersInLiftFrame(m_params, m_params.read, user, last);
+    const uint32_t n = UsersInLiftFrame(m_params, m_params.read, user, last, ExtendedBoundary());
     rule.replyBytes = kReplyDataAt + n * entryBytes;
     Tell(steps.before, user, n);
     if (!m_sender.Send(m_route.area, LiftReadBody(m_route, m_params, user, n), rule))

@@ -24,7 +24,8 @@ enum class LiftTransferResult {
 // takes a write through a forwarder with status 1, 3 or 4 and names the lift in its
 // Retry/Cancel text (" Direct to %02d\n", "Via(%03d) to %02d\n" after the download
 // error text); the per-lift editor takes every write with status 1 or 4 and asks with
-// the download error text alone.
+// the download error text alone. The per-lift editor's extended frames stop at 2048-byte
+// boundaries of the controller's memory; the per-user editor's do not.
 enum class LiftEditor { kPerUser, kPerLift };
 
 // What a transfer tells of each frame: its first user and its number of users.
@@ -46,6 +47,8 @@ class LiftFloorTransfer {
 
  private:
   CommandRule Rule(std::vector<uint8_t> accepted) const;
+  // Whether extended frames stop at 2048-byte boundaries: the per-lift editor's do.
+  bool ExtendedBoundary() const { return m_editor == LiftEditor::kPerLift; }
   // False when the range is empty after clamping.
   bool Clamp(const FloorTable& table, uint32_t& first, uint32_t& last) const;
 

@@ -56,11 +56,12 @@ uint32_t LiftUserAddress(const LiftAccessParams& params, uint32_t user) {
   return params.base + params.EntryBytes() * user;
 }
 
-uint32_t UsersInLiftFrame(const LiftAccessParams& params, LiftFrameKind kind, uint32_t first, uint32_t last) {
+uint32_t UsersInLiftFrame(const LiftAccessParams& params, LiftFrameKind kind, uint32_t first, uint32_t last,
+                          bool extendedBoundary) {
   uint32_t n = std::min(last - first + 1, params.perFrame);
-  const uint32_t boundary = kind == LiftFrameKind::kMemory     ? kMemoryBoundary
-                            : kind == LiftFrameKind::kExtended ? kExtendedBoundary
-                                                               : 0;
+  const uint32_t boundary = kind == LiftFrameKind::kMemory                         ? kMemoryBoundary
+                            : kind == LiftFrameKind::kExtended && extendedBoundary ? kExtendedBoundary
+                                                                                   : 0;
   if (boundary != 0) {
     const uint32_t address = LiftUserAddress(params, first);
     n = std::min(n, (boundary - address % boundary) / params.EntryBytes());

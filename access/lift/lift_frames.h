@@ -24,9 +24,11 @@ struct LiftRoute {
 uint32_t LiftUserAddress(const LiftAccessParams& params, uint32_t user);
 
 // Users of the next frame of `kind` from `first` to `last`: at most the users per
-// frame, and for memory frames no more than reach the next 32-byte boundary (2048 for
-// extended frames).
-uint32_t UsersInLiftFrame(const LiftAccessParams& params, LiftFrameKind kind, uint32_t first, uint32_t last);
+// frame, and for memory frames no more than reach the next 32-byte boundary; extended
+// frames stop at the next 2048-byte boundary where `extendedBoundary` says so (the
+// per-lift editor's frames), else they have no boundary (the per-user editor's).
+uint32_t UsersInLiftFrame(const LiftAccessParams& params, LiftFrameKind kind, uint32_t first, uint32_t last,
+                          bool extendedBoundary);
 
 // Bodies of `n` users from `first`; the write takes their entries from `table`.
 std::vector<uint8_t> LiftWriteBody(const LiftRoute& route, const LiftAccessParams& params, uint32_t first,

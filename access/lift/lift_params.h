@@ -16,6 +16,7 @@ enum class LiftFrameKind {
   kUser,      // 0x47 write, 0x48 read: by user address
   kMemory,    // 0x20 write, 0x12 read: 16-bit memory address, frames within 32 bytes
   kExtended,  // 0xA5 write, 0xA4 read: 32-bit memory address, frames within 2048 bytes
+              // for the per-lift editor
 };
 
 struct LiftAccessParams {

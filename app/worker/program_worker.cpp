@@ -10,6 +10,7 @@
 #include "app/worker/ui_thread_call.h"
 #include "app/worker/worker_punch_lookup.h"
 #include "link/area_node_table.h"
+#include "platform/main_thread_answer.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
@@ -60,14 +61,19 @@ class RunningWorker : public ProgramWorker {
       : m_networkReloaded(std::move(networkReloaded)), m_openEditor(std::move(openEditor)),
         m_worker(MakeServices()) {}
   ~RunningWorker() override {
-    // Nothing is left to serve what a pass would ask of the main thread.
+    // Nothing is left to serve what a pass would ask of the main thread, nor an
+    // operator to answer its questions.
     m_closing = true;
     m_calls.GiveUp();
+    EndMainThreadAnswers();
     m_worker.Stop();
     if (m_connection.IsConnected()) m_connection.Close();
   }
 
   void Finish() override {
+    // The program closes: a question of the pass (a controller's Retry/Cancel box, the
+    // server address dialog) is answered as cancelled, never waited for by this wait.
+    EndMainThreadAnswers();
     if (!m_worker.Running()) return;
     m_finishing = true;
     m_worker.RequestStop();

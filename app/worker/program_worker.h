@@ -11,9 +11,13 @@
 // joins the worker when it goes, so the window that keeps it ends the worker before the
 // record store goes.
 //
+// A box the pass raises (a controller's Retry/Cancel box of the import's download) is
+// shown by the main thread and holds the pass until the operator answers it.
+//
 // The program's close waits for the pass under way (Finish): an import of the card text
 // file that has begun stores all it brought, its users, door sets and the department and
-// duty names, before the program ends.
+// duty names, before the program ends; a box of the pass not yet answered is answered
+// Cancel by the close.
 #include <wx/datetime.h>
 
 #include <functional>

@@ -138,7 +138,8 @@ bool ReaderControl::Command(ReaderOperation op, int openMode) {
   return true;
 }
 
-bool ReaderControl::RunNode(ReaderOperation op, int openMode, int area, int node) {
+bool ReaderControl::RunNode(ReaderOperation op, int openMode, int area, int node,
+                            const std::function<void(int entry)>& selecting) {
   uint8_t family, ctlCode;
   {
     std::shared_lock<std::shared_mutex> read(AreaNodeTableMutex());
@@ -148,6 +149,7 @@ bool ReaderControl::RunNode(ReaderOperation op, int openMode, int area, int node
   if (OpensEachReader(family, ctlCode)) {
     for (size_t i = 0; i < m_readers.entries.size(); ++i) {
       m_selectedReader = static_cast<int>(i);
+      if (selecting) selecting(m_selectedReader);
       if (!ExecuteCommand(op, area, node, openMode)) return false;
     }
   } else if (OpensTheNode(family)) {
@@ -156,15 +158,17 @@ bool ReaderControl::RunNode(ReaderOperation op, int openMode, int area, int node
   return true;
 }
 
-bool ReaderControl::RunAll(ReaderOperation op, int openMode,
-                           const std::function<void(int area, int node)>& visiting) {
+bool ReaderControl::RunAll(ReaderOperation op, int openMode, const std::function<void(int area, int node)>& visiting,
+                           const std::function<void(int entry)>& selecting) {
   for (int area = 0; area < kAreaCount; ++area) {
     FillNodeList(area);
     const std::vector<NodeListEntry> nodes = m_nodes;
     for (const NodeListEntry& entry : nodes) {
+      // The fresh list has its first entry selected, as every load of the list.
       m_readers = LoadReaderList(m_link, m_table, area, entry.node, m_doorName);
+      m_selectedReader = 0;
       if (visiting) visiting(area, entry.node);
-      if (!RunNode(op, openMode, area, entry.node)) {
+      if (!RunNode(op, openMode, area, entry.node, selecting)) {
         // The run ends where the operator cancelled: the lists show that area and node
         // with the readers loaded there, and no controller is asked again.
         m_nArea = area;

@@ -51,12 +51,13 @@ class ReaderControl {
   bool Command(ReaderOperation op, int openMode);
 
   // Opens (with `openMode`) or closes every reader of every polled node of every area;
-  // `visiting` is told each node first. True at the end of the run, the lists then
-  // showing the area they showed before it, at its first node. False when the operator
+  // `visiting` is told each node first, and `selecting` each reader-list entry as it is
+  // selected to be opened or closed. True at the end of the run, the lists then showing
+  // the area they showed before it, at its first node. False when the operator
   // cancelled: the area and node become those where the run stopped, with the readers
   // loaded there (no controller is asked again).
-  bool RunAll(ReaderOperation op, int openMode,
-              const std::function<void(int area, int node)>& visiting);
+  bool RunAll(ReaderOperation op, int openMode, const std::function<void(int area, int node)>& visiting,
+              const std::function<void(int entry)>& selecting = {});
 
   // Opens the doors of the polled nodes `first` to `last` of `m_nArea` between the two
   // times (minutes since midnight). False when the run ended early.
@@ -80,7 +81,7 @@ class ReaderControl {
   bool NodePolled(int area, int node) const;
   bool NodeOnline(int area, int node) const;
   ReaderTarget TargetOf(int area, int node) const;
-  bool RunNode(ReaderOperation op, int openMode, int area, int node);
+  bool RunNode(ReaderOperation op, int openMode, int area, int node, const std::function<void(int entry)>& selecting);
 
   CJsonClient& m_link;
   AreaNodeTable& m_table;

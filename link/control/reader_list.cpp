@@ -63,7 +63,8 @@ void ReadersOfWiegandController(CJsonClient& link, AreaNodeTable& table, int are
   }
   if (Query(link, area, {node, 0x12, 0x81}, suffix, presence))
     list.readerMask = static_cast<uint16_t>(presence[4] | presence[5] << 8);
-  if (!Query(link, area, {node, 0x12, 0x05}, suffix, doors)) {
+  // Only the first two queries name the node in their box.
+  if (!Query(link, area, {node, 0x12, 0x05}, wxString(), doors)) {
     list.entries = {"Main   /WG-1", "WG Port/WG-2"};
     for (int n = 1; n <= 16; ++n) list.entries.push_back(wxString::Format("%02d", n));
     return;

@@ -4,13 +4,19 @@
 // inside the hook once it has been called often enough, so no wait depends on how fast
 // the machine is.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/init.h>
+#include <wx/thread.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "link/link_wait.h"
+#include "platform/main_thread_answer.h"
 #include "link_fixture.h"
 
 namespace vigil::test {
@@ -77,6 +83,47 @@ TEST_F(LinkWaits, TheWaitForTheLinkCallsTheHook) {
   EXPECT_GE(m_calls, kCallsBeforeRelease);
   exchange.join();
   EXPECT_EQ(held, 1);
+}
+
+// Another thread whose connect failed holds the link while it waits for the main
+// thread's answer (its address dialog): the main thread's wait for the link gives that
+// answer, never waits for it, and then has the link for its own connect.
+TEST_F(LinkWaits, TheMainThreadsWaitForTheLinkAnswersTheQuestionOfItsHolder) {
+  client->Disconnect();
+  state.m_strServerPort = std::to_string(FreeLoopbackPort());
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool workerAsking = false;
+  std::vector<bool> answeredOnMain;  // per question, in the order answered
+  client->SetAddressPrompt([&](ServerAddress&) {
+    if (!wxThread::IsMain()) {
+      std::lock_guard<std::mutex> lock(mutex);
+      workerAsking = true;
+      changed.notify_all();
+    }
+    return AskMainThread([&] {
+             answeredOnMain.push_back(wxThread::IsMain());
+             return 0;  // Cancel
+           },
+                         -1) == 1;
+  });
+  std::atomic<int> workerResult = -1;
+  std::thread worker([&] { workerResult = client->EnsureConnected(); });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return workerAsking; });
+  }
+  const int mainResult = client->EnsureConnected();
+  const std::vector<bool> answeredInTheWait = answeredOnMain;
+  // A wait that did not answer leaves the question to the queued call.
+  while (workerResult == -1) {
+    wxTheApp->ProcessPendingEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  worker.join();
+  EXPECT_EQ(workerResult, 0);
+  EXPECT_EQ(mainResult, 0) << "the main thread's own dialog, cancelled";
+  EXPECT_EQ(answeredInTheWait, (std::vector<bool>{true, true})) << "the worker's question, then the main thread's";
 }
 
 // An exchange becomes busy once one of its waits has lasted a slice, and stays so until

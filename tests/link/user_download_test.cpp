@@ -209,6 +209,46 @@ TEST_F(UserDownloadTest, ADailyWindowSendsTheLongFrameWithTheBeginDate) {
   EXPECT_EQ(1u, Bodies(28, 0x83).size());
 }
 
+TEST_F(UserDownloadTest, AWindowReadAsTwoTimesOfDayIsSentAndOneThatIsNoTimeIsToldAndNotSent) {
+  // Numbers of one digit are read as they stand; 24:00 ends the window at the day's end.
+  const struct {
+    const char* tel2;
+    const char* window;  // the window the controller keeps
+  } sent[] = {{"08:00-24:00", "17090F08001800"}, {"08:00-17:3", "17090F08001103"}};
+  for (const auto& c : sent) {
+    UserRecord rec = Sample();
+    StoreU16Field(rec.tel2, c.tel2);
+    const size_t before = Bodies(32, 0x8B).size();
+    ASSERT_EQ(UserDownload::kInController, ToNode(32, rec)) << c.tel2;
+    EXPECT_EQ(before + 1, Bodies(32, 0x8B).size()) << c.tel2;
+    EXPECT_EQ(c.window, Dump(32).items.at("window 7")) << c.tel2;
+  }
+  EXPECT_TRUE(Bodies(32, 0x83).empty());
+
+  // Marks in place but no time of day: never the frame without a window (all day).
+  const char* refused[] = {"25:00-17:30", "08:60-17:30", "08:00-24:30", "08:00-25:00", "ab:00-17:30"};
+  std::vector<std::string> expectedLog;
+  for (const char* tel2 : refused) {
+    UserRecord rec = Sample();
+    StoreU16Field(rec.tel2, tel2);
+    const size_t windows = Bodies(28, 0x8B).size();
+    EXPECT_EQ(UserDownload::kFailed, ToNode(28, rec)) << tel2;
+    EXPECT_EQ(windows, Bodies(28, 0x8B).size()) << tel2;
+    EXPECT_TRUE(Bodies(28, 0x83).empty()) << tel2;
+    expectedLog.push_back(std::string("(00:028) The time window \"") + tel2 +
+                          "\" of user 00007 is not a time of day; the user was not sent.");
+  }
+  EXPECT_EQ(expectedLog, LogLines());
+  EXPECT_TRUE(prompts.texts.empty());
+  // Without the log the operator is told in a box.
+  UserRecord rec = Sample();
+  StoreU16Field(rec.tel2, "08:60-17:30");
+  EXPECT_EQ(UserDownload::kFailed, ToNode(28, rec, false));
+  EXPECT_EQ((std::vector<std::string>{"The time window \"08:60-17:30\" of user 00007 is not a time of day; the user was not sent."}),
+            prompts.texts);
+  EXPECT_TRUE(Bodies(28, 0x83).empty());
+}
+
 TEST_F(UserDownloadTest, TheReadBackLogsAUserTheControllerKeptAsSent) {
   AppProfile().WriteProfileInt("Settings", "CardVerify", 1);
   UserRecord rec = Sample();

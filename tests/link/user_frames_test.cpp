@@ -79,7 +79,7 @@ TEST(UserFrames, EveryLayoutPutsTheRecordsBytesWhereTheControllerReadsThem) {
        "6420" "391C" "04" "2F2F" "3ED4"},
       {"0x83 of a sub-node family", SubNodeUserFrame(0x20, 7, rec, 0xFFFF, 0x84, 0x45),
        "208301" "0007" "0000" "0007" "0065" "03EB" "000507D3" "83" "84" "FFFF" "1F0614" "85" "80" "000000"},
-      {"0x8B with the daily window 08:00-17:30", SubNodeWindowFrame(0x20, 7, window, 0x0005, 0x04, *DailyWindowOf(window)),
+      {"0x8B with the daily window 08:00-17:30", SubNodeWindowFrame(0x20, 7, window, 0x0005, 0x04, DailyWindow{8, 0, 17, 30}),
        "208B57" "000007" "0000" "0007" "0065" "03EB" "000507D3" "87" "04" "0005" "17090F" "0800" "1F0614" "111E"
        "FFFFFFFF"},
       {"0x89 zones per sub-node", SubNodeZonesFrame(0x65, 7, zones),
@@ -158,16 +158,34 @@ TEST(UserFrames, TheLongPinTravelsOnlyWhenItAgreesAndHasEightDigits) {
   }
 }
 
-TEST(UserFrames, OnlyAWellFormedTimeWindowChoosesTheLongFrame) {
+TEST(UserFrames, TheMarksChooseTheLongFrameAndTheirNumbersMustBeTimesOfDay) {
   const struct {
     const char* tel2;
-    bool window;
-  } cases[] = {{"08:00-17:30", true}, {"0800-1730", false}, {"08:00-17:3", false},
-               {"ab:cd-ef:gh", false}, {"25:00-17:30", false}, {"", false}};
+    DailyWindowText kind;
+    DailyWindow window;
+  } cases[] = {{"08:00-17:30", DailyWindowText::Window, {8, 0, 17, 30}},
+               {"08:00-17:3", DailyWindowText::Window, {8, 0, 17, 3}},
+               {"08:00-24:00", DailyWindowText::Window, {8, 0, 24, 0}},
+               {"00:00-23:59", DailyWindowText::Window, {0, 0, 23, 59}},
+               {"0800-1730", DailyWindowText::None, {}},
+               {"08:00-17", DailyWindowText::None, {}},
+               {"", DailyWindowText::None, {}},
+               {"ab:cd-ef:gh", DailyWindowText::NotATime, {}},
+               {"25:00-17:30", DailyWindowText::NotATime, {}},
+               {"08:60-17:30", DailyWindowText::NotATime, {}},
+               {"24:00-24:00", DailyWindowText::NotATime, {}},
+               {"08:00-24:01", DailyWindowText::NotATime, {}},
+               {"08:00-17:-1", DailyWindowText::NotATime, {}}};
   for (const auto& c : cases) {
     UserRecord rec = Sample();
     StoreU16Field(rec.tel2, c.tel2);
-    EXPECT_EQ(c.window, DailyWindowOf(rec).has_value()) << c.tel2;
+    DailyWindow window{-1, -1, -1, -1};
+    EXPECT_EQ(c.kind, DailyWindowOf(rec, window)) << c.tel2;
+    if (c.kind != DailyWindowText::Window) continue;
+    EXPECT_EQ(c.window.fromHour, window.fromHour) << c.tel2;
+    EXPECT_EQ(c.window.fromMinute, window.fromMinute) << c.tel2;
+    EXPECT_EQ(c.window.toHour, window.toHour) << c.tel2;
+    EXPECT_EQ(c.window.toMinute, window.toMinute) << c.tel2;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "datastore/record_db_login.h"
 #include "link/json_client.h"
 #include "link/server_state.h"
+#include "platform/main_thread_answer.h"
 #include "platform/profile.h"
 #include "shell/frame/ui/about_dialog.h"
 #include "shell/frame/ui/child_frame.h"
@@ -41,6 +42,10 @@
 #include <cstdlib>
 #include <functional>
 #include <deque>
+#include <future>
+#include <thread>
+#include <atomic>
+#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -360,6 +365,64 @@ TEST_F(ShellDialogs, ServerAddressDialogRepeatsUntilTheLinkConnects) {
   EXPECT_EQ(state.m_strServerPort, typedPort);
   EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "Port"), typedPort);
   EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "IP"), "127.0.0.1");
+}
+
+// An exchange of another thread whose connect fails: the main thread shows the dialog
+// (again after every failed attempt) and the exchange waits for the operator: Connect
+// with an address that connects ends the loop connected, Cancel ends it unconnected.
+TEST_F(ShellDialogs, ServerAddressDialogOfAnotherThreadsExchangeIsShownByTheMainThread) {
+  Listener server(0);
+  ASSERT_TRUE(server.ok());
+  uint16_t closedPort = 0;
+  {
+    Listener probe(0);
+    ASSERT_TRUE(probe.ok());
+    closedPort = probe.port();
+  }
+  const wxString closed = wxString::Format("%u", closedPort), open = wxString::Format("%u", server.port());
+  const struct {
+    const char* what;
+    std::deque<ServerDialogScript::Step> steps;
+    int connected;
+    size_t shown;
+    wxString storedPort;
+  } cases[] = {
+      {"a failed address, then one that connects",
+       {TypeAndConnect("127.0.0.1", closed), TypeAndConnect("127.0.0.1", open)}, 1, 2, open},
+      {"cancelled", {[](CVigilServerIP& dialog) { Click(dialog, wxID_CANCEL); }}, 0, 1, closed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppProfile().WriteProfileString("VigilServer", "Port", closed);
+    ServerLinkState state;
+    state.m_strServerIP = "127.0.0.1";
+    state.m_strServerPort = closed;
+    CJsonClient link(state);
+    link.SetProfile(&AppProfile());
+    link.SetAddressPrompt(MakeServerAddressPrompt());
+    ServerDialogScript script(c.steps);
+    auto connected = std::async(std::launch::async, [&link] { return link.EnsureConnected(); });
+    // The main thread handles its events until the exchange has its answer; the limit
+    // only ends a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (connected.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+      while (wxTheApp->Pending()) wxTheApp->Dispatch();
+      wxTheApp->ProcessPendingEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (connected.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+      ADD_FAILURE() << "the exchange still waits after " << script.offered.size() << " dialogs";
+      EndMainThreadAnswers();  // lets the exchange end, so the case ends
+      connected.wait();
+      continue;
+    }
+    EXPECT_EQ(connected.get(), c.connected);
+    EXPECT_EQ(script.offered.size(), c.shown);
+    EXPECT_EQ(state.m_strServerPort, c.storedPort);
+    EXPECT_EQ(AppProfile().GetProfileString("VigilServer", "Port"), c.storedPort);
+    server.TakeWaiting();
+  }
 }
 
 TEST_F(ShellDialogs, ServerAddressDialogCancelLeavesTheLinkAndProfileAlone) {

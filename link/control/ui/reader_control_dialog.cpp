@@ -306,12 +306,19 @@ void CDlgRdrDDC::OnAll(ReaderOperation op, widgets::COXBitmapButton* button) {
     // The run holds the window's thread: the windows stay drawn, the button showing the
     // node at hand, and take no input until it ends.
     widgets::BusyScope busy;
-    completed = m_control.RunAll(op, mode, [this, button](int area, int node) {
-      ShowReaders();
-      button->SetLabel(wxString::Format("%02d:%03d", area, node));
-      button->Update();
-      LinkPause(kRunStepMs);
-    });
+    completed = m_control.RunAll(
+        op, mode,
+        [this, button](int area, int node) {
+          ShowReaders();
+          button->SetLabel(wxString::Format("%02d:%03d", area, node));
+          button->Update();
+          LinkPause(kRunStepMs);
+        },
+        [this](int entry) {
+          // The list shows the entry being opened or closed.
+          m_readerList->SetSelection(entry);
+          m_readerList->Update();
+        });
   }
   button->SetLabel(caption);
   // Only a run that went through every area ends with its tone.

@@ -7,6 +7,7 @@
 #include "link/download/user/user_node_download.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/utf16_field.h"
 
 namespace vigil {
 
@@ -56,10 +57,18 @@ int UserNodeDownload::SendSubNodeUser(uint8_t model) {
   }
   const uint8_t zone0 = own ? static_cast<uint8_t>((m_rights.OwnZone(m_doors[0]) & 0x3F) | 0x80) : m_user.timeZone;
   const uint8_t zone1 = own ? m_rights.OwnZone(m_doors[1]) : m_user.timeZone;
+  DailyWindow window{};
+  const DailyWindowText windowText = DailyWindowOf(m_user, window);
+  if (windowText == DailyWindowText::NotATime) {
+    // Sent without its window the user would pass at every hour: he is not sent.
+    const wxString text = wxString::Format("The time window \"%s\" of user %05u is not a time of day; the user was not sent.",
+                                           LoadU16Field(m_user.tel2), m_address);
+    if (m_logMode) Log(text);
+    else AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return UserDownload::kFailed;
+  }
   const Body body = [&] {
-    if (const auto window = DailyWindowOf(m_user)) {
-      return SubNodeWindowFrame(m_node, m_address, m_user, mask, zone0, *window);
-    }
+    if (windowText == DailyWindowText::Window) return SubNodeWindowFrame(m_node, m_address, m_user, mask, zone0, window);
     return SubNodeUserFrame(m_node, m_address, m_user, mask, zone0, zone1);
   };
   const wxString userFailed =

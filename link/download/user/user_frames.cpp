@@ -109,18 +109,20 @@ uint32_t SubNodePin(const UserRecord& rec) {
   return longPin ? rec.pinCode : rec.pinLow;
 }
 
-std::optional<DailyWindow> DailyWindowOf(const UserRecord& rec) {
+DailyWindowText DailyWindowOf(const UserRecord& rec, DailyWindow& window) {
   const std::string text = LoadU16Field(rec.tel2).utf8_string();
-  if (text.size() < 11 || text[2] != ':' || text[5] != '-' || text[8] != ':') return std::nullopt;
+  if (text.size() < 9 || text[2] != ':' || text[5] != '-' || text[8] != ':') return DailyWindowText::None;
+  // Read as "%02d:%02d-%02d:%02d": each number of one or two digits ("17:3" is 17:03).
   DailyWindow w{};
-  // Marks in place but no four times of day: no window (the plain frame goes out).
-  if (std::sscanf(text.c_str(), "%2d:%2d-%2d:%2d", &w.fromHour, &w.fromMinute, &w.toHour, &w.toMinute) != 4) {
-    return std::nullopt;
-  }
-  for (const auto& [hour, minute] : {std::pair{w.fromHour, w.fromMinute}, std::pair{w.toHour, w.toMinute}}) {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
-  }
-  return w;
+  if (std::sscanf(text.c_str(), "%2d:%2d-%2d:%2d", &w.fromHour, &w.fromMinute, &w.toHour, &w.toMinute) != 4)
+    return DailyWindowText::NotATime;
+  const auto minutes = [](int hour, int minute) { return minute < 0 || minute > 59 || hour < 0 ? -1 : hour * 60 + minute; };
+  const int from = minutes(w.fromHour, w.fromMinute);
+  const int to = minutes(w.toHour, w.toMinute);
+  // The window begins at a time of the day and ends at one, or at 24:00, the day's end.
+  if (from < 0 || from >= 24 * 60 || to < 0 || to > 24 * 60) return DailyWindowText::NotATime;
+  window = w;
+  return DailyWindowText::Window;
 }
 
 std::vector<uint8_t> SubNodeUserFrame(uint8_t node, uint32_t address, const UserRecord& rec, uint16_t mask,

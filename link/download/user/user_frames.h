@@ -3,7 +3,6 @@
 // read-back of families 18 and 22. Multi-byte values go high byte first. The callers
 // work out the door rights; these only lay out the bytes.
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "datastore/records/record_user.h"
@@ -47,7 +46,11 @@ uint32_t SubNodePin(const UserRecord& rec);
 struct DailyWindow {
   int fromHour, fromMinute, toHour, toMinute;
 };
-std::optional<DailyWindow> DailyWindowOf(const UserRecord& rec);
+// Whether characters 2, 5 and 8 are ':', '-' and ':' (else None), and then whether the
+// text is a window of the day (Window, into `window`: from 00:00 to 23:59, until 00:00
+// to 24:00) or holds no such times (NotATime: 25:00, 08:60, letters).
+enum class DailyWindowText { None, Window, NotATime };
+DailyWindowText DailyWindowOf(const UserRecord& rec, DailyWindow& window);
 
 // Families 18 and 22: 0x83 with one user (29 bytes) or, with a daily window, 0x8B (36
 // bytes, with the begin date). `zone0` and `zone1` are the zones of the first two doors.

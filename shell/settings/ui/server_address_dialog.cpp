@@ -1,5 +1,6 @@
 #include "shell/settings/ui/server_address_dialog.h"
 
+#include "platform/main_thread_answer.h"
 #include "resources/string_table.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_button.h"
@@ -55,10 +56,15 @@ void CVigilServerIP::OnConnect(wxCommandEvent&) {
 
 ServerAddressPrompt MakeServerAddressPrompt() {
   return [](ServerAddress& address) {
-    CVigilServerIP dialog(nullptr, address);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    address = dialog.Address();
-    return true;
+    // A window of the main thread: another thread's exchange waits for its answer there.
+    return AskMainThread(
+               [&address] {
+                 CVigilServerIP dialog(nullptr, address);
+                 if (dialog.ShowModal() != wxID_OK) return 0;
+                 address = dialog.Address();
+                 return 1;
+               },
+               0) == 1;
   };
 }
 

@@ -40,7 +40,9 @@ class CVigilServerIP : public wxDialog {
 };
 
 // The link's address prompt: shows the dialog modally without a parent, with the
-// address offered; true and the typed texts on Connect, false on Cancel.
+// address offered; true and the typed texts on Connect, false on Cancel. Called on
+// another thread, it has the main thread show the dialog and waits for the operator
+// (the program's close answers Cancel).
 ServerAddressPrompt MakeServerAddressPrompt();
 
 }  // namespace vigil

@@ -4,6 +4,8 @@
 #include "access/lift/lift_floor_transfer.h"
 #include "download_fixture.h"
 
+#include <algorithm>
+
 namespace vigil::test {
 namespace {
 
@@ -142,6 +144,46 @@ TEST_F(LiftFloorTransferTest, ExtendedFramesStopAtThe2048ByteBoundary) {
   ASSERT_EQ(2u, bodies.size());
   EXPECT_EQ("20A5000507D00030", bodies[0].substr(0, 16));
   EXPECT_EQ("20A5000508000078", bodies[1].substr(0, 16));
+}
+
+TEST_F(LiftFloorTransferTest, ThePerUserEditorsExtendedFramesCrossThe2048ByteBoundary) {
+  // 64 floors from 0x50000: user 510 at 0x50FF0 lies 16 bytes before a boundary, user
+  // 250 at 0x507D0 48 bytes before one. The per-user editor fills each frame; the per-lift
+  // editor stops at the boundary.
+  const auto direct = DirectLiftParams(22, 10000, kUserFloorTableUsers);
+  ASSERT_TRUE(direct);
+  const LiftAccessParams forwarded =
+      ForwardedLiftParams(LiftCapacityChoice::kInstallation, 10000, 22, kUserFloorTableUsers);
+  const struct {
+    const char* what;
+    LiftRoute route;
+    LiftAccessParams params;
+    LiftEditor editor;
+    uint32_t first, last;
+    std::vector<uint32_t> frames;  // users of each frame
+  } cases[] = {
+      {"direct from 510, per user", Direct(32), *direct, LiftEditor::kPerUser, 510, 541, {16, 16}},
+      {"direct from 510, per lift", Direct(32), *direct, LiftEditor::kPerLift, 510, 541, {2, 16, 14}},
+      {"forwarded from 250, per user", Forwarded(kForwarder22, 9), forwarded, LiftEditor::kPerUser, 250, 277, {14, 14}},
+      {"forwarded from 250, per lift", Forwarded(kForwarder22, 9), forwarded, LiftEditor::kPerLift, 250, 277,
+       {6, 14, 8}},
+  };
+  const FloorTable written = Pattern(kUserFloorTableUsers);
+  for (const auto& c : cases) {
+    LiftFloorTransfer transfer(*link, c.editor, c.route, c.params);
+    std::vector<uint32_t> frames;
+    const LiftFrameSteps steps = OnAccepted([&](uint32_t, uint32_t users) { frames.push_back(users); });
+    ASSERT_EQ(LiftTransferResult::kDone, transfer.Write(written, c.first, c.last, steps)) << c.what;
+    EXPECT_EQ(c.frames, frames) << c.what;
+    // What the controller keeps is what was written, whichever frames carried it.
+    FloorTable back(kUserFloorTableUsers);
+    frames.clear();
+    ASSERT_EQ(LiftTransferResult::kDone, transfer.Read(back, c.first, c.last, steps)) << c.what;
+    EXPECT_EQ(c.frames, frames) << c.what;
+    for (uint32_t u = c.first; u <= c.last; ++u)
+      ASSERT_TRUE(std::equal(written.Entry(u), written.Entry(u) + kFloorEntryBytes, back.Entry(u))) << c.what << " " << u;
+  }
+  EXPECT_TRUE(prompts.texts.empty());
 }
 
 TEST_F(LiftFloorTransferTest, RangesStayInsideTheControllerAndTheFloorTable) {

@@ -184,12 +184,16 @@ TEST_F(ControlDialogs, IoDialogOpensWithNoStateCheckedUntilARead) {
 
 TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
   std::vector<int> events;
+  // The reader list's selection as each closing is logged (before its frame).
+  wxListBox* readerList = nullptr;
+  std::vector<int> closingSelections;
   {
     CDlgRdrDDC dialog(
         nullptr, *client, guarded->table,
         [](uint8_t, uint8_t door) { return wxString::Format("Door %d", door); },
         [&](uint8_t code, int, int, int) {
           events.push_back(code);
+          if (code == 25 && readerList) closingSelections.push_back(readerList->GetSelection());
           return true;
         },
         /*chineseSystem=*/true);
@@ -206,6 +210,7 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       ASSERT_EQ(nodes->GetCount(), 3u);
       EXPECT_EQ(nodes->GetString(0), "001:Panel                           (On  Line)");
       auto* readers = Find<wxListBox>(dialog, CDlgRdrDDC::IDC_READERS);
+      readerList = readers;
       ASSERT_EQ(readers->GetCount(), 4u);
       EXPECT_EQ(readers->GetString(0), "WG-1:Door 1");
       // Reader 3: open normally-open, then the status read shows it open.
@@ -226,6 +231,8 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       beeps.Clear();
       Fire(Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_CLOSE_ALL), wxEVT_BUTTON);
       EXPECT_EQ(NodeValue(0, 1, "rdr3"), "0/0/0/131") << "reader 3 closed by the run";
+      // Node 1's four entries are selected in turn as each is closed; node 2 is one door.
+      EXPECT_EQ(closingSelections, (std::vector<int>{0, 1, 2, 3, 0}));
       ASSERT_FALSE(beeps.Sounds().empty());
       EXPECT_EQ(beeps.Sounds().back(), "Beep(4000, 200)");
       // A typed name for node 1, taken when the list drops down: its entry changes in the

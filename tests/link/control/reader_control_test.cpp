@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control_fixture.h"
+#include "link/control/controller_reply.h"
 #include "link/control/reader_control.h"
 #include "shell/login/login_accounts.h"
 #include "shell/operator_event.h"
@@ -234,6 +235,26 @@ TEST_F(ReaderControlTest, CancelledReaderQueryListsNoReaderFromMissingBytes) {
   EXPECT_EQ(control->Readers().entries[0], "WG-1:");
 }
 
+TEST_F(ReaderControlTest, OnlyTheFirstTwoQueriesOfAFamily22NodeNameTheNodeInTheirBox) {
+  // Node 6 (family 22, sixteen sub-nodes) is asked 0x24, then 0x12 0x81, then 0x12 0x05;
+  // the one that gets no answer asks Retry/Cancel, and Cancel is given.
+  const wxString plain = RetryText(wxString());
+  const struct {
+    int answered;  // queries answered before the one that is not
+    wxString box;
+  } cases[] = {{0, plain + "(006)"}, {1, plain + "(006)"}, {2, plain}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered);
+    boxes.clear();
+    for (int i = 0; i < c.answered; ++i) ASSERT_EQ(sim->Control("MISBEHAVE normal"), "OK");
+    ASSERT_EQ(sim->Control("MISBEHAVE noreply"), "OK");
+    answers = {IDCANCEL};
+    control->SelectNode(6);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.box);
+  }
+}
+
 TEST_F(ReaderControlTest, NodeListShowsPolledNodesWithTheirState) {
   ASSERT_EQ(control->FillNodeList(1), 10);
   EXPECT_EQ(control->m_nNode, 1);
@@ -283,6 +304,17 @@ TEST_F(ReaderControlTest, OpenAllReachesEveryReaderAndLogsEachOpening) {
   EXPECT_EQ(opens, 4u + 4u + 3u + 3u);
   EXPECT_EQ(control->m_nArea, 1);
   EXPECT_EQ(control->m_nNode, 1);
+}
+
+TEST_F(ReaderControlTest, OpenAllCommandsEachNodeWithTheFirstEntryOfItsFreshList) {
+  // Node 1 (four entries) is visited before node 5 (family 22 without sub-nodes, WG1 and
+  // WG2): node 5's one command is for its first entry, WG-1 (port byte 0), whatever
+  // entry node 1 ended at.
+  ASSERT_TRUE(control->RunAll(ReaderOperation::Open, kOpenNormallyOpen, {}));
+  std::vector<std::string> node5;
+  for (const std::string& frame : Frames())
+    if (frame.rfind("A1040521", 0) == 0) node5.push_back(frame);
+  EXPECT_EQ(node5, std::vector<std::string>{"A10405218200"});
 }
 
 TEST_F(ReaderControlTest, CancelInOpenAllEndsTheRunAtOnce) {
