@@ -28,6 +28,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -484,6 +486,9 @@ TEST_F(CardEditWindow, ADoubleClickOnTheQrButtonWritesAndMailsOnceThenPrints) {
   widgets::test::OwnDisplay own;
   ASSERT_TRUE(own.DoubleClick(centre(button->GetScreenRect())));
   ASSERT_TRUE(widgets::test::WaitUntil([&releases] { return releases == 2; }));
+  // The print follows the default printer's look-up.
+  ASSERT_TRUE(widgets::test::WaitUntil([&printing] { return !printing.Log().files.empty(); }));
+  DispatchPending();
   EXPECT_EQ(printsWhenMailed, std::vector<size_t>{0});
   ASSERT_EQ(printing.Log().files.size(), 1u);
   EXPECT_EQ(printing.Log().prompted, std::vector<bool>{false});
@@ -491,6 +496,56 @@ TEST_F(CardEditWindow, ADoubleClickOnTheQrButtonWritesAndMailsOnceThenPrints) {
   struct stat file {};
   EXPECT_EQ(::stat((m_data + "QRCode0000.jpg").c_str(), &file), 0);
   EXPECT_TRUE(m_messages.Texts().empty());
+  Dispose(editor);
+}
+
+// The editor's frame is a tool window's: a title bar with the close button only (no
+// minimise or maximise in the hints its window gives the window manager) and no entry
+// in the task bar.
+TEST_F(CardEditWindow, FrameIsAToolWindowWithoutAMinimiseButton) {
+  CCardEdit* editor = Open();
+  ASSERT_TRUE(WaitForPaint({editor}));
+  EXPECT_FALSE(editor->HasFlag(wxMINIMIZE_BOX));
+  EXPECT_FALSE(editor->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_TRUE(editor->HasFlag(wxCLOSE_BOX));
+  EXPECT_TRUE(editor->HasFlag(wxFRAME_TOOL_WINDOW));
+  widgets::test::OwnDisplay own;
+  // The window manager's hints: flags, functions, decorations, ...
+  const std::vector<long> hints = own.Property(editor, "_MOTIF_WM_HINTS");
+  ASSERT_GE(hints.size(), 3u);
+  constexpr long kFunctionsGiven = 1, kDecorationsGiven = 2;
+  constexpr long kFunctionMinimise = 1 << 3, kFunctionClose = 1 << 5, kDecorationMinimise = 1 << 5;
+  ASSERT_TRUE(hints[0] & kFunctionsGiven);
+  EXPECT_FALSE(hints[1] & kFunctionMinimise);
+  EXPECT_TRUE(hints[1] & kFunctionClose);
+  ASSERT_TRUE(hints[0] & kDecorationsGiven);
+  EXPECT_FALSE(hints[2] & kDecorationMinimise);
+  std::vector<std::string> states;
+  for (long atom : own.Property(editor, "_NET_WM_STATE")) states.push_back(own.AtomName(atom));
+  EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), states.end());
+  Dispose(editor);
+}
+
+// A machine whose print service does not answer: the QR code's print ends within the
+// look-up's limit with "No printer found!", and the editor goes on taking input.
+TEST_F(CardEditWindow, QrPrintWithoutAReachablePrinterSaysNoPrinterFound) {
+  // The desktop's own print system, pointed at a print server that is not there (a
+  // socket that no server made), as on a machine without a print service.
+  const std::string server = m_tmp.File("no-print-server/cups.sock");
+  const char* before = std::getenv("CUPS_SERVER");
+  const std::string kept = before ? before : "";
+  ::setenv("CUPS_SERVER", server.c_str(), 1);
+  CCardEdit* editor = Open();
+  ASSERT_TRUE(WaitForPaint({editor}));
+  wxWindow* button = Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE);
+  const wxRect r = button->GetScreenRect();
+  widgets::test::OwnDisplay own;
+  ASSERT_TRUE(own.DoubleClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+  EXPECT_TRUE(widgets::test::WaitUntil([this] { return !m_messages.Texts().empty(); }))
+      << "the print still waits for a printer";
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
+  if (before) ::setenv("CUPS_SERVER", kept.c_str(), 1);
+  else ::unsetenv("CUPS_SERVER");
   Dispose(editor);
 }
 
