@@ -535,6 +535,7 @@ TEST_F(CardEditWindow, QrPrintWithoutAReachablePrinterSaysNoPrinterFound) {
   const char* before = std::getenv("CUPS_SERVER");
   const std::string kept = before ? before : "";
   ::setenv("CUPS_SERVER", server.c_str(), 1);
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_data));
   CCardEdit* editor = Open();
   ASSERT_TRUE(WaitForPaint({editor}));
   wxWindow* button = Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE);
