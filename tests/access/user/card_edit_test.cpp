@@ -26,7 +26,11 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -526,28 +530,45 @@ TEST_F(CardEditWindow, FrameIsAToolWindowWithoutAMinimiseButton) {
   Dispose(editor);
 }
 
-// A machine whose print service does not answer: the QR code's print ends within the
-// look-up's limit with "No printer found!", and the editor goes on taking input.
+// A machine whose print service cannot be reached: no print server there (a socket that
+// no server made), or one that takes the connection and never answers. The QR code's
+// print ends, within the printer look-up's limit, with "No printer found!", and the
+// editor goes on taking input.
 TEST_F(CardEditWindow, QrPrintWithoutAReachablePrinterSaysNoPrinterFound) {
-  // The desktop's own print system, pointed at a print server that is not there (a
-  // socket that no server made), as on a machine without a print service.
-  const std::string server = m_tmp.File("no-print-server/cups.sock");
+  // A loopback server that listens and never answers.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string servers[] = {m_tmp.File("no-print-server/cups.sock"),
+                                 "127.0.0.1:" + std::to_string(ntohs(address.sin_port))};
   const char* before = std::getenv("CUPS_SERVER");
   const std::string kept = before ? before : "";
-  ::setenv("CUPS_SERVER", server.c_str(), 1);
   AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_data));
-  CCardEdit* editor = Open();
-  ASSERT_TRUE(WaitForPaint({editor}));
-  wxWindow* button = Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE);
-  const wxRect r = button->GetScreenRect();
-  widgets::test::OwnDisplay own;
-  ASSERT_TRUE(own.DoubleClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
-  EXPECT_TRUE(widgets::test::WaitUntil([this] { return !m_messages.Texts().empty(); }))
-      << "the print still waits for a printer";
-  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
+  for (const std::string& server : servers) {
+    SCOPED_TRACE(server);
+    m_messages.Clear();
+    // The desktop's own print system, pointed at that print server.
+    ::setenv("CUPS_SERVER", server.c_str(), 1);
+    CCardEdit* editor = Open();
+    ASSERT_TRUE(WaitForPaint({editor}));
+    wxWindow* button = Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE);
+    const wxRect r = button->GetScreenRect();
+    widgets::test::OwnDisplay own;
+    ASSERT_TRUE(own.DoubleClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+    EXPECT_TRUE(widgets::test::WaitUntil([this] { return !m_messages.Texts().empty(); }))
+        << "the print still waits for a printer";
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
+    Dispose(editor);
+  }
   if (before) ::setenv("CUPS_SERVER", kept.c_str(), 1);
   else ::unsetenv("CUPS_SERVER");
-  Dispose(editor);
+  ::close(silent);
 }
 
 // The operator's level: below entry 1 of the access table he cannot save, use the tool
