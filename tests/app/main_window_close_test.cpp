@@ -140,6 +140,24 @@ class MainWindowClose : public test::WiredMainWindow {
   int m_closes = 0;
 };
 
+// The second press and release of a double click on `button`, as the toolkit hands them
+// over.
+void SecondClickOfADoubleClick(wxWindow* button) {
+  for (const wxEventType type : {wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}) {
+    wxMouseEvent press(type);
+    press.SetEventObject(button);
+    press.SetPosition(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+    button->GetEventHandler()->ProcessEvent(press);
+  }
+}
+
+// The user editor the main window's command opened.
+CCardEdit* OpenedEditor() {
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* editor = dynamic_cast<CCardEdit*>(window)) return editor;
+  return nullptr;
+}
+
 // Calls `onEnter` inside the loop of each modal dialog that opens.
 class WhenShown : public wxModalDialogHook {
  public:
@@ -204,9 +222,7 @@ TEST_F(MainWindowClose, ClosesDuringTheEditorsPrintWaitForThePrintToEnd) {
   WaitingPrinting printing;
   ASSERT_TRUE(Run(ID_SET_CARD_EDIT));
   Dispatch();
-  CCardEdit* opened = nullptr;
-  for (wxWindow* window : wxTopLevelWindows)
-    if (auto* editor = dynamic_cast<CCardEdit*>(window)) opened = editor;
+  CCardEdit* opened = OpenedEditor();
   ASSERT_NE(opened, nullptr);
   wxWeakRef<CCardEdit> editor(opened);
   wxWeakRef<CMainFrame> frame(m_frame);
@@ -228,13 +244,7 @@ TEST_F(MainWindowClose, ClosesDuringTheEditorsPrintWaitForThePrintToEnd) {
 
   wxWindow* qr = opened->FindWindow(CCardEdit::IDC_QR_CODE);
   ASSERT_NE(qr, nullptr);
-  // The second press and release of a double click, as the toolkit hands them over.
-  for (const wxEventType type : {wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP}) {
-    wxMouseEvent press(type);
-    press.SetEventObject(qr);
-    press.SetPosition(wxPoint(qr->GetClientSize().x / 2, qr->GetClientSize().y / 2));
-    qr->GetEventHandler()->ProcessEvent(press);
-  }
+  SecondClickOfADoubleClick(qr);
   ASSERT_TRUE(test::DispatchUntil([&] { return printing.prints > 0; })) << "the print did not start";
 
   EXPECT_TRUE(asked);
@@ -244,6 +254,35 @@ TEST_F(MainWindowClose, ClosesDuringTheEditorsPrintWaitForThePrintToEnd) {
   EXPECT_TRUE(ProgramCloses(frame)) << "one close did not end the program once the print had ended";
   EXPECT_EQ(editor.get(), nullptr);
   EXPECT_EQ(m_closes, 2) << "the close asked for, and the one carried out after the print";
+}
+
+// A second print started inside the first's loop (another double click while the first
+// waits) ends first: the editor's exit asked for then still waits for the first.
+TEST_F(MainWindowClose, TheEditorsExitWaitsForAPrintThatAnotherStartedInside) {
+  WaitingPrinting printing;
+  ASSERT_TRUE(Run(ID_SET_CARD_EDIT));
+  Dispatch();
+  CCardEdit* opened = OpenedEditor();
+  ASSERT_NE(opened, nullptr);
+  wxWeakRef<CCardEdit> editor(opened);
+  wxWindow* qr = opened->FindWindow(CCardEdit::IDC_QR_CODE);
+  ASSERT_NE(qr, nullptr);
+  bool secondEnded = false, editorKept = false;
+  printing.whilePrinting = [&] {
+    if (printing.prints != 1) return;  // the second print ends at once
+    SecondClickOfADoubleClick(qr);
+    secondEnded = test::DispatchUntil([&] { return printing.prints == 2; });
+    wxCommandEvent exit(wxEVT_BUTTON, wxID_CANCEL);
+    editor->GetEventHandler()->ProcessEvent(exit);
+    for (int round = 0; round < 5; ++round) Dispatch();
+    editorKept = editor.get() != nullptr;
+  };
+  SecondClickOfADoubleClick(qr);
+  ASSERT_TRUE(test::DispatchUntil([&] { return printing.prints > 0; })) << "the print did not start";
+  EXPECT_TRUE(secondEnded);
+  EXPECT_TRUE(editorKept) << "the editor went from under its first print";
+  // Once the first print has ended, the exit asked for closes the editor.
+  EXPECT_TRUE(test::DispatchUntil([&] { return !editor; }));
 }
 
 }  // namespace

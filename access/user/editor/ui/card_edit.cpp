@@ -625,10 +625,9 @@ void CCardEdit::PrintQrCode() {
 }
 
 void CCardEdit::PrintQrCodeOn(const wxString& printer, int address, const UserRecord& user) {
-  m_printing = true;
+  ++m_printing;
   PrintUserQrCodeOnPrinter(printer, this, address, user, m_context.editor.abaNumber);
-  m_printing = false;
-  if (std::exchange(m_closeAfterPrint, false)) {
+  if (--m_printing == 0 && std::exchange(m_closeAfterPrint, false)) {
     wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
     OnCancel(cancel);
   }
@@ -764,7 +763,7 @@ void CCardEdit::OnSave(wxCommandEvent&) {
 }
 
 void CCardEdit::OnCancel(wxCommandEvent&) {
-  if (m_printing) {
+  if (m_printing > 0) {
     m_closeAfterPrint = true;
     return;
   }

@@ -254,9 +254,10 @@ class CCardEdit : public wxDialog {
   widgets::COXBitmapButton* m_qrCode = nullptr;
   // The last press of the QR button was the second of a double click.
   bool m_qrDoubleClicked = false;
-  // A print runs the toolkit's loop below the editor's own code until the printer has
-  // the page: a close asked for meanwhile waits for its end.
-  bool m_printing = false;
+  // The prints under way: each runs the toolkit's loop below the editor's own code until
+  // the printer has the page (a second print can start inside the first's loop); a close
+  // asked for meanwhile waits for the last one's end.
+  int m_printing = 0;
   bool m_closeAfterPrint = false;
   widgets::COXBitmapButton* m_tools = nullptr;
   wxTextCtrl* m_searchText = nullptr;
