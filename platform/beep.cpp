@@ -34,4 +34,6 @@ void PlayTones(const std::vector<Tone>& tones) { CurrentSink().PlayTones(tones);
 
 void MessageBeep() { CurrentSink().MessageBeep(); }
 
+void WaitForSounds() { CurrentSink().WaitUntilPlayed(); }
+
 }  // namespace vigil

@@ -23,6 +23,8 @@ class BeepSink {
   virtual void PlayTones(const std::vector<Tone>& tones) = 0;
   // The desktop's default message sound, after what was asked for before.
   virtual void MessageBeep() = 0;
+  // Returns once every sound asked for so far has been played (or could not be).
+  virtual void WaitUntilPlayed() = 0;
 };
 
 // Installs `sink` (not owned; it must outlive its use) and returns the one it replaces.
@@ -35,5 +37,8 @@ void Beep(int hertz, int ms);
 void PlayTones(const std::vector<Tone>& tones);
 // The desktop's default message sound.
 void MessageBeep();
+// Holds the calling thread until every sound asked for so far has been played, for a
+// caller whose next step must come after the sound (as a tone that blocks would).
+void WaitForSounds();
 
 }  // namespace vigil

@@ -81,6 +81,11 @@ void TonePlayer::Enqueue(Request request) {
   m_wake.notify_one();
 }
 
+void TonePlayer::WaitUntilPlayed() {
+  std::unique_lock lock(m_mutex);
+  m_idle.wait(lock, [this] { return m_waiting.empty() && !m_busy; });
+}
+
 bool TonePlayer::WaitIdle(std::chrono::milliseconds limit) {
   std::unique_lock lock(m_mutex);
   return m_idle.wait_for(lock, limit, [this] { return m_waiting.empty() && !m_busy; });

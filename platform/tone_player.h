@@ -41,6 +41,9 @@ class TonePlayer : public BeepSink {
 
   void PlayTones(const std::vector<Tone>& tones) override;
   void MessageBeep() override;
+  // Each sound ends or is given up within its length and a grace period, so this wait
+  // ends too.
+  void WaitUntilPlayed() override;
 
   // Waits until every sound asked for so far has ended (or failed); false when `limit`
   // passed first.

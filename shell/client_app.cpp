@@ -34,6 +34,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 namespace vigil {
 
@@ -166,7 +167,8 @@ bool CClientApp::InitInstance() {
                      [](const wxString& path) { return LoadLanguageLibrary(path); });
   wxSetWorkingDirectory(dataFolder);
 
-  wxBusyCursor busy;
+  // The wait cursor shows while the settings, the server's tables and the store load.
+  std::optional<wxBusyCursor> busy(std::in_place);
   LoadAttendanceSettings();
 
   if (ServerLink().start) {
@@ -193,6 +195,7 @@ bool CClientApp::InitInstance() {
   m_eventTarget.SetEventFolder(g_login.m_strEventFolder);
   m_eventTarget.WritePendingEvents();
 
+  busy.reset();
   LoadChildShowState(profile);
 
   m_pDocManager = std::make_unique<wxDocManager>();

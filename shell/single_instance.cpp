@@ -51,7 +51,9 @@ wxString AcquireProgramLock(SingleInstanceLock& lock, const wxString& profilePat
   // The running program brings its window (and its last active pop-up) to the front.
   const wxString error = SendShowRequest(ShowRequestSocketPath(profilePath));
   if (!error.empty()) wxLogWarning("The running program was not asked to come to the front: %s", error);
+  // The tone is heard out before the message comes.
   Beep(2500, 3000);
+  WaitForSounds();
   return kOtherInstanceText;
 }
 

@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 
 #include <utility>
+#include <vector>
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 namespace vigil::widgets {
 
@@ -57,6 +60,12 @@ bool IsInput(int type) {
 
 void (*g_closeDropped)(wxWindow&) = nullptr;
 
+// The windows whose close requests are taken while a modal dialog is shown.
+std::vector<wxWeakRef<wxWindow>>& CloseTakers() {
+  static std::vector<wxWeakRef<wxWindow>> windows;
+  return windows;
+}
+
 // Modal dialogs under way, and how many were when the innermost yield through the gate
 // began: the dialogs begun since then take input. Nested yields: one may run inside a
 // dialog that a yield showed.
@@ -70,9 +79,26 @@ wxWindow* TopLevelWindowOf(void* toolkitWindow) {
   return nullptr;
 }
 
+// The handler of the toolkit's events outside the gate's yields: the toolkit's own,
+// but a close request under a modal dialog for a window that takes it goes to its
+// Close() (the toolkit would drop it).
+void PassAsTheToolkit(ToolkitEvent* event, void*) {
+  if (event->type == kDelete && g_dialogs > 0) {
+    wxWindow* window = TopLevelWindowOf(event->window);
+    for (const wxWeakRef<wxWindow>& taker : CloseTakers()) {
+      if (!window || taker.get() != window) continue;
+      wxTheApp->CallAfter([target = taker] {
+        if (target) target->Close();
+      });
+      return;
+    }
+  }
+  Calls()->mainDoEvent(event);
+}
+
 void PassOrDrop(ToolkitEvent* event, void*) {
   if (g_dialogs > g_dialogsAtYield) {
-    Calls()->mainDoEvent(event);
+    PassAsTheToolkit(event, nullptr);
     return;
   }
   if (IsInput(event->type)) return;
@@ -94,7 +120,7 @@ class GateLoop : public wxGUIEventLoop {
     calls->setEventHandler(&PassOrDrop, nullptr, nullptr);
     while (Pending()) calls->mainIteration();
     // A yield inside a dialog that an outer yield showed gives the gate back to it.
-    if (--g_yields == 0) calls->setEventHandler(calls->mainDoEventAsHandler, nullptr, nullptr);
+    if (--g_yields == 0) calls->setEventHandler(&PassAsTheToolkit, nullptr, nullptr);
     g_dialogsAtYield = dialogsBefore;
     wxEventLoopBase::DoYieldFor(eventsToProcess);
   }
@@ -102,13 +128,26 @@ class GateLoop : public wxGUIEventLoop {
 
 }  // namespace
 
-void ModalDialogBegins() { ++g_dialogs; }
+void ModalDialogBegins() {
+  ++g_dialogs;
+  // A yield of the toolkit's own (outside the gate) gives the toolkit back its plain
+  // handler: the dialog's close requests come through this one.
+  if (g_yields == 0 && Calls() && !CloseTakers().empty())
+    Calls()->setEventHandler(&PassAsTheToolkit, nullptr, nullptr);
+}
 
 void ModalDialogEnds() {
   if (g_dialogs > 0) --g_dialogs;
   // A yield of the toolkit's own inside the dialog gave the toolkit back its handler;
   // the yield through the gate that showed the dialog drops input again.
   if (g_yields > 0) Calls()->setEventHandler(&PassOrDrop, nullptr, nullptr);
+}
+
+void TakeCloseRequestsUnderModalDialogs(wxWindow& window) {
+  std::vector<wxWeakRef<wxWindow>>& takers = CloseTakers();
+  std::erase_if(takers, [](const wxWeakRef<wxWindow>& taker) { return !taker; });
+  takers.emplace_back(&window);
+  if (g_yields == 0 && Calls()) Calls()->setEventHandler(&PassAsTheToolkit, nullptr, nullptr);
 }
 
 void YieldDroppingInput(void (*closeDropped)(wxWindow& window)) {

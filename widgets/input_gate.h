@@ -20,5 +20,11 @@ void YieldDroppingInput(void (*closeDropped)(wxWindow& window));
 // On the main thread: a modal dialog's loop begins, or the last one begun ends.
 void ModalDialogBegins();
 void ModalDialogEnds();
+// On the main thread: a close request from the display (the title bar's close button)
+// for `window`, a top-level window, while a modal dialog is shown, which the toolkit
+// drops there (the dialog's grab keeps it from the window), reaches `window`'s Close()
+// once the current event is handled: what the close then does (end the dialogs first,
+// wait for them) is the window's own close handler's. For the window's life.
+void TakeCloseRequestsUnderModalDialogs(wxWindow& window);
 
 }  // namespace vigil::widgets

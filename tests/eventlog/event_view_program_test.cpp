@@ -7,6 +7,7 @@
 #include "event_test_data.h"
 #include "list_picture.h"
 #include "platform/profile.h"
+#include "resources/string_table.h"
 #include "private_mariadb.h"
 #include "program_harness.h"
 #include "scratch_db.h"
@@ -42,6 +43,11 @@ class ProgramEventList : public ::testing::Test {
                              << "[VigilServer]\nIP=127.0.0.1\nPort=" << port << "\n";
   }
   std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
+  // The main window's title, with today's list its active tab.
+  static std::string MainWindowTitle() {
+    return "VigilClient - [" + LoadResString(10284).utf8_string() +
+           wxDateTime::Now().Format("%Y/%m/%d").utf8_string() + "]";
+  }
   std::string Stderr() const { return m_tmp.File("client.err"); }
   bool StartClient(ChildProcess& client) {
     return client.Start({BinaryDir() + "/app/VigilClientSQL", "ketterwald", "ketterwald"},
@@ -53,7 +59,7 @@ class ProgramEventList : public ::testing::Test {
   // pictures, a guard against a hang rather than a time limit).
   bool WaitForGreyRows(int rows, const std::string& png) {
     for (int attempt = 0; attempt < 120; ++attempt) {
-      if (!SaveWindowPicture("VigilClient", png)) return false;
+      if (!SaveWindowPicture(MainWindowTitle(), png)) return false;
       if (GreyRows(png) == rows) return true;
     }
     return false;

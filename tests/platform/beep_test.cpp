@@ -90,9 +90,10 @@ TEST(BeepSink, SoundsGoToTheInstalledSinkInOrder) {
     Beep(3000, 200);
     PlayTones({{1500, 1200}, {0, 500}, {1000, 500}});
     MessageBeep();
+    WaitForSounds();
     EXPECT_EQ(inner.Sounds(), (std::vector<std::string>{
                                   "Beep(3000, 200)", "Beep(1500, 1200) Pause(500) Beep(1000, 500)",
-                                  "MessageBeep"}));
+                                  "MessageBeep", "Wait"}));
   }
   Beep(4000, 2000);
   EXPECT_EQ(outer.Sounds(), std::vector<std::string>{"Beep(4000, 2000)"}) << "the inner one restored it";
@@ -140,6 +141,24 @@ TEST(TonePlayer, WithoutSoundOutputReportsOnceAndStaysSilent) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports[0].starts_with("Beeps are silent: ")) << reports[0];
   EXPECT_TRUE(messages.Texts().empty());
+}
+
+// The wait for the sounds returns once the player has played every one asked for: the
+// player is idle at once after it, on a working output as on none.
+TEST(TonePlayer, WaitUntilPlayedReturnsOnceEverySoundHasEnded) {
+  const struct {
+    const char* variable;
+    const char* value;
+  } outputs[] = {{"CANBERRA_DEVICE", "null"}, {"CANBERRA_DRIVER", "vigil-no-such-driver"}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.value);
+    ScopedEnv chosen(output.variable, output.value);
+    TonePlayer player([](const std::string&) {});
+    player.PlayTones({{3000, 300}});
+    player.PlayTones({{2500, 300}});
+    player.WaitUntilPlayed();
+    EXPECT_TRUE(player.WaitIdle(std::chrono::milliseconds(0)));
+  }
 }
 
 // On a sound output that takes every sound (the sound library's null device), the

@@ -70,6 +70,12 @@ class ProgramStart : public ::testing::Test {
   }
   std::string Profile() const { return m_tmp.File("VigilClient.conf"); }
   std::string Stderr() const { return m_tmp.File("client.err"); }
+  // The main window's title while today's list is its active tab: the program's name and
+  // the tab's title.
+  static std::string TodaysListTitle() {
+    return "VigilClient - [" + LoadResString(10284).utf8_string() +
+           wxDateTime::Now().Format("%Y/%m/%d").utf8_string() + "]";
+  }
 
   // Message boxes go to standard error unless `dialogs` asks for them on the screen.
   bool StartClient(ChildProcess& client, const std::vector<std::string>& words,
@@ -177,7 +183,8 @@ TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly
 
   const std::string shots = test::BinaryDir() + "/screenshots";
   std::filesystem::create_directories(shots);
-  EXPECT_TRUE(test::SaveWindowPicture("VigilClient", shots + "/shell-main-window-files.png"));
+  // The title names the active tab, today's list.
+  EXPECT_TRUE(test::SaveWindowPicture(TodaysListTitle(), shots + "/shell-main-window-files.png"));
 
   // A second program with the same profile is refused and leaves the first running.
   {
@@ -238,7 +245,8 @@ TEST_F(ProgramStart, AccountZeroBelowTheMessagesLevelStartsWithoutTodaysListAndL
   ASSERT_TRUE(StartClient(client, {"plume", "plume"}));
   const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
   ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
-  ASSERT_TRUE(test::WaitForWindow("VigilClient", client)) << ReadFileBytes(Stderr());
+  // The plan is the active tab, and the title names it.
+  ASSERT_TRUE(test::WaitForWindow("VigilClient - [Default.pic]", client)) << ReadFileBytes(Stderr());
   client.Signal(SIGTERM);
   EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
 
@@ -264,9 +272,9 @@ TEST_F(ProgramStart, OneCloseFromTheDisplayEndsTheProgramWithTheLogout) {
   ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
   const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
   ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
-  ASSERT_TRUE(test::WaitForWindow("VigilClient", client)) << ReadFileBytes(Stderr());
+  ASSERT_TRUE(test::WaitForWindow(TodaysListTitle(), client)) << ReadFileBytes(Stderr());
 
-  ASSERT_TRUE(test::AskToClose("VigilClient"));
+  ASSERT_TRUE(test::AskToClose(TodaysListTitle()));
   const int status = client.WaitUpTo(60);
   ASSERT_NE(status, -1) << "the program still runs after its window was closed";
   EXPECT_EQ(status, 0) << ReadFileBytes(Stderr());
@@ -308,8 +316,9 @@ TEST_F(ProgramStart, SignalWhileAMessageBoxIsShownEndsTheBoxAndClosesCleanly) {
     ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}, "C.UTF-8", true));
     events += 100;
     ASSERT_TRUE(test::WaitForFileSize(m_events, today, events, client)) << ReadFileBytes(Stderr());
-    // The main window and, titled with the program's name as well, the message box.
-    ASSERT_TRUE(test::WaitForWindows("VigilClient", 2, client)) << ReadFileBytes(Stderr());
+    // The main window and, titled with the program's name, the message box.
+    ASSERT_TRUE(test::WaitForWindow(TodaysListTitle(), client)) << ReadFileBytes(Stderr());
+    ASSERT_TRUE(test::WaitForWindow("VigilClient", client)) << ReadFileBytes(Stderr());
     if (c.putRight) std::filesystem::remove(log);
 
     client.Signal(SIGTERM);
@@ -348,16 +357,16 @@ TEST_F(ProgramStart, CancelledLoginWithoutANotificationAreaMinimisesAndTheRestor
   using State = test::TestWindowManager::State;
   State state = State::kNoWindow;
   for (int attempt = 0; attempt < 240 && client.Running(); ++attempt) {  // 60 s bound
-    state = desktop.StateOf("VigilClient");
+    state = desktop.StateOf(TodaysListTitle());
     if (state == State::kIconic) break;
     ::usleep(250 * 1000);
   }
   ASSERT_EQ(state, State::kIconic) << ReadFileBytes(Stderr());
 
   // The restore asks for the login again.
-  ASSERT_TRUE(desktop.Restore("VigilClient"));
+  ASSERT_TRUE(desktop.Restore(TodaysListTitle()));
   ASSERT_TRUE(test::WaitForWindow(login, client)) << ReadFileBytes(Stderr());
-  EXPECT_EQ(desktop.StateOf("VigilClient"), State::kNormal);
+  EXPECT_EQ(desktop.StateOf(TodaysListTitle()), State::kNormal);
   const std::string shots = test::BinaryDir() + "/screenshots";
   std::filesystem::create_directories(shots);
   EXPECT_TRUE(test::SaveWindowPicture(login, shots + "/shell-login-after-restore.png"));
@@ -379,10 +388,11 @@ TEST_F(ProgramStart, RefusedSecondStartRestoresTheMinimisedWindowOfTheFirst) {
   ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, first)) << ReadFileBytes(Stderr());
 
   using State = test::TestWindowManager::State;
-  ASSERT_TRUE(desktop.Iconify("VigilClient"));
+  ASSERT_TRUE(test::WaitForWindow(TodaysListTitle(), first)) << ReadFileBytes(Stderr());
+  ASSERT_TRUE(desktop.Iconify(TodaysListTitle()));
   // The minimise logs the operator out.
   ASSERT_TRUE(test::WaitForFileSize(m_events, today, 200, first)) << ReadFileBytes(Stderr());
-  EXPECT_EQ(desktop.StateOf("VigilClient"), State::kIconic);
+  EXPECT_EQ(desktop.StateOf(TodaysListTitle()), State::kIconic);
 
   {
     ChildProcess second;
@@ -396,7 +406,7 @@ TEST_F(ProgramStart, RefusedSecondStartRestoresTheMinimisedWindowOfTheFirst) {
   ASSERT_TRUE(test::WaitForFileSize(m_events, today, 300, first)) << ReadFileBytes(Stderr());
   State state = State::kNoWindow;
   for (int attempt = 0; attempt < 240 && first.Running(); ++attempt) {  // 60 s bound
-    state = desktop.StateOf("VigilClient");
+    state = desktop.StateOf(TodaysListTitle());
     if (state == State::kNormal) break;
     ::usleep(250 * 1000);
   }
@@ -404,7 +414,7 @@ TEST_F(ProgramStart, RefusedSecondStartRestoresTheMinimisedWindowOfTheFirst) {
   EXPECT_EQ(ReadFileBytes(m_events + today)[201], 20);  // the login after the restore
   const std::string shots = test::BinaryDir() + "/screenshots";
   std::filesystem::create_directories(shots);
-  EXPECT_TRUE(test::SaveWindowPicture("VigilClient", shots + "/shell-main-window-after-second-start.png"));
+  EXPECT_TRUE(test::SaveWindowPicture(TodaysListTitle(), shots + "/shell-main-window-after-second-start.png"));
 
   first.Signal(SIGTERM);
   EXPECT_EQ(first.WaitUpTo(60), 0) << ReadFileBytes(Stderr());
@@ -465,7 +475,7 @@ TEST_F(ProgramStart, SqlModeLogsOperatorEventsIntoEventlog) {
   ASSERT_TRUE(test::WaitForFileSize(m_data, "LogVigilClient.xlsx", 1, client)) << ReadFileBytes(Stderr());
   const std::string shots = test::BinaryDir() + "/screenshots";
   std::filesystem::create_directories(shots);
-  EXPECT_TRUE(test::SaveWindowPicture("VigilClient", shots + "/shell-main-window-sql.png"));
+  EXPECT_TRUE(test::SaveWindowPicture(TodaysListTitle(), shots + "/shell-main-window-sql.png"));
   client.Signal(SIGTERM);
   EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
 

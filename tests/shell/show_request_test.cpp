@@ -499,12 +499,12 @@ class MainWindowRequests : public ::testing::Test {
     tool.Raise();
     ASSERT_TRUE(DispatchUntil([&] { return tool.IsActive(); }));
   }
-  // A start with the same profile: refused with its tone.
+  // A start with the same profile: refused with its tone, heard out before the refusal.
   void StartAgain() {
     test::BeepRecorder beeps;
     SingleInstanceLock second;
     EXPECT_EQ(AcquireProgramLock(second, m_profile), "The other VigilClient is Running !");
-    EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
+    EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(2500, 3000)", "Wait"}));
   }
   // Waits until the window titled `upper` is on top, over the main window, which is
   // over the other program's window (and over `lower`, when given).

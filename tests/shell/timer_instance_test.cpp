@@ -107,7 +107,8 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   EXPECT_EQ(second.Acquire(path), SingleInstanceLock::Result::kAcquired);
 }
 
-// A second start is refused with a long tone; the start that gets the lock is silent.
+// A second start is refused with a long tone, heard out before the refusal is told; the
+// start that gets the lock is silent.
 TEST(SingleInstance, RefusedStartSoundsItsTone) {
   test::TempDir dir;
   test::BeepRecorder beeps;
@@ -117,10 +118,10 @@ TEST(SingleInstance, RefusedStartSoundsItsTone) {
   EXPECT_TRUE(beeps.Sounds().empty());
   SingleInstanceLock second;
   EXPECT_EQ(AcquireProgramLock(second, profile), "The other VigilClient is Running !");
-  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(2500, 3000)"});
+  EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(2500, 3000)", "Wait"}));
   first.Release();
   EXPECT_EQ(AcquireProgramLock(second, profile), "");
-  EXPECT_EQ(beeps.Sounds().size(), 1u);
+  EXPECT_EQ(beeps.Sounds().size(), 2u);
 }
 
 // Only a running client refuses the start as running. A lock file that cannot be opened

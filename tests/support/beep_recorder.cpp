@@ -22,6 +22,11 @@ void BeepRecorder::MessageBeep() {
   m_sounds.emplace_back("MessageBeep");
 }
 
+void BeepRecorder::WaitUntilPlayed() {
+  std::lock_guard lock(m_mutex);
+  m_sounds.emplace_back("Wait");
+}
+
 std::vector<std::string> BeepRecorder::Sounds() const {
   std::lock_guard lock(m_mutex);
   return m_sounds;

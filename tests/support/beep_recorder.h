@@ -20,6 +20,8 @@ class BeepRecorder : public BeepSink {
 
   void PlayTones(const std::vector<Tone>& tones) override;
   void MessageBeep() override;
+  // Recorded as "Wait" among the sounds, where it came.
+  void WaitUntilPlayed() override;
 
   std::vector<std::string> Sounds() const;
   void Clear();

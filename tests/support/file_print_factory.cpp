@@ -1,6 +1,9 @@
 #include "file_print_factory.h"
 
 #include "shell/frame/print_settings.h"
+#include "widgets/default_printer.h"
+
+#include <wx/app.h>
 
 #include <wx/generic/printps.h>
 #include <wx/generic/prntdlgg.h>
@@ -63,11 +66,15 @@ class FilePrintFactory : public wxNativePrintFactory {
 
 FilePrinting::FilePrinting(const std::string& folder) {
   wxPrintFactory::SetPrintFactory(new FilePrintFactory(folder, m_log));
+  widgets::SetPrinterLookup([](std::chrono::milliseconds, widgets::PrinterFound found) {
+    wxTheApp->CallAfter([found] { found(kFilePrinterName); });
+  });
   // Printer data belongs to the printing system that made it.
   SharedPrintData() = wxPrintData();
 }
 
 FilePrinting::~FilePrinting() {
+  widgets::SetPrinterLookup({});
   wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
   SharedPrintData() = wxPrintData();
 }

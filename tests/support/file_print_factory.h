@@ -3,6 +3,7 @@
 // toolkit prints through its own PostScript code, so the print, page set-up and preview
 // dialogs are the toolkit's generic ones (they run under Xvfb), and every printer writes
 // each print into the next numbered file of a folder ("print1.ps", "print2.ps", ...).
+// The default printer's look-up answers with that printer, `kFilePrinterName`.
 // Afterwards the toolkit's own PostScript printing stays (the desktop's print system
 // cannot be brought back within the program); the program's printer set-up starts
 // afresh with it and again after it.
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace vigil::test {
+
+constexpr char kFilePrinterName[] = "Numbered files";
 
 struct FilePrintLog {
   std::vector<bool> prompted;       // per print asked for: with the print dialog

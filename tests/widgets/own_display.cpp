@@ -83,4 +83,33 @@ bool OwnDisplay::AskToClose(wxWindow* window) {
   return sent;
 }
 
+std::vector<long> OwnDisplay::Property(wxWindow* window, const char* name) {
+  const auto widgetWindow = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  const auto xid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+  if (!m_display || !widgetWindow || !xid || !window->GetHandle()) return {};
+  void* gdkWindow = widgetWindow(window->GetHandle());
+  if (!gdkWindow) return {};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(m_display, xid(gdkWindow), XInternAtom(m_display, name, False), 0, 1024, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == 0 &&
+      data && format == 32) {
+    const long* values = reinterpret_cast<const long*>(data);  // Xlib gives 32-bit items as longs
+    items.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+std::string OwnDisplay::AtomName(long atom) {
+  if (!m_display) return {};
+  char* name = XGetAtomName(m_display, static_cast<Atom>(atom));
+  std::string text = name ? name : "";
+  if (name) XFree(name);
+  return text;
+}
+
 }  // namespace vigil::widgets::test

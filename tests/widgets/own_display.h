@@ -6,6 +6,9 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
+#include <string>
+#include <vector>
+
 class wxWindow;
 
 #include "gui_test_support.h"
@@ -36,6 +39,11 @@ class OwnDisplay {
   // Asks `window` (a shown top-level window) to close, as its title bar's close button
   // does through the window manager.
   bool AskToClose(wxWindow* window);
+  // The 32-bit items of the property `name` of `window`'s X window (a shown top-level
+  // window); empty when it has none.
+  std::vector<long> Property(wxWindow* window, const char* name);
+  // The name of the atom `atom`.
+  std::string AtomName(long atom);
 
  private:
   // Moves the pointer to `at` and clicks the left button `count` times in a row.

@@ -23,6 +23,7 @@
 #include "shell/frame/ui/tool_windows.h"
 #include "shell/frame/ui/tray_icon.h"
 #include "shell/frame/ui/window_menu_commands.h"
+#include "widgets/input_gate.h"
 
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
@@ -75,7 +76,14 @@ CMainFrame::CMainFrame(wxDocManager* manager)
   g_mainMinimized = 0;
   g_loggedOutByMinimize = 0;
   m_normalRect = GetRect();
+  // The title bar's close while a modal dialog is shown reaches OnClose all the same.
+  widgets::TakeCloseRequestsUnderModalDialogs(*this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { OnSizeOrMove(e); });
+  // The title names the active document, as its tab does, once the events are handled.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+    UpdateFrameTitle();
+    e.Skip();
+  });
   Bind(wxEVT_MOVE, [this](wxMoveEvent& e) { OnSizeOrMove(e); });
   // Connect to the server: the address dialog until a typed address connects (or the
   // operator cancels), then the network table loads with its progress window.
@@ -152,10 +160,10 @@ void CMainFrame::RestorePlacement(uint32_t showCmd) {
   Profile& profile = AppProfile();
   WindowPlacement placement;
   uint32_t show = showCmd;
-  if (ReadWindowPlacement(profile, placement, GetTitle())) {
+  if (ReadWindowPlacement(profile, placement, kMainTitle)) {
     if (showCmd == SW_SHOWNORMAL) show = placement.showCmd;
     placement.showCmd = show;
-    WriteWindowPlacement(profile, placement, GetTitle());
+    WriteWindowPlacement(profile, placement, kMainTitle);
     const wxRect normal(placement.left, placement.top, placement.right - placement.left,
                         placement.bottom - placement.top);
     if (normal.width > 0 && normal.height > 0) {
@@ -189,6 +197,15 @@ WindowPlacement CMainFrame::CurrentPlacement() const {
   return p;
 }
 
+void CMainFrame::UpdateFrameTitle() {
+  // The program's name, and the active document window's title in brackets (the
+  // document windows are tabs: always shown whole in the frame).
+  wxString title = kMainTitle;
+  if (const wxMDIChildFrame* active = GetActiveChild(); active && !active->IsBeingDeleted())
+    title += " - [" + active->GetTitle() + "]";
+  if (GetTitle() != title) SetTitle(title);
+}
+
 void CMainFrame::OnSizeOrMove(wxEvent& event) {
   if (IsShown() && !IsMaximized() && !IsIconized()) m_normalRect = GetRect();
   // The window's new place or size: the floor plans draw their backgrounds anew.
@@ -218,7 +235,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
   }
   for (const std::function<void()>& finish : m_closeFinishers) finish();
   m_closeFinishers.clear();
-  WriteWindowPlacement(AppProfile(), CurrentPlacement(), GetTitle());
+  WriteWindowPlacement(AppProfile(), CurrentPlacement(), kMainTitle);
   m_timer.Stop();
   // A notice still on the screen, or the tray icon, would keep the program running.
   if (m_trayIcon) {

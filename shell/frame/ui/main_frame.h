@@ -76,6 +76,7 @@ class CMainFrame : public wxDocMDIParentFrame, public widgets::TicksWhileBusy {
   void HideToTray();
   void RollOverTo(const wxString& dayFile);
   void UpdateClock();
+  void UpdateFrameTitle();
   WindowPlacement CurrentPlacement() const;
 
   std::unique_ptr<CXTTrayIconEx> m_trayIcon;

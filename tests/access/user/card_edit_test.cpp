@@ -26,8 +26,14 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -484,6 +490,9 @@ TEST_F(CardEditWindow, ADoubleClickOnTheQrButtonWritesAndMailsOnceThenPrints) {
   widgets::test::OwnDisplay own;
   ASSERT_TRUE(own.DoubleClick(centre(button->GetScreenRect())));
   ASSERT_TRUE(widgets::test::WaitUntil([&releases] { return releases == 2; }));
+  // The print follows the default printer's look-up.
+  ASSERT_TRUE(widgets::test::WaitUntil([&printing] { return !printing.Log().files.empty(); }));
+  DispatchPending();
   EXPECT_EQ(printsWhenMailed, std::vector<size_t>{0});
   ASSERT_EQ(printing.Log().files.size(), 1u);
   EXPECT_EQ(printing.Log().prompted, std::vector<bool>{false});
@@ -492,6 +501,74 @@ TEST_F(CardEditWindow, ADoubleClickOnTheQrButtonWritesAndMailsOnceThenPrints) {
   EXPECT_EQ(::stat((m_data + "QRCode0000.jpg").c_str(), &file), 0);
   EXPECT_TRUE(m_messages.Texts().empty());
   Dispose(editor);
+}
+
+// The editor's frame is a tool window's: a title bar with the close button only (no
+// minimise or maximise in the hints its window gives the window manager) and no entry
+// in the task bar.
+TEST_F(CardEditWindow, FrameIsAToolWindowWithoutAMinimiseButton) {
+  CCardEdit* editor = Open();
+  ASSERT_TRUE(WaitForPaint({editor}));
+  EXPECT_FALSE(editor->HasFlag(wxMINIMIZE_BOX));
+  EXPECT_FALSE(editor->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_TRUE(editor->HasFlag(wxCLOSE_BOX));
+  EXPECT_TRUE(editor->HasFlag(wxFRAME_TOOL_WINDOW));
+  widgets::test::OwnDisplay own;
+  // The window manager's hints: flags, functions, decorations, ...
+  const std::vector<long> hints = own.Property(editor, "_MOTIF_WM_HINTS");
+  ASSERT_GE(hints.size(), 3u);
+  constexpr long kFunctionsGiven = 1, kDecorationsGiven = 2;
+  constexpr long kFunctionMinimise = 1 << 3, kFunctionClose = 1 << 5, kDecorationMinimise = 1 << 5;
+  ASSERT_TRUE(hints[0] & kFunctionsGiven);
+  EXPECT_FALSE(hints[1] & kFunctionMinimise);
+  EXPECT_TRUE(hints[1] & kFunctionClose);
+  ASSERT_TRUE(hints[0] & kDecorationsGiven);
+  EXPECT_FALSE(hints[2] & kDecorationMinimise);
+  std::vector<std::string> states;
+  for (long atom : own.Property(editor, "_NET_WM_STATE")) states.push_back(own.AtomName(atom));
+  EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), states.end());
+  Dispose(editor);
+}
+
+// A machine whose print service cannot be reached: no print server there (a socket that
+// no server made), or one that takes the connection and never answers. The QR code's
+// print ends, within the printer look-up's limit, with "No printer found!", and the
+// editor goes on taking input.
+TEST_F(CardEditWindow, QrPrintWithoutAReachablePrinterSaysNoPrinterFound) {
+  // A loopback server that listens and never answers.
+  const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string servers[] = {m_tmp.File("no-print-server/cups.sock"),
+                                 "127.0.0.1:" + std::to_string(ntohs(address.sin_port))};
+  const char* before = std::getenv("CUPS_SERVER");
+  const std::string kept = before ? before : "";
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(m_data));
+  for (const std::string& server : servers) {
+    SCOPED_TRACE(server);
+    m_messages.Clear();
+    // The desktop's own print system, pointed at that print server.
+    ::setenv("CUPS_SERVER", server.c_str(), 1);
+    CCardEdit* editor = Open();
+    ASSERT_TRUE(WaitForPaint({editor}));
+    wxWindow* button = Control<wxWindow>(*editor, CCardEdit::IDC_QR_CODE);
+    const wxRect r = button->GetScreenRect();
+    widgets::test::OwnDisplay own;
+    ASSERT_TRUE(own.DoubleClick(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+    EXPECT_TRUE(widgets::test::WaitUntil([this] { return !m_messages.Texts().empty(); }))
+        << "the print still waits for a printer";
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
+    Dispose(editor);
+  }
+  if (before) ::setenv("CUPS_SERVER", kept.c_str(), 1);
+  else ::unsetenv("CUPS_SERVER");
+  ::close(silent);
 }
 
 // The operator's level: below entry 1 of the access table he cannot save, use the tool

@@ -25,6 +25,7 @@
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/colour_static.h"
+#include "widgets/default_printer.h"
 #include "widgets/progress_bar.h"
 #include "widgets/shell_open.h"
 
@@ -34,6 +35,7 @@
 #include <wx/combobox.h>
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -44,6 +46,7 @@
 #include <wx/textctrl.h>
 
 #include <optional>
+#include <utility>
 
 namespace vigil {
 
@@ -118,7 +121,7 @@ wxString ImportReport(const CardTextImportResult& result) {
 
 CCardEdit::CCardEdit(CardEditContext context)
     : wxDialog(nullptr, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
+               wxDEFAULT_DIALOG_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR),
       m_context(std::move(context)),
       m_editor(m_context.editor) {
   m_editor.Open();
@@ -612,7 +615,22 @@ void CCardEdit::WriteQrCodeFile() {
 }
 
 void CCardEdit::PrintQrCode() {
-  PrintUserQrCodeOnDefaultPrinter(this, m_editor.Address(), m_editor.User(), m_context.editor.abaNumber);
+  // The default printer first; the print of the user shown now follows once it is known,
+  // unless the editor has gone by then.
+  wxWeakRef<CCardEdit> self(this);
+  widgets::FindDefaultPrinter(widgets::kPrinterLookupLimit,
+                              [self, address = m_editor.Address(), user = m_editor.User()](const wxString& printer) {
+                                if (self) self->PrintQrCodeOn(printer, address, user);
+                              });
+}
+
+void CCardEdit::PrintQrCodeOn(const wxString& printer, int address, const UserRecord& user) {
+  ++m_printing;
+  PrintUserQrCodeOnPrinter(printer, this, address, user, m_context.editor.abaNumber);
+  if (--m_printing == 0 && std::exchange(m_closeAfterPrint, false)) {
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    OnCancel(cancel);
+  }
 }
 
 void CCardEdit::StartDeskReader() {
@@ -745,6 +763,10 @@ void CCardEdit::OnSave(wxCommandEvent&) {
 }
 
 void CCardEdit::OnCancel(wxCommandEvent&) {
+  if (m_printing > 0) {
+    m_closeAfterPrint = true;
+    return;
+  }
   if (m_closing) return;
   m_closing = true;
   CloseDoorGroupSetWindow();

@@ -218,6 +218,8 @@ class CCardEdit : public wxDialog {
   void OpenReport(const wxString& path);
   // The context's file choice, else a file dialog in the data folder.
   wxString ChooseFile(const FileChoice& choice);
+  // Prints the QR code of user `address` on `printer` (none: the message).
+  void PrintQrCodeOn(const wxString& printer, int address, const UserRecord& user);
   void StartDeskReader();
   void OnDeskCard(const DeskCard& card);
   DownloadContext MakeDownloadContext();
@@ -252,6 +254,11 @@ class CCardEdit : public wxDialog {
   widgets::COXBitmapButton* m_qrCode = nullptr;
   // The last press of the QR button was the second of a double click.
   bool m_qrDoubleClicked = false;
+  // The prints under way: each runs the toolkit's loop below the editor's own code until
+  // the printer has the page (a second print can start inside the first's loop); a close
+  // asked for meanwhile waits for the last one's end.
+  int m_printing = 0;
+  bool m_closeAfterPrint = false;
   widgets::COXBitmapButton* m_tools = nullptr;
   wxTextCtrl* m_searchText = nullptr;
   std::unique_ptr<BusyProgress> m_busy;

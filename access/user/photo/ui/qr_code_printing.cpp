@@ -58,7 +58,7 @@ bool PrintQrImage(wxPrinterBase& printer, wxWindow* parent, const wxImage& image
                   const wxString& documentName) {
   QrCodePrintout printout(documentName, image, caption);
   if (printer.Print(parent, &printout, false)) return true;
-  if (wxPrinterBase::GetLastError() != wxPRINTER_CANCELLED) AfxMessageBox("No printer found!");
+  AfxMessageBox("No printer found!");
   return false;
 }
 
@@ -75,10 +75,17 @@ bool PrintUserQrCode(wxPrinterBase& printer, wxWindow* parent, int address, cons
   return PrintQrImage(printer, parent, image, LoadU16Field(user.name), document);
 }
 
-bool PrintUserQrCodeOnDefaultPrinter(wxWindow* parent, int address, const UserRecord& user, bool abaNumber) {
-  // The system's default printer with its own paper, whatever the print set-up chose;
-  // without a dialog nobody chooses the pages: the one page is set here.
-  wxPrintDialogData data{wxPrintData()};
+bool PrintUserQrCodeOnPrinter(const wxString& printerName, wxWindow* parent, int address, const UserRecord& user,
+                              bool abaNumber) {
+  if (printerName.empty()) {
+    AfxMessageBox("No printer found!");
+    return false;
+  }
+  // The printer with its own paper, whatever the print set-up chose; without a dialog
+  // nobody chooses the pages: the one page is set here.
+  wxPrintData printerData;
+  printerData.SetPrinterName(printerName);
+  wxPrintDialogData data{printerData};
   data.SetFromPage(1);
   data.SetToPage(1);
   wxPrinter printer(&data);

@@ -12,7 +12,8 @@ class wxWindow;
 namespace vigil {
 
 // Prints `image` with `caption` as one page named `documentName` on `printer` without
-// a dialog. False after showing "No printer found!" when the printer cannot print.
+// a dialog. False after showing "No printer found!" when the printer cannot print (with
+// no dialog, a print that ends without printing found no printer: nobody cancelled it).
 bool PrintQrImage(wxPrinterBase& printer, wxWindow* parent, const wxImage& image, const wxString& caption,
                   const wxString& documentName);
 
@@ -22,8 +23,11 @@ bool PrintQrImage(wxPrinterBase& printer, wxWindow* parent, const wxImage& image
 // prints nothing.
 bool PrintUserQrCode(wxPrinterBase& printer, wxWindow* parent, int address, const UserRecord& user, bool abaNumber);
 
-// The same on the system's default printer with its default paper (not the program's
-// print set-up), without a dialog.
-bool PrintUserQrCodeOnDefaultPrinter(wxWindow* parent, int address, const UserRecord& user, bool abaNumber);
+// The same on the system's printer named `printerName` (the default printer, looked up
+// before: widgets/default_printer.h) with its default paper (not the program's print
+// set-up), without a dialog. No name (no printer found): "No printer found!", nothing
+// printed.
+bool PrintUserQrCodeOnPrinter(const wxString& printerName, wxWindow* parent, int address, const UserRecord& user,
+                              bool abaNumber);
 
 }  // namespace vigil

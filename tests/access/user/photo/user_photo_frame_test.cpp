@@ -198,25 +198,30 @@ TEST_F(UserPhotoFrameTest, PrinterThatCannotPrintIsReported) {
   EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
 }
 
-// The QR code goes to the system's default printer on its own paper, whatever printer,
-// paper and orientation the program's print set-up holds, as a document named with the
-// path of the print picture.
+// The QR code goes to the printer named (the default one) on its own paper, whatever
+// printer, paper and orientation the program's print set-up holds, as a document named
+// with the path of the print picture; no printer named: the message, nothing printed.
 TEST_F(UserPhotoFrameTest, QrCodePrintsOnTheDefaultPrinterAsADocumentNamedWithItsPath) {
   FilePrinting printing(m_tmp.Path());
   SharedPrintData().SetPrinterName("Set-up printer");
   SharedPrintData().SetOrientation(wxLANDSCAPE);
   SharedPrintData().SetPaperId(wxPAPER_A5);
-  ASSERT_TRUE(PrintUserQrCodeOnDefaultPrinter(m_window, 7, m_user, false));
+  ASSERT_TRUE(PrintUserQrCodeOnPrinter(kFilePrinterName, m_window, 7, m_user, false));
   ASSERT_EQ(printing.Log().files.size(), 1u);
   EXPECT_EQ(printing.Log().prompted, std::vector<bool>{false});
   const wxPrintData& used = printing.Log().setups[0];
-  EXPECT_EQ(used.GetPrinterName(), "");
+  EXPECT_EQ(used.GetPrinterName(), kFilePrinterName);
   EXPECT_NE(used.GetPaperId(), wxPAPER_A5);
   const std::string page = ReadFileBytes(printing.Log().files[0]);
   EXPECT_NE(page.find("%%Orientation: Portrait"), std::string::npos);
   EXPECT_EQ(printing.Log().titles, std::vector<wxString>{wxString::FromUTF8(m_pictures + "QRPrn_0007.jpg")});
   EXPECT_NE(page.find("Ada Lovelace"), std::string::npos);
   EXPECT_TRUE(PictureFiles().empty());
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  EXPECT_FALSE(PrintUserQrCodeOnPrinter("", m_window, 7, m_user, false));
+  EXPECT_EQ(printing.Log().files.size(), 1u);
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"No printer found!"});
 }
 
 }  // namespace
