@@ -191,15 +191,20 @@ void CCardAnti::ReadNodeInfo() {
   PassbackController controller = Controller();
   const uint8_t family = Family();
   if (family == kFamilyParking) {
-    if (controller.ReadNodeInfo(m_info) != NodeInfoResult::kRead ||
-        !controller.ReadParkingCounts(m_info.mode, m_counts)) {
+    if (controller.ReadNodeInfo(m_info) != NodeInfoResult::kRead) {
       CommunicationFailed();
       return;
     }
+    // The zone list follows the node's mode as soon as the mode is known, also when the
+    // counts then fail: the next read asks for the zone the list shows.
     const bool zoned = m_info.mode == kPassbackParkingMode;
     if (!zoned) m_zoneIndex = 0;
     m_zoneList->SetSelection(m_zoneIndex);
     m_zoneList->Enable(zoned);
+    if (!controller.ReadParkingCounts(m_info.mode, m_counts)) {
+      CommunicationFailed();
+      return;
+    }
     m_cardsInsideEdit->Enable();
     if (zoned) {
       ShowZoneCounts();
