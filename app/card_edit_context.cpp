@@ -72,7 +72,7 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.editor.logPinChange = [](const wxString& text) {
     return theApp().AppendOperatorLog(UserEditor::kPinChangeAction, g_login.UserName(g_login.m_nCurUser), text);
   };
-  context.areaNames = CurrentAreaNames();
+  context.areaNames = &CurrentAreaNames;
   context.help.manual = MakerManualUrl("VigilClientSQL_User Card Edit", chinese);
   context.help.faq = MakerFaqUrl(kUserEditorFaq, chinese);
   context.liftFloorsHelp = LiftFloorsHelpLinks();

@@ -12,6 +12,7 @@
 #include "access/common/access_tool_window.h"
 #include "access/user/editor/access_door_report.h"
 #include "access/user/desk_reader/desk_reader.h"
+#include "access/user/doorset/user_door_set.h"
 #include "access/user/editor/ui/busy_progress.h"
 #include "access/user/editor/ui/gauge_download_progress.h"
 #include "access/user/editor/ui/user_list_ctrl.h"
@@ -51,7 +52,9 @@ struct CardEditContext {
   // The operator's level reaches entry 2 of the access table: the tool menu and the
   // clear button (which also need the edit level of `editor`).
   bool canUseTools = true;
-  AreaNames areaNames;
+  // The area names of the network table as it is when asked (it is loaded again by a
+  // connect and by some tools); empty: blank names.
+  AreaNamesFn areaNames;
   ToolHelpLinks help;
   // The links of the per-lift floor editor that the lift command opens.
   ToolHelpLinks liftFloorsHelp;
