@@ -18,6 +18,7 @@
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -1072,9 +1073,13 @@ void CCardEdit::WriteDuplicateReport() {
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
+// A viewer that cannot start is told with the system's text of its error, captioned
+// with the command line that was tried.
 void CCardEdit::OpenReport(const wxString& path) {
-  const bool opened = m_context.openTextFile ? m_context.openTextFile(path) : widgets::OpenInTextEditor(path);
-  if (!opened) AfxMessageBox("No program could show the report " + path, MB_OK | MB_ICONERROR);
+  int error = 0;
+  const bool opened =
+      m_context.openTextFile ? m_context.openTextFile(path, error) : widgets::OpenInTextEditor(path, &error);
+  if (!opened) ShowSystemErrorMessage(error, widgets::TextEditorCommandLine(path));
 }
 
 }  // namespace vigil

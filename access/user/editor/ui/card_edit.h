@@ -73,8 +73,9 @@ struct CardEditContext {
   // The choice of the users' access-door report (its options dialog); false: cancelled.
   // Empty: the tool menu has no such report.
   std::function<bool(wxWindow* parent, AccessDoorReportRequest& request)> chooseAccessDoorReport;
-  // Shows a text report; empty: the operator's text editor. False when it could not.
-  std::function<bool(const wxString& path)> openTextFile;
+  // Shows a text report; empty: the operator's text editor. False when it could not,
+  // with the system's error number in `error`.
+  std::function<bool(const wxString& path, int& error)> openTextFile;
   // The attendance part's salary window, when one is open, shows the current user and
   // its form is stored with him; empty: there is no such window.
   std::function<void(int address)> showUserInSalaryWindow;
