@@ -79,6 +79,7 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.mainWindow = mainWindow;
   context.link = &theServerLink().m_jsonClient;
   context.table = g_pAreaNodeTable;
+  context.loadNetwork = [] { theServerLink().m_jsonClient.ConnectAndLoadNetwork(true); };
   context.deskReaderLibrary = app.m_hidApi.handle;
   context.sendMail = [](const wxString& subject, const wxString& text, const wxString& recipient,
                         const wxString& copyTo, const wxString& attachment) {

@@ -122,6 +122,10 @@ CCardEdit::CCardEdit(CardEditContext context)
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX),
       m_context(std::move(context)),
       m_editor(m_context.editor) {
+  if (m_context.loadNetwork) {
+    wxBusyCursor wait;
+    m_context.loadNetwork();
+  }
   m_editor.Open();
   BuildForm();
   // Enter does nothing; Esc is the close button.

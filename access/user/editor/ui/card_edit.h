@@ -64,6 +64,10 @@ struct CardEditContext {
   // user is not downloaded.
   CJsonClient* link = nullptr;
   const AreaNodeTable* table = nullptr;
+  // Loads the network table from the server into `table`, with its progress window,
+  // telling a failure itself; the opening runs it first, so that a controller added or
+  // polled since the last load is downloaded to. Empty: the table is taken as it is.
+  std::function<void()> loadNetwork;
   // The desk card reader library (a dlopen handle); null: no desk reader.
   void* deskReaderLibrary = nullptr;
   // The QR code's mail (the application's SendMail) and the choice of a photo file
