@@ -41,7 +41,9 @@ using ChooseFileFn = std::function<wxString(wxWindow* parent, const FileChoice& 
 struct AccessToolContext {
   CClientRecordStore* store = nullptr;
   ZOdbcConnection* conn = nullptr;
-  AreaNames areaNames;
+  // Asked where a tool fills a list or writes a file with them, so a network table
+  // loaded again shows its names.
+  AreaNamesFn areaNames;
   // The operator's level reaches the tool's entry of the operation access table.
   bool canWrite = true;
   ToolHelpLinks help;

@@ -41,7 +41,11 @@ class CardAntiDialogTest : public DownloadFixture {
     AccessToolContext context;
     context.store = &store;
     context.conn = &store.m_odbc;
-    context.areaNames[0] = "Lobby";
+    context.areaNames = [] {
+      AreaNames names;
+      names[0] = "Lobby";
+      return names;
+    };
     context.canWrite = canWrite;
     context.help.manual = "https://manual.example.test/anti.pdf";
     context.link = link.get();

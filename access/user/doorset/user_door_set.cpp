@@ -42,7 +42,7 @@ std::vector<DoorSetLine> UserDoorSet::Lines() {
   std::vector<DoorSetLine> lines;
   const UserDoorGroupSet* set = Set();
   if (!set) return lines;
-  const AreaNames areaNames = m_areaNames ? m_areaNames() : AreaNames{};
+  const AreaNames areaNames = AskAreaNames(m_areaNames);
   for (const DoorSetEntry& entry : m_entries) {
     lines.push_back({DoorSetEntryText(entry, areaNames[size_t(entry.area)], DoorSetZone(*set, entry.area, entry.door)),
                      DoorSetHasDoor(*set, entry.area, entry.door)});

@@ -8,14 +8,9 @@
 
 #include <wx/string.h>
 
-#include <functional>
 #include <vector>
 
 namespace vigil {
-
-// The area names of the network table as they are now (the table is loaded again by a
-// connect or a tool), asked each time the list is built.
-using AreaNamesFn = std::function<AreaNames()>;
 
 struct DoorSetEntry {
   int area = 0;

@@ -80,6 +80,7 @@ class DoorSetWindow : public EditorTest {
     m_store.SetDoorName(0, 1, "Front");
     m_store.SetDoorName(0, 9, "Back");
     m_store.SetDoorName(2, 17, wxString::FromUTF8("倉庫"));
+    m_areaNames[2] = "Depot";
     UserRecord user;
     FillBlankUserRecord(user);
     user.doorGroup = CCardEdit::kOwnDoorSet;
@@ -104,12 +105,6 @@ class DoorSetWindow : public EditorTest {
     dynamic_cast<wxTextCtrl*>(editor.FindWindow(CCardEdit::IDC_ADDRESS))->SetValue(wxString::Format("%d", address));
   }
   UserDoorGroupSet StoredSet(int user) { return *m_store.GetUserDoorGroupSet(m_store.m_odbc, user); }
-  AreaNames m_areaNames = [] {
-    AreaNames names;
-    names[0] = wxString::FromUTF8("總部");
-    names[2] = "Depot";
-    return names;
-  }();
 };
 
 TEST_F(DoorSetWindow, FollowsTheUsersDoorGroupAndSavesScreenshot) {

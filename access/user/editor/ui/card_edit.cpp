@@ -1012,7 +1012,7 @@ void CCardEdit::OpenLiftFloors() {
   context.maxUsers = uint32_t(m_editor.UserCount());
   context.abaNumber = m_context.editor.abaNumber;
   context.dataFolder = AppProfile().GetProfileString("Files", "Path", wxString());
-  context.areaNames = m_context.areaNames ? m_context.areaNames() : AreaNames{};
+  context.areaNames = AskAreaNames(m_context.areaNames);
   context.chooseFile = chooseFile;
   CDlgUserFloor dialog(this, std::move(context));
   dialog.ShowModal();
