@@ -57,7 +57,7 @@ AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow) {
   AccessToolContext context;
   context.store = &app;
   context.conn = &app.m_odbc;
-  context.areaNames = CurrentAreaNames();
+  context.areaNames = &CurrentAreaNames;
   context.canWrite = g_login.HasLevelFor(entries.accessByte, app.m_accessLevels);
   context.help.manual = MakerManualUrl(entries.manual, chinese);
   if (entries.faq != 0) context.help.faq = MakerFaqUrl(entries.faq, chinese);

@@ -72,13 +72,14 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   context.editor.logPinChange = [](const wxString& text) {
     return theApp().AppendOperatorLog(UserEditor::kPinChangeAction, g_login.UserName(g_login.m_nCurUser), text);
   };
-  context.areaNames = CurrentAreaNames();
+  context.areaNames = &CurrentAreaNames;
   context.help.manual = MakerManualUrl("VigilClientSQL_User Card Edit", chinese);
   context.help.faq = MakerFaqUrl(kUserEditorFaq, chinese);
   context.liftFloorsHelp = LiftFloorsHelpLinks();
   context.mainWindow = mainWindow;
   context.link = &theServerLink().m_jsonClient;
   context.table = g_pAreaNodeTable;
+  context.loadNetwork = [] { theServerLink().m_jsonClient.ConnectAndLoadNetwork(true); };
   context.deskReaderLibrary = app.m_hidApi.handle;
   context.sendMail = [](const wxString& subject, const wxString& text, const wxString& recipient,
                         const wxString& copyTo, const wxString& attachment) {

@@ -30,8 +30,9 @@ bool HasScheme(const wxString& text) {
 }
 
 // Starts argv[0] (looked up in PATH) in `directory`; a thread collects its exit so that
-// no zombie is left. Returns kShellActionStarted or an error code.
-int Spawn(const std::vector<std::string>& args, const wxString& directory) {
+// no zombie is left. Returns kShellActionStarted or an error code; the system's error
+// number goes to `spawnError` when given.
+int Spawn(const std::vector<std::string>& args, const wxString& directory, int* spawnError = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -43,6 +44,7 @@ int Spawn(const std::vector<std::string>& args, const wxString& directory) {
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawnError) *spawnError = rc;
   if (rc == ENOENT || rc == EACCES) return SE_ERR_NOASSOC;
   if (rc != 0) return SE_ERR_OOM;
   std::thread([pid] {
@@ -94,15 +96,15 @@ int RunShellAction(const wxString& verb, const wxString& file, const wxString& p
   return SE_ERR_NOASSOC;
 }
 
-bool OpenInTextEditor(const wxString& file) {
+bool OpenInTextEditor(const wxString& file, int* error) {
   wxString editor;
   if (wxGetEnv("VISUAL", &editor) && !editor.empty()) {
     std::vector<std::string> args;
     for (const wxString& p : wxCmdLineParser::ConvertStringToArgs(editor)) args.push_back(Utf8(p));
     args.push_back(Utf8(file));
-    if (Spawn(args, wxString()) == kShellActionStarted) return true;
+    if (Spawn(args, wxString(), error) == kShellActionStarted) return true;
   }
-  return Spawn({"xdg-open", Utf8(file)}, wxString()) == kShellActionStarted;
+  return Spawn({"xdg-open", Utf8(file)}, wxString(), error) == kShellActionStarted;
 }
 
 wxString TextEditorCommandLine(const wxString& file) {

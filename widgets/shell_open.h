@@ -24,8 +24,9 @@ int RunShellAction(const wxString& verb, const wxString& file, const wxString& p
                    const wxString& directory);
 
 // Shows a text file in the operator's editor: $VISUAL when set, else xdg-open. Returns
-// false when no program could be started.
-bool OpenInTextEditor(const wxString& file);
+// false when no program could be started, the system's error number of the last try
+// then in `error` when given.
+bool OpenInTextEditor(const wxString& file, int* error = nullptr);
 // The command line with which OpenInTextEditor shows `file` ($VISUAL or xdg-open, then
 // the file in quotes), for the caption of a box that tells it could not.
 wxString TextEditorCommandLine(const wxString& file);

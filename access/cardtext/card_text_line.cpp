@@ -209,9 +209,8 @@ CardTextLine ParseCardTextLine(const wxString& text, const CardTextLayout& layou
     if (code == kCodeNone) continue;
     if (IsTextCode(code)) {
       const wxString field = CutTextField(line, cursor.Position(), TextLimit(code), layout.importSeparator);
-      // A column without text gives no value: the field keeps what the record holds, and
-      // no department or duty name is taken over by an empty text.
-      if (!field.empty()) parsed.texts[code] = field;
+      // An empty column is a value too: the field takes the empty text.
+      parsed.texts[code] = field;
       cursor.Advance(field.length());
     } else {
       ParseNumberColumn(code, line, cursor.Position(), layout, parsed);

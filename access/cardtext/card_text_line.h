@@ -1,7 +1,7 @@
 #pragma once
 // One user line of a card text file as the import reads it: the columns of positions
 // 1 to 17 parsed at a cursor that moves from separator to separator, each column that
-// parsed remembered as present (a text column only when it holds text), and the present
+// parsed remembered as present (a text column also when it is empty), and the present
 // columns applied to a user record.
 #include "access/cardtext/card_name_tables.h"
 #include "access/cardtext/card_text_layout.h"

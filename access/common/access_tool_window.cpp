@@ -17,17 +17,23 @@ bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent) {
   return true;
 }
 
+long FileDialogStyle(const FileChoice& choice) {
+  if (!choice.save) return wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+  return choice.openStyle ? wxFD_OPEN : wxFD_SAVE;
+}
+
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
   const wxString folder = AppProfile().GetProfileString("Files", "Path");
   if (!choice.save) {
     wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, choice.defaultName, choice.wildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                        FileDialogStyle(choice));
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
   }
   // The question before replacing a file is asked of the name with its extension
   // (ChooseSavePath), not by the dialog of the name as typed.
   const auto ask = [&] {
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, choice.defaultName, choice.wildcard, wxFD_SAVE);
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, choice.defaultName, choice.wildcard,
+                        FileDialogStyle(choice));
     return widgets::SaveDialogAnswer{dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString()};
   };
   return widgets::ChooseSavePath(ask, {choice.defaultExtension});

@@ -30,6 +30,9 @@ struct FileChoice {
   wxString defaultName;     // "AreaDoorName", "*.grp", ...
   wxString defaultExtension;
   wxString wildcard;        // "Door Group Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv"
+  // With `save`: the dialog is an open dialog (a new name may be typed), and the
+  // overwrite question is asked all the same.
+  bool openStyle = false;
 };
 
 // The chosen path, empty when the operator cancelled.
@@ -38,7 +41,9 @@ using ChooseFileFn = std::function<wxString(wxWindow* parent, const FileChoice& 
 struct AccessToolContext {
   CClientRecordStore* store = nullptr;
   ZOdbcConnection* conn = nullptr;
-  AreaNames areaNames;
+  // Asked where a tool fills a list or writes a file with them, so a network table
+  // loaded again shows its names.
+  AreaNamesFn areaNames;
   // The operator's level reaches the tool's entry of the operation access table.
   bool canWrite = true;
   ToolHelpLinks help;
@@ -57,6 +62,9 @@ bool PostToolClosed(const AccessToolContext& context, wxEventType closedEvent);
 
 // A file dialog in the profile's "Files"/"Path" folder.
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice);
+// The style of that dialog (wxFD_...). The question before replacing a file is not the
+// dialog's: ChooseFileInDataFolder asks it of the name with its extension.
+long FileDialogStyle(const FileChoice& choice);
 
 // The "PDF", "FAQ" and "VIDEO" links, with the ids `firstId` to `firstId` + 2 (most tools:
 // 2338 to 2340); the FAQ link of a tool without a FAQ page is disabled.

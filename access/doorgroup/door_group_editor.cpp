@@ -83,11 +83,12 @@ CGroupEdit::CGroupEdit(AccessToolContext context)
   SetEscapeId(wxID_CANCEL);
   SetAffirmativeId(wxID_CANCEL);
 
+  const AreaNames areaNames = AskAreaNames(m_context.areaNames);
   for (int area = 0; area < CClientRecordStore::kDoorAreas; ++area) {
     for (int door = 0; door < 256; ++door) {
       const char16_t* name = m_context.store->GetDoorName(uint8_t(area), uint8_t(door));
       if (name[0] == 0) continue;
-      m_doors->Append(DoorEntryText(area, door, m_context.areaNames[size_t(area)],
+      m_doors->Append(DoorEntryText(area, door, areaNames[size_t(area)],
                                     LoadU16Field(name, CClientRecordStore::kDoorNameChars), kEntryGap));
       m_doorTable.emplace_back(area, door);
     }
@@ -203,9 +204,11 @@ void CGroupEdit::OnSaveAs(wxCommandEvent&) {
 void CGroupEdit::OnExportText(wxCommandEvent&) {
   const wxString path = m_context.chooseFile(this, {true, "DoorGroup", "txt", kTextWildcard});
   if (path.empty()) return;
-  // The stored groups are written; the form stays as it is.
+  // The stored groups are written, with the area names as the network table has them
+  // now; the form stays as it is.
   TextFormError error;
-  if (!ExportDoorGroupText(*m_context.store, *m_context.conn, path, m_record, m_context.areaNames, error))
+  if (!ExportDoorGroupText(*m_context.store, *m_context.conn, path, m_record, AskAreaNames(m_context.areaNames),
+                           error))
     AfxMessageBox("Door groups not exported.\n" + error.Describe(), MB_OK | MB_ICONERROR);
 }
 

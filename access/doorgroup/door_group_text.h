@@ -19,11 +19,17 @@
 #include <wx/string.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vigil {
 
 using AreaNames = std::array<wxString, CClientRecordStore::kDoorAreas>;
+// The area names of the network table as they are when asked (a connect or a tool loads
+// the table again), read at each use.
+using AreaNamesFn = std::function<AreaNames()>;
+// The names `names` gives now; blank names without it.
+inline AreaNames AskAreaNames(const AreaNamesFn& names) { return names ? names() : AreaNames{}; }
 
 struct ImportedDoorGroup {
   unsigned group = 0;

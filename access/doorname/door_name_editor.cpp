@@ -27,9 +27,9 @@ CEditDoorName::CEditDoorName(AccessToolContext context, EditDoorEntryFn editEntr
       m_context(std::move(context)),
       m_editEntry(std::move(editEntry)) {
   if (!m_editEntry) {
-    const AreaNames areaNames = m_context.areaNames;
-    m_editEntry = [areaNames](wxWindow* parent, DoorNameEntryValues& values) {
-      return RunDoorNameEntryDialog(parent, areaNames, values);
+    // The entry dialog lists the area names as the network table has them when it opens.
+    m_editEntry = [areaNames = m_context.areaNames](wxWindow* parent, DoorNameEntryValues& values) {
+      return RunDoorNameEntryDialog(parent, AskAreaNames(areaNames), values);
     };
   }
   if (!m_context.chooseFile) m_context.chooseFile = &ChooseFileInDataFolder;
@@ -78,18 +78,24 @@ CEditDoorName::CEditDoorName(AccessToolContext context, EditDoorEntryFn editEntr
   UpdateButtons();
 }
 
-wxString CEditDoorName::EntryText(int area, int door, const wxString& name) const {
-  return DoorEntryText(area, door, m_context.areaNames[size_t(area)], name, kEntryGap);
+wxString CEditDoorName::EntryText(int area, int door, const wxString& name, const AreaNames& areaNames) const {
+  return DoorEntryText(area, door, areaNames[size_t(area)], name, kEntryGap);
 }
 
+wxString CEditDoorName::EntryText(int area, int door, const wxString& name) const {
+  return EntryText(area, door, name, AskAreaNames(m_context.areaNames));
+}
+
+// The area names are read from the network table at each rebuild.
 void CEditDoorName::FillDoorList() {
   m_list->Clear();
+  const AreaNames areaNames = AskAreaNames(m_context.areaNames);
   wxArrayString entries;
   for (int area = 0; area < CClientRecordStore::kDoorAreas; ++area) {
     for (int door = 0; door < 256; ++door) {
       const char16_t* name = m_context.store->GetDoorName(uint8_t(area), uint8_t(door));
       if (name[0] != 0)
-        entries.Add(EntryText(area, door, LoadU16Field(name, CClientRecordStore::kDoorNameChars)));
+        entries.Add(EntryText(area, door, LoadU16Field(name, CClientRecordStore::kDoorNameChars), areaNames));
     }
   }
   if (!entries.empty()) m_list->Append(entries);

@@ -36,7 +36,9 @@ class CEditDoorName : public wxDialog {
   wxListBox* DoorList() const { return m_list; }
 
  private:
+  // An entry's text, with the area names as they are now or as given.
   wxString EntryText(int area, int door, const wxString& name) const;
+  wxString EntryText(int area, int door, const wxString& name, const AreaNames& areaNames) const;
   void UpdateButtons();
   void OnAddDoor(wxCommandEvent& event);
   void OnRenameDoor(wxCommandEvent& event);

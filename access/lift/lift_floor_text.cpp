@@ -97,9 +97,11 @@ bool IsLabelLine(const wxString& line) {
   return line.length() > kLabelTagComma && line[0] == 'L' && line[kLabelTagComma] == ',';
 }
 
-bool ParseLabelLine(const wxString& line, int lineNumber, LiftRecord& rec, TextFormError& error) {
+// `first` is the first floor of the group the line before named (0 before the first
+// label line): a later line whose tag names no group reuses it; a first such line
+// refuses the file.
+bool ParseLabelLine(const wxString& line, int lineNumber, LiftRecord& rec, int& first, TextFormError& error) {
   const wxString tag = line.Mid(1, 4);
-  int first = 0;
   for (int g = 1; g <= kLiftFloors; g += kLabelsPerLine)
     if (tag == wxString::Format("%02d%02d", g, g + kLabelsPerLine - 1)) first = g;
   if (first == 0) {
@@ -141,8 +143,15 @@ bool ParseLiftFloorLines(const std::vector<wxString>& lines, LiftFloorSet& set, 
                          TextFormError& error) {
   ParseLiftLine(lines[0], set);
   size_t i = 1;
-  for (int read = 0; read < kLabelLines && i < lines.size() && IsLabelLine(lines[i]); ++read, ++i)
-    if (!ParseLabelLine(lines[i], int(i) + 1, set.record, error)) return false;
+  int group = 0;
+  for (int read = 0; read < kLabelLines && i < lines.size(); ++read, ++i) {
+    if (!IsLabelLine(lines[i])) {
+      // The line that ends the label lines is not used further.
+      ++i;
+      break;
+    }
+    if (!ParseLabelLine(lines[i], int(i) + 1, set.record, group, error)) return false;
+  }
   for (; i < lines.size(); ++i)
     if (IsUserLine(lines[i])) ParseUserLine(lines[i], int(i) + 1, set, result);
   return true;

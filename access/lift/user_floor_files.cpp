@@ -127,11 +127,16 @@ wxString FloorFilesStem(const wxString& dataDir, bool forwarded, int node, int f
 
 bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormError& error) {
   std::vector<wxString> lines;
-  TextFormError readError;
-  const bool read = FileExists(path) && ReadTextFormLinesInCodePage(path, TextFormWriter::kUtf8CodePage, lines,
-                                                                    readError);
+  // A list that exists but cannot be read is told and left as it is, in the file and in
+  // memory: only a missing or short list takes the defaults.
+  if (FileExists(path) && !ReadTextFormLinesInCodePage(path, TextFormWriter::kUtf8CodePage, lines, error)) {
+    error.Set(0, wxString::Format("The lift and floor names cannot be read from %s (%s); the names are left "
+                                  "as they were.",
+                                  path, error.Describe()));
+    return false;
+  }
   const size_t wanted = size_t(kLiftSlots + kLiftFloors);
-  const bool whole = read && lines.size() >= wanted &&
+  const bool whole = lines.size() >= wanted &&
                      std::none_of(lines.begin(), lines.begin() + wanted, [](const wxString& l) { return l.empty(); });
   if (!whole) return WriteDefaultNameList(path, names, error);
   for (size_t i = 0; i < size_t(kLiftSlots); ++i) names.lifts[i] = lines[i].Left(kNameChars);

@@ -44,7 +44,8 @@ wxString FloorFilesStem(const wxString& dataDir, bool forwarded, int node, int f
 // an empty line) is written over from its start, without being cut, with the default
 // lines "Lift  1".."Lift  36" and "Floor01".."Floor64", while `names` takes
 // "Lift01".."Lift36" and "Floor01".."Floor64".
-// Names are cut to 31 characters.
+// Names are cut to 31 characters. A list that cannot be read (an over-long line, a read
+// error) fails with `error` naming it, and neither the file nor `names` change.
 bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormError& error);
 
 // Reads the controller table file `path` into `table` (cleared first; its users must

@@ -74,8 +74,9 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   }
 
   m_area = new wxChoice(this, IDC_AREA);
+  const AreaNames areaNames = AskAreaNames(m_context.areaNames);
   for (int a = 0; a < kAreas; ++a) {
-    const wxString& name = m_context.areaNames[size_t(a)];
+    const wxString& name = areaNames[size_t(a)];
     m_area->Append(name.empty() ? wxString::Format("%02d", a) : name);
   }
   m_node = NumberList(this, IDC_NODE, 1, kNodes, "%03d");

@@ -41,7 +41,11 @@ class CardAntiDialogTest : public DownloadFixture {
     AccessToolContext context;
     context.store = &store;
     context.conn = &store.m_odbc;
-    context.areaNames[0] = "Lobby";
+    context.areaNames = [] {
+      AreaNames names;
+      names[0] = "Lobby";
+      return names;
+    };
     context.canWrite = canWrite;
     context.help.manual = "https://manual.example.test/anti.pdf";
     context.link = link.get();
@@ -222,6 +226,29 @@ TEST_F(CardAntiDialogTest, ParkingControllerShowsItsCountsAndResetsTheWholeMap) 
   Click(CCardAnti::IDC_RESET);
   EXPECT_EQ("0-14999", Dump(kParkingNode).apb);
   EXPECT_EQ(wxCHK_UNDETERMINED, Box(7)->Get3StateValue());
+}
+
+// A parking controller whose information was read but whose counts fail: the zone list
+// already follows its mode (not the zone mode: zone index 0, disabled), so the next read
+// asks for zone index 0, not for the zone chosen before.
+TEST_F(CardAntiDialogTest, FailedParkingCountsLeaveTheZoneListAsTheModeSays) {
+  Seed(kParkingNode);
+  Open();
+  Choose(CCardAnti::IDC_ZONE, 5);
+  ASSERT_EQ("OK", sim->Control("MISBEHAVE normal"));
+  ASSERT_EQ("OK", sim->Control("MISBEHAVE status 2"));
+  Choose(CCardAnti::IDC_NODE, kParkingNode - 1);
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_NE(std::string::npos, prompts.texts[0].find("通訊發生錯誤"));
+  EXPECT_FALSE(dialog->MapsLoaded()) << "the block is not read";
+  auto* zones = wxDynamicCast(dialog->FindWindow(CCardAnti::IDC_ZONE), wxChoice);
+  EXPECT_EQ(0, zones->GetSelection());
+  EXPECT_FALSE(zones->IsEnabled());
+  Click(CCardAnti::IDC_READ);
+  ASSERT_TRUE(dialog->MapsLoaded());
+  const std::vector<std::string> reads = Bodies(kParkingNode, 0x1A);
+  ASSERT_FALSE(reads.empty());
+  EXPECT_EQ("00", reads.back().substr(reads.back().size() - 2)) << reads.back();
 }
 
 TEST_F(CardAntiDialogTest, ACommunicationFailureHidesTheBoxesAndNamesTheFault) {

@@ -461,41 +461,52 @@ TEST_P(CardTextTest, ALineWithoutAddressUpdatesItsCardsUserOrTakesAFreeAddress) 
   EXPECT_EQ("No Card Either", LoadU16Field(Read(4).name));  // the address just filled is not free
 }
 
-// A text column left empty (blank or nothing between its separators) is no value: the
-// user found by his card keeps his stored texts, department and duty, and no department
-// or duty name is taken over by the empty text.
-TEST_P(CardTextTest, AnEmptyTextColumnLeavesItsFieldAndTheNameTables) {
+// A text column left empty (blank or nothing between its separators) is a column as
+// any other: the user found by his card takes the empty texts, and an empty department
+// or duty text takes the entry the name rules give it: an entry already empty, else the
+// first default-named one.
+TEST_P(CardTextTest, AnEmptyTextColumnStoresTheEmptyText) {
   std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
-  const int columns[] = {kCodeCard, kCodeName, kCodeDepartment, kCodeDutyGroup, kCodeAlias, kCodeSecondDepartment};
+  const int columns[] = {kCodeCard, kCodeName, kCodeDepartment, kCodeDutyGroup, kCodeAlias, kCodeSecondDepartment,
+                         kCodeTel1, kCodeCarPlate};
   std::copy(std::begin(columns), std::end(columns), m_layout.order);
   m_layout.importSearchStart = 1;
+  StoreU16Field(m_departments[0], "Sales");
+  StoreU16Field(m_second[3], "");
   UserRecord holder{};
   holder.tag1 = 1;
   holder.tag0 = 500;
-  StoreU16Field(holder.name, "Kept Name");
+  StoreU16Field(holder.name, "Old Name");
+  StoreU16Field(holder.tel1, "0912");
+  StoreU16Field(holder.carPlate, "ABC-123");
   holder.dep1 = 3;
   holder.dep2 = 4;
   holder.dutyGroup = 5;
   Write(7, holder);
   const CardTextImportResult result = Import(WriteCardFile({
-      "00001:00500,,                ,,New Alias,,",
-      "00002:00001,Newcomer,,                ,,,",
+      "00001:00500,,                ,,New Alias,,,                ,",
+      "00002:00001,Newcomer,,                ,,,,,",
   }));
   ASSERT_TRUE(result.failure.empty()) << result.failure;
   EXPECT_EQ(2, result.usersStored);
-  const UserRecord kept = Read(7);
-  EXPECT_EQ("Kept Name", LoadU16Field(kept.name));
-  EXPECT_EQ("New Alias", LoadU16Field(kept.alias));
-  EXPECT_EQ(3, kept.dep1);
-  EXPECT_EQ(4, kept.dep2);
-  EXPECT_EQ(5, kept.dutyGroup);
+  const UserRecord emptied = Read(7);
+  EXPECT_EQ("", LoadU16Field(emptied.name));
+  EXPECT_EQ("New Alias", LoadU16Field(emptied.alias));
+  EXPECT_EQ("", LoadU16Field(emptied.tel1));
+  EXPECT_EQ("", LoadU16Field(emptied.carPlate));
+  // "Sales" is no default name: entry 1 ("Dep_01") takes the empty text.
+  EXPECT_EQ(1, emptied.dep1);
+  EXPECT_EQ("", LoadU16Field(m_departments[1]));
+  EXPECT_EQ("Sales", LoadU16Field(m_departments[0]));
+  EXPECT_EQ(3, emptied.dep2) << "entry 3 is empty already";
+  EXPECT_EQ("Dep2nd_00", LoadU16Field(m_second[0]));
+  EXPECT_EQ(0, emptied.dutyGroup);
+  EXPECT_EQ("", LoadU16Field(m_duties[0]));
   const UserRecord newcomer = Read(1);
   EXPECT_EQ("Newcomer", LoadU16Field(newcomer.name));
-  EXPECT_EQ(0, newcomer.dep1);
+  EXPECT_EQ(1, newcomer.dep1) << "the empty name entry 1 now holds";
   EXPECT_EQ(0, newcomer.dutyGroup);
-  EXPECT_EQ("Dep_00", LoadU16Field(m_departments[0]));
-  EXPECT_EQ("Dep2nd_00", LoadU16Field(m_second[0]));
-  EXPECT_EQ("Duty_00", LoadU16Field(m_duties[0]));
+  EXPECT_EQ("Duty_01", LoadU16Field(m_duties[1]));
 }
 
 TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {

@@ -200,6 +200,19 @@ TEST_F(DoorGroupEditor, SaveAsWritesTheDatabaseFile) {
   editor->Destroy();
 }
 
+// The export writes the area names as the network table has them when it runs, not as
+// they were when the editor opened.
+TEST_F(DoorGroupEditor, ExportWritesTheAreaNamesOfTheMoment) {
+  CGroupEdit* editor = Open();
+  m_areaNames[3] = "Renamed Wing";
+  m_chosenPaths.push_back(wxString::FromUTF8(File("DoorGroup.txt")));
+  Click(*editor, CGroupEdit::IDC_EXPORT);
+  const std::string text = ReadFileBytes(File("DoorGroup.txt"));
+  EXPECT_NE(std::string::npos, text.find(";Area,03:Renamed Wing\r\n")) << text.substr(0, 400);
+  EXPECT_EQ(std::string::npos, text.find(";Area,03:Area3\r\n"));
+  editor->Destroy();
+}
+
 TEST_F(DoorGroupEditor, ExitSendsTheCloseEventToTheMainWindow) {
   CGroupEdit* editor = Open();
   Click(*editor, wxID_CANCEL);

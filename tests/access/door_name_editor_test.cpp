@@ -103,7 +103,13 @@ TEST_F(DoorNameEditor, RenameAndRemoveChangeTheStore) {
   Click(*editor, CEditDoorName::IDC_RENAME);
   EXPECT_EQ("Archive", Name(3, 17));
   EXPECT_EQ("03.017  Area3.Archive             ", Entries(*editor)[1]);
-  ASSERT_EQ(1u, m_proposals.size());
+  // The network table loaded again with another name for area 3: the next entry made
+  // shows it.
+  m_areaNames[3] = "West";
+  m_answers.push_back({3, 17, "Archive", true});
+  Click(*editor, CEditDoorName::IDC_RENAME);
+  EXPECT_EQ("03.017  West.Archive             ", Entries(*editor)[1]);
+  ASSERT_EQ(2u, m_proposals.size());
   EXPECT_TRUE(m_proposals[0].rename);
   EXPECT_EQ("Server room", m_proposals[0].name.ToStdString());
   editor->DoorList()->SetSelection(0);
@@ -139,6 +145,12 @@ TEST_F(DoorNameEditor, ImportReplacesAllNames) {
   EXPECT_EQ("Side gate", Name(5, 6));
   EXPECT_EQ("", Name(3, 17));
   ASSERT_EQ(1u, editor->DoorList()->GetCount());
+  EXPECT_EQ("05.006  Area5.Side gate           ", Entries(*editor)[0]);
+  // The list is rebuilt with the area names as the network table has them then.
+  m_areaNames[5] = "East";
+  m_chosenPaths.push_back(wxString::FromUTF8(File("good.txt")));
+  Click(*editor, CEditDoorName::IDC_IMPORT);
+  EXPECT_EQ("05.006  East.Side gate           ", Entries(*editor)[0]);
   editor->Destroy();
 }
 

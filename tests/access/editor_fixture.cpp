@@ -42,8 +42,7 @@ AccessToolContext EditorTest::Context() {
   AccessToolContext context;
   context.store = &m_store;
   context.conn = &m_store.m_odbc;
-  for (size_t a = 0; a < context.areaNames.size(); ++a) context.areaNames[a] = wxString::Format("Area%zu", a);
-  context.areaNames[0] = wxString::FromUTF8("總部");
+  context.areaNames = [this] { return m_areaNames; };
   context.help = {"https://manual.example.test/door.pdf", "https://faq.example.test/?cid=78"};
   context.mainWindow = m_main;
   context.chooseFile = [this](wxWindow*, const FileChoice& choice) {

@@ -48,6 +48,13 @@ class EditorTest : public ::testing::Test {
   wxFrame* m_main = nullptr;
   int m_closes = 0;
   int m_closeCode = 0;
+  // The area names of the network table as the tools ask for them.
+  AreaNames m_areaNames = [] {
+    AreaNames names;
+    for (size_t a = 0; a < names.size(); ++a) names[a] = wxString::Format("Area%zu", a);
+    names[0] = wxString::FromUTF8("總部");
+    return names;
+  }();
   std::deque<wxString> m_chosenPaths;
   std::vector<FileChoice> m_choices;
 };

@@ -64,8 +64,9 @@ CCardAnti::CCardAnti(AccessToolContext context, PassbackController::Pause pause)
   // The pauses between the map reads keep the windows drawn.
   if (!m_pause) m_pause = &LinkPause;
   m_areaList = new wxChoice(this, IDC_AREA);
-  for (int a = 0; a < int(m_context.areaNames.size()); ++a)
-    m_areaList->Append(wxString::Format("%02d:%s", a, m_context.areaNames[size_t(a)]));
+  const AreaNames areaNames = AskAreaNames(m_context.areaNames);
+  for (int a = 0; a < int(areaNames.size()); ++a)
+    m_areaList->Append(wxString::Format("%02d:%s", a, areaNames[size_t(a)]));
   m_nodeList = new wxChoice(this, IDC_NODE);
   for (int n = 1; n <= kNodes; ++n) m_nodeList->Append(wxString::Format("%03d", n));
   m_blockList = new wxChoice(this, IDC_BLOCK);
@@ -191,15 +192,20 @@ void CCardAnti::ReadNodeInfo() {
   PassbackController controller = Controller();
   const uint8_t family = Family();
   if (family == kFamilyParking) {
-    if (controller.ReadNodeInfo(m_info) != NodeInfoResult::kRead ||
-        !controller.ReadParkingCounts(m_info.mode, m_counts)) {
+    if (controller.ReadNodeInfo(m_info) != NodeInfoResult::kRead) {
       CommunicationFailed();
       return;
     }
+    // The zone list follows the node's mode as soon as the mode is known, also when the
+    // counts then fail: the next read asks for the zone the list shows.
     const bool zoned = m_info.mode == kPassbackParkingMode;
     if (!zoned) m_zoneIndex = 0;
     m_zoneList->SetSelection(m_zoneIndex);
     m_zoneList->Enable(zoned);
+    if (!controller.ReadParkingCounts(m_info.mode, m_counts)) {
+      CommunicationFailed();
+      return;
+    }
     m_cardsInsideEdit->Enable();
     if (zoned) {
       ShowZoneCounts();

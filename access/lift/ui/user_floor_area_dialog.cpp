@@ -146,7 +146,10 @@ void CDlgUserFloorArea::BuildControls() {
   top->Add(buttons, 0, wxALL, 6);
   SetSizerAndFit(top);
 
-  m_lift->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { LoadLift(m_lift->GetSelection()); });
+  m_lift->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    LoadLift(m_lift->GetSelection());
+    UpdateSubNodeChoice();
+  });
   m_area->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateSubNodeChoice(); });
   m_node->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateSubNodeChoice(); });
   m_userEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnUserChange(); });
@@ -180,8 +183,6 @@ void CDlgUserFloorArea::ShowLiftFields() {
   m_enabled->SetValue((rec.flags & kLiftEnabled) != 0);
   m_name->ChangeValue(LoadU16Field(rec.name));
   for (int k = 0; k < kLiftFloors; ++k) m_labels[size_t(k)]->ChangeValue(LoadU16Field(rec.labels[k]));
-  UpdateSubNodeChoice();
-  m_subNode->SetSelection(m_subNode->IsEnabled() && rec.subNode <= 16 ? rec.subNode : 0);
 }
 
 void CDlgUserFloorArea::ShowUser(int user, bool setEdit) {
@@ -316,13 +317,16 @@ void CDlgUserFloorArea::OnImport() {
                                    "(the first on line %d).",
                                    result.skippedUsers, result.firstSkippedLine),
                   MB_OK | MB_ICONWARNING);
-  ShowLiftFields();
+  // The "FloorAccess" form brings user lines only: the lift's name and labels stay as
+  // the boxes show them.
+  if (result.form == LiftFloorForm::kLiftFloor) ShowLiftFields();
   ShowUser(m_user, true);
 }
 
 void CDlgUserFloorArea::OnExport() {
   // The lift as it is in memory: boxes changed since the last store are not part of it.
-  FileChoice choice{true, wxString::Format("LiftFloor%02d", m_set.lift + 1), "txt", kFileWildcard};
+  // An open-style dialog that asks before a file is replaced.
+  FileChoice choice{true, wxString::Format("LiftFloor%02d", m_set.lift + 1), "txt", kFileWildcard, true};
   const wxString path = m_context.chooseFile(this, choice);
   if (path.empty()) return;
   TextFormError error;

@@ -25,8 +25,8 @@ bool DoorSetHasDoor(const UserDoorGroupSet& set, int area, int door) {
   return set.doorBits[DoorByte(area, door)] & DoorMask(door);
 }
 
-UserDoorSet::UserDoorSet(CClientRecordStore& store, ZOdbcConnection& conn, const AreaNames& areaNames, int user)
-    : m_store(store), m_conn(conn), m_areaNames(areaNames), m_user(user) {
+UserDoorSet::UserDoorSet(CClientRecordStore& store, ZOdbcConnection& conn, AreaNamesFn areaNames, int user)
+    : m_store(store), m_conn(conn), m_areaNames(std::move(areaNames)), m_user(user) {
   for (int area = 0; area < CClientRecordStore::kDoorAreas; ++area) {
     for (int door = 0; door < kDoorsPerArea; ++door) {
       const char16_t* name = store.GetDoorName(uint8_t(area), uint8_t(door));
@@ -42,8 +42,9 @@ std::vector<DoorSetLine> UserDoorSet::Lines() {
   std::vector<DoorSetLine> lines;
   const UserDoorGroupSet* set = Set();
   if (!set) return lines;
+  const AreaNames areaNames = AskAreaNames(m_areaNames);
   for (const DoorSetEntry& entry : m_entries) {
-    lines.push_back({DoorSetEntryText(entry, m_areaNames[size_t(entry.area)], DoorSetZone(*set, entry.area, entry.door)),
+    lines.push_back({DoorSetEntryText(entry, areaNames[size_t(entry.area)], DoorSetZone(*set, entry.area, entry.door)),
                      DoorSetHasDoor(*set, entry.area, entry.door)});
   }
   return lines;

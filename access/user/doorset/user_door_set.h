@@ -34,12 +34,12 @@ bool DoorSetHasDoor(const UserDoorGroupSet& set, int area, int door);
 class UserDoorSet {
  public:
   // Reads the named doors of every area; the copy buffer starts as the set of `user`.
-  UserDoorSet(CClientRecordStore& store, ZOdbcConnection& conn, const AreaNames& areaNames, int user);
+  UserDoorSet(CClientRecordStore& store, ZOdbcConnection& conn, AreaNamesFn areaNames, int user);
 
   int User() const { return m_user; }
   void SetUser(int user) { m_user = user; }
   const std::vector<DoorSetEntry>& Entries() const { return m_entries; }
-  // The entries of the user's set, in entry order.
+  // The entries of the user's set, in entry order, with the area names as they are now.
   std::vector<DoorSetLine> Lines();
   int ZoneOfEntry(size_t entry);
 
@@ -62,7 +62,7 @@ class UserDoorSet {
 
   CClientRecordStore& m_store;
   ZOdbcConnection& m_conn;
-  AreaNames m_areaNames;
+  AreaNamesFn m_areaNames;
   int m_user;
   std::vector<DoorSetEntry> m_entries;
   UserDoorGroupSet m_copy{};

@@ -199,7 +199,7 @@ TEST_F(LiftTextForms, LiftFloorRoundTripsNonAsciiNamesInBothEncodings) {
 }
 
 TEST_F(LiftTextForms, LiftFloorUtf8FileWithMarkIsRead) {
-  WriteFileBytes(m_tmp.File("marked.csv"), "\xEF\xBB\xBF" "EANF,02,Süd,0,5,0,1,\r\nU00003,FL2,\r\n");
+  WriteFileBytes(m_tmp.File("marked.csv"), "\xEF\xBB\xBF" "EANF,02,Süd,0,5,0,1,\r\nusers\r\nU00003,FL2,\r\n");
   LiftFloorSet set;
   FillDefaultLiftRecord(set.record, 0);
   LiftFloorImport result;
@@ -225,6 +225,7 @@ TEST_F(LiftTextForms, ALiftNameEndsAtItsFirstBlank) {
 TEST_F(LiftTextForms, LiftFloorUserLinesMatchLabelsExactly) {
   WriteFileBytes(m_tmp.File("users.txt"),
                  "EANF,07,East,0,3,0,1,\r\n"
+                 "no labels\r\n"
                  "U00007,FL1,FL2,FL64,\r\n"
                  "U00008,fl1,FL3,,\r\n"
                  "U70000,FL1,\r\n"
@@ -242,7 +243,64 @@ TEST_F(LiftTextForms, LiftFloorUserLinesMatchLabelsExactly) {
   EXPECT_FALSE(set.floors.Allowed(8, 40));
   EXPECT_TRUE(set.floors.Allowed(9, 5));
   EXPECT_EQ(1u, result.skippedUsers);
-  EXPECT_EQ(4, result.firstSkippedLine);
+  EXPECT_EQ(5, result.firstSkippedLine);
+}
+
+// The first line after the lift line that is no label line ends the label lines and is
+// read no further, also when it is a user line; after four label lines every line may
+// be a user line.
+TEST_F(LiftTextForms, TheLineThatEndsTheLabelLinesIsNotAUserLine) {
+  std::string labels;
+  for (int g = 1; g <= 64; g += 16) {
+    labels += "L" + wxString::Format("%02d%02d", g, g + 15).ToStdString() + ",";
+    for (int f = g; f < g + 16; ++f) labels += "FL" + std::to_string(f) + ",";
+    labels += "\r\n";
+  }
+  const struct {
+    const char* what;
+    std::string labelLines;
+    bool user7Read;
+  } cases[] = {
+      {"no label line", "", false},
+      {"one label line", labels.substr(0, labels.find("\r\n") + 2), false},
+      {"four label lines", labels, true},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(m_tmp.File("ends.txt"), "EANF,07,East,0,3,0,1,\r\n" + c.labelLines +
+                                               "U00007,FL1,\r\n"
+                                               "U00008,FL2,\r\n");
+    LiftFloorSet set;
+    FillDefaultLiftRecord(set.record, 6);
+    set.floors.Set(7, 40, true);
+    LiftFloorImport result;
+    TextFormError error;
+    ASSERT_TRUE(ReadLiftFloorText(Path("ends.txt"), set, result, error)) << c.what << ": " << error.Describe();
+    EXPECT_EQ(c.user7Read, set.floors.Allowed(7, 1)) << c.what;
+    EXPECT_EQ(!c.user7Read, set.floors.Allowed(7, 40)) << c.what;
+    EXPECT_TRUE(set.floors.Allowed(8, 2)) << c.what;
+  }
+}
+
+// A label line after the first whose number names no group of floors takes the group
+// of the line before.
+TEST_F(LiftTextForms, ALaterLabelLineOfNoGroupReusesTheGroupBefore) {
+  std::string text = "EANF,07,East,0,3,0,1,\r\nL1732,";
+  for (int f = 17; f <= 32; ++f) text += "a" + std::to_string(f) + ",";
+  text += "\r\nL9999,";
+  for (int f = 17; f <= 32; ++f) text += "b" + std::to_string(f) + ",";
+  text += "\r\nusers\r\nU00007,b17,a18,\r\n";
+  WriteFileBytes(m_tmp.File("groups.txt"), text);
+  LiftFloorSet set;
+  FillDefaultLiftRecord(set.record, 6);
+  const wxString firstLabel = LoadU16Field(set.record.labels[0]);
+  LiftFloorImport result;
+  TextFormError error;
+  ASSERT_TRUE(ReadLiftFloorText(Path("groups.txt"), set, result, error)) << error.Describe();
+  EXPECT_EQ("b17", LoadU16Field(set.record.labels[16]));
+  EXPECT_EQ("b32", LoadU16Field(set.record.labels[31]));
+  EXPECT_EQ(firstLabel, LoadU16Field(set.record.labels[0]));
+  EXPECT_TRUE(set.floors.Allowed(7, 17));
+  EXPECT_FALSE(set.floors.Allowed(7, 18)) << "a18 was replaced by b18";
 }
 
 TEST_F(LiftTextForms, LiftLineValuesAreBroughtIntoRange) {

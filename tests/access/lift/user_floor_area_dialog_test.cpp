@@ -2,6 +2,7 @@
 // the stand-in: what it shows and stores, its write to the lift controller and read
 // back, the "LiftFloor" export and import, and user addresses beyond the installation.
 #include "access/lift/ui/user_floor_area_dialog.h"
+#include "access/lift/floor_access_text.h"
 #include "beep_recorder.h"
 #include "download_fixture.h"
 #include "gui_test_support.h"
@@ -16,6 +17,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
@@ -117,7 +119,7 @@ TEST_F(UserFloorAreaDialogTest, SavesTheLiftAndItsFloorsAndShowsThemWithScreensh
     EXPECT_EQ(LoadResString(CDlgUserFloorArea::kTitle), dialog.GetTitle());
     EXPECT_EQ("LIFT1", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue());
     EXPECT_EQ("FL64", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 63).GetValue());
-    EXPECT_EQ(1, networkLoads) << "loaded once, at the first sub-node check";
+    EXPECT_EQ(0, networkLoads) << "the opening loads the lift only";
     // Save, import, export, copy, paste and exit carry pictures, save and exit a tip;
     // write and read back are plain buttons.
     const struct {
@@ -140,6 +142,7 @@ TEST_F(UserFloorAreaDialogTest, SavesTheLiftAndItsFloorsAndShowsThemWithScreensh
     for (int id : {CDlgUserFloorArea::IDC_WRITE, CDlgUserFloorArea::IDC_READ_BACK})
       EXPECT_NE(nullptr, wxDynamicCast(dialog.FindWindow(id), wxButton));
     SetUpLift(dialog);
+    EXPECT_EQ(1, networkLoads) << "loaded once, at the first sub-node check";
     Click(dialog, CDlgUserFloorArea::IDC_SAVE);
     EXPECT_EQ("", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 11).GetValue())
         << "the edit stays as typed; the label is stored as 12F";
@@ -245,6 +248,62 @@ TEST_F(UserFloorAreaDialogTest, ExportsAndImportsTheLiftFloorForm) {
   ASSERT_EQ(2u, choices.size());
   EXPECT_EQ("LiftFloor01", choices[0].defaultName);
   EXPECT_TRUE(choices[0].save);
+  EXPECT_EQ(wxFD_OPEN, FileDialogStyle(choices[0])) << "an open-style dialog; the question is asked all the same";
+  EXPECT_FALSE(choices[1].save);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The sub-node list follows the controller's family only when the operator chooses a
+// lift, an area or a node: neither the opening nor an import checks it (nor loads the
+// network table for it), so an imported sub-node is saved as the file gives it.
+TEST_F(UserFloorAreaDialogTest, OnlyAChosenControllerChecksTheSubNode) {
+  const wxString path = wxString::FromUTF8(dir.File("LiftFloor02.txt"));
+  WriteFileBytes(dir.File("LiftFloor02.txt"), "EANF,02,West,2,5,3,1,\r\n");
+  paths = {path};
+  Run([this](CDlgUserFloorArea& dialog) {
+    const wxChoice& subNode = Get<wxChoice>(dialog, CDlgUserFloorArea::IDC_SUBNODE);
+    EXPECT_EQ(0, networkLoads);
+    EXPECT_TRUE(subNode.IsEnabled());
+    Choose(dialog, CDlgUserFloorArea::IDC_AREA, 2);
+    Choose(dialog, CDlgUserFloorArea::IDC_NODE, 12);
+    EXPECT_EQ(1, networkLoads);
+    EXPECT_TRUE(subNode.IsEnabled()) << "family 13 has sub-nodes";
+    Click(dialog, CDlgUserFloorArea::IDC_IMPORT);
+    EXPECT_EQ(1, dialog.CurrentLift());
+    EXPECT_EQ(4, Get<wxChoice>(dialog, CDlgUserFloorArea::IDC_NODE).GetSelection());
+    EXPECT_EQ(3, subNode.GetSelection());
+    EXPECT_TRUE(subNode.IsEnabled());
+    Click(dialog, CDlgUserFloorArea::IDC_SAVE);
+    Choose(dialog, CDlgUserFloorArea::IDC_LIFT, 1);
+    EXPECT_FALSE(subNode.IsEnabled()) << "choosing the lift checks its family 5";
+    EXPECT_EQ(1, networkLoads);
+  });
+  LiftRecord rec;
+  ASSERT_TRUE(store.ReadLiftRecord(store.m_odbc, 1, rec));
+  EXPECT_EQ(5, rec.node);
+  EXPECT_EQ(3, rec.subNode);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The "FloorAccess" form brings the users' floors only: the name and labels the
+// operator typed stay.
+TEST_F(UserFloorAreaDialogTest, AFloorAccessImportKeepsTheTypedNameAndLabels) {
+  FloorTable table(kUserFloorTableUsers);
+  table.Set(1, 7, true);
+  TextFormError error;
+  const wxString path = wxString::FromUTF8(dir.File("FloorAccess.txt"));
+  ASSERT_TRUE(WriteFloorAccessText(path, table, 20000, error)) << error.Describe();
+  paths = {path};
+  Run([](CDlgUserFloorArea& dialog) {
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).SetValue("Typed");
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 2).SetValue("Roof");
+    Floor(dialog, 1).SetValue(true);
+    Click(dialog, CDlgUserFloorArea::IDC_IMPORT);
+    EXPECT_EQ("Typed", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue());
+    EXPECT_EQ("Roof", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_FIRST_LABEL + 2).GetValue());
+    EXPECT_TRUE(Floor(dialog, 7).GetValue());
+    EXPECT_FALSE(Floor(dialog, 1).GetValue());
+  });
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 

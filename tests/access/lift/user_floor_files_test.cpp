@@ -141,6 +141,25 @@ TEST_F(UserFloorFiles, NameListWithAnEmptyLineIsWrittenOverWithoutBeingCut) {
   EXPECT_EQ(file, ReadFileBytes(m_tmp.File("FloorDir007.txt"))) << "a whole list is only read";
 }
 
+// A list that cannot be read (here a line longer than any line the reader takes) is
+// told, and neither the file nor the names in memory take the defaults.
+TEST_F(UserFloorFiles, NameListThatCannotBeReadIsToldAndKept) {
+  std::string list;
+  for (int i = 1; i <= 36; ++i) list += "East " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 64; ++i) list += (i == 5 ? std::string(2000, 'x') : "Level " + std::to_string(i)) + "\r\n";
+  WriteFileBytes(m_tmp.File("FloorDir009.txt"), list);
+  LiftFloorNames names;
+  names.lifts[0] = "shown before";
+  names.floors[63] = "top before";
+  TextFormError error;
+  EXPECT_FALSE(LoadFloorNameList(Path("FloorDir009.txt"), names, error));
+  EXPECT_NE(std::string::npos, error.Describe().find("FloorDir009.txt")) << error.Describe();
+  EXPECT_NE(std::string::npos, error.Describe().find("Line 41")) << error.Describe();
+  EXPECT_EQ(list, ReadFileBytes(m_tmp.File("FloorDir009.txt")));
+  EXPECT_EQ("shown before", names.lifts[0]);
+  EXPECT_EQ("top before", names.floors[63]);
+}
+
 TEST_F(UserFloorFiles, WholeNameListIsReadInUtf8) {
   std::string list;
   for (int i = 1; i <= 36; ++i) list += "電梯" + std::to_string(i) + "\r\n";

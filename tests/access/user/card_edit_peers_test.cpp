@@ -47,12 +47,13 @@ class CardEditPeersTest : public DownloadFixture {
     wxTheApp->ProcessIdle();
     DownloadFixture::TearDown();
   }
-  CCardEdit* Open(void* deskReaderLibrary = nullptr) {
+  CCardEdit* Open(void* deskReaderLibrary = nullptr, std::function<void()> loadNetwork = {}) {
     CardEditContext context;
     context.editor.store = &store;
     context.editor.conn = &store.m_odbc;
     context.link = link.get();
     context.table = table.get();
+    context.loadNetwork = std::move(loadNetwork);
     context.deskReaderLibrary = deskReaderLibrary;
     context.showUserInSalaryWindow = &ShowUserInOpenSalaryWindow;
     context.storeSalaryWindowForm = &StoreOpenSalaryWindowForm;
@@ -112,6 +113,36 @@ TEST_F(CardEditPeersTest, AStoredUserGoesIntoEveryTickedControllerWithALogLineEa
       "(00:013) Start Download !", "(00:014) Start Download !",
       "(00:014) Controller Off line, 14 download had skiped !", "(00:032) Start Download !"};
   EXPECT_EQ(LogLines(), expected);
+}
+
+// The opening loads the network table from the server, with its progress window: a
+// controller the table did not have when it was last loaded (added on the server since)
+// receives the users stored and downloaded afterwards.
+TEST_F(CardEditPeersTest, TheOpeningLoadsTheNetworkSoAControllerAddedSinceIsDownloadedTo) {
+  table->area[0].PollNode[13] = 0;
+  table->area[0].NetFamily[13] = 0;
+  struct Progress : ConnectProgress {
+    explicit Progress(std::vector<std::string>& texts) : m_texts(texts) {}
+    void SetText(const wxString& text) override { m_texts.emplace_back(text.utf8_str()); }
+    std::vector<std::string>& m_texts;
+  };
+  std::vector<std::string> progress;
+  link->SetProgressFactory([&progress] { return std::make_unique<Progress>(progress); });
+  CCardEdit* editor = Open(nullptr, [this] { link->ConnectAndLoadNetwork(true); });
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), "Connecting... 96%");
+  EXPECT_EQ(table->area[0].PollNode[13], 1);
+  EXPECT_EQ(table->area[0].NetFamily[13], 3);
+  editor->Editor().NodeSelection().Select(0, 13, true);
+  Text(CCardEdit::IDC_ADDRESS)->SetValue("77");
+  Text(CCardEdit::IDC_SITE)->SetValue("7");
+  Text(CCardEdit::IDC_CODE)->SetValue("778");
+  wxDynamicCast(editor->FindWindow(CCardEdit::IDC_ACCESS_MODE), wxChoice)->SetSelection(1);
+  Click(*editor, CCardEdit::IDC_SAVE);
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+  const ControllerDump dump = Dump(13);
+  ASSERT_TRUE(dump.users.count(77));
+  EXPECT_EQ(Num(7u << 16 | 778u), dump.users.at(77).at("card"));
 }
 
 TEST_F(CardEditPeersTest, TheDownloadButtonAndTheAliasCommandSendTheCurrentUserToFamilyTwelve) {

@@ -11,6 +11,8 @@
 #include "own_display.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "widgets/shell_open.h"
+#include "platform/system_error.h"
 #include "widgets/colour_static.h"
 #include "widgets/keep_drawn.h"
 #include "widgets/progress_bar.h"
@@ -97,9 +99,10 @@ class CardEditWindow : public EditorTest {
       request = m_reportRequest;
       return m_reportChosen;
     };
-    context.openTextFile = [this](const wxString& path) {
+    context.openTextFile = [this](const wxString& path, int& error) {
       m_opened.push_back(path);
-      return true;
+      error = m_openError;
+      return m_openError == 0;
     };
     context.repaintClock = m_repaintClock;
     context.sendMail = m_sendMail;
@@ -132,6 +135,7 @@ class CardEditWindow : public EditorTest {
   bool m_canEdit = true;
   bool m_canUseTools = true;
   std::vector<wxString> m_opened;
+  int m_openError = 0;  // the viewer's start fails with this error when not 0
   static void Spin(CCardEdit& editor, int position) {
     auto* spin = Control<wxSpinButton>(editor, CCardEdit::IDC_ADDRESS_SPIN);
     spin->SetValue(position);
@@ -822,6 +826,29 @@ TEST_F(CardEditWindow, AccessDoorCommandWritesUserDoorAndOpensIt) {
   m_reportChosen = false;  // cancelled: nothing written or opened
   editor->RunToolCommand(CCardEdit::ID_ACCESS_DOOR_REPORT);
   EXPECT_EQ(m_opened.size(), 1u);
+  Dispose(editor);
+}
+
+// A report viewer that cannot start is told by the system's text of the error, captioned
+// with the command line tried; the result of the report is told after it as always.
+TEST_F(CardEditWindow, AReportViewerThatCannotStartIsToldWithTheCommandLine) {
+  Put(7, "Twin", 1, 100);  // the card of user 0
+  m_openError = EACCES;
+  CCardEdit* editor = Open();
+  editor->RunToolCommand(CCardEdit::ID_DUPLICATE_REPORT);
+  const wxString path = wxString::FromUTF8(m_data + "DuplicateRecord.txt");
+  const std::vector<MessageRequest>& messages = m_messages.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, SystemErrorText(EACCES));
+  EXPECT_EQ(messages[0].caption, widgets::TextEditorCommandLine(path));
+  EXPECT_EQ(messages[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
+  EXPECT_EQ(messages[1].text, wxString::FromUTF8("卡號或工號重覆"));
+  m_messages.Clear();
+  m_reportRequest.kind = AccessDoorReportRequest::kAddressRange;
+  m_reportRequest.firstAddress = 0, m_reportRequest.lastAddress = 1;
+  editor->RunToolCommand(CCardEdit::ID_ACCESS_DOOR_REPORT);
+  ASSERT_EQ(m_messages.Messages().size(), 1u);
+  EXPECT_EQ(m_messages.Messages()[0].caption, widgets::TextEditorCommandLine(wxString::FromUTF8(m_data + "UserDoor.txt")));
   Dispose(editor);
 }
 

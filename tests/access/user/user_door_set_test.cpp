@@ -30,12 +30,16 @@ class UserDoorSetTest : public UserEditorTest {
     ASSERT_EQ(m_store.SaveUserDoorGroupSet(Conn()), 1);
   }
   UserDoorGroupSet StoredSet(int user) { return *m_store.GetUserDoorGroupSet(Conn(), user); }
+  // The area names as the test holds them when the list is built.
+  AreaNamesFn Areas() {
+    return [this] { return m_areas; };
+  }
   AreaNames m_areas;
 };
 
 TEST_P(UserDoorSetTest, ListsTheNamedDoorsWithTheUsersZones) {
   PutSet(42, {{0, 1, 5}, {3, 200, 70}, {5, 5, 9}});
-  UserDoorSet doorSet(m_store, Conn(), m_areas, 42);
+  UserDoorSet doorSet(m_store, Conn(), Areas(), 42);
   const std::vector<DoorSetLine> lines = doorSet.Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].text, "00.001 Area0.Front      Zone(0005)");
@@ -46,9 +50,19 @@ TEST_P(UserDoorSetTest, ListsTheNamedDoorsWithTheUsersZones) {
   EXPECT_EQ(doorSet.ZoneOfEntry(2), 0);
 }
 
+// The area names are those of the moment the list is built: a network table loaded
+// again shows its names at the next build.
+TEST_P(UserDoorSetTest, TheListTakesTheAreaNamesAsTheyAreNow) {
+  PutSet(42, {{3, 200, 5}});
+  UserDoorSet doorSet(m_store, Conn(), Areas(), 42);
+  EXPECT_EQ(doorSet.Lines()[2].text, "03.200 Area3.Gate       Zone(0005)");
+  m_areas[3] = "North";
+  EXPECT_EQ(doorSet.Lines()[2].text, "03.200 North.Gate       Zone(0005)");
+}
+
 TEST_P(UserDoorSetTest, ChecksAndZonesAreStoredDoorsWithoutANameKeepTheirs) {
   PutSet(42, {{0, 1, 5}, {5, 5, 9}});
-  UserDoorSet doorSet(m_store, Conn(), m_areas, 42);
+  UserDoorSet doorSet(m_store, Conn(), Areas(), 42);
   ASSERT_EQ(doorSet.ApplyChecks({false, true, true}), 1);
   UserDoorGroupSet set = StoredSet(42);
   EXPECT_FALSE(DoorSetHasDoor(set, 0, 1));
@@ -66,7 +80,7 @@ TEST_P(UserDoorSetTest, ChecksAndZonesAreStoredDoorsWithoutANameKeepTheirs) {
 TEST_P(UserDoorSetTest, CopyPasteAndClearAll) {
   PutSet(1, {{0, 1, 5}}, 0x8000);
   PutSet(2, {{0, 9, 7}});
-  UserDoorSet doorSet(m_store, Conn(), m_areas, 1);
+  UserDoorSet doorSet(m_store, Conn(), Areas(), 1);
   // Paste without a Copy puts the first user's set as it was when the window opened.
   doorSet.SetUser(2);
   ASSERT_EQ(doorSet.Paste(), 1);

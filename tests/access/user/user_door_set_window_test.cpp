@@ -80,6 +80,7 @@ class DoorSetWindow : public EditorTest {
     m_store.SetDoorName(0, 1, "Front");
     m_store.SetDoorName(0, 9, "Back");
     m_store.SetDoorName(2, 17, wxString::FromUTF8("倉庫"));
+    m_areaNames[2] = "Depot";
     UserRecord user;
     FillBlankUserRecord(user);
     user.doorGroup = CCardEdit::kOwnDoorSet;
@@ -94,8 +95,7 @@ class DoorSetWindow : public EditorTest {
     CardEditContext context;
     context.editor.store = &m_store;
     context.editor.conn = &m_store.m_odbc;
-    context.areaNames[0] = wxString::FromUTF8("總部");
-    context.areaNames[2] = "Depot";
+    context.areaNames = [this] { return m_areaNames; };
     context.mainWindow = m_main;
     auto* editor = new CCardEdit(context);
     editor->Show();
@@ -121,6 +121,10 @@ TEST_F(DoorSetWindow, FollowsTheUsersDoorGroupAndSavesScreenshot) {
   EXPECT_TRUE(doors->IsChecked(0));
   EXPECT_EQ(doors->GetString(2), wxString::FromUTF8("02.017 Depot.倉庫         Zone(0012)"));
   EXPECT_FALSE(doorSet->FindWindow(CDlgUserDoorGroupSet::IDC_MODIFY_ZONE)->IsEnabled());
+  // The network table loaded again with another name: the next build of the list shows it.
+  m_areaNames[2] = "Store";
+  doorSet->ShowUser();
+  EXPECT_EQ(doors->GetString(2), wxString::FromUTF8("02.017 Store.倉庫         Zone(0012)"));
   ASSERT_TRUE(WaitForPaint({editor, doorSet}));
   SaveScreenshot(CaptureWindow(doorSet), "access-user-door-set");
 

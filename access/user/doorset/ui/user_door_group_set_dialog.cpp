@@ -20,11 +20,11 @@ namespace {
 }  // namespace
 
 CDlgUserDoorGroupSet::CDlgUserDoorGroupSet(wxWindow* owner, CClientRecordStore& store, ZOdbcConnection& conn,
-                                           const AreaNames& areaNames, int user)
+                                           AreaNamesFn areaNames, int user)
     : wxDialog(owner, IDD, LoadResString(IDS_TITLE), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
       m_owner(owner),
-      m_doorSet(store, conn, areaNames, user) {
+      m_doorSet(store, conn, std::move(areaNames), user) {
   m_user = new wxStaticText(this, IDC_USER, "00000");
   m_doors = new wxCheckListBox(this, IDC_DOORS, wxDefaultPosition, wxSize(360, 320));
   m_modifyZone = new wxButton(this, IDC_MODIFY_ZONE, LoadResString(IDS_DOORSET_MODIFY_ZONE));

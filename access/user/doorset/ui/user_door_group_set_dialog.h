@@ -28,7 +28,7 @@ class CDlgUserDoorGroupSet : public wxDialog {
 
   // `owner` (the user editor) receives the close event and places the window beside it.
   CDlgUserDoorGroupSet(wxWindow* owner, CClientRecordStore& store, ZOdbcConnection& conn,
-                       const AreaNames& areaNames, int user);
+                       AreaNamesFn areaNames, int user);
 
   int User() const { return m_doorSet.User(); }
   void SetUser(int user);

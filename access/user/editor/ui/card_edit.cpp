@@ -18,6 +18,7 @@
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "link/area_node_table.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -124,6 +125,10 @@ CCardEdit::CCardEdit(CardEditContext context)
                wxDEFAULT_DIALOG_STYLE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR),
       m_context(std::move(context)),
       m_editor(m_context.editor) {
+  if (m_context.loadNetwork) {
+    wxBusyCursor wait;
+    m_context.loadNetwork();
+  }
   m_editor.Open();
   BuildForm();
   // Enter does nothing; Esc is the close button.
@@ -1029,7 +1034,7 @@ void CCardEdit::OpenLiftFloors() {
   context.maxUsers = uint32_t(m_editor.UserCount());
   context.abaNumber = m_context.editor.abaNumber;
   context.dataFolder = AppProfile().GetProfileString("Files", "Path", wxString());
-  context.areaNames = m_context.areaNames;
+  context.areaNames = AskAreaNames(m_context.areaNames);
   context.chooseFile = chooseFile;
   CDlgUserFloor dialog(this, std::move(context));
   dialog.ShowModal();
@@ -1094,9 +1099,13 @@ void CCardEdit::WriteDuplicateReport() {
                 MB_OK | (count > 0 ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
+// A viewer that cannot start is told with the system's text of its error, captioned
+// with the command line that was tried.
 void CCardEdit::OpenReport(const wxString& path) {
-  const bool opened = m_context.openTextFile ? m_context.openTextFile(path) : widgets::OpenInTextEditor(path);
-  if (!opened) AfxMessageBox("No program could show the report " + path, MB_OK | MB_ICONERROR);
+  int error = 0;
+  const bool opened =
+      m_context.openTextFile ? m_context.openTextFile(path, error) : widgets::OpenInTextEditor(path, &error);
+  if (!opened) ShowSystemErrorMessage(error, widgets::TextEditorCommandLine(path));
 }
 
 }  // namespace vigil

@@ -12,6 +12,7 @@
 #include "access/common/access_tool_window.h"
 #include "access/user/editor/access_door_report.h"
 #include "access/user/desk_reader/desk_reader.h"
+#include "access/user/doorset/user_door_set.h"
 #include "access/user/editor/ui/busy_progress.h"
 #include "access/user/editor/ui/gauge_download_progress.h"
 #include "access/user/editor/ui/user_list_ctrl.h"
@@ -51,7 +52,9 @@ struct CardEditContext {
   // The operator's level reaches entry 2 of the access table: the tool menu and the
   // clear button (which also need the edit level of `editor`).
   bool canUseTools = true;
-  AreaNames areaNames;
+  // The area names of the network table as it is when asked (it is loaded again by a
+  // connect and by some tools); empty: blank names.
+  AreaNamesFn areaNames;
   ToolHelpLinks help;
   // The links of the per-lift floor editor that the lift command opens.
   ToolHelpLinks liftFloorsHelp;
@@ -61,6 +64,10 @@ struct CardEditContext {
   // user is not downloaded.
   CJsonClient* link = nullptr;
   const AreaNodeTable* table = nullptr;
+  // Loads the network table from the server into `table`, with its progress window,
+  // telling a failure itself; the opening runs it first, so that a controller added or
+  // polled since the last load is downloaded to. Empty: the table is taken as it is.
+  std::function<void()> loadNetwork;
   // The desk card reader library (a dlopen handle); null: no desk reader.
   void* deskReaderLibrary = nullptr;
   // The QR code's mail (the application's SendMail) and the choice of a photo file
@@ -70,8 +77,9 @@ struct CardEditContext {
   // The choice of the users' access-door report (its options dialog); false: cancelled.
   // Empty: the tool menu has no such report.
   std::function<bool(wxWindow* parent, AccessDoorReportRequest& request)> chooseAccessDoorReport;
-  // Shows a text report; empty: the operator's text editor. False when it could not.
-  std::function<bool(const wxString& path)> openTextFile;
+  // Shows a text report; empty: the operator's text editor. False when it could not,
+  // with the system's error number in `error`.
+  std::function<bool(const wxString& path, int& error)> openTextFile;
   // The attendance part's salary window, when one is open, shows the current user and
   // its form is stored with him; empty: there is no such window.
   std::function<void(int address)> showUserInSalaryWindow;
