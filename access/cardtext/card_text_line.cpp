@@ -124,12 +124,15 @@ std::optional<uint8_t> Mode(const std::wstring& line, size_t pos) {
 }
 
 // The text from the cursor: at most `limit` characters, up to the separator, a CR or
-// an LF, without trailing blanks.
-wxString CutTextField(const std::wstring& line, size_t pos, size_t limit, wchar_t separator) {
+// an LF, without trailing blanks; none when no character comes before the separator
+// (the cursor has passed the spaces after the separator before, so a column of
+// blanks alone gives none too, except at the start of the line).
+std::optional<wxString> CutTextField(const std::wstring& line, size_t pos, size_t limit, wchar_t separator) {
   size_t end = pos;
   while (end < line.size() && end - pos < limit && line[end] != separator && line[end] != L'\r' &&
          line[end] != L'\n')
     ++end;
+  if (end == pos) return std::nullopt;
   while (end > pos && (line[end - 1] == L' ' || line[end - 1] == L'\t')) --end;
   return wxString(line.substr(pos, end - pos));
 }
@@ -208,10 +211,13 @@ CardTextLine ParseCardTextLine(const wxString& text, const CardTextLayout& layou
     const int code = layout.order[position];
     if (code == kCodeNone) continue;
     if (IsTextCode(code)) {
-      const wxString field = CutTextField(line, cursor.Position(), TextLimit(code), layout.importSeparator);
-      // An empty column is a value too: the field takes the empty text.
-      parsed.texts[code] = field;
-      cursor.Advance(field.length());
+      // A column that gives a text (empty when it held blanks only) is present; one
+      // with nothing before its separator leaves the field as the record holds it.
+      if (const std::optional<wxString> field =
+              CutTextField(line, cursor.Position(), TextLimit(code), layout.importSeparator)) {
+        parsed.texts[code] = *field;
+        cursor.Advance(field->length());
+      }
     } else {
       ParseNumberColumn(code, line, cursor.Position(), layout, parsed);
     }

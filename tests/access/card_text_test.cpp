@@ -465,18 +465,20 @@ TEST_P(CardTextTest, ALineWithoutAddressUpdatesItsCardsUserOrTakesAFreeAddress) 
 // any other: the user found by his card takes the empty texts, and an empty department
 // or duty text takes the entry the name rules give it: an entry already empty, else the
 // first default-named one.
-TEST_P(CardTextTest, AnEmptyTextColumnStoresTheEmptyText) {
+// A text column with nothing before its separator (the spaces after a separator are
+// passed over) gives no value: the field keeps what the record holds and no name table
+// takes an empty text. Blanks that do come before the separator, as at the start of a
+// line, are a text: the empty one.
+TEST_P(CardTextTest, AnEmptyTextColumnLeavesItsFieldAndTheNameTables) {
   std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
   const int columns[] = {kCodeCard, kCodeName, kCodeDepartment, kCodeDutyGroup, kCodeAlias, kCodeSecondDepartment,
                          kCodeTel1, kCodeCarPlate};
   std::copy(std::begin(columns), std::end(columns), m_layout.order);
   m_layout.importSearchStart = 1;
-  StoreU16Field(m_departments[0], "Sales");
-  StoreU16Field(m_second[3], "");
   UserRecord holder{};
   holder.tag1 = 1;
   holder.tag0 = 500;
-  StoreU16Field(holder.name, "Old Name");
+  StoreU16Field(holder.name, "Kept Name");
   StoreU16Field(holder.tel1, "0912");
   StoreU16Field(holder.carPlate, "ABC-123");
   holder.dep1 = 3;
@@ -489,24 +491,27 @@ TEST_P(CardTextTest, AnEmptyTextColumnStoresTheEmptyText) {
   }));
   ASSERT_TRUE(result.failure.empty()) << result.failure;
   EXPECT_EQ(2, result.usersStored);
-  const UserRecord emptied = Read(7);
-  EXPECT_EQ("", LoadU16Field(emptied.name));
-  EXPECT_EQ("New Alias", LoadU16Field(emptied.alias));
-  EXPECT_EQ("", LoadU16Field(emptied.tel1));
-  EXPECT_EQ("", LoadU16Field(emptied.carPlate));
-  // "Sales" is no default name: entry 1 ("Dep_01") takes the empty text.
-  EXPECT_EQ(1, emptied.dep1);
-  EXPECT_EQ("", LoadU16Field(m_departments[1]));
-  EXPECT_EQ("Sales", LoadU16Field(m_departments[0]));
-  EXPECT_EQ(3, emptied.dep2) << "entry 3 is empty already";
-  EXPECT_EQ("Dep2nd_00", LoadU16Field(m_second[0]));
-  EXPECT_EQ(0, emptied.dutyGroup);
-  EXPECT_EQ("", LoadU16Field(m_duties[0]));
+  const UserRecord kept = Read(7);
+  EXPECT_EQ("Kept Name", LoadU16Field(kept.name));
+  EXPECT_EQ("New Alias", LoadU16Field(kept.alias));
+  EXPECT_EQ("0912", LoadU16Field(kept.tel1));
+  EXPECT_EQ("ABC-123", LoadU16Field(kept.carPlate));
+  EXPECT_EQ(3, kept.dep1);
+  EXPECT_EQ(4, kept.dep2);
+  EXPECT_EQ(5, kept.dutyGroup);
   const UserRecord newcomer = Read(1);
   EXPECT_EQ("Newcomer", LoadU16Field(newcomer.name));
-  EXPECT_EQ(1, newcomer.dep1) << "the empty name entry 1 now holds";
+  EXPECT_EQ(0, newcomer.dep1);
   EXPECT_EQ(0, newcomer.dutyGroup);
-  EXPECT_EQ("Duty_01", LoadU16Field(m_duties[1]));
+  EXPECT_EQ("Dep_00", LoadU16Field(m_departments[0]));
+  EXPECT_EQ("Dep2nd_00", LoadU16Field(m_second[0]));
+  EXPECT_EQ("Duty_00", LoadU16Field(m_duties[0]));
+
+  std::fill(std::begin(m_layout.order), std::end(m_layout.order), int(kCodeNone));
+  m_layout.order[0] = kCodeName;
+  m_layout.order[1] = kCodeCard;
+  ASSERT_TRUE(Import(WriteCardFile({"    ,00001:00500,"})).failure.empty());
+  EXPECT_EQ("", LoadU16Field(Read(7).name)) << "blanks before the separator are the empty name";
 }
 
 TEST_P(CardTextTest, AnImportThatRunsOutOfFreeAddressesKeepsTheUsersBefore) {
