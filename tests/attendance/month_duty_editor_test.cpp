@@ -14,6 +14,8 @@
 #include <wx/stattext.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vigil::test {
 namespace {
@@ -165,11 +167,13 @@ TEST_F(MonthDutyEditor, AnEmptyMonthFileOpensAndIsStoredBySave) {
   editor->Destroy();
 }
 
-TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftOnlyWithTheRightToChange) {
+// The month being left is stored without asking, also by an operator whose Save button
+// is disabled.
+TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftWhateverTheOperatorsLevel) {
   const struct {
     bool canWrite;
     uint16_t shownBefore, storedAfter;
-  } cases[] = {{true, 50, 6 * 60 + 1}, {false, 6 * 60 + 1, 6 * 60 + 1}};
+  } cases[] = {{true, 50, 6 * 60 + 1}, {false, 6 * 60 + 1, 6 * 60 + 2}};
   for (const auto& c : cases) {
     CDlgMonthDuty* editor = Open(c.canWrite);
     Choose(*editor, CDlgMonthDuty::IDC_MONTH, 4);  // May
@@ -181,8 +185,29 @@ TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftOnlyWithTheRightToCha
     EXPECT_EQ(60, editor->Shifts()[0].day[0].on);
     EXPECT_EQ(0, editor->FirstDay());
     EXPECT_EQ(c.storedAfter, StoredShift(5, 0).day[0].on) << c.canWrite;
+    EXPECT_EQ(c.canWrite, editor->FindWindow(wxID_OK)->IsEnabled());
     editor->Destroy();
   }
+}
+
+// Opening reads the shown month first, then the shift names: when neither can be read,
+// the store's two messages come in that order, and nothing can be saved over them.
+TEST_F(MonthDutyEditor, OpeningReadsTheMonthBeforeTheShiftNames) {
+  const int now = wxDateTime::Now().GetMonth() + 1;
+  const std::string monthFile = m_data + wxString::Format("Default.wrk%02d", now).ToStdString();
+  const std::string namesFile = m_data + "Default.wrkName";
+  for (const std::string& path : {monthFile, namesFile}) {
+    ASSERT_EQ(0, ::unlink(path.c_str())) << path;
+    ASSERT_EQ(0, ::mkdir(path.c_str(), 0755)) << path;  // a folder in the file's place cannot be read
+  }
+  CDlgMonthDuty* editor = Open();
+  // Each message names its file in the caption.
+  const std::vector<MessageRequest>& shown = m_messages.Messages();
+  ASSERT_EQ(2u, shown.size());
+  EXPECT_TRUE(shown[0].caption.EndsWith(wxString::Format("Default.wrk%02d", now))) << shown[0].caption;
+  EXPECT_TRUE(shown[1].caption.EndsWith("Default.wrkName")) << shown[1].caption;
+  EXPECT_FALSE(editor->FindWindow(wxID_OK)->IsEnabled());
+  editor->Destroy();
 }
 
 TEST_F(MonthDutyEditor, CopyCarriesAWholeShiftToAnotherShiftAndMonthAndPasteDropsUntakenEdits) {
