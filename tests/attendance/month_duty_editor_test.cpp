@@ -270,7 +270,7 @@ TEST_F(MonthDutyEditor, SaveAsAndTextWriteFilesNamedByTheMonth) {
   editor->Destroy();
 }
 
-TEST_F(MonthDutyEditor, OperatorBelowTheToolLevelCannotStoreExportOrRename) {
+TEST_F(MonthDutyEditor, OperatorBelowTheToolLevelCannotSaveExportOrRename) {
   CDlgMonthDuty* editor = Open(false);
   for (int id : {int(wxID_OK), CDlgMonthDuty::IDC_SAVE_AS, CDlgMonthDuty::IDC_SAVE_TEXT})
     EXPECT_FALSE(editor->FindWindow(id)->IsEnabled()) << id;
