@@ -167,13 +167,13 @@ TEST_F(MonthDutyEditor, AnEmptyMonthFileOpensAndIsStoredBySave) {
   editor->Destroy();
 }
 
-// The month being left is stored without asking, also by an operator whose Save button
-// is disabled.
-TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftWhateverTheOperatorsLevel) {
+// The month being left is stored without asking, but only by an operator who may change
+// the shifts: one whose Save button is disabled never changes what is stored.
+TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftOnlyWithTheRightToChange) {
   const struct {
     bool canWrite;
     uint16_t shownBefore, storedAfter;
-  } cases[] = {{true, 50, 6 * 60 + 1}, {false, 6 * 60 + 1, 6 * 60 + 2}};
+  } cases[] = {{true, 50, 6 * 60 + 1}, {false, 6 * 60 + 1, 6 * 60 + 1}};
   for (const auto& c : cases) {
     CDlgMonthDuty* editor = Open(c.canWrite);
     Choose(*editor, CDlgMonthDuty::IDC_MONTH, 4);  // May

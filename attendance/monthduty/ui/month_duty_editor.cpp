@@ -241,9 +241,10 @@ void CDlgMonthDuty::OnYearChange(wxCommandEvent&) {
 
 void CDlgMonthDuty::OnMonthChange(wxCommandEvent&) {
   TakeDaysFromForm(m_nShift);
-  // The month being left is stored without asking, whatever the operator's level, when
-  // it was read; if it cannot be stored the editor stays on it with the edits.
-  if (m_monthLoaded && !m_context.store->WriteMonthlyDuties(m_monthlyDuties, m_nMonth)) {
+  // The month being left is stored, when the operator may change the shifts and the
+  // month was read (an operator below the tool's level never changes stored shifts); if
+  // it cannot be stored the editor stays on it with the edits.
+  if (m_context.canWrite && m_monthLoaded && !m_context.store->WriteMonthlyDuties(m_monthlyDuties, m_nMonth)) {
     m_month->SetSelection(m_nMonth - 1);
     return;
   }
