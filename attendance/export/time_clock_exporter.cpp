@@ -281,11 +281,11 @@ void CTimeClockExporter::AppendFunctionCode(const EventRecord& r) {
 
 void CTimeClockExporter::AppendDoorNumber(const EventRecord& r) {
   const uint8_t* b = Bytes(r);
-  const int width = m_settings.nodeCode;  // "%d", "%02d", "%03d" or "%04d"
-  if (width < 0 || width > 3) return;
+  const int width = m_settings.nodeCode;  // "%d", "%02d", "%03d" or "%04d"; another width: no number
   const bool extension = (b[event_offset::SUB_NODE] & 0xF1) == 0xF1 || (b[event_offset::LOG_LEVEL] & 0x80);
+  // The padding of an extension door goes in front of the number, also of an empty one.
   if (extension) m_line += m_doorPadding;
-  AppendPaddedDecimal(m_line, b[event_offset::DOORNO], width + 1);
+  if (width >= 0 && width <= 3) AppendPaddedDecimal(m_line, b[event_offset::DOORNO], width + 1);
 }
 
 uint32_t CTimeClockExporter::CardValue(const EventRecord& r) {

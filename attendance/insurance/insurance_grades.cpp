@@ -14,7 +14,9 @@ wxString InsuranceAmountText(float amount) {
 
 float InsuranceAmountFromText(const wxString& text) {
   long long value = 0;
-  if (!wxString(text).Trim(true).Trim(false).ToLongLong(&value)) return 0.0f;
+  // A number beyond a signed 32-bit integer is no signed integer either.
+  if (!wxString(text).Trim(true).Trim(false).ToLongLong(&value) || value < INT32_MIN || value > INT32_MAX)
+    return 0.0f;
   return static_cast<float>(value);
 }
 

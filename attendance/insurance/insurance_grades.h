@@ -7,7 +7,7 @@ namespace vigil {
 
 // The amount truncated toward zero, as a signed integer ("25250" for 25250.9).
 wxString InsuranceAmountText(float amount);
-// A signed integer; empty or unreadable text is 0.
+// A signed 32-bit integer; empty or unreadable text, or a number beyond that range, is 0.
 float InsuranceAmountFromText(const wxString& text);
 
 }  // namespace vigil

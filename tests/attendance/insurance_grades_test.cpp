@@ -15,7 +15,9 @@ TEST(InsuranceGrades, AmountsAreWholeNumbersTruncatedTowardZero) {
   const struct {
     const char* text;
     float amount;
-  } read[] = {{"25250", 25250.0f}, {"", 0.0f}, {" 42 ", 42.0f}, {"12a", 0.0f}, {"-7", -7.0f}, {"1.5", 0.0f}};
+  } read[] = {{"25250", 25250.0f}, {"", 0.0f}, {" 42 ", 42.0f}, {"12a", 0.0f}, {"-7", -7.0f}, {"1.5", 0.0f},
+            {"2147483647", 2147483647.0f}, {"-2147483648", -2147483648.0f}, {"2147483648", 0.0f},
+            {"3000000000", 0.0f}};
   for (const auto& c : read) EXPECT_EQ(c.amount, InsuranceAmountFromText(c.text)) << c.text;
 }
 

@@ -14,6 +14,8 @@
 #include <wx/stattext.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vigil::test {
 namespace {
@@ -165,6 +167,8 @@ TEST_F(MonthDutyEditor, AnEmptyMonthFileOpensAndIsStoredBySave) {
   editor->Destroy();
 }
 
+// The month being left is stored without asking, but only by an operator who may change
+// the shifts: one whose Save button is disabled never changes what is stored.
 TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftOnlyWithTheRightToChange) {
   const struct {
     bool canWrite;
@@ -181,8 +185,29 @@ TEST_F(MonthDutyEditor, AMonthChangeStoresTheMonthBeingLeftOnlyWithTheRightToCha
     EXPECT_EQ(60, editor->Shifts()[0].day[0].on);
     EXPECT_EQ(0, editor->FirstDay());
     EXPECT_EQ(c.storedAfter, StoredShift(5, 0).day[0].on) << c.canWrite;
+    EXPECT_EQ(c.canWrite, editor->FindWindow(wxID_OK)->IsEnabled());
     editor->Destroy();
   }
+}
+
+// Opening reads the shown month first, then the shift names: when neither can be read,
+// the store's two messages come in that order, and nothing can be saved over them.
+TEST_F(MonthDutyEditor, OpeningReadsTheMonthBeforeTheShiftNames) {
+  const int now = wxDateTime::Now().GetMonth() + 1;
+  const std::string monthFile = m_data + wxString::Format("Default.wrk%02d", now).ToStdString();
+  const std::string namesFile = m_data + "Default.wrkName";
+  for (const std::string& path : {monthFile, namesFile}) {
+    ASSERT_EQ(0, ::unlink(path.c_str())) << path;
+    ASSERT_EQ(0, ::mkdir(path.c_str(), 0755)) << path;  // a folder in the file's place cannot be read
+  }
+  CDlgMonthDuty* editor = Open();
+  // Each message names its file in the caption.
+  const std::vector<MessageRequest>& shown = m_messages.Messages();
+  ASSERT_EQ(2u, shown.size());
+  EXPECT_TRUE(shown[0].caption.EndsWith(wxString::Format("Default.wrk%02d", now))) << shown[0].caption;
+  EXPECT_TRUE(shown[1].caption.EndsWith("Default.wrkName")) << shown[1].caption;
+  EXPECT_FALSE(editor->FindWindow(wxID_OK)->IsEnabled());
+  editor->Destroy();
 }
 
 TEST_F(MonthDutyEditor, CopyCarriesAWholeShiftToAnotherShiftAndMonthAndPasteDropsUntakenEdits) {
@@ -245,7 +270,7 @@ TEST_F(MonthDutyEditor, SaveAsAndTextWriteFilesNamedByTheMonth) {
   editor->Destroy();
 }
 
-TEST_F(MonthDutyEditor, OperatorBelowTheToolLevelCannotStoreExportOrRename) {
+TEST_F(MonthDutyEditor, OperatorBelowTheToolLevelCannotSaveExportOrRename) {
   CDlgMonthDuty* editor = Open(false);
   for (int id : {int(wxID_OK), CDlgMonthDuty::IDC_SAVE_AS, CDlgMonthDuty::IDC_SAVE_TEXT})
     EXPECT_FALSE(editor->FindWindow(id)->IsEnabled()) << id;

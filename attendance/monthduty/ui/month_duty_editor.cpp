@@ -58,8 +58,8 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
   m_nYear = today.GetYear();
   m_nMonth = int(today.GetMonth()) + 1;
   m_nFirstWeekday = FirstWeekdayOf(m_nYear, m_nMonth);
-  m_namesLoaded = m_context.store->ReadDutyNames(m_shiftNames);
   m_monthLoaded = m_context.store->ReadMonthlyDuties(m_monthlyDuties, m_nMonth);
+  m_namesLoaded = m_context.store->ReadDutyNames(m_shiftNames);
 
   m_year = new wxChoice(this, IDC_YEAR);
   for (int y = m_nYear - 1; y <= m_nYear + 1; ++y) m_year->Append(wxString::Format("%04d", y));
@@ -242,7 +242,8 @@ void CDlgMonthDuty::OnYearChange(wxCommandEvent&) {
 void CDlgMonthDuty::OnMonthChange(wxCommandEvent&) {
   TakeDaysFromForm(m_nShift);
   // The month being left is stored, when the operator may change the shifts and the
-  // month was read; if it cannot be stored the editor stays on it with the edits.
+  // month was read (an operator below the tool's level never changes stored shifts); if
+  // it cannot be stored the editor stays on it with the edits.
   if (m_context.canWrite && m_monthLoaded && !m_context.store->WriteMonthlyDuties(m_monthlyDuties, m_nMonth)) {
     m_month->SetSelection(m_nMonth - 1);
     return;

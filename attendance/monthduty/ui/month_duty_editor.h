@@ -2,8 +2,8 @@
 // The monthly shift editor: a modeless window showing one of the 50 shifts of one
 // month, ten days to a page, over its own copy of the month's shifts and the shift
 // names. A change of page, shift, year or month takes the page into the copy first; a
-// change of month stores the month being left (with the right to change the shifts)
-// and loads the new one. Copy and Paste carry one whole shift between shifts and
+// change of month stores the month being left (with the right to change the shifts) and
+// loads the new one. Copy and Paste carry one whole shift between shifts and
 // months. Save stores the month and the names, Save as writes the binary copy and Text
 // the "MonthDuty%02d.txt" listing. Exit and Esc send EVT_WORKTIME_CLOSED to the main
 // window, which destroys the editor.

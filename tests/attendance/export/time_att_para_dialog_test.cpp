@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,35 @@ TEST_F(ParametersDialog, ParameterFilesSaveLoadAndRefuseATruncatedOne) {
   EXPECT_EQ(Control<wxChoice>(CTimeAttPara::IDC_DATE_FORM)->GetSelection(), 17);
   EXPECT_EQ(AppProfile().GetProfileInt("Settings", "YYMMDD", -1), 2);
   EXPECT_EQ(applied.yymmdd, 2);
+}
+
+// An older file (without the encoding) leaves the encoding radio as it was; a loaded
+// folder shows on the folder button, and only the next save stores it.
+TEST_F(ParametersDialog, AnOlderFileKeepsTheEncodingAndALoadedFolderIsSavedNext) {
+  const auto radio = [this](int id) { return Control<wxRadioButton>(id); };
+  radio(CTimeAttPara::kEncodingIds[1])->SetValue(true);  // UTF-8
+  dialog->FindWindow(CTimeAttPara::IDC_FOLDER)->SetLabel("/exports/punch/");
+  const wxString current = wxString::FromUTF8(dir.File("current.att"));
+  ASSERT_TRUE(dialog->SaveParameterFileTo(current));
+  const std::string bytes = ReadFileBytes(dir.File("current.att"));
+  WriteFileBytes(dir.File("older.att"), bytes.substr(0, 2152));
+
+  radio(CTimeAttPara::kEncodingIds[2])->SetValue(true);  // UTF-8-BOM
+  dialog->FindWindow(CTimeAttPara::IDC_FOLDER)->SetLabel("/elsewhere/");
+  dialog->SaveParameters();
+  ASSERT_TRUE(dialog->LoadParameterFileFrom(wxString::FromUTF8(dir.File("older.att"))));
+  EXPECT_TRUE(radio(CTimeAttPara::kEncodingIds[2])->GetValue());
+  EXPECT_EQ(dialog->FindWindow(CTimeAttPara::IDC_FOLDER)->GetLabel(), "/exports/punch/");
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "AttFilePath"), "/elsewhere/");
+  EXPECT_EQ(applied.filePath, "/elsewhere/");
+  // The current form carries the encoding.
+  ASSERT_TRUE(dialog->LoadParameterFileFrom(current));
+  EXPECT_TRUE(radio(CTimeAttPara::kEncodingIds[1])->GetValue());
+  dialog->SaveParameters();
+  EXPECT_EQ(AppProfile().GetProfileString("Settings", "AttFilePath"), "/exports/punch/");
+  EXPECT_EQ(AppProfile().GetProfileInt("Settings", "ANSI_UTF8", -1), 1);
+  EXPECT_EQ(applied.filePath, "/exports/punch/");
+  EXPECT_TRUE(messages.Texts().empty());
 }
 
 // The ".att" save button stores the dialog's values before it asks for the file, so a

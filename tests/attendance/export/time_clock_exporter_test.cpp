@@ -352,7 +352,7 @@ TEST_F(ExporterTest, LinesOutsideAsciiInEachEncoding) {
 }
 
 // The door-number padding of extension doors is taken from the profile as it is when
-// each line is made.
+// each line is made, and goes in front of the number whatever its width.
 TEST_F(ExporterTest, DoorPaddingFollowsTheProfile) {
   SetSlots({3});
   EventRecord extension = ExamplePunch();
@@ -365,6 +365,10 @@ TEST_F(ExporterTest, DoorPaddingFollowsTheProfile) {
   EXPECT_EQ(exporter.FormatLine(ExamplePunch()), wxString("3"));
   AppProfile().WriteProfileString("Settings", "EXT_DOOR_PADDING", "Y");
   EXPECT_EQ(exporter.FormatLine(extension), wxString("Y3"));
+  // A width outside 0..3 gives no number; an extension door's padding is still written.
+  settings.nodeCode = 4;
+  EXPECT_EQ(exporter.FormatLine(extension), wxString("Y"));
+  EXPECT_EQ(exporter.FormatLine(ExamplePunch()), wxString());
 }
 
 }  // namespace
