@@ -26,7 +26,7 @@ struct ToolEntries {
 ToolEntries EntriesOf(AccessTool tool) {
   switch (tool) {
     case AccessTool::kDoorNames: return {21, "VigilClientSQL_Door Name", 78, false};
-    case AccessTool::kDoorGroups: return {5, "VigilClientSQL_Door Groups", 79, true};
+    case AccessTool::kDoorGroups: return {5, "VigilClientSQL_Door Groups", 79, false};
     case AccessTool::kTimeZones: return {9, "VigilClientSQL_Time Zone", 80, true};
     case AccessTool::kHolidays: return {13, "VigilClientSQL_Holiday", 81, false};
     case AccessTool::kAntiPassback: return {1, "VigilClientSQL_Check Anti-pass Map", 0, false};

@@ -6,6 +6,7 @@
 
 #include <wx/anybutton.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 #include <wx/renderer.h>
@@ -46,6 +47,58 @@ wxString StripMnemonic(const wxString& caption, int* accelIndex) {
   }
   return out;
 }
+
+// The clip of a button. As an animation control of the transparent style it shows the
+// clip's background colour (its first frame's top left pixel) as what lies behind it:
+// here the button's face, drawn by the button under the clip.
+class ButtonClip : public wxGenericAnimationCtrl {
+ public:
+  ButtonClip() {
+    Bind(wxEVT_PAINT, &ButtonClip::OnClipPaint, this);
+    Bind(wxEVT_TIMER, &ButtonClip::OnClipTimer, this);
+  }
+
+  bool LoadFile(const wxString& file, wxAnimationType type = wxANIMATION_TYPE_ANY) override {
+    if (!wxGenericAnimationCtrl::LoadFile(file, type)) return false;
+    const wxImage first = GetAnimation().GetFrame(0);
+    m_key = first.IsOk() && first.GetWidth() > 0 && first.GetHeight() > 0
+                ? wxColour(first.GetRed(0, 0), first.GetGreen(0, 0), first.GetBlue(0, 0))
+                : wxColour();
+    // Parts of a frame that the clip leaves empty take the key colour too.
+    if (m_key.IsOk()) SetBackgroundColour(m_key);
+    return true;
+  }
+
+ private:
+  void OnClipPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (auto* button = dynamic_cast<COXBitmapButton*>(GetParent())) button->DrawFaceUnder(dc, GetRect());
+    const wxBitmap& frame = GetBackingStore();
+    if (!frame.IsOk()) return;
+    wxImage image = frame.ConvertToImage();
+    if (m_key.IsOk()) image.SetMaskColour(m_key.Red(), m_key.Green(), m_key.Blue());
+    dc.DrawBitmap(wxBitmap(image), 0, 0, true);
+  }
+
+  // The next frame of the clip, drawn through the paint above (the base control would
+  // draw it straight onto the window, key colour and all).
+  void OnClipTimer(wxTimerEvent&) {
+    ++m_currentFrame;
+    if (m_currentFrame == m_animation.GetFrameCount()) {
+      if (!m_looped) {
+        Stop();
+        return;
+      }
+      m_currentFrame = 0;
+    }
+    IncrementalUpdateBackingStore();
+    Refresh(false);
+    const int delay = m_animation.GetDelay(m_currentFrame);
+    m_timer.Start(delay > 0 ? delay : 1, true);
+  }
+
+  wxColour m_key;
+};
 
 }  // namespace
 
@@ -115,7 +168,7 @@ bool COXBitmapButton::SetAviImage(unsigned nAviID, const wxString& aviResource, 
   const wxString name = aviResource.empty() ? wxString::Format("%u", nAviID) : aviResource;
   const wxString file = IconFolder() + "/" + name + ".gif";
   if (!m_animateCtrl) {
-    m_animateCtrl = new wxGenericAnimationCtrl;
+    m_animateCtrl = new ButtonClip;
     if (!m_animateCtrl->Create(this, wxID_ANY, wxNullAnimation, wxPoint(0, 0),
                                wxDefaultSize, wxAC_NO_AUTORESIZE | wxBORDER_NONE)) {
       delete m_animateCtrl;
@@ -256,6 +309,21 @@ void COXBitmapButton::DrawBackground(wxDC& dc, const wxRect& rect, bool pressed,
   }
 }
 
+void COXBitmapButton::DrawFaceUnder(wxDC& dc, const wxRect& child) {
+  const wxRect rect(GetClientSize());
+  const wxRect under = child.Intersect(rect);
+  if (under.IsEmpty()) return;
+  wxBitmap face(rect.GetSize());
+  {
+    wxMemoryDC memory(face);
+    memory.SetBackground(wxBrush(GetParent() ? GetParent()->GetBackgroundColour()
+                                             : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    memory.Clear();
+    DrawBackground(memory, rect, IsPressed(), HasFocus());
+  }
+  dc.DrawBitmap(face.GetSubBitmap(under), under.x - child.x, under.y - child.y);
+}
+
 void COXBitmapButton::DrawImage(wxDC& dc, const Rect& where) {
   if (m_imageList.empty() || where.Width() == 0 || where.Height() == 0) return;
   const size_t entry = IsThisEnabled() ? 0 : 2;
@@ -322,6 +390,8 @@ void COXBitmapButton::OnPaint(wxPaintEvent&) {
   if (m_animateCtrl && !layout.image.IsEmpty()) {
     const wxPoint at(layout.image.left + 1, layout.image.top + 1);
     if (m_animateCtrl->GetPosition() != at) m_animateCtrl->Move(at);
+    // The clip shows the face behind it: drawn again with the face.
+    m_animateCtrl->Refresh(false);
   }
 }
 

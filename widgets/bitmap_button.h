@@ -36,6 +36,10 @@ class COXBitmapButton : public wxControl {
   // mouse comes over the button. False when the clip cannot be opened (the icon stays).
   bool SetAviImage(unsigned nAviID, const wxString& aviResource = wxString(),
                    bool bResize = false);
+  // Draws the button's face as it is now (pressed, focused, disabled) where the child
+  // window at `child` (in the button's client area) stands, at that child's origin of
+  // `dc`: what shows through the clip's background.
+  void DrawFaceUnder(wxDC& dc, const wxRect& child);
   // The animation control while a clip is loaded; null otherwise.
   wxGenericAnimationCtrl* GetAnimationCtrl() const { return m_animateCtrl; }
   bool IsMouseOver() const { return m_bMouseOver; }

@@ -7,11 +7,14 @@
 #include <wx/filename.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 namespace vigil::widgets {
 
 bool CPreviewDIB::SetPreviewFile(const wxString& path) {
   m_dib.Empty();
-  return m_dib.Read(path);
+  // Any compression the bitmap's drawing knows is read, run-length encoding included.
+  return m_dib.Read(path, nullptr, /*acceptRunLength=*/true);
 }
 
 void CPreviewDIB::DrawPreview(wxDC* dc, int x, int y, int cx, int cy) {
@@ -24,16 +27,22 @@ void CPreviewDIB::DrawPreview(wxDC* dc, int x, int y, int cx, int cy) {
            wxRect(0, 0, size.cx, size.cy));
 }
 
-CPreviewPanel::CPreviewPanel(wxWindow* parent, CAbstractPreview* preview)
-    : wxPanel(parent, wxID_ANY), m_pPreview(preview) {
+CPreviewPanel::CPreviewPanel(wxWindow* parent, CAbstractPreview* preview) : m_pPreview(preview) {
+  // The toolkit's file chooser keeps, as the size it gives its extra control, the size
+  // the control has when it is created: the panel is created at its whole size, worked
+  // out from the parent's font before the check box exists. The layout is the classic
+  // template's: the check box, then the framed area below it.
+  const wxSize text = parent->GetTextExtent("Preview");
+  const int checkHeight = std::max(text.y + 12, 24);
+  m_rcPreview = wxRect(15, 4 + checkHeight + 6, 102, 102);
+  const wxSize size(std::max(132, 40 + text.x + 50), m_rcPreview.GetBottom() + 8);
+  SetMinSize(size);
+  Create(parent, wxID_ANY, wxDefaultPosition, size);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  // The layout of the classic template: the check box, then the framed area below it.
-  m_btnPreview = new wxCheckBox(this, IDC_PREVIEW_CHECK, "&Preview", wxPoint(40, 4));
+  m_btnPreview = new wxCheckBox(this, IDC_PREVIEW_CHECK, "&Preview");
   m_btnPreview->SetValue(m_bPreview);
-  const int top = m_btnPreview->GetRect().GetBottom() + 10;
-  m_rcPreview = wxRect(15, top, 102, 102);
-  SetMinSize(wxSize(std::max(132, m_btnPreview->GetRect().GetRight() + 10),
-                    m_rcPreview.GetBottom() + 8));
+  const wxSize check = m_btnPreview->GetBestSize();
+  m_btnPreview->Move(40, std::max(0, 4 + (checkHeight - check.y) / 2));
   Bind(wxEVT_PAINT, &CPreviewPanel::OnPaint, this);
   m_btnPreview->Bind(wxEVT_CHECKBOX, &CPreviewPanel::OnCheck, this);
 }

@@ -40,8 +40,8 @@ wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
 }
 
 void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help, int firstId) {
-  sizer->Add(MakeHelpLinkRow(parent, help.manual, help.faq, help.video ? VideoLink::kPlaylist : VideoLink::kDisabled,
-                             firstId),
+  sizer->Add(MakeHelpLinkRow(parent, help.manual, help.faq.empty() ? DisabledLink() : LinkTo(help.faq),
+                             help.video ? VideoPlaylistLink() : DisabledLink(), firstId),
              0, wxALL, 6);
 }
 

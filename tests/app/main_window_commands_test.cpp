@@ -21,11 +21,25 @@
 // The plan window's headers come before X11's, whose macros (Success, None) would clash.
 #include "link/floorplan/ui/client_doc.h"
 #include "link/floorplan/ui/client_view.h"
+#include "link/floorplan/ui/dlg_edit_pic.h"
 #include "link/floorplan/ui/plan_commands.h"
 #include "link/floorplan/ui/plan_menu.h"
 #include "link/floorplan/ui/plan_view_context.h"
 #include "link/floorplan/points/point_commands.h"
 #include "link/floorplan/ui/plan_window_actions.h"
+// The dialogs whose help links are checked, for the same reason.
+#include "access/antipassback/ui/card_anti_dialog.h"
+#include "access/lift/ui/user_floor_area_dialog.h"
+#include "attendance/export/ui/time_att_para_dialog.h"
+#include "link/control/ui/reader_control_dialog.h"
+#include "link/floorplan/points/ui/io_name_dialog.h"
+#include "shell/backup/ui/backup_dialog.h"
+#include "shell/frame/ui/about_dialog.h"
+#include "shell/login/ui/access_dialog.h"
+#include "shell/login/ui/password_dialog.h"
+#include "shell/settings/language_id.h"
+#include "shell/settings/ui/card_text_dialog.h"
+#include "shell/settings/ui/system_para_dialog.h"
 
 #include <wx/listctrl.h>
 #include <wx/radiobox.h>
@@ -1347,6 +1361,154 @@ TEST_F(MainWindowCommands, PicturesCommandWaitsASecondAfterOpeningTheCameraWindo
   ASSERT_NE(CDlgPictureFrame::Find(), nullptr);
   EXPECT_TRUE(CDlgPictureFrame::Find()->IsShown());
   EXPECT_GE(waited, std::chrono::seconds(1));
+}
+
+
+// One help link as the operator meets it: the address a click hands to the desktop's
+// opener (empty: a click opens nothing) and whether it is enabled.
+struct HelpLinkSeen {
+  std::string url;
+  bool enabled = true;
+  bool operator==(const HelpLinkSeen&) const = default;
+};
+
+// A window's "PDF", "FAQ" and "VIDEO" links.
+struct HelpLinkRowSeen {
+  HelpLinkSeen pdf, faq, video;
+  bool operator==(const HelpLinkRowSeen&) const = default;
+};
+
+void PrintTo(const HelpLinkSeen& link, std::ostream* os) {
+  *os << (link.url.empty() ? std::string("<no target>") : link.url) << (link.enabled ? "" : " (disabled)");
+}
+
+void PrintTo(const HelpLinkRowSeen& row, std::ostream* os) {
+  *os << "PDF ";
+  PrintTo(row.pdf, os);
+  *os << ", FAQ ";
+  PrintTo(row.faq, os);
+  *os << ", VIDEO ";
+  PrintTo(row.video, os);
+}
+
+// The kind of a window that carries a help link row; empty for any other window.
+std::string HelpLinkWindowKind(wxWindow* window) {
+  if (dynamic_cast<CAboutDlg*>(window)) return "about";
+  if (dynamic_cast<CPassword*>(window)) return "account editor";
+  if (dynamic_cast<CAccess*>(window)) return "operation access";
+  if (dynamic_cast<CSystemPara*>(window)) return "system parameters";
+  if (dynamic_cast<DlgCardTextFormat*>(window)) return "card text format";
+  if (dynamic_cast<CDlgBackup*>(window)) return "backup";
+  if (dynamic_cast<CDlgRdrDDC*>(window)) return "reader control";
+  if (dynamic_cast<CDlgEditPic*>(window)) return "plan picture editor";
+  if (dynamic_cast<DlgEditIOName*>(window)) return "io point names";
+  if (dynamic_cast<CMsgViewSel*>(window)) return "report options";
+  if (dynamic_cast<CCardEdit*>(window)) return "user editor";
+  if (dynamic_cast<CDlgUserFloorArea*>(window)) return "lift floors";
+  if (dynamic_cast<CEditDoorName*>(window)) return "door names";
+  if (dynamic_cast<CGroupEdit*>(window)) return "door groups";
+  if (dynamic_cast<CTimeZoneEdit*>(window)) return "time zones";
+  if (dynamic_cast<CCardAnti*>(window)) return "anti-passback";
+  if (dynamic_cast<CHolidayEdit*>(window)) return "holidays";
+  if (dynamic_cast<CWorkTime*>(window)) return "working times";
+  if (dynamic_cast<CTimeAttPara*>(window)) return "punch export";
+  return {};
+}
+
+void CollectHelpLinks(wxWindow& window, std::map<std::string, HelpLinkSeen>& links) {
+  if (auto* link = dynamic_cast<CMakerLink*>(&window))
+    links[link->GetLabel().utf8_string()] = {link->GetURL().utf8_string(), link->IsThisEnabled()};
+  for (wxWindow* child : window.GetChildren()) CollectHelpLinks(*child, links);
+}
+
+// Notes the help link row of `window` under its kind.
+void NoteHelpLinkRow(wxWindow* window, std::map<std::string, HelpLinkRowSeen>& rows) {
+  const std::string kind = HelpLinkWindowKind(window);
+  if (kind.empty()) return;
+  std::map<std::string, HelpLinkSeen> links;
+  CollectHelpLinks(*window, links);
+  EXPECT_EQ(links.size(), 3u) << kind;
+  rows[kind] = {links["PDF"], links["FAQ"], links["VIDEO"]};
+}
+
+// Every window with a help link row, opened as the operator opens it, against the table
+// of what each one's links open: the manual, the FAQ page, the video playlist, a link
+// that opens nothing, or a disabled one.
+TEST_F(MainWindowCommands, EveryHelpLinkRowIsAsItsWindowSetsIt) {
+  g_login.SetAccount(0, "desk", "desk", 63, 0xFF);
+  BindToolCommands(*m_frame);
+  std::map<std::string, HelpLinkRowSeen> seen;
+  {
+    test::EndEveryDialog dialogs([&seen](wxDialog* dialog) {
+      NoteHelpLinkRow(dialog, seen);
+      return dialog->GetTitle().utf8_string();
+    });
+    for (int id : {ID_APP_ABOUT_CMD, ID_HELP_CHANGE_PASSWORD, ID_SET_OPERATION_RIGHTS, ID_SET_SYSTEM_PARAMETERS,
+                   ID_SET_CARD_TEXT_FORMAT, ID_SET_READER_CONTROL, ID_SET_IO_NAMES, ID_VIEW_PARAMETERS,
+                   ID_SET_CARD_EDIT, ID_SET_LIFT_FLOORS, ID_SET_DOOR_NAME, ID_SET_DOOR_GROUP, ID_SET_TIME_ZONE,
+                   ID_SET_ACCESS_STATUS, ID_SET_HOLIDAY, ID_SET_WORK_TIME, ID_TIME_CLOCK_CONVERT}) {
+      EXPECT_TRUE(Run(id)) << id;
+      Dispatch();
+      for (wxWindow* window : wxTopLevelWindows) NoteHelpLinkRow(window, seen);
+    }
+    // The picture editor of a floor plan, from the plan's window.
+    PlanViewContext context;
+    context.parentFrame = [this]() -> wxMDIParentFrame* { return m_frame; };
+    context.mayEditPlans = [] { return true; };
+    SetPlanViewContext(std::move(context));
+    auto* plans = new wxDocTemplate(&m_manager, "Floor plane layout", "*.pic", wxEmptyString, "pic", "CClientDoc",
+                                    "CClientView", CLASSINFO(CClientDoc), CLASSINFO(CClientView));
+    NewFloorPlan(*plans);
+    ASSERT_TRUE(DispatchUntil([this] { return m_frame->GetActiveChild() != nullptr; }));
+    auto* view = dynamic_cast<CClientView*>(m_manager.GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    view->EditPlan();
+    // The plan closes without its question to save it; the backup last: it closes the
+    // tools and the documents first.
+    view->GetDocument()->Modify(false);
+    m_manager.CloseDocuments(true);
+    Dispatch();
+    SetPlanViewContext({});
+    EXPECT_TRUE(Run(ID_SET_BACKUP));
+    Dispatch();
+  }
+
+  const bool chinese = IsChineseSystemLanguage();
+  const auto manual = [chinese](const char* stem) {
+    return HelpLinkSeen{MakerManualUrl(wxString::FromUTF8(stem), chinese).utf8_string(), true};
+  };
+  const auto faq = [chinese](int category) { return HelpLinkSeen{MakerFaqUrl(category, chinese).utf8_string(), true}; };
+  const HelpLinkSeen playlist{MakerVideoUrl().utf8_string(), true};
+  const HelpLinkSeen opensNothing{"", true};
+  const HelpLinkSeen disabled{"", false};
+  const std::map<std::string, HelpLinkRowSeen> expected = {
+      {"about", {manual("VigilClientSQL_Database"), faq(43), playlist}},
+      {"account editor", {manual("VigilClientSQL_Installation and Execution"), faq(63), opensNothing}},
+      {"operation access", {manual("VigilClientSQL_Installation and Execution"), faq(63), disabled}},
+      {"system parameters", {manual("VigilClientSQL_Time Attendance"), faq(66), playlist}},
+      {"card text format", {manual("VigilClientSQL_Export User data"), faq(82), playlist}},
+      {"backup", {manual("VigilClientSQL_Backup"), faq(65), disabled}},
+      {"reader control", {manual("VigilClientSQL_Reader Status Monitor"), faq(69), opensNothing}},
+      {"plan picture editor", {manual("VigilClientSQL_Graphic Animation Software"), faq(70), playlist}},
+      {"io point names", {manual("VigilClientSQL_DIDO Number Name"), opensNothing, opensNothing}},
+      {"report options", {manual("VigilClientSQL_Daily Transaction Report"), faq(67), opensNothing}},
+      {"user editor", {manual("VigilClientSQL_User Card Edit"), faq(82), playlist}},
+      {"lift floors", {manual("VigilClientSQL_Lift Floor Setting"), faq(71), playlist}},
+      {"door names", {manual("VigilClientSQL_Door Name"), faq(78), disabled}},
+      {"door groups", {manual("VigilClientSQL_Door Groups"), faq(79), disabled}},
+      {"time zones", {manual("VigilClientSQL_Time Zone"), faq(80), playlist}},
+      {"anti-passback", {manual("VigilClientSQL_Check Anti-pass Map"), disabled, disabled}},
+      {"holidays", {manual("VigilClientSQL_Holiday"), faq(81), disabled}},
+      {"working times", {manual("VigilClientSQL_Attendance Shift Setting"), faq(66), playlist}},
+      {"punch export",
+       {manual(chinese ? "VigilClientSQL_Export User data" : "VigilClientSQL_Time Attendance Export Format"), faq(66),
+        opensNothing}},
+  };
+  for (const auto& [kind, row] : expected) {
+    ASSERT_EQ(seen.count(kind), 1u) << kind << " was not opened";
+    EXPECT_EQ(seen.at(kind), row) << kind;
+  }
+  EXPECT_EQ(seen.size(), expected.size());
 }
 
 }  // namespace

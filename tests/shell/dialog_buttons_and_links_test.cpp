@@ -3,8 +3,8 @@
 // no button shows a picture of the desktop's theme instead. The links draw the link
 // colours whatever the theme (blue, purple once followed, red under the pointer), a click
 // hands the address to the desktop's opener (a stand-in on PATH here) and an opener that
-// cannot run is named to the operator; the video link opens the playlist unless its
-// dialog keeps it disabled.
+// cannot run is named to the operator; the video link opens the playlist, opens nothing
+// or is disabled, as its dialog sets it.
 #include "bare_record_store.h"
 #include "datastore/record_db_login.h"
 #include "fake_program.h"
@@ -47,7 +47,7 @@ struct ExpectedButton {
 };
 
 // The dialog's "VIDEO" link.
-enum class VideoState { kNoLinks, kPlaylist, kDisabled };
+enum class VideoState { kNoLinks, kPlaylist, kDisabled, kOpensNothing };
 
 struct DialogCase {
   std::string name;
@@ -114,7 +114,7 @@ class DialogButtons : public test::ShellFolders {
          VideoState::kPlaylist},
         {"account editor", [this] { return new CPassword(nullptr, m_accounts, 1, "taken", false); },
          {{wxID_OK, 1060, {}}, {wxID_CANCEL, 1061, {}}},
-         VideoState::kPlaylist},
+         VideoState::kOpensNothing},
         {"operation access", [this] {
            return new CAccess(nullptr, m_levels, m_account, wxString::FromUTF8(Data("Default.acc")), false, {});
          },
@@ -199,7 +199,7 @@ TEST_F(DialogButtons, EscapeEndsTheDialogAsItsCancelButton) {
   });
 }
 
-TEST_F(DialogButtons, VideoLinkOpensThePlaylistUnlessItsDialogDisablesIt) {
+TEST_F(DialogButtons, VideoLinkIsAsItsDialogSetsIt) {
   ForEachDialog([](const DialogCase& c, wxDialog& dialog) {
     std::map<wxString, CMakerLink*> links;
     CollectLinks(dialog, links);
@@ -211,7 +211,7 @@ TEST_F(DialogButtons, VideoLinkOpensThePlaylistUnlessItsDialogDisablesIt) {
     EXPECT_TRUE(links.at("PDF")->IsEnabled()) << c.name;
     EXPECT_TRUE(links.at("FAQ")->IsEnabled()) << c.name;
     const CMakerLink* video = links.at("VIDEO");
-    EXPECT_EQ(video->IsEnabled(), c.video == VideoState::kPlaylist) << c.name;
+    EXPECT_EQ(video->IsEnabled(), c.video != VideoState::kDisabled) << c.name;
     EXPECT_EQ(video->GetURL(), c.video == VideoState::kPlaylist ? MakerVideoUrl() : wxString()) << c.name;
   });
 }
@@ -239,6 +239,17 @@ TEST_F(DialogButtons, LinksAreDrawnInTheLinkColoursAndHandTheirAddressToTheOpene
   EXPECT_TRUE(DrawnIn(&manual, CMakerLink::kVisitedColour));
   widgets::test::SaveScreenshot(widgets::test::CaptureWindow(&dialog), "shell-maker-links");
   EXPECT_TRUE(m_messages.Texts().empty());
+
+  // A followed link disabled and enabled again (the backup dialog does it around a
+  // copy) is drawn grey while disabled, then as followed again.
+  manual.Disable();
+  EXPECT_TRUE(widgets::test::WaitForPaint({&manual}));
+  EXPECT_TRUE(widgets::test::WaitUntil([&manual] {
+    const wxImage image = widgets::test::CaptureWindow(&manual).ConvertToImage();
+    return widgets::test::CountPixels(image, CMakerLink::kVisitedColour) == 0;
+  }));
+  manual.Enable();
+  EXPECT_TRUE(DrawnIn(&manual, CMakerLink::kVisitedColour));
 
   CMakerLink& video = *links.at("VIDEO");
   video.Disable();

@@ -198,6 +198,42 @@ TEST_F(WindowTest, ClipPlaysOncePerVisit) {
   EXPECT_EQ(button->GetAnimationCtrl(), nullptr);
 }
 
+// The confirm clip is drawn on the button's own face: the clip's background colour (its
+// first frame's top left pixel, white in the program's clip) shows the face behind it,
+// while the clip's drawing keeps its colours.
+TEST_F(WindowTest, ClipShowsTheButtonFaceBehindItsBackground) {
+  auto* button = new COXBitmapButton(m_frame, wxID_OK, "OK", wxPoint(10, 10));
+  ASSERT_TRUE(button->SetAviImage(1373, wxString(), true));
+  wxGenericAnimationCtrl* clip = button->GetAnimationCtrl();
+  ASSERT_NE(clip, nullptr);
+  const wxImage first = clip->GetAnimation().GetFrame(0);
+  const wxColour key(first.GetRed(0, 0), first.GetGreen(0, 0), first.GetBlue(0, 0));
+  ASSERT_TRUE(test::WaitForPaint({button, clip}));
+  const wxRect at = clip->GetRect();
+  wxImage shown;
+  // The face beside the clip, on the clip's top row: the colour its background takes.
+  wxColour face;
+  const auto drawnOnFace = [&] {
+    shown = test::CaptureWindow(button).ConvertToImage();
+    face = wxColour(shown.GetRed(at.x - 3, at.y), shown.GetGreen(at.x - 3, at.y), shown.GetBlue(at.x - 3, at.y));
+    const wxColour corner(shown.GetRed(at.x, at.y), shown.GetGreen(at.x, at.y), shown.GetBlue(at.x, at.y));
+    return corner == face;
+  };
+  EXPECT_TRUE(test::WaitUntil(drawnOnFace)) << "face " << face.GetAsString(wxC2S_HTML_SYNTAX);
+  test::SaveScreenshot(test::CaptureWindow(button), "clip-button-on-face");
+  ASSERT_NE(face, key) << "the face has the clip's background colour: nothing to tell apart";
+  // No pixel of the clip's area keeps the background colour; its drawing is there.
+  int keyPixels = 0;
+  std::set<uint32_t> colours;
+  for (int y = at.GetTop(); y <= at.GetBottom(); ++y)
+    for (int x = at.GetLeft(); x <= at.GetRight(); ++x) {
+      keyPixels += wxColour(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)) == key;
+      colours.insert(uint32_t{shown.GetRed(x, y)} << 16 | uint32_t{shown.GetGreen(x, y)} << 8 | shown.GetBlue(x, y));
+    }
+  EXPECT_EQ(keyPixels, 0);
+  EXPECT_GE(colours.size(), 4u);
+}
+
 TEST_F(WindowTest, ColourStaticKeepsAndReplacesItsFont) {
   auto* label = new COXStatic;
   ASSERT_TRUE(label->Create("Holder", SS_LEFT, wxRect(5, 5, 200, 30), m_frame, wxID_ANY));
@@ -393,6 +429,53 @@ TEST(DibPaintTest, PreviewFitsThePictureIntoTheArea) {
   EXPECT_TRUE(drawer.GetDIB().IsEmpty());
 }
 
+// Run-length encoded pictures are previewed as any other: 8 and 4 bits per pixel, 4 x 2
+// pixels, the bottom row red then green, the top row blue, fitted unscaled into the
+// middle of the area.
+TEST(DibPaintTest, PreviewShowsRunLengthEncodedPictures) {
+  vigil::test::TempDir dir;
+  const struct {
+    const char* name;
+    uint32_t compression;
+    uint16_t bits;
+    std::string stream;
+  } cases[] = {
+      {"RLE8", 1, 8, std::string("\x02\x01\x02\x02\x00\x00\x04\x03\x00\x01", 10)},
+      {"RLE4", 2, 4, std::string("\x02\x11\x02\x22\x00\x00\x04\x33\x00\x01", 10)},
+  };
+  for (const auto& c : cases) {
+    test::BmpSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.bitCount = c.bits;
+    spec.compression = c.compression;
+    spec.clrUsed = 4;
+    spec.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    spec.pixels = c.stream;
+    spec.sizeImage = uint32_t(c.stream.size());
+    const std::string path = dir.File(std::string(c.name) + ".bmp");
+    vigil::test::WriteFileBytes(path, test::BuildBmp(spec));
+
+    CPreviewDIB drawer;
+    ASSERT_TRUE(drawer.SetPreviewFile(wxString::FromUTF8(path))) << c.name;
+    EXPECT_EQ(drawer.GetDIB().GetSize(), (Size{4, 2})) << c.name;
+    wxBitmap bitmap(100, 100, 24);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      drawer.DrawPreview(&dc, 0, 0, 100, 100);
+    }
+    // Drawn at (48, 49, 52, 51).
+    EXPECT_EQ(PixelAt(bitmap, 48, 49), 0x0000FFu) << c.name;
+    EXPECT_EQ(PixelAt(bitmap, 51, 49), 0x0000FFu) << c.name;
+    EXPECT_EQ(PixelAt(bitmap, 48, 50), 0xFF0000u) << c.name;
+    EXPECT_EQ(PixelAt(bitmap, 50, 50), 0x00FF00u) << c.name;
+    EXPECT_EQ(PixelAt(bitmap, 47, 50), 0xFFFFFFu) << c.name;
+    EXPECT_EQ(PixelAt(bitmap, 52, 50), 0xFFFFFFu) << c.name;
+  }
+}
+
 TEST(DibPaintTest, StretchesWhenSizesDiffer) {
   COXDIB dib;
   ASSERT_TRUE(dib.Read(SamplePicture()));
@@ -552,6 +635,62 @@ TEST_F(WindowTest, PreviewDialogTakesClassicFlags) {
                     wxFD_SHOW_HIDDEN;
     EXPECT_EQ(dialog.GetWindowStyleFlag() & fd, c.expected) << std::hex << c.flags << " " << c.defExt;
   }
+}
+
+// The toolkit's own file chooser shows the preview panel whole: the "&Preview" check box
+// and, below it, the sunken frame of the 100 x 100 area, drawn and not cut off.
+TEST_F(WindowTest, ChooserShowsTheWholePreviewPanel) {
+  CPreviewDIB drawer;
+  CPreviewFileDialog dialog(&drawer, true, "jpg", "*.bmp;*.jpg", 0x180C,
+                            "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg||", m_frame);
+  wxSize panelSize, minSize;
+  wxRect check, frame;
+  wxImage pixels;
+  dialog.CallAfter([&] {
+    CPreviewPanel* panel = nullptr;
+    // Shown once the chooser has given the panel its place.
+    const bool shown = test::WaitUntil([&] {
+      panel = dialog.GetPreviewPanel();
+      return panel && panel->IsShownOnScreen();
+    });
+    if (shown && test::WaitForPaint({panel})) {
+      panelSize = panel->GetSize();
+      minSize = panel->GetMinSize();
+      check = panel->FindWindow(IDC_PREVIEW_CHECK)->GetRect();
+      frame = panel->GetPreviewRect();
+      pixels = test::CaptureWindow(panel).ConvertToImage();
+      test::SaveScreenshot(wxBitmap(test::ReadScreen(wxGetX11Display(), wxRect(wxGetDisplaySize())), 24),
+                           "preview-file-dialog");
+    }
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  ASSERT_TRUE(pixels.IsOk()) << "the chooser never showed the panel";
+  // The whole panel: as large as it asks to be, the check box and the frame inside it.
+  ASSERT_GE(panelSize.x, minSize.x);
+  ASSERT_GE(panelSize.y, minSize.y);
+  EXPECT_EQ(frame.GetSize(), wxSize(102, 102));
+  const wxRect inside(panelSize);
+  EXPECT_TRUE(inside.Contains(check)) << check.x << "," << check.y << " " << check.width << "x" << check.height;
+  EXPECT_TRUE(inside.Contains(frame));
+  EXPECT_GE(check.width, 40);
+  EXPECT_LE(check.GetBottom(), frame.GetTop());
+  // The frame drawn: its shadow edge along the top and the left.
+  const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW);
+  int shadowPixels = 0;
+  for (int x = frame.GetLeft(); x <= frame.GetRight(); ++x)
+    shadowPixels += wxColour(pixels.GetRed(x, frame.GetTop()), pixels.GetGreen(x, frame.GetTop()),
+                             pixels.GetBlue(x, frame.GetTop())) == shadow;
+  for (int y = frame.GetTop(); y <= frame.GetBottom(); ++y)
+    shadowPixels += wxColour(pixels.GetRed(frame.GetLeft(), y), pixels.GetGreen(frame.GetLeft(), y),
+                             pixels.GetBlue(frame.GetLeft(), y)) == shadow;
+  EXPECT_GE(shadowPixels, 200);
+  // The check box drawn: more than one colour where it stands.
+  std::set<uint32_t> colours;
+  for (int y = check.GetTop(); y <= check.GetBottom(); ++y)
+    for (int x = check.GetLeft(); x <= check.GetRight(); ++x)
+      colours.insert(uint32_t{pixels.GetRed(x, y)} << 16 | uint32_t{pixels.GetGreen(x, y)} << 8 | pixels.GetBlue(x, y));
+  EXPECT_GT(colours.size(), 2u);
 }
 
 // A name chosen without an extension is completed with the default extension; an open

@@ -307,7 +307,7 @@ void CTimeAttPara::BuildControls(bool chineseSystem) {
                               MakerManualUrl(chineseSystem ? "VigilClientSQL_Export User data"
                                                            : "VigilClientSQL_Time Attendance Export Format",
                                              chineseSystem),
-                              MakerFaqUrl(66, chineseSystem)),
+                              LinkTo(MakerFaqUrl(66, chineseSystem)), EmptyLink()),
               0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
   bottom->Add(new wxGauge(this, IDC_PROGRESS, 100, wxDefaultPosition, wxSize(120, -1)), 0,
               wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);

@@ -214,8 +214,8 @@ wxSizer* CMsgViewSel::CreateLeaveTypeControls() {
 wxSizer* CMsgViewSel::CreateLinks() {
   const bool chinese = IsChineseSystemLanguage();
   // The video link opens nothing.
-  return MakeHelpLinkRow(this, MakerManualUrl(kManual, chinese), MakerFaqUrl(kFaqCategory, chinese),
-                         VideoLink::kOpensNothing, IDC_LINK_PDF);
+  return MakeHelpLinkRow(this, MakerManualUrl(kManual, chinese), LinkTo(MakerFaqUrl(kFaqCategory, chinese)),
+                         EmptyLink(), IDC_LINK_PDF);
 }
 
 bool CMsgViewSel::TakeControlValues(ViewSelValues& v) {

@@ -157,7 +157,7 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   top->Add(IconButton(this, IDC_EXIT, IDS_READERCTL_EXIT, kIconExit), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM,
            12);
   top->Add(MakeHelpLinkRow(this, MakerManualUrl(kManual, chineseSystem),
-                           MakerFaqUrl(kFaqCategory, chineseSystem)),
+                           LinkTo(MakerFaqUrl(kFaqCategory, chineseSystem)), EmptyLink()),
            0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
   widgets::ClickOnEscape(*this, IDC_EXIT);
 

@@ -110,7 +110,7 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   sizer->Add(m_objects, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
   sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
   sizer->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Graphic Animation Software", chineseSystem),
-                             MakerFaqUrl(70, chineseSystem)),
+                             LinkTo(MakerFaqUrl(70, chineseSystem)), VideoPlaylistLink()),
              0, wxALL, 8);
   SetSizerAndFit(sizer);
 

@@ -79,7 +79,7 @@ CDlgBackup::CDlgBackup(wxWindow* parent, Profile& profile, bool chineseSystem,
   auto* top = new wxBoxSizer(wxVERTICAL);
   // The video link is disabled in the dialog's template.
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Backup", chineseSystem),
-                           MakerFaqUrl(65, chineseSystem), VideoLink::kDisabled),
+                           LinkTo(MakerFaqUrl(65, chineseSystem)), DisabledLink()),
            0, wxALL, 10);
 
   m_folder = new wxStaticText(this, IDC_FOLDER, BackupFolder(m_profile), wxDefaultPosition,

@@ -47,7 +47,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, int& engine, int choice, bool mariaDbExis
   top->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
 
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Database", chineseSystem),
-                           MakerFaqUrl(43, chineseSystem)),
+                           LinkTo(MakerFaqUrl(43, chineseSystem)), VideoPlaylistLink()),
            0, wxALL, 12);
   top->Add(widgets::NewIconButton(this, wxID_OK, "OK", kOkIcon), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   widgets::ClickOnEnter(*this, wxID_OK);

@@ -76,16 +76,15 @@ CMakerLink* MakeMakerLink(wxWindow* parent, int id, const wxString& label, const
   return new CMakerLink(parent, id, label, url);
 }
 
-wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl,
-                         VideoLink video, int firstId) {
+wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const HelpLink& faq, const HelpLink& video,
+                         int firstId) {
   auto* links = new wxBoxSizer(wxHORIZONTAL);
   links->Add(MakeMakerLink(parent, firstId, "PDF", manualUrl), 0, wxRIGHT, 16);
-  CMakerLink* faq = MakeMakerLink(parent, firstId + 1, "FAQ", faqUrl);
-  if (faqUrl.empty()) faq->Disable();
-  links->Add(faq, 0, wxRIGHT, 16);
-  CMakerLink* videoLink =
-      MakeMakerLink(parent, firstId + 2, "VIDEO", video == VideoLink::kPlaylist ? MakerVideoUrl() : wxString());
-  if (video == VideoLink::kDisabled) videoLink->Disable();
+  CMakerLink* faqLink = MakeMakerLink(parent, firstId + 1, "FAQ", faq.url);
+  faqLink->Enable(faq.enabled);
+  links->Add(faqLink, 0, wxRIGHT, 16);
+  CMakerLink* videoLink = MakeMakerLink(parent, firstId + 2, "VIDEO", video.url);
+  videoLink->Enable(video.enabled);
   links->Add(videoLink);
   return links;
 }

@@ -44,20 +44,28 @@ class CMakerLink : public wxGenericHyperlinkCtrl {
 
 CMakerLink* MakeMakerLink(wxWindow* parent, int id, const wxString& label, const wxString& url);
 
-// What a dialog's "VIDEO" link does.
-enum class VideoLink {
-  kPlaylist,      // opens the maker's video playlist
-  kDisabled,      // shown disabled
-  kOpensNothing,  // a link that opens nothing
+// What a dialog's "FAQ" or "VIDEO" link does: the address it hands to the desktop's
+// opener (empty: a click opens nothing), and whether it is shown enabled.
+struct HelpLink {
+  wxString url;
+  bool enabled = true;
 };
+
+// A link to `url`.
+inline HelpLink LinkTo(const wxString& url) { return {url, true}; }
+// A link with an empty target: enabled, and a click opens nothing.
+inline HelpLink EmptyLink() { return {wxString(), true}; }
+// A link without target, shown disabled.
+inline HelpLink DisabledLink() { return {wxString(), false}; }
+// The link to the maker's video playlist.
+inline HelpLink VideoPlaylistLink() { return LinkTo(MakerVideoUrl()); }
 
 // The ids that most dialogs give their "PDF", "FAQ" and "VIDEO" links.
 constexpr int kHelpLinkFirstId = 2338;
 
 // The row of a dialog's "PDF" (the manual), "FAQ" and "VIDEO" links, with the ids
-// `firstId` to `firstId` + 2. The FAQ link of a tool without a FAQ page (no address) is
-// disabled.
-wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const wxString& faqUrl,
-                         VideoLink video = VideoLink::kPlaylist, int firstId = kHelpLinkFirstId);
+// `firstId` to `firstId` + 2.
+wxSizer* MakeHelpLinkRow(wxWindow* parent, const wxString& manualUrl, const HelpLink& faq, const HelpLink& video,
+                         int firstId = kHelpLinkFirstId);
 
 }  // namespace vigil

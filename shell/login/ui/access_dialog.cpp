@@ -48,7 +48,7 @@ CAccess::CAccess(wxWindow* parent, uint8_t* accessLevels, MailAccountRecord& acc
   auto* top = new wxBoxSizer(wxVERTICAL);
   // The video link is disabled in the dialog's template.
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem),
-                           MakerFaqUrl(63, chineseSystem), VideoLink::kDisabled),
+                           LinkTo(MakerFaqUrl(63, chineseSystem)), DisabledLink()),
            0, wxALL, 10);
   AddLevelGrid(top);
   AddMailFields(top);

@@ -35,7 +35,7 @@ CPassword::CPassword(wxWindow* parent, const LoginAccountTable& accounts, int cu
       m_duplicateMessage(duplicateMessage) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Installation and Execution", chineseSystem),
-                           MakerFaqUrl(63, chineseSystem)),
+                           LinkTo(MakerFaqUrl(63, chineseSystem)), EmptyLink()),
            0, wxALL, 10);
 
   auto* fields = new wxFlexGridSizer(2, wxSize(10, 6));

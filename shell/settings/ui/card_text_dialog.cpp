@@ -148,7 +148,7 @@ DlgCardTextFormat::DlgCardTextFormat(wxWindow* parent, Profile& profile, bool ch
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   bottom->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Export User data", chineseSystem),
-                              MakerFaqUrl(82, chineseSystem), VideoLink::kPlaylist, IDC_LINK_PDF),
+                              LinkTo(MakerFaqUrl(82, chineseSystem)), VideoPlaylistLink(), IDC_LINK_PDF),
               0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_CARDTEXT_OK));

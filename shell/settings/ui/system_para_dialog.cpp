@@ -175,7 +175,7 @@ CSystemPara::CSystemPara(wxWindow* parent, Profile& profile, CClientRecordStore&
 
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   bottom->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_Time Attendance", chineseSystem),
-                              MakerFaqUrl(66, chineseSystem), VideoLink::kPlaylist, IDC_LINK_PDF),
+                              LinkTo(MakerFaqUrl(66, chineseSystem)), VideoPlaylistLink(), IDC_LINK_PDF),
               0, wxALIGN_CENTER_VERTICAL);
   bottom->AddStretchSpacer();
   widgets::COXBitmapButton* ok = widgets::NewAnimatedButton(this, wxID_OK, LoadResString(IDS_SYSPARA_OK));

@@ -198,14 +198,15 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
         },
         /*chineseSystem=*/true);
     RunModal(dialog, [&] {
-      // The help links: the Chinese manual and questions page, and the video playlist.
+      // The help links: the Chinese manual and questions page, and a video link that
+      // opens nothing.
       const std::map<wxString, wxGenericHyperlinkCtrl*> links = HyperLinks(dialog);
       ASSERT_EQ(links.size(), 3u);
       EXPECT_TRUE(links.at("PDF")->GetURL().EndsWith(
           "/TW/download/manual/VigilClientSQL_Reader%20Status%20Monitor-tw.pdf"));
       EXPECT_TRUE(links.at("FAQ")->GetURL().EndsWith("/faq.php?act=list&cid=69"));
       EXPECT_TRUE(links.at("VIDEO")->IsEnabled());
-      EXPECT_EQ(links.at("VIDEO")->GetURL(), MakerVideoUrl());
+      EXPECT_EQ(links.at("VIDEO")->GetURL(), wxString());
       auto* nodes = Find<wxComboBox>(dialog, CDlgRdrDDC::IDC_NODE);
       ASSERT_EQ(nodes->GetCount(), 3u);
       EXPECT_EQ(nodes->GetString(0), "001:Panel                           (On  Line)");

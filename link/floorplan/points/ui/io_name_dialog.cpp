@@ -74,8 +74,8 @@ DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chinese
   top->Add(head, 0, wxALL, 10);
   top->Add(rows, 0, wxLEFT | wxRIGHT, 10);
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
-  top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_DIDO Number Name", chineseSystem),
-                           wxString()),
+  top->Add(MakeHelpLinkRow(this, MakerManualUrl("VigilClientSQL_DIDO Number Name", chineseSystem), EmptyLink(),
+                           EmptyLink()),
            0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
 
