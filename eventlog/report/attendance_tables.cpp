@@ -28,6 +28,17 @@ bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int ye
   return ok;
 }
 
+bool RefreshAttendanceRules(CClientRecordStore& store, AttendanceTables& tables) {
+  const int loadedType = tables.rules.dutyType;
+  tables.rules = LoadAttendanceRules(AppProfile());
+  if (tables.rules.dutyType == loadedType) return true;
+  // Monthly shifts of no month yet are loaded with the month of the first file.
+  if (tables.rules.dutyType == 1)
+    return tables.month < 1 || tables.month > 12 || store.ReadMonthlyDuties(tables.monthly, tables.month);
+  if (tables.rules.dutyType == 0) return store.ReadWeeklyDuties(tables.weekly);
+  return true;
+}
+
 bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables) {
   bool ok = true;
   if (tables.rules.dutyType == 1 && (month != tables.month || year != tables.year))

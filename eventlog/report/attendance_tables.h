@@ -46,6 +46,11 @@ struct AttendanceTables {
 bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int year, int month,
                           int user, AttendanceTables& tables);
 
+// Reads the attendance settings ("DutyType", "DutyTime", the overtime keys) again, as
+// every computation takes them as they are set now; a changed "DutyType" loads the
+// shifts of its kind. False when the shifts could not be read (reported).
+bool RefreshAttendanceRules(CClientRecordStore& store, AttendanceTables& tables);
+
 // Reloads the monthly shifts (with monthly duty) and the duty holidays when `year` and
 // `month` are not the ones loaded. False when a table could not be read (reported).
 bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables);

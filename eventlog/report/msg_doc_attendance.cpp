@@ -29,6 +29,7 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
     return false;
   }
   const EventViewContext& context = GetEventViewContext();
+  if (!RefreshAttendanceRules()) return false;
   // A report over several months computes each day with its month's shifts and its
   // year's holidays.
   if (context.store && !LoadDutiesOfMonth(*context.store, year, month, m_attendance)) {
@@ -52,6 +53,14 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
       error);
   if (!done) AfxMessageBox(error, MB_ICONERROR);
   return done;
+}
+
+bool CMsgDoc::RefreshAttendanceRules() {
+  const EventViewContext& context = GetEventViewContext();
+  if (!context.store || vigil::RefreshAttendanceRules(*context.store, m_attendance)) return true;
+  AfxMessageBox(wxString::Format("Cannot read the duty tables of %04d/%02d", m_attendance.year, m_attendance.month),
+                MB_ICONERROR);
+  return false;
 }
 
 bool CMsgDoc::ConvertDutyDayFile(const wxString& path, int userCount) {

@@ -50,6 +50,10 @@ class CMsgDoc : public wxDocument {
   // the current user ("CardStart") for the document's month and year; false when a
   // table could not be read (reported).
   bool LoadAttendanceTables();
+  // Reads the attendance settings of the profile again, as each computation takes them
+  // as they are set now; false when the shifts of a changed "DutyType" could not be read
+  // (reported).
+  bool RefreshAttendanceRules();
   // Creates, converts and computes the attendance file `path`, named "%04d%02d%02d.dut"
   // by its day; `recomputeAll` also recomputes records already computed or edited. False
   // when the name is not a date or the file cannot be read or written (reported).

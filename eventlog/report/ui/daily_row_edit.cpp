@@ -33,6 +33,7 @@ bool EditDailyRow(CMsgView& view, long row) {
   edit.canEditPunches = level >= context.store->m_accessLevels[kPunchTimesAccessByte];
   edit.serverDutyType = context.serverDutyType;
   edit.recompute = [doc, &context](int user, DutyDayRecord& rec) {
+    doc->RefreshAttendanceRules();
     doc->m_dutyDay = rec;
     doc->ComputeAttendance(user, context.serverDutyType);
     rec = doc->m_dutyDay;

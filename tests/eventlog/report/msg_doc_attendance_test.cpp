@@ -205,6 +205,51 @@ TEST_F(MsgDocAttendance, FilesOfOtherMonthsUseTheirOwnTables) {
   EXPECT_TRUE(m_messages.Messages().empty());
 }
 
+// The settings the computation reads ("DutyTime", "OvertimeBase", "DutyType") count as
+// they are set when a file is computed, not as they were when the report opened.
+TEST_F(MsgDocAttendance, EachComputationTakesTheSettingsAsSetNow) {
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  DutyMonthlyRecord january[kDutyCount];
+  ASSERT_TRUE(m_store.ReadMonthlyDuties(january, 1));
+  for (DutyMonthlyRecord::Day& day : january[0].day) day = {540, 720, 780, 1080, 1140};
+  january[0].flexible = 0;
+  ASSERT_TRUE(m_store.WriteMonthlyDuties(january, 1));
+  struct Case {
+    const char* key;
+    int value;
+    int clockIn, clockOut;
+    int16_t DutyDayRecord::*field;
+    int16_t opened, changed;
+  };
+  // Weekly shift 08:00-17:00, break 12:00-13:30, overtime from 18:00, 15 flex minutes;
+  // the monthly shift of January 09:00-18:00 without flex.
+  const Case cases[] = {
+      {"DutyTime", 1, 480, 1190, &DutyDayRecord::work, 450, 620},
+      {"OvertimeBase", 60, 480, 1190, &DutyDayRecord::overtime, 90, 60},
+      {"DutyType", 1, 540, 1080, &DutyDayRecord::late, 45, 0},
+  };
+  for (const Case& c : cases) {
+    Profile& p = AppProfile();
+    p.WriteProfileInt("Settings", "DutyTime", 0);
+    p.WriteProfileInt("Settings", "OvertimeBase", 30);
+    p.WriteProfileInt("Settings", "DutyType", 0);
+    CMsgDoc doc;
+    doc.m_nYear = 2024;
+    doc.m_nMonth = 1;
+    ASSERT_TRUE(doc.LoadAttendanceTables());
+    const std::string path = Data("20240101.dut");  // a Monday
+    WriteFileBytes(path, Bytes(Punched(c.clockIn, c.clockOut)));
+    ASSERT_TRUE(doc.ProcessDutyDayFile(path, true));
+    EXPECT_EQ(RecordAt(ReadFileBytes(path), 0).*c.field, c.opened) << c.key;
+    p.WriteProfileInt("Settings", c.key, c.value);
+    WriteFileBytes(path, Bytes(Punched(c.clockIn, c.clockOut)));
+    ASSERT_TRUE(doc.ProcessDutyDayFile(path, true));
+    EXPECT_EQ(RecordAt(ReadFileBytes(path), 0).*c.field, c.changed) << c.key;
+  }
+  AppProfile().WriteProfileInt("Settings", "DutyType", 0);
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
 TEST_F(MsgDocAttendance, AttendanceViewsLoadTheTablesAtOpen) {
   AppProfile().WriteProfileInt("Settings", "CardStart", 2);
   for (int viewType : {0, 1}) {
