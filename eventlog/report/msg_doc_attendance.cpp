@@ -29,14 +29,9 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
     return false;
   }
   const EventViewContext& context = GetEventViewContext();
-  if (!RefreshAttendanceRules()) return false;
   // A report over several months computes each day with its month's shifts and its
   // year's holidays.
-  if (context.store && !LoadDutiesOfMonth(*context.store, year, month, m_attendance)) {
-    AfxMessageBox(wxString::Format("Cannot read the duty tables of %04d/%02d for %s", year, month, path),
-                  MB_ICONERROR);
-    return false;
-  }
+  if (!PrepareAttendance(year, month)) return false;
   m_attendanceDay = MakeAttendanceDay(m_attendance, year, month, day);
   const int userCount = context.store ? context.store->m_nMaxUsers : 0;
   wxString error;
@@ -55,12 +50,10 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
   return done;
 }
 
-bool CMsgDoc::RefreshAttendanceRules() {
+bool CMsgDoc::PrepareAttendance(int year, int month) {
+  vigil::RefreshAttendanceRules(m_attendance);
   const EventViewContext& context = GetEventViewContext();
-  if (!context.store || vigil::RefreshAttendanceRules(*context.store, m_attendance)) return true;
-  AfxMessageBox(wxString::Format("Cannot read the duty tables of %04d/%02d", m_attendance.year, m_attendance.month),
-                MB_ICONERROR);
-  return false;
+  return !context.store || LoadDutiesOfMonth(*context.store, year, month, m_attendance);
 }
 
 bool CMsgDoc::ConvertDutyDayFile(const wxString& path, int userCount) {

@@ -250,6 +250,33 @@ TEST_F(MsgDocAttendance, EachComputationTakesTheSettingsAsSetNow) {
   EXPECT_TRUE(m_messages.Messages().empty());
 }
 
+// Shifts that cannot be read are told once, by the store that failed to read them; the
+// attendance file is then not computed.
+TEST_F(MsgDocAttendance, UnreadableShiftsAreToldOnce) {
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  ASSERT_TRUE(m_doc.LoadAttendanceTables());
+  // February's shifts: a folder where their file should be.
+  std::filesystem::remove(Data("Default.wrk02"));
+  std::filesystem::create_directory(Data("Default.wrk02"));
+  const std::string path = Data("20240205.dut");
+  WriteFileBytes(path, Bytes(Punched(540, 1080)));
+  EXPECT_FALSE(m_doc.ProcessDutyDayFile(path, false));
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(path), Bytes(Punched(540, 1080)));
+  // Asked again, the shifts are read again, not taken as read: still unreadable, the
+  // file stays as it was.
+  EXPECT_FALSE(m_doc.ProcessDutyDayFile(path, false));
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
+  EXPECT_EQ(ReadFileBytes(path), Bytes(Punched(540, 1080)));
+  // Readable again: the file is computed.
+  std::filesystem::remove(Data("Default.wrk02"));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(path, false));
+  EXPECT_EQ(RecordAt(ReadFileBytes(path), 0).flags & kDutyComputed, kDutyComputed);
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
+  AppProfile().WriteProfileInt("Settings", "DutyType", 0);
+}
+
 TEST_F(MsgDocAttendance, AttendanceViewsLoadTheTablesAtOpen) {
   AppProfile().WriteProfileInt("Settings", "CardStart", 2);
   for (int viewType : {0, 1}) {
