@@ -10,14 +10,8 @@ namespace vigil {
 bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int year, int month,
                           int user, AttendanceTables& tables) {
   tables.rules = LoadAttendanceRules(AppProfile());
-  bool ok = true;
-  if (tables.rules.dutyType == 1)
-    ok &= store.ReadMonthlyDuties(tables.monthly, month);
-  else
-    ok &= store.ReadWeeklyDuties(tables.weekly);
-  ok &= store.ReadHolidayDuty(tables.dutyHolidays, year);
-  tables.year = year;
-  tables.month = month;
+  tables.year = tables.month = 0;
+  bool ok = LoadDutiesOfMonth(store, year, month, tables);
   ok &= store.ReadSpecialHolidays(tables.specialHolidays);
   tables.specialHolidayCount = CountHolidays(tables.specialHolidays);
   ok &= store.LoadLeaveSettings(tables.leave);
@@ -28,13 +22,25 @@ bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int ye
   return ok;
 }
 
+void RefreshAttendanceRules(AttendanceTables& tables) {
+  const int loadedType = tables.rules.dutyType;
+  tables.rules = LoadAttendanceRules(AppProfile());
+  // Shifts of another kind are read before the next computation.
+  if (tables.rules.dutyType != loadedType) tables.year = tables.month = 0;
+}
+
 bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables) {
+  const bool unread = tables.year == 0;
   bool ok = true;
-  if (tables.rules.dutyType == 1 && (month != tables.month || year != tables.year))
+  if (tables.rules.dutyType == 1 && (unread || month != tables.month || year != tables.year))
     ok &= store.ReadMonthlyDuties(tables.monthly, month);
-  if (year != tables.year) ok &= store.ReadHolidayDuty(tables.dutyHolidays, year);
-  tables.year = year;
-  tables.month = month;
+  else if (tables.rules.dutyType == 0 && unread)
+    ok &= store.ReadWeeklyDuties(tables.weekly);
+  if (unread || year != tables.year) ok &= store.ReadHolidayDuty(tables.dutyHolidays, year);
+  // Tables that could not be read (the store has told why) are read again next time,
+  // never used as if they had been.
+  tables.year = ok ? year : 0;
+  tables.month = ok ? month : 0;
   return ok;
 }
 

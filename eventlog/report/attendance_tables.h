@@ -27,7 +27,7 @@ struct AttendanceDay {
 };
 
 struct AttendanceTables {
-  int year = 0, month = 0;  // of the monthly shifts and the duty holidays
+  int year = 0, month = 0;  // of the shifts and the duty holidays held; 0: none read
   AttendanceRules rules;
   DutyWeeklyRecord weekly[kDutyCount] = {};
   DutyMonthlyRecord monthly[kDutyCount] = {};  // of the document's month
@@ -46,8 +46,14 @@ struct AttendanceTables {
 bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int year, int month,
                           int user, AttendanceTables& tables);
 
-// Reloads the monthly shifts (with monthly duty) and the duty holidays when `year` and
-// `month` are not the ones loaded. False when a table could not be read (reported).
+// Reads the attendance settings ("DutyType", "DutyTime", the overtime keys) again, as
+// every computation takes them as they are set now; after a change of "DutyType" the
+// shifts of its kind are read by the next LoadDutiesOfMonth.
+void RefreshAttendanceRules(AttendanceTables& tables);
+
+// Reads the shifts of the duty type (the monthly ones of `month`) and the duty holidays
+// of `year` when they are not the ones held. False when a table could not be read (the
+// store has told why); it is then read again at the next call.
 bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables);
 
 // The user's validity (end date of the record) ended before the date.

@@ -31,11 +31,7 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
   const EventViewContext& context = GetEventViewContext();
   // A report over several months computes each day with its month's shifts and its
   // year's holidays.
-  if (context.store && !LoadDutiesOfMonth(*context.store, year, month, m_attendance)) {
-    AfxMessageBox(wxString::Format("Cannot read the duty tables of %04d/%02d for %s", year, month, path),
-                  MB_ICONERROR);
-    return false;
-  }
+  if (!PrepareAttendance(year, month)) return false;
   m_attendanceDay = MakeAttendanceDay(m_attendance, year, month, day);
   const int userCount = context.store ? context.store->m_nMaxUsers : 0;
   wxString error;
@@ -52,6 +48,12 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
       error);
   if (!done) AfxMessageBox(error, MB_ICONERROR);
   return done;
+}
+
+bool CMsgDoc::PrepareAttendance(int year, int month) {
+  vigil::RefreshAttendanceRules(m_attendance);
+  const EventViewContext& context = GetEventViewContext();
+  return !context.store || LoadDutiesOfMonth(*context.store, year, month, m_attendance);
 }
 
 bool CMsgDoc::ConvertDutyDayFile(const wxString& path, int userCount) {

@@ -50,6 +50,11 @@ class CMsgDoc : public wxDocument {
   // the current user ("CardStart") for the document's month and year; false when a
   // table could not be read (reported).
   bool LoadAttendanceTables();
+  // Reads the attendance settings of the profile again, as each computation takes them
+  // as they are set now, and the shifts and duty holidays of (year, month) when they
+  // are not the ones held; false when a table could not be read (the store has told
+  // why).
+  bool PrepareAttendance(int year, int month);
   // Creates, converts and computes the attendance file `path`, named "%04d%02d%02d.dut"
   // by its day; `recomputeAll` also recomputes records already computed or edited. False
   // when the name is not a date or the file cannot be read or written (reported).

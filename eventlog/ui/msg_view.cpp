@@ -31,6 +31,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
+#include "platform/utf16_field.h"
 #include "shell/frame/command_ids.h"
 #include "shell/shell_globals.h"
 #include "widgets/keep_drawn.h"
@@ -432,13 +433,18 @@ void CMsgView::OnFont(wxCommandEvent&) {
 void CMsgView::OnUserEvent(wxCommandEvent&) {
   const EventViewContext& context = GetEventViewContext();
   if (!context.store || !context.lookup) return;
-  CMsgDoc* doc = Document();
   SwipeCheckSources sources;
   sources.dbMode = context.store->m_bDbMode;
   sources.conn = &context.store->m_odbc;
   sources.lookup = context.lookup;
-  sources.depNames = doc->m_state.depNames;
-  sources.dep2Names = doc->m_state.dep2Names;
+  // The department names as stored now: the user editor may have renamed them since
+  // this list opened. A list that cannot be read is told by the store and shows empty
+  // names.
+  DepartmentNames first{}, second{};
+  context.store->ReadDepartments(first);
+  context.store->ReadSecondDepartments(second);
+  for (const auto& name : first) sources.depNames.push_back(LoadU16Field(name));
+  for (const auto& name : second) sources.dep2Names.push_back(LoadU16Field(name));
   sources.userFile = AppProfile().GetProfileString("Files", "UserCards");
   sources.eventFolder = AppProfile().GetProfileString("Files", "Server");
   sources.dataFolder = AppProfile().GetProfileString("Files", "Path");

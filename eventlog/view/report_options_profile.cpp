@@ -67,7 +67,8 @@ bool SaveReportOptions(Profile& p, const ReportOptions& o) {
   bool ok = true;
   auto put = [&p, &ok](const wxString& key, int value) { ok = p.WriteProfileInt("Settings", key, value) && ok; };
   put("CardStart", o.CardStart);
-  put("CardEnd", o.CardEnd);
+  // The last user is never below the first.
+  put("CardEnd", std::max(o.CardEnd, o.CardStart));
   put("HourStr", o.HourStr);
   put("MinStr", o.MinStr);
   put("HourEnd", o.HourEnd);

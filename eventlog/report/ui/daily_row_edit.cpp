@@ -33,6 +33,8 @@ bool EditDailyRow(CMsgView& view, long row) {
   edit.canEditPunches = level >= context.store->m_accessLevels[kPunchTimesAccessByte];
   edit.serverDutyType = context.serverDutyType;
   edit.recompute = [doc, &context](int user, DutyDayRecord& rec) {
+    // Shifts that cannot be read (the store has told why) leave the record as it is.
+    if (!doc->PrepareAttendance(doc->m_attendanceDay.year, doc->m_attendanceDay.month)) return;
     doc->m_dutyDay = rec;
     doc->ComputeAttendance(user, context.serverDutyType);
     rec = doc->m_dutyDay;

@@ -205,6 +205,78 @@ TEST_F(MsgDocAttendance, FilesOfOtherMonthsUseTheirOwnTables) {
   EXPECT_TRUE(m_messages.Messages().empty());
 }
 
+// The settings the computation reads ("DutyTime", "OvertimeBase", "DutyType") count as
+// they are set when a file is computed, not as they were when the report opened.
+TEST_F(MsgDocAttendance, EachComputationTakesTheSettingsAsSetNow) {
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  DutyMonthlyRecord january[kDutyCount];
+  ASSERT_TRUE(m_store.ReadMonthlyDuties(january, 1));
+  for (DutyMonthlyRecord::Day& day : january[0].day) day = {540, 720, 780, 1080, 1140};
+  january[0].flexible = 0;
+  ASSERT_TRUE(m_store.WriteMonthlyDuties(january, 1));
+  struct Case {
+    const char* key;
+    int value;
+    int clockIn, clockOut;
+    int16_t DutyDayRecord::*field;
+    int16_t opened, changed;
+  };
+  // Weekly shift 08:00-17:00, break 12:00-13:30, overtime from 18:00, 15 flex minutes;
+  // the monthly shift of January 09:00-18:00 without flex.
+  const Case cases[] = {
+      {"DutyTime", 1, 480, 1190, &DutyDayRecord::work, 450, 620},
+      {"OvertimeBase", 60, 480, 1190, &DutyDayRecord::overtime, 90, 60},
+      {"DutyType", 1, 540, 1080, &DutyDayRecord::late, 45, 0},
+  };
+  for (const Case& c : cases) {
+    Profile& p = AppProfile();
+    p.WriteProfileInt("Settings", "DutyTime", 0);
+    p.WriteProfileInt("Settings", "OvertimeBase", 30);
+    p.WriteProfileInt("Settings", "DutyType", 0);
+    CMsgDoc doc;
+    doc.m_nYear = 2024;
+    doc.m_nMonth = 1;
+    ASSERT_TRUE(doc.LoadAttendanceTables());
+    const std::string path = Data("20240101.dut");  // a Monday
+    WriteFileBytes(path, Bytes(Punched(c.clockIn, c.clockOut)));
+    ASSERT_TRUE(doc.ProcessDutyDayFile(path, true));
+    EXPECT_EQ(RecordAt(ReadFileBytes(path), 0).*c.field, c.opened) << c.key;
+    p.WriteProfileInt("Settings", c.key, c.value);
+    WriteFileBytes(path, Bytes(Punched(c.clockIn, c.clockOut)));
+    ASSERT_TRUE(doc.ProcessDutyDayFile(path, true));
+    EXPECT_EQ(RecordAt(ReadFileBytes(path), 0).*c.field, c.changed) << c.key;
+  }
+  AppProfile().WriteProfileInt("Settings", "DutyType", 0);
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// Shifts that cannot be read are told once, by the store that failed to read them; the
+// attendance file is then not computed.
+TEST_F(MsgDocAttendance, UnreadableShiftsAreToldOnce) {
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  ASSERT_TRUE(m_doc.LoadAttendanceTables());
+  // February's shifts: a folder where their file should be.
+  std::filesystem::remove(Data("Default.wrk02"));
+  std::filesystem::create_directory(Data("Default.wrk02"));
+  const std::string path = Data("20240205.dut");
+  WriteFileBytes(path, Bytes(Punched(540, 1080)));
+  EXPECT_FALSE(m_doc.ProcessDutyDayFile(path, false));
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(path), Bytes(Punched(540, 1080)));
+  // Asked again, the shifts are read again, not taken as read: still unreadable, the
+  // file stays as it was.
+  EXPECT_FALSE(m_doc.ProcessDutyDayFile(path, false));
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
+  EXPECT_EQ(ReadFileBytes(path), Bytes(Punched(540, 1080)));
+  // Readable again: the file is computed.
+  std::filesystem::remove(Data("Default.wrk02"));
+  ASSERT_TRUE(m_doc.ProcessDutyDayFile(path, false));
+  EXPECT_EQ(RecordAt(ReadFileBytes(path), 0).flags & kDutyComputed, kDutyComputed);
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
+  AppProfile().WriteProfileInt("Settings", "DutyType", 0);
+}
+
 TEST_F(MsgDocAttendance, AttendanceViewsLoadTheTablesAtOpen) {
   AppProfile().WriteProfileInt("Settings", "CardStart", 2);
   for (int viewType : {0, 1}) {

@@ -56,6 +56,24 @@ TEST_F(DialogSettings, AbnormalRulesDefaultAndReachTheDocumentsOptions) {
   EXPECT_EQ(options.EventZoneEnd, rules.EventZoneEnd);
 }
 
+// The last user of the report options is raised to the first when it is lower: read
+// from the settings, and saved.
+TEST_F(DialogSettings, ReportOptionsLastUserIsNeverBelowTheFirst) {
+  profile.WriteProfileInt("Settings", "CardStart", 10);
+  profile.WriteProfileInt("Settings", "CardEnd", 5);
+  ReportOptions read;
+  LoadReportOptions(profile, read);
+  EXPECT_EQ(read.CardEnd, 10);
+  ReportOptions options;
+  options.CardStart = 10;
+  options.CardEnd = 5;
+  ASSERT_TRUE(SaveReportOptions(profile, options));
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CardEnd", -1), 10);
+  options.CardEnd = 12;
+  ASSERT_TRUE(SaveReportOptions(profile, options));
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CardEnd", -1), 12);
+}
+
 TEST_F(DialogSettings, ReportTitleDefaultsAndRoundTrip) {
   const ReportTitleSettings first = LoadReportTitleSettings(profile);
   EXPECT_EQ(first.CheckLine1 + first.CheckLine2 + first.CheckTime + first.YYMMDD + first.HHMM + first.GREGORIAN, 0);

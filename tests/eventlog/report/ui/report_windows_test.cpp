@@ -436,6 +436,36 @@ TEST_F(ReportWindows, TheEventViewOpensTheSwipeCheck) {
   EXPECT_EQ(opened, std::vector<std::string>{"swipe check"});
 }
 
+// The swipe check offers the departments as they are stored when it opens: names
+// changed after the list opened show.
+TEST_F(ReportWindows, TheSwipeCheckOffersTheDepartmentsAsStoredNow) {
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.msg"), ID_FILE_ONE_DAY));
+  CMsgView* view = ViewOf(0);
+  ASSERT_NE(view, nullptr);
+  DepartmentNames first{}, second{};
+  StoreU16Field(first[1], "Renamed 1");
+  StoreU16Field(second[2], "Renamed 2");
+  ASSERT_TRUE(store.WriteDepartments(first));
+  ASSERT_TRUE(store.WriteSecondDepartments(second));
+  std::vector<wxString> shown;
+  OnEveryDialog look([&shown](wxDialog* dialog) {
+    auto* dep = wxDynamicCast(dialog->FindWindow(DlgUserEvent::kDepIds[0]), wxChoice);
+    auto* subDep = wxDynamicCast(dialog->FindWindow(DlgUserEvent::kSubDepIds[0]), wxChoice);
+    if (dep && subDep && dep->GetCount() > 2 && subDep->GetCount() > 2) {
+      shown.push_back(dep->GetString(1));
+      shown.push_back(subDep->GetString(2));
+      dep->SetSelection(1);
+      subDep->SetSelection(2);
+      EXPECT_TRUE(WaitForPaint({dialog}));
+      SaveScreenshot(CaptureWindow(dialog), "report-swipe-check-departments");
+    }
+    dialog->EndModal(wxID_CANCEL);
+  });
+  wxCommandEvent command(wxEVT_MENU, 33096);
+  view->ProcessEvent(command);
+  EXPECT_EQ(shown, (std::vector<wxString>{"Renamed 1", "Renamed 2"}));
+}
+
 TEST_F(ReportWindows, UserAccessDoorChoice) {
   month.lookup.areas[2] = "Annex";
   std::vector<wxString> messages;

@@ -173,6 +173,49 @@ TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
   g_login.ClearAccounts();
 }
 
+// A record recomputed from its daily row takes the overtime setting as it is set at
+// that moment, not as it was when the report opened.
+TEST_F(ReportWindows, ARecordRecomputedFromItsRowTakesTheSettingsAsSetNow) {
+  std::vector<int> overtime;
+  EventViewContext context = GetEventViewContext();
+  context.editDutyDay = [&overtime](const DutyDayEditContext& edit, int, int, int, int address) {
+    DutyDayRecord rec = NewDutyDayRecord();
+    rec.flags = 0;
+    rec.leaveType1 = 0;
+    rec.clockIn = 480;
+    rec.clockOut = 1190;
+    edit.recompute(address, rec);
+    overtime.push_back(rec.overtime);
+    return false;
+  };
+  SetEventViewContext(context);
+  AppProfile().WriteProfileInt("Settings", "OvertimeBase", 30);
+  ASSERT_TRUE(RunReportCommand(Commands("20260302.dut"), ID_FILE_DAILY_REPORT));
+  CMsgView* view = ViewOf(1);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitUntil([view] { return view->m_bFilled == 1; }));
+  g_login.SetAccount(0, "desk", "desk", 5, 0xFF);
+  g_login.m_nCurUser = 0;
+  const auto doubleClick = [view] {
+    wxRect first;
+    ASSERT_TRUE(view->List()->GetItemRect(0, first));
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetPosition(wxPoint(first.x + 10, first.y + first.height / 2));
+    click.SetEventObject(view->List());
+    view->List()->ProcessWindowEvent(click);
+  };
+  doubleClick();
+  AppProfile().WriteProfileInt("Settings", "OvertimeBase", 60);
+  doubleClick();
+  AppProfile().WriteProfileInt("Settings", "OvertimeBase", 30);
+  g_login.ClearAccounts();
+  ASSERT_EQ(overtime.size(), 2u);
+  EXPECT_GT(overtime[0], 0);
+  EXPECT_EQ(overtime[0] % 30, 0);
+  EXPECT_EQ(overtime[1], overtime[0] - overtime[0] % 60) << "rounded to the new base";
+  EXPECT_NE(overtime[1], overtime[0]);
+}
+
 // Each daily row shows the status image of its user's record: computed from the
 // punches, stored by the record editor, with leave, with leave and stored by the editor,
 // locked; a row edited from the list shows the refreshed image until the list is filled
