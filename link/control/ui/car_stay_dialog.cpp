@@ -87,7 +87,7 @@ CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile
   top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   SetSizerAndFit(top);
   CentreOnScreen();
-  SetEscapeId(wxID_NONE);
+  SetEscapeId(IDC_EXIT);  // Escape leaves as the exit button does
 
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnGate(); }, IDC_GATE);

@@ -73,6 +73,15 @@ std::map<wxString, wxGenericHyperlinkCtrl*> HyperLinks(wxWindow& dialog) {
   return links;
 }
 
+// A key as the keyboard gives it to a dialog: the dialog's key hook sees it first.
+void PressKey(wxDialog& dialog, int key) {
+  wxKeyEvent press(wxEVT_CHAR_HOOK);
+  press.m_keyCode = key;
+  press.SetEventObject(&dialog);
+  dialog.GetEventHandler()->ProcessEvent(press);
+  widgets::test::DispatchPending();
+}
+
 void Fire(wxWindow* control, wxEventType type) {
   wxCommandEvent event(type, control->GetId());
   event.SetEventObject(control);
@@ -143,8 +152,20 @@ TEST_F(ControlDialogs, IoDialogSwitchesAnOutputReadsStatesAndKeepsNames) {
     node->SetSelection(7);
     Fire(node, wxEVT_CHOICE);
     EXPECT_EQ(Find<wxTextCtrl>(dialog, Dlg435EDDC::IDC_NAME_CONTROLLER)->GetValue(), "");
+    // Enter in a name field saves the names, as the save button does; the window stays.
+    auto* name = Find<wxTextCtrl>(dialog, Dlg435EDDC::IDC_NAME_DI1);
+    name->SetFocus();
+    name->SetValue("Door contact");
+    PressKey(dialog, WXK_RETURN);
+    EXPECT_TRUE(dialog.IsModal());
     dialog.EndModal(Dlg435EDDC::IDC_EXIT);
   });
+  {
+    IoNamesRecord saved;
+    wxString error;
+    ASSERT_TRUE(LoadIoNames(data, 2, 8, saved, error)) << error;
+    EXPECT_EQ(IoName(saved, kIoNameFirstInput), u"Door contact") << "Enter saved the names";
+  }
   IoNamesRecord names;
   wxString error;
   ASSERT_TRUE(LoadIoNames(data, 2, 7, names, error)) << error;
@@ -480,6 +501,25 @@ TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
   EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 77);
 }
 
+// Escape leaves as the exit button does: the range is checked, a change is written to
+// the profile and the controller, and the window closes.
+TEST_F(ParkingWindow, EscapeLeavesAsTheExitButton) {
+  CDlg_CarStay dialog(nullptr, *client, profile, names, CarStayEvent{{3, 9, 1}, "A", 1});
+  const int result = RunModal(dialog, [&] {
+    auto* allow = Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW);
+    allow->SetValue("3");
+    PressKey(dialog, WXK_ESCAPE);
+    EXPECT_EQ(boxes.size(), 1u) << "the range message";
+    ASSERT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    allow->SetValue("25");
+    PressKey(dialog, WXK_ESCAPE);
+    if (dialog.IsModal()) dialog.EndModal(wxID_NONE);  // Escape did nothing
+  });
+  EXPECT_EQ(result, CDlg_CarStay::IDC_EXIT);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 25);
+  EXPECT_EQ(NodeValue(3, 9, "park"), "25/1");
+}
+
 TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
   TempDir dir;
   wxDateTime now(3, wxDateTime::Feb, 2025, 9, 0, 0);
@@ -570,15 +610,17 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
 }
 
 TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
+  enum class End { Confirm, Close, Escape };
   struct Case {
     bool alarm;
-    bool confirm;  // else the window is closed
+    End end;
     ConfirmationAnswer expected;
     const char* shot;
   };
-  const Case cases[] = {{true, true, ConfirmationAnswer::Confirmed, "confirm_alarm_dialog"},
-                        {false, true, ConfirmationAnswer::Confirmed, "confirm_error_dialog"},
-                        {true, false, ConfirmationAnswer::Closed, nullptr}};
+  const Case cases[] = {{true, End::Confirm, ConfirmationAnswer::Confirmed, "confirm_alarm_dialog"},
+                        {false, End::Confirm, ConfirmationAnswer::Confirmed, "confirm_error_dialog"},
+                        {true, End::Close, ConfirmationAnswer::Closed, nullptr},
+                        {false, End::Escape, ConfirmationAnswer::Closed, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alarm ? "alarm" : "error");
     std::unique_ptr<ConfirmationDialog> dialog;
@@ -596,10 +638,15 @@ TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
                    !dialog->ConfirmButton()->GetAnimationCtrl())
           << "the confirm button shows its icon or clip";
       if (c.shot) Screenshot(*dialog, c.shot);
-      if (c.confirm)
+      if (c.end == End::Confirm) {
         Fire(dialog->ConfirmButton(), wxEVT_BUTTON);
-      else
+      } else if (c.end == End::Close) {
         dialog->Close();
+      } else {
+        PressKey(*dialog, WXK_ESCAPE);
+        EXPECT_FALSE(dialog->IsModal()) << "Escape ends the dialog";
+        if (dialog->IsModal()) dialog->EndModal(wxID_NONE);
+      }
     });
     const ConfirmationAnswer answer = RunConfirmation(*dialog);
     returned = true;
