@@ -113,6 +113,26 @@ TEST_F(SettingsDownloadTest, DoorGroupsSkipEmptyGroupsAndNeverSendGroupZeroFromT
   EXPECT_TRUE(Bodies(20, 0x32).empty());
 }
 
+// Outside the 16-area mode every controller takes the doors of area 1: a group goes out
+// when those doors (or its link or level) are set, whatever it holds for the
+// controller's own area, and a group with doors of the controller's area only carries
+// nothing and stays out.
+TEST_F(SettingsDownloadTest, DoorGroupsOutsideTheAreaModeGoOutByTheDoorsTheyCarry) {
+  store.m_bHugeDoorGroupMode = 0;
+  AreaDoorGroupRecord group{};
+  group.doorBits[1 * 32] = 0x05;  // doors 0 and 2 of area 1
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 21, group));
+  group = {};
+  group.doorBits[0] = 0xFF;  // doors of area 0 only
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 22, group));
+
+  ASSERT_EQ(1, DownloadDoorGroups(Context(), 0, 15));
+  const ControllerDump dump = Dump(15);
+  ASSERT_TRUE(dump.items.count("doorgroup 21")) << "its doors are the ones sent";
+  EXPECT_EQ("0000" "05" + std::string(62, '0'), dump.items.at("doorgroup 21"));
+  EXPECT_FALSE(dump.items.count("doorgroup 22")) << "it would carry no door";
+}
+
 TEST_F(SettingsDownloadTest, HolidaysGoOutAsPairsOrAsAMonthBitmap) {
   HolidayList list = {};
   list[0] = 1, list[1] = 1;
