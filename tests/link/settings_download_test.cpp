@@ -59,6 +59,24 @@ TEST_F(SettingsDownloadTest, TheClockCarriesTheAreasShiftAndOneMoreSecond) {
   EXPECT_EQ(1u, Bodies(20, 0x23).size());
 }
 
+// Every try takes the area's shift as the network table holds it then: a table reloaded
+// while the prompt waits gives the next try its new shift.
+TEST_F(SettingsDownloadTest, EachTryOfTheClockTakesTheAreasShiftAsItIsThen) {
+  state.m_timeShift[0] = 0;
+  std::tm local{};
+  local.tm_year = 124, local.tm_mon = 2, local.tm_mday = 1;
+  local.tm_hour = 7, local.tm_min = 59, local.tm_sec = 59, local.tm_isdst = -1;
+  const std::time_t at = std::mktime(&local);
+  clock = [at] { return at; };
+  for (int t = 0; t < 3; ++t) ASSERT_EQ(sim->Control("MISBEHAVE status 0"), "OK");
+  prompts.answers = {IDRETRY};
+  prompts.beforeAnswer = [this](size_t) { state.m_timeShift[0] = 2; };
+  ASSERT_EQ(1, DownloadTime(Context(), 0, 10));
+  EXPECT_EQ(1u, prompts.texts.size());
+  // 07:59:59 + 2 h + 1 s: second 0, minute 0, hour 10, Friday, 1 March 2024.
+  EXPECT_EQ("00000A06010318", Dump(10).items.at("clock"));
+}
+
 TEST_F(SettingsDownloadTest, TimeZonesGoOutWithTheirTimesAndTwelveZoneLinksAreBounded) {
   TimeZoneRecord zones[kTimeZoneCount] = {};
   zones[0].linkHoliday = 0x8F;
