@@ -357,6 +357,18 @@ TEST_F(SettingsDownloadTest, TheAliasSweepDownloadsFamily22OfCapacity0) {
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
+// A target names its area as the network table holds it at that node: a table reloaded
+// while a prompt waited shows the new name from the next node on.
+TEST_F(SettingsDownloadTest, ASweepNamesEachTargetFromTheTableAsItIsThen) {
+  const NodeSelectionMap map = AreaZeroSelection(*table, {10, 15});
+  ControllerDownloads downloads = RangeDownloads(Context(), 1, 2);
+  for (int t = 0; t < 3; ++t) ASSERT_EQ(sim->Control("MISBEHAVE status 0"), "OK");
+  prompts.beforeAnswer = [this](size_t) { StoreU16Field(table->area[0].AreaName, "Hall"); };
+  downloads.Sweep(DownloadKind::DoorGroups, map);
+  EXPECT_EQ(1u, prompts.texts.size()) << "node 10's clear command, cancelled";
+  EXPECT_EQ((std::vector<std::string>{"To Lobby:010", "To Hall:015", "100%"}), progress.targets);
+}
+
 TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {
   WriteUsers(3);
   // Family 0: no aliases; family 5; family 9: no time zones.
