@@ -479,12 +479,25 @@ TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
     Fire(node, wxEVT_CHOICE);
     EXPECT_EQ(Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST)->GetItemCount(), 2);
     boxes.clear();  // area 3 alone named node 1 there, which has no controller
-    Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("101");
-    dialog.OnExit();
-    EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text,
-              "Please enter an integer between 5 and 100.");
-    EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    // The allowed stay is one byte: a value of no byte gets the byte's message, a byte
+    // outside 5 to 100 the range message; the dialog stays open.
+    const struct {
+      const char* typed;
+      const char* message;
+    } refused[] = {{"101", "Please enter an integer between 5 and 100."},
+                   {"4", "Please enter an integer between 5 and 100."},
+                   {"256", "Please enter an integer between 0 and 255."},
+                   {"abc", "Please enter an integer between 0 and 255."},
+                   {"", "Please enter an integer between 0 and 255."}};
+    for (const auto& r : refused) {
+      SCOPED_TRACE(r.typed);
+      boxes.clear();
+      Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue(r.typed);
+      dialog.OnExit();
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text, r.message);
+      EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    }
     Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("35");
     dialog.OnExit();
   });
