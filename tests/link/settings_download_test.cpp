@@ -231,6 +231,21 @@ TEST_F(SettingsDownloadTest, AliasesAndStartDatesPerFamily) {
   EXPECT_TRUE(prompts.texts.empty());
 }
 
+// A family-22 information reply too short to carry the firmware (byte 11) and the model
+// (byte 15) is a failed try, as every reply too short for what is read of it: the next
+// try's whole reply decides, and the resets go out.
+TEST_F(SettingsDownloadTest, AShortInformationReplyOfFamily22IsAFailedTry) {
+  WriteUsers(3);
+  ASSERT_EQ("OK", sim->Control("REPLY A004" "6503" "0000"));
+  ControllerDownloads downloads = RangeDownloads(Context(), 1, 2);
+  ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 101, 50000));  // family 22, code 0xC5
+  EXPECT_EQ(2u, Bodies(101, 0x24).size()) << "the short reply's try and the next";
+  const ControllerDump dump = Dump(101);
+  EXPECT_EQ(1u, dump.items.count("alias-resets"));
+  EXPECT_EQ(1u, dump.items.count("date-resets"));
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
 // The users file fails from user 4 on while the read-ahead reads the users 1 to 30 (the
 // run is read whole before its first user is handed out), and is whole again, or not,
 // once the alias phase shows user 10. Whole again: the users missed are read again after
