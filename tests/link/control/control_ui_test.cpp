@@ -195,6 +195,13 @@ TEST_F(ControlDialogs, IoDialogOpensWithNoStateCheckedUntilARead) {
     node->SetSelection(6);
     Fire(node, wxEVT_CHOICE);
     EXPECT_EQ(checked(), std::vector<int>{}) << "another node reads nothing either";
+    // A reply too short to hold the states (bytes 6 and 7) is a failed try: the Retry
+    // box, and after Cancel still nothing checked.
+    ASSERT_EQ(sim->Control("REPLY A2" "02" "0703"), "OK");
+    dialog.ReadIoStatus();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(checked(), std::vector<int>{}) << "nothing was read";
+    boxes.clear();
     dialog.ReadIoStatus();
     // Area 2, node 7 has inputs 1 and 4 on and every output off.
     EXPECT_EQ(checked(), (std::vector<int>{1909, 1912, 1914, 1915, 1918, 1920, 1922, 1924}));
@@ -512,6 +519,22 @@ TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
   RunModal(again, [&] { again.OnExit(); });
   EXPECT_EQ(Frames().size(), frames);
   EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 77);
+}
+
+// A reply too short for the slots read from it is a failed try (the Retry box), never a
+// list of free slots read as cars that stayed 0 minutes.
+TEST_F(ParkingWindow, AShortListReplyIsAFailedTry) {
+  ASSERT_EQ(sim->Control("MISBEHAVE normal"), "OK");  // the settings
+  // Block 0 of area 3, node 9: status 3 and the first slot's station only.
+  ASSERT_EQ(sim->Control("REPLY FF005AA5" "30" "04" "0903" "0105"), "OK");
+  answers = {IDRETRY};
+  CDlg_CarStay dialog(nullptr, *client, profile, names, CarStayEvent{{3, 9, 1}, "A", 1});
+  RunModal(dialog, [&] {
+    auto* list = Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST);
+    EXPECT_EQ(list->GetItemCount(), 2) << "slots 0 and 7, read again";
+    EXPECT_EQ(boxes.size(), 1u);
+    dialog.EndModal(CDlg_CarStay::IDC_EXIT);
+  });
 }
 
 // Escape leaves as the exit button does: the range is checked, a change is written to
