@@ -18,8 +18,9 @@ wxString IoRetrySuffix(int area, int node) {
 
 bool IoControl::ReadIoStatus(uint8_t area, uint8_t node, IoStates& states) {
   ControllerReply reply;
-  if (!SendUntilAccepted(m_link, area, IoStatusBody(node), StatusIs(3), IoRetrySuffix(area, node),
-                         reply)) {
+  // The states are bytes 6 and 7: a shorter reply is a failed try.
+  const ReplyCheck accepted = [status = StatusIs(3)](const ControllerReply& r) { return status(r) && r.length > 7; };
+  if (!SendUntilAccepted(m_link, area, IoStatusBody(node), accepted, IoRetrySuffix(area, node), reply)) {
     return false;
   }
   for (int n = 0; n < kIoPoints; ++n) {

@@ -13,6 +13,12 @@ namespace {
 constexpr uint8_t kParkingGroup = 0xF1;
 constexpr int kBlockSlots = 256;
 
+// Status 3 in a reply that reaches byte `last`: a shorter reply is a failed try, so that
+// bytes that never came are not read as settings or slots.
+ReplyCheck ReadAccepted(size_t last) {
+  return [check = ExtendedStatusIs(3), last](const ControllerReply& r) { return check(r) && r.length > last; };
+}
+
 }  // namespace
 
 ParkingSlots::ParkingSlots() { std::fill(std::begin(time), std::end(time), kParkingFree); }
@@ -33,7 +39,7 @@ bool ParkingControl::ReadParking(const ParkingTarget& target, ParkingSettings& s
                                  ParkingSlots& slots) {
   ControllerReply reply;
   if (!SendUntilAccepted(m_link, target.area, {target.node, 0x12, kParkingGroup, 0x00},
-                         ExtendedStatusIs(3), wxString(), reply, FrameForm::Extended)) {
+                         ReadAccepted(6), wxString(), reply, FrameForm::Extended)) {
     return false;
   }
   settings.allowMinutes = std::max<int>(reply[5], kParkingMinAllow);
@@ -48,8 +54,8 @@ bool ParkingControl::ReadParking(const ParkingTarget& target, ParkingSettings& s
                                     static_cast<uint8_t>(first & 0xFF),
                                     0x01,
                                     0x00};
-    if (!SendUntilAccepted(m_link, target.area, body, ExtendedStatusIs(3), wxString(), reply,
-                           FrameForm::Extended)) {
+    if (!SendUntilAccepted(m_link, target.area, body, ReadAccepted(6 + 2 * (kBlockSlots - 1)), wxString(),
+                           reply, FrameForm::Extended)) {
       return false;
     }
     for (int i = 0; i < kBlockSlots; ++i) {

@@ -54,7 +54,10 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
 
   bool sendAliases = false;
   if (family == 22) {
-    if (!send({node, 0x24}, CommandRule({3}, 3, 0))) return 0;
+    // The reply must reach the model (byte 15): a shorter one is a failed try.
+    CommandRule information({3}, 3, 0);
+    information.replyBytes = 16;
+    if (!send({node, 0x24}, information)) return 0;
     if (commands.ReplyByte(11) < 0x27) return 1;
     const uint8_t code = commands.ReplyByte(15);
     sendAliases = code >= 0xC2 && code <= 0xC5;

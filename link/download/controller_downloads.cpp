@@ -75,9 +75,11 @@ std::vector<ControllerDownloads::NodeResult> ControllerDownloads::Sweep(Download
   for (int area = 0; area < kAreaCount; ++area) {
     if (map.area[area][NodeSelectionMap::kHasSelection] != 1) continue;
     m_ctx.progress.SetNodePos(0);
-    const wxString areaName = LoadU16Field(m_ctx.table.area[area].AreaName);
     for (int n = NodeSelectionMap::kFirstNode; n <= NodeSelectionMap::kLastNode; ++n) {
       const auto node = static_cast<uint8_t>(n);
+      // The name as the network table holds it now: a reload while a prompt waited may
+      // have renamed the area.
+      const wxString areaName = LoadU16Field(m_ctx.table.area[area].AreaName);
       if (kind == DownloadKind::Cards) m_ctx.progress.SetTarget(wxString::Format("To %s:%03d", areaName, n));
       m_ctx.progress.StepNode();
       if (!map.Selected(area, n)) continue;

@@ -1,6 +1,8 @@
 // The area door groups of a controller: the clear command, then every group that has a
-// link, a level or a door in the controller's area. Group 0 is never sent: in a user
-// record it means every door, and it has no record of its own.
+// link, a level or a door among the 32 door bytes it sends (those of the controller's
+// area, or of area 1 outside the 16-area mode): a group is never left out for the bytes
+// of an area it does not send. Group 0 is never sent: in a user record it means every
+// door, and it has no record of its own.
 #include <algorithm>
 #include <cstring>
 

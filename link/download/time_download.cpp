@@ -1,5 +1,5 @@
 // The clock of a controller: the local time with the area's shift in hours and one more
-// second, taken anew for every try.
+// second, both taken anew for every try.
 #include <ctime>
 
 #include "link/area_node_table.h"
@@ -21,8 +21,10 @@ int DownloadTime(const DownloadContext& context, int area, uint8_t node) {
   context.progress.SetStepPos(20);
   const uint8_t command = FamilyTimeCommand(context.table.area[area].NetFamily[node]);
   if (command == 0) return 1;
-  const int shiftHours = context.link.State().m_timeShift[area];
   const auto body = [&] {
+    // The shift as the network table holds it at this try: a reload while the prompt
+    // waited may have changed it.
+    const int shiftHours = context.link.State().m_timeShift[area];
     const std::time_t now = context.clock ? context.clock() : std::time(nullptr);
     const std::time_t shifted = now + static_cast<std::time_t>(shiftHours) * 3600 + 1;
     std::tm tm{};

@@ -290,11 +290,11 @@ TEST_F(DownloadDialogTest, EnterChecksTheRangeEditsAndClosesWithoutSaving) {
   const Case cases[] = {
       {"0", "31999", nullptr, 0},
       {" 12 ", "7", nullptr, 0},  // a reversed range is the card button's concern
-      {"32000", "5", "Enter an integer between 0 and 31999.", CDownload::IDC_FIRST_USER},
-      {"1", "32000", "Enter an integer between 0 and 31999.", CDownload::IDC_LAST_USER},
-      {"", "5", "Enter a positive integer.", CDownload::IDC_FIRST_USER},
-      {"1", "-1", "Enter a positive integer.", CDownload::IDC_LAST_USER},
-      {"1", "4x", "Enter a positive integer.", CDownload::IDC_LAST_USER},
+      {"32000", "5", "Please enter an integer between 0 and 31999.", CDownload::IDC_FIRST_USER},
+      {"1", "32000", "Please enter an integer between 0 and 31999.", CDownload::IDC_LAST_USER},
+      {"", "5", "Please enter a positive integer.", CDownload::IDC_FIRST_USER},
+      {"1", "-1", "Please enter a positive integer.", CDownload::IDC_LAST_USER},
+      {"1", "4x", "Please enter a positive integer.", CDownload::IDC_LAST_USER},
   };
   dialog->Hide();
   Check(9)->SetValue(true);

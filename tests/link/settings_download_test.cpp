@@ -59,6 +59,24 @@ TEST_F(SettingsDownloadTest, TheClockCarriesTheAreasShiftAndOneMoreSecond) {
   EXPECT_EQ(1u, Bodies(20, 0x23).size());
 }
 
+// Every try takes the area's shift as the network table holds it then: a table reloaded
+// while the prompt waits gives the next try its new shift.
+TEST_F(SettingsDownloadTest, EachTryOfTheClockTakesTheAreasShiftAsItIsThen) {
+  state.m_timeShift[0] = 0;
+  std::tm local{};
+  local.tm_year = 124, local.tm_mon = 2, local.tm_mday = 1;
+  local.tm_hour = 7, local.tm_min = 59, local.tm_sec = 59, local.tm_isdst = -1;
+  const std::time_t at = std::mktime(&local);
+  clock = [at] { return at; };
+  for (int t = 0; t < 3; ++t) ASSERT_EQ(sim->Control("MISBEHAVE status 0"), "OK");
+  prompts.answers = {IDRETRY};
+  prompts.beforeAnswer = [this](size_t) { state.m_timeShift[0] = 2; };
+  ASSERT_EQ(1, DownloadTime(Context(), 0, 10));
+  EXPECT_EQ(1u, prompts.texts.size());
+  // 07:59:59 + 2 h + 1 s: second 0, minute 0, hour 10, Friday, 1 March 2024.
+  EXPECT_EQ("00000A06010318", Dump(10).items.at("clock"));
+}
+
 TEST_F(SettingsDownloadTest, TimeZonesGoOutWithTheirTimesAndTwelveZoneLinksAreBounded) {
   TimeZoneRecord zones[kTimeZoneCount] = {};
   zones[0].linkHoliday = 0x8F;
@@ -111,6 +129,26 @@ TEST_F(SettingsDownloadTest, DoorGroupsSkipEmptyGroupsAndNeverSendGroupZeroFromT
   // A family without door groups: nothing sent.
   ASSERT_EQ(1, DownloadDoorGroups(Context(), 0, 20));
   EXPECT_TRUE(Bodies(20, 0x32).empty());
+}
+
+// Outside the 16-area mode every controller takes the doors of area 1: a group goes out
+// when those doors (or its link or level) are set, whatever it holds for the
+// controller's own area, and a group with doors of the controller's area only carries
+// nothing and stays out.
+TEST_F(SettingsDownloadTest, DoorGroupsOutsideTheAreaModeGoOutByTheDoorsTheyCarry) {
+  store.m_bHugeDoorGroupMode = 0;
+  AreaDoorGroupRecord group{};
+  group.doorBits[1 * 32] = 0x05;  // doors 0 and 2 of area 1
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 21, group));
+  group = {};
+  group.doorBits[0] = 0xFF;  // doors of area 0 only
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 22, group));
+
+  ASSERT_EQ(1, DownloadDoorGroups(Context(), 0, 15));
+  const ControllerDump dump = Dump(15);
+  ASSERT_TRUE(dump.items.count("doorgroup 21")) << "its doors are the ones sent";
+  EXPECT_EQ("0000" "05" + std::string(62, '0'), dump.items.at("doorgroup 21"));
+  EXPECT_FALSE(dump.items.count("doorgroup 22")) << "it would carry no door";
 }
 
 TEST_F(SettingsDownloadTest, HolidaysGoOutAsPairsOrAsAMonthBitmap) {
@@ -190,6 +228,21 @@ TEST_F(SettingsDownloadTest, AliasesAndStartDatesPerFamily) {
   const size_t frames = sim->LogLines("FRAME ").size();
   ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 32, 50000));
   EXPECT_EQ(frames + 1, sim->LogLines("FRAME ").size());
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
+// A family-22 information reply too short to carry the firmware (byte 11) and the model
+// (byte 15) is a failed try, as every reply too short for what is read of it: the next
+// try's whole reply decides, and the resets go out.
+TEST_F(SettingsDownloadTest, AShortInformationReplyOfFamily22IsAFailedTry) {
+  WriteUsers(3);
+  ASSERT_EQ("OK", sim->Control("REPLY A004" "6503" "0000"));
+  ControllerDownloads downloads = RangeDownloads(Context(), 1, 2);
+  ASSERT_EQ(1, downloads.DownloadAliasAndStartDate(0, 101, 50000));  // family 22, code 0xC5
+  EXPECT_EQ(2u, Bodies(101, 0x24).size()) << "the short reply's try and the next";
+  const ControllerDump dump = Dump(101);
+  EXPECT_EQ(1u, dump.items.count("alias-resets"));
+  EXPECT_EQ(1u, dump.items.count("date-resets"));
   EXPECT_TRUE(prompts.texts.empty());
 }
 
@@ -317,6 +370,18 @@ TEST_F(SettingsDownloadTest, TheAliasSweepDownloadsFamily22OfCapacity0) {
   EXPECT_EQ(0, results[0].result);
   EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// A target names its area as the network table holds it at that node: a table reloaded
+// while a prompt waited shows the new name from the next node on.
+TEST_F(SettingsDownloadTest, ASweepNamesEachTargetFromTheTableAsItIsThen) {
+  const NodeSelectionMap map = AreaZeroSelection(*table, {10, 15});
+  ControllerDownloads downloads = RangeDownloads(Context(), 1, 2);
+  for (int t = 0; t < 3; ++t) ASSERT_EQ(sim->Control("MISBEHAVE status 0"), "OK");
+  prompts.beforeAnswer = [this](size_t) { StoreU16Field(table->area[0].AreaName, "Hall"); };
+  downloads.Sweep(DownloadKind::DoorGroups, map);
+  EXPECT_EQ(1u, prompts.texts.size()) << "node 10's clear command, cancelled";
+  EXPECT_EQ((std::vector<std::string>{"To Lobby:010", "To Hall:015", "100%"}), progress.targets);
 }
 
 TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDownload) {

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wxcrt.h>
 
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
@@ -87,7 +88,7 @@ CDlg_CarStay::CDlg_CarStay(wxWindow* parent, CJsonClient& link, Profile& profile
   top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
   SetSizerAndFit(top);
   CentreOnScreen();
-  SetEscapeId(wxID_NONE);
+  SetEscapeId(IDC_EXIT);  // Escape leaves as the exit button does
 
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnGate(); }, IDC_GATE);
@@ -133,10 +134,15 @@ void CDlg_CarStay::OnGate() {
 }
 
 void CDlg_CarStay::OnExit() {
-  long allow = 0;
-  if (!m_allow->GetValue().ToLong(&allow) || allow < kParkingMinAllow || allow > kParkingMaxAllow) {
-    MessageBox(wxString::Format("Please enter an integer between %d and %d.", kParkingMinAllow,
-                                kParkingMaxAllow),
+  // The allowed stay is one byte: what is no number of 0 to 255 gets the byte's message,
+  // a byte outside 5 to 100 the range message.
+  const wxString text = m_allow->GetValue().Trim().Trim(false);
+  unsigned long allow = 0;
+  const bool isByte = !text.empty() && wxIsdigit(text[0]) && text.ToULong(&allow) && allow <= 255;
+  if (!isByte || allow < kParkingMinAllow || allow > kParkingMaxAllow) {
+    MessageBox(isByte ? wxString::Format("Please enter an integer between %d and %d.", kParkingMinAllow,
+                                         kParkingMaxAllow)
+                      : wxString("Please enter an integer between 0 and 255."),
                wxString(), MB_OK | MB_ICONWARNING);
     m_allow->SetFocus();
     return;

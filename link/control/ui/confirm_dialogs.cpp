@@ -23,8 +23,14 @@ ConfirmationDialog::ConfirmationDialog(wxWindow* parent, int templateId, const w
   top->Add(image, 0, wxALIGN_CENTER | wxALL, 16);
   top->Add(m_confirm, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, 16);
   SetSizer(top);
-  // Confirm ends the dialog; closing the window ends it as Cancel.
+  // Confirm ends the dialog; closing the window, or Escape, ends it as Cancel.
   m_confirm->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDC_CONFIRM); });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE)
+      Close();
+    else
+      event.Skip();
+  });
 }
 
 DlgConfirmAlarm::DlgConfirmAlarm(wxWindow* parent)

@@ -113,6 +113,15 @@ Dlg435EDDC::Dlg435EDDC(wxWindow* parent, CJsonClient& link, const wxString& data
       wxEVT_BUTTON, [this](wxCommandEvent&) { SaveNames(m_nNode); }, IDC_SAVE);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDC_EXIT); }, IDC_EXIT);
+  // Enter saves the names as the save button does, and the window stays open; on a
+  // focused button Enter is that button's click.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !dynamic_cast<wxButton*>(wxWindow::FindFocus()))
+      SaveNames(m_nNode);
+    else
+      event.Skip();
+  });
 
   m_areaList->SetSelection(0);
   m_nodeList->SetSelection(0);

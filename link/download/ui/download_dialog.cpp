@@ -288,9 +288,9 @@ bool CDownload::TakeUserAddress(wxTextCtrl* edit, uint32_t& value) {
   const bool isNumber = !text.empty() && wxIsdigit(text[0]) && text.ToULong(&number);
   wxString error;
   if (!isNumber)
-    error = "Enter a positive integer.";
+    error = "Please enter a positive integer.";
   else if (number > kMaxUserAddress)
-    error = wxString::Format("Enter an integer between 0 and %u.", kMaxUserAddress);
+    error = wxString::Format("Please enter an integer between 0 and %u.", kMaxUserAddress);
   if (!error.empty()) {
     AfxMessageBox(error, MB_OK | MB_ICONWARNING);
     edit->SetFocus();

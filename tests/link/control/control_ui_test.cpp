@@ -73,6 +73,15 @@ std::map<wxString, wxGenericHyperlinkCtrl*> HyperLinks(wxWindow& dialog) {
   return links;
 }
 
+// A key as the keyboard gives it to a dialog: the dialog's key hook sees it first.
+void PressKey(wxDialog& dialog, int key) {
+  wxKeyEvent press(wxEVT_CHAR_HOOK);
+  press.m_keyCode = key;
+  press.SetEventObject(&dialog);
+  dialog.GetEventHandler()->ProcessEvent(press);
+  widgets::test::DispatchPending();
+}
+
 void Fire(wxWindow* control, wxEventType type) {
   wxCommandEvent event(type, control->GetId());
   event.SetEventObject(control);
@@ -143,8 +152,20 @@ TEST_F(ControlDialogs, IoDialogSwitchesAnOutputReadsStatesAndKeepsNames) {
     node->SetSelection(7);
     Fire(node, wxEVT_CHOICE);
     EXPECT_EQ(Find<wxTextCtrl>(dialog, Dlg435EDDC::IDC_NAME_CONTROLLER)->GetValue(), "");
+    // Enter in a name field saves the names, as the save button does; the window stays.
+    auto* name = Find<wxTextCtrl>(dialog, Dlg435EDDC::IDC_NAME_DI1);
+    name->SetFocus();
+    name->SetValue("Door contact");
+    PressKey(dialog, WXK_RETURN);
+    EXPECT_TRUE(dialog.IsModal());
     dialog.EndModal(Dlg435EDDC::IDC_EXIT);
   });
+  {
+    IoNamesRecord saved;
+    wxString error;
+    ASSERT_TRUE(LoadIoNames(data, 2, 8, saved, error)) << error;
+    EXPECT_EQ(IoName(saved, kIoNameFirstInput), u"Door contact") << "Enter saved the names";
+  }
   IoNamesRecord names;
   wxString error;
   ASSERT_TRUE(LoadIoNames(data, 2, 7, names, error)) << error;
@@ -174,6 +195,13 @@ TEST_F(ControlDialogs, IoDialogOpensWithNoStateCheckedUntilARead) {
     node->SetSelection(6);
     Fire(node, wxEVT_CHOICE);
     EXPECT_EQ(checked(), std::vector<int>{}) << "another node reads nothing either";
+    // A reply too short to hold the states (bytes 6 and 7) is a failed try: the Retry
+    // box, and after Cancel still nothing checked.
+    ASSERT_EQ(sim->Control("REPLY A2" "02" "0703"), "OK");
+    dialog.ReadIoStatus();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(checked(), std::vector<int>{}) << "nothing was read";
+    boxes.clear();
     dialog.ReadIoStatus();
     // Area 2, node 7 has inputs 1 and 4 on and every output off.
     EXPECT_EQ(checked(), (std::vector<int>{1909, 1912, 1914, 1915, 1918, 1920, 1922, 1924}));
@@ -466,12 +494,25 @@ TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
     Fire(node, wxEVT_CHOICE);
     EXPECT_EQ(Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST)->GetItemCount(), 2);
     boxes.clear();  // area 3 alone named node 1 there, which has no controller
-    Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("101");
-    dialog.OnExit();
-    EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text,
-              "Please enter an integer between 5 and 100.");
-    EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    // The allowed stay is one byte: a value of no byte gets the byte's message, a byte
+    // outside 5 to 100 the range message; the dialog stays open.
+    const struct {
+      const char* typed;
+      const char* message;
+    } refused[] = {{"101", "Please enter an integer between 5 and 100."},
+                   {"4", "Please enter an integer between 5 and 100."},
+                   {"256", "Please enter an integer between 0 and 255."},
+                   {"abc", "Please enter an integer between 0 and 255."},
+                   {"", "Please enter an integer between 0 and 255."}};
+    for (const auto& r : refused) {
+      SCOPED_TRACE(r.typed);
+      boxes.clear();
+      Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue(r.typed);
+      dialog.OnExit();
+      EXPECT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes.empty() ? wxString() : boxes[0].text, r.message);
+      EXPECT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    }
     Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW)->SetValue("35");
     dialog.OnExit();
   });
@@ -486,6 +527,41 @@ TEST_F(ParkingWindow, MenuOpeningChecksTheRangeAndWritesOnlyChanges) {
   RunModal(again, [&] { again.OnExit(); });
   EXPECT_EQ(Frames().size(), frames);
   EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 77);
+}
+
+// A reply too short for the slots read from it is a failed try (the Retry box), never a
+// list of free slots read as cars that stayed 0 minutes.
+TEST_F(ParkingWindow, AShortListReplyIsAFailedTry) {
+  ASSERT_EQ(sim->Control("MISBEHAVE normal"), "OK");  // the settings
+  // Block 0 of area 3, node 9: status 3 and the first slot's station only.
+  ASSERT_EQ(sim->Control("REPLY FF005AA5" "30" "04" "0903" "0105"), "OK");
+  answers = {IDRETRY};
+  CDlg_CarStay dialog(nullptr, *client, profile, names, CarStayEvent{{3, 9, 1}, "A", 1});
+  RunModal(dialog, [&] {
+    auto* list = Find<wxListCtrl>(dialog, CDlg_CarStay::IDC_LIST);
+    EXPECT_EQ(list->GetItemCount(), 2) << "slots 0 and 7, read again";
+    EXPECT_EQ(boxes.size(), 1u);
+    dialog.EndModal(CDlg_CarStay::IDC_EXIT);
+  });
+}
+
+// Escape leaves as the exit button does: the range is checked, a change is written to
+// the profile and the controller, and the window closes.
+TEST_F(ParkingWindow, EscapeLeavesAsTheExitButton) {
+  CDlg_CarStay dialog(nullptr, *client, profile, names, CarStayEvent{{3, 9, 1}, "A", 1});
+  const int result = RunModal(dialog, [&] {
+    auto* allow = Find<wxTextCtrl>(dialog, CDlg_CarStay::IDC_ALLOW);
+    allow->SetValue("3");
+    PressKey(dialog, WXK_ESCAPE);
+    EXPECT_EQ(boxes.size(), 1u) << "the range message";
+    ASSERT_TRUE(dialog.IsModal()) << "the dialog stays open";
+    allow->SetValue("25");
+    PressKey(dialog, WXK_ESCAPE);
+    if (dialog.IsModal()) dialog.EndModal(wxID_NONE);  // Escape did nothing
+  });
+  EXPECT_EQ(result, CDlg_CarStay::IDC_EXIT);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "CARPARK_AllowTime", 0), 25);
+  EXPECT_EQ(NodeValue(3, 9, "park"), "25/1");
 }
 
 TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
@@ -578,15 +654,17 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
 }
 
 TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
+  enum class End { Confirm, Close, Escape };
   struct Case {
     bool alarm;
-    bool confirm;  // else the window is closed
+    End end;
     ConfirmationAnswer expected;
     const char* shot;
   };
-  const Case cases[] = {{true, true, ConfirmationAnswer::Confirmed, "confirm_alarm_dialog"},
-                        {false, true, ConfirmationAnswer::Confirmed, "confirm_error_dialog"},
-                        {true, false, ConfirmationAnswer::Closed, nullptr}};
+  const Case cases[] = {{true, End::Confirm, ConfirmationAnswer::Confirmed, "confirm_alarm_dialog"},
+                        {false, End::Confirm, ConfirmationAnswer::Confirmed, "confirm_error_dialog"},
+                        {true, End::Close, ConfirmationAnswer::Closed, nullptr},
+                        {false, End::Escape, ConfirmationAnswer::Closed, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alarm ? "alarm" : "error");
     std::unique_ptr<ConfirmationDialog> dialog;
@@ -604,10 +682,15 @@ TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
                    !dialog->ConfirmButton()->GetAnimationCtrl())
           << "the confirm button shows its icon or clip";
       if (c.shot) Screenshot(*dialog, c.shot);
-      if (c.confirm)
+      if (c.end == End::Confirm) {
         Fire(dialog->ConfirmButton(), wxEVT_BUTTON);
-      else
+      } else if (c.end == End::Close) {
         dialog->Close();
+      } else {
+        PressKey(*dialog, WXK_ESCAPE);
+        EXPECT_FALSE(dialog->IsModal()) << "Escape ends the dialog";
+        if (dialog->IsModal()) dialog->EndModal(wxID_NONE);
+      }
     });
     const ConfirmationAnswer answer = RunConfirmation(*dialog);
     returned = true;
