@@ -81,9 +81,10 @@ bool ReaderCardTransfer::AskCapacity(bool writing) {
     if (!Send(RouteToReader(m_route, ReaderPayload::Status, ReaderStatusCommand()), {3}, 3)) return false;
   }
   m_sender.PauseFor(100);
-  const bool modelKnown = m_sender.ReplyByte(0) >= 17;
-  m_model = modelKnown ? m_sender.ReplyByte(15) : 0;
-  m_capacity = modelKnown ? UserCapacityOfModel(m_model, m_userCount) : 1024;
+  // Reply byte 15 names the reader's model (and so the layout of its users) whatever the
+  // reply's length; only a reply of 17 bytes or more gives that model's capacity.
+  m_model = m_sender.ReplyByte(15);
+  m_capacity = m_sender.ReplyByte(0) >= 17 ? UserCapacityOfModel(m_model, m_userCount) : 1024;
   if (!writing && m_job.kind != 9) m_sender.PauseFor(20);
   return true;
 }

@@ -65,6 +65,7 @@ class PromptRecorder {
   PromptRecorder() {
     m_previous = SetMessageSink([this](const MessageRequest& r) {
       texts.emplace_back(r.text.utf8_str().data());
+      styles.push_back(r.style);
       if (beforeAnswer) beforeAnswer(texts.size());
       if (!answers.empty()) {
         const int a = answers.front();
@@ -76,6 +77,7 @@ class PromptRecorder {
   }
   ~PromptRecorder() { SetMessageSink(std::move(m_previous)); }
   std::vector<std::string> texts;
+  std::vector<unsigned> styles;  // the style word of each box, beside its text
   std::deque<int> answers;
   std::function<void(size_t)> beforeAnswer;
 

@@ -137,7 +137,9 @@ bool C408HRDWR::Refuse(const wxString& text, wxWindow* focus) {
 void C408HRDWR::OnOK(wxCommandEvent&) {
   const int start = AddressOf(*m_start), end = AddressOf(*m_end);
   if (start < 0 || end < 0) {
-    Refuse("Please enter an integer between 0 and 49999.", start < 0 ? m_start : m_end);
+    // The toolkit's own check of a number field: its text, with a warning.
+    AfxMessageBox("Please enter an integer between 0 and 49999.", MB_OK | MB_ICONWARNING);
+    (start < 0 ? m_start : m_end)->SetFocus();
     return;
   }
   const int kind = ChosenKind();

@@ -121,6 +121,34 @@ TEST_F(CardDataDialogTest, EachKindKeepsItsRangeRule) {
   EXPECT_EQ((std::vector<std::string>{"0:0112", "0:0112"}), FramesTo(1));
 }
 
+// An address the number fields cannot hold keeps the dialog open with the toolkit's own
+// message: its text and its warning icon.
+TEST_F(CardDataDialogTest, AnAddressOutsideTheFieldsKeepsTheDialogOpenWithTheToolkitsWarning) {
+  const struct {
+    const char* start;
+    const char* end;
+  } cases[] = {{"50000", "3"}, {"0", "x"}, {"-1", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+    prompts.texts.clear();
+    prompts.styles.clear();
+    ReaderCardDataValues values;
+    bool stayed = false;
+    const int result = Run(values, [&](C408HRDWR& dialog) {
+      ChooseKind(dialog, 4);
+      Find<wxTextCtrl>(dialog, C408HRDWR::IDC_START).SetValue(c.start);
+      Find<wxTextCtrl>(dialog, C408HRDWR::IDC_END).SetValue(c.end);
+      ClickButton(dialog, wxID_OK);
+      stayed = dialog.IsModal();
+      if (stayed) ClickButton(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(wxID_CANCEL, result);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(std::vector<std::string>{"Please enter an integer between 0 and 49999."}, prompts.texts);
+    EXPECT_EQ(std::vector<unsigned>{MB_OK | MB_ICONWARNING}, prompts.styles);
+  }
+}
+
 TEST_F(CardDataDialogTest, ReadingWithoutAReaderIsRefusedWritingOnlyForKinds2And3) {
   for (int kind : {0, 4, 9}) {
     for (bool read : {true, false}) {

@@ -198,6 +198,55 @@ TEST_F(ReaderCardMemory, ReadsFromAnotherAreaAddressThatAreaOnly) {
   for (size_t f = framesBefore; f < frames.size(); ++f) EXPECT_EQ('3', frames[f][0]) << frames[f];
 }
 
+// A reader status reply of 16 bytes still names the model in its byte 15 (here 192,
+// users in the long layout); only its capacity is then 1024, whatever the model holds.
+TEST_F(ReaderCardMemory, AShortStatusReplyNamesTheModelButNotItsCapacity) {
+  for (uint32_t u = 1020; u <= 1026; ++u) WriteUser(u, User(u));
+  ASSERT_EQ("OK", sim->Control("REPLY A010" "0203" "000000000000000000000000" "C0" "00").substr(0, 2));
+  ReaderCardJob job = Job(8, 1020, 1026);
+  job.node = 2;
+  job.reader = 9;
+  const size_t before = FramesTo(2).size();
+  ReaderCardTransfer writer = Transfer();
+  ASSERT_TRUE(writer.Write(job)) << (prompts.texts.empty() ? "" : prompts.texts.back());
+  EXPECT_TRUE(prompts.texts.empty());
+  // Users 1020 to 1023: the capacity 1024 caps the range and the reader skips its last.
+  EXPECT_EQ(4, writer.Count());
+  std::vector<size_t> userWrites;
+  const std::vector<std::string> frames = FramesTo(2);
+  for (size_t f = before; f < frames.size(); ++f) {
+    if (frames[f].compare(2, 4, "0223") == 0 && frames[f].compare(10, 2, "83") == 0)
+      userWrites.push_back((frames[f].size() - 2) / 2);
+  }
+  EXPECT_EQ(std::vector<size_t>(4, 32), userWrites) << "four users in the long layout (32 bytes)";
+}
+
+// A range that starts beyond the reader's capacity becomes the one address of the
+// capacity: the card memory of kinds 0 to 3 takes it, a reader of kinds 7 to 9 does not.
+TEST_F(ReaderCardMemory, ARangeBeyondTheCapacityShrinksToTheCapacityItself) {
+  WriteUser(1024, User(1024));
+  WriteUser(3072, User(3072));
+  const struct {
+    const char* name;
+    int kind;
+    uint8_t node;
+    uint32_t capacity;
+    int written;
+  } cases[] = {{"kind 1, card memory of 1024", 1, 1, 1024, 1}, {"kind 9, reader node of 3072", 9, 6, 3072, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderCardJob job = Job(c.kind, 5000, 6000);
+    job.node = c.node;
+    std::vector<uint32_t> listed;
+    ReaderCardTransfer writer(Context(), 50000, [&](uint32_t a, const UserRecord&, int) { listed.push_back(a); });
+    ASSERT_TRUE(writer.Write(job)) << (prompts.texts.empty() ? "" : prompts.texts.back());
+    EXPECT_EQ(c.written, writer.Count());
+    EXPECT_EQ(std::vector<uint32_t>(size_t(c.written), c.capacity), listed);
+  }
+  const std::vector<uint8_t> entry = ReaderMemory(0, 1, 2, CardEntryAddress(1024), 2);
+  EXPECT_EQ(User(1024).tag0, entry[0] << 8 | entry[1]);
+}
+
 TEST_F(ReaderCardMemory, AFamily22ControllerWithoutSubNodesIsRefused) {
   WriteUsers(3);
   ReaderCardJob job = Job(8, 0, 2);

@@ -290,6 +290,18 @@ TEST_F(CardEditReaderCardTest, TheFormKeepsItsTypingUnlessAReadBringsTheCurrentU
   WaitForPaint({editor});
   SaveScreenshot(CaptureWindow(editor), "access-user-editor-reader-card-write-keeps-form");
 
+  // A read cancelled at its first frame, before it reached the current user, brings
+  // nobody back: the form keeps the typing.
+  ASSERT_EQ(sim->Control("SILENT 0 " + std::to_string(kPlainNode) + " 1").substr(0, 2), "OK");
+  prompts.texts.clear();
+  dialogs.steps.push_back(Kind1(0, 1, C408HRDWR::IDC_READ));
+  editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
+  EXPECT_EQ(dialogs.unexpected, 0);
+  EXPECT_EQ(prompts.texts.size(), 2u) << "the dialog's controller information, then the transfer's first read";
+  EXPECT_EQ(name.GetValue(), "Typed, not stored");
+  ASSERT_EQ(sim->Control("SILENT 0 " + std::to_string(kPlainNode) + " 0").substr(0, 2), "OK");
+  prompts.texts.clear();
+
   dialogs.steps.push_back(Kind1(0, 1, C408HRDWR::IDC_READ));
   editor->RunToolCommand(CCardEdit::ID_READER_CARD_DATA);
   EXPECT_EQ(dialogs.unexpected, 0);

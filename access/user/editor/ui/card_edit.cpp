@@ -895,6 +895,8 @@ void CCardEdit::RunReaderCardData() {
   // The command the dialog started; none when it was cancelled or the form stopped it.
   std::optional<CardDataRequest> started;
   bool finished = false;
+  // Whether the command transferred the current user (a read then brought him back).
+  bool tookCurrent = false;
   {
     BusyProgress::Operation busy(*m_busy);
     const auto start = [this, &listing, &started](const CardDataRequest& request) {
@@ -907,7 +909,8 @@ void CCardEdit::RunReaderCardData() {
       started = request;
       return true;
     };
-    const auto transferred = [this, &listing](uint32_t address, const UserRecord& user, int) {
+    const auto transferred = [this, &listing, &tookCurrent](uint32_t address, const UserRecord& user, int) {
+      if (int64_t(address) == m_editor.Address()) tookCurrent = true;
       if (listing)
         m_userList->AppendRow(
             MakeUserListRow(int(address), user, m_editor.DepartmentList(), m_context.editor.abaNumber));
@@ -922,9 +925,9 @@ void CCardEdit::RunReaderCardData() {
   if (!started) return;
   // The form shows the current user afresh when a read brought him back from the
   // controller, and after a controller's own table was written (kinds 4 to 6); a write
-  // into a reader's card memory leaves the form as the operator left it.
-  const bool readCurrent =
-      started->read && started->current >= started->first && started->current <= started->last;
+  // into a reader's card memory, and a read that ended before it reached him (or no kind
+  // at all), leave the form as the operator left it.
+  const bool readCurrent = started->read && tookCurrent;
   const bool wroteTable = !started->read && !ReaderCardTransfer::Serves(started->kind) && finished;
   if (readCurrent || wroteTable) ShowCurrentUser();
   if (!listing) RefreshUserList();
