@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -359,6 +360,91 @@ TEST_F(CardDownloadTest, UnreadableUsersAreSkippedAndReportedNeverSentAsZeroReco
       EXPECT_FALSE(dump.validity.count(4));
     }
   }
+}
+
+// The card phase's caption names the first user of the command about to go out, once
+// that user lies more than 10 past the one named last (the first time past 0), and it
+// is shown before that command is sent.
+TEST_F(CardDownloadTest, TheCardCaptionNamesTheFirstUserOfACommandBeforeItGoesOut) {
+  WriteUsers(41);
+  struct FramesAtCaption : ProgressRecorder {
+    std::function<size_t()> frames;
+    std::vector<std::pair<std::string, size_t>> captions;  // caption, user frames sent before it
+    void SetPhase(const wxString& text) override {
+      ProgressRecorder::SetPhase(text);
+      if (text.StartsWith(LoadResString(10023) + "  ")) captions.emplace_back(text.utf8_string(), frames());
+    }
+  };
+  const struct {
+    const char* what;
+    uint8_t node, code;
+    std::vector<unsigned> users;  // named by the captions
+    std::vector<size_t> framesBefore;
+  } cases[] = {
+      {"family 0, three users a command", 10, 0x29, {13, 25, 37}, {4, 8, 12}},
+      {"family 3, twelve users a command", 13, 0x29, {13, 25, 37}, {1, 2, 3}},
+      {"family 10, one user a command", 20, 0x83, {11, 22, 33}, {10, 21, 32}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramesAtCaption recorder;
+    const uint8_t node = c.node, code = c.code;
+    recorder.frames = [this, node, code] { return Bodies(node, code).size(); };
+    const uint8_t family = FamilyOfNode(c.node);
+    CardDownload download(DownloadContext{*link, store, *table, recorder, [](int) {}, clock}, 0, c.node, family,
+                          FamilyCardCapacity(family, uint32_t(store.m_nMaxUsers)), 1, 40);
+    ASSERT_EQ(1, download.Run());
+    ASSERT_EQ(c.users.size(), recorder.captions.size());
+    for (size_t i = 0; i < c.users.size(); ++i) {
+      const std::string& caption = recorder.captions[i].first;
+      char number[16];
+      std::snprintf(number, sizeof number, "  %05u    ", c.users[i]);
+      const std::string head = LoadResString(10023).utf8_string() + number + "(Time Used:";
+      EXPECT_EQ(head, caption.substr(0, head.size())) << caption;
+      // Minutes and seconds, two digits each, and the closing bracket.
+      const std::string tail = caption.substr(std::min(caption.size(), head.size()));
+      ASSERT_EQ(6u, tail.size()) << caption;
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(tail[0])) && std::isdigit(static_cast<unsigned char>(tail[1])) &&
+                  tail[2] == ':' && std::isdigit(static_cast<unsigned char>(tail[3])) &&
+                  std::isdigit(static_cast<unsigned char>(tail[4])) && tail[5] == ')')
+          << caption;
+      EXPECT_EQ(c.framesBefore[i], recorder.captions[i].second) << caption;
+    }
+  }
+}
+
+// A group's link byte carries the holiday flag in bit 7: the chain follows bits 0-6, so a
+// group linked to group 7 with its holiday flag set passes the doors of group 7; a chain
+// that comes back to a group it met ends there, without doors.
+TEST_F(CardDownloadTest, DoorGroupChainsFollowTheLinkWithoutTheHolidayFlagAndEndAtARepeatedGroup) {
+  WriteUsers(4);
+  const struct {
+    const char* what;
+    uint8_t group;
+    std::vector<std::pair<unsigned, uint8_t>> links;  // group, link byte (no doors of their own)
+    const char* doors;                                // of a family 11 record
+  } cases[] = {
+      {"5 links to 7 with the holiday flag", 5, {{5, 0x80 | 7}}, "03"},
+      {"8 and 9 link to each other", 8, {{8, 9}, {9, 0x80 | 8}}, "00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [group, link] : c.links) {
+      AreaDoorGroupRecord rec{};
+      rec.linkHoliday = link;
+      ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, group, rec));
+    }
+    store.ForgetAreaDoorGroup();
+    UserRecord rec = User(2);
+    rec.doorGroup = c.group;
+    WriteUser(2, rec);
+    ASSERT_EQ(1, DownloadCards(21, 2, 2));
+    const ControllerDump dump = Dump(21);
+    ASSERT_TRUE(dump.users.count(2));
+    EXPECT_EQ(c.doors, dump.users.at(2).at("doors"));
+    EXPECT_EQ(c.doors == std::string("00") ? "0" : std::to_string(rec.accMode >> 6), dump.users.at(2).at("mode"));
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
 // The slot of user `u`'s own set in the door-map file at `path`, as its index holds it.
