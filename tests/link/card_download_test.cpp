@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -444,6 +445,44 @@ TEST_F(CardDownloadTest, DoorGroupChainsFollowTheLinkWithoutTheHolidayFlagAndEnd
     EXPECT_EQ(c.doors, dump.users.at(2).at("doors"));
     EXPECT_EQ(c.doors == std::string("00") ? "0" : std::to_string(rec.accMode >> 6), dump.users.at(2).at("mode"));
   }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// Without door names for every area, door rights come from the door bits and zones of
+// area 1, whatever the controller's area: those of area 0 give no door.
+TEST_F(CardDownloadTest, WithoutHugeDoorGroupsTheRightsComeFromArea1) {
+  store.m_bHugeDoorGroupMode = 0;
+  WriteUsers(4);
+  AreaDoorGroupRecord area1{}, area0{};
+  area1.doorBits[32 + 21 / 8] = uint8_t(1u << (21 % 8));
+  for (int b = 0; b < 32; ++b) area0.doorBits[b] = 0xFF;
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 9, area1));
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 10, area0));
+  store.ForgetAreaDoorGroup();
+  for (const auto& [group, doors] : {std::pair<uint8_t, const char*>{9, "03"}, {10, "00"}}) {
+    SCOPED_TRACE(int(group));
+    UserRecord rec = User(2);
+    rec.doorGroup = group;
+    WriteUser(2, rec);
+    ASSERT_EQ(1, DownloadCards(21, 2, 2));
+    EXPECT_EQ(doors, Dump(21).users.at(2).at("doors"));
+  }
+  // A user's own set: the doors and zones of area 1 (node 32 has zone 9 there).
+  UserRecord own = User(3);
+  own.doorGroup = 0xFF;
+  ASSERT_TRUE(store.WriteUserRecord(store.m_odbc, 3, own));
+  UserDoorGroupSet* set = store.GetUserDoorGroupSet(store.m_odbc, 3);
+  std::memset(set, 0, sizeof *set);
+  for (int b = 0; b < 32; ++b) set->doorBits[b] = 0xFF;
+  for (int d = 0; d < 256; ++d) set->zone[d] = 5;
+  set->doorBits[32 + 32 / 8] = uint8_t(1u << (32 % 8));
+  set->zone[256 + 32] = 9;
+  ASSERT_EQ(1, store.SaveUserDoorGroupSet(store.m_odbc));
+  ASSERT_EQ(1, DownloadCards(32, 3, 3));
+  const DumpFields user = Dump(32).users.at(3);
+  EXPECT_EQ("000F", user.at("doors"));
+  EXPECT_EQ("9", user.at("zone"));
+  EXPECT_EQ("9", user.at("zone1"));
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
