@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
 
@@ -484,6 +485,37 @@ TEST_F(CardDownloadTest, WithoutHugeDoorGroupsTheRightsComeFromArea1) {
   EXPECT_EQ("9", user.at("zone"));
   EXPECT_EQ("9", user.at("zone1"));
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// A card record command refused three times brings the download's prompt alone (no
+// suffix), one box; Cancel ends the controller's download with 0, before the site-code
+// map; Retry gives three more tries.
+TEST_F(CardDownloadTest, ARefusedCardCommandPromptsAloneAndCancelLeavesTheLaterPhasesUndone) {
+  WriteUsers(8);
+  const struct {
+    const char* what;
+    std::deque<int> answers;
+    int refusals;
+    int result;
+    size_t users, siteCommands;
+  } cases[] = {
+      {"cancel", {IDCANCEL}, 3, 0, 0, 0},
+      {"retry", {IDRETRY}, 4, 1, 7, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.texts.clear();
+    prompts.answers = c.answers;
+    // Family 0: the anti-passback reset goes first, then the card records.
+    ASSERT_EQ("OK", sim->Control("MISBEHAVE normal"));
+    for (int i = 0; i < c.refusals; ++i) ASSERT_EQ("OK", sim->Control("MISBEHAVE status 0"));
+    const size_t siteBefore = Bodies(10, 0x26).size();
+    EXPECT_EQ(c.result, DownloadCards(10, 1, 7));
+    ASSERT_EQ(1u, prompts.texts.size());
+    EXPECT_EQ(LoadResString(10018).utf8_string(), prompts.texts[0]);
+    EXPECT_EQ(c.siteCommands, Bodies(10, 0x26).size() - siteBefore);
+    EXPECT_EQ(c.users, Dump(10).users.size());
+  }
 }
 
 // The slot of user `u`'s own set in the door-map file at `path`, as its index holds it.
