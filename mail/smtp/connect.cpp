@@ -9,6 +9,7 @@
 #include "tasks.h"
 #include "trace.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -296,7 +297,8 @@ HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint
     for (const char c : name) usable = usable && IsValidLocalChar(c);
     if (usable) s.localName = name;
   }
-  s.timeout = timeout == 0 ? SMTP_TIMEOUT : timeout;
+  // 0 takes the default; a negative timeout is stored as 0, as SmtpSetTimeout stores it.
+  s.timeout = timeout == 0 ? SMTP_TIMEOUT : std::max(timeout, 0);
   s.options = options;
   s.port = port;
   s.hostName = host;

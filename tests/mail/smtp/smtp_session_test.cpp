@@ -1018,7 +1018,17 @@ TEST_F(SessionTest, TimeoutIsCutTo600Seconds) {
   EXPECT_EQ(SmtpGetTimeout(h), SMTP_TIMEOUT);
   EXPECT_EQ(SmtpSetTimeout(h, 900), 0);
   EXPECT_EQ(SmtpGetTimeout(h), 600);
+  EXPECT_EQ(SmtpSetTimeout(h, -5), 0);
+  EXPECT_EQ(SmtpGetTimeout(h), 0);
   SmtpDisconnect(h);
+  // A negative timeout given to the connect is stored as 0 too; a larger one unchanged.
+  for (const auto& [given, stored] : {std::pair<int32_t, int32_t>{-5, 0}, {900, 900}}) {
+    SCOPED_TRACE(given);
+    const HCLIENT other = SmtpConnectA("127.0.0.1", server.Port(), given, 0, "client.test", nullptr);
+    ASSERT_NE(other, INVALID_CLIENT);
+    EXPECT_EQ(SmtpGetTimeout(other), stored);
+    SmtpDisconnect(other);
+  }
 }
 
 }  // namespace
