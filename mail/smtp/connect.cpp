@@ -9,6 +9,7 @@
 #include "tasks.h"
 #include "trace.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -237,6 +238,23 @@ void TakeOverSession(const std::shared_ptr<SmtpSession>& s) {
   if (s->sock >= 0) ::shutdown(s->sock, SHUT_RDWR);
 }
 
+void ApplyConnectRules(int32_t& port, uint32_t& options) {
+  if (options & SMTP_OPTION_SECURE_IMPLICIT) options |= SMTP_OPTION_SECURE;
+  if (!(options & SMTP_OPTION_TUNNEL) && port == SMTP_PORT_SECURE) {
+    options |= SMTP_OPTION_SECURE_IMPLICIT | SMTP_OPTION_SECURE;
+  }
+  if (port == SMTP_PORT_SUBMIT) options |= SMTP_OPTION_EXTENDED;
+  if (options & SMTP_OPTION_SECURE) {
+    if (port == 0) {
+      port = (options & SMTP_OPTION_SECURE_IMPLICIT) ? SMTP_PORT_SECURE : SMTP_PORT_DEFAULT;
+    }
+    // STARTTLS is announced only in an EHLO reply.
+    if (!(options & SMTP_OPTION_SECURE_IMPLICIT)) options |= SMTP_OPTION_EXTENDED;
+  } else if (port == 0) {
+    port = SMTP_PORT_DEFAULT;
+  }
+}
+
 HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint32_t options,
                        const char* localName, const SECURITYCREDENTIALSA* credentials,
                        SMTPEVENTTARGET* target, uint32_t message) {
@@ -259,20 +277,8 @@ HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint
     SetError(QZ_ERROR_INVALID_PARAMETER);
     return INVALID_CLIENT;
   }
-  if (options & SMTP_OPTION_SECURE_IMPLICIT) options |= SMTP_OPTION_SECURE;
-  if (!(options & SMTP_OPTION_TUNNEL) && port == SMTP_PORT_SECURE) {
-    options |= SMTP_OPTION_SECURE_IMPLICIT | SMTP_OPTION_SECURE;
-  }
-  if (port == SMTP_PORT_SUBMIT) options |= SMTP_OPTION_EXTENDED;
-  if (options & SMTP_OPTION_SECURE) {
-    OPENSSL_init_ssl(0, nullptr);
-    if (port == 0) {
-      port = (options & SMTP_OPTION_SECURE_IMPLICIT) ? SMTP_PORT_SECURE : SMTP_PORT_DEFAULT;
-    }
-    if (!(options & SMTP_OPTION_SECURE_IMPLICIT)) options |= SMTP_OPTION_EXTENDED;
-  } else if (port == 0) {
-    port = SMTP_PORT_DEFAULT;
-  }
+  ApplyConnectRules(port, options);
+  if (options & SMTP_OPTION_SECURE) OPENSSL_init_ssl(0, nullptr);
   if (port < 1 || port > 65535) {
     SetError(QZ_ERROR_INVALID_SERVICE_PORT);
     return INVALID_CLIENT;
@@ -296,7 +302,8 @@ HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint
     for (const char c : name) usable = usable && IsValidLocalChar(c);
     if (usable) s.localName = name;
   }
-  s.timeout = timeout == 0 ? SMTP_TIMEOUT : timeout;
+  // 0 takes the default; a negative timeout is stored as 0, as SmtpSetTimeout stores it.
+  s.timeout = timeout == 0 ? SMTP_TIMEOUT : std::max(timeout, 0);
   s.options = options;
   s.port = port;
   s.hostName = host;

@@ -12,6 +12,12 @@ HCLIENT ConnectSession(const char* hostName, int32_t port, int32_t timeout, uint
                        const char* localName, const SECURITYCREDENTIALSA* credentials,
                        SMTPEVENTTARGET* target, uint32_t message);
 
+// The connect's rules for the port and the options, in their order: implicit TLS is
+// TLS; port 465 without SMTP_OPTION_TUNNEL is implicit TLS; port 587 uses EHLO; with
+// TLS a port of 0 is 465 (implicit) or 25, and STARTTLS needs EHLO; without TLS a port
+// of 0 is 25.
+void ApplyConnectRules(int32_t& port, uint32_t& options);
+
 // EHLO/HELO (and STARTTLS) after the greeting: the last reply code, or -1.
 int32_t NegotiateHello(SmtpSession& s);
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
 
@@ -358,6 +361,160 @@ TEST_F(CardDownloadTest, UnreadableUsersAreSkippedAndReportedNeverSentAsZeroReco
       EXPECT_EQ(3u, dump.validity.size());
       EXPECT_FALSE(dump.validity.count(4));
     }
+  }
+}
+
+// The card phase's caption names the first user of the command about to go out, once
+// that user lies more than 10 past the one named last (the first time past 0), and it
+// is shown before that command is sent.
+TEST_F(CardDownloadTest, TheCardCaptionNamesTheFirstUserOfACommandBeforeItGoesOut) {
+  WriteUsers(41);
+  struct FramesAtCaption : ProgressRecorder {
+    std::function<size_t()> frames;
+    std::vector<std::pair<std::string, size_t>> captions;  // caption, user frames sent before it
+    void SetPhase(const wxString& text) override {
+      ProgressRecorder::SetPhase(text);
+      if (text.StartsWith(LoadResString(10023) + "  ")) captions.emplace_back(text.utf8_string(), frames());
+    }
+  };
+  const struct {
+    const char* what;
+    uint8_t node, code;
+    std::vector<unsigned> users;  // named by the captions
+    std::vector<size_t> framesBefore;
+  } cases[] = {
+      {"family 0, three users a command", 10, 0x29, {13, 25, 37}, {4, 8, 12}},
+      {"family 3, twelve users a command", 13, 0x29, {13, 25, 37}, {1, 2, 3}},
+      {"family 10, one user a command", 20, 0x83, {11, 22, 33}, {10, 21, 32}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramesAtCaption recorder;
+    const uint8_t node = c.node, code = c.code;
+    recorder.frames = [this, node, code] { return Bodies(node, code).size(); };
+    const uint8_t family = FamilyOfNode(c.node);
+    CardDownload download(DownloadContext{*link, store, *table, recorder, [](int) {}, clock}, 0, c.node, family,
+                          FamilyCardCapacity(family, uint32_t(store.m_nMaxUsers)), 1, 40);
+    ASSERT_EQ(1, download.Run());
+    ASSERT_EQ(c.users.size(), recorder.captions.size());
+    for (size_t i = 0; i < c.users.size(); ++i) {
+      const std::string& caption = recorder.captions[i].first;
+      char number[16];
+      std::snprintf(number, sizeof number, "  %05u    ", c.users[i]);
+      const std::string head = LoadResString(10023).utf8_string() + number + "(Time Used:";
+      EXPECT_EQ(head, caption.substr(0, head.size())) << caption;
+      // Minutes and seconds, two digits each, and the closing bracket.
+      const std::string tail = caption.substr(std::min(caption.size(), head.size()));
+      ASSERT_EQ(6u, tail.size()) << caption;
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(tail[0])) && std::isdigit(static_cast<unsigned char>(tail[1])) &&
+                  tail[2] == ':' && std::isdigit(static_cast<unsigned char>(tail[3])) &&
+                  std::isdigit(static_cast<unsigned char>(tail[4])) && tail[5] == ')')
+          << caption;
+      EXPECT_EQ(c.framesBefore[i], recorder.captions[i].second) << caption;
+    }
+  }
+}
+
+// A group's link byte carries the holiday flag in bit 7: the chain follows bits 0-6, so a
+// group linked to group 7 with its holiday flag set passes the doors of group 7; a chain
+// that comes back to a group it met ends there, without doors.
+TEST_F(CardDownloadTest, DoorGroupChainsFollowTheLinkWithoutTheHolidayFlagAndEndAtARepeatedGroup) {
+  WriteUsers(4);
+  const struct {
+    const char* what;
+    uint8_t group;
+    std::vector<std::pair<unsigned, uint8_t>> links;  // group, link byte (no doors of their own)
+    const char* doors;                                // of a family 11 record
+  } cases[] = {
+      {"5 links to 7 with the holiday flag", 5, {{5, 0x80 | 7}}, "03"},
+      {"8 and 9 link to each other", 8, {{8, 9}, {9, 0x80 | 8}}, "00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [group, link] : c.links) {
+      AreaDoorGroupRecord rec{};
+      rec.linkHoliday = link;
+      ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, group, rec));
+    }
+    store.ForgetAreaDoorGroup();
+    UserRecord rec = User(2);
+    rec.doorGroup = c.group;
+    WriteUser(2, rec);
+    ASSERT_EQ(1, DownloadCards(21, 2, 2));
+    const ControllerDump dump = Dump(21);
+    ASSERT_TRUE(dump.users.count(2));
+    EXPECT_EQ(c.doors, dump.users.at(2).at("doors"));
+    EXPECT_EQ(c.doors == std::string("00") ? "0" : std::to_string(rec.accMode >> 6), dump.users.at(2).at("mode"));
+  }
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// Without door names for every area, door rights come from the door bits and zones of
+// area 1, whatever the controller's area: those of area 0 give no door.
+TEST_F(CardDownloadTest, WithoutHugeDoorGroupsTheRightsComeFromArea1) {
+  store.m_bHugeDoorGroupMode = 0;
+  WriteUsers(4);
+  AreaDoorGroupRecord area1{}, area0{};
+  area1.doorBits[32 + 21 / 8] = uint8_t(1u << (21 % 8));
+  for (int b = 0; b < 32; ++b) area0.doorBits[b] = 0xFF;
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 9, area1));
+  ASSERT_EQ(1, store.WriteAreaDoorGroup(store.m_odbc, 10, area0));
+  store.ForgetAreaDoorGroup();
+  for (const auto& [group, doors] : {std::pair<uint8_t, const char*>{9, "03"}, {10, "00"}}) {
+    SCOPED_TRACE(int(group));
+    UserRecord rec = User(2);
+    rec.doorGroup = group;
+    WriteUser(2, rec);
+    ASSERT_EQ(1, DownloadCards(21, 2, 2));
+    EXPECT_EQ(doors, Dump(21).users.at(2).at("doors"));
+  }
+  // A user's own set: the doors and zones of area 1 (node 32 has zone 9 there).
+  UserRecord own = User(3);
+  own.doorGroup = 0xFF;
+  ASSERT_TRUE(store.WriteUserRecord(store.m_odbc, 3, own));
+  UserDoorGroupSet* set = store.GetUserDoorGroupSet(store.m_odbc, 3);
+  std::memset(set, 0, sizeof *set);
+  for (int b = 0; b < 32; ++b) set->doorBits[b] = 0xFF;
+  for (int d = 0; d < 256; ++d) set->zone[d] = 5;
+  set->doorBits[32 + 32 / 8] = uint8_t(1u << (32 % 8));
+  set->zone[256 + 32] = 9;
+  ASSERT_EQ(1, store.SaveUserDoorGroupSet(store.m_odbc));
+  ASSERT_EQ(1, DownloadCards(32, 3, 3));
+  const DumpFields user = Dump(32).users.at(3);
+  EXPECT_EQ("000F", user.at("doors"));
+  EXPECT_EQ("9", user.at("zone"));
+  EXPECT_EQ("9", user.at("zone1"));
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// A card record command refused three times brings the download's prompt alone (no
+// suffix), one box; Cancel ends the controller's download with 0, before the site-code
+// map; Retry gives three more tries.
+TEST_F(CardDownloadTest, ARefusedCardCommandPromptsAloneAndCancelLeavesTheLaterPhasesUndone) {
+  WriteUsers(8);
+  const struct {
+    const char* what;
+    std::deque<int> answers;
+    int refusals;
+    int result;
+    size_t users, siteCommands;
+  } cases[] = {
+      {"cancel", {IDCANCEL}, 3, 0, 0, 0},
+      {"retry", {IDRETRY}, 4, 1, 7, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.texts.clear();
+    prompts.answers = c.answers;
+    // Family 0: the anti-passback reset goes first, then the card records.
+    ASSERT_EQ("OK", sim->Control("MISBEHAVE normal"));
+    for (int i = 0; i < c.refusals; ++i) ASSERT_EQ("OK", sim->Control("MISBEHAVE status 0"));
+    const size_t siteBefore = Bodies(10, 0x26).size();
+    EXPECT_EQ(c.result, DownloadCards(10, 1, 7));
+    ASSERT_EQ(1u, prompts.texts.size());
+    EXPECT_EQ(LoadResString(10018).utf8_string(), prompts.texts[0]);
+    EXPECT_EQ(c.siteCommands, Bodies(10, 0x26).size() - siteBefore);
+    EXPECT_EQ(c.users, Dump(10).users.size());
   }
 }
 

@@ -269,6 +269,37 @@ TEST(Base64Test, EncodesAuthenticationExchanges) {
   for (const auto& c : cases) EXPECT_EQ(Base64Encode(c.in), c.out) << c.in;
 }
 
+// The port and option rules of a connect: which port is dialled, whether TLS starts at
+// once or through STARTTLS, and whether EHLO is used.
+TEST(ConnectRulesTest, PortsAndOptionsFollowTheRulesInOrder) {
+  const struct {
+    const char* what;
+    int32_t port;
+    uint32_t options;
+    int32_t dialled;
+    uint32_t result;
+  } cases[] = {
+      {"465 starts TLS at once", 465, 0, 465, SMTP_OPTION_SECURE_IMPLICIT | SMTP_OPTION_SECURE},
+      {"465 with the tunnel option stays plain", 465, SMTP_OPTION_TUNNEL, 465, SMTP_OPTION_TUNNEL},
+      {"587 uses EHLO", 587, 0, 587, SMTP_OPTION_EXTENDED},
+      {"25 with options 0 uses HELO", 25, 0, 25, 0},
+      {"0 with implicit TLS dials 465", 0, SMTP_OPTION_SECURE_IMPLICIT, 465,
+       SMTP_OPTION_SECURE_IMPLICIT | SMTP_OPTION_SECURE},
+      {"0 with STARTTLS dials 25 and uses EHLO", 0, SMTP_OPTION_SECURE, 25,
+       SMTP_OPTION_SECURE | SMTP_OPTION_EXTENDED},
+      {"0 without TLS dials 25", 0, 0, 25, 0},
+      {"587 with STARTTLS", 587, SMTP_OPTION_SECURE, 587, SMTP_OPTION_SECURE | SMTP_OPTION_EXTENDED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t port = c.port;
+    uint32_t options = c.options;
+    ApplyConnectRules(port, options);
+    EXPECT_EQ(port, c.dialled);
+    EXPECT_EQ(options, c.result);
+  }
+}
+
 TEST(ExtensionsTest, FindsKeywordsAndAuthMethods) {
   const struct {
     const char* text;

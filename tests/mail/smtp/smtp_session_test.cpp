@@ -261,6 +261,38 @@ TEST_F(SessionTest, BytesSentBeforeTheTlsHandshakeAreDiscarded) {
   SmtpDisconnect(h);
 }
 
+// A STARTTLS the server refuses ends the hello with that reply: the connect fails with
+// the reply's error, and no HELO or other command follows in clear.
+TEST_F(SessionTest, ARefusedStarttlsFailsTheConnect) {
+  const struct {
+    const char* reply;
+    uint32_t error;
+  } cases[] = {
+      {"454 TLS not available now\r\n", QZ_ERROR_UNEXPECTED_SERVER_RESPONSE},
+      {"502 not implemented\r\n", QZ_ERROR_INVALID_COMMAND},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    const std::string reply = c.reply;
+    ScriptedServer server([reply](ScriptedConnection& conn) {
+      conn.Send("220 fake.test ready\r\n");
+      conn.ReadLine();  // EHLO
+      conn.Send(EhloReply({"STARTTLS"}));
+      conn.ReadLine();  // STARTTLS
+      conn.Send(reply);
+      for (;;) {
+        const std::string line = conn.ReadLine();
+        if (conn.Closed()) return;
+        conn.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+      }
+    });
+    EXPECT_EQ(SmtpConnectA("127.0.0.1", server.Port(), 5, SMTP_OPTION_SECURE, "client.test", nullptr),
+              INVALID_CLIENT);
+    EXPECT_EQ(SmtpGetLastError(), c.error);
+    EXPECT_EQ(server.Lines(0), (Lines{"EHLO client.test", "STARTTLS"}));
+  }
+}
+
 // STARTTLS to a server that speaks only `version`, with the multi-valued RSA certificate.
 ScriptedServer::Script OneVersionServer(int version) {
   return [version](ScriptedConnection& c) {
@@ -1018,7 +1050,17 @@ TEST_F(SessionTest, TimeoutIsCutTo600Seconds) {
   EXPECT_EQ(SmtpGetTimeout(h), SMTP_TIMEOUT);
   EXPECT_EQ(SmtpSetTimeout(h, 900), 0);
   EXPECT_EQ(SmtpGetTimeout(h), 600);
+  EXPECT_EQ(SmtpSetTimeout(h, -5), 0);
+  EXPECT_EQ(SmtpGetTimeout(h), 0);
   SmtpDisconnect(h);
+  // A negative timeout given to the connect is stored as 0 too; a larger one unchanged.
+  for (const auto& [given, stored] : {std::pair<int32_t, int32_t>{-5, 0}, {900, 900}}) {
+    SCOPED_TRACE(given);
+    const HCLIENT other = SmtpConnectA("127.0.0.1", server.Port(), given, 0, "client.test", nullptr);
+    ASSERT_NE(other, INVALID_CLIENT);
+    EXPECT_EQ(SmtpGetTimeout(other), stored);
+    SmtpDisconnect(other);
+  }
 }
 
 }  // namespace
