@@ -46,23 +46,7 @@ void ShowRowPicture(int year, int month, int day, const EventRowPicture& picture
 }
 
 wxDocTemplate* MakeTemplate(wxDocManager& manager) {
-  CClientApp& app = theApp();
-  // Lives as long as the program; the decoder of every event view uses it.
-  static std::unique_ptr<StoreEventLookup> lookup;
-  lookup = std::make_unique<StoreEventLookup>(app, app.m_odbc, g_pAreaNodeTable, g_login);
-  EventViewContext context;
-  context.store = &app;
-  context.lookup = lookup.get();
-  context.live = &EventLogLiveActions();
-  context.reportMode = [] { return theApp().m_nReportMode; };
-  context.setReportMode = [](int mode) { theApp().m_nReportMode = mode; };
-  context.serverDutyType = static_cast<int>(theServerLink().m_linkState.m_nServerDutyType);
-  context.liveRecord = MakeLivePunchExport();
-  context.operatorHasLevel = [](int accessByte) { return g_login.HasLevelFor(accessByte, theApp().m_accessLevels); };
-  context.showUser = &ShowUserInCardEditor;
-  context.showEventPicture = &ShowRowPicture;
-  context.editDutyDay = &EditDutyDay;
-  SetEventViewContext(std::move(context));
+  SetEventViewContext(ProgramEventViewContext());
   CMsgFrame::LoadShowState(AppProfile());
   return CreateEventLogTemplate(manager);
 }
@@ -99,6 +83,27 @@ LiveActionsContext ProgramLiveActionsContext() {
 }
 
 }  // namespace
+
+EventViewContext ProgramEventViewContext() {
+  CClientApp& app = theApp();
+  // Lives as long as the program; the decoder of every event view uses it.
+  static std::unique_ptr<StoreEventLookup> lookup;
+  lookup = std::make_unique<StoreEventLookup>(app, app.m_odbc, g_pAreaNodeTable, g_login);
+  EventViewContext context;
+  context.store = &app;
+  context.lookup = lookup.get();
+  context.live = &EventLogLiveActions();
+  context.reportMode = [] { return theApp().m_nReportMode; };
+  context.setReportMode = [](int mode) { theApp().m_nReportMode = mode; };
+  // A reconnect may bring another duty type: the windows ask the link at each use.
+  context.serverDutyType = [] { return static_cast<int>(theServerLink().m_linkState.m_nServerDutyType); };
+  context.liveRecord = MakeLivePunchExport();
+  context.operatorHasLevel = [](int accessByte) { return g_login.HasLevelFor(accessByte, theApp().m_accessLevels); };
+  context.showUser = &ShowUserInCardEditor;
+  context.showEventPicture = &ShowRowPicture;
+  context.editDutyDay = &EditDutyDay;
+  return context;
+}
 
 void ShowUserInCardEditor(int address) {
   if (CCardEdit* editor = FindCardEditor()) {

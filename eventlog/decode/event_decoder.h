@@ -33,7 +33,8 @@ constexpr uint16_t kNoLastEntry = 0xFFFF;
 struct EventDecoderSettings {
   int maxUsers = 0;             // user capacity reported by the server
   bool hugeDoorGroupMode = true;
-  int serverDutyType = 0;
+  // The server's duty type, asked at each row; none: 0.
+  std::function<int()> serverDutyType;
   bool nodeDetail = false;      // "Settings"/"NodeDetail"
   bool tagUidNormal = true;     // "Settings"/"TagUIDNormal": details show the card number
   // "Settings"/"ABA_NUM": whether a card number is one decimal number (else its two

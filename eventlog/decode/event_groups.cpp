@@ -566,7 +566,7 @@ void CEventDecoder::GroupAccess(Decode& d, const wxString& text) {
         const bool in = (B(15) & 0x40) != 0;
         text.Word(d.wiegand ? (in ? L"In * " : L"Out* ") : (in ? L"In   " : L"Out  "));
       }
-      const bool duty = m_settings.serverDutyType == 1 && (B(15) & 1) == 0;
+      const bool duty = m_settings.serverDutyType && m_settings.serverDutyType() == 1 && (B(15) & 1) == 0;
       if (duty) {
         const int k = (B(13) >> 5) & 7;
         text.Char(static_cast<wchar_t>(L'A' + k)).Char(L':').Text(Res(10322 + uint32_t(k)));

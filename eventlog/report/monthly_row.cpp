@@ -116,7 +116,8 @@ ReportRow FormatMonthlyRow(int month, int day, int year, const DutyDayRecord& re
     totals.value[rec.leaveType1] += rec.leaveHours1;
     if (IsShownLeaveType(leave, rec.leaveType1)) {
       totals.count[rec.leaveType1] += 1;
-      row.Set(LeaveColumn(leave, rec.leaveType1), wxString::Format("%6.2f", double(rec.leaveHours1)));
+      // Hours of zero leave the column empty, as every hours column of the row.
+      row.Set(LeaveColumn(leave, rec.leaveType1), HoursText(rec.leaveHours1));
     }
   }
   if (BreaksFullAttendance(leave, rec.leaveType2)) totals.fullAttendance = false;
@@ -126,7 +127,7 @@ ReportRow FormatMonthlyRow(int month, int day, int year, const DutyDayRecord& re
       totals.count[rec.leaveType2] += 1;
       const float hours = rec.leaveType2 == rec.leaveType1 ? rec.leaveHours1 + rec.leaveHours2
                                                            : rec.leaveHours2;
-      row.Set(LeaveColumn(leave, rec.leaveType2), wxString::Format("%6.2f", double(hours)));
+      row.Set(LeaveColumn(leave, rec.leaveType2), HoursText(hours));
     }
   }
 

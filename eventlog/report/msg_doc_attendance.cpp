@@ -42,7 +42,7 @@ bool CMsgDoc::ProcessDutyDayFile(const wxString& path, bool recomputeAll) {
       path, userCount, recomputeAll,
       [&](int user, DutyDayRecord& rec) {
         m_dutyDay = rec;
-        ComputeAttendance(user, context.serverDutyType);
+        ComputeAttendance(user, ServerDutyType(context));
         rec = m_dutyDay;
       },
       error);

@@ -16,4 +16,8 @@ EventViewContext& Context() {
 void SetEventViewContext(EventViewContext context) { Context() = std::move(context); }
 const EventViewContext& GetEventViewContext() { return Context(); }
 
+int ServerDutyType(const EventViewContext& context) {
+  return context.serverDutyType ? context.serverDutyType() : 0;
+}
+
 }  // namespace vigil

@@ -26,7 +26,9 @@ struct EventViewContext {
   std::function<int()> reportMode;
   // Sets the report mode, so that a document opened next gets that view type.
   std::function<void(int mode)> setReportMode;
-  int serverDutyType = 0;
+  // The server's duty type as its link last reported it, asked at each use (a reconnect
+  // may change it); empty: 0.
+  std::function<int()> serverDutyType;
   // The parent of the event windows; null gives the application's top window.
   std::function<wxMDIParentFrame*()> parentFrame;
   // Called by the live tail with every record it decoded and the day it follows (the
@@ -49,6 +51,8 @@ struct EventViewContext {
 };
 
 void SetEventViewContext(EventViewContext context);
+// The server's duty type now (0 when the context does not say).
+int ServerDutyType(const EventViewContext& context);
 const EventViewContext& GetEventViewContext();
 
 }  // namespace vigil

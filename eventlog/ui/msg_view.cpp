@@ -187,7 +187,7 @@ void CMsgView::OnInitialUpdate() {
   m_list->SetColourByItemData(doc->m_nViewType != 6);
 
   m_settings.maxUsers = context.store ? context.store->m_nMaxUsers : 0;
-  m_settings.serverDutyType = context.serverDutyType;
+  m_settings.serverDutyType = [] { return ServerDutyType(GetEventViewContext()); };
   m_settings.nodeDetail = m_bNodeDetail != 0;
   m_settings.tagUidNormal = m_bTagUidNormal != 0;
   m_settings.abaNum = [] { return g_abaNum != 0; };
@@ -222,7 +222,7 @@ void CMsgView::CreateColumns() {
   const wxString key = ColumnWidthKey(doc->m_nViewType);
   const ColumnWidths widths =
       ParseColumnWidths(key, AppProfile().GetProfileString("ColumnWidth", key));
-  const std::vector<ColumnDef> columns = ListColumns(doc->m_nViewType, GetEventViewContext().serverDutyType,
+  const std::vector<ColumnDef> columns = ListColumns(doc->m_nViewType, ServerDutyType(GetEventViewContext()),
                                                      AppProfile(), doc->m_attendance.leave);
   for (size_t i = 0; i < columns.size() && i < widths.size(); ++i)
     m_list->AppendColumn(columns[i].title, static_cast<wxListColumnFormat>(ListFormat(columns[i].align)),
@@ -248,7 +248,7 @@ void CMsgView::FillReport() {
   }
   doc->ReloadReportOptions();
   Profile& profile = AppProfile();
-  ReportSources sources = StoreReportSources(*context.store, context.lookup, profile, context.serverDutyType);
+  ReportSources sources = StoreReportSources(*context.store, context.lookup, profile, ServerDutyType(context));
   sources.cardAsOneNumber = g_abaNum != 0;
   // A fill started by the recalculation recomputes every record of the files it
   // processes, in whichever batch it reaches them.
@@ -666,7 +666,7 @@ void CMsgView::RefreshDailyRow(long row) {
   }
   EventRow shown = m_rows.Row(size_t(row));
   const DailyRowUpdate update = RefreshDailyRowTexts(shown.Text(0), shown.Text(1), shown.Text(2), rec,
-                                                     doc->m_attendance.leave, context.serverDutyType);
+                                                     doc->m_attendance.leave, ServerDutyType(context));
   shown.image = update.image;
   for (const auto& [column, text] : update.columns) shown.SetText(int(column), text);
   m_rows.ReplaceRow(size_t(row), shown);

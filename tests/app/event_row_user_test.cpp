@@ -7,6 +7,7 @@
 
 #include "access/user/editor/ui/card_edit.h"
 #include "app/event_log_registration.h"
+#include "app/server_link.h"
 #include "app/tool_commands.h"
 #include "shell/client_app.h"
 #include "shell/login/login_accounts.h"
@@ -67,6 +68,22 @@ TEST_F(EventRowUser, TheEditorOpensOnTheRowsUserAndFollowsOnlyWhileUnlocked) {
   ShowUserInCardEditor(7);
   EXPECT_EQ(editor->Editor().Address(), 7);
   EXPECT_EQ(OpenEditor(), editor) << "one editor";
+}
+
+// The event windows ask the link for the server's duty type whenever they need it: a
+// reconnect that brings another type is seen by the lists, the record editor and the
+// day's recomputation made after it.
+TEST_F(EventRowUser, TheEventWindowsAskTheServersDutyTypeAtEachUse) {
+  uint32_t& dutyType = theServerLink().m_linkState.m_nServerDutyType;
+  const uint32_t kept = dutyType;
+  dutyType = 0;
+  const EventViewContext context = ProgramEventViewContext();
+  EXPECT_EQ(ServerDutyType(context), 0);
+  dutyType = 1;
+  EXPECT_EQ(ServerDutyType(context), 1);
+  dutyType = 0;
+  EXPECT_EQ(ServerDutyType(context), 0);
+  dutyType = kept;
 }
 
 }  // namespace

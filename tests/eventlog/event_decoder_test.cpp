@@ -536,7 +536,7 @@ TEST_F(Decoder, AnOutputSwitchedOffWritesItsWordOnlyWhereItIsNotStored) {
 }
 
 TEST_F(Decoder, AccessDetailsWithDutyKeysAndWithoutCardNumbers) {
-  settings.serverDutyType = 1;
+  settings.serverDutyType = [] { return 1; };
   ASSERT_TRUE(Decode(RecordBuilder().Code(11).User(12).Byte(13, 0x40).Byte(15, 0x80)
                          .Byte(16, 0x80).Be16(17, 1)));
   EXPECT_EQ(Last(9), "Out* C:加班上(00001:00000)");

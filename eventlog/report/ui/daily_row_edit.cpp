@@ -31,12 +31,12 @@ bool EditDailyRow(CMsgView& view, long row) {
   edit.store = context.store;
   edit.dayFileFolder = wxFileName(doc->GetFilename()).GetPathWithSep();
   edit.canEditPunches = level >= context.store->m_accessLevels[kPunchTimesAccessByte];
-  edit.serverDutyType = context.serverDutyType;
+  edit.serverDutyType = ServerDutyType(context);
   edit.recompute = [doc, &context](int user, DutyDayRecord& rec) {
     // Shifts that cannot be read (the store has told why) leave the record as it is.
     if (!doc->PrepareAttendance(doc->m_attendanceDay.year, doc->m_attendanceDay.month)) return;
     doc->m_dutyDay = rec;
-    doc->ComputeAttendance(user, context.serverDutyType);
+    doc->ComputeAttendance(user, ServerDutyType(context));
     rec = doc->m_dutyDay;
   };
   return context.editDutyDay(edit, doc->m_nYear, doc->m_nMonth, doc->m_nDay, int(address));

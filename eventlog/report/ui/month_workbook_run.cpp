@@ -80,7 +80,7 @@ class MonthWorkbookRun : public wxEvtHandler {
     const EventViewContext& context = GetEventViewContext();
     m_store = context.store;
     m_lookup = context.lookup;
-    m_serverDutyType = context.serverDutyType;
+    m_serverDutyType = ServerDutyType(context);
     LoadReportOptions(m_profile, m_state.options);
     m_range = LoadReportRange(m_profile);
     m_year = m_profile.GetProfileInt("Settings", "YearStr", 1990);

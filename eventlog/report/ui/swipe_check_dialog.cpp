@@ -4,6 +4,7 @@
 #include "eventlog/report/ui/swipe_check_strings.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "resources/string_table.h"
 #include "widgets/minute_picker.h"
 #include "widgets/shell_open.h"
@@ -34,9 +35,11 @@ wxString ChooseWithDialog(wxWindow* parent, const wxString& folder) {
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-// The list is a text for the operator's text editor.
+// The list is a text for the operator's text editor. An editor that cannot start is
+// told with the system's text of its error, captioned with the command line tried.
 void ShowInTextEditor(const wxString& path) {
-  if (!widgets::OpenInTextEditor(path)) AfxMessageBox("No program could show the list " + path, MB_ICONERROR);
+  int error = 0;
+  if (!widgets::OpenInTextEditor(path, &error)) ShowSystemErrorMessage(error, widgets::TextEditorCommandLine(path));
 }
 
 wxChoice* DepartmentChoice(wxWindow* parent, int id, const std::vector<wxString>& names, int selected) {

@@ -308,6 +308,24 @@ TEST_F(MonthlyRow, LeaveColumnsAndTheirTotals) {
   EXPECT_FALSE(m_totals.fullAttendance);
 }
 
+// A shown leave type without hours leaves its column empty, as a zero time or hours
+// column of the row does; the day still counts for the type.
+TEST_F(MonthlyRow, AShownLeaveTypeWithoutHoursLeavesItsColumnEmpty) {
+  DutyDayRecord rec = Blank();
+  rec.leaveType1 = 5;
+  rec.leaveType2 = 7;
+  ReportRow row = Add(1, 3, rec);
+  ASSERT_EQ(row.columns.size(), 17u);
+  EXPECT_EQ(row.columns[15], "");
+  EXPECT_EQ(row.columns[16], "");
+  EXPECT_EQ(m_totals.count[5], 1);
+  EXPECT_EQ(m_totals.count[7], 1);
+  rec.leaveHours2 = 0.5f;
+  row = Add(1, 4, rec);
+  EXPECT_EQ(row.columns[15], "");
+  EXPECT_EQ(row.columns[16], "  0.50");
+}
+
 TEST_F(MonthlyRow, LeaveTypeBeyondTheCategoriesIsNotCounted) {
   DutyDayRecord rec = Blank();
   rec.leaveType1 = 255;

@@ -20,6 +20,7 @@
 #include "fake_program.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/system_error.h"
 #include "platform/utf16_field.h"
 #include "platform/workbook.h"
 #include "report_month.h"
@@ -420,6 +421,27 @@ TEST_F(SwipeCheckWindow, SwipeCheckNamesTheFileModeAndOpensTheListInTheTextEdito
   EXPECT_EQ(dialog.ShowModal(), wxID_OK);
   EXPECT_EQ(editor.WaitForArguments(), dir.File("20260302Event.txt") + "\n");
   unsetenv("VISUAL");
+}
+
+// An editor that cannot start is told once, by the system's text of the error with the
+// command line tried as the caption; the dialog closes as after a list shown.
+TEST_F(SwipeCheckWindow, AnEditorThatCannotStartIsToldWithTheCommandLine) {
+  const SwipeCheckSources sources = Sources(0, 1, 3, {1, 2, 3});
+  WriteFileBytes(dir.File("Default.usr"), std::string());
+  TempDir noPrograms;
+  widgets::test::PathOverride path(noPrograms.Path());
+  const std::string editor = noPrograms.File("no-such-editor");
+  setenv("VISUAL", editor.c_str(), 1);
+  MessageRecorder messages;
+  DlgUserEvent dialog(parent, AppProfile(), sources);
+  OnEveryDialog script([](wxDialog* shownDialog) { ClickOk(shownDialog); });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  unsetenv("VISUAL");
+  const wxString list = wxString::FromUTF8(dir.File("20260302Event.txt"));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, SystemErrorText(ENOENT));
+  EXPECT_EQ(messages.Messages()[0].caption, wxString::FromUTF8(editor) + " \"" + list + "\"");
+  EXPECT_EQ(messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));
 }
 
 TEST_F(ReportWindows, TheEventViewOpensTheSwipeCheck) {

@@ -133,7 +133,7 @@ TEST_F(ReportWindows, DoubleClickOnADailyRowOpensTheAttendanceRecordEditor) {
   EventViewContext context = GetEventViewContext();
   context.editDutyDay = &EditDutyDay;
   // The server's duty type 1: the editor offers all six punch times.
-  context.serverDutyType = 1;
+  context.serverDutyType = [] { return 1; };
   SetEventViewContext(context);
   ASSERT_TRUE(RunReportCommand(Commands("20260302.dut"), ID_FILE_DAILY_REPORT));
   CMsgView* view = ViewOf(1);
