@@ -243,6 +243,33 @@ TEST_F(ShellDialogs, AboutDialogLeftWithoutOkKeepsTheStorageMode) {
   }
 }
 
+// A program on engine code 3 (MariaDB) shows the MariaDB radio checked, and OK on it
+// stores nothing and closes nothing; OK on the file mode does store it.
+TEST_F(ShellDialogs, AboutDialogOnEngineThreeShowsMariaDbAndKeepsIt) {
+  const struct {
+    int radio;       // the radio the operator leaves checked
+    bool stored;     // a new mode is stored and the program is to close
+    int engineAfter;
+  } cases[] = {{CAboutDlg::IDC_MODE_MARIADB, false, 3}, {CAboutDlg::IDC_MODE_FILES, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radio);
+    m_messages.Clear();
+    AppProfile().WriteProfileInt("ODBC", "DB_ENGINE", 3);
+    int engine = 3;
+    CAboutDlg dialog(nullptr, engine, StorageModeFromEngine(engine), /*mariaDb=*/true, /*msSql=*/true, false);
+    EXPECT_EQ(engine, 3);
+    EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_MODE_MARIADB), wxRadioButton)->GetValue());
+    EXPECT_EQ(RunModal(dialog, [&] {
+                wxDynamicCast(dialog.FindWindow(c.radio), wxRadioButton)->SetValue(true);
+                Click(dialog, wxID_OK);
+              }),
+              wxID_OK);
+    EXPECT_EQ(ApplyStorageModeChoice(AppProfile(), engine, dialog.Choice(), false), c.stored);
+    EXPECT_EQ(AppProfile().GetProfileInt("ODBC", "DB_ENGINE", 9), c.engineAfter);
+    EXPECT_EQ(m_messages.Texts().size(), c.stored ? 1u : 0u);
+  }
+}
+
 // Acts on each server address dialog as it is shown, one scripted step per showing, and
 // records what each showing offered.
 class ServerDialogScript : public wxModalDialogHook {
