@@ -132,6 +132,7 @@ class CClientApp : public wxApp, public CClientRecordStore, public DbStartupUi {
   std::unique_ptr<wxDocManager> m_pDocManager;
   CMainFrame* m_pMainFrame = nullptr;
   bool m_bLibrariesStarted = false;
+  bool m_bMailAccountInitTold = false;  // the start-up's Init of the mail account told a failure
 };
 
 }  // namespace vigil

@@ -9,11 +9,15 @@ constexpr const char* kAccountPathKey = "EmailPara";
 }  // namespace
 
 void CClientApp::InitMailAccount() {
-  MailAccountStore(m_odbc, Dialect(), m_bDbMode)
-      .Init(EntityPath(kAccountPathKey, kMailAccountFileName), m_mailAccount);
+  m_bMailAccountInitTold = !MailAccountStore(m_odbc, Dialect(), m_bDbMode)
+                                .Init(EntityPath(kAccountPathKey, kMailAccountFileName), m_mailAccount);
 }
 
-void CClientApp::ReadMailAccount() { ReadMailAccount(m_mailAccount); }
+// Right after the start-up's Init: a failure Init told is not told a second time.
+void CClientApp::ReadMailAccount() {
+  MailAccountStore(m_odbc, Dialect(), m_bDbMode)
+      .Read(EntityPath(kAccountPathKey, kMailAccountFileName), m_mailAccount, !m_bMailAccountInitTold);
+}
 
 void CClientApp::ReadMailAccount(MailAccountRecord& rec) {
   MailAccountStore(m_odbc, Dialect(), m_bDbMode)

@@ -1,5 +1,6 @@
 #include "shell/mail/line_notify.h"
 
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/web_address.h"
 
@@ -102,7 +103,9 @@ bool FindNotifyToken(const std::string& fileBytes, uint16_t key, NotifyToken& to
     begin = end + 1;
     if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
     if (bytes.empty() || bytes[0] != '(') continue;
-    const wxString line = wxString::FromUTF8(bytes).Left(kMaxTokenLineChars);
+    // Bytes that are no UTF-8 (a line saved in another encoding) read as replacement
+    // characters, so such a line still counts as the key's first line.
+    const wxString line = FromUtf8(bytes).Left(kMaxTokenLineChars);
     if (!line.StartsWith(prefix)) continue;
     return ParseTokenLine(line, prefix.length(), token);
   }

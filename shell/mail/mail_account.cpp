@@ -49,17 +49,18 @@ void UnscrambleInto(const uint8_t* bytes, MailAccountRecord& rec) {
 }
 
 // Writes the whole record through a temporary file, so a failed write (full disk)
-// leaves the previous file. False after the failure was reported.
-bool ReplaceAccountFile(const wxString& path, const MailAccountRecord& rec) {
+// leaves the previous file. False after the failure was reported (when `report`).
+bool ReplaceAccountFile(const wxString& path, const MailAccountRecord& rec, bool report = true) {
   int error = 0;
   if (ReplaceSecretFile(path, ScrambledBytes(rec), &error)) return true;
-  ShowSystemErrorMessage(error, path);
+  if (report) ShowSystemErrorMessage(error, path);
   return false;
 }
 
 // The file's record when it holds exactly one; otherwise it is replaced by `rec` (the
-// defaults). False when there is no file.
-bool LoadOrResetFile(const wxString& path, MailAccountRecord& rec) {
+// defaults), and `reported` tells a replacement that failed (and was told). False when
+// there is no file.
+bool LoadOrResetFile(const wxString& path, MailAccountRecord& rec, bool& reported) {
   RecordFile file;
   if (!file.Open(path, RecordFile::kRead)) return false;
   uint8_t bytes[kMailAccountFileSize];
@@ -68,7 +69,7 @@ bool LoadOrResetFile(const wxString& path, MailAccountRecord& rec) {
     return true;
   }
   file.Close();
-  ReplaceAccountFile(path, rec);
+  reported = !ReplaceAccountFile(path, rec);
   return true;
 }
 
@@ -130,28 +131,35 @@ void DecipherMailPassword(const uint8_t (&cipher)[64], MailAccountRecord& rec) {
   rec.Password[kMaxPasswordChars] = 0;
 }
 
-void MailAccountStore::Init(const wxString& path, MailAccountRecord& rec) {
+bool MailAccountStore::Init(const wxString& path, MailAccountRecord& rec) {
   ResetMailAccount(rec);
-  const bool haveFile = LoadOrResetFile(path, rec);
+  bool reported = false;
+  const bool haveFile = LoadOrResetFile(path, rec, reported);
   if (!m_bDbMode) {
     int error = 0;
-    if (!haveFile && !ReplaceSecretFile(path, ScrambledBytes(rec), &error))
+    if (!haveFile && !ReplaceSecretFile(path, ScrambledBytes(rec), &error)) {
       ReportCannotCreate(path);
-    return;
+      reported = true;
+    }
+    return !reported;
   }
-  if (m_conn.m_nEngine == ZOdbcConnection::kEngineFiles) return;
+  if (m_conn.m_nEngine == ZOdbcConnection::kEngineFiles) return !reported;
   bool haveRow = false;
   {
     QueryStatement query(m_conn);
     if (!query.Open("SELECT * FROM Email_Account;", ZOdbcConnection::kMaxBlockRows)) {
       ReportLastError(m_conn);
-      return;
+      return false;
     }
     haveRow = query.Rows() > 0;
   }
-  if (!haveRow && !InsertRow(rec)) return;  // the file stays for the next start
+  if (!haveRow && !InsertRow(rec)) return false;  // the file stays for the next start
   // The file has been migrated (or the table already had the account): set it aside.
-  if (haveFile && !RenameFileReplace(path, path + "_prev")) ShowSystemErrorMessage(errno, path);
+  if (haveFile && !RenameFileReplace(path, path + "_prev")) {
+    ShowSystemErrorMessage(errno, path);
+    return false;
+  }
+  return !reported;
 }
 
 bool MailAccountStore::InsertRow(const MailAccountRecord& rec) {
@@ -163,15 +171,15 @@ bool MailAccountStore::InsertRow(const MailAccountRecord& rec) {
              values) != 0;
 }
 
-void MailAccountStore::Read(const wxString& path, MailAccountRecord& rec) {
+void MailAccountStore::Read(const wxString& path, MailAccountRecord& rec, bool reportFailure) {
   ResetMailAccount(rec);
   if (m_bDbMode) {
-    ReadRow(rec);
+    ReadRow(rec, reportFailure);
     return;
   }
   RecordFile file;
   if (!file.Open(path, RecordFile::kReadWriteCreate, /*secret=*/true)) {
-    ShowSystemErrorMessage(file.Error(), path);
+    if (reportFailure) ShowSystemErrorMessage(file.Error(), path);
     return;
   }
   uint8_t bytes[kMailAccountFileSize];
@@ -180,13 +188,13 @@ void MailAccountStore::Read(const wxString& path, MailAccountRecord& rec) {
     return;
   }
   file.Close();
-  ReplaceAccountFile(path, rec);
+  ReplaceAccountFile(path, rec, reportFailure);
 }
 
-void MailAccountStore::ReadRow(MailAccountRecord& rec) {
+void MailAccountStore::ReadRow(MailAccountRecord& rec, bool reportFailure) {
   QueryStatement query(m_conn);
   if (!query.Open("SELECT * FROM Email_Account WHERE fid = ?;", 1, {SqlParam::Int(0)})) {
-    ReportLastError(m_conn);
+    if (reportFailure) ReportLastError(m_conn);
     return;
   }
   // Without a row (the start-up creates it) the texts keep their defaults; the flag, the

@@ -56,16 +56,18 @@ class MailAccountStore {
   // Start-up: makes sure the file (file mode) or the table row (SQL mode) exists. In SQL
   // mode a file found at `path` gives the values of a new row and is then moved to
   // `path` + "_prev". `rec` comes back with what was found in the file, or the defaults.
-  void Init(const wxString& path, MailAccountRecord& rec);
+  // False when a failure was reported.
+  bool Init(const wxString& path, MailAccountRecord& rec);
   // Fills `rec` from the table row or the file; the defaults where nothing is stored or
-  // the storage cannot be read (which is reported).
-  void Read(const wxString& path, MailAccountRecord& rec);
+  // the storage cannot be read, which is reported unless `reportFailure` is false (the
+  // start-up's read right after an Init that told the failure already).
+  void Read(const wxString& path, MailAccountRecord& rec, bool reportFailure = true);
   // Stores `rec`; false after the failure was reported.
   bool Write(const wxString& path, const MailAccountRecord& rec);
 
  private:
   bool InsertRow(const MailAccountRecord& rec);
-  void ReadRow(MailAccountRecord& rec);
+  void ReadRow(MailAccountRecord& rec, bool reportFailure);
 
   ZOdbcConnection& m_conn;
   const CVigilClientDB_Base& m_dialect;

@@ -7,10 +7,12 @@ namespace vigil {
 
 class Profile;
 
-// The dialog's first choice for the engine code of the connection.
+// The dialog's first choice for the engine code of the connection: the mode it runs in
+// (engine code 3 is MariaDB, as 1), files for a code that names no mode.
 int StorageModeFromEngine(int engine);
 
-// After the dialog: when the choice differs from the engine code, stores it, beeps and
+// After the dialog: when the choice differs from the engine code (3 counting as
+// MariaDB), stores it, beeps and
 // tells the operator (in Traditional Chinese on a Chinese system) that it takes effect
 // after a restart. True when the choice was stored, so the program should close.
 bool ApplyStorageModeChoice(Profile& profile, int engine, int choice, bool chineseSystem);

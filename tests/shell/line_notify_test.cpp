@@ -56,6 +56,8 @@ TEST(NotifyTokenFile, FirstLineWithTheKeyDecides) {
        1, 2},
       {"empty token", "(M05) door 5 with a long enough line \"\",3,17\n", 5, false, "", 1, 2},
       {"unusable first line stops the search", "(M05) short\n" + line + "\n", 5, false, "", 1, 2},
+      {"a first line in another encoding stops the search too",
+       "(M05) \xE9\xE9 \"" + kToken + "\",9,9\n" + line + "\n", 5, true, "", 1, 2},
       {"only one number", "(M05) door 5 \"" + kToken + "\",3\n", 5, true, kToken, 1, 2},
       {"no line", "", 5, false, "", 1, 2},
   };

@@ -187,10 +187,15 @@ TEST_F(MailAccountInSql, MissingTableIsReportedAndTheFileStays) {
   m_db.Exec("DROP TABLE Email_Account");
   WriteFile(Sample());
   MailAccountRecord rec;
-  Store().Init(Path(), rec);
+  EXPECT_FALSE(Store().Init(Path(), rec));
   EXPECT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(Data(kMailAccountFileName)));
-  // Reading then gives the defaults and says why.
+  // The start-up's read right after gives the defaults without a second box.
+  MailAccountRecord quiet;
+  Store().Read(Path(), quiet, /*reportFailure=*/false);
+  EXPECT_EQ(LoadU16Field(quiet.HostName), kDefaultMailHost);
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  // Reading later (the access dialog) gives the defaults and says why.
   MailAccountRecord read;
   Store().Read(Path(), read);
   EXPECT_EQ(LoadU16Field(read.HostName), kDefaultMailHost);

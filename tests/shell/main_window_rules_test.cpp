@@ -323,11 +323,13 @@ TEST_F(StorageModeChoice, ChangedChoiceIsStoredAndAnnounced) {
   test::BeepRecorder beeps;
   Profile& profile = AppProfile();
   EXPECT_EQ(StorageModeFromEngine(9), 0);
-  EXPECT_EQ(StorageModeFromEngine(3), 0);
+  EXPECT_EQ(StorageModeFromEngine(3), 1);  // engine code 3 is MariaDB, as 1
   EXPECT_EQ(StorageModeFromEngine(2), 2);
   EXPECT_FALSE(ApplyStorageModeChoice(profile, 1, 1, false));
   EXPECT_TRUE(m_messages.Texts().empty());
   EXPECT_TRUE(beeps.Sounds().empty()) << "an unchanged choice is silent";
+  EXPECT_FALSE(ApplyStorageModeChoice(profile, 3, 1, false)) << "engine 3 left on MariaDB";
+  EXPECT_TRUE(m_messages.Texts().empty());
   EXPECT_FALSE(profile.HasEntry("ODBC", "DB_ENGINE"));
 
   EXPECT_TRUE(ApplyStorageModeChoice(profile, 9, 0, false));

@@ -169,6 +169,26 @@ TEST_F(ProgramStart, DataFilesThatCannotBeMadeAreFailure10) {
   EXPECT_NE(said.find("Initial VigilClientSQL Data Files failed (0x10)."), std::string::npos) << said;
 }
 
+// A mail account file that cannot be made is told once at the start, by the check that
+// makes it, not again by the read of the account that follows; the program starts.
+TEST_F(ProgramStart, MailAccountFileThatCannotBeMadeIsToldOnce) {
+  test::SimServer server(m_events, "", m_tmp.File("sim.err"));
+  test::WriteFileBytes(m_tmp.File("plain"), "x");
+  const std::string mailFile = m_tmp.File("plain") + "/Default.email";
+  WriteProfile(server.Port(), "[Files]\nEmailPara=" + mailFile + "\n");
+  ChildProcess client;
+  ASSERT_TRUE(StartClient(client, {"ketterwald", "ketterwald"}));
+  const std::string today = wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  ASSERT_TRUE(test::WaitForFileSize(m_events, today, 100, client)) << ReadFileBytes(Stderr());
+  client.Signal(SIGTERM);
+  EXPECT_EQ(client.Wait(), 0) << ReadFileBytes(Stderr());
+  const std::string said = ReadFileBytes(Stderr());
+  EXPECT_NE(said.find("Cannot create [" + mailFile + "] file !"), std::string::npos) << said;
+  size_t told = 0;
+  for (size_t at = said.find(mailFile); at != std::string::npos; at = said.find(mailFile, at + 1)) ++told;
+  EXPECT_EQ(told, 1u) << said;
+}
+
 TEST_F(ProgramStart, LogsInWithTheCommandLineWordsShowsTheWindowAndClosesCleanly) {
   test::SimServer server(m_events, "", m_tmp.File("sim.err"));
   // A show state of the event windows that no window has: today's list gives it one.

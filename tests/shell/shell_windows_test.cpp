@@ -11,6 +11,7 @@
 #include "shell/frame/window_placement.h"
 #include "shell/login/login_accounts.h"
 #include "shell/login/ui/login_dialog.h"
+#include "shell/login/ui/password_dialog.h"
 #include "shell/client_app.h"
 #include "shell/frame/ui/connect_progress_window.h"
 #include "shell/frame/ui/main_frame.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/docmdi.h>
 #include <wx/docview.h>
@@ -241,6 +244,115 @@ TEST_F(ShellDialogs, AboutDialogLeftWithoutOkKeepsTheStorageMode) {
     EXPECT_EQ(dialog.Choice(), 1) << closeBox;
     EXPECT_FALSE(ApplyStorageModeChoice(AppProfile(), engine, dialog.Choice(), false)) << closeBox;
   }
+}
+
+// A program on engine code 3 (MariaDB) shows the MariaDB radio checked, and OK on it
+// stores nothing and closes nothing; OK on the file mode does store it.
+TEST_F(ShellDialogs, AboutDialogOnEngineThreeShowsMariaDbAndKeepsIt) {
+  const struct {
+    int radio;       // the radio the operator leaves checked
+    bool stored;     // a new mode is stored and the program is to close
+    int engineAfter;
+  } cases[] = {{CAboutDlg::IDC_MODE_MARIADB, false, 3}, {CAboutDlg::IDC_MODE_FILES, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radio);
+    m_messages.Clear();
+    AppProfile().WriteProfileInt("ODBC", "DB_ENGINE", 3);
+    int engine = 3;
+    CAboutDlg dialog(nullptr, engine, StorageModeFromEngine(engine), /*mariaDb=*/true, /*msSql=*/true, false);
+    EXPECT_EQ(engine, 3);
+    EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(CAboutDlg::IDC_MODE_MARIADB), wxRadioButton)->GetValue());
+    EXPECT_EQ(RunModal(dialog, [&] {
+                wxDynamicCast(dialog.FindWindow(c.radio), wxRadioButton)->SetValue(true);
+                Click(dialog, wxID_OK);
+              }),
+              wxID_OK);
+    EXPECT_EQ(ApplyStorageModeChoice(AppProfile(), engine, dialog.Choice(), false), c.stored);
+    EXPECT_EQ(AppProfile().GetProfileInt("ODBC", "DB_ENGINE", 9), c.engineAfter);
+    EXPECT_EQ(m_messages.Texts().size(), c.stored ? 1u : 0u);
+  }
+}
+
+// A choice made in a drop-down list as the operator makes it: the selection, then its
+// event.
+void Choose(wxWindow& parent, int id, int index) {
+  auto* choice = wxDynamicCast(parent.FindWindow(id), wxChoice);
+  ASSERT_NE(choice, nullptr);
+  choice->SetSelection(index);
+  wxCommandEvent event(wxEVT_CHOICE, id);
+  event.SetEventObject(choice);
+  event.SetInt(index);
+  choice->GetEventHandler()->ProcessEvent(event);
+}
+
+wxString Text(wxWindow& parent, int id) { return wxDynamicCast(parent.FindWindow(id), wxTextCtrl)->GetValue(); }
+
+// The account editor's window: an operator below level 63 sees his own account with the
+// number, level and rights greyed. The administrator switches accounts, each keeping what
+// was typed; a name another account has is told once per try, the account stays shown
+// with its stored values, and OK waits for a free name (one that only begins with
+// another's is free).
+TEST_F(ShellDialogs, AccountEditorWindowKeepsEachAccountAndRefusesATakenName) {
+  m_login.ClearAccounts();
+  m_login.SetAccount(0, "plume", "plume", 0, 0x01);
+  m_login.SetAccount(1, "ketterwald", "ketterwald", 63, static_cast<int>(0xFFFFFF7Fu));
+  m_login.SetAccount(2, "guard", "guard", 20, 0x03);
+  {
+    CPassword dialog(nullptr, m_login.Table(), 2, "taken", false);
+    EXPECT_EQ(wxDynamicCast(dialog.FindWindow(CPassword::IDC_ACCOUNT), wxChoice)->GetSelection(), 2);
+    EXPECT_FALSE(dialog.FindWindow(CPassword::IDC_ACCOUNT)->IsEnabled());
+    EXPECT_FALSE(dialog.FindWindow(CPassword::IDC_LEVEL)->IsEnabled());
+    for (int bit = 0; bit < 8; ++bit) EXPECT_FALSE(dialog.FindWindow(CPassword::IDC_RIGHT_FIRST + bit)->IsEnabled());
+    EXPECT_TRUE(dialog.FindWindow(CPassword::IDC_NAME)->IsEnabled());
+    EXPECT_EQ(Text(dialog, CPassword::IDC_NAME), "guard");
+  }
+  CPassword dialog(nullptr, m_login.Table(), 1, "taken", false);
+  auto* account = wxDynamicCast(dialog.FindWindow(CPassword::IDC_ACCOUNT), wxChoice);
+  auto* level = wxDynamicCast(dialog.FindWindow(CPassword::IDC_LEVEL), wxChoice);
+  auto* firstRight = wxDynamicCast(dialog.FindWindow(CPassword::IDC_RIGHT_FIRST), wxCheckBox);
+  ASSERT_TRUE(account && level && firstRight);
+  EXPECT_TRUE(account->IsEnabled());
+  std::vector<std::string> afterTakenName;
+  bool openAfterTakenName = false;
+  const int result = RunModal(dialog, [&] {
+    Choose(dialog, CPassword::IDC_ACCOUNT, 7);
+    Type(dialog, CPassword::IDC_NAME, "seven");
+    Type(dialog, CPassword::IDC_PASSWORD, "pw7");
+    level->SetSelection(30);
+    firstRight->SetValue(true);
+    Choose(dialog, CPassword::IDC_ACCOUNT, 8);
+    EXPECT_EQ(Text(dialog, CPassword::IDC_NAME), "");
+    Choose(dialog, CPassword::IDC_ACCOUNT, 7);
+    EXPECT_EQ(Text(dialog, CPassword::IDC_NAME), "seven");
+    EXPECT_EQ(level->GetSelection(), 30);
+    EXPECT_TRUE(firstRight->GetValue());
+    // Account 1's name: told, account 7 stays shown with what it holds.
+    Type(dialog, CPassword::IDC_NAME, "ketterwald");
+    Choose(dialog, CPassword::IDC_ACCOUNT, 8);
+    EXPECT_EQ(account->GetSelection(), 7);
+    EXPECT_EQ(Text(dialog, CPassword::IDC_NAME), "seven");
+    Type(dialog, CPassword::IDC_NAME, "ketterwald");
+    Click(dialog, wxID_OK);
+    Dispatch();
+    openAfterTakenName = dialog.IsModal();
+    afterTakenName = m_messages.Texts();
+    Type(dialog, CPassword::IDC_NAME, "ketterwaldX");
+    Click(dialog, wxID_OK);
+    if (dialog.IsModal()) dialog.EndModal(wxID_NONE);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_TRUE(openAfterTakenName);
+  EXPECT_EQ(afterTakenName, (std::vector<std::string>{"taken", "taken"}));
+  ASSERT_EQ(m_messages.Messages().size(), 2u);
+  EXPECT_EQ(m_messages.Messages()[0].style & MB_ICON_MASK, unsigned(MB_ICONERROR));  // the stop icon
+  const LoginAccountTable& edited = dialog.Accounts();
+  CLogin check;
+  check.m_accounts = edited;
+  EXPECT_EQ(check.UserName(7), "ketterwaldX");
+  EXPECT_EQ(check.Password(7), "pw7");
+  EXPECT_EQ(check.Level(7), 30);
+  EXPECT_EQ(check.Rights(7), 0x01);
+  EXPECT_EQ(check.UserName(1), "ketterwald");
 }
 
 // Acts on each server address dialog as it is shown, one scripted step per showing, and
