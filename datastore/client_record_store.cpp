@@ -84,9 +84,11 @@ int CClientRecordStore::ConnectDatabase() {
 
   m_odbc.m_nEngine = profile.GetProfileInt("ODBC", "DB_ENGINE", ZOdbcConnection::kEngineNotChosen);
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineNotChosen) {
-    // First start: the operator chooses the storage mode; it takes effect at the next start.
+    // First start: the operator chooses the storage mode, which takes effect at the next
+    // start; this one goes on with the flat files, leaving the stored choice as it is.
     if (m_pStartupUi) m_pStartupUi->ChooseStorageMode();
-    return kConnectEndProgram;
+    m_odbc.m_nEngine = ZOdbcConnection::kEngineFiles;
+    return 0;
   }
   const auto code = static_cast<unsigned>(m_odbc.m_nEngine);
   if (code == 0) return 0;
