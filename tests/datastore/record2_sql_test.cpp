@@ -435,6 +435,41 @@ TEST_F(SqlStore2, NameListsWithoutAFileHoldOnlyTheTablesNames) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+// Beside a name file left in the data folder, a start-up name list is the file's names
+// with the table's rows over them: a row whose name was emptied empties its entry, as a
+// read gives it; a number without a row keeps the file's name.
+TEST_F(SqlStore2, NameListsBesideAFileTakeTheTablesEmptyNames) {
+  const struct {
+    const char* table;
+    const char* file;
+    int count;
+    const char16_t (*names)[32];
+  } lists[] = {
+      {"Tbl_Department", "Default.usrdep", kDepartmentCount, m_store.m_depNames},
+      {"Tbl_Department_2nd", "Default.usrdep2", kDepartmentCount, m_store.m_dep2Names},
+      {"Tbl_DutyName", "Default.wrkName", kDutyCount, m_store.m_dutyNames},
+  };
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  for (const auto& list : lists) {
+    m_db.Exec(wxString("UPDATE ") + list.table + " SET Name='Six' WHERE fid=6;");
+    m_db.Exec(wxString("UPDATE ") + list.table + " SET Name='' WHERE fid=7;");
+    m_db.Exec(wxString("DELETE FROM ") + list.table + " WHERE fid=8;");
+    std::vector<char16_t> names(size_t(list.count) * 32, 0);
+    for (int i = 0; i < list.count; ++i) StoreU16Field(names.data() + size_t(i) * 32, 32, wxString::Format("F_%d", i));
+    WriteFileBytes(Data(list.file), std::string(reinterpret_cast<const char*>(names.data()), names.size() * 2));
+  }
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.table);
+    EXPECT_EQ("Six", LoadU16Field(list.names[6]));
+    EXPECT_EQ("", LoadU16Field(list.names[7]));
+    EXPECT_EQ("F_8", LoadU16Field(list.names[8]));
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 // A name list the database refuses while the start-up copies it into its empty table:
 // the store tells the driver's text once, with the stop icon, and stores none of it.
 TEST_F(SqlStore2, NameListsTheTableRefusesAreToldOnceWithTheStopIcon) {
