@@ -211,6 +211,68 @@ TEST_F(SqlStore2, TimeZonesMigrateAndRoundTrip) {
   EXPECT_EQ(Bytes(zones), Bytes(back));
 }
 
+// The writers of whole tables only update the rows the start-up made: against empty
+// tables they succeed, tell nothing and store nothing.
+TEST_F(SqlStore2, TableWritersStoreNothingWithoutTheirRows) {
+  const struct {
+    const char* table;
+    std::function<bool()> write;
+  } writers[] = {
+      {"Tbl_TimeZone",
+       [this] {
+         TimeZoneRecord zones[kTimeZoneCount] = {};
+         zones[1].linkHoliday = 0x85;
+         return m_store.WriteTimeZones(zones);
+       }},
+      {"Tbl_DutyWeekly",
+       [this] {
+         DutyWeeklyRecord table[kDutyCount] = {};
+         return m_store.WriteWeeklyDuties(table);
+       }},
+      {"Tbl_DutyMonthly",
+       [this] {
+         DutyMonthlyRecord table[kDutyCount] = {};
+         return m_store.WriteMonthlyDuties(table, 3);
+       }},
+      {"Tbl_DutyName",
+       [this] {
+         DutyNames names = {};
+         return m_store.WriteDutyNames(names);
+       }},
+      {"Tbl_Department",
+       [this] {
+         DepartmentNames names = {};
+         return m_store.WriteDepartments(names);
+       }},
+      {"Tbl_InsuranceRate",
+       [this] {
+         float rates[kInsuranceRateCount] = {};
+         return m_store.WriteInsuranceRates(rates);
+       }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.table);
+    EXPECT_TRUE(w.write());
+    EXPECT_EQ("0", Cell(wxString("SELECT COUNT(*) FROM ") + w.table + ";"));
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Once the time-zone file has been moved aside, a start finds the rows and changes none.
+TEST_F(SqlStore2, TimeZonesOfALaterStartStayAsStored) {
+  WriteFileBytes(Data("Default.zon"), std::string(1920, '\0'));
+  ASSERT_TRUE(m_store.InitTimeZones());
+  m_db.Exec("UPDATE Tbl_TimeZone SET Linkto=9,Day7_Off=1200 WHERE fid=2;");
+  m_db.Exec("UPDATE Tbl_TimeZoneName SET Name='Night' WHERE fid=2;");
+  ASSERT_TRUE(m_store.InitTimeZones());
+  EXPECT_FALSE(Exists("Default.zon"));
+  EXPECT_EQ("64", Cell("SELECT COUNT(*) FROM Tbl_TimeZone;"));
+  EXPECT_EQ("9,1200,", Column("SELECT Linkto,Day7_Off FROM Tbl_TimeZone WHERE fid=2;").substr(0, 7));
+  EXPECT_EQ("Night", Cell("SELECT Name FROM Tbl_TimeZoneName WHERE fid=2;"));
+  EXPECT_EQ("64", Cell("SELECT COUNT(*) FROM Tbl_TimeZoneName;"));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 // --- holidays ---------------------------------------------------------------------------------------
 
 TEST_F(SqlStore2, HolidaysMigrateIntoBothListsAndReadInOrder) {
