@@ -589,6 +589,40 @@ TEST_F(SqlStore2, RowsByFidThatCannotAllBeFetchedAreReported) {
   }
 }
 
+// A name list whose read fails is told, and the store's copy of the list keeps the names
+// it held, as the reports and the punch export read them from there.
+TEST_F(SqlStore2, NameListCopiesStayWhenTheirReadFails) {
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  const struct {
+    const char* table;
+    std::function<bool()> read;
+    const char16_t (*copy)[32];
+    size_t bytes;
+  } lists[] = {
+      {"Tbl_Department", [this] { DepartmentNames names; return m_store.ReadDepartments(names); },
+       m_store.m_depNames, sizeof m_store.m_depNames},
+      {"Tbl_Department_2nd", [this] { DepartmentNames names; return m_store.ReadSecondDepartments(names); },
+       m_store.m_dep2Names, sizeof m_store.m_dep2Names},
+      {"Tbl_DutyName", [this] { DutyNames names; return m_store.ReadDutyNames(names); },
+       m_store.m_dutyNames, sizeof m_store.m_dutyNames},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.table);
+    const std::string before(reinterpret_cast<const char*>(list.copy), list.bytes);
+    m_db.Exec(wxString("UPDATE ") + list.table + " SET Name='Changed' WHERE fid=3;");
+    m_messages.Clear();
+    {
+      FetchFaultPlan plan([&](const wxString& sql) { return sql.Contains(wxString(" FROM ") + list.table + " "); });
+      EXPECT_FALSE(list.read());
+    }
+    EXPECT_EQ(1u, m_messages.Texts().size());
+    EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(list.copy), list.bytes));
+    ASSERT_TRUE(list.read());
+    EXPECT_EQ("Changed", LoadU16Field(list.copy[3]));
+  }
+}
+
 TEST_F(SqlStore2, InsuranceRatesWithTwoDecimalsPlacedByFid) {
   ASSERT_TRUE(m_store.InitInsuranceRates());
   EXPECT_EQ("50", Cell("SELECT COUNT(*) FROM Tbl_InsuranceRate;"));
