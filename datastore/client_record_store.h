@@ -220,7 +220,8 @@ class CClientRecordStore {
 
   // --- duties, departments, insurance -----------------------------------------------------
   virtual bool InitDutyNames();
-  bool ReadDutyNames(DutyNames& names);   // also copied into m_dutyNames
+  // Also copied into m_dutyNames, which a failed read (told) leaves as it was.
+  bool ReadDutyNames(DutyNames& names);
   // Read on `conn` (the calling thread's own connection), the copy left as it is: for a
   // thread other than the main thread, which keeps the copy.
   bool ReadDutyNames(ZOdbcConnection& conn, DutyNames& names);
@@ -232,12 +233,12 @@ class CClientRecordStore {
   bool ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount], int month);
   bool WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDutyCount], int month);
   virtual bool InitDepartments();
-  bool ReadDepartments(DepartmentNames& names);        // also copied into m_depNames
+  bool ReadDepartments(DepartmentNames& names);  // as ReadDutyNames, into m_depNames
   // Both lists read on `conn`, their copies left as they are (see ReadDutyNames).
   bool ReadDepartments(ZOdbcConnection& conn, DepartmentNames& names);
   bool ReadSecondDepartments(ZOdbcConnection& conn, DepartmentNames& names);
   bool WriteDepartments(const DepartmentNames& names);
-  bool ReadSecondDepartments(DepartmentNames& names);  // also copied into m_dep2Names
+  bool ReadSecondDepartments(DepartmentNames& names);  // as ReadDutyNames, into m_dep2Names
   bool WriteSecondDepartments(const DepartmentNames& names);
   virtual bool InitInsuranceRates();
   bool ReadInsuranceRates(float (&rates)[kInsuranceRateCount]);

@@ -183,8 +183,11 @@ bool ReadNamesByFid(ZOdbcConnection& conn, const wxString& sql, char16_t* names,
   return ReadRowsByFid(
       conn, sql, count,
       [&](const BlockCells& rows, int row, int fid) {
+        // An empty or NULL name empties its entry: the stored row wins over what the
+        // entry held before (a name file's name at the start-up).
         wxString name;
-        if (rows.Text(row, "Name", name)) StoreU16Field(names + size_t(fid) * chars, chars, name);
+        rows.Text(row, "Name", name);
+        StoreU16Field(names + size_t(fid) * chars, chars, name);
       },
       {}, anyRow);
 }

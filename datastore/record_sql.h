@@ -147,7 +147,8 @@ bool ReadRowsByFid(ZOdbcConnection& conn, const wxString& sql, int count,
                    const SqlParams& params = {}, bool* anyRow = nullptr);
 
 // ReadRowsByFid that puts the "Name" of each row into entry fid of `names` (`count`
-// entries of `chars` units); a NULL or empty name leaves its entry as it was.
+// entries of `chars` units); a NULL or empty name empties its entry, and an entry without
+// a row is left as it was.
 bool ReadNamesByFid(ZOdbcConnection& conn, const wxString& sql, char16_t* names, int count, size_t chars,
                     bool* anyRow = nullptr);
 

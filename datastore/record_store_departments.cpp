@@ -88,9 +88,10 @@ bool CClientRecordStore::WriteDepartmentList(const wxString& path, const wxStrin
 }
 
 bool CClientRecordStore::ReadDepartments(DepartmentNames& names) {
-  const bool ok = ReadDepartments(m_odbc, names);
+  // A list that could not be read (told) leaves the copy as it was.
+  if (!ReadDepartments(m_odbc, names)) return false;
   std::memcpy(m_depNames, names, kDepartmentListBytes);
-  return ok;
+  return true;
 }
 
 bool CClientRecordStore::ReadDepartments(ZOdbcConnection& conn, DepartmentNames& names) {
@@ -103,9 +104,10 @@ bool CClientRecordStore::WriteDepartments(const DepartmentNames& names) {
 }
 
 bool CClientRecordStore::ReadSecondDepartments(DepartmentNames& names) {
-  const bool ok = ReadSecondDepartments(m_odbc, names);
+  // A list that could not be read (told) leaves the copy as it was.
+  if (!ReadSecondDepartments(m_odbc, names)) return false;
   std::memcpy(m_dep2Names, names, kDepartmentListBytes);
-  return ok;
+  return true;
 }
 
 bool CClientRecordStore::ReadSecondDepartments(ZOdbcConnection& conn, DepartmentNames& names) {

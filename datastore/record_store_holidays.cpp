@@ -150,18 +150,31 @@ bool CClientRecordStore::WriteHolidays(const HolidayList& list) {
 
 bool CClientRecordStore::ReadSpecialHolidays(HolidayList& list) {
   if (m_bDbMode) return ReadHolidayRows("Tbl_HolidaySpecial", CurrentYear(), list) || ReadHolidays(list);
-  // Without the file the list stays as the caller passed it.
+  // Without the file the list stays as the caller passed it; a file that is there but
+  // cannot be read is told, and the list stays as well.
+  const wxString path = DataFolderFile("SpecialHoliday.hol");
   HolidayList read;
-  if (ReadListFile(DataFolderFile("SpecialHoliday.hol"), read) != 0) return false;
+  if (const int error = ReadListFile(path, read)) {
+    if (error == ENOENT) return true;
+    ShowSystemErrorMessage(error, path);
+    return false;
+  }
   std::memcpy(list, read, kHolidayListBytes);
   return true;
 }
 
 bool CClientRecordStore::ReadHolidayDuty(HolidayList& list, int year) {
   if (m_bDbMode) return ReadHolidayRows("Tbl_HolidayDuty", year, list) || ReadHolidays(list);
-  // A year without its own file starts from the access holidays.
-  if (ReadListFile(DutyHolidayPath(year), list) == 0) return true;
-  return ReadHolidays(list);
+  // A year without its own file starts from the access holidays; a file that is there
+  // but cannot be read is told, never taken for a missing one.
+  const wxString path = DutyHolidayPath(year);
+  const int error = ReadListFile(path, list);
+  if (error == ENOENT) return ReadHolidays(list);
+  if (error) {
+    ShowSystemErrorMessage(error, path);
+    return false;
+  }
+  return true;
 }
 
 bool CClientRecordStore::WriteHolidayDuty(const HolidayList& list, int year) {

@@ -506,6 +506,45 @@ TEST_F(AccessFiles, ShortAccessHolidayFileGivesItsPairsAndKeepsItsLength) {
   EXPECT_EQ(pairs, ReadFileBytes(Data("Default.hol")));
 }
 
+// The special and the attendance holidays: a missing file is the Part's ordinary case
+// (the caller's list, the access holidays), while a file that is there but cannot be
+// read is told once and the read fails, never taken for a missing file.
+TEST_F(AccessFiles, HolidayFilesThatCannotBeReadAreTold) {
+  ASSERT_TRUE(m_store.InitHolidays());
+  const HolidayList access = {1, 1, 10, 10};
+  ASSERT_TRUE(m_store.WriteHolidays(access));
+  const HolidayList callers = {7, 7};
+  const struct {
+    const char* file;
+    std::function<bool(HolidayList&)> read;
+    std::string missing;  // what a read gives without the file
+  } cases[] = {
+      {"SpecialHoliday.hol", [this](HolidayList& list) { return m_store.ReadSpecialHolidays(list); },
+       Bytes(callers)},
+      {"2030Duty.wth", [this](HolidayList& list) { return m_store.ReadHolidayDuty(list, 2030); }, Bytes(access)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    HolidayList list;
+    std::memcpy(list, callers, sizeof list);
+    m_messages.Clear();
+    EXPECT_TRUE(c.read(list));
+    EXPECT_EQ(c.missing, Bytes(list));
+    EXPECT_TRUE(m_messages.Texts().empty());
+
+    WriteFileBytes(Data(c.file), std::string(240, char(3)));
+    std::memcpy(list, callers, sizeof list);
+    {
+      ReadFault fault(Data(c.file), 0);
+      EXPECT_FALSE(c.read(list));
+      EXPECT_LT(0, fault.Hits());
+    }
+    EXPECT_EQ(1u, m_messages.Texts().size());
+    ASSERT_TRUE(c.read(list));
+    EXPECT_EQ(std::string(240, char(3)), Bytes(list));
+  }
+}
+
 TEST_F(AccessFiles, AttendanceHolidaysPerYearFallBackToAccessHolidays) {
   ASSERT_TRUE(m_store.InitHolidays());
   ASSERT_TRUE(m_store.InitSpecialHolidays());

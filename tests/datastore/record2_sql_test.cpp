@@ -211,6 +211,68 @@ TEST_F(SqlStore2, TimeZonesMigrateAndRoundTrip) {
   EXPECT_EQ(Bytes(zones), Bytes(back));
 }
 
+// The writers of whole tables only update the rows the start-up made: against empty
+// tables they succeed, tell nothing and store nothing.
+TEST_F(SqlStore2, TableWritersStoreNothingWithoutTheirRows) {
+  const struct {
+    const char* table;
+    std::function<bool()> write;
+  } writers[] = {
+      {"Tbl_TimeZone",
+       [this] {
+         TimeZoneRecord zones[kTimeZoneCount] = {};
+         zones[1].linkHoliday = 0x85;
+         return m_store.WriteTimeZones(zones);
+       }},
+      {"Tbl_DutyWeekly",
+       [this] {
+         DutyWeeklyRecord table[kDutyCount] = {};
+         return m_store.WriteWeeklyDuties(table);
+       }},
+      {"Tbl_DutyMonthly",
+       [this] {
+         DutyMonthlyRecord table[kDutyCount] = {};
+         return m_store.WriteMonthlyDuties(table, 3);
+       }},
+      {"Tbl_DutyName",
+       [this] {
+         DutyNames names = {};
+         return m_store.WriteDutyNames(names);
+       }},
+      {"Tbl_Department",
+       [this] {
+         DepartmentNames names = {};
+         return m_store.WriteDepartments(names);
+       }},
+      {"Tbl_InsuranceRate",
+       [this] {
+         float rates[kInsuranceRateCount] = {};
+         return m_store.WriteInsuranceRates(rates);
+       }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.table);
+    EXPECT_TRUE(w.write());
+    EXPECT_EQ("0", Cell(wxString("SELECT COUNT(*) FROM ") + w.table + ";"));
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Once the time-zone file has been moved aside, a start finds the rows and changes none.
+TEST_F(SqlStore2, TimeZonesOfALaterStartStayAsStored) {
+  WriteFileBytes(Data("Default.zon"), std::string(1920, '\0'));
+  ASSERT_TRUE(m_store.InitTimeZones());
+  m_db.Exec("UPDATE Tbl_TimeZone SET Linkto=9,Day7_Off=1200 WHERE fid=2;");
+  m_db.Exec("UPDATE Tbl_TimeZoneName SET Name='Night' WHERE fid=2;");
+  ASSERT_TRUE(m_store.InitTimeZones());
+  EXPECT_FALSE(Exists("Default.zon"));
+  EXPECT_EQ("64", Cell("SELECT COUNT(*) FROM Tbl_TimeZone;"));
+  EXPECT_EQ("9,1200,", Column("SELECT Linkto,Day7_Off FROM Tbl_TimeZone WHERE fid=2;").substr(0, 7));
+  EXPECT_EQ("Night", Cell("SELECT Name FROM Tbl_TimeZoneName WHERE fid=2;"));
+  EXPECT_EQ("64", Cell("SELECT COUNT(*) FROM Tbl_TimeZoneName;"));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 // --- holidays ---------------------------------------------------------------------------------------
 
 TEST_F(SqlStore2, HolidaysMigrateIntoBothListsAndReadInOrder) {
@@ -435,6 +497,41 @@ TEST_F(SqlStore2, NameListsWithoutAFileHoldOnlyTheTablesNames) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+// Beside a name file left in the data folder, a start-up name list is the file's names
+// with the table's rows over them: a row whose name was emptied empties its entry, as a
+// read gives it; a number without a row keeps the file's name.
+TEST_F(SqlStore2, NameListsBesideAFileTakeTheTablesEmptyNames) {
+  const struct {
+    const char* table;
+    const char* file;
+    int count;
+    const char16_t (*names)[32];
+  } lists[] = {
+      {"Tbl_Department", "Default.usrdep", kDepartmentCount, m_store.m_depNames},
+      {"Tbl_Department_2nd", "Default.usrdep2", kDepartmentCount, m_store.m_dep2Names},
+      {"Tbl_DutyName", "Default.wrkName", kDutyCount, m_store.m_dutyNames},
+  };
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  for (const auto& list : lists) {
+    m_db.Exec(wxString("UPDATE ") + list.table + " SET Name='Six' WHERE fid=6;");
+    m_db.Exec(wxString("UPDATE ") + list.table + " SET Name='' WHERE fid=7;");
+    m_db.Exec(wxString("DELETE FROM ") + list.table + " WHERE fid=8;");
+    std::vector<char16_t> names(size_t(list.count) * 32, 0);
+    for (int i = 0; i < list.count; ++i) StoreU16Field(names.data() + size_t(i) * 32, 32, wxString::Format("F_%d", i));
+    WriteFileBytes(Data(list.file), std::string(reinterpret_cast<const char*>(names.data()), names.size() * 2));
+  }
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.table);
+    EXPECT_EQ("Six", LoadU16Field(list.names[6]));
+    EXPECT_EQ("", LoadU16Field(list.names[7]));
+    EXPECT_EQ("F_8", LoadU16Field(list.names[8]));
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 // A name list the database refuses while the start-up copies it into its empty table:
 // the store tells the driver's text once, with the stop icon, and stores none of it.
 TEST_F(SqlStore2, NameListsTheTableRefusesAreToldOnceWithTheStopIcon) {
@@ -489,6 +586,40 @@ TEST_F(SqlStore2, RowsByFidThatCannotAllBeFetchedAreReported) {
     EXPECT_FALSE(read.read());
     ASSERT_EQ(1u, m_messages.Texts().size());
     EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("The fetch failed as a test planned"));
+  }
+}
+
+// A name list whose read fails is told, and the store's copy of the list keeps the names
+// it held, as the reports and the punch export read them from there.
+TEST_F(SqlStore2, NameListCopiesStayWhenTheirReadFails) {
+  ASSERT_TRUE(m_store.InitDepartments());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  const struct {
+    const char* table;
+    std::function<bool()> read;
+    const char16_t (*copy)[32];
+    size_t bytes;
+  } lists[] = {
+      {"Tbl_Department", [this] { DepartmentNames names; return m_store.ReadDepartments(names); },
+       m_store.m_depNames, sizeof m_store.m_depNames},
+      {"Tbl_Department_2nd", [this] { DepartmentNames names; return m_store.ReadSecondDepartments(names); },
+       m_store.m_dep2Names, sizeof m_store.m_dep2Names},
+      {"Tbl_DutyName", [this] { DutyNames names; return m_store.ReadDutyNames(names); },
+       m_store.m_dutyNames, sizeof m_store.m_dutyNames},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.table);
+    const std::string before(reinterpret_cast<const char*>(list.copy), list.bytes);
+    m_db.Exec(wxString("UPDATE ") + list.table + " SET Name='Changed' WHERE fid=3;");
+    m_messages.Clear();
+    {
+      FetchFaultPlan plan([&](const wxString& sql) { return sql.Contains(wxString(" FROM ") + list.table + " "); });
+      EXPECT_FALSE(list.read());
+    }
+    EXPECT_EQ(1u, m_messages.Texts().size());
+    EXPECT_EQ(before, std::string(reinterpret_cast<const char*>(list.copy), list.bytes));
+    ASSERT_TRUE(list.read());
+    EXPECT_EQ("Changed", LoadU16Field(list.copy[3]));
   }
 }
 
