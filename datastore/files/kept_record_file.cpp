@@ -67,6 +67,17 @@ bool KeptRecordFile::EnsureCurrentLocked(int& error) {
   return true;
 }
 
+int64_t KeptRecordFile::Length(int& error) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!EnsureCurrentLocked(error)) return -1;
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0) {
+    error = errno;
+    return -1;
+  }
+  return static_cast<int64_t>(st.st_size);
+}
+
 bool KeptRecordFile::ReadAt(uint64_t offset, void* data, size_t size, int& error) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!EnsureCurrentLocked(error)) return false;

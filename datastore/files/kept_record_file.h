@@ -30,6 +30,9 @@ class KeptRecordFile {
   // Reads `size` bytes at `offset`; false (with errno in `error`) when the file cannot
   // be opened or does not hold them.
   bool ReadAt(uint64_t offset, void* data, size_t size, int& error);
+  // Length in bytes of the file the path names; -1 (errno in `error`) when it cannot be
+  // opened.
+  int64_t Length(int& error);
   // The next read looks at the path again before it reads: for a writer of this process
   // that wrote through the path, so that the next read sees what it wrote.
   void Recheck();
