@@ -66,7 +66,9 @@ bool CClientRecordStore::InitUserFile() {
 
   if (IsOldUserFileLength(length)) {
     if (!ConvertOldUserFile(path, length)) return false;
-  } else if (length % int64_t(kUserRecordSize) == 0 && uint64_t(length) <= kUserFileBytes) {
+  } else if (length % int64_t(kUserRecordSize) == 0) {
+    // Whole records: fewer than 50,000 are extended; more (users stored above 50,000
+    // where the server reports a larger capacity) are kept as they are.
     if (!ExtendUserFile(path, length)) return false;
   } else {
     // A length of no known layout: the records are kept aside before the file is reset,
@@ -91,7 +93,7 @@ bool CClientRecordStore::InitUserFile() {
 }
 
 bool CClientRecordStore::ExtendUserFile(const wxString& path, int64_t length) {
-  if (uint64_t(length) == kUserFileBytes) return true;
+  if (uint64_t(length) >= kUserFileBytes) return true;
   UserRecord blank;
   FillBlankUserRecord(blank);
   const size_t present = static_cast<size_t>(length) / kUserRecordSize;

@@ -400,6 +400,28 @@ TEST_F(FileStore, CapacityAboveTheUserFileKeepsSavesAndReadsEmptyUsersPastItsEnd
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+// Users stored above 50,000 (a capacity of 60,000) make the file longer than its 50,000
+// records: the next start keeps it as it is, with every user, and sets nothing aside.
+TEST_F(FileStore, UserFileGrownPastFiftyThousandIsKeptAtTheNextStart) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  m_store.m_nMaxUsers = 60000;
+  UserRecord low = MakeUser("Low", 0x11), high = MakeUser("High", 0x22);
+  ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, 7, low));
+  ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, 55000, high));
+  const std::string before = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(55001 * kUserRecordSize, before.size());
+
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ(before, ReadFileBytes(Data("Default.usr")));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr.bad"))));
+  EXPECT_TRUE(m_messages.Texts().empty());
+  UserRecord rec;
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 55000, rec));
+  EXPECT_EQ("High", LoadU16Field(rec.name));
+  EXPECT_EQ(0x22u, GetUserCardNumber(rec));
+  EXPECT_EQ(7, m_store.FindUserByTag(8, low));
+}
+
 // A user file in the older form whose conversion fails (here a folder stands at the
 // temporary file's name): the operator is told, its users read as they are, and no save
 // writes into it; the next start that can convert it loses no one.
