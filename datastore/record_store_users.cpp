@@ -217,21 +217,24 @@ bool CClientRecordStore::ReadUserRecord(ZOdbcConnection& conn, int address, User
 }
 
 bool CClientRecordStore::ReadUserFileRecord(int address, UserRecord& rec, int& error) {
+  int64_t length = -1;
+  if (m_userFile.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec, error, &length) &&
+      !IsOldUserFileLength(length))
+    return true;
   std::memset(&rec, 0, sizeof rec);
-  const int64_t length = m_userFile.Length(error);
   if (length < 0) return false;
   // A file whose conversion failed at start-up is read in its older form.
-  const bool old = IsOldUserFileLength(length);
-  const uint64_t size = old ? kOldUserRecordSize : kUserRecordSize;
-  const uint64_t offset = uint64_t(address) * size;
+  if (IsOldUserFileLength(length)) {
+    const uint64_t offset = uint64_t(address) * kOldUserRecordSize;
+    if (offset >= uint64_t(length)) return true;
+    uint8_t record[kOldUserRecordSize];
+    if (!m_userFile.ReadAt(offset, record, sizeof record, error)) return false;
+    ConvertOldUserRecord(record, rec);
+    return true;
+  }
   // An address between the file's end and the capacity holds no user: all zero. A record
   // the file's end cuts short fails.
-  if (offset >= uint64_t(length)) return true;
-  if (!old) return m_userFile.ReadAt(offset, &rec, sizeof rec, error);
-  uint8_t record[kOldUserRecordSize];
-  if (!m_userFile.ReadAt(offset, record, sizeof record, error)) return false;
-  ConvertOldUserRecord(record, rec);
-  return true;
+  return uint64_t(address) * kUserRecordSize >= uint64_t(length);
 }
 
 bool CClientRecordStore::ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec) {
