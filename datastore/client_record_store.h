@@ -321,6 +321,10 @@ class CClientRecordStore {
   // (reported).
   bool FindUsersWithoutRows(ZOdbcConnection& conn, int first, int last, std::vector<int>& missing);
   bool ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
+  // The record of `address` in the user file, in the file's current or older form; an
+  // address past the file's end reads as the all-zero record. False (errno in `error`)
+  // when the file cannot be read.
+  bool ReadUserFileRecord(int address, UserRecord& rec, int& error);
   bool WriteUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec);
   bool FindCardRow(ZOdbcConnection& conn, uint64_t card, int64_t& fid);
   // WriteUserRecordsSql without its report: false with the error in the connection's

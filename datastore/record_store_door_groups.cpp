@@ -91,9 +91,12 @@ bool CClientRecordStore::InitAreaDoorGroups(ZOdbcConnection& conn) {
     }
   } else if (haveFile) {
     // No known layout: kept aside, then reset to empty groups.
-    if (!KeepBadCopy(path) || !file.Open(path, RecordFile::kReadWrite) ||
+    wxString copy;
+    if (!KeepBadCopy(path, copy) || !file.Open(path, RecordFile::kReadWrite) ||
         !file.SetLength(0) || !file.SetLength(kGroupFileBytes))
       error = file.Error() ? file.Error() : errno;
+    else
+      ReportKeptAside(path, length, copy, "every door group starts empty");
   } else if (!m_bDbMode) {
     if (!file.Open(path, RecordFile::kCreateTruncate) || !file.SetLength(kGroupFileBytes) ||
         !file.Close()) {

@@ -111,13 +111,16 @@ bool CClientRecordStore::InitDoorMap(ZOdbcConnection& conn) {
     file.Close();
     if (!ConvertDoorMap(path, olderHeader ? -1 : length)) return false;
   } else {
-    // No known layout: moved aside, never deleted, and a fresh map takes its place.
+    // No known layout: moved aside, never deleted, and a fresh map takes its place; the
+    // operator is told where the old one went.
     file.Close();
-    if (!RenameFileNoReplace(path, BadCopyName(path))) {
+    const wxString copy = BadCopyName(path);
+    if (!RenameFileNoReplace(path, copy)) {
       ShowSystemErrorMessage(errno, path);
       return false;
     }
     if (!CreateDoorMap(path)) return false;
+    ReportKeptAside(path, length, copy, "a new, empty door map takes its place");
   }
   if (!m_bDbMode) return true;
   lock.unlock();

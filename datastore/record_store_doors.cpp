@@ -70,14 +70,18 @@ void CClientRecordStore::InitDoorNames() {
     }
     std::memset(m_doorNames, 0, sizeof m_doorNames);
   } else if (haveFile && length != kDoorFileBytes) {
-    // A length of no known layout: kept aside, then reset to empty names.
+    // A length of no known layout: kept aside, then reset to empty names; the operator
+    // is told where the old file went.
     RecordFile file;
-    if (!KeepBadCopy(path) || !file.Open(path, RecordFile::kReadWrite) ||
+    wxString copy;
+    if (!KeepBadCopy(path, copy) || !file.Open(path, RecordFile::kReadWrite) ||
         !file.WriteRepeated(0, m_doorNames, kDoorAreaBytes, kDoorAreas) ||
         !file.SetLength(kDoorFileBytes)) {
       // A copy that could not be kept aside left its reason in errno.
       ShowSystemErrorMessage(file.Error() ? file.Error() : errno, path);
       current = false;
+    } else {
+      ReportKeptAside(path, length, copy, "every door name starts empty");
     }
   } else if (!haveFile && !m_bDbMode) {
     RecordFile file;

@@ -80,11 +80,14 @@ int CClientRecordStore::GetIoPointName(uint8_t area, uint8_t node, uint16_t poin
     }
   }
   if (point >= kIoPointCount) return 0;
+  const wxString path = IoPointFile(area, node);
   RecordFile file;
   char16_t record[kIoNameChars];
-  if (!OpenIoFileToRead(file, IoPointFile(area, node), area, node) ||
-      !file.ReadAt(uint64_t(point) * kIoRecordBytes, record, sizeof record))
+  if (!OpenIoFileToRead(file, path, area, node) ||
+      !file.ReadAt(uint64_t(point) * kIoRecordBytes, record, sizeof record)) {
+    ShowSystemErrorMessage(file.Error(), path);
     return 0;
+  }
   file.Close();
   name = LoadU16Field(record, kIoNameChars);
   if (m_bDbMode && !InsertIoPointName(area, node, point, name)) return 0;
@@ -180,8 +183,9 @@ bool CClientRecordStore::KeptIoPointName(uint8_t area, uint8_t node, uint16_t po
     name = kept->names[point];
     return true;
   }
-  // Without the database no point can be read alone: the read's failure was told.
-  if (!kept->read && m_odbc.IsLinkDown()) return false;
+  // Where the controller's read failed and was told, a point read alone would fail the
+  // same way and tell it again: in file mode (the same file) and without the database.
+  if (!kept->read && (!m_bDbMode || m_odbc.IsLinkDown())) return false;
   // A point without a row is read alone, which copies its name from the file into the
   // table, once: the row is kept from then on.
   if (GetIoPointName(area, node, point, name) != 1) return false;

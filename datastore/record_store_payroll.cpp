@@ -84,10 +84,14 @@ bool CClientRecordStore::InitSalaryFile() {
     // Current records, extended to 50,000; a length of no known layout is kept aside
     // first and its part record dropped.
     const uint64_t whole = uint64_t(length) / kSalaryBytes;
-    if (length % int64_t(kSalaryBytes) != 0 && !KeepBadCopy(path)) {
+    wxString copy;
+    const bool keptAside = length % int64_t(kSalaryBytes) != 0;
+    if (keptAside && !KeepBadCopy(path, copy)) {
       error = errno ? errno : EIO;
     } else if (!file.SetLength(whole * kSalaryBytes) || !AppendDefaultSalaries(file, whole) || !file.Close()) {
       error = file.Error();
+    } else if (keptAside) {
+      ReportKeptAside(path, length, copy, "its whole records are kept and the part of a record after them is dropped");
     }
   }
   if (error) {

@@ -30,11 +30,13 @@ bool CClientRecordStore::InitTimeZones() {
     if (!ReadFixedFile(path, zones, kZonesBytes)) return false;
   } else if (haveFile) {
     // Another length: a copy is kept, then the first 1,920 bytes become empty zones.
-    if (!KeepBadCopy(path) || !file.Open(path, RecordFile::kReadWrite) ||
+    wxString copy;
+    if (!KeepBadCopy(path, copy) || !file.Open(path, RecordFile::kReadWrite) ||
         !file.WriteAt(0, zones, kZonesBytes) || !file.Close()) {
       ShowSystemErrorMessage(file.Error() ? file.Error() : errno, path);
       return false;
     }
+    ReportKeptAside(path, length, copy, "every time zone starts empty");
   } else if (!m_bDbMode) {
     if (ReplaceFileContent(path, zones, kZonesBytes) != 0) {
       ReportCannotCreate(path);

@@ -10,6 +10,7 @@
 #include "platform/utf16_field.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -34,12 +35,6 @@ void AppendFullName(const QueryStatement& query, int row, wxString& name) {
 // The user file holds card numbers and PINs: it, its conversion and its kept copies are
 // for the owner alone.
 constexpr bool kUserFileSecret = true;
-
-bool IsOldUserFileLength(int64_t length) {
-  for (int64_t count : {5000, 10000, 15000, 20000, 25000, 50000})
-    if (length == count * int64_t(kOldUserRecordSize)) return true;
-  return false;
-}
 
 // Formatted in a plain buffer: a batch of users binds three dates a user.
 wxString DateText(int year, int month, int day, const char* time) {
@@ -71,10 +66,13 @@ bool CClientRecordStore::InitUserFile() {
 
   if (IsOldUserFileLength(length)) {
     if (!ConvertOldUserFile(path, length)) return false;
-  } else if (length % int64_t(kUserRecordSize) == 0 && uint64_t(length) <= kUserFileBytes) {
+  } else if (length % int64_t(kUserRecordSize) == 0) {
+    // Whole records: fewer than 50,000 are extended; more (users stored above 50,000
+    // where the server reports a larger capacity) are kept as they are.
     if (!ExtendUserFile(path, length)) return false;
   } else {
-    // A length of no known layout: the records are kept aside before the file is reset.
+    // A length of no known layout: the records are kept aside before the file is reset,
+    // and the operator is told where.
     const wxString copy = BadCopyName(path);
     if (!CopyFileBytes(path, copy, kUserFileSecret)) {
       AfxMessageBox(wxString::Format("Cannot create [%s] file !", copy), MB_OK | MB_ICONERROR);
@@ -89,12 +87,13 @@ bool CClientRecordStore::InitUserFile() {
       ShowSystemErrorMessage(file.Error(), path);
       return false;
     }
+    ReportKeptAside(path, length, copy, "the user file starts again with 50,000 blank users");
   }
   return m_bDbMode ? MigrateUserFile(path) : true;
 }
 
 bool CClientRecordStore::ExtendUserFile(const wxString& path, int64_t length) {
-  if (uint64_t(length) == kUserFileBytes) return true;
+  if (uint64_t(length) >= kUserFileBytes) return true;
   UserRecord blank;
   FillBlankUserRecord(blank);
   const size_t present = static_cast<size_t>(length) / kUserRecordSize;
@@ -121,12 +120,10 @@ bool CClientRecordStore::ConvertOldUserFile(const wxString& path, int64_t length
   const wxString tmp = path + "tmp";
   RemoveFile(tmp);
   RecordFile in, out;
-  if (!in.Open(path, RecordFile::kRead) || !out.Open(tmp, RecordFile::kCreateTruncate, kUserFileSecret))
-    return false;
+  bool ok = in.Open(path, RecordFile::kRead) && out.Open(tmp, RecordFile::kCreateTruncate, kUserFileSecret);
   const size_t count = static_cast<size_t>(length) / kOldUserRecordSize;
   std::vector<uint8_t> old(kOldUserRecordSize * 100);
   std::vector<UserRecord> converted(100);
-  bool ok = true;
   for (size_t first = 0; ok && first < count; first += 100) {
     const size_t n = std::min<size_t>(100, count - first);
     ok = in.ReadAt(first * kOldUserRecordSize, old.data(), n * kOldUserRecordSize);
@@ -136,8 +133,19 @@ bool CClientRecordStore::ConvertOldUserFile(const wxString& path, int64_t length
   }
   in.Close();
   ok = out.Close() && ok;
-  if (!ok || !RenameFileReplace(tmp, path)) {
+  int error = in.Error() ? in.Error() : out.Error();
+  if (ok && !RenameFileReplace(tmp, path)) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    // The old file stays as it is: the reads convert its records as they read them, and
+    // no write goes into it until a later start has converted it.
     RemoveFile(tmp);
+    AfxMessageBox(wxString::Format("The user file %s could not be converted to the current form: %s\n"
+                                   "It is kept as it was; no user can be stored until a start converts it.",
+                                   path, SystemErrorText(error ? error : EIO)),
+                  MB_OK | MB_ICONERROR);
     return false;
   }
   return ExtendUserFile(path, int64_t(count * kUserRecordSize));
@@ -200,12 +208,33 @@ bool CClientRecordStore::ReadUserRecord(ZOdbcConnection& conn, int address, User
   if (m_bDbMode) return ReadUserRecordSql(conn, address, rec);
 
   int error = 0;
-  if (!m_userFile.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec, error)) {
+  if (!ReadUserFileRecord(address, rec, error)) {
     FillBlankUserRecord(rec);
     return false;
   }
   ApplyPinRule(rec);
   return true;
+}
+
+bool CClientRecordStore::ReadUserFileRecord(int address, UserRecord& rec, int& error) {
+  int64_t length = -1;
+  if (m_userFile.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec, error, &length) &&
+      !IsOldUserFileLength(length))
+    return true;
+  std::memset(&rec, 0, sizeof rec);
+  if (length < 0) return false;
+  // A file whose conversion failed at start-up is read in its older form.
+  if (IsOldUserFileLength(length)) {
+    const uint64_t offset = uint64_t(address) * kOldUserRecordSize;
+    if (offset >= uint64_t(length)) return true;
+    uint8_t record[kOldUserRecordSize];
+    if (!m_userFile.ReadAt(offset, record, sizeof record, error)) return false;
+    ConvertOldUserRecord(record, rec);
+    return true;
+  }
+  // An address between the file's end and the capacity holds no user: all zero. A record
+  // the file's end cuts short fails.
+  return uint64_t(address) * kUserRecordSize >= uint64_t(length);
 }
 
 bool CClientRecordStore::ReadUserRecordSql(ZOdbcConnection& conn, int address, UserRecord& rec) {
@@ -246,8 +275,19 @@ bool CClientRecordStore::WriteUserRecord(ZOdbcConnection& conn, int address, Use
 
   const wxString path = FilesValue("UserCards");
   RecordFile file;
-  const bool written = file.Open(path, RecordFile::kReadWriteCreate, kUserFileSecret) &&
-                       file.WriteAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec) && file.Close();
+  if (!file.Open(path, RecordFile::kReadWriteCreate, kUserFileSecret)) {
+    ShowSystemErrorMessage(file.Error(), path);
+    return false;
+  }
+  if (IsOldUserFileLength(file.Length())) {
+    // A record written into the older form would overwrite parts of two old users.
+    AfxMessageBox(wxString::Format("The user file %s is still in its older form: no user can be stored "
+                                   "until a start converts it.",
+                                   path),
+                  MB_OK | MB_ICONERROR);
+    return false;
+  }
+  const bool written = file.WriteAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec) && file.Close();
   // The path may name another file than the one the reads keep open (created here, or
   // put there by another writer): the next read looks before it reads.
   m_userFile.Recheck();
@@ -423,7 +463,7 @@ void CClientRecordStore::GetUserFullName(ZOdbcConnection& conn, int address, wxS
   }
   UserRecord rec;
   int error = 0;
-  if (address >= 0 && m_userFile.ReadAt(uint64_t(address) * kUserRecordSize, &rec, sizeof rec, error))
+  if (address >= 0 && ReadUserFileRecord(address, rec, error))
     name = LoadU16Field(rec.name);
   else
     name.clear();

@@ -7,6 +7,7 @@
 #include "platform/system_error.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vigil {
 
@@ -67,16 +68,31 @@ bool UserRecordReader::ReadFileRun() {
     if (!m_file->Open(path, RecordFile::kRead))
       return Fail(path + ": " + SystemErrorText(m_file->Error()));
   }
-  // A file shorter than the range hands out the records it holds, then fails, as the
-  // single read of an address past its end does.
-  const int64_t inFile = m_file->Length() / int64_t(kUserRecordSize);
+  // The addresses past the file's end hold no user: they are handed out all zero, as
+  // ReadUserRecord gives them. A record the file's end cuts short fails, as its single
+  // read does, once the whole records before it are handed out. A file whose conversion
+  // failed is read in its older form.
+  const int64_t length = m_file->Length();
+  if (length < 0) return Fail(path + ": " + SystemErrorText(m_file->Error()));
+  const bool old = IsOldUserFileLength(length);
+  const int64_t size = int64_t(old ? kOldUserRecordSize : kUserRecordSize);
   const int64_t wanted = std::min<int64_t>(kRunRecords, int64_t(m_last) - m_next + 1);
-  const int64_t count = std::min<int64_t>(wanted, inFile - m_next);
-  if (count <= 0) return Fail(path + ": the file ends before user " + wxString::Format("%d", m_next));
-  m_run.resize(size_t(count));
-  if (!m_file->ReadAt(uint64_t(m_next) * kUserRecordSize, m_run.data(), size_t(count) * kUserRecordSize)) {
+  const int64_t rest = length - int64_t(m_next) * size;
+  const int64_t whole = std::clamp<int64_t>(rest / size, 0, wanted);
+  const bool cut = whole < wanted && rest > whole * size;
+  if (cut && whole == 0)
+    return Fail(path + ": " + wxString::Format("the file ends inside the record of user %d", m_next));
+  m_run.assign(size_t(cut ? whole : wanted), UserRecord{});
+  std::vector<uint8_t> bytes(size_t(whole * size));
+  if (whole > 0 && !m_file->ReadAt(uint64_t(m_next) * uint64_t(size), bytes.data(), bytes.size())) {
     m_run.clear();
     return Fail(path + ": " + SystemErrorText(m_file->Error()));
+  }
+  for (int64_t i = 0; i < whole; ++i) {
+    if (old)
+      ConvertOldUserRecord(bytes.data() + i * size, m_run[size_t(i)]);
+    else
+      std::memcpy(&m_run[size_t(i)], bytes.data() + i * size, size_t(size));
   }
   m_runFirst = m_next;
   return true;

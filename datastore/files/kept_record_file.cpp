@@ -28,6 +28,7 @@ void KeptRecordFile::Close() {
 void KeptRecordFile::CloseLocked() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+  m_length = -1;
 }
 
 bool KeptRecordFile::OpenLocked(int& error) {
@@ -41,6 +42,7 @@ bool KeptRecordFile::OpenLocked(int& error) {
   }
   m_dev = st.st_dev;
   m_ino = st.st_ino;
+  m_length = static_cast<int64_t>(st.st_size);
   m_nextCheck = Clock::now() + m_recheck;
   return true;
 }
@@ -63,13 +65,16 @@ bool KeptRecordFile::EnsureCurrentLocked(int& error) {
   struct stat named {};
   if (::stat(m_path.c_str(), &named) != 0 || named.st_dev != m_dev || named.st_ino != m_ino)
     return OpenLocked(error);
+  m_length = static_cast<int64_t>(named.st_size);
   m_nextCheck = now + m_recheck;
   return true;
 }
 
-bool KeptRecordFile::ReadAt(uint64_t offset, void* data, size_t size, int& error) {
+bool KeptRecordFile::ReadAt(uint64_t offset, void* data, size_t size, int& error, int64_t* length) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (!EnsureCurrentLocked(error)) return false;
+  const bool current = EnsureCurrentLocked(error);
+  if (length) *length = m_length;
+  if (!current) return false;
   auto* p = static_cast<uint8_t*>(data);
   while (size > 0) {
     const ssize_t n = ::pread(m_fd, p, size, static_cast<off_t>(offset));

@@ -28,8 +28,9 @@ class KeptRecordFile {
   KeptRecordFile& operator=(const KeptRecordFile&) = delete;
 
   // Reads `size` bytes at `offset`; false (with errno in `error`) when the file cannot
-  // be opened or does not hold them.
-  bool ReadAt(uint64_t offset, void* data, size_t size, int& error);
+  // be opened or does not hold them. `length`, when given, receives the file's length as
+  // last looked at (when it was opened or looked at again; -1 when it could not be opened).
+  bool ReadAt(uint64_t offset, void* data, size_t size, int& error, int64_t* length = nullptr);
   // The next read looks at the path again before it reads: for a writer of this process
   // that wrote through the path, so that the next read sees what it wrote.
   void Recheck();
@@ -49,6 +50,7 @@ class KeptRecordFile {
   uint64_t m_profileChanges = UINT64_MAX;  // the profile's change count when the path was read
   dev_t m_dev = 0;
   ino_t m_ino = 0;
+  int64_t m_length = -1;  // the length when the file was last looked at
   Clock::time_point m_nextCheck{};
 };
 

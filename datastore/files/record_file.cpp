@@ -175,7 +175,21 @@ wxString BadCopyName(const wxString& path) {
   return name;
 }
 
-bool KeepBadCopy(const wxString& path) { return CopyFileBytes(path, BadCopyName(path)); }
+bool KeepBadCopy(const wxString& path) {
+  wxString copy;
+  return KeepBadCopy(path, copy);
+}
+
+bool KeepBadCopy(const wxString& path, wxString& copy) {
+  copy = BadCopyName(path);
+  return CopyFileBytes(path, copy);
+}
+
+void ReportKeptAside(const wxString& path, int64_t length, const wxString& copy, const wxString& outcome) {
+  AfxMessageBox(wxString::Format("%s: %lld bytes is no length this file can have. It is kept aside as %s; %s.",
+                                 path, static_cast<long long>(length), copy, outcome),
+                MB_OK | MB_ICONWARNING);
+}
 
 void ReportCannotCreate(const wxString& path) {
   AfxMessageBox(wxString::Format("Cannot create [%s] file !", path), MB_OK | MB_ICONERROR);

@@ -67,6 +67,11 @@ wxString BadCopyName(const wxString& path);
 // Keeps a copy (BadCopyName) of a file whose length matches no known layout before it
 // is reset; false when the copy failed (the file must then stay as it is).
 bool KeepBadCopy(const wxString& path);
+// The same, giving the copy's name in `copy`.
+bool KeepBadCopy(const wxString& path, wxString& copy);
+// Tells the operator that the file at `path`, whose `length` is no length its layout can
+// have, was kept aside as `copy`; `outcome` says what became of the file itself.
+void ReportKeptAside(const wxString& path, int64_t length, const wxString& copy, const wxString& outcome);
 // "Cannot create [<path>] file !" with the stop icon.
 void ReportCannotCreate(const wxString& path);
 

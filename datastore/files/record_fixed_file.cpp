@@ -31,7 +31,9 @@ FixedFileState LoadFixedFile(const wxString& path, void* block, size_t size, boo
       error = ReplaceFileContent(path, block, size);
     }
   } else {
-    error = KeepBadCopy(path) ? ReplaceFileContent(path, block, size) : (errno ? errno : EIO);
+    wxString copy;
+    error = KeepBadCopy(path, copy) ? ReplaceFileContent(path, block, size) : (errno ? errno : EIO);
+    if (!error) ReportKeptAside(path, length, copy, "the file starts again with its defaults");
   }
   if (error) {
     ShowSystemErrorMessage(error, path);
@@ -40,25 +42,46 @@ FixedFileState LoadFixedFile(const wxString& path, void* block, size_t size, boo
   return FixedFileState::kPresent;
 }
 
-bool ReadFixedFile(const wxString& path, void* block, size_t size) {
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, block, size)) {
-    ShowSystemErrorMessage(file.Error(), path);
-    return false;
+namespace {
+
+// A file too short to hold what a read wants: refused and moved aside, so that
+// neither this read nor a later save takes it for the table; told with its name. The
+// caller's block stays as it was.
+FixedFileState RefuseFileOfOtherLength(const wxString& path, int64_t length) {
+  const wxString copy = BadCopyName(path);
+  if (!RenameFileNoReplace(path, copy)) {
+    ShowSystemErrorMessage(errno, path);
+    return FixedFileState::kFailed;
   }
-  return true;
+  ReportKeptAside(path, length, copy, "nothing is read from it");
+  return FixedFileState::kFailed;
 }
 
-FixedFileState ReadOptionalFixedFile(const wxString& path, void* block, size_t size) {
-  if (path.empty()) return FixedFileState::kMissing;
+// The `size` bytes of `path` into `block`; with `optional` a missing file (or no path)
+// is kMissing, not shown.
+FixedFileState ReadWholeFile(const wxString& path, void* block, size_t size, bool optional) {
+  if (optional && path.empty()) return FixedFileState::kMissing;
   RecordFile file;
   if (!file.Open(path, RecordFile::kRead)) {
-    if (file.Error() == ENOENT) return FixedFileState::kMissing;
-  } else if (file.ReadAt(0, block, size)) {
+    if (optional && file.Error() == ENOENT) return FixedFileState::kMissing;
+  } else if (const int64_t length = file.Length(); length >= 0 && length < int64_t(size)) {
+    file.Close();
+    return RefuseFileOfOtherLength(path, length);
+  } else if (length >= 0 && file.ReadAt(0, block, size)) {
     return FixedFileState::kPresent;
   }
   ShowSystemErrorMessage(file.Error(), path);
   return FixedFileState::kFailed;
+}
+
+}  // namespace
+
+bool ReadFixedFile(const wxString& path, void* block, size_t size) {
+  return ReadWholeFile(path, block, size, false) == FixedFileState::kPresent;
+}
+
+FixedFileState ReadOptionalFixedFile(const wxString& path, void* block, size_t size) {
+  return ReadWholeFile(path, block, size, true);
 }
 
 bool WriteFixedFile(const wxString& path, const void* block, size_t size) {

@@ -26,16 +26,18 @@ struct OlderFileForm {
 
 // `block` holds the defaults on entry. A file of `size` bytes is read into it; a file of
 // the older form is converted into it and written back; a file of any other length is
-// kept aside (BadCopyName) and reset to the defaults; a missing file is created with the
+// kept aside (BadCopyName), reset to the defaults and named to the operator; a missing file is created with the
 // defaults when `create`. After kFailed the block may hold part of the file.
 FixedFileState LoadFixedFile(const wxString& path, void* block, size_t size, bool create,
                              const OlderFileForm* older = nullptr);
 
-// Reads the first `size` bytes of `path` into `block`.
+// Reads the first `size` bytes of `path` into `block`. A shorter file is refused: moved
+// aside (BadCopyName) and named to the operator, `block` left as it was. Every failure
+// is shown.
 bool ReadFixedFile(const wxString& path, void* block, size_t size);
 // The same for a file that the first save creates: a file that does not exist (or no
 // path at all) is no failure and is not shown; `block` keeps what it held (the caller's
-// defaults) and kMissing is returned. Any other failure is shown, as ReadFixedFile does.
+// defaults) and kMissing is returned.
 FixedFileState ReadOptionalFixedFile(const wxString& path, void* block, size_t size);
 // Replaces the whole content of `path` with `size` bytes, through a temporary file.
 bool WriteFixedFile(const wxString& path, const void* block, size_t size);

@@ -35,21 +35,12 @@ bool IsUtf16(const std::string& bytes) {
   return bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE;
 }
 
-// The last line of a file written line by line ends with a line feed.
-bool EndsWithLineEnd(const std::string& bytes, bool utf16) {
-  if (utf16) {
-    return bytes.size() >= 4 && bytes[bytes.size() - 2] == '\n' && bytes[bytes.size() - 1] == '\0';
-  }
-  return !bytes.empty() && bytes.back() == '\n';
-}
-
 bool HasUtf8Mark(const std::string& bytes) {
   return bytes.size() >= 3 && uint8_t(bytes[0]) == 0xEF && uint8_t(bytes[1]) == 0xBB && uint8_t(bytes[2]) == 0xBF;
 }
 
-// Reads the lines of `path`, whose bytes are `bytes`, with narrow text in `codePage`.
-bool ReadLines(const wxString& path, const std::string& bytes, int codePage, std::vector<wxString>& lines,
-               TextFormError& error);
+// Reads the lines of `path` with narrow text in `codePage`.
+bool ReadLines(const wxString& path, int codePage, std::vector<wxString>& lines, TextFormError& error);
 
 // The whole file, or false with `error` set.
 bool ReadFileBytes(const wxString& path, std::string& bytes, TextFormError& error) {
@@ -66,7 +57,7 @@ bool ReadTextFormLines(const wxString& path, std::vector<wxString>& lines, TextF
   std::string bytes;
   if (!ReadFileBytes(path, bytes, error)) return false;
   const bool utf8 = !IsUtf16(bytes) && !bytes.empty() && !wxString::FromUTF8(bytes.data(), bytes.size()).empty();
-  return ReadLines(path, bytes, utf8 ? kUtf8CodePage : -1, lines, error);
+  return ReadLines(path, utf8 ? kUtf8CodePage : -1, lines, error);
 }
 
 bool ReadTextFormLinesInCodePage(const wxString& path, int codePage, std::vector<wxString>& lines,
@@ -74,14 +65,12 @@ bool ReadTextFormLinesInCodePage(const wxString& path, int codePage, std::vector
   lines.clear();
   std::string bytes;
   if (!ReadFileBytes(path, bytes, error)) return false;
-  return ReadLines(path, bytes, HasUtf8Mark(bytes) ? kUtf8CodePage : codePage, lines, error);
+  return ReadLines(path, HasUtf8Mark(bytes) ? kUtf8CodePage : codePage, lines, error);
 }
 
 namespace {
 
-bool ReadLines(const wxString& path, const std::string& bytes, int codePage, std::vector<wxString>& lines,
-               TextFormError& error) {
-  const bool utf16 = IsUtf16(bytes);
+bool ReadLines(const wxString& path, int codePage, std::vector<wxString>& lines, TextFormError& error) {
   int err = 0;
   CStdioFileEx file;
   file.SetCodePage(codePage);
@@ -101,10 +90,6 @@ bool ReadLines(const wxString& path, const std::string& bytes, int codePage, std
   }
   if (file.LastError() != 0) {
     error.Set(int(lines.size()) + 1, SystemErrorText(file.LastError()));
-    return false;
-  }
-  if (!lines.empty() && !EndsWithLineEnd(bytes, utf16)) {
-    error.Set(int(lines.size()), "the file ends in the middle of this line");
     return false;
   }
   return true;

@@ -2,8 +2,9 @@
 // Reads a whole text form before anything is imported from it, so that a damaged file
 // is refused as a whole. The encoding follows the file: UTF-16LE after the mark FF FE,
 // UTF-8 when the bytes are valid UTF-8 (the exports write UTF-8, with or without a
-// mark), otherwise the configured ANSI code page. A line longer than the line limit
-// and a last line without its line end (a file cut in the middle) are refused.
+// mark), otherwise the configured ANSI code page. A line longer than the line limit is
+// refused. A last line without a line end (as many editors save a file) is a line: it
+// runs to the end of the file.
 #include "datastore/files/text_form_error.h"
 
 #include <wx/string.h>
@@ -15,7 +16,7 @@ namespace vigil {
 constexpr size_t kTextFormMaxLineChars = 1023;
 
 // All lines of `path` without their line ends. False with `error` set when the file
-// cannot be read, is cut in the middle of a line or holds an over-long line.
+// cannot be read or holds an over-long line.
 bool ReadTextFormLines(const wxString& path, std::vector<wxString>& lines, TextFormError& error);
 
 // The same for a form whose writer chose the encoding: narrow text is read in

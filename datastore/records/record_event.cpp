@@ -53,6 +53,12 @@ wxDateTime& MakeValidDateTime(wxDateTime& out, int year, int month, int day, int
   return out;
 }
 
+DateTimeParts ValidDateTimeParts(int year, int month, int day, int hour, int minute, int second) {
+  if (CorrectDateTimeParts(year, month, day, hour, minute, second)) return {year, month, day, hour, minute, second};
+  const wxDateTime::Tm now = wxDateTime::Now().GetTm();
+  return {now.year, now.mon + 1, now.mday, now.hour, now.min, now.sec};
+}
+
 uint64_t GetEventCardUid(const uint8_t* p, uint8_t ctlType) {
   const uint8_t length = p[1];
   if (length < 23) return Be32(p, 18, 19, 12, 13);
@@ -93,7 +99,7 @@ EventLogRow MakeEventLogRow(const uint8_t* p, uint8_t node, uint8_t ctlType) {
     row.balance = Be16(p, 26);
     row.logNumber = Be32(p, 28, 29, 30, 31);
   }
-  MakeValidDateTime(row.time, p[10] + 2000, p[9], p[8], p[6], p[5], p[4]);
+  row.time = ValidDateTimeParts(p[10] + 2000, p[9], p[8], p[6], p[5], p[4]);
   row.ctlType = ctlType;
   row.subNode = p[11];
   row.doorNo = p[20];
@@ -119,7 +125,8 @@ wxString FormatEventLogInsert(const EventLogRow& row) {
       "LOG_SUBCODE, LOG_SUBFUNC, LOG_EXTCODE, LOG_LEVEL, LOG_NUMBER, USER_ADDR, TAG_UID, "
       "TAG_PAY, TAG_BALANCE, LOG_LEN, LOG_BUFFER, LOG_TYPE, LOG_IMAGE, LOG_FLAG, AREA_CODE ) "
       "VALUES ( ";
-  sql += row.time.Format("'%Y-%m-%d %H:%M:%S', ");
+  const DateTimeParts& t = row.time;
+  sql += wxString::Format("'%04d-%02d-%02d %02d:%02d:%02d', ", t.year, t.month, t.day, t.hour, t.minute, t.second);
   for (uint8_t v : {row.ctlType, row.ctlNode, row.subNode, row.doorNo, row.logCode, row.subCode,
                     row.subFunc, row.extCode, row.level})
     sql += byte(v) + ", ";

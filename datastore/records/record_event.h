@@ -25,6 +25,15 @@ wxDateTime& MakeValidDateTime(wxDateTime& out, int year, int month, int day, int
 // that need only the parts, many times); false when the parts still make no date.
 bool CorrectDateTimeParts(int& year, int& month, int& day, int& hour, int& minute, int& second);
 
+// A date and time as its parts, bound to no time zone: what a controller's clock said.
+struct DateTimeParts {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+// The parts corrected as MakeValidDateTime corrects them, kept as they are: a date-time
+// object would pass through the local zone, in which an hour is skipped the night the
+// clocks go forward. Parts that still make no date give the current local time.
+DateTimeParts ValidDateTimeParts(int year, int month, int day, int hour, int minute, int second);
+
 // The 64-bit card number of an event packet, by its record length (packet byte 1) and
 // the controller type.
 uint64_t GetEventCardUid(const uint8_t* packet, uint8_t ctlType);
@@ -34,7 +43,7 @@ bool EventCodeHasUser(uint8_t code);
 
 // The values of one "Eventlog" row.
 struct EventLogRow {
-  wxDateTime time;
+  DateTimeParts time;
   uint8_t ctlType = 0;
   uint8_t ctlNode = 0;
   uint8_t subNode = 0;

@@ -77,6 +77,12 @@ void CorrectUserDates(UserRecord& rec) {
   CorrectStoredDate(rec.birthYear, rec.birthMonth, rec.birthDay);
 }
 
+bool IsOldUserFileLength(int64_t length) {
+  for (int64_t count : {5000, 10000, 15000, 20000, 25000, 50000})
+    if (length == count * int64_t(kOldUserRecordSize)) return true;
+  return false;
+}
+
 void ConvertOldUserRecord(const uint8_t* old, UserRecord& rec) {
   std::memset(&rec, 0, sizeof rec);
   auto* out = reinterpret_cast<uint8_t*>(&rec);

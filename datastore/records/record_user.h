@@ -94,6 +94,10 @@ void CorrectUserDates(UserRecord& rec);
 
 // The older 328-byte record (narrow texts in the legacy code page) in the current form.
 void ConvertOldUserRecord(const uint8_t* old, UserRecord& rec);
+// Whether a user file of `length` bytes is in the older form: 5,000, 10,000, 15,000,
+// 20,000, 25,000 or 50,000 records of 328 bytes. No such length is a whole number of
+// current records, so a file's form is told by its length alone.
+bool IsOldUserFileLength(int64_t length);
 
 // The text of a user's QR code: form flag non-zero "QRCo10A%010lu." with the low 32 bits
 // of the card number, else "QRCo55W%05u%05u." with bits 16-31 and then bits 0-15.

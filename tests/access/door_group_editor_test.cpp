@@ -10,6 +10,7 @@
 #include <wx/combobox.h>
 
 #include <cstring>
+#include <string>
 
 namespace vigil::test {
 namespace {
@@ -160,7 +161,9 @@ TEST_F(DoorGroupEditor, ImportThatStopsAtAFaultyLineSaysWhereAndKeepsTheGroupsBe
 
 TEST_F(DoorGroupEditor, DamagedImportChangesNothing) {
   CGroupEdit* editor = Open();
-  WriteFileBytes(File("bad.txt"), "#DoorGroup,003,Link,000,Level,004\r\n;Area,03:x\r\n000:Y,");
+  // Line 3 is longer than any line of the form (a last line without its line end would
+  // be read as a line).
+  WriteFileBytes(File("bad.txt"), "#DoorGroup,003,Link,000,Level,004\r\n;Area,03:x\r\n000:" + std::string(1100, 'Y') + "\r\n");
   m_chosenPaths.push_back(wxString::FromUTF8(File("bad.txt")));
   Click(*editor, CGroupEdit::IDC_IMPORT);
   ASSERT_EQ(1u, m_messages.Texts().size());

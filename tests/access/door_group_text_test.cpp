@@ -163,9 +163,6 @@ TEST_P(DoorGroupText, FaultyLineEndsTheImportWithTheGroupsBeforeItStored) {
   }
 }
 
-// The failing line is the last line of the damaged file.
-constexpr int kLastLine = -1;
-
 // Files from which nothing can be imported.
 const struct {
   const char* what;
@@ -174,8 +171,6 @@ const struct {
 } kUnreadableGroupFiles[] = {
     {"line of 10,000 characters", 151,
      [](std::vector<std::string> l) { l[150] = "000:" + std::string(9996, 'x'); return JoinLines(l); }},
-    {"cut in the middle", kLastLine,
-     [](std::vector<std::string> l) { const std::string all = JoinLines(l); return all.substr(0, all.find("224:", all.size() / 3) + 10); }},
     {"first header without numbers", 1,
      [](std::vector<std::string> l) { l[0] = "#DoorGroup,zero"; return JoinLines(l); }},
     {"no door-group header", 1,
@@ -191,10 +186,30 @@ TEST_P(DoorGroupText, UnreadableFileChangesNothingAndNamesTheLine) {
     WriteFileBytes(m_tmp.File("bad.txt"), bytes);
     TextFormError error, stoppedAt;
     EXPECT_FALSE(Import("bad.txt", stoppedAt, error));
-    const int expectedLine = c.failingLine == kLastLine ? int(SplitLines(bytes).size()) : c.failingLine;
-    EXPECT_EQ(expectedLine, error.line) << error.Describe();
+    EXPECT_EQ(c.failingLine, error.line) << error.Describe();
     EXPECT_EQ(before, StoredDoorGroups());
   }
+}
+
+// A last line without a line end (as many editors save a file) is a line: the export
+// without its final line end imports whole.
+TEST_P(DoorGroupText, LastLineWithoutALineEndIsImported) {
+  std::string exported = Export();
+  ASSERT_EQ("\r\n", exported.substr(exported.size() - 2));
+  // The last line holds doors 224-255 of area 15 of group 255: its last door is let in.
+  ASSERT_EQ("x,", exported.substr(exported.size() - 4, 2));
+  exported.replace(exported.size() - 4, 4, "Y,");
+  const AreaDoorGroupRecord group2 = Stored(2);
+  WriteFileBytes(m_tmp.File("unended.txt"), exported);
+  TextFormError error, stoppedAt;
+  ASSERT_TRUE(Import("unended.txt", stoppedAt, error)) << error.Describe();
+  EXPECT_EQ(0, stoppedAt.line) << stoppedAt.Describe();
+  const AreaDoorGroupRecord group255 = Stored(255);
+  EXPECT_EQ(0x80, group255.doorBits[32 * 15 + 31]);
+  EXPECT_EQ(0x01, group255.doorBits[32 * 8 + 1]);
+  const AreaDoorGroupRecord group2After = Stored(2);
+  EXPECT_EQ(0, std::memcmp(&group2, &group2After, sizeof group2));
+  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 // An empty file or an empty first line ends the import: nothing stored, nothing to tell.

@@ -125,8 +125,6 @@ const struct {
 } kUnreadableNameFiles[] = {
     {"line of 10,000 characters", 3,
      [](std::vector<std::string> l) { l.insert(l.begin() + 2, "05,005," + std::string(9993, 'N')); return JoinLines(l); }},
-    {"cut in the middle", 4,
-     [](std::vector<std::string> l) { const std::string all = JoinLines(l); return all.substr(0, all.find("東側") + 3); }},
     {"empty file", 1, [](std::vector<std::string>) { return std::string(); }},
 };
 
@@ -143,6 +141,36 @@ TEST_P(DoorNameText, UnreadableFileChangesNothingAndNamesTheLine) {
     EXPECT_EQ(before, StoredDoorNames());
   }
   EXPECT_EQ("Lobby", Name(0, 1));
+}
+
+// A last line without a line end (as many editors save a file) is a line: read to the
+// end of the file, in each encoding the form is read in.
+TEST_P(DoorNameText, LastLineWithoutALineEndIsImported) {
+  std::string exported = Export();
+  const std::string before = StoredDoorNames();
+  ASSERT_EQ("\r\n", exported.substr(exported.size() - 2));
+  exported.resize(exported.size() - 2);
+  const std::u16string wide = u"\xFEFF" u"Area#,Door#,Name\r\n04,010,Gate\r\n15,255,Last";
+  const struct {
+    const char* file;
+    std::string bytes;
+    int area, door;
+    const char* name;  // of the last line's door after the import
+  } cases[] = {
+      {"wide.txt", std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2), 15, 255, "Last"},
+      {"utf8.txt", exported, 15, 255, SqlMode() ? "ABCDEFGHIJKLMNOPQRST" : "ABCDEFGHIJKLMNOPQRSTU"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFileBytes(m_tmp.File(c.file), c.bytes);
+    TextFormError error;
+    std::vector<TextFormError> skipped;
+    ASSERT_TRUE(Import(c.file, skipped, error)) << error.Describe();
+    EXPECT_TRUE(skipped.empty());
+    EXPECT_EQ(c.name, Name(c.area, c.door));
+  }
+  EXPECT_EQ(before, StoredDoorNames());
+  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST_P(DoorNameText, MissingFileChangesNothing) {

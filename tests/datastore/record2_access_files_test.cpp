@@ -100,6 +100,35 @@ TEST_F(AccessFiles, GroupFileOfUnknownLengthIsKeptAsideAndReset) {
   EXPECT_EQ(junk, ReadFileBytes(Data("Default.grp.bad")));
 }
 
+// A file of no known layout is kept aside before it is reset, and the operator is told
+// which file it was and where its copy is: one message a file.
+TEST_F(AccessFiles, FileOfUnknownLengthKeptAsideIsNamedToTheOperator) {
+  const struct {
+    const char* file;
+    std::function<bool()> init;
+    const char* outcome;
+  } files[] = {
+      {"Default.grp", [this] { return m_store.InitAreaDoorGroups(m_store.m_odbc); }, "every door group starts empty"},
+      {"Default.zon", [this] { return m_store.InitTimeZones(); }, "every time zone starts empty"},
+      {"Default.usrDoorMap", [this] { return m_store.InitDoorMap(m_store.m_odbc); },
+       "a new, empty door map takes its place"},
+      {"Default.dgn", [this] { return m_store.InitDoorGroupNames(); }, "the file starts again with its defaults"},
+      {"Default.wrk", [this] { return m_store.InitWeeklyDuties(); }, "the file starts again with its defaults"},
+  };
+  const std::string odd(1000, 'x');
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    m_messages.Clear();
+    WriteFileBytes(Data(f.file), odd);
+    EXPECT_TRUE(f.init());
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_EQ(Data(f.file) + ": 1000 bytes is no length this file can have. It is kept aside as " +
+                  Data(std::string(f.file) + ".bad") + "; " + f.outcome + ".",
+              m_messages.Texts()[0]);
+    EXPECT_EQ(odd, ReadFileBytes(Data(std::string(f.file) + ".bad")));
+  }
+}
+
 // A file of no known layout whose copy cannot be kept aside (its read fails): the start-up
 // tells the system's reason with the file's name and leaves the file as it was.
 TEST_F(AccessFiles, FileOfUnknownLengthThatCannotBeKeptAsideIsToldAndLeftAlone) {
@@ -492,6 +521,13 @@ TEST_F(AccessFiles, TimeZoneFileOfOtherLengthKeepsItsTail) {
   ASSERT_TRUE(m_store.InitTimeZones());
   EXPECT_EQ(std::string(1920, '\0') + std::string(80, 'z'), ReadFileBytes(Data("Default.zon")));
   EXPECT_EQ(std::string(2000, 'z'), ReadFileBytes(Data("Default.zon.bad")));
+  // The longer file is read for its zones, as it stays.
+  m_messages.Clear();
+  TimeZoneRecord zones[kTimeZoneCount];
+  std::memset(zones, 0x33, sizeof zones);
+  ASSERT_TRUE(m_store.ReadTimeZones(zones));
+  EXPECT_EQ(std::string(1920, '\0'), Bytes(zones));
+  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 // --- holidays ----------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vigil::test {
@@ -117,6 +119,53 @@ TEST_F(PayrollFiles, MonthFilesAreCreatedWhenReadAndReadForWhatTheyHold) {
         << c.month;
   }
   EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// A table file that another program left too short by the time it is read: refused
+// with its name and the name of the copy kept aside, the caller's table left as it was;
+// the next read finds no file and takes the defaults, and a save writes a whole file.
+TEST_F(PayrollFiles, TableFileTooShortWhenReadIsRefusedKeptAsideAndNamed) {
+  ASSERT_TRUE(m_store.InitWeeklyDuties());
+  ASSERT_TRUE(m_store.InitDutyNames());
+  const struct {
+    const char* file;
+    size_t bytes;
+    std::function<bool()> read;
+  } cases[] = {
+      {"Default.wrk", 3000,
+       [this] {
+         DutyWeeklyRecord table[kDutyCount];
+         const bool read = m_store.ReadWeeklyDuties(table);
+         EXPECT_EQ(480, table[7].day[2].on) << "the defaults stay";
+         return read;
+       }},
+      {"Default.wrkName", 100,
+       [this] {
+         DutyNames names;
+         const bool read = m_store.ReadDutyNames(names);
+         EXPECT_EQ("Duty_00", LoadU16Field(names[0])) << "the defaults stay";
+         return read;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_messages.Clear();
+    const std::string shortFile(c.bytes, '\7');
+    WriteFileBytes(Data(c.file), shortFile);
+    EXPECT_FALSE(c.read());
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_EQ(Data(c.file) + ": " + std::to_string(c.bytes) + " bytes is no length this file can have. It is kept aside as " +
+                  Data(std::string(c.file) + ".bad") + "; nothing is read from it.",
+              m_messages.Texts()[0]);
+    EXPECT_EQ(shortFile, ReadFileBytes(Data(std::string(c.file) + ".bad")));
+    EXPECT_FALSE(Exists(c.file));
+    EXPECT_TRUE(c.read());
+    EXPECT_EQ(1u, m_messages.Texts().size());
+  }
+  DutyWeeklyRecord table[kDutyCount];
+  ASSERT_TRUE(m_store.ReadWeeklyDuties(table));
+  ASSERT_TRUE(m_store.WriteWeeklyDuties(table));
+  EXPECT_EQ(6400u, ReadFileBytes(Data("Default.wrk")).size());
 }
 
 TEST_F(PayrollFiles, DutyNamesDefaultsAndNarrowForm) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace vigil {
@@ -83,7 +85,12 @@ TEST(EventLogRow, OperatorEventTakesNodeAndUserFromTheOperatorIndex) {
   EXPECT_EQ(0, row.pay);
   EXPECT_EQ(0u, row.logNumber);
   EXPECT_EQ(2, row.areaCode);
-  EXPECT_EQ("2024-03-05 06:07:08", row.time.Format("%Y-%m-%d %H:%M:%S").ToStdString());
+  EXPECT_EQ(2024, row.time.year);
+  EXPECT_EQ(3, row.time.month);
+  EXPECT_EQ(5, row.time.day);
+  EXPECT_EQ(6, row.time.hour);
+  EXPECT_EQ(7, row.time.minute);
+  EXPECT_EQ(8, row.time.second);
   EXPECT_EQ(0, std::memcmp(row.buffer, packet.p + 11, 24));
 }
 
@@ -119,9 +126,68 @@ TEST(EventLogRow, PayBalanceAndNumberByLengthAndType) {
   }
 }
 
+// The time zone of the process for one test, the one before it back afterwards.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* before = std::getenv("TZ")) m_before = before, m_had = true;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (m_had)
+      ::setenv("TZ", m_before.c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::string m_before;
+  bool m_had = false;
+};
+
+// The controller's clock is stored as it read, in whatever zone the client runs: also
+// in the hour skipped the night the clocks go forward, and in the hour that comes twice.
+TEST(EventLogInsert, EventTimeIsStoredAsTheControllerGaveItInAnyZone) {
+  const ScopedTimeZone berlin("Europe/Berlin");
+  const struct {
+    int month, day, hour, minute, second;
+    const char* stored;
+  } cases[] = {
+      {3, 31, 2, 30, 15, "'2024-03-31 02:30:15'"},  // skipped: 02:00 becomes 03:00
+      {3, 31, 2, 0, 0, "'2024-03-31 02:00:00'"},
+      {3, 31, 3, 0, 0, "'2024-03-31 03:00:00'"},
+      {10, 27, 2, 30, 0, "'2024-10-27 02:30:00'"},  // the hour that comes twice
+      {6, 1, 12, 0, 0, "'2024-06-01 12:00:00'"},
+  };
+  for (const auto& c : cases) {
+    Packet packet(30);
+    packet.p[99] = 1;
+    packet.p[10] = 24, packet.p[9] = uint8_t(c.month), packet.p[8] = uint8_t(c.day);
+    packet.p[6] = uint8_t(c.hour), packet.p[5] = uint8_t(c.minute), packet.p[4] = uint8_t(c.second);
+    const std::string sql = FormatEventLogInsert(MakeEventLogRow(packet.p, 1, 9)).ToStdString();
+    EXPECT_NE(std::string::npos, sql.find("VALUES ( " + std::string(c.stored) + ",")) << c.stored << "\n" << sql;
+  }
+}
+
+// Parts that make no date are the current local time, as MakeValidDateTime gives it.
+TEST(EventLogRow, ImpossibleEventDateIsTheCurrentTime) {
+  Packet packet(30);
+  packet.p[10] = 21, packet.p[9] = 2, packet.p[8] = 30, packet.p[6] = 10;
+  wxDateTime before = wxDateTime::Now();
+  before.SetMillisecond(0);  // the parts hold whole seconds
+  const DateTimeParts t = MakeEventLogRow(packet.p, 1, 9).time;
+  const wxDateTime after = wxDateTime::Now();
+  const wxDateTime read(static_cast<wxDateTime::wxDateTime_t>(t.day), static_cast<wxDateTime::Month>(t.month - 1),
+                        t.year, static_cast<wxDateTime::wxDateTime_t>(t.hour),
+                        static_cast<wxDateTime::wxDateTime_t>(t.minute), static_cast<wxDateTime::wxDateTime_t>(t.second));
+  EXPECT_TRUE(read >= before && read <= after) << read.FormatISOCombined();
+}
+
 TEST(EventLogInsert, StatementCarriesTheRowExactly) {
   EventLogRow row;
-  row.time.Set(5, wxDateTime::Mar, 2024, 6, 7, 8);
+  row.time = {2024, 3, 5, 6, 7, 8};
   row.ctlType = 0x16, row.ctlNode = 3, row.subNode = 0x14, row.doorNo = 0, row.logCode = 0x14;
   row.subCode = 1, row.subFunc = 2, row.extCode = 3, row.level = 4, row.logNumber = 0x0A0B0C0D;
   row.userAddr = 3, row.tagUid = ~uint64_t(0), row.pay = 5, row.balance = 6, row.logLen = 0x16;

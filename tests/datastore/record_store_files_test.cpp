@@ -10,7 +10,9 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <cstdio>
@@ -135,6 +137,11 @@ TEST_F(FileStore, UserFileOfUnknownLengthIsKeptAsideBeforeTheReset) {
   const std::string after = ReadFileBytes(Data("Default.usr"));
   ASSERT_EQ(kUserFileBytes, after.size());
   EXPECT_EQ(BlankRecordBytes(), after.substr(5 * kUserRecordSize, kUserRecordSize));
+  // The operator is told which file was set aside, and where.
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(Data("Default.usr") + ": 57610 bytes is no length this file can have. It is kept aside as " +
+                Data("Default.usr.bad") + "; the user file starts again with 50,000 blank users.",
+            m_messages.Texts()[0]);
 }
 
 TEST_F(FileStore, EveryCopyKeptAsideSurvivesALaterOne) {
@@ -147,7 +154,10 @@ TEST_F(FileStore, EveryCopyKeptAsideSurvivesALaterOne) {
   ASSERT_TRUE(m_store.InitUserFile());
   EXPECT_EQ(first, ReadFileBytes(Data("Default.usr.bad")));
   EXPECT_EQ(second, ReadFileBytes(Data("Default.usr.bad2")));
-  EXPECT_TRUE(m_messages.Texts().empty());
+  // Each start names the copy it made.
+  ASSERT_EQ(2u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("kept aside as " + Data("Default.usr.bad") + ";"));
+  EXPECT_NE(std::string::npos, m_messages.Texts()[1].find("kept aside as " + Data("Default.usr.bad2") + ";"));
 }
 
 // Mode bits of `path` (permissions only), or -1 when it does not exist.
@@ -178,11 +188,13 @@ TEST_F(FileStore, UserFileAndItsKeptCopyAreOwnerOnly) {
       WriteFileBytes(Data("Default.usr"), std::string(c.bytes, '\0'));
       ASSERT_EQ(0, ::chmod(Data("Default.usr").c_str(), 0644));
     }
+    m_messages.Clear();
     ASSERT_TRUE(m_store.InitUserFile());
     for (const std::string& name : c.made) EXPECT_EQ(0600, ModeOf(Data(name))) << name;
+    // Only a copy kept aside is told.
+    EXPECT_EQ(c.made.size() - 1, m_messages.Texts().size());
   }
   ::umask(oldMask);
-  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST_F(FileStore, UserFileThatCannotBeExtendedKeepsItsRecords) {
@@ -356,6 +368,118 @@ TEST_F(FileStore, FindUserByTagScansEveryUser) {
   EXPECT_EQ(-1, m_store.FindUserByTag(6, unique));
 }
 
+// A capacity the server reports above the file's 50,000 records: the addresses past the
+// file's end hold no user (all zero, read as such), and a save's duplicate-card search
+// ends with the file instead of failing there.
+TEST_F(FileStore, CapacityAboveTheUserFileKeepsSavesAndReadsEmptyUsersPastItsEnd) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  m_store.m_nMaxUsers = 60000;
+  ZOdbcConnection& conn = m_store.m_odbc;
+  UserRecord held = MakeUser("Held", 0x1234);
+  ASSERT_TRUE(m_store.WriteUserRecord(conn, 49999, held));
+
+  UserRecord fresh = MakeUser("Fresh", 0x5678);
+  EXPECT_EQ(-1, m_store.FindUserByTag(10, fresh));
+  UserRecord twin = MakeUser("Twin", 0x1234);
+  EXPECT_EQ(49999, m_store.FindUserByTag(10, twin));
+  EXPECT_TRUE(m_messages.Texts().empty());
+
+  const std::string zeros(kUserRecordSize, '\0');
+  for (int address : {50000, 55000, 59999}) {
+    UserRecord rec;
+    std::memset(&rec, 0x55, sizeof rec);
+    EXPECT_TRUE(m_store.ReadUserRecord(conn, address, rec)) << address;
+    EXPECT_EQ(0, std::memcmp(&rec, zeros.data(), sizeof rec)) << address;
+  }
+  EXPECT_EQ(1, m_store.CountActiveUsers());
+  std::vector<wxString> names;
+  wxString error;
+  ASSERT_TRUE(m_store.ReadUserFullNames(conn, 60000, names, error)) << error;
+  EXPECT_EQ("Held", names[49999]);
+  EXPECT_EQ("", names[59999]);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// Users stored above 50,000 (a capacity of 60,000) make the file longer than its 50,000
+// records: the next start keeps it as it is, with every user, and sets nothing aside.
+TEST_F(FileStore, UserFileGrownPastFiftyThousandIsKeptAtTheNextStart) {
+  ASSERT_TRUE(m_store.InitUserFile());
+  m_store.m_nMaxUsers = 60000;
+  UserRecord low = MakeUser("Low", 0x11), high = MakeUser("High", 0x22);
+  ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, 7, low));
+  ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, 55000, high));
+  const std::string before = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(55001 * kUserRecordSize, before.size());
+
+  ASSERT_TRUE(m_store.InitUserFile());
+  EXPECT_EQ(before, ReadFileBytes(Data("Default.usr")));
+  EXPECT_FALSE(FileExists(wxString::FromUTF8(Data("Default.usr.bad"))));
+  EXPECT_TRUE(m_messages.Texts().empty());
+  UserRecord rec;
+  ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 55000, rec));
+  EXPECT_EQ("High", LoadU16Field(rec.name));
+  EXPECT_EQ(0x22u, GetUserCardNumber(rec));
+  EXPECT_EQ(7, m_store.FindUserByTag(8, low));
+}
+
+// A user file in the older form whose conversion fails (here a folder stands at the
+// temporary file's name): the operator is told, its users read as they are, and no save
+// writes into it; the next start that can convert it loses no one.
+TEST_F(FileStore, OlderUserFileWhoseConversionFailsIsToldAndNeverWrittenInto) {
+  const int kCount = 5000;
+  std::string old(size_t(kCount) * kOldUserRecordSize, '\0');
+  for (int address : {0, 1, 2, 4999}) {
+    uint8_t* rec = reinterpret_cast<uint8_t*>(old.data()) + size_t(address) * kOldUserRecordSize;
+    rec[2] = static_cast<uint8_t>(address + 1), rec[3] = static_cast<uint8_t>((address + 1) >> 8);
+    rec[5] = 0x40;
+    const std::string name = "Old " + std::to_string(address);
+    std::memcpy(rec + 36, name.data(), name.size());
+  }
+  WriteFileBytes(Data("Default.usr"), old);
+  ASSERT_EQ(0, ::mkdir(Data("Default.usrtmp").c_str(), 0755));
+  WriteFileBytes(Data("Default.usrtmp/inside"), "x");
+
+  EXPECT_FALSE(m_store.InitUserFile());
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(0u, m_messages.Texts()[0].find("The user file " + Data("Default.usr") +
+                                             " could not be converted to the current form: "))
+      << m_messages.Texts()[0];
+  EXPECT_EQ(old, ReadFileBytes(Data("Default.usr")));
+
+  ZOdbcConnection& conn = m_store.m_odbc;
+  UserRecord rec;
+  ASSERT_TRUE(m_store.ReadUserRecord(conn, 2, rec));
+  EXPECT_EQ("Old 2", LoadU16Field(rec.name));
+  EXPECT_EQ(3, rec.tag0);
+  wxString name;
+  m_store.GetUserFullName(conn, 4999, name);
+  EXPECT_EQ("Old 4999", name);
+  std::vector<wxString> names;
+  wxString error;
+  ASSERT_TRUE(m_store.ReadUserFullNames(conn, kUserFileRecords, names, error)) << error;
+  EXPECT_EQ("Old 1", names[1]);
+  EXPECT_EQ("", names[4998]);
+  EXPECT_EQ("", names[5000]);
+
+  m_messages.Clear();
+  UserRecord edited = MakeUser("Edited", 0x99);
+  EXPECT_FALSE(m_store.WriteUserRecord(conn, 1, edited));
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find(Data("Default.usr") + " is still in its older form"));
+  EXPECT_EQ(old, ReadFileBytes(Data("Default.usr")));
+
+  // Once the way is free, the next start converts every user as he was.
+  ASSERT_EQ(0, std::remove(Data("Default.usrtmp/inside").c_str()));
+  ASSERT_EQ(0, ::rmdir(Data("Default.usrtmp").c_str()));
+  ASSERT_TRUE(m_store.InitUserFile());
+  const std::string after = ReadFileBytes(Data("Default.usr"));
+  ASSERT_EQ(kUserFileBytes, after.size());
+  for (int address : {0, 1, 2, 4999}) {
+    EXPECT_EQ(wxString::Format("Old %d", address), LoadU16Field(RecordAt(after, size_t(address)).name));
+    EXPECT_EQ(address + 1, RecordAt(after, size_t(address)).tag0);
+  }
+}
+
 // A user file whose read fails in the middle: the search for the card's other users
 // says so and gives no answer rather than "no other user", so no save goes on unchecked.
 TEST_F(FileStore, FindUserByTagThatCannotReadTheUsersSaysSo) {
@@ -493,6 +617,10 @@ TEST_F(FileStore, DoorNameFileOfUnknownLengthIsKeptAside) {
   m_store.InitDoorNames();
   EXPECT_EQ(odd, ReadFileBytes(Data("Default.dor.bad")));
   EXPECT_EQ(std::string(180224, '\0'), ReadFileBytes(Data("Default.dor")));
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(Data("Default.dor") + ": 1000 bytes is no length this file can have. It is kept aside as " +
+                Data("Default.dor.bad") + "; every door name starts empty.",
+            m_messages.Texts()[0]);
 }
 
 // --- I/O point names ----------------------------------------------------------------
@@ -537,6 +665,26 @@ TEST_F(FileStore, KeptIoPointNamesAreTheFilesAndFollowWhatIsStored) {
   ASSERT_TRUE(m_store.KeptIoPointName(1, 5, 600, name));
   EXPECT_EQ("Siren off", name.ToStdString());
   EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// A controller's name file that cannot be made or read: a point read alone says so,
+// with the file's name, and gives no name.
+TEST_F(FileStore, IoPointNameFileThatFailsIsTold) {
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(Data("missing/")));
+  wxString name = "old";
+  EXPECT_EQ(0, m_store.GetIoPointName(1, 5, 3, name));
+  EXPECT_TRUE(name.empty());
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_EQ(wxString::FromUTF8(Data("missing/IO_01_005.dat")), m_messages.Messages()[0].caption);
+  EXPECT_EQ(SystemErrorText(ENOENT), m_messages.Messages()[0].text);
+
+  // A file that is there but cannot be read.
+  m_messages.Clear();
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(m_data));
+  ASSERT_EQ(0, ::mkdir(Data("IO_01_006.dat").c_str(), 0755));
+  EXPECT_EQ(0, m_store.GetIoPointName(1, 6, 3, name));
+  ASSERT_EQ(1u, m_messages.Messages().size());
+  EXPECT_EQ(wxString::FromUTF8(Data("IO_01_006.dat")), m_messages.Messages()[0].caption);
 }
 
 TEST_F(FileStore, KeptIoPointNamesOfAnUnwritableFolderAreReportedOnce) {
