@@ -300,6 +300,20 @@ TEST_P(UserStoreTest, TheLargestCardNumbersAreStoredAndReadBack) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+TEST_P(UserStoreTest, NumbersTypedWithBlanksAroundThemAreThoseNumbers) {
+  auto editor = OpenEditor();
+  UserForm form = ShowAt(*editor, 6);
+  form.pin = " 4321 ";
+  form.site = " 12";
+  form.code = "34\t";
+  StoreFocus focus;
+  ASSERT_TRUE(editor->StoreCurrentUser(form, focus));
+  EXPECT_EQ(Stored(6).pinCode, 4321u);
+  EXPECT_EQ(Stored(6).tag1, 12);
+  EXPECT_EQ(Stored(6).tag0, 34);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 TEST_P(UserStoreTest, PinLimitAndPinChangeLogRow) {
   UserRecord user = UserWithCard(1, 7);
   user.pinCode = 1234;
