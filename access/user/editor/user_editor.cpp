@@ -33,7 +33,7 @@ wxString WithoutTrailingBlanks(const wxString& text) {
 
 long SignedValue(const wxString& text) {
   long value = 0;
-  return text.ToLong(&value) ? value : 0;
+  return NumberFieldText(text).ToLong(&value) ? value : 0;
 }
 
 bool RenameEntry(char16_t (&slot)[32], const wxString& text, size_t cut, bool& changed) {
