@@ -19,6 +19,7 @@ wxDEFINE_EVENT(EVT_DOORNAME_CLOSED, wxCommandEvent);
 namespace {
 constexpr int kEntryGap = 2;
 const char kWildcard[] = "Area Door Name(*.txt)|*.txt|Excel File(*.csv)|*.csv";
+// The file dialogs add no extension: a name typed without one is the file's name.
 }  // namespace
 
 CEditDoorName::CEditDoorName(AccessToolContext context, EditDoorEntryFn editEntry)
@@ -66,7 +67,6 @@ CEditDoorName::CEditDoorName(AccessToolContext context, EditDoorEntryFn editEntr
   Bind(wxEVT_BUTTON, &CEditDoorName::OnCancel, this, wxID_CANCEL);
   Bind(wxEVT_CLOSE_WINDOW, &CEditDoorName::OnCloseWindow, this);
   Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { UpdateButtons(); }, IDC_DOOR_LIST);
-  Bind(wxEVT_LISTBOX_DCLICK, &CEditDoorName::OnRenameDoor, this, IDC_DOOR_LIST);
 
   FillDoorList();
   // An operator below the tool's level may look and export, not change names.
@@ -156,7 +156,7 @@ void CEditDoorName::OnRemoveDoor(wxCommandEvent&) {
 }
 
 void CEditDoorName::OnExportText(wxCommandEvent&) {
-  const wxString path = m_context.chooseFile(this, {true, "AreaDoorName", "txt", kWildcard});
+  const wxString path = m_context.chooseFile(this, {true, "AreaDoorName", "", kWildcard});
   if (path.empty()) return;
   TextFormError error;
   if (!ExportDoorNameText(*m_context.store, path, error)) {
@@ -168,7 +168,7 @@ void CEditDoorName::OnExportText(wxCommandEvent&) {
 
 void CEditDoorName::OnImportText(wxCommandEvent&) {
   if (!m_context.canWrite) return;
-  const wxString path = m_context.chooseFile(this, {false, "AreaDoorName", "txt", kWildcard});
+  const wxString path = m_context.chooseFile(this, {false, "AreaDoorName", "", kWildcard});
   if (path.empty()) return;
   TextFormError error;
   std::vector<TextFormError> skipped;

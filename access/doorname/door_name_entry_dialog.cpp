@@ -10,6 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace vigil {
 
 CEditDoorNameToolbar::CEditDoorNameToolbar(wxWindow* parent, const AreaNames& areaNames,
@@ -26,7 +28,9 @@ CEditDoorNameToolbar::CEditDoorNameToolbar(wxWindow* parent, const AreaNames& ar
   grid->Add(m_door, 1, wxEXPAND);
   grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_DOORNAME_ENTRY_NAME)), 0, wxALIGN_CENTER_VERTICAL);
   m_name = new wxTextCtrl(this, IDC_NAME, values.name);
-  m_name->SetMaxLength(kMaxNameChars);
+  // Typing stops at 20 characters; a longer stored name is shown whole (the toolkit would
+  // cut it) and refused by OK.
+  m_name->SetMaxLength(std::max(kMaxNameChars, values.name.length()));
   grid->Add(m_name, 1, wxEXPAND);
   grid->AddGrowableCol(1);
   if (values.rename) {
@@ -50,9 +54,16 @@ void CEditDoorNameToolbar::OnOK(wxCommandEvent&) {
     m_door->SetFocus();
     return;
   }
+  // A longer stored name (the field holds one more character) is refused, never cut.
+  if (m_name->GetValue().length() > kMaxNameChars) {
+    AfxMessageBox(wxString::Format("Please enter no more than %zu characters.", kMaxNameChars),
+                  MB_OK | MB_ICONWARNING);
+    m_name->SetFocus();
+    return;
+  }
   m_values.area = m_area->GetSelection();
   m_values.door = int(door);
-  m_values.name = m_name->GetValue().Left(kMaxNameChars);
+  m_values.name = m_name->GetValue();
   EndModal(wxID_OK);
 }
 

@@ -20,12 +20,9 @@ ZoneDownloadResult DownloadZoneTable(CJsonClient& link, CClientRecordStore& stor
     AfxMessageBox("The Controller cann't support Time Zone Function !", MB_OK | MB_ICONWARNING);
     return ZoneDownloadResult::kNoZones;
   }
-  if (!store.WriteTimeZones(zones)) {
-    AfxMessageBox("The time zones could not be stored; nothing was sent to the controller.",
-                  MB_OK | MB_ICONERROR);
-    MessageBeep();
-    return ZoneDownloadResult::kNotStored;
-  }
+  // The record store reports a table it could not store; the controller still gets the
+  // editor's table.
+  store.WriteTimeZones(zones);
   if (progress.start) progress.start(count);
   CommandRule rule({1, 4}, 1, 0,
                    wxString::Format(" 687(%02d):408E(%03d)\n", kErrorCode, int(target.node)) +

@@ -1,9 +1,10 @@
 #pragma once
 // The time-zone editor's download of its zone table to one controller: a controller
-// that keeps no zones is refused with a message; otherwise the table is stored first,
-// then each zone the controller keeps is sent once, a failed zone offering Retry (the
-// same frame again) and Cancel (the zones after it are not sent). Every download that
-// was not refused ends with the message beep, whatever its outcome.
+// that keeps no zones is refused with a message; otherwise the table is stored first (a
+// store that fails says so itself, and the zones are sent all the same), then each zone
+// the controller keeps is sent once, a failed zone offering Retry (the same frame again)
+// and Cancel (the zones after it are not sent). Every download that was not refused
+// ends with the message beep, whatever its outcome.
 #include "access/timezone/time_zone_text.h"
 #include "datastore/client_record_store.h"
 #include "link/download/controller_command.h"
@@ -17,7 +18,6 @@ enum class ZoneDownloadResult {
   kSent,          // every zone the controller keeps was accepted
   kCancelled,     // a zone failed and the operator cancelled
   kNoZones,       // the controller keeps no zones; nothing was sent
-  kNotStored,     // the table could not be stored; nothing was sent
 };
 
 struct ZoneDownloadTarget {

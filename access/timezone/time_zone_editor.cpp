@@ -3,6 +3,7 @@
 #include "access/timezone/time_zone_labels.h"
 #include "access/timezone/time_zone_controller_download.h"
 #include "access/timezone/time_zone_database_file.h"
+#include "link/download/time_zone_frame.h"
 #include "widgets/minute_picker.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -21,6 +22,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vigil {
 
@@ -120,10 +122,13 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   SetAffirmativeId(wxID_NONE);
   widgets::ClickOnEscape(*this, wxID_CANCEL);
 
-  if (!m_context.store->ReadTimeZones(m_zones))
-    AfxMessageBox("The time zones could not be read; the editor shows empty zones.", MB_OK | MB_ICONERROR);
+  // The record store reports a table it cannot read; the editor then shows empty zones.
+  if (!m_context.store->ReadTimeZones(m_zones)) std::memset(m_zones, 0, sizeof m_zones);
   m_zoneFilePath = AppProfile().GetProfileString("Files", "TimeZone");
   if (m_zoneFilePath.empty()) m_zoneFilePath = AppProfile().GetProfileString("Files", "Path") + "Default.zon";
+  const wxFileName startPath(m_zoneFilePath);
+  m_zoneFolder = startPath.GetPath();
+  m_zoneExtension = startPath.GetExt();
   FillZoneFileList();
 
   m_zone->SetSelection(m_currentZone);
@@ -153,9 +158,9 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
 void CTimeZoneEdit::FillZoneFileList() {
   const wxFileName current(m_zoneFilePath);
   wxArrayString names;
-  wxDir folder(current.GetPath());
+  wxDir folder(m_zoneFolder);
   wxString name;
-  const wxString pattern = "*." + current.GetExt();
+  const wxString pattern = m_zoneExtension.empty() ? wxString("*") : "*." + m_zoneExtension;
   for (bool found = folder.IsOpened() && folder.GetFirst(&name, pattern, wxDIR_FILES); found;
        found = folder.GetNext(&name))
     names.Add(name);
@@ -210,8 +215,7 @@ void CTimeZoneEdit::LoadZoneFile() {
 void CTimeZoneEdit::OnSelectZoneFile(wxCommandEvent&) {
   const int k = m_zoneFile->GetSelection();
   if (k == wxNOT_FOUND) return;
-  const wxFileName current(m_zoneFilePath);
-  m_zoneFilePath = wxFileName(current.GetPath(), m_zoneFile->GetString(unsigned(k))).GetFullPath();
+  m_zoneFilePath = wxFileName(m_zoneFolder, m_zoneFile->GetString(unsigned(k))).GetFullPath();
   LoadZoneFile();
   ShowZoneOnForm();
 }
@@ -244,7 +248,6 @@ void CTimeZoneEdit::OnExportText(wxCommandEvent&) {
 }
 
 void CTimeZoneEdit::OnDownload(wxCommandEvent&) {
-  ReadZoneFromForm();
   const int area = m_area->GetSelection();
   const int node = m_node->GetSelection() + 1;
   if (!m_context.link || !m_context.controllerFamily) {
@@ -252,6 +255,9 @@ void CTimeZoneEdit::OnDownload(wxCommandEvent&) {
     return;
   }
   const ZoneDownloadTarget target{uint8_t(area), uint8_t(node), m_context.controllerFamily(area, node)};
+  // A controller that keeps no zones is refused before the form is taken into the table;
+  // any other download takes it in and stores the table first.
+  if (TimeZoneCapacity(target.family) != 0) ReadZoneFromForm();
   const ZoneDownloadProgress shown{[this](int count) {
                                      m_progress->SetRange(count);
                                      m_progress->SetValue(0);

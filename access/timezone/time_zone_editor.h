@@ -76,6 +76,10 @@ class CTimeZoneEdit : public wxDialog {
   TimeZoneTable m_zones{};
   int m_currentZone = 1;
   wxString m_zoneFilePath;
+  // The folder and extension of the start-up path: the zone-file list is theirs, and a
+  // list entry is opened there even after Save as chose another folder.
+  wxString m_zoneFolder;
+  wxString m_zoneExtension;
   wxChoice* m_zone = nullptr;
   wxChoice* m_link = nullptr;
   wxChoice* m_level = nullptr;

@@ -119,6 +119,17 @@ TEST_F(DoorNameEditor, RenameAndRemoveChangeTheStore) {
   editor->Destroy();
 }
 
+TEST_F(DoorNameEditor, DoubleClickOnAnEntryOpensNothing) {
+  CEditDoorName* editor = Open();
+  editor->DoorList()->SetSelection(1);
+  wxCommandEvent twice(wxEVT_LISTBOX_DCLICK, CEditDoorName::IDC_DOOR_LIST);
+  twice.SetEventObject(editor->DoorList());
+  twice.SetInt(1);
+  editor->DoorList()->GetEventHandler()->ProcessEvent(twice);
+  EXPECT_TRUE(m_proposals.empty());
+  editor->Destroy();
+}
+
 TEST_F(DoorNameEditor, MalformedLinesAreSkippedAndNamedInOneMessageAfterTheImport) {
   CEditDoorName* editor = Open();
   WriteFileBytes(File("bad.txt"), "Area#,Door#,Name\r\n00,001,Gate\r\n16,001,Hall\r\n03,017,Archive\r\nHall;1;2\r\n");
@@ -133,6 +144,7 @@ TEST_F(DoorNameEditor, MalformedLinesAreSkippedAndNamedInOneMessageAfterTheImpor
   EXPECT_EQ(2u, editor->DoorList()->GetCount());
   ASSERT_EQ(1u, m_choices.size());
   EXPECT_EQ("AreaDoorName", m_choices[0].defaultName);
+  EXPECT_EQ("", m_choices[0].defaultExtension);
   editor->Destroy();
 }
 
@@ -167,6 +179,9 @@ TEST_F(DoorNameEditor, ExportBeepsWhenTheFileIsWritten) {
   Click(*editor, CEditDoorName::IDC_EXPORT);
   EXPECT_EQ(0u, ReadFileBytes(File("AreaDoorName.txt")).rfind("Area#,Door#,Name\r\n", 0));
   EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"Beep(3000, 50)"});
+  ASSERT_EQ(2u, m_choices.size());
+  EXPECT_EQ("AreaDoorName", m_choices[1].defaultName);
+  EXPECT_EQ("", m_choices[1].defaultExtension);
   editor->Destroy();
 }
 

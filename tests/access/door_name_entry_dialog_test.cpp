@@ -78,6 +78,18 @@ TEST_F(DoorNameEntry, DoorOutsideTheByteRangeKeepsTheDialogOpen) {
   EXPECT_EQ(wxID_CANCEL, result);
 }
 
+TEST_F(DoorNameEntry, NameLongerThanTwentyCharactersKeepsTheDialogOpen) {
+  DoorNameEntryValues values{3, 17, "North gate of hall 21", true};  // 21 characters, as stored
+  const int result = Run(values, [this](CEditDoorNameToolbar& dialog) {
+    Ok(dialog);
+    EXPECT_TRUE(dialog.IsModal());
+    EXPECT_EQ(std::vector<std::string>{"Please enter no more than 20 characters."}, m_messages.Texts());
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_EQ(wxID_CANCEL, result);
+  EXPECT_EQ("North gate of hall 21", values.name);
+}
+
 TEST_F(DoorNameEntry, RenameFixesAreaAndDoor) {
   DoorNameEntryValues values{3, 17, "Server room", true};
   Run(values, [](CEditDoorNameToolbar& dialog) {

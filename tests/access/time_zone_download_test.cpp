@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <wx/filefn.h>
+
 namespace vigil::test {
 namespace {
 
@@ -75,6 +77,18 @@ TEST_F(ZoneTableDownload, ControllerWithoutZonesIsRefusedAndNothingIsStoredOrSen
   EXPECT_EQ("The Controller cann't support Time Zone Function !", prompts.texts[0]);
   EXPECT_TRUE(Bodies(kNoZones, 0x2A).empty());
   EXPECT_EQ(0, StoredZone(1).level);
+}
+
+TEST_F(ZoneTableDownload, AStoreThatFailsIsToldOnceAndTheZonesStillGoOut) {
+  // The zone file's place is taken by a folder, so the table cannot be stored.
+  const wxString zoneFile = wxString::FromUTF8(data + "Default.zon");
+  ASSERT_TRUE(wxRemoveFile(zoneFile));
+  ASSERT_TRUE(wxMkdir(zoneFile));
+  BeepRecorder beeps;
+  EXPECT_EQ(ZoneDownloadResult::kSent, Download(kSixtyFourZones));
+  EXPECT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ(64u, Bodies(kSixtyFourZones, 0x2A).size());
+  EXPECT_EQ(beeps.Sounds(), std::vector<std::string>{"MessageBeep"});
 }
 
 TEST_F(ZoneTableDownload, CancelAfterARefusedZoneSendsNothingMore) {

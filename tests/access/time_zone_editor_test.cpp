@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 #include <wx/choice.h>
+#include <wx/filename.h>
 
 #include <cstring>
 
@@ -217,7 +218,36 @@ TEST_F(TimeZoneEditor, ControllerWithoutZonesIsRefusedBeforeAnythingIsStored) {
   EXPECT_EQ(std::vector<std::string>{"The Controller cann't support Time Zone Function !"}, m_messages.Texts());
   EXPECT_TRUE(beeps.Sounds().empty());
   EXPECT_EQ(2, StoredZone(1).level);
+  EXPECT_EQ(2, editor->Zones()[1].level) << "a refused download leaves the form out of the table";
   EXPECT_FALSE(link.IsConnected());
+  editor->Destroy();
+}
+
+TEST_F(TimeZoneEditor, UnreadableTableIsToldOnceAndShownEmpty) {
+  WriteFileBytes(m_data + "Default.zon", std::string(10, 'z'));
+  CTimeZoneEdit* editor = Open();
+  EXPECT_EQ(1u, m_messages.Texts().size());
+  const TimeZoneTable none{};
+  EXPECT_EQ(0, std::memcmp(none, editor->Zones(), sizeof none));
+  editor->Destroy();
+}
+
+TEST_F(TimeZoneEditor, ListedZoneFilesOpenInTheStartFolderAfterSaveAsElsewhere) {
+  TimeZoneTable other{};
+  other[1].level = 50;
+  TextFormError error;
+  ASSERT_TRUE(SaveTimeZoneDatabase(other, wxString::FromUTF8(m_data + "Other.zon"), error));
+  const std::string elsewhere = File("elsewhere/");
+  ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(elsewhere), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+  CTimeZoneEdit* editor = Open();
+  m_chosenPaths.push_back(wxString::FromUTF8(elsewhere + "Copy.zon"));
+  Click(*editor, CTimeZoneEdit::IDC_SAVE_AS);
+  wxChoice& files = Choice(*editor, CTimeZoneEdit::IDC_ZONE_FILE);
+  Select(*editor, CTimeZoneEdit::IDC_ZONE_FILE, files.FindString("Other.zon"));
+  EXPECT_EQ(wxString::FromUTF8(m_data + "Other.zon"), editor->ZoneFilePath());
+  EXPECT_EQ(50, editor->Zones()[1].level);
+  EXPECT_FALSE(wxFileExists(wxString::FromUTF8(elsewhere + "Other.zon")));
+  EXPECT_TRUE(m_messages.Texts().empty());
   editor->Destroy();
 }
 

@@ -24,8 +24,6 @@ namespace {
 constexpr int kAreas = 16;
 constexpr int kAllDoors = 0;
 constexpr int kOwnDoorSet = 255;
-// A link byte that ends a chain besides 0.
-constexpr uint8_t kChainEnd = 255;
 constexpr int kLastListedDoor = 254;
 constexpr int kDoorsPerLine = 16;
 // Users read, with their own sets, at a time.
@@ -63,12 +61,13 @@ class UserDoorSource {
       std::memcpy(doors.bits.data(), set.doorBits, doors.bits.size());
       std::memcpy(doors.zones.data(), set.zone, doors.zones.size());
     } else {
-      // The group and the groups it links to; a link byte of 255 ends the chain too.
+      // The group and the groups it links to, read as the download reads them: the link
+      // is bits 0-6, so a holiday group linked to group 127 (byte 255) leads there.
       WalkDoorGroupChain(
           user.doorGroup, [&](unsigned group) { return Group(group); },
           [&](const AreaDoorGroupRecord& record) {
             for (size_t i = 0; i < doors.bits.size(); ++i) doors.bits[i] |= record.doorBits[i];
-            return record.linkHoliday == kChainEnd;
+            return false;
           });
     }
     return doors;

@@ -33,7 +33,7 @@ wxString WithoutTrailingBlanks(const wxString& text) {
 
 long SignedValue(const wxString& text) {
   long value = 0;
-  return text.ToLong(&value) ? value : 0;
+  return NumberFieldText(text).ToLong(&value) ? value : 0;
 }
 
 bool RenameEntry(char16_t (&slot)[32], const wxString& text, size_t cut, bool& changed) {
@@ -127,8 +127,9 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
 
   // Text that is not a number counts as 0; a number past the limit is refused.
   uint64_t pin = 0;
-  if (!ParseUnsignedText(form.pin, pin)) {
-    const bool digitsOnly = !form.pin.empty() && form.pin.find_first_not_of("0123456789") == wxString::npos;
+  const wxString pinText = NumberFieldText(form.pin);
+  if (!ParseUnsignedText(pinText, pin)) {
+    const bool digitsOnly = !pinText.empty() && pinText.find_first_not_of("0123456789") == wxString::npos;
     pin = digitsOnly ? UINT64_MAX : 0;
   }
   if (pin > kMaxPin) {
@@ -146,8 +147,9 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
   // The card number: bits 0-15 the code; bits 16-31 the site, typed apart unless the
   // number is one 32-bit value. Bits 32-63 are cleared.
   uint64_t card = 0;
-  if (!form.code.empty() && !ParseUnsignedText(form.code, card)) {
-    const bool digitsOnly = form.code.find_first_not_of("0123456789") == wxString::npos;
+  const wxString codeText = NumberFieldText(form.code);
+  if (!codeText.empty() && !ParseUnsignedText(codeText, card)) {
+    const bool digitsOnly = codeText.find_first_not_of("0123456789") == wxString::npos;
     if (digitsOnly || form.code.length() > 59) {
       AfxMessageBox(LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
       focus = StoreFocus::kCode;
@@ -173,7 +175,8 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
       focus = StoreFocus::kCode;
       return false;
     }
-    if (!form.site.empty() && ParseUnsignedText(form.site, site) && site > 0xFFFF) {
+    const wxString siteText = NumberFieldText(form.site);
+    if (!siteText.empty() && ParseUnsignedText(siteText, site) && site > 0xFFFF) {
       AfxMessageBox(LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
       focus = StoreFocus::kSite;
       return false;

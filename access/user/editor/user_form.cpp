@@ -41,6 +41,13 @@ bool ParseUnsignedText(const wxString& text, uint64_t& value) {
   return true;
 }
 
+wxString NumberFieldText(const wxString& text) {
+  wxString trimmed = text;
+  while (!trimmed.empty() && (trimmed[0] == ' ' || trimmed[0] == '\t')) trimmed.erase(0, 1);
+  while (!trimmed.empty() && (trimmed.Last() == ' ' || trimmed.Last() == '\t')) trimmed.RemoveLast();
+  return trimmed;
+}
+
 UserForm ShowUserOnForm(UserRecord& user, const LineTokenRecord& token, bool abaNumber, bool showPin) {
   UserForm form;
   FormatCardNumber(form.site, form.code, user, abaNumber);

@@ -59,4 +59,8 @@ uint32_t ShownPin(const UserRecord& user);
 // A decimal text of digits only, without overflow of 64 bits.
 bool ParseUnsignedText(const wxString& text, uint64_t& value);
 
+// The text of a number field without the blanks and tabs around it: a number typed or
+// pasted with a blank before or after is still that number.
+wxString NumberFieldText(const wxString& text);
+
 }  // namespace vigil

@@ -1,6 +1,7 @@
 // The users' access-door report "UserDoor.txt": the doors of the users of a range with
-// their time zones, a door-group chain that loops back, the users of one door, the users
-// of an area with their comparison text; in file mode and in SQL mode.
+// their time zones, a door-group chain that loops back or links with the holiday bit set,
+// the users of one door, the users of an area with their comparison text; in file mode
+// and in SQL mode.
 #include "access/user/editor/access_door_report.h"
 #include "platform/utf16_field.h"
 #include "user_editor_fixture.h"
@@ -77,18 +78,19 @@ TEST_P(AccessDoorReportTest, RangeListsEachUsersDoorsWithTimeZonesAndEndsALoopin
   EXPECT_EQ(text.find(" 00013 "), std::string::npos);
 }
 
-// A link byte of 0 or 255 ends a chain: group 127 (255 without its holiday bit) is not
-// followed; a link with the holiday bit set (0x80 | 6) still leads to its group.
-TEST_P(AccessDoorReportTest, AChainEndsAtALinkByteOf0Or255) {
+// A link byte of 0 ends a chain; the link is bits 0-6, as the download reads it: 255 is a
+// holiday group linked to group 127, and a link with the holiday bit set (0x80 | 6) leads
+// to its group.
+TEST_P(AccessDoorReportTest, AChainFollowsTheLinkBitsAndEndsAtALinkOf0) {
   PutGroup(5, 255, {{0, 1}});
   PutGroup(6, 0, {{0, 2}});
   PutGroup(7, 0x80 | 6, {{0, 3}});
   PutGroup(127, 0, {{0, 0}});
-  PutUser(30, "Ends", 5);
+  PutUser(30, "Holiday link", 5);
   PutUser(31, "Follows", 7);
   const std::string text = Report(Range(30, 31, 0, 3));
-  EXPECT_NE(text.find("00030 Ends                                      005\r\nArea:000\r\n"
-                      "     000 001 002 003 \r\n     xxx ... xxx xxx \r\n"),
+  EXPECT_NE(text.find("00030 Holiday link                              005\r\nArea:000\r\n"
+                      "     000 001 002 003 \r\n     ... ... xxx xxx \r\n"),
             std::string::npos) << text;
   EXPECT_NE(text.find("00031 Follows                                   007\r\nArea:000\r\n"
                       "     000 001 002 003 \r\n     xxx xxx ... ... \r\n"),
@@ -97,7 +99,8 @@ TEST_P(AccessDoorReportTest, AChainEndsAtALinkByteOf0Or255) {
   AccessDoorReportRequest door;
   door.kind = AccessDoorReportRequest::kDoor;
   door.area = 0, door.door = 0, door.doorName = "Group 127";
-  EXPECT_EQ(Report(door), "User On Door: 000.000:Group 127\r\n");
+  EXPECT_EQ(Report(door), "User On Door: 000.000:Group 127\r\n"
+                          "Dep_00    ,00030,Holiday link             ,               ,005\r\n");
 }
 
 TEST_P(AccessDoorReportTest, DoorListsTheUsersWhoMayPassItAndAreaAddsTheComparison) {

@@ -300,6 +300,27 @@ TEST_P(UserStoreTest, TheLargestCardNumbersAreStoredAndReadBack) {
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+TEST_P(UserStoreTest, NumbersTypedWithBlanksAroundThemAreThoseNumbers) {
+  auto editor = OpenEditor();
+  UserForm form = ShowAt(*editor, 6);
+  form.pin = " 4321 ";
+  form.site = " 12";
+  form.code = "34\t";
+  form.packageId = "7 ";
+  form.stickerId = " 8 ";
+  StoreFocus focus;
+  ASSERT_TRUE(editor->StoreCurrentUser(form, focus));
+  EXPECT_EQ(Stored(6).pinCode, 4321u);
+  EXPECT_EQ(Stored(6).tag1, 12);
+  EXPECT_EQ(Stored(6).tag0, 34);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  if (GetParam() == StoreMode::kSql) {
+    const UserForm shown = ShowAt(*editor, 6);
+    EXPECT_EQ(shown.packageId, "7");
+    EXPECT_EQ(shown.stickerId, "8");
+  }
+}
+
 TEST_P(UserStoreTest, PinLimitAndPinChangeLogRow) {
   UserRecord user = UserWithCard(1, 7);
   user.pinCode = 1234;
