@@ -261,7 +261,14 @@ bool SaveWindowPicture(const std::string& title, const std::string& pngPath) {
   if (!RequireCommand("xwininfo", "x11-utils") || !RequireCommand("xwd", "x11-apps") ||
       !RequireCommand("convert", "imagemagick"))
     return false;
-  const std::string id = WindowIdOf(title);
+  // The main window's title names its active tab, which the program sets once the tab
+  // is shown: the window is looked up again until it carries the title (up to 60 times,
+  // a bound against a busy machine, not a timing requirement).
+  std::string id = WindowIdOf(title);
+  for (int attempt = 0; id.empty() && attempt < 60; ++attempt) {
+    ::usleep(250 * 1000);
+    id = WindowIdOf(title);
+  }
   if (id.empty()) return false;
   const std::string xwd = pngPath + ".xwd";
   // A freshly shown window may not be painted yet: a blank picture is taken again (up
