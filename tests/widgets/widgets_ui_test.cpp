@@ -375,6 +375,65 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
 }
 
 wxDEFINE_EVENT(EVT_TEST_BROADCAST, HyperLinkUserEvent);
+wxDEFINE_EVENT(EVT_TEST_LINK_RUN, HyperLinkUserEvent);
+
+// A link runs its action when the button goes down on it, once per click: a double
+// click runs it once (its second press is the double click), a press that ends outside
+// the link has run it, and a release on the link after a press elsewhere runs nothing.
+TEST_F(WindowTest, HyperlinkRunsOnThePressOncePerClick) {
+  int runs = 0;
+  wxEvtHandler recipient;
+  recipient.Bind(EVT_TEST_LINK_RUN, [&](HyperLinkUserEvent& event) {
+    ++runs;
+    event.SetResult(1);
+  });
+  auto* link = new COXStaticHyperLink;
+  ASSERT_TRUE(link->Create("run me", SS_LEFT, wxRect(20, 20, 300, 30), m_frame, wxID_ANY));
+  link->AssignAction(COXHyperLinkAction::ID_HLACTION_USERDEFINED, "", "", "", 1, EVT_TEST_LINK_RUN, &recipient);
+  ASSERT_TRUE(test::WaitForPaint({link}));
+  const wxPoint inside(link->GetClientSize().x / 2, link->GetClientSize().y / 2);
+  const wxPoint outside(link->GetClientSize().x + 40, inside.y);
+  auto send = [&](wxEventType type, const wxPoint& at) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK);
+    event.SetEventObject(link);
+    link->GetEventHandler()->ProcessEvent(event);
+  };
+  struct Step {
+    wxEventType type;
+    bool inside;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int runs;
+  };
+  const Case cases[] = {
+      {"click", {{wxEVT_LEFT_DOWN, true}, {wxEVT_LEFT_UP, true}}, 1},
+      {"double click",
+       {{wxEVT_LEFT_DOWN, true}, {wxEVT_LEFT_UP, true}, {wxEVT_LEFT_DCLICK, true}, {wxEVT_LEFT_UP, true}},
+       1},
+      {"press on the link, release outside", {{wxEVT_LEFT_DOWN, true}, {wxEVT_LEFT_UP, false}}, 1},
+      {"release on the link only", {{wxEVT_LEFT_UP, true}}, 0},
+  };
+  for (const Case& c : cases) {
+    runs = 0;
+    for (const Step& step : c.steps) send(step.type, step.inside ? inside : outside);
+    EXPECT_EQ(runs, c.runs) << c.name;
+  }
+  EXPECT_TRUE(link->IsVisited());
+
+  // A real click of the pointer on the link's window.
+  runs = 0;
+  wxUIActionSimulator pointer;
+  ASSERT_TRUE(pointer.MouseMove(link->ClientToScreen(inside)));
+  ASSERT_TRUE(pointer.MouseClick());
+  ASSERT_TRUE(test::WaitUntil([&] { return runs > 0; }));
+  test::DispatchPending();
+  EXPECT_EQ(runs, 1);
+  test::SaveScreenshot(test::CaptureWindow(m_frame), "hyperlink_clicked");
+}
 
 // A broadcast user action is posted: the handler runs later and gets the action as it
 // was run, even when the action has changed or gone by then.
