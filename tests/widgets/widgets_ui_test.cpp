@@ -1016,6 +1016,47 @@ TEST_F(ItemTipTest, MouseMoveShowsTheTipAndClickPassesThrough) {
   EXPECT_TRUE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
 }
 
+// A real click of each button on the tip: the tip hides, and the list under it gets the
+// press and the release, although the pointer stays grabbed by the tip until the release.
+TEST_F(ItemTipTest, RealClickOnTheTipReachesTheListWithItsRelease) {
+  m_frame->SetWindowStyleFlag(m_frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  wxWindow* area = ListItemArea(m_list);
+  struct Case {
+    int button;
+    wxEventTypeTag<wxMouseEvent> down, up;
+  };
+  const Case cases[] = {{wxMOUSE_BTN_LEFT, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP},
+                        {wxMOUSE_BTN_RIGHT, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP},
+                        {wxMOUSE_BTN_MIDDLE, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP}};
+  const wxPoint at = m_list->ClientToScreen(CellPoint(0, 0));
+  wxUIActionSimulator pointer;
+  ASSERT_TRUE(pointer.MouseMove(at));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    int downs = 0, ups = 0;
+    auto countDown = [&](wxMouseEvent& e) { ++downs, e.Skip(); };
+    auto countUp = [&](wxMouseEvent& e) { ++ups, e.Skip(); };
+    area->Bind(c.down, countDown);
+    area->Bind(c.up, countUp);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(area->ScreenToClient(at));
+    area->GetEventHandler()->ProcessEvent(motion);
+    COXItemTipWnd* tip = m_tip.GetTipWindow();
+    ASSERT_TRUE(tip && tip->IsShown());
+    ASSERT_TRUE(tip->GetScreenRect().Contains(at));
+    ASSERT_TRUE(test::WaitForPaint({tip}));
+    ASSERT_TRUE(pointer.MouseClick(c.button));
+    EXPECT_TRUE(test::WaitUntil([&] { return ups > 0; }));
+    test::DispatchPending();
+    EXPECT_FALSE(tip->IsShown());
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+    area->Unbind(c.down, countDown);
+    area->Unbind(c.up, countUp);
+  }
+  EXPECT_TRUE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
+}
+
 TEST_F(ItemTipTest, ListOutsideReportViewShowsNothing) {
   for (long view : {wxLC_LIST, wxLC_ICON, wxLC_SMALL_ICON}) {
     m_list->SetWindowStyleFlag(view);
