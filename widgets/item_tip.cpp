@@ -312,8 +312,9 @@ ItemTipInfo COXItemTip::Query(const wxPoint& point) {
 
 void COXItemTip::HandleMessage(wxEvent& event) {
   auto& mouse = static_cast<wxMouseEvent&>(event);
+  // Only a move without a button and without Shift or Ctrl held (Alt does not count).
   if (event.GetEventType() == wxEVT_MOTION && !mouse.ButtonIsDown(wxMOUSE_BTN_ANY) &&
-      !mouse.HasAnyModifiers() && m_pList) {
+      !mouse.ShiftDown() && !mouse.RawControlDown() && m_pList) {
     const wxPoint point =
         m_pList->ScreenToClient(GetHookedWindow()->ClientToScreen(mouse.GetPosition()));
     ItemTipInfo info = Query(point);

@@ -1057,6 +1057,39 @@ TEST_F(ItemTipTest, RealClickOnTheTipReachesTheListWithItsRelease) {
   EXPECT_TRUE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
 }
 
+// A move over a cut-off cell shows the tip unless a button, Shift or Ctrl is held; Alt
+// does not count.
+TEST_F(ItemTipTest, MoveWithShiftOrCtrlShowsNoTip) {
+  m_frame->SetWindowStyleFlag(m_frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  wxWindow* area = ListItemArea(m_list);
+  struct Case {
+    const char* held;
+    int modifiers;
+    bool leftDown;
+    bool shown;
+  };
+  const Case cases[] = {{"nothing", wxMOD_NONE, false, true},
+                        {"Alt", wxMOD_ALT, false, true},
+                        {"Shift", wxMOD_SHIFT, false, false},
+                        {"Ctrl", wxMOD_RAW_CONTROL, false, false},
+                        {"left button", wxMOD_NONE, true, false}};
+  const wxPoint at = m_list->ClientToScreen(CellPoint(0, 0));
+  for (const Case& c : cases) {
+    COXItemTipWnd* tip = m_tip.GetTipWindow();
+    ASSERT_NE(tip, nullptr);
+    tip->HideTip();
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(area->ScreenToClient(at));
+    motion.SetAltDown(c.modifiers & wxMOD_ALT);
+    motion.SetShiftDown(c.modifiers & wxMOD_SHIFT);
+    motion.SetRawControlDown(c.modifiers & wxMOD_RAW_CONTROL);
+    motion.SetControlDown(c.modifiers & wxMOD_RAW_CONTROL);
+    motion.SetLeftDown(c.leftDown);
+    area->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_EQ(tip->IsShown(), c.shown) << c.held;
+  }
+}
+
 TEST_F(ItemTipTest, ListOutsideReportViewShowsNothing) {
   for (long view : {wxLC_LIST, wxLC_ICON, wxLC_SMALL_ICON}) {
     m_list->SetWindowStyleFlag(view);
