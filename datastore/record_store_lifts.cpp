@@ -155,7 +155,11 @@ bool CClientRecordStore::WriteLiftFloorArray(ZOdbcConnection& conn, int lift, co
       ReportLastError(conn);
       return false;
     }
-    return transaction.Commit() != 0;
+    if (!transaction.Commit()) {
+      ReportLastError(conn);
+      return false;
+    }
+    return true;
   }
   const wxString path = LiftFile(lift);
   RecordFile file;

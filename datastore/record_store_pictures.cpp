@@ -92,7 +92,11 @@ bool CClientRecordStore::ReadUserPicture(ZOdbcConnection& conn, int address, CBl
     ReportLastError(conn);
     return false;
   }
-  return transaction.Commit() != 0;
+  if (!transaction.Commit()) {
+    ReportLastError(conn);
+    return false;
+  }
+  return true;
 }
 
 bool CClientRecordStore::WriteUserPicture(ZOdbcConnection& conn, int address, CBlobBuffer& picture,
@@ -109,7 +113,11 @@ bool CClientRecordStore::WriteUserPicture(ZOdbcConnection& conn, int address, CB
       ReportLastError(conn);
       return false;
     }
-    return transaction.Commit() != 0;
+    if (!transaction.Commit()) {
+      ReportLastError(conn);
+      return false;
+    }
+    return true;
   }
   const wxString path = PictureFolder() + (fileName.empty() ? wxString::Format("User%04d.jpg", address)
                                                             : fileName);
