@@ -131,8 +131,10 @@ bool CClientRecordStore::ReadLiftFloorArray(ZOdbcConnection& conn, int lift, uin
     blob.Unlock();
     return true;
   }
+  // A lift file of another length is not read, as for the record: its floors come back
+  // zero, and the next write rebuilds it.
   RecordFile file;
-  if (!file.Open(LiftFile(lift), RecordFile::kRead) ||
+  if (!file.Open(LiftFile(lift), RecordFile::kRead) || file.Length() != int64_t(kLiftFileSize) ||
       !file.ReadAt(sizeof(LiftRecord), floors, kLiftFloorArraySize)) {
     std::memset(floors, 0, kLiftFloorArraySize);
     return false;
@@ -153,7 +155,11 @@ bool CClientRecordStore::WriteLiftFloorArray(ZOdbcConnection& conn, int lift, co
       ReportLastError(conn);
       return false;
     }
-    return transaction.Commit() != 0;
+    if (!transaction.Commit()) {
+      ReportLastError(conn);
+      return false;
+    }
+    return true;
   }
   const wxString path = LiftFile(lift);
   RecordFile file;

@@ -79,8 +79,10 @@ bool CClientRecordStore::ReadUserPicture(ZOdbcConnection& conn, int address, CBl
   }
   const wxString path = PictureFolder() + (fileName.empty() ? wxString::Format("User%04d.jpg", address)
                                                             : fileName);
-  if (!picture.LoadFromFile(path) != 0) return false;
+  if (!picture.LoadFromFile(path)) return false;
   if (!m_bDbMode) return true;
+  // An empty file is no picture to store: the table is not written (no failure to show).
+  if (picture.GetSize() == 0) return false;
   // Found only as a file: copied into the table, row and picture together. The file stays.
   Transaction transaction(conn);
   if (!transaction.Started()) return false;
@@ -90,12 +92,18 @@ bool CClientRecordStore::ReadUserPicture(ZOdbcConnection& conn, int address, CBl
     ReportLastError(conn);
     return false;
   }
-  return transaction.Commit() != 0;
+  if (!transaction.Commit()) {
+    ReportLastError(conn);
+    return false;
+  }
+  return true;
 }
 
 bool CClientRecordStore::WriteUserPicture(ZOdbcConnection& conn, int address, CBlobBuffer& picture,
                                           const wxString& fileName) {
   if (m_bDbMode) {
+    // An empty picture cannot be stored as a blob; nothing failed that could be shown.
+    if (picture.GetSize() == 0) return false;
     Transaction transaction(conn);
     if (!transaction.Started()) return false;
     if (!EnsureUserPictureRow(conn, address, false, false)) return false;
@@ -105,7 +113,11 @@ bool CClientRecordStore::WriteUserPicture(ZOdbcConnection& conn, int address, CB
       ReportLastError(conn);
       return false;
     }
-    return transaction.Commit() != 0;
+    if (!transaction.Commit()) {
+      ReportLastError(conn);
+      return false;
+    }
+    return true;
   }
   const wxString path = PictureFolder() + (fileName.empty() ? wxString::Format("User%04d.jpg", address)
                                                             : fileName);

@@ -53,11 +53,14 @@ bool COXItemTipWnd::CreateTipWindow(wxWindow* owner) {
   m_timer.SetOwner(this);
   Bind(wxEVT_PAINT, &COXItemTipWnd::OnPaint, this);
   Bind(wxEVT_TIMER, &COXItemTipWnd::OnTimer, this);
-  Bind(wxEVT_LEFT_DOWN, &COXItemTipWnd::OnMouse, this);
-  Bind(wxEVT_RIGHT_DOWN, &COXItemTipWnd::OnMouse, this);
-  Bind(wxEVT_MIDDLE_DOWN, &COXItemTipWnd::OnMouse, this);
-  Bind(wxEVT_LEFT_DCLICK, &COXItemTipWnd::OnMouse, this);
-  Bind(wxEVT_RIGHT_DCLICK, &COXItemTipWnd::OnMouse, this);
+  // Every button event the tip receives belongs to the window under it. A press on the
+  // tip hides it, but the pointer stays grabbed by the tip until the release, so the
+  // release and the moves in between come here too and are handed on as well.
+  for (const wxEventTypeTag<wxMouseEvent>& type :
+       {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+        wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK})
+    Bind(type, &COXItemTipWnd::OnMouse, this);
+  Bind(wxEVT_MOTION, &COXItemTipWnd::OnMotion, this);
   return true;
 }
 
@@ -128,8 +131,17 @@ void COXItemTipWnd::OnTimer(wxTimerEvent&) {
   if (wxFindWindowAtPoint(wxGetMousePosition()) != this) HideTip();
 }
 
+void COXItemTipWnd::OnMotion(wxMouseEvent& event) {
+  // A move over the shown tip is the tip's own; any other is handed on.
+  if (IsShown() && wxFindWindowAtPoint(ClientToScreen(event.GetPosition())) == this) {
+    event.Skip();
+    return;
+  }
+  OnMouse(event);
+}
+
 void COXItemTipWnd::OnMouse(wxMouseEvent& event) {
-  // The click belongs to the item under the tip: hide and hand it to the list.
+  // The event belongs to the window under the tip: hide and hand it on.
   const wxPoint screen = ClientToScreen(event.GetPosition());
   HideTip();
   wxWindow* target = wxFindWindowAtPoint(screen);
@@ -300,8 +312,9 @@ ItemTipInfo COXItemTip::Query(const wxPoint& point) {
 
 void COXItemTip::HandleMessage(wxEvent& event) {
   auto& mouse = static_cast<wxMouseEvent&>(event);
+  // Only a move without a button and without Shift or Ctrl held (Alt does not count).
   if (event.GetEventType() == wxEVT_MOTION && !mouse.ButtonIsDown(wxMOUSE_BTN_ANY) &&
-      !mouse.HasAnyModifiers() && m_pList) {
+      !mouse.ShiftDown() && !mouse.RawControlDown() && m_pList) {
     const wxPoint point =
         m_pList->ScreenToClient(GetHookedWindow()->ClientToScreen(mouse.GetPosition()));
     ItemTipInfo info = Query(point);

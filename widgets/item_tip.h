@@ -63,6 +63,7 @@ class COXItemTipWnd : public wxPopupWindow {
  private:
   void OnPaint(wxPaintEvent& event);
   void OnTimer(wxTimerEvent& event);
+  void OnMotion(wxMouseEvent& event);
   void OnMouse(wxMouseEvent& event);
 
   wxWeakRef<wxWindow> m_pOwner;

@@ -31,7 +31,7 @@ bool COXStaticHyperLink::TakeWindowFont() {
 
 bool COXStaticHyperLink::InitializeStatic() {
   LoadLinkCursor();
-  Bind(wxEVT_LEFT_UP, &COXStaticHyperLink::OnLeftUp, this);
+  Bind(wxEVT_LEFT_DOWN, &COXStaticHyperLink::OnLeftDown, this);
   return COXStatic::InitializeStatic();
 }
 
@@ -72,8 +72,10 @@ void COXStaticHyperLink::OnLinkClicked() {
   if (filled) m_action.SetFile(wxString());
 }
 
-void COXStaticHyperLink::OnLeftUp(wxMouseEvent& event) {
-  if (wxRect(GetClientSize()).Contains(event.GetPosition())) OnLinkClicked();
+// A static reports its click when the button goes down on it; the second press of a
+// double click comes as a double click, which runs nothing more.
+void COXStaticHyperLink::OnLeftDown(wxMouseEvent& event) {
+  OnLinkClicked();
   event.Skip();
 }
 

@@ -37,7 +37,7 @@ class COXStaticHyperLink : public COXStatic {
   virtual void LoadLinkCursor();
 
  private:
-  void OnLeftUp(wxMouseEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
 
   wxColour m_clrUnvisited{0, 0, 255};
   wxColour m_clrVisited{128, 0, 128};

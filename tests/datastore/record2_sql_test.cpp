@@ -386,6 +386,65 @@ TEST_F(SqlStore2, WritersStoreNothingWhenNoTransactionCanBeStarted) {
   }
 }
 
+// A commit that fails (the session ends just before it) stores nothing, gives false and
+// is shown once, for every writer of a picture or of a lift's floors.
+TEST_F(SqlStore2, FailedCommitOfPicturesAndFloorsIsShown) {
+  ASSERT_EQ(0, ::mkdir(Data("PopGra").c_str(), 0755));
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(Data("PopGra/")));
+  const std::vector<uint8_t> floors(kLiftFloorArraySize, 7);
+  CBlobBuffer picture;
+  ASSERT_TRUE(picture.SetData("jpeg", 4));
+  struct Case {
+    const char* writer;
+    std::function<bool(int key)> store;
+    const char* stored;  // counts the rows of `key`
+  };
+  const Case cases[] = {
+      {"WriteLiftFloorArray", [&](int key) { return m_store.WriteLiftFloorArray(Conn(), key, floors.data()); },
+       "SELECT COUNT(*) FROM Tbl_AreaLiftFloor WHERE LiftID=%d;"},
+      {"WriteUserPicture", [&](int key) { return m_store.WriteUserPicture(Conn(), key, picture); },
+       "SELECT COUNT(*) FROM Tbl_users_picture WHERE fid=%d;"},
+      {"ReadUserPicture (copied from its file)",
+       [&](int key) {
+         WriteFileBytes(Data(wxString::Format("PopGra/User%04d.jpg", key).ToStdString()), "jpeg");
+         CBlobBuffer read;
+         return m_store.ReadUserPicture(Conn(), key, read);
+       },
+       "SELECT COUNT(*) FROM Tbl_users_picture WHERE fid=%d;"},
+  };
+  int key = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    // How many statements the write runs; its last step is the commit.
+    int points = 0;
+    {
+      StatementPoints counted([](int) {});
+      ASSERT_TRUE(c.store(key++));
+      points = counted.Passed();
+    }
+    ASSERT_GT(points, 1);
+    int64_t session = 0;
+    {
+      QueryStatement query(Conn());
+      ASSERT_TRUE(query.Open("SELECT CONNECTION_ID() AS ID;", 1));
+      ASSERT_TRUE(query.Int(0, "ID", session));
+    }
+    m_messages.Clear();
+    bool result = true;
+    {
+      StatementPoints plan([&](int point) {
+        if (point == points - 1) m_db.Exec(wxString::Format("KILL %lld;", static_cast<long long>(session)));
+      });
+      result = c.store(key);
+    }
+    EXPECT_FALSE(result);
+    ASSERT_EQ(1u, m_messages.Texts().size());
+    EXPECT_NE("", m_messages.Texts()[0]);
+    EXPECT_EQ("0", m_db.Rows(wxString::Format(c.stored, key))[0][0].ToStdString());
+    ++key;
+  }
+}
+
 // --- duties, departments, insurance ----------------------------------------------------------------
 
 TEST_F(SqlStore2, DutyNamesArePlacedByFid) {

@@ -737,6 +737,29 @@ TEST_F(FileStore, LiftRecordsAndFloorArrays) {
   EXPECT_EQ(std::vector<uint8_t>(kLiftFloorArraySize, 0), read);
 }
 
+// A lift file of another length is read neither for its record nor for its floors, be it
+// shorter or longer than a lift file: both come back as when there is no file.
+TEST_F(FileStore, LiftFileOfAnotherLengthIsNotRead) {
+  ZOdbcConnection& conn = m_store.m_odbc;
+  LiftRecord rec, defaults;
+  FillDefaultLiftRecord(defaults, 2);
+  for (const size_t length : {size_t(1000), kLiftFileSize - 1, kLiftFileSize + 1, kLiftFileSize + 5000}) {
+    SCOPED_TRACE(length);
+    WriteFileBytes(Data("AreaLift02.dat"), std::string(length, '\x5A'));
+    std::vector<uint8_t> read(kLiftFloorArraySize, 0xEE);
+    EXPECT_FALSE(m_store.ReadLiftFloorArray(conn, 2, read.data()));
+    EXPECT_EQ(std::vector<uint8_t>(kLiftFloorArraySize, 0), read);
+    EXPECT_FALSE(m_store.ReadLiftRecord(conn, 2, rec));
+    EXPECT_EQ(0, std::memcmp(&rec, &defaults, sizeof rec));
+  }
+  // Control: a file of the lift file's length is read.
+  WriteFileBytes(Data("AreaLift02.dat"), std::string(kLiftFileSize, '\x5A'));
+  std::vector<uint8_t> read(kLiftFloorArraySize, 0);
+  EXPECT_TRUE(m_store.ReadLiftFloorArray(conn, 2, read.data()));
+  EXPECT_EQ(std::vector<uint8_t>(kLiftFloorArraySize, 0x5A), read);
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
 // --- pictures and tokens ------------------------------------------------------------
 
 TEST_F(FileStore, PicturesAndTokens) {

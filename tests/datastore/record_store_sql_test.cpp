@@ -1007,6 +1007,25 @@ TEST_F(SqlStore, UserPictureFoundAsFileIsCopiedIntoTheTable) {
   EXPECT_FALSE(m_store.ReadUserPicture(Conn(), 14, again));
 }
 
+// An empty picture, as a file found in the picture folder or as a buffer to write, is
+// not stored and gives false without a message (no statement failed); the table stays
+// as it was.
+TEST_F(SqlStore, EmptyPictureIsNotStoredAndShowsNoMessage) {
+  ASSERT_EQ(0, ::mkdir(Data("PopGra").c_str(), 0755));
+  AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(Data("PopGra/")));
+  WriteFileBytes(Data("PopGra/User0012.jpg"), "");
+  CBlobBuffer picture;
+  EXPECT_FALSE(m_store.ReadUserPicture(Conn(), 12, picture));
+  CBlobBuffer empty;
+  EXPECT_FALSE(m_store.WriteUserPicture(Conn(), 13, empty));
+  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_EQ("0", Cell("SELECT COUNT(*) FROM Tbl_users_picture;"));
+  // Control: a picture that is not empty is stored.
+  WriteFileBytes(Data("PopGra/User0012.jpg"), "jpeg");
+  EXPECT_TRUE(m_store.ReadUserPicture(Conn(), 12, picture));
+  EXPECT_EQ("1", Cell("SELECT COUNT(*) FROM Tbl_users_picture;"));
+}
+
 TEST_F(SqlStore, EventPictureComesOnlyFromTheTable) {
   ASSERT_EQ(0, ::mkdir(Data("PopGra").c_str(), 0755));
   AppProfile().WriteProfileString("Files", "PopGra", wxString::FromUTF8(Data("PopGra/")));

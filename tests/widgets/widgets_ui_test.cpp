@@ -375,6 +375,65 @@ TEST_F(WindowTest, HyperlinkTurnsVisitedOnlyOnSuccess) {
 }
 
 wxDEFINE_EVENT(EVT_TEST_BROADCAST, HyperLinkUserEvent);
+wxDEFINE_EVENT(EVT_TEST_LINK_RUN, HyperLinkUserEvent);
+
+// A link runs its action when the button goes down on it, once per click: a double
+// click runs it once (its second press is the double click), a press that ends outside
+// the link has run it, and a release on the link after a press elsewhere runs nothing.
+TEST_F(WindowTest, HyperlinkRunsOnThePressOncePerClick) {
+  int runs = 0;
+  wxEvtHandler recipient;
+  recipient.Bind(EVT_TEST_LINK_RUN, [&](HyperLinkUserEvent& event) {
+    ++runs;
+    event.SetResult(1);
+  });
+  auto* link = new COXStaticHyperLink;
+  ASSERT_TRUE(link->Create("run me", SS_LEFT, wxRect(20, 20, 300, 30), m_frame, wxID_ANY));
+  link->AssignAction(COXHyperLinkAction::ID_HLACTION_USERDEFINED, "", "", "", 1, EVT_TEST_LINK_RUN, &recipient);
+  ASSERT_TRUE(test::WaitForPaint({link}));
+  const wxPoint inside(link->GetClientSize().x / 2, link->GetClientSize().y / 2);
+  const wxPoint outside(link->GetClientSize().x + 40, inside.y);
+  auto send = [&](wxEventType type, const wxPoint& at) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK);
+    event.SetEventObject(link);
+    link->GetEventHandler()->ProcessEvent(event);
+  };
+  struct Step {
+    wxEventType type;
+    bool inside;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int runs;
+  };
+  const Case cases[] = {
+      {"click", {{wxEVT_LEFT_DOWN, true}, {wxEVT_LEFT_UP, true}}, 1},
+      {"double click",
+       {{wxEVT_LEFT_DOWN, true}, {wxEVT_LEFT_UP, true}, {wxEVT_LEFT_DCLICK, true}, {wxEVT_LEFT_UP, true}},
+       1},
+      {"press on the link, release outside", {{wxEVT_LEFT_DOWN, true}, {wxEVT_LEFT_UP, false}}, 1},
+      {"release on the link only", {{wxEVT_LEFT_UP, true}}, 0},
+  };
+  for (const Case& c : cases) {
+    runs = 0;
+    for (const Step& step : c.steps) send(step.type, step.inside ? inside : outside);
+    EXPECT_EQ(runs, c.runs) << c.name;
+  }
+  EXPECT_TRUE(link->IsVisited());
+
+  // A real click of the pointer on the link's window.
+  runs = 0;
+  wxUIActionSimulator pointer;
+  ASSERT_TRUE(pointer.MouseMove(link->ClientToScreen(inside)));
+  ASSERT_TRUE(pointer.MouseClick());
+  ASSERT_TRUE(test::WaitUntil([&] { return runs > 0; }));
+  test::DispatchPending();
+  EXPECT_EQ(runs, 1);
+  test::SaveScreenshot(test::CaptureWindow(m_frame), "hyperlink_clicked");
+}
 
 // A broadcast user action is posted: the handler runs later and gets the action as it
 // was run, even when the action has changed or gone by then.
@@ -955,6 +1014,80 @@ TEST_F(ItemTipTest, MouseMoveShowsTheTipAndClickPassesThrough) {
   tip->GetEventHandler()->ProcessEvent(click);
   EXPECT_FALSE(tip->IsShown());
   EXPECT_TRUE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
+}
+
+// A real click of each button on the tip: the tip hides, and the list under it gets the
+// press and the release, although the pointer stays grabbed by the tip until the release.
+TEST_F(ItemTipTest, RealClickOnTheTipReachesTheListWithItsRelease) {
+  m_frame->SetWindowStyleFlag(m_frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  wxWindow* area = ListItemArea(m_list);
+  struct Case {
+    int button;
+    wxEventTypeTag<wxMouseEvent> down, up;
+  };
+  const Case cases[] = {{wxMOUSE_BTN_LEFT, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP},
+                        {wxMOUSE_BTN_RIGHT, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP},
+                        {wxMOUSE_BTN_MIDDLE, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP}};
+  const wxPoint at = m_list->ClientToScreen(CellPoint(0, 0));
+  wxUIActionSimulator pointer;
+  ASSERT_TRUE(pointer.MouseMove(at));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    int downs = 0, ups = 0;
+    auto countDown = [&](wxMouseEvent& e) { ++downs, e.Skip(); };
+    auto countUp = [&](wxMouseEvent& e) { ++ups, e.Skip(); };
+    area->Bind(c.down, countDown);
+    area->Bind(c.up, countUp);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(area->ScreenToClient(at));
+    area->GetEventHandler()->ProcessEvent(motion);
+    COXItemTipWnd* tip = m_tip.GetTipWindow();
+    ASSERT_TRUE(tip && tip->IsShown());
+    ASSERT_TRUE(tip->GetScreenRect().Contains(at));
+    ASSERT_TRUE(test::WaitForPaint({tip}));
+    ASSERT_TRUE(pointer.MouseClick(c.button));
+    EXPECT_TRUE(test::WaitUntil([&] { return ups > 0; }));
+    test::DispatchPending();
+    EXPECT_FALSE(tip->IsShown());
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 1);
+    area->Unbind(c.down, countDown);
+    area->Unbind(c.up, countUp);
+  }
+  EXPECT_TRUE(m_list->GetItemState(0, wxLIST_STATE_SELECTED));
+}
+
+// A move over a cut-off cell shows the tip unless a button, Shift or Ctrl is held; Alt
+// does not count.
+TEST_F(ItemTipTest, MoveWithShiftOrCtrlShowsNoTip) {
+  m_frame->SetWindowStyleFlag(m_frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  wxWindow* area = ListItemArea(m_list);
+  struct Case {
+    const char* held;
+    int modifiers;
+    bool leftDown;
+    bool shown;
+  };
+  const Case cases[] = {{"nothing", wxMOD_NONE, false, true},
+                        {"Alt", wxMOD_ALT, false, true},
+                        {"Shift", wxMOD_SHIFT, false, false},
+                        {"Ctrl", wxMOD_RAW_CONTROL, false, false},
+                        {"left button", wxMOD_NONE, true, false}};
+  const wxPoint at = m_list->ClientToScreen(CellPoint(0, 0));
+  for (const Case& c : cases) {
+    COXItemTipWnd* tip = m_tip.GetTipWindow();
+    ASSERT_NE(tip, nullptr);
+    tip->HideTip();
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(area->ScreenToClient(at));
+    motion.SetAltDown(c.modifiers & wxMOD_ALT);
+    motion.SetShiftDown(c.modifiers & wxMOD_SHIFT);
+    motion.SetRawControlDown(c.modifiers & wxMOD_RAW_CONTROL);
+    motion.SetControlDown(c.modifiers & wxMOD_RAW_CONTROL);
+    motion.SetLeftDown(c.leftDown);
+    area->GetEventHandler()->ProcessEvent(motion);
+    EXPECT_EQ(tip->IsShown(), c.shown) << c.held;
+  }
 }
 
 TEST_F(ItemTipTest, ListOutsideReportViewShowsNothing) {
