@@ -1,7 +1,8 @@
 // The user capacity the server reports reaches the program at every load of the network
-// table, not only at the start: the main window's connect command and the user and card
-// editor's opening each load the table again, and what the server answers then is what
-// the program (and the editor it opens) counts its users by.
+// table, not only at the start: the main window's connect command, the user and card
+// editor's opening and the scheduled jobs' reload each load the table again, and what
+// the server answers then is what the program (and the editor it opens) counts its
+// users by.
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -153,7 +155,7 @@ TEST_F(ReloadCapacity, EveryLoadTakesTheCapacityTheServerReportsThen) {
     std::function<void(int users)> check;
   };
   ConnectAsOffered dialogs;
-  const Way ways[] = {
+  std::vector<Way> ways = {
       {"the connect command", [this] { EXPECT_TRUE(Run(ID_CONNECT_SERVER)); }, [](int) {}},
       {"the user editor's opening",
        [this] {
@@ -180,6 +182,16 @@ TEST_F(ReloadCapacity, EveryLoadTakesTheCapacityTheServerReportsThen) {
          Dispatch();
        }},
   };
+  // The scheduled jobs' reload: loaded beside the table in use, then put in place.
+  ways.push_back({"the scheduled jobs' reload",
+                  [] {
+                    CJsonClient& link = theServerLink().m_jsonClient;
+                    LoadedNetwork loaded;
+                    wxString failure;
+                    EXPECT_EQ(link.LoadNetworkCopy(loaded, failure), 1) << failure;
+                    link.TakeOverNetwork(loaded);
+                  },
+                  [](int) {}});
   unsigned other = 1234;
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
