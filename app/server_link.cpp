@@ -20,7 +20,7 @@ namespace vigil {
 
 namespace {
 
-int StartServerLink(CClientApp& app, Profile& profile) {
+int StartServerLink(CClientApp&, Profile& profile) {
   g_pAreaNodeTable = new (std::nothrow) AreaNodeTable{};
   if (!g_pAreaNodeTable) return int(StartupFailure::kMemory);
 
@@ -41,8 +41,6 @@ int StartServerLink(CClientApp& app, Profile& profile) {
   link.m_jsonClient.SetProgressFactory(MakeConnectProgressFactory());
   if (link.m_jsonClient.Open() == 0) return int(StartupFailure::kServerLink);
   if (link.m_jsonClient.ConnectAndLoadNetwork(false) == 0) return int(StartupFailure::kNetworkTable);
-  app.m_nMaxUsers = static_cast<int>(link.m_linkState.m_nMaxUsers);
-  app.m_strServerPath = link.m_linkState.m_strServerPath;
   return 0;
 }
 
@@ -80,6 +78,14 @@ void RegisterServerLink() {
   // A long exchange on the main thread makes the program busy while it lasts, so that
   // the windows stay drawn and take no input, wherever the exchange was started.
   SetLinkBusyHooks({[] { LongExchangeScope().emplace(); }, [] { LongExchangeScope().reset(); }});
+  // Every load of the network table (start-up, the connect command, the editors and
+  // dialogs that reload it, the scheduled jobs' reload) gives the application object the
+  // capacity and data folder the server reported then.
+  theServerLink().m_jsonClient.SetStoredValuesHook([](const ServerLinkState& state) {
+    CClientApp& app = theApp();
+    app.m_nMaxUsers = static_cast<int>(state.m_nMaxUsers);
+    app.m_strServerPath = state.m_strServerPath;
+  });
   CClientApp::SetServerLinkHooks({&StartServerLink, &StopServerLink, &ConnectFromMenu,
                                   [] { theServerLink().m_linkState.m_bPollingStopped = 1; }});
 }

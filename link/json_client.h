@@ -61,6 +61,11 @@ class CJsonClient {
   void SetProfile(Profile* profile) { m_profile = profile; }
   void SetAddressPrompt(ServerAddressPrompt prompt) { m_prompt = std::move(prompt); }
   void SetProgressFactory(ConnectProgressFactory factory) { m_progress = std::move(factory); }
+  // Told, on the thread that loaded or took over the network table, each time a load has
+  // stored the server's values in the state (also when a later step of the load failed),
+  // so that the program's own copies of them follow every load.
+  using StoredValuesHook = std::function<void(const ServerLinkState& state)>;
+  void SetStoredValuesHook(StoredValuesHook hook) { m_storedValues = std::move(hook); }
   // Replaces the waits and limits; only while no exchange runs (tests lengthen a wait).
   void SetTimings(const Timings& timings) { m_timings = timings; }
   // Milliseconds of a monotonic clock (default: steady_clock).
@@ -209,6 +214,7 @@ class CJsonClient {
   Profile* m_profile = nullptr;
   ServerAddressPrompt m_prompt;
   ConnectProgressFactory m_progress;
+  StoredValuesHook m_storedValues;
   std::function<uint64_t()> m_clock;
 };
 

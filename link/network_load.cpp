@@ -294,6 +294,7 @@ int CJsonClient::ConnectAndLoadNetwork(bool showProgress) {
     LinkExchange exchange;
     LoadNetwork(Table(), m_state, progress.get(), failure);
   }
+  if (m_storedValues) m_storedValues(m_state);
   progress.reset();
   if (!failure.empty()) {
     AfxMessageBox(failure, MB_OK | MB_ICONERROR);
@@ -336,6 +337,7 @@ void CJsonClient::TakeOverNetwork(const LoadedNetwork& loaded) {
   m_state.m_strServerPath = values.m_strServerPath;
   m_state.m_strClientPath = values.m_strClientPath;
   std::copy(std::begin(values.m_timeShift), std::end(values.m_timeShift), std::begin(m_state.m_timeShift));
+  if (m_storedValues) m_storedValues(m_state);
 }
 
 }  // namespace vigil

@@ -2,6 +2,9 @@
 
 #include "platform/utf16_field.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace vigil {
 
 namespace {
@@ -41,12 +44,14 @@ float* InsuranceField(LeaveSettings& settings, int index) {
 }
 
 wxString FormatPercent(float fraction) {
-  wxString text = wxString::FromCDouble(double(fraction) * 100.0, 4);
-  if (text.Contains(".")) {
-    while (text.EndsWith("0")) text.RemoveLast();
-    if (text.EndsWith(".")) text.RemoveLast();
-  }
-  return text == "-0" ? wxString("0") : text;
+  // The percent as a float, in the six significant digits a float holds (the C
+  // library's "%.6g", whatever the locale), so a small rate keeps its digits.
+  const float percent = fraction * 100.0f;
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, percent, std::chars_format::general, 6);
+  if (error != std::errc()) return "0";
+  const wxString shown = wxString::FromAscii(text, size_t(end - text));
+  return shown == "-0" ? wxString("0") : shown;
 }
 
 bool ParsePercent(const wxString& text, float& fraction) {

@@ -33,7 +33,8 @@ bool LeaveShownEditable(int page, int row);
 constexpr int kInsuranceFields = 9;
 float* InsuranceField(LeaveSettings& settings, int index);
 
-// A stored fraction as typed percent ("5.17" for 0.0517), without trailing zeros.
+// A stored fraction as percent in six significant digits ("5.17" for 0.0517, "0.12345"
+// for 0.0012345), without trailing zeros.
 wxString FormatPercent(float fraction);
 // Typed percent to the stored fraction; false when `text` is not a number.
 bool ParsePercent(const wxString& text, float& fraction);

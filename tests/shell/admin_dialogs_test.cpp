@@ -821,6 +821,9 @@ TEST_F(CardTextDialog, SaveWritesTheLayoutAndReloadsTheSchedule) {
 }
 
 TEST_F(CardTextDialog, RefusedValuesWriteNothing) {
+  // A name longer than the dialog takes, written into the profile by hand: shown whole,
+  // and refused on save.
+  AppProfile().WriteProfileString("Settings", "CARD_TEXT_FileName", wxString('n', 31));
   const std::string before = ProfileText();
   for (const char* end : {"50000", "-1", "two"}) {
     Run([end](DlgCardTextFormat& dialog) {
@@ -830,17 +833,30 @@ TEST_F(CardTextDialog, RefusedValuesWriteNothing) {
     });
   }
   Run([](DlgCardTextFormat& dialog) {
-    Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).ChangeValue(wxString('n', 31));
+    EXPECT_EQ(Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME).GetValue(), wxString('n', 31));
     Click(dialog, wxID_OK);
     EXPECT_TRUE(dialog.IsModal());
     // The refused name's field takes the focus, for the operator to shorten it.
     EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(DlgCardTextFormat::IDC_FILE_NAME));
   });
   EXPECT_EQ(before, ProfileText());
-  ASSERT_EQ(m_messages.Texts().size(), 4u);
-  EXPECT_EQ(m_messages.Texts()[0], "Please enter an integer between 0 and 49999.");
-  EXPECT_EQ(m_messages.Texts()[3], "Please enter no more than 30 characters.");
+  // One box for each refusal: a number out of range, a text that is no number, the name.
+  EXPECT_EQ(m_messages.Texts(), (std::vector<std::string>{"Please enter an integer between 0 and 49999.",
+                                                          "Please enter an integer between 0 and 49999.",
+                                                          "Please enter an integer.",
+                                                          "Please enter no more than 30 characters."}));
   EXPECT_EQ(m_reloads, 0);
+}
+
+// The file name's field takes no more than 30 characters as they are typed in.
+TEST_F(CardTextDialog, FileNameTakesThirtyCharactersAsTyped) {
+  Run([](DlgCardTextFormat& dialog) {
+    auto& name = Control<wxTextCtrl>(dialog, DlgCardTextFormat::IDC_FILE_NAME);
+    name.SetFocus();
+    name.SetInsertionPointEnd();
+    for (int typed = 0; typed < 25; ++typed) name.WriteText("x");  // one key after another
+    EXPECT_EQ(name.GetValue(), "UserCard.TXT" + wxString('x', 18));
+  });
 }
 
 TEST_F(CardTextDialog, FolderIsWrittenAtOnceAndAnEmptyOneSavesTheCurrentFolder) {

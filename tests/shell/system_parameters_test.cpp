@@ -161,7 +161,10 @@ TEST(LeavePages, FixedRowsAreNotEditable) {
 
 TEST(LeavePages, RatesAreStoredAsFractionsAndShownInPercent) {
   const std::pair<const char*, const char*> cases[] = {
-      {"5.17", "5.17"}, {"30", "30"}, {" 0.5 ", "0.5"}, {"0", "0"}, {"100", "100"}};
+      {"5.17", "5.17"}, {"30", "30"}, {" 0.5 ", "0.5"}, {"0", "0"}, {"100", "100"},
+      // Six significant digits, as many as the float keeps: a small rate is not rounded
+      // away (to 0.1235 or 0) by an OK that changed nothing.
+      {"0.12345", "0.12345"}, {"12.3456", "12.3456"}, {"0.00004", "4e-05"}, {"1.234567", "1.23457"}};
   for (const auto& [typed, shown] : cases) {
     float fraction = -1;
     ASSERT_TRUE(ParsePercent(typed, fraction)) << typed;

@@ -21,6 +21,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
+
 namespace vigil {
 
 const int DlgCardTextFormat::kOrderIds[kCardTextPositions] = {
@@ -180,7 +182,11 @@ void DlgCardTextFormat::Show(const CardTextFormat& format) {
       Find<wxTextCtrl>(this, kTitleIds[field])->ChangeValue(format.titles[field]);
   Find<wxRadioButton>(this, kSeparatorIds[format.separator])->SetValue(true);
   FindWindow(IDC_FOLDER)->SetLabel(format.folder);
-  Find<wxTextCtrl>(this, IDC_FILE_NAME)->ChangeValue(format.fileName);
+  // The name takes at most 30 characters as it is typed. A longer stored name (written
+  // by hand) is shown whole, not cut by the limit, and refused on save.
+  auto* fileName = Find<wxTextCtrl>(this, IDC_FILE_NAME);
+  fileName->SetMaxLength(format.fileName.length() <= kMaxCardFileNameChars ? kMaxCardFileNameChars : 0);
+  fileName->ChangeValue(format.fileName);
   Find<wxTextCtrl>(this, IDC_START)->ChangeValue(wxString::Format("%d", format.importStart));
   Find<wxTextCtrl>(this, IDC_END)->ChangeValue(wxString::Format("%d", format.importEnd));
   Find<wxCheckBox>(this, IDC_DOWNLOAD)->SetValue(format.importDownload);
@@ -207,9 +213,12 @@ bool DlgCardTextFormat::Collect(CardTextFormat& format) {
   for (auto [id, value] : {std::pair{IDC_START, &format.importStart},
                            std::pair{IDC_END, &format.importEnd}}) {
     long number = 0;
-    if (!Find<wxTextCtrl>(this, id)->GetValue().Strip(wxString::both).ToLong(&number) ||
-        number < 0 || number > kMaxCardAddress) {
-      MessageBox(wxString::Format("Please enter an integer between 0 and %d.", kMaxCardAddress),
+    // A text that is no number is told so; a number outside the range, the range.
+    const bool integer = Find<wxTextCtrl>(this, id)->GetValue().Strip(wxString::both).ToLong(&number) &&
+                         number >= INT32_MIN && number <= INT32_MAX;
+    if (!integer || number < 0 || number > kMaxCardAddress) {
+      MessageBox(integer ? wxString::Format("Please enter an integer between 0 and %d.", kMaxCardAddress)
+                         : wxString("Please enter an integer."),
                  wxString(), MB_OK | MB_ICONWARNING);
       FindWindow(id)->SetFocus();
       return false;
