@@ -61,10 +61,11 @@ void UserEditor::Open() {
   CClientRecordStore& store = *m_context.store;
   m_nUserCount = store.m_nMaxUsers;
   m_nAddress = 0;
-  // The readers report their own failures; the lists then hold what they could read.
-  store.ReadDepartments(m_depNames);
-  store.ReadSecondDepartments(m_dep2Names);
-  store.ReadDutyNames(m_dutyNames);
+  // The readers report their own failures; the lists then hold what they could read,
+  // which is shown but never written over the stored list.
+  m_depNamesRead = store.ReadDepartments(m_depNames);
+  m_dep2NamesRead = store.ReadSecondDepartments(m_dep2Names);
+  m_dutyNamesRead = store.ReadDutyNames(m_dutyNames);
   wxString error;
   if (!m_nodeSelection.Load(NodeSelectionPath(), error))
     AfxMessageBox("No controller is ticked for download.\n" + error, MB_OK | MB_ICONERROR);
@@ -452,20 +453,21 @@ bool UserEditor::RenameDuty(int index, const wxString& text) {
 }
 
 bool UserEditor::SaveDepartmentNames() {
-  if (!m_bDepNamesChanged) return true;
+  if (!m_bDepNamesChanged || !m_depNamesRead) return true;
   if (!m_context.store->WriteDepartments(m_depNames)) return false;
   m_bDepNamesChanged = false;
   return true;
 }
 
 bool UserEditor::SaveSecondDepartmentNames() {
-  if (!m_bDep2NamesChanged) return true;
+  if (!m_bDep2NamesChanged || !m_dep2NamesRead) return true;
   if (!m_context.store->WriteSecondDepartments(m_dep2Names)) return false;
   m_bDep2NamesChanged = false;
   return true;
 }
 
 bool UserEditor::SaveDutyNames() {
+  if (!m_dutyNamesRead) return true;
   if (!m_context.store->WriteDutyNames(m_dutyNames)) return false;
   m_bDutyNamesChanged = false;
   return true;

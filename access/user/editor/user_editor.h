@@ -145,6 +145,8 @@ class UserEditor {
   bool RenameDepartment(int index, const wxString& text);
   bool RenameSecondDepartment(int index, const wxString& text);
   bool RenameDuty(int index, const wxString& text);
+  // Each writes its table; a table the store could not read at the opening (it told
+  // so) is never written over the stored one: its renames stay in the editor. True then.
   bool SaveDepartmentNames();
   bool SaveSecondDepartmentNames();
   bool SaveDutyNames();
@@ -200,6 +202,10 @@ class UserEditor {
   bool m_bDepNamesChanged = false;
   bool m_bDep2NamesChanged = false;
   bool m_bDutyNamesChanged = false;
+  // Whether each name table was read at the opening.
+  bool m_depNamesRead = true;
+  bool m_dep2NamesRead = true;
+  bool m_dutyNamesRead = true;
   NodeSelectionMap m_nodeSelection;
   int m_nRangeStart = 0;
   int m_nRangeEnd = 50;

@@ -69,8 +69,7 @@ CDlgSalary::CDlgSalary(CClientRecordStore& store, ZOdbcConnection& conn, wxWindo
   Bind(wxEVT_COMBOBOX, &CDlgSalary::OnUserChange, this, IDC_USER);
   Bind(wxEVT_CLOSE_WINDOW, &CDlgSalary::OnClose, this);
 
-  m_nUserAddress = 0;
-  m_store.ReadSalaryRecord(0, m_salary);
+  ReadRecord(0);
   ShowSalaryRecord();
   wxCommandEvent copy(wxEVT_BUTTON, IDC_COPY);
   OnCopy(copy);
@@ -222,9 +221,24 @@ CDlgSalary* CDlgSalary::FindOpen() {
 }
 
 void CDlgSalary::ShowUser(int address) {
-  m_nUserAddress = address;
-  m_store.ReadSalaryRecord(unsigned(address), m_salary);
+  ReadRecord(address);
   ShowSalaryRecord();
+}
+
+void CDlgSalary::ReadRecord(int address) {
+  m_nUserAddress = address;
+  // Outside the salary file, or without one, the read fails in silence and the store
+  // refuses with its own message; any other failure the store told.
+  const bool read = m_store.ReadSalaryRecord(unsigned(address), m_salary);
+  m_recordUnread = !read && address >= 0 && address < kSalaryRecords &&
+                   !AppProfile().GetProfileString("Files", "Salary").empty();
+  EnableButtons();
+}
+
+void CDlgSalary::EnableButtons() {
+  FindWindow(wxID_OK)->Enable(!m_recordUnread);
+  FindWindow(IDC_COPY)->Enable(!m_recordUnread);
+  FindWindow(IDC_PASTE)->Enable(!m_recordUnread && !m_bufferUnread);
 }
 
 void CDlgSalary::ShowSalaryRecord() {
@@ -279,6 +293,9 @@ bool CDlgSalary::StoreRecord() {
     AfxMessageBox("No salary file is chosen: the salary data are not stored.", MB_ICONWARNING);
     return false;
   }
+  // The defaults that stand for a record the store could not read (told then) never
+  // replace it.
+  if (m_recordUnread) return false;
   return m_store.WriteSalaryRecord(unsigned(m_nUserAddress), m_salary);
 }
 
@@ -294,6 +311,8 @@ void CDlgSalary::OnUserChange(wxCommandEvent&) {
 void CDlgSalary::OnCopy(wxCommandEvent&) {
   ReadSalaryForm();
   m_salaryBuffer = m_salary;
+  m_bufferUnread = m_recordUnread;
+  EnableButtons();
 }
 
 void CDlgSalary::OnPaste(wxCommandEvent&) {

@@ -81,7 +81,13 @@ class CDlgSalary : public wxDialog {
   void OnCopy(wxCommandEvent& event);
   void OnPaste(wxCommandEvent& event);
   void Leave();
-  // Writes m_salary as the current user's record; false after telling the operator why.
+  // Reads the record of `address` into m_salary, the current user's from now on.
+  void ReadRecord(int address);
+  // Confirm, Copy and Paste store the current user's record: they wait for a record
+  // that was read, and Paste for a copy of one.
+  void EnableButtons();
+  // Writes m_salary as the current user's record; false after telling the operator why,
+  // or when the record could not be read (told by the store then).
   bool StoreRecord();
 
   CClientRecordStore& m_store;
@@ -90,6 +96,8 @@ class CDlgSalary : public wxDialog {
   float m_insuranceRates[kInsuranceRateCount] = {};
   SalaryRecord m_salary{};
   SalaryRecord m_salaryBuffer{};
+  bool m_recordUnread = false;  // the store could not read the current user's record
+  bool m_bufferUnread = false;  // the copy buffer holds such a record
 
   wxOwnerDrawnComboBox* m_userList = nullptr;
   std::map<int, wxTextCtrl*> m_numberEdits;  // by control id

@@ -432,6 +432,55 @@ TEST_F(CardEditWindow, DestroyedWithoutItsCloseStillWritesNamesAndTheSiteFile) {
   EXPECT_EQ(LoadU16Field(names[3]), "Night shift");
 }
 
+// A name table that could not be read when the editor opened (a folder stood in its
+// file's place, told once) is never written over the stored one, though the file can be
+// read again by then: not by the store of a user with a name typed into that list, not
+// by the save under another name, not by the close. The user himself is stored.
+TEST_F(CardEditWindow, ANameTableUnreadAtTheOpeningIsNeverWrittenOverTheStoredOne) {
+  const struct {
+    const char* file;
+    int list;
+  } cases[] = {{"Default.usrdep", CCardEdit::IDC_DEPARTMENT},
+               {"Default.usrdep2", CCardEdit::IDC_DEPARTMENT2},
+               {"Default.wrkName", CCardEdit::IDC_DUTY}};
+  DepartmentNames departments{};
+  ASSERT_TRUE(m_store.ReadDepartments(departments));
+  StoreU16Field(departments[0], "Stored first");
+  ASSERT_TRUE(m_store.WriteDepartments(departments));
+  ASSERT_TRUE(m_store.ReadSecondDepartments(departments));
+  StoreU16Field(departments[0], "Stored second");
+  ASSERT_TRUE(m_store.WriteSecondDepartments(departments));
+  DutyNames duties{};
+  ASSERT_TRUE(m_store.ReadDutyNames(duties));
+  StoreU16Field(duties[0], "Stored duty");
+  ASSERT_TRUE(m_store.WriteDutyNames(duties));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_messages.Clear();
+    const std::string path = m_data + c.file;
+    const std::string stored = ReadData(c.file);
+    ASSERT_FALSE(stored.empty());
+    ASSERT_EQ(0, ::rename(path.c_str(), (path + ".aside").c_str()));
+    ASSERT_EQ(0, ::mkdir(path.c_str(), 0755));
+    CCardEdit* editor = Open();
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
+    ASSERT_EQ(0, ::rmdir(path.c_str()));
+    ASSERT_EQ(0, ::rename((path + ".aside").c_str(), path.c_str()));
+
+    Control<wxTextCtrl>(*editor, CCardEdit::IDC_NAME)->SetValue(wxString("Stored ") + c.file);
+    Control<wxComboBox>(*editor, c.list)->SetValue("Typed name");
+    Click(*editor, CCardEdit::IDC_SAVE);
+    UserRecord user;
+    ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, 0, user));
+    EXPECT_EQ(LoadU16Field(user.name), wxString("Stored ") + c.file);
+    m_chosenPaths.push_back(wxString::FromUTF8(m_data + "copy.usr"));
+    editor->RunToolCommand(CCardEdit::ID_SAVE_USER_FILE_AS);
+    Dispose(editor);
+    EXPECT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_TRUE(ReadData(c.file) == stored);
+  }
+}
+
 TEST(PlaceWithin, KeepsTheWindowInsideTheWorkArea) {
   const wxRect workArea(0, 0, 1024, 768);
   // An owner at (1000, 700): the window's right and bottom edges end on the work area's.

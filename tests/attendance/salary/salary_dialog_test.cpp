@@ -20,7 +20,11 @@
 #include <wx/odcombo.h>
 #include <wx/textctrl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -237,6 +241,49 @@ TEST_F(SalaryDialogTest, UserBeyondTheSalaryFileIsReportedNotStored) {
   EXPECT_FALSE(m_dialog->ReadSalaryForm());
   ASSERT_EQ(m_messages.Texts().size(), 1u);
   EXPECT_NE(m_messages.Texts()[0].find("user 50000 are not stored"), std::string::npos) << m_messages.Texts()[0];
+}
+
+// A record the store could not read (a folder stood in the salary file's place: told
+// once) shows the defaults, but they never replace it, though the file can be read again
+// by then: Confirm, Copy and Paste wait, the user editor's store stores nothing, and a
+// copy of such a record is not pasted over another user. A record read again is stored.
+TEST_F(SalaryDialogTest, ARecordThatCouldNotBeReadIsNeverStoredOver) {
+  SalaryRecord zero = Stored(0);
+  zero.hourlyPay = 210.0f;
+  Store(0, zero);
+  SalaryRecord three = Stored(3);
+  three.lunchAllowance = 65.0f;
+  Store(3, three);
+  const std::string path = m_tmp.Path() + "/Default.sly";
+  ASSERT_EQ(0, ::rename(path.c_str(), (path + ".aside").c_str()));
+  ASSERT_EQ(0, ::mkdir(path.c_str(), 0755));
+  Open();
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  ASSERT_EQ(0, ::rmdir(path.c_str()));
+  ASSERT_EQ(0, ::rename((path + ".aside").c_str(), path.c_str()));
+  for (int id : {int(wxID_OK), int(CDlgSalary::IDC_COPY), int(CDlgSalary::IDC_PASTE)})
+    EXPECT_FALSE(m_dialog->FindWindow(id)->IsEnabled()) << id;
+  EXPECT_FALSE(m_dialog->ReadSalaryForm());
+  EXPECT_TRUE(SameBytes(Stored(0), zero));
+  ASSERT_TRUE(WaitForPaint({m_dialog}));
+  SaveScreenshot(CaptureWindow(m_dialog), "salary_dialog_unread_record");
+
+  // User 3 is read: his record is stored again, but the copy of user 0's defaults made
+  // at the opening is not pasted over it.
+  ChooseUser(3);
+  EXPECT_TRUE(m_dialog->FindWindow(wxID_OK)->IsEnabled());
+  EXPECT_TRUE(m_dialog->FindWindow(CDlgSalary::IDC_COPY)->IsEnabled());
+  EXPECT_FALSE(m_dialog->FindWindow(CDlgSalary::IDC_PASTE)->IsEnabled());
+  EXPECT_TRUE(SameBytes(Stored(3), three));
+  Edit(1628)->SetValue("70");
+  Click(wxID_OK);
+  EXPECT_EQ(Stored(3).lunchAllowance, 70.0f);
+  Click(CDlgSalary::IDC_COPY);
+  EXPECT_TRUE(m_dialog->FindWindow(CDlgSalary::IDC_PASTE)->IsEnabled());
+  EXPECT_TRUE(SameBytes(Stored(0), zero));
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  ASSERT_TRUE(WaitForPaint({m_dialog}));
+  SaveScreenshot(CaptureWindow(m_dialog), "salary_dialog_after_unread_record");
 }
 
 TEST_F(SalaryDialogTest, ExitAndEscAskTheMainWindowToCloseIt) {
