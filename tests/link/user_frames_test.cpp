@@ -175,10 +175,13 @@ TEST(UserFrames, TheMarksChooseTheLongFrameAndTheirNumbersMustBeTimesOfDay) {
                {"08:60-17:30", DailyWindowText::NotATime, {}},
                {"24:00-24:00", DailyWindowText::NotATime, {}},
                {"08:00-24:01", DailyWindowText::NotATime, {}},
-               {"08:00-17:-1", DailyWindowText::NotATime, {}}};
+               {"08:00-17:-1", DailyWindowText::NotATime, {}},
+               // The marks stand at characters 2, 5 and 8, not at bytes of another encoding.
+               {"\u00e9:00-17:30", DailyWindowText::None, {}},
+               {"\u00e9\u00e9:00-17:30", DailyWindowText::NotATime, {}}};
   for (const auto& c : cases) {
     UserRecord rec = Sample();
-    StoreU16Field(rec.tel2, c.tel2);
+    StoreU16Field(rec.tel2, wxString::FromUTF8(c.tel2));
     DailyWindow window{-1, -1, -1, -1};
     EXPECT_EQ(c.kind, DailyWindowOf(rec, window)) << c.tel2;
     if (c.kind != DailyWindowText::Window) continue;

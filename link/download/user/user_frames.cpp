@@ -110,8 +110,11 @@ uint32_t SubNodePin(const UserRecord& rec) {
 }
 
 DailyWindowText DailyWindowOf(const UserRecord& rec, DailyWindow& window) {
+  // The marks are looked for among the field's characters, whatever characters stand
+  // before them.
+  const std::u16string_view units = U16FieldUnits(rec.tel2);
+  if (units.size() < 9 || units[2] != u':' || units[5] != u'-' || units[8] != u':') return DailyWindowText::None;
   const std::string text = LoadU16Field(rec.tel2).utf8_string();
-  if (text.size() < 9 || text[2] != ':' || text[5] != '-' || text[8] != ':') return DailyWindowText::None;
   // Read as "%02d:%02d-%02d:%02d": each number of one or two digits ("17:3" is 17:03).
   DailyWindow w{};
   if (std::sscanf(text.c_str(), "%2d:%2d-%2d:%2d", &w.fromHour, &w.fromMinute, &w.toHour, &w.toMinute) != 4)
