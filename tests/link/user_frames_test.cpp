@@ -198,7 +198,7 @@ TEST(UserFrames, TheReadBackMustHoldCardAndPinAndTheModeButItsBitsOneAndTwo) {
   std::vector<uint8_t> reply = {0x18, 0x20, 0x03, 0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x65,
                                 0x03, 0xEB, 0x00, 0x05, 0x07, 0xD3, 0x87, 0x04, 0xFF, 0xFF};
   EXPECT_TRUE(ReadBackMatches(reply.data(), reply.size(), rec));
-  for (size_t at : {5u, 7u, 9u, 11u, 15u}) {
+  for (size_t at : {2u, 5u, 7u, 9u, 11u, 15u}) {
     std::vector<uint8_t> other = reply;
     other[at] ^= 0x01;
     EXPECT_FALSE(ReadBackMatches(other.data(), other.size(), rec)) << "byte " << at;

@@ -179,7 +179,7 @@ bool ReadBackMatches(const uint8_t* reply, size_t length, const UserRecord& rec)
   // The PIN is compared with the 16 bits that were sent: the 32-bit PIN's own when it
   // travelled, else the 16-bit PIN.
   const uint16_t pinSent = static_cast<uint16_t>(SubNodePin(rec));
-  return word(4) == rec.tag3 && word(6) == rec.tag2 && word(8) == rec.tag1 && word(10) == rec.tag0 &&
+  return reply[2] == 3 && word(4) == rec.tag3 && word(6) == rec.tag2 && word(8) == rec.tag1 && word(10) == rec.tag0 &&
          word(14) == pinSent && ((reply[16] ^ rec.accMode) & ~0x06) == 0;
 }
 
