@@ -71,6 +71,12 @@ TEST_F(UserDownloadTest, EveryFamilyKeepsTheUserWithHisCardPinAndAntiPassbackFla
     EXPECT_EQ(Num((subNode ? 7ull << 32 : 0) | 101u << 16 | 1003u), user.at("card")) << "node " << int(node);
     EXPECT_EQ(subNode ? Num(0x00050000u | 2003) : "2003", user.at("pin")) << "node " << int(node);
     EXPECT_EQ("1", user.at("flag")) << "node " << int(node);
+    // Door group 0 opens every door of the controller, with the user's own access mode.
+    if (versionQuery) {
+      EXPECT_EQ("FF", user.at("doors")) << "node " << int(node);
+      EXPECT_EQ("2", user.at("mode")) << "node " << int(node);
+    }
+    if (subNode) EXPECT_EQ("FFFF", user.at("doors")) << "node " << int(node);
     if (user.count("end")) {
       EXPECT_EQ("31-06-20", user.at("end")) << "node " << int(node);
     }
