@@ -4,6 +4,7 @@
 // download log of a download to the selected nodes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "beep_recorder.h"
@@ -70,6 +71,12 @@ TEST_F(UserDownloadTest, EveryFamilyKeepsTheUserWithHisCardPinAndAntiPassbackFla
     EXPECT_EQ(Num((subNode ? 7ull << 32 : 0) | 101u << 16 | 1003u), user.at("card")) << "node " << int(node);
     EXPECT_EQ(subNode ? Num(0x00050000u | 2003) : "2003", user.at("pin")) << "node " << int(node);
     EXPECT_EQ("1", user.at("flag")) << "node " << int(node);
+    // Door group 0 opens every door of the controller, with the user's own access mode.
+    if (versionQuery) {
+      EXPECT_EQ("FF", user.at("doors")) << "node " << int(node);
+      EXPECT_EQ("2", user.at("mode")) << "node " << int(node);
+    }
+    if (subNode) EXPECT_EQ("FFFF", user.at("doors")) << "node " << int(node);
     if (user.count("end")) {
       EXPECT_EQ("31-06-20", user.at("end")) << "node " << int(node);
     }
@@ -275,6 +282,40 @@ TEST_F(UserDownloadTest, TheReadBackCatchesAControllerThatKeptAnotherCard) {
   AppProfile().WriteProfileInt("Settings", "CardVerify", 0);
   EXPECT_EQ(UserDownload::kInController, ToNode(32, rec, true));
   EXPECT_EQ(Num(7ull << 32 | 101u << 16 | 1002u), Dump(32).users.at(kAddress).at("card"));
+}
+
+TEST_F(UserDownloadTest, TheBeginDateTheSubNodeQueryAndTheReadBackAreSentOnce) {
+  AppProfile().WriteProfileInt("Settings", "CardVerify", 1);
+  // The controller refuses the command after the queued normal answers, once.
+  const struct {
+    uint8_t node;
+    int normalAnswers;
+    uint8_t code;    // the command refused
+    int result;
+    size_t bodies;   // of `code`
+    size_t users;    // user bodies sent
+    uint8_t userCode;
+    const char* log;
+  } cases[] = {
+      // Family 10, model 0x88: the begin date fails on its first refusal.
+      {100, 2, 0x20, UserDownload::kFailed, 1, 1, 0x83, "(00:100) Download MX152D begin date failed !"},
+      // Sixteen sub-nodes: the doors' query fails on its first refusal.
+      {101, 1, 0x12, UserDownload::kFailed, 1, 0, 0x83,
+       "(00:101) Download failed (Upgrade f/w to Ver3.6 or later please !"},
+      // A read-back with another status than 3 is a mismatch: the user is sent again.
+      {32, 2, 0x87, UserDownload::kInController, 2, 2, 0x83, "(00:032)  User:00007 UID Verify 101:1003 OK !"},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < c.normalAnswers; ++i) ASSERT_EQ("OK", sim->Control("MISBEHAVE normal"));
+    ASSERT_EQ("OK", sim->Control("MISBEHAVE status 0"));
+    UserRecord rec = Sample();
+    EXPECT_EQ(c.result, ToNode(c.node, rec, true)) << int(c.node);
+    EXPECT_EQ(c.bodies, Bodies(c.node, c.code).size()) << int(c.node);
+    EXPECT_EQ(c.users, Bodies(c.node, c.userCode).size()) << int(c.node);
+    EXPECT_EQ(std::vector<std::string>{c.log}, LogLines()) << int(c.node);
+    std::remove((data + "DownloadLog.txt").c_str());
+  }
+  EXPECT_TRUE(prompts.texts.empty());
 }
 
 TEST_F(UserDownloadTest, FailuresOfQueryFamiliesAreLoggedInLogModeAndAskedOtherwise) {

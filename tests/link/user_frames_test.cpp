@@ -175,10 +175,13 @@ TEST(UserFrames, TheMarksChooseTheLongFrameAndTheirNumbersMustBeTimesOfDay) {
                {"08:60-17:30", DailyWindowText::NotATime, {}},
                {"24:00-24:00", DailyWindowText::NotATime, {}},
                {"08:00-24:01", DailyWindowText::NotATime, {}},
-               {"08:00-17:-1", DailyWindowText::NotATime, {}}};
+               {"08:00-17:-1", DailyWindowText::NotATime, {}},
+               // The marks stand at characters 2, 5 and 8, not at bytes of another encoding.
+               {"\u00e9:00-17:30", DailyWindowText::None, {}},
+               {"\u00e9\u00e9:00-17:30", DailyWindowText::NotATime, {}}};
   for (const auto& c : cases) {
     UserRecord rec = Sample();
-    StoreU16Field(rec.tel2, c.tel2);
+    StoreU16Field(rec.tel2, wxString::FromUTF8(c.tel2));
     DailyWindow window{-1, -1, -1, -1};
     EXPECT_EQ(c.kind, DailyWindowOf(rec, window)) << c.tel2;
     if (c.kind != DailyWindowText::Window) continue;
@@ -195,7 +198,7 @@ TEST(UserFrames, TheReadBackMustHoldCardAndPinAndTheModeButItsBitsOneAndTwo) {
   std::vector<uint8_t> reply = {0x18, 0x20, 0x03, 0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x65,
                                 0x03, 0xEB, 0x00, 0x05, 0x07, 0xD3, 0x87, 0x04, 0xFF, 0xFF};
   EXPECT_TRUE(ReadBackMatches(reply.data(), reply.size(), rec));
-  for (size_t at : {5u, 7u, 9u, 11u, 15u}) {
+  for (size_t at : {2u, 5u, 7u, 9u, 11u, 15u}) {
     std::vector<uint8_t> other = reply;
     other[at] ^= 0x01;
     EXPECT_FALSE(ReadBackMatches(other.data(), other.size(), rec)) << "byte " << at;

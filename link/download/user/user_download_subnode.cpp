@@ -22,6 +22,12 @@ CommandRule Rule(std::vector<uint8_t> accepted, const wxString& prompt) {
 // Silent read-back mismatches before each further one asks.
 constexpr int kSilentResends = 2;
 
+std::vector<uint8_t> AnyStatus() {
+  std::vector<uint8_t> all(256);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i);
+  return all;
+}
+
 }  // namespace
 
 int UserNodeDownload::SubNode() {
@@ -32,7 +38,7 @@ int UserNodeDownload::SubNode() {
   m_doors[2] = m_sender.ReplyByte(16);
   const uint8_t model = m_sender.ReplyByte(15);
   if (model == kCtlCodeWiegandSubNodes) {
-    CommandRule subNodes({3}, 3, 0);
+    CommandRule subNodes({3}, 1, 0);
     subNodes.prompt = false;
     subNodes.replyBytes = 20;
     if (!Send({m_node, 0x12, 0x05}, subNodes)) {
@@ -78,7 +84,9 @@ int UserNodeDownload::SendSubNodeUser(uint8_t model) {
   for (;;) {
     if (!Send(body, Rule({4}, userFailed), "User Download 0x83 Error !")) return UserDownload::kFailed;
     if (!verify) break;
-    CommandRule readBack({3}, 3, 0);
+    // One try; any status is an answer, and only status 3 with the user as sent
+    // verifies him.
+    CommandRule readBack(AnyStatus(), 1, 0);
     readBack.prompt = false;
     if (!Send(ReadBackFrame(m_node, m_address), readBack, "User Verify 0x87 Error !")) {
       if (m_logMode) return UserDownload::kFailed;

@@ -58,7 +58,7 @@ int UserNodeDownload::VersionQuery() {
   }
 
   if (m_family == 10 && (model == 0x81 || model == 0x88) && version >= 116) {
-    CommandRule dates({4}, 3, 0);
+    CommandRule dates({4}, 1, 0);
     dates.prompt = false;
     if (!Send(ValidityMemoryFrame(m_node, m_address, m_user), dates)) {
       if (m_logMode) Log("Download MX152D begin date failed !");

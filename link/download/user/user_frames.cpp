@@ -110,8 +110,11 @@ uint32_t SubNodePin(const UserRecord& rec) {
 }
 
 DailyWindowText DailyWindowOf(const UserRecord& rec, DailyWindow& window) {
+  // The marks are looked for among the field's characters, whatever characters stand
+  // before them.
+  const std::u16string_view units = U16FieldUnits(rec.tel2);
+  if (units.size() < 9 || units[2] != u':' || units[5] != u'-' || units[8] != u':') return DailyWindowText::None;
   const std::string text = LoadU16Field(rec.tel2).utf8_string();
-  if (text.size() < 9 || text[2] != ':' || text[5] != '-' || text[8] != ':') return DailyWindowText::None;
   // Read as "%02d:%02d-%02d:%02d": each number of one or two digits ("17:3" is 17:03).
   DailyWindow w{};
   if (std::sscanf(text.c_str(), "%2d:%2d-%2d:%2d", &w.fromHour, &w.fromMinute, &w.toHour, &w.toMinute) != 4)
@@ -176,7 +179,7 @@ bool ReadBackMatches(const uint8_t* reply, size_t length, const UserRecord& rec)
   // The PIN is compared with the 16 bits that were sent: the 32-bit PIN's own when it
   // travelled, else the 16-bit PIN.
   const uint16_t pinSent = static_cast<uint16_t>(SubNodePin(rec));
-  return word(4) == rec.tag3 && word(6) == rec.tag2 && word(8) == rec.tag1 && word(10) == rec.tag0 &&
+  return reply[2] == 3 && word(4) == rec.tag3 && word(6) == rec.tag2 && word(8) == rec.tag1 && word(10) == rec.tag0 &&
          word(14) == pinSent && ((reply[16] ^ rec.accMode) & ~0x06) == 0;
 }
 
