@@ -6,8 +6,6 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
-#include <cerrno>
-
 #include "link/control/guest_placement.h"
 #include "link/control/guest_report.h"
 #include "link/control/ole_date.h"
@@ -148,8 +146,9 @@ bool CDlgGuest::WriteDetails() {
 // gives the system's reason, captioned with the command line ("Guest.txt" stays).
 void CDlgGuest::OnDetails() {
   if (!WriteDetails()) return;
-  if (!widgets::OpenInTextEditor(GuestListPath()))
-    ShowSystemErrorMessage(ENOENT, widgets::TextEditorCommandLine(GuestListPath()));
+  int error = 0;
+  if (!widgets::OpenInTextEditor(GuestListPath(), &error))
+    ShowSystemErrorMessage(error, widgets::TextEditorCommandLine(GuestListPath()));
 }
 
 // The Delete key hides the selected rows; the guests stay inside and come back at the

@@ -619,8 +619,12 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
     EXPECT_EQ(editor.WaitForArguments(), dir.File("Guest.txt") + "\n");
     unsetenv("VISUAL");
   }
-  {
+  // The box names the system's own reason: no program at all, or one that may not be
+  // started.
+  for (const int reason : {ENOENT, EACCES}) {
+    SCOPED_TRACE(reason);
     TempDir noPrograms;
+    if (reason == EACCES) WriteFileBytes(noPrograms.File("xdg-open"), "#!/bin/sh\n");  // not executable
     widgets::test::PathOverride path(noPrograms.Path());
     std::vector<MessageRequest> boxes;
     const MessageSink previous = SetMessageSink([&](const MessageRequest& request) {
@@ -631,7 +635,7 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
     window->OnDetails();
     SetMessageSink(previous);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, SystemErrorText(ENOENT));
+    EXPECT_EQ(boxes[0].text, SystemErrorText(reason));
     EXPECT_EQ(boxes[0].caption, "xdg-open \"" + wxString::FromUTF8(dir.File("Guest.txt")) + "\"");
     EXPECT_FALSE(ReadFileBytes(dir.File("Guest.txt")).empty());
   }
