@@ -63,14 +63,19 @@ CDlgGuest::CDlgGuest(wxWindow* owner, GuestMonitorContext context)
   });
 
   wxString error;
-  if (!m_slots.Open(m_context.dataFolder + "GuestSta.dat", m_context.now(), error))
-    ReportError(error);
+  NoteWrite(m_slots.Open(m_context.dataFolder + "GuestSta.dat", m_context.now(), error), m_slotsFailing,
+            error);
   RefreshGuestList();
   PlaceWindow(owner);
 }
 
 void CDlgGuest::ReportError(const wxString& error) {
   MessageBox(error, wxString(), MB_OK | MB_ICONERROR);
+}
+
+void CDlgGuest::NoteWrite(bool written, bool& failing, const wxString& error) {
+  if (!written && !failing) ReportError(error);
+  failing = !written;
 }
 
 void CDlgGuest::RefreshGuestList() {
@@ -103,7 +108,7 @@ void CDlgGuest::RemoveGuestRow(int slot) {
 void CDlgGuest::GuestEnter(int slot) {
   if (slot < 0 || slot >= kGuestSlots) return;
   wxString error;
-  if (!m_slots.Enter(slot, m_context.now(), error)) ReportError(error);
+  NoteWrite(m_slots.Enter(slot, m_context.now(), error), m_slotsFailing, error);
   AddGuestRow(slot);
 }
 
@@ -114,9 +119,9 @@ void CDlgGuest::GuestExit(int slot) {
   const wxString line = GuestReportLine(slot, m_context.userName(slot), m_slots.EntryTime(slot),
                                         now, GuestTimeInside(record.entryTime, OleNow(now)));
   wxString error;
-  if (!AppendGuestReport(m_context.dataFolder + "GuestReport.txt", line, error)) ReportError(error);
+  NoteWrite(AppendGuestReport(m_context.dataFolder + "GuestReport.txt", line, error), m_reportFailing, error);
   error.clear();
-  if (!m_slots.Exit(slot, error)) ReportError(error);
+  NoteWrite(m_slots.Exit(slot, error), m_slotsFailing, error);
   RemoveGuestRow(slot);
 }
 
