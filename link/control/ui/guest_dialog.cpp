@@ -6,8 +6,6 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
-#include <cerrno>
-
 #include "link/control/guest_placement.h"
 #include "link/control/guest_report.h"
 #include "link/control/ole_date.h"
@@ -65,14 +63,19 @@ CDlgGuest::CDlgGuest(wxWindow* owner, GuestMonitorContext context)
   });
 
   wxString error;
-  if (!m_slots.Open(m_context.dataFolder + "GuestSta.dat", m_context.now(), error))
-    ReportError(error);
+  NoteWrite(m_slots.Open(m_context.dataFolder + "GuestSta.dat", m_context.now(), error), m_slotsFailing,
+            error);
   RefreshGuestList();
   PlaceWindow(owner);
 }
 
 void CDlgGuest::ReportError(const wxString& error) {
   MessageBox(error, wxString(), MB_OK | MB_ICONERROR);
+}
+
+void CDlgGuest::NoteWrite(bool written, bool& failing, const wxString& error) {
+  if (!written && !failing) ReportError(error);
+  failing = !written;
 }
 
 void CDlgGuest::RefreshGuestList() {
@@ -105,7 +108,7 @@ void CDlgGuest::RemoveGuestRow(int slot) {
 void CDlgGuest::GuestEnter(int slot) {
   if (slot < 0 || slot >= kGuestSlots) return;
   wxString error;
-  if (!m_slots.Enter(slot, m_context.now(), error)) ReportError(error);
+  NoteWrite(m_slots.Enter(slot, m_context.now(), error), m_slotsFailing, error);
   AddGuestRow(slot);
 }
 
@@ -116,9 +119,9 @@ void CDlgGuest::GuestExit(int slot) {
   const wxString line = GuestReportLine(slot, m_context.userName(slot), m_slots.EntryTime(slot),
                                         now, GuestTimeInside(record.entryTime, OleNow(now)));
   wxString error;
-  if (!AppendGuestReport(m_context.dataFolder + "GuestReport.txt", line, error)) ReportError(error);
+  NoteWrite(AppendGuestReport(m_context.dataFolder + "GuestReport.txt", line, error), m_reportFailing, error);
   error.clear();
-  if (!m_slots.Exit(slot, error)) ReportError(error);
+  NoteWrite(m_slots.Exit(slot, error), m_slotsFailing, error);
   RemoveGuestRow(slot);
 }
 
@@ -148,8 +151,9 @@ bool CDlgGuest::WriteDetails() {
 // gives the system's reason, captioned with the command line ("Guest.txt" stays).
 void CDlgGuest::OnDetails() {
   if (!WriteDetails()) return;
-  if (!widgets::OpenInTextEditor(GuestListPath()))
-    ShowSystemErrorMessage(ENOENT, widgets::TextEditorCommandLine(GuestListPath()));
+  int error = 0;
+  if (!widgets::OpenInTextEditor(GuestListPath(), &error))
+    ShowSystemErrorMessage(error, widgets::TextEditorCommandLine(GuestListPath()));
 }
 
 // The Delete key hides the selected rows; the guests stay inside and come back at the

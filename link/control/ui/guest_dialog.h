@@ -55,9 +55,13 @@ class CDlgGuest : public wxDialog {
   void PlaceWindow(wxWindow* owner);
   void OnListKey(wxListEvent& event);
   void ReportError(const wxString& error);
+  // A write of "GuestSta.dat" or "GuestReport.txt" that failed or went through: a
+  // failure is told once, and again only after that file has been written since.
+  void NoteWrite(bool written, bool& failing, const wxString& error);
 
   GuestMonitorContext m_context;
   GuestSlots m_slots;
+  bool m_slotsFailing = false, m_reportFailing = false;
   wxListCtrl* m_list = nullptr;
 };
 

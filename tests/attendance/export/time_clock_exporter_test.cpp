@@ -373,3 +373,91 @@ TEST_F(ExporterTest, DoorPaddingFollowsTheProfile) {
 
 }  // namespace
 }  // namespace vigil
+
+namespace vigil {
+namespace {
+
+// Every field kind alone on the example punch (user 25 with his fields filled), each
+// between symbols: the text of the kind, and an empty text for kinds outside 0..28.
+TEST_F(ExporterTest, EveryFieldKindOnTheExamplePunch) {
+  UserRecord& user = lookup.users[25];
+  StoreU16Field(user.citizenId, "F123");
+  StoreU16Field(user.alias, "Al");
+  StoreU16Field(user.name, "Ann");
+  StoreU16Field(user.postAddress, "Road 1");
+  StoreU16Field(user.carPlate, "AB-1");
+  user.dep1 = 4;
+  user.dep2 = 9;
+  user.dutyGroup = 2;
+  settings.userStr[0] = "u1";
+  settings.userStr[4] = "u5";
+  settings.weekTable = "7123456";
+  settings.checkSymbol = 1;
+  settings.symbol = "'";
+  EventRecord r = ExamplePunch();
+  auto* b = reinterpret_cast<uint8_t*>(&r);
+  b[83] = 9, b[84] = 5, b[85] = 24;  // received 2024-05-09
+  r.AREA_CODE = 2;
+  const struct {
+    int kind;
+    const char* text;
+  } cases[] = {
+      {0, "240510"},     {1, "0830"},       {2, "1"},         {3, "3"},          {4, "0000100002"},
+      {5, "A0025"},      {7, "000025"},     {8, "F123"},      {9, "Al"},         {10, "Ann"},
+      {11, "u1"},        {15, "u5"},        {16, "5"},        {17, "D4    "},    {18, "S9    "},
+      {19, "(M)11"},     {20, "Road 1"},    {21, "?"},        {22, "24/05/09"},  {23, "2"},
+      {24, "AB-1"},      {25, "Shift2"},    {26, "001"},      {27, "Door 2-3"},  {28, "--.-"},
+      {29, ""},          {-1, ""},
+  };
+  settings.punchSymbols[0] = "1";
+  for (const auto& c : cases) {
+    SetSlots({c.kind});
+    EXPECT_EQ(Line(r), wxString::FromUTF8("'") + wxString::FromUTF8(c.text) + "'") << c.kind;
+  }
+  // Kind 6 alone: nothing.
+  SetSlots({});
+  EXPECT_EQ(Line(r), "");
+  // Without a user (code 49 carries one, code 50 does not): the user fields are empty.
+  r.LOG_CODE = 50;
+  SetSlots({5, 7, 10, 17});
+  settings.itemSpace = 1;
+  EXPECT_EQ(Line(r), "'','000000','','      '");
+}
+
+// The row-number part, symbols and every separator code, against the layout rules: one
+// separator between fields however many skipped slots lie between them, none at the
+// end, and a code outside 0..12 keeps the separator before it.
+TEST_F(ExporterTest, RowNumbersSymbolsAndEverySeparator) {
+  const char separators[] = {' ', ',', ';', 0, '\t', '!', '#', '=', ':', '>', '<', '@', '*'};
+  SetSlots({6, 0, 6, 6, 1});
+  settings.checkRowNum = 1;
+  settings.checkSymbol = 1;
+  for (int code = 0; code < 13; ++code) {
+    settings.itemSpace = code;
+    const std::string sep = separators[code] ? std::string(1, separators[code]) : std::string();
+    EXPECT_EQ(Line(ExamplePunch()), wxString("\"001\"" + sep + sep + "\"240510\"" + sep + "\"0830\"")) << code;
+  }
+  settings.itemSpace = 7;
+  CTimeClockExporter exporter(settings, lookup);
+  settings.itemSpace = 13;
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  settings.checkSymbol = 0;
+  settings.leadingStr = "<";
+  settings.fallingStr = ">";
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+  ASSERT_EQ(exporter.FormatLine(ExamplePunch()), wxString("1001==240510=0830"));
+  SetSlots({6, 6, 6, 6, 6, 6, 6, 6, 6, 6});
+  ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+  ASSERT_TRUE(exporter.FinishOutputFile());
+  const std::vector<std::string> lines = FileLines(dir.File("data/20240510.txt"));
+  ASSERT_EQ(lines.size(), 1001u);
+  EXPECT_EQ(lines[0], "<001==240510=0830>");
+  EXPECT_EQ(lines[999], "<1000==240510=0830>");
+  EXPECT_EQ(lines[1000], "<1002=>");
+  // The row counter starts again at each preparation, also of the same file appended.
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, true, false));
+  EXPECT_EQ(exporter.FormatLine(ExamplePunch()), wxString("001="));
+}
+
+}  // namespace
+}  // namespace vigil

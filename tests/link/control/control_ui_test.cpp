@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "beep_recorder.h"
 #include "busy_watch.h"
@@ -619,8 +621,12 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
     EXPECT_EQ(editor.WaitForArguments(), dir.File("Guest.txt") + "\n");
     unsetenv("VISUAL");
   }
-  {
+  // The box names the system's own reason: no program at all, or one that may not be
+  // started.
+  for (const int reason : {ENOENT, EACCES}) {
+    SCOPED_TRACE(reason);
     TempDir noPrograms;
+    if (reason == EACCES) WriteFileBytes(noPrograms.File("xdg-open"), "#!/bin/sh\n");  // not executable
     widgets::test::PathOverride path(noPrograms.Path());
     std::vector<MessageRequest> boxes;
     const MessageSink previous = SetMessageSink([&](const MessageRequest& request) {
@@ -631,7 +637,7 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
     window->OnDetails();
     SetMessageSink(previous);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, SystemErrorText(ENOENT));
+    EXPECT_EQ(boxes[0].text, SystemErrorText(reason));
     EXPECT_EQ(boxes[0].caption, "xdg-open \"" + wxString::FromUTF8(dir.File("Guest.txt")) + "\"");
     EXPECT_FALSE(ReadFileBytes(dir.File("Guest.txt")).empty());
   }
@@ -651,6 +657,39 @@ TEST(GuestWindow, GuestsInsideSurviveARestartAndExitsAreReported) {
   auto* again = new CDlgGuest(nullptr, context);
   EXPECT_EQ(again->RowSlots(), (std::vector<wxString>{"00000", "00199"}));
   again->Destroy();
+}
+
+// Guest files that cannot be written are told once, not at every entry and exit, and
+// told again once the file has been written since.
+TEST(GuestWindow, FilesThatCannotBeWrittenAreToldOnce) {
+  TempDir dir;
+  const std::string folder = dir.File("data");  // not there yet
+  std::vector<MessageRequest> boxes;
+  const MessageSink previous = SetMessageSink([&](const MessageRequest& request) {
+    boxes.push_back(request);
+    return int(IDOK);
+  });
+  GuestMonitorContext context;
+  context.dataFolder = wxString::FromUTF8(folder + "/");
+  context.userName = [](int) { return wxString(); };
+  auto* window = new CDlgGuest(nullptr, context);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.Contains("GuestSta.dat"));
+  for (int slot : {1, 2, 3}) window->GuestEnter(slot);
+  window->GuestExit(1);
+  window->GuestExit(2);
+  ASSERT_EQ(boxes.size(), 2u) << "the state once, the report once";
+  EXPECT_TRUE(boxes[1].text.Contains("GuestReport.txt"));
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  window->GuestExit(3);
+  EXPECT_EQ(boxes.size(), 2u) << "the report was written";
+  ASSERT_EQ(std::remove(dir.File("data/GuestReport.txt").c_str()), 0);
+  ASSERT_EQ(::rmdir(folder.c_str()), 0);
+  window->GuestExit(3);
+  ASSERT_EQ(boxes.size(), 3u) << "failing again after a write: told again";
+  EXPECT_TRUE(boxes[2].text.Contains("GuestReport.txt"));
+  window->Destroy();
+  SetMessageSink(previous);
 }
 
 TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
