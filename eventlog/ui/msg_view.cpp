@@ -360,6 +360,13 @@ bool CMsgView::ReadLiveEvents() {
                              budget);
   }
   m_liveReading = false;
+  if (m_closeAfterReading) {
+    m_closeAfterReading = false;
+    // Not under the call that is still reading: from the event loop, once it returns.
+    CallAfter([this] {
+      if (wxDocument* open = GetDocument()) CloseDocumentWhenNotReading(*open);
+    });
+  }
   m_eventCursor = m_liveTail->Cursor();
   if (!step.notice.empty())
     m_liveNotices.Add(step.notice, m_liveTail->Failing() ? MB_OK | MB_ICONWARNING : MB_OK | MB_ICONINFORMATION);
@@ -370,6 +377,15 @@ bool CMsgView::ReadLiveEvents() {
   m_list->ShowLastRow();
   RestartLogoutCountdown();
   return true;
+}
+
+void CMsgView::CloseDocumentWhenNotReading(wxDocument& doc) {
+  for (wxView* view : doc.GetViewsVector())
+    if (auto* list = wxDynamicCast(view, CMsgView); list && list->m_liveReading) {
+      list->m_closeAfterReading = true;
+      return;
+    }
+  doc.GetDocumentManager()->CloseDocument(&doc, true);
 }
 
 void CMsgView::ContinueLiveBurst(wxTimerEvent&) {

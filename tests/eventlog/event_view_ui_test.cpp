@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -636,6 +637,47 @@ TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
   DispatchPending();
   EXPECT_EQ(beforeOpen, 1);
   EXPECT_EQ(OpenDocs().size(), 1u);
+}
+
+// A live action's dialog (an alarm confirmation) can still wait when the day rolls over:
+// the list that reads under it is closed once its reading has ended, never under it.
+TEST_F(EventWindows, ANewDayClosesAListWhoseLiveActionWaitsOnlyOnceTheWaitEnds) {
+  const wxDateTime yesterday = Today() - wxDateSpan::Day();
+  WriteFileBytes(DayPath(yesterday), "");
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  wxDocument* today = view->GetDocument();
+  const auto isOpen = [this](wxDocument* doc) {
+    const std::vector<CMsgDoc*> docs = OpenDocs();
+    return std::find(docs.begin(), docs.end(), doc) != docs.end();
+  };
+  bool waited = false;
+  bool openAfterWait = false;
+  live.SetCaptureRequest([&](const EventRecord&, uint64_t, const wxString&) -> uint8_t {
+    if (waited) return kNoSnapshot;
+    waited = true;
+    wxDialog dialog(nullptr, wxID_ANY, "confirm", wxPoint(900, 40), wxSize(240, 140));
+    wxEvtHandler owner;
+    wxTimer timer(&owner);
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      // The day rolls over while the dialog waits; its closing calls run at once.
+      RollEventLogsOver(*eventLog, wxString::FromUTF8(DayPath(yesterday)), [] {});
+      wxTheApp->ProcessPendingEvents();
+      dialog.EndModal(wxID_OK);
+    });
+    timer.StartOnce(1);
+    dialog.ShowModal();
+    openAfterWait = isOpen(today);
+    return kNoSnapshot;
+  });
+  const EventRecord one = Event(1, 0, 1);  // an event with a snapshot part
+  WriteFileBytes(DayPath(Today()), std::string(reinterpret_cast<const char*>(&one), sizeof one));
+  ASSERT_TRUE(WaitUntil([&] { return waited; }));
+  EXPECT_TRUE(openAfterWait) << "the list was closed under its reading";
+  ASSERT_TRUE(WaitUntil([&] { return !isOpen(today); })) << "the list stays open after its reading";
+  ASSERT_EQ(OpenDocs().size(), 1u);
+  EXPECT_EQ(OpenDocs()[0]->GetFilename(), wxString::FromUTF8(DayPath(yesterday)));
 }
 
 TEST_F(EventWindows, TheSearchTextKeepsOnlyItsUsersEventsWithTheirDepartments) {
