@@ -40,6 +40,7 @@
 #include <wx/cursor.h>
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
+#include <wx/modalhook.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -97,6 +98,23 @@ int ListFormat(ColumnAlign align) {
     default: return wxLIST_FORMAT_LEFT;
   }
 }
+
+// While today's reading works through a burst, the list is drawn once at its end; a
+// dialog that a live action opens (an alarm confirmation) waits with the rows read
+// before it on the list, the last one in view.
+class ShowRowsBeforeDialogs : public wxModalDialogHook {
+ public:
+  explicit ShowRowsBeforeDialogs(EventListCtrl& list) : m_list(list) { Register(); }
+
+ protected:
+  int Enter(wxDialog*) override {
+    m_list.ShowLastRow();
+    return wxID_NONE;
+  }
+
+ private:
+  EventListCtrl& m_list;
+};
 
 bool OperatorHasLevel(int accessByte) {
   const EventViewContext& context = GetEventViewContext();
@@ -351,6 +369,7 @@ bool CMsgView::ReadLiveEvents() {
   LiveTailStep step;
   {
     const LiveNotices::Capture capture(m_liveNotices);
+    const ShowRowsBeforeDialogs rowsBeforeDialogs(*m_list);
     step = m_liveTail->Drain(context.store->m_odbc,
                              [this, doc, &context, actions](uint64_t recIndex) {
                                m_decoder->DecodeEvent(recIndex, recIndex, actions);

@@ -639,6 +639,45 @@ TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
   EXPECT_EQ(OpenDocs().size(), 1u);
 }
 
+// Events that arrive together are read in one go; when a live action of one of them waits
+// in a dialog (an alarm confirmation), the rows read before it are on the list, the last
+// one in view.
+TEST_F(EventWindows, ADialogOfALiveActionWaitsWithTheRowsReadBeforeItShown) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  int requests = 0;
+  long shownInDialog = -1;
+  bool lastInView = false;
+  live.SetCaptureRequest([&](const EventRecord&, uint64_t, const wxString&) -> uint8_t {
+    if (++requests != 2) return kNoSnapshot;
+    wxDialog dialog(nullptr, wxID_ANY, "confirm", wxPoint(900, 40), wxSize(240, 140));
+    wxEvtHandler owner;
+    wxTimer timer(&owner);
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      shownInDialog = view->List()->GetItemCount();
+      lastInView = shownInDialog > 0 && view->List()->IsVisible(shownInDialog - 1);
+      view->List()->Update();
+      SaveScreenshot(CaptureWindow(parent), "eventview-rows-shown-while-a-live-dialog-waits");
+      dialog.EndModal(wxID_OK);
+    });
+    timer.StartOnce(1);
+    dialog.ShowModal();
+    return kNoSnapshot;
+  });
+  // Events with a snapshot part: each asks the picture window for one.
+  std::string bytes;
+  for (int second = 1; second <= 3; ++second) {
+    const EventRecord r = Event(1, 0, second);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  WriteFileBytes(DayPath(Today()), bytes);
+  ASSERT_TRUE(WaitUntil([&] { return view->List()->GetItemCount() == 3; }));
+  ASSERT_EQ(requests, 3);
+  EXPECT_GE(shownInDialog, 1) << "the rows read before the dialog were not on the list";
+  EXPECT_TRUE(lastInView);
+}
+
 // A live action's dialog (an alarm confirmation) can still wait when the day rolls over:
 // the list that reads under it is closed once its reading has ended, never under it.
 TEST_F(EventWindows, ANewDayClosesAListWhoseLiveActionWaitsOnlyOnceTheWaitEnds) {
