@@ -319,6 +319,10 @@ void CMsgView::FinishFill() {
 void CMsgView::OnLiveTimer(wxTimerEvent&) { LiveTailTimerProc(); }
 
 void CMsgView::LiveTailTimerProc() {
+  // While a dialog of this view's own reading waits, the view does not tick, as when the
+  // reading began in a tick, which stops the timer: a reading of a burst goes on between
+  // ticks, with the timer running.
+  if (m_liveReading) return;
   CMsgDoc* doc = Document();
   const wxPoint mouse = wxGetMousePosition();
   IdleMouseCheck(mouse.x, mouse.y);

@@ -678,6 +678,45 @@ TEST_F(EventWindows, ADialogOfALiveActionWaitsWithTheRowsReadBeforeItShown) {
   EXPECT_TRUE(lastInView);
 }
 
+// A list's ticks stop while a dialog of its own reading waits (a reading of a burst goes on
+// between ticks, so its tick timer may still run): no mouse check, no countdown, and the
+// tick timer stays stopped.
+TEST_F(EventWindows, AListDoesNotTickWhileADialogOfItsReadingWaits) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  const int hiding = g_autoHiding, ticks = g_autoLogoutTicks;
+  g_autoHiding = 1;
+  bool waited = false;
+  int ticksLeft = -1, timerInDialog = -1;
+  live.SetCaptureRequest([&](const EventRecord&, uint64_t, const wxString&) -> uint8_t {
+    if (waited) return kNoSnapshot;
+    waited = true;
+    wxDialog dialog(nullptr, wxID_ANY, "confirm", wxPoint(900, 40), wxSize(240, 140));
+    wxEvtHandler owner;
+    wxTimer timer(&owner);
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      g_autoLogoutTicks = 3;
+      view->LiveTailTimerProc();  // the list's tick timer fires
+      ticksLeft = g_autoLogoutTicks;
+      timerInDialog = view->m_nLiveTimer;
+      dialog.EndModal(wxID_OK);
+    });
+    timer.StartOnce(1);
+    dialog.ShowModal();
+    return kNoSnapshot;
+  });
+  const EventRecord one = Event(1, 0, 1);
+  WriteFileBytes(DayPath(Today()), std::string(reinterpret_cast<const char*>(&one), sizeof one));
+  const bool read = WaitUntil([&] { return waited && view->List()->GetItemCount() == 1; });
+  g_autoHiding = hiding;
+  g_autoLogoutTicks = ticks;
+  ASSERT_TRUE(read);
+  EXPECT_EQ(ticksLeft, 3) << "the countdown ran while the dialog waited";
+  EXPECT_EQ(timerInDialog, 0) << "the tick timer was started again under the reading";
+  EXPECT_EQ(view->m_nLiveTimer, 1) << "the tick timer runs again once the reading has ended";
+}
+
 // A live action's dialog (an alarm confirmation) can still wait when the day rolls over:
 // the list that reads under it is closed once its reading has ended, never under it.
 TEST_F(EventWindows, ANewDayClosesAListWhoseLiveActionWaitsOnlyOnceTheWaitEnds) {
