@@ -31,7 +31,7 @@ void RollEventLogsOver(wxDocTemplate& eventLogTemplate, const wxString& dayPath,
     }
     wxTheApp->CallAfter([manager, doc] {
       const wxDocVector docs = manager->GetDocumentsVector();
-      if (std::find(docs.begin(), docs.end(), doc) != docs.end()) manager->CloseDocument(doc, true);
+      if (std::find(docs.begin(), docs.end(), doc) != docs.end()) CMsgView::CloseDocumentWhenNotReading(*doc);
     });
   }
   if (found) return;

@@ -40,6 +40,7 @@
 #include <wx/cursor.h>
 #include <wx/filename.h>
 #include <wx/fontdlg.h>
+#include <wx/modalhook.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -97,6 +98,23 @@ int ListFormat(ColumnAlign align) {
     default: return wxLIST_FORMAT_LEFT;
   }
 }
+
+// While today's reading works through a burst, the list is drawn once at its end; a
+// dialog that a live action opens (an alarm confirmation) waits with the rows read
+// before it on the list, the last one in view.
+class ShowRowsBeforeDialogs : public wxModalDialogHook {
+ public:
+  explicit ShowRowsBeforeDialogs(EventListCtrl& list) : m_list(list) { Register(); }
+
+ protected:
+  int Enter(wxDialog*) override {
+    m_list.ShowLastRow();
+    return wxID_NONE;
+  }
+
+ private:
+  EventListCtrl& m_list;
+};
 
 bool OperatorHasLevel(int accessByte) {
   const EventViewContext& context = GetEventViewContext();
@@ -301,6 +319,10 @@ void CMsgView::FinishFill() {
 void CMsgView::OnLiveTimer(wxTimerEvent&) { LiveTailTimerProc(); }
 
 void CMsgView::LiveTailTimerProc() {
+  // While a dialog of this view's own reading waits, the view does not tick, as when the
+  // reading began in a tick, which stops the timer: a reading of a burst goes on between
+  // ticks, with the timer running.
+  if (m_liveReading) return;
   CMsgDoc* doc = Document();
   const wxPoint mouse = wxGetMousePosition();
   IdleMouseCheck(mouse.x, mouse.y);
@@ -351,6 +373,7 @@ bool CMsgView::ReadLiveEvents() {
   LiveTailStep step;
   {
     const LiveNotices::Capture capture(m_liveNotices);
+    const ShowRowsBeforeDialogs rowsBeforeDialogs(*m_list);
     step = m_liveTail->Drain(context.store->m_odbc,
                              [this, doc, &context, actions](uint64_t recIndex) {
                                m_decoder->DecodeEvent(recIndex, recIndex, actions);
@@ -360,6 +383,13 @@ bool CMsgView::ReadLiveEvents() {
                              budget);
   }
   m_liveReading = false;
+  if (m_closeAfterReading) {
+    m_closeAfterReading = false;
+    // Not under the call that is still reading: from the event loop, once it returns.
+    CallAfter([this] {
+      if (wxDocument* open = GetDocument()) CloseDocumentWhenNotReading(*open);
+    });
+  }
   m_eventCursor = m_liveTail->Cursor();
   if (!step.notice.empty())
     m_liveNotices.Add(step.notice, m_liveTail->Failing() ? MB_OK | MB_ICONWARNING : MB_OK | MB_ICONINFORMATION);
@@ -370,6 +400,15 @@ bool CMsgView::ReadLiveEvents() {
   m_list->ShowLastRow();
   RestartLogoutCountdown();
   return true;
+}
+
+void CMsgView::CloseDocumentWhenNotReading(wxDocument& doc) {
+  for (wxView* view : doc.GetViewsVector())
+    if (auto* list = wxDynamicCast(view, CMsgView); list && list->m_liveReading) {
+      list->m_closeAfterReading = true;
+      return;
+    }
+  doc.GetDocumentManager()->CloseDocument(&doc, true);
 }
 
 void CMsgView::ContinueLiveBurst(wxTimerEvent&) {

@@ -45,6 +45,9 @@ class CMsgView : public wxView {
   void OnInitialUpdate();
   // One tick of the live tail (also the automatic-logout countdown of the client).
   void LiveTailTimerProc();
+  // Closes `doc` now or, while one of its views reads today's events (a live action's
+  // dialog waits inside the reading), as soon as that reading has ended.
+  static void CloseDocumentWhenNotReading(wxDocument& doc);
 
   CMsgDoc* Document() const;
   EventListCtrl* List() const { return m_list; }
@@ -169,6 +172,8 @@ class CMsgView : public wxView {
   wxTimer m_liveBurstTimer;
   bool m_liveShownBetweenTicks = false;
   bool m_liveReading = false;
+  // The document was to close while this view read: it closes once the reading ends.
+  bool m_closeAfterReading = false;
   // Starts the next slice of a fill through the event loop's own turn.
   wxTimer m_fillTimer;
   bool m_bInitialised = false;

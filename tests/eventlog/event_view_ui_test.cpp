@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -636,6 +637,125 @@ TEST_F(EventWindows, ANewDayClosesTheOtherOneDayListsAndOpensItsOwnOnce) {
   DispatchPending();
   EXPECT_EQ(beforeOpen, 1);
   EXPECT_EQ(OpenDocs().size(), 1u);
+}
+
+// Events that arrive together are read in one go; when a live action of one of them waits
+// in a dialog (an alarm confirmation), the rows read before it are on the list, the last
+// one in view.
+TEST_F(EventWindows, ADialogOfALiveActionWaitsWithTheRowsReadBeforeItShown) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  int requests = 0;
+  long shownInDialog = -1;
+  bool lastInView = false;
+  live.SetCaptureRequest([&](const EventRecord&, uint64_t, const wxString&) -> uint8_t {
+    if (++requests != 2) return kNoSnapshot;
+    wxDialog dialog(nullptr, wxID_ANY, "confirm", wxPoint(900, 40), wxSize(240, 140));
+    wxEvtHandler owner;
+    wxTimer timer(&owner);
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      shownInDialog = view->List()->GetItemCount();
+      lastInView = shownInDialog > 0 && view->List()->IsVisible(shownInDialog - 1);
+      view->List()->Update();
+      SaveScreenshot(CaptureWindow(parent), "eventview-rows-shown-while-a-live-dialog-waits");
+      dialog.EndModal(wxID_OK);
+    });
+    timer.StartOnce(1);
+    dialog.ShowModal();
+    return kNoSnapshot;
+  });
+  // Events with a snapshot part: each asks the picture window for one.
+  std::string bytes;
+  for (int second = 1; second <= 3; ++second) {
+    const EventRecord r = Event(1, 0, second);
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  WriteFileBytes(DayPath(Today()), bytes);
+  ASSERT_TRUE(WaitUntil([&] { return view->List()->GetItemCount() == 3; }));
+  ASSERT_EQ(requests, 3);
+  EXPECT_GE(shownInDialog, 1) << "the rows read before the dialog were not on the list";
+  EXPECT_TRUE(lastInView);
+}
+
+// A list's ticks stop while a dialog of its own reading waits (a reading of a burst goes on
+// between ticks, so its tick timer may still run): no mouse check, no countdown, and the
+// tick timer stays stopped.
+TEST_F(EventWindows, AListDoesNotTickWhileADialogOfItsReadingWaits) {
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  const int hiding = g_autoHiding, ticks = g_autoLogoutTicks;
+  g_autoHiding = 1;
+  bool waited = false;
+  int ticksLeft = -1, timerInDialog = -1;
+  live.SetCaptureRequest([&](const EventRecord&, uint64_t, const wxString&) -> uint8_t {
+    if (waited) return kNoSnapshot;
+    waited = true;
+    wxDialog dialog(nullptr, wxID_ANY, "confirm", wxPoint(900, 40), wxSize(240, 140));
+    wxEvtHandler owner;
+    wxTimer timer(&owner);
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      g_autoLogoutTicks = 3;
+      view->LiveTailTimerProc();  // the list's tick timer fires
+      ticksLeft = g_autoLogoutTicks;
+      timerInDialog = view->m_nLiveTimer;
+      dialog.EndModal(wxID_OK);
+    });
+    timer.StartOnce(1);
+    dialog.ShowModal();
+    return kNoSnapshot;
+  });
+  const EventRecord one = Event(1, 0, 1);
+  WriteFileBytes(DayPath(Today()), std::string(reinterpret_cast<const char*>(&one), sizeof one));
+  const bool read = WaitUntil([&] { return waited && view->List()->GetItemCount() == 1; });
+  g_autoHiding = hiding;
+  g_autoLogoutTicks = ticks;
+  ASSERT_TRUE(read);
+  EXPECT_EQ(ticksLeft, 3) << "the countdown ran while the dialog waited";
+  EXPECT_EQ(timerInDialog, 0) << "the tick timer was started again under the reading";
+  EXPECT_EQ(view->m_nLiveTimer, 1) << "the tick timer runs again once the reading has ended";
+}
+
+// A live action's dialog (an alarm confirmation) can still wait when the day rolls over:
+// the list that reads under it is closed once its reading has ended, never under it.
+TEST_F(EventWindows, ANewDayClosesAListWhoseLiveActionWaitsOnlyOnceTheWaitEnds) {
+  const wxDateTime yesterday = Today() - wxDateSpan::Day();
+  WriteFileBytes(DayPath(yesterday), "");
+  WriteFileBytes(DayPath(Today()), "");
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  wxDocument* today = view->GetDocument();
+  const auto isOpen = [this](wxDocument* doc) {
+    const std::vector<CMsgDoc*> docs = OpenDocs();
+    return std::find(docs.begin(), docs.end(), doc) != docs.end();
+  };
+  bool waited = false;
+  bool openAfterWait = false;
+  live.SetCaptureRequest([&](const EventRecord&, uint64_t, const wxString&) -> uint8_t {
+    if (waited) return kNoSnapshot;
+    waited = true;
+    wxDialog dialog(nullptr, wxID_ANY, "confirm", wxPoint(900, 40), wxSize(240, 140));
+    wxEvtHandler owner;
+    wxTimer timer(&owner);
+    owner.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      // The day rolls over while the dialog waits; its closing calls run at once.
+      RollEventLogsOver(*eventLog, wxString::FromUTF8(DayPath(yesterday)), [] {});
+      wxTheApp->ProcessPendingEvents();
+      dialog.EndModal(wxID_OK);
+    });
+    timer.StartOnce(1);
+    dialog.ShowModal();
+    openAfterWait = isOpen(today);
+    return kNoSnapshot;
+  });
+  const EventRecord one = Event(1, 0, 1);  // an event with a snapshot part
+  WriteFileBytes(DayPath(Today()), std::string(reinterpret_cast<const char*>(&one), sizeof one));
+  ASSERT_TRUE(WaitUntil([&] { return waited; }));
+  EXPECT_TRUE(openAfterWait) << "the list was closed under its reading";
+  ASSERT_TRUE(WaitUntil([&] { return !isOpen(today); })) << "the list stays open after its reading";
+  ASSERT_EQ(OpenDocs().size(), 1u);
+  EXPECT_EQ(OpenDocs()[0]->GetFilename(), wxString::FromUTF8(DayPath(yesterday)));
 }
 
 TEST_F(EventWindows, TheSearchTextKeepsOnlyItsUsersEventsWithTheirDepartments) {
