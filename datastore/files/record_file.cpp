@@ -58,6 +58,12 @@ int64_t RecordFile::Length() {
     m_error = m_fd < 0 ? EBADF : errno;
     return -1;
   }
+  // A folder (or any other non-file) in a data file's place has no length as a data
+  // file: it is a failure to read, never a file of another length to be set aside.
+  if (!S_ISREG(st.st_mode)) {
+    m_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
   return st.st_size;
 }
 

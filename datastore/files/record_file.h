@@ -30,7 +30,7 @@ class RecordFile {
   // False when the system reports a failed close.
   bool Close();
 
-  // Length in bytes, or -1.
+  // Length in bytes, or -1 (also for a folder or anything else that is no file).
   int64_t Length();
   bool ReadAt(uint64_t offset, void* data, size_t size);
   bool WriteAt(uint64_t offset, const void* data, size_t size);
