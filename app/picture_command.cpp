@@ -22,7 +22,7 @@ constexpr std::chrono::seconds kPictureOpenWait{1};
 
 PictureFrameContext ProgramPictureContext() {
   PictureFrameContext context;
-  context.pictureFolder = AppProfile().GetProfileString("Files", "PopGra");
+  context.pictureFolder = [] { return AppProfile().GetProfileString("Files", "PopGra"); };
   context.makeWorker = [] {
     CClientApp& app = theApp();
     // In SQL mode snapshots become rows, stored on a connection of the camera thread.

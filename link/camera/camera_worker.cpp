@@ -3,6 +3,7 @@
 #include "link/camera/event_picture_store.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
 #include <algorithm>
@@ -132,6 +133,10 @@ void CameraWorker::PollCamera(size_t c, Camera& camera) {
   }
   camera.failing = false;
   m_streaming[c].store(true);
+  // Frames are kept, shown and written with a width that is a multiple of 4 (the one
+  // below, the height kept); a frame narrower than 4 pixels is kept as it is.
+  if (frame.cols % 4 != 0 && frame.cols >= 4)
+    cv::resize(frame, frame, cv::Size(frame.cols / 4 * 4, frame.rows), 0, 0, cv::INTER_LINEAR);
   const int now = m_second() % kRingSeconds;
   frame.copyTo(camera.ring[static_cast<size_t>(now)]);
   if (m_live.load() && static_cast<int>(c) == m_selected.load()) {

@@ -301,7 +301,7 @@ class LiveActions : public ::testing::Test {
     cameras.count = 1;
     cameras.cameras[0] = {access, 5, 3};
     PictureFrameContext context;
-    context.pictureFolder = wxString::FromUTF8(dir.Path() + "/");
+    context.pictureFolder = [folder = wxString::FromUTF8(dir.Path() + "/")] { return folder; };
     context.makeWorker = [cameras] { return std::make_unique<CameraWorker>(cameras, nullptr); };
     auto* frame = new CDlgPictureFrame(parent, std::move(context));
     frame->Show();

@@ -238,6 +238,10 @@ void CDlgPictureFrame::PollCameraThread() {
   for (const wxString& problem : m_worker->TakeProblems()) ShowProblem(problem);
 }
 
+wxString CDlgPictureFrame::PictureFolder() const {
+  return m_context.pictureFolder ? m_context.pictureFolder() : wxString();
+}
+
 void CDlgPictureFrame::ShowProblem(const wxString& text) {
   m_status->SetLabel(text);
   m_status->SetToolTip(text);
@@ -274,7 +278,7 @@ uint8_t CDlgPictureFrame::RequestCapture(int year, int month, int day, int hour,
   request.node = node;
   request.recordIndex = recordIndex;
   request.caption = caption;
-  request.jpegPath = (m_context.pictureFolder +
+  request.jpegPath = (PictureFolder() +
                       SnapshotFileName(year, month, day, hour, minute, second, mark & 0x0F))
                          .utf8_string();
   if (!m_worker->Submit(std::move(request))) return kNoSnapshotMark;
@@ -299,7 +303,7 @@ int CDlgPictureFrame::DrawEventPicture(const wxString& fileName, int area, const
     picture = BitmapOfJpeg(stored);
   if (!picture.IsOk()) {
     CBlobBuffer fallback;
-    if (fallback.LoadFromFile(m_context.pictureFolder + "Default.jpg")) picture = BitmapOfJpeg(fallback);
+    if (fallback.LoadFromFile(PictureFolder() + "Default.jpg")) picture = BitmapOfJpeg(fallback);
   }
   wxBitmap& target = area == kEventArea ? m_eventPicture : m_livePicture;
   if (picture.IsOk()) target = picture;
@@ -361,7 +365,7 @@ void CDlgPictureFrame::OnSnapshot() {
     return;
   }
   const wxString captured =
-      m_context.pictureFolder + SnapshotFileName(now.GetYear(), now.GetMonth() + 1, now.GetDay(),
+      PictureFolder() + SnapshotFileName(now.GetYear(), now.GetMonth() + 1, now.GetDay(),
                                                  now.GetHour(), now.GetMinute(), now.GetSecond(),
                                                  mark & 0x0F);
   const wxString target = ChooseSnapshotTarget();
@@ -383,10 +387,10 @@ void CDlgPictureFrame::OnSnapshot() {
 wxString CDlgPictureFrame::ChooseSnapshotTarget() {
   const auto ask = [this] {
     if (m_context.chooseSnapshotFile)
-      return widgets::SaveDialogAnswer{m_context.chooseSnapshotFile(this, m_context.pictureFolder)};
+      return widgets::SaveDialogAnswer{m_context.chooseSnapshotFile(this, PictureFolder())};
     // The question before replacing a file is asked of the name with its extension
     // (ChooseSavePath), not by the dialog of the name as typed.
-    wxFileDialog chooser(this, wxString(), m_context.pictureFolder, "User*.jpg", "Video Capture(*.jpg)|*.jpg",
+    wxFileDialog chooser(this, wxString(), PictureFolder(), "User*.jpg", "Video Capture(*.jpg)|*.jpg",
                          wxFD_SAVE);
     return widgets::SaveDialogAnswer{chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString()};
   };

@@ -36,7 +36,8 @@ class COXBitmapButton;
 class CBlobBuffer;
 
 struct PictureFrameContext {
-  wxString pictureFolder;  // "Files"/"PopGra", names are appended as they stand
+  // "Files"/"PopGra" as the profile holds it now (names are appended as they stand).
+  std::function<wxString()> pictureFolder;
   // A camera thread over the camera table as the profile holds it now.
   std::function<std::unique_ptr<CameraWorker>()> makeWorker;
   std::array<wxString, kCameraCount> cameraTitles;
@@ -113,6 +114,8 @@ class CDlgPictureFrame : public wxFrame, public widgets::TicksWhileBusy {
   // the operator cancelled.
   wxString ChooseSnapshotTarget();
   void ShowProblem(const wxString& text);
+  // The picture folder, read at each use: the settings may move it while the window is open.
+  wxString PictureFolder() const;
 
   PictureFrameContext m_context;
   std::unique_ptr<CameraWorker> m_worker;

@@ -126,6 +126,33 @@ TEST_F(CameraWorkerTest, ARequestIsServedByTheCameraOfItsDoorAndNode) {
   EXPECT_FALSE(worker.Running());
 }
 
+// A stream whose frame width is not a multiple of 4 is narrowed to the multiple of 4
+// below it (the height stays): the ring, the live picture and the written snapshot.
+TEST_F(CameraWorkerTest, FramesAreNarrowedToAWidthThatIsAMultipleOf4) {
+  const struct {
+    int width;
+    int kept;
+  } cases[] = {{162, 160}, {166, 164}, {160, 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const std::string video = m_dir.File("odd" + std::to_string(c.width) + ".avi");
+    ASSERT_TRUE(WriteTestVideo(video, c.width, 120, cv::Scalar(0, 200, 0)));
+    CameraTable table;
+    table.count = 1;
+    table.cameras[0] = {video, 5, 2};
+    CameraWorker worker(table, nullptr);
+    worker.Start();
+    cv::Mat live;
+    ASSERT_TRUE(YieldUntil([&] { return worker.TakeLiveFrame(live); }));
+    EXPECT_EQ(live.size(), cv::Size(c.kept, 120));
+    const std::string name = "odd" + std::to_string(c.width) + ".jpg";
+    ASSERT_TRUE(worker.Submit(Request(2, 5, name)));
+    ASSERT_TRUE(WaitForFile(m_dir.File(name)));
+    EXPECT_EQ(JpegSize(m_dir.File(name)), cv::Size(c.kept, 120));
+    worker.Stop();
+  }
+}
+
 // A request no polled camera can serve would leave its event a mark without a picture:
 // it is refused, and so is one more than the waiting requests may be.
 TEST_F(CameraWorkerTest, RequestsThatCannotBeServedAreRefused) {

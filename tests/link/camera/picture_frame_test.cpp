@@ -77,7 +77,7 @@ class PictureFrameTest : public ::testing::Test {
 
   CDlgPictureFrame* Open() {
     PictureFrameContext context;
-    context.pictureFolder = wxString::FromUTF8(m_dir.Path() + "/");
+    context.pictureFolder = [this] { return m_folder; };
     context.makeWorker = [this] {
       ++m_workersMade;
       return std::make_unique<CameraWorker>(m_table, nullptr);
@@ -94,6 +94,7 @@ class PictureFrameTest : public ::testing::Test {
   }
 
   TempDir m_dir;
+  wxString m_folder = wxString::FromUTF8(m_dir.Path() + "/");
   CameraTable m_table;
   int m_workersMade = 0;
   int m_closed = 0;
@@ -176,6 +177,24 @@ TEST_F(PictureFrameTest, LivePictureEventSnapshotAndClose) {
   frame->GetEventHandler()->ProcessEvent(escape);
   EXPECT_EQ(m_closed, 1);
   EXPECT_EQ(CDlgPictureFrame::Find(), nullptr);
+  widgets::test::DispatchPending();
+}
+
+// The picture folder is read at each use: moved in the settings while the window is
+// open, the next snapshot is written in the new folder.
+TEST_F(PictureFrameTest, SnapshotsGoToThePictureFolderAsItIsSetNow) {
+  CDlgPictureFrame* frame = Open();
+  const std::string moved = m_dir.Path() + "/moved";
+  ASSERT_TRUE(std::filesystem::create_directory(moved));
+  m_folder = wxString::FromUTF8(moved + "/");
+  EXPECT_EQ(frame->RequestCapture(2024, 5, 10, 9, 0, 5, "Moved", 2, 4, 0), 0xA1);
+  const std::string snapshot = moved + "/20240510_090005(01).jpg";
+  ASSERT_TRUE(WaitUntil([&] {
+    frame->PollCameraThread();
+    return std::filesystem::exists(snapshot) && JpegSize(snapshot).width == 320;
+  }));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("20240510_090005(01).jpg")));
+  frame->CloseWindow();
   widgets::test::DispatchPending();
 }
 
