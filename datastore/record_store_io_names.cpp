@@ -36,12 +36,17 @@ bool CClientRecordStore::InsertIoPointName(uint8_t area, uint8_t node, uint16_t 
 
 namespace {
 
-// Opens a controller's I/O name file, writing the 1,024 default names first when its
-// length is not the expected one. `inputFormat`/`outputFormat` take the point number.
+// Opens a controller's I/O name file, writing the 1,024 default names first when it
+// is shorter than the 1,024 names (new, or cut short). `inputFormat`/`outputFormat`
+// take the point number. A longer file (written by another program) holds its names in
+// its first 32,768 bytes and keeps its tail: writing the defaults over it at every open
+// would lose each name stored in it at the next read.
 bool OpenIoFile(RecordFile& file, const wxString& path, const wxString& inputFormat,
                 const wxString& outputFormat) {
   if (!file.Open(path, RecordFile::kReadWriteCreate)) return false;
-  if (file.Length() == kIoFileBytes) return true;
+  const int64_t length = file.Length();
+  if (length < 0) return false;
+  if (length >= kIoFileBytes) return true;
   std::vector<char16_t> names(CClientRecordStore::kIoPointCount * kIoNameChars, u'\0');
   for (size_t p = 0; p < CClientRecordStore::kIoPointCount; ++p) {
     const wxString& format = p < 512 ? inputFormat : outputFormat;

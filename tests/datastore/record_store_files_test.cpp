@@ -696,6 +696,26 @@ TEST_F(FileStore, KeptIoPointNamesOfAnUnwritableFolderAreReportedOnce) {
   EXPECT_TRUE(m_messages.Messages()[0].caption.EndsWith("missing/IO_01_005.dat"));
 }
 
+// A controller's file longer than its 1,024 names (written by another program): a name
+// stored in it stays through every later read, and its tail is kept.
+TEST_F(FileStore, IoPointNamesOfALongerFileStayThroughReads) {
+  const std::string tail(64, 't');
+  WriteFileBytes(Data("IO_01_005.dat"), std::string(32768, '\0') + tail);
+  wxString name;
+  ASSERT_TRUE(m_store.SetIoPointName(1, 5, 3, "Pump"));
+  for (uint16_t other : {3, 4, 3}) ASSERT_EQ(1, m_store.GetIoPointName(1, 5, other, name));
+  EXPECT_EQ("Pump", name);
+  ASSERT_TRUE(m_store.SetIoPointName(1, 5, 4, "Fan"));
+  ASSERT_EQ(1, m_store.GetIoPointName(1, 5, 3, name));
+  EXPECT_EQ("Pump", name);
+  ASSERT_EQ(1, m_store.GetIoPointName(1, 5, 4, name));
+  EXPECT_EQ("Fan", name);
+  const std::string bytes = ReadFileBytes(Data("IO_01_005.dat"));
+  ASSERT_EQ(32768u + tail.size(), bytes.size());
+  EXPECT_EQ(tail, bytes.substr(32768));
+  EXPECT_TRUE(m_messages.Messages().empty());
+}
+
 // --- lifts --------------------------------------------------------------------------
 
 TEST_F(FileStore, LiftRecordsAndFloorArrays) {
