@@ -51,7 +51,7 @@ ReportRange LoadReportRange(const Profile& p) {
   return r;
 }
 
-bool SaveReportDates(Profile& p, const ReportRange& r) {
+bool SaveReportRange(Profile& p, const ReportRange& r) {
   bool ok = true;
   auto put = [&p, &ok](const char* key, int value) { ok = p.WriteProfileInt("Settings", key, value) && ok; };
   put("YearStr", r.start.year);
@@ -60,6 +60,12 @@ bool SaveReportDates(Profile& p, const ReportRange& r) {
   put("YearEnd", r.end.year);
   put("MonthEnd", r.end.month);
   put("DayEnd", r.end.day);
+  put("SearchDir", r.SearchDir);
+  put("SearchAntiErr", r.SearchAntiErr);
+  put("SearchZoneErr", r.SearchZoneErr);
+  put("SearchGroupErr", r.SearchGroupErr);
+  put("dwSumRep", static_cast<int>(r.dwSumRep));
+  put("MonRepNull", r.MonRepNull);
   return ok;
 }
 

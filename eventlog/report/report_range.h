@@ -36,9 +36,10 @@ struct ReportRange {
 // Reads the range: "YearStr", "MonthStr", "DayStr", "YearEnd", "MonthEnd", "DayEnd"
 // made valid dates (an end before the start becomes the start), and the other keys.
 ReportRange LoadReportRange(const Profile& profile);
-// Writes the start and end date of `range` under the keys they are read from; false
-// when a key was not written.
-bool SaveReportDates(Profile& profile, const ReportRange& range);
+// Writes what the report options dialog edits of `range` (the start and end date, the
+// search direction and violations, the statistics' categories, the monthly report's
+// empty days) under the keys they are read from; false when a key was not written.
+bool SaveReportRange(Profile& profile, const ReportRange& range);
 
 // The date after `date`; the comparison of two dates.
 ReportDate NextDay(const ReportDate& date);

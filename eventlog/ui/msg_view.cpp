@@ -718,7 +718,7 @@ void CMsgView::OnOptions(wxCommandEvent&) {
   if (!doc || !context.store) return;
   // The dialog shows the options of this report, which another window may have changed
   // in the profile since (a neighbouring day or user writes its own).
-  if (!SaveReportOptions(AppProfile(), doc->m_state.options) || !SaveReportDates(AppProfile(), doc->m_range)) {
+  if (!SaveReportOptions(AppProfile(), doc->m_state.options) || !SaveReportRange(AppProfile(), doc->m_range)) {
     AfxMessageBox(wxString::Format("Cannot write %s", AppProfile().Path()), MB_ICONERROR);
     return;
   }

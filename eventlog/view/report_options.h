@@ -17,6 +17,7 @@ struct ReportOptions {
   std::array<int, 8> DoorSel{};
   int CardOnly = 0, CardSort = 0, TimeSort = 0;
   int SimilarCheck = 0;
+  wxString SimilarString;  // the search text of SimilarCheck
   int NullCard = 0, InvalidCard = 0;
   // Attendance rows only for late, early-leaving or absent users.
   int DelayOnly = 0, EarlyOnly = 0, NeglOnly = 0;

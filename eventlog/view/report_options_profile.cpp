@@ -25,6 +25,7 @@ void LoadReportOptions(const Profile& p, ReportOptions& o) {
   o.CardSort = get("CardSort", 0);
   o.TimeSort = get("TimeSort", 0);
   o.SimilarCheck = get("SimilarCheck", 0);
+  o.SimilarString = p.GetProfileString("Settings", "SimilarString");
   o.NullCard = get("NullCard", 0);
   o.InvalidCard = get("InvalidCard", 0);
   o.DelayOnly = get("DelayOnly", 0);
@@ -82,6 +83,7 @@ bool SaveReportOptions(Profile& p, const ReportOptions& o) {
   put("CardSort", o.CardSort);
   put("TimeSort", o.TimeSort);
   put("SimilarCheck", o.SimilarCheck);
+  ok = p.WriteProfileString("Settings", "SimilarString", o.SimilarString) && ok;
   put("NullCard", o.NullCard);
   put("InvalidCard", o.InvalidCard);
   put("DelayOnly", o.DelayOnly);

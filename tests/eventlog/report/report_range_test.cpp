@@ -47,5 +47,23 @@ TEST(ReportRange, StoredKeysAreTakenAndTheEndNeverLiesBeforeTheStart) {
   EXPECT_TRUE(SameDate(range.end, ViewSelDate{2024, 5, 10}));
 }
 
+TEST(ReportRange, SavedRangeOverwritesWhatAnotherWindowStoredSince) {
+  TempDir dir;
+  Profile profile(wxString::FromUTF8(dir.File("test.conf")));
+  const std::pair<const char*, int> window[] = {
+      {"YearStr", 2024}, {"MonthStr", 5}, {"DayStr", 10}, {"YearEnd", 2024}, {"MonthEnd", 6},
+      {"DayEnd", 2}, {"SearchDir", 1}, {"SearchAntiErr", 1}, {"SearchZoneErr", 1},
+      {"SearchGroupErr", 1}, {"dwSumRep", 0x1E}, {"MonRepNull", 1}};
+  for (const auto& [key, value] : window) profile.WriteProfileInt("Settings", key, value);
+  const ReportRange range = LoadReportRange(profile);
+  // Another window stores its own options meanwhile.
+  for (const auto& [key, value] : window) profile.WriteProfileInt("Settings", key, value == 1 ? 0 : 7);
+  ASSERT_TRUE(SaveReportRange(profile, range));
+  for (const auto& [key, value] : window) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(profile.GetProfileInt("Settings", key, -1), value);
+  }
+}
+
 }  // namespace
 }  // namespace vigil::test

@@ -74,6 +74,18 @@ TEST_F(DialogSettings, ReportOptionsLastUserIsNeverBelowTheFirst) {
   EXPECT_EQ(profile.GetProfileInt("Settings", "CardEnd", -1), 12);
 }
 
+// A window's search text is stored back with its options, over what another window
+// stored since.
+TEST_F(DialogSettings, ReportOptionsSearchTextIsSavedWithTheOptions) {
+  profile.WriteProfileString("Settings", "SimilarString", "Wang");
+  ReportOptions options;
+  LoadReportOptions(profile, options);
+  EXPECT_EQ(options.SimilarString, "Wang");
+  profile.WriteProfileString("Settings", "SimilarString", "Li");
+  ASSERT_TRUE(SaveReportOptions(profile, options));
+  EXPECT_EQ(profile.GetProfileString("Settings", "SimilarString"), "Wang");
+}
+
 TEST_F(DialogSettings, ReportTitleDefaultsAndRoundTrip) {
   const ReportTitleSettings first = LoadReportTitleSettings(profile);
   EXPECT_EQ(first.CheckLine1 + first.CheckLine2 + first.CheckTime + first.YYMMDD + first.HHMM + first.GREGORIAN, 0);
