@@ -46,14 +46,13 @@ constexpr uint8_t kDutyLocked = 0x02;
 constexpr uint8_t kDutyEdited = 0x20;
 constexpr uint8_t kDutyLeaveEntered = 0x80;
 
-// Leave types; their names are string ids kLeaveNameBase + type.
+// Leave types.
 constexpr uint8_t kLeaveNone = 0;
 constexpr uint8_t kLeaveLate = 1;
 constexpr uint8_t kLeaveEarly = 2;
 constexpr uint8_t kLeaveOvertime = 3;
 constexpr uint8_t kLeaveAbsent = 9;
 constexpr uint8_t kLeaveOther = 12;
-constexpr int kLeaveNameBase = 10258;
 
 // The older record of 28 bytes, 5000 of them in a file of 140000 bytes.
 constexpr size_t kOldDutyDayRecordBytes = 28;
