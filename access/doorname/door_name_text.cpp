@@ -15,8 +15,10 @@ constexpr size_t kMinLineChars = 5;
 
 bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 
-// Reads a number of at most `maxDigits` digits (a sign allowed) at `pos`.
+// Reads a number of at most `maxDigits` digits (a sign allowed, counted among them) at
+// `pos`, after any blanks before it, as the file's number fields are read.
 bool ReadNumber(const wxString& line, size_t& pos, int maxDigits, long& value) {
+  while (pos < line.length() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
   const size_t start = pos;
   if (pos < line.length() && (line[pos] == '-' || line[pos] == '+')) ++pos;
   const size_t digitsStart = pos;
@@ -47,9 +49,14 @@ bool ParseLine(const wxString& line, int lineNumber, DoorNameEntry& entry, TextF
     error.Set(lineNumber, wxString::Format("door %ld is outside 0 to 255", door));
     return false;
   }
+  // The name is the rest of the line, blanks included, as the export wrote it; a line
+  // without one names no door.
+  if (pos >= line.length()) {
+    error.Set(lineNumber, "the line has no name");
+    return false;
+  }
   entry.area = uint8_t(area);
   entry.door = uint8_t(door);
-  // The name is the rest of the line, blanks included, as the export wrote it.
   entry.name = line.Mid(pos);
   return true;
 }
@@ -100,8 +107,7 @@ bool ImportDoorNameText(CClientRecordStore& store, const wxString& path, std::ve
   std::vector<DoorNameEntry> names;
   if (!ReadDoorNameText(path, names, skipped, error)) return false;
   for (int area = 0; area < kAreas; ++area) store.SetDoorName(uint8_t(area), 0, "EMPTY_AREA");
-  for (const DoorNameEntry& entry : names)
-    if (!entry.name.empty()) store.SetDoorName(entry.area, entry.door, entry.name);
+  for (const DoorNameEntry& entry : names) store.SetDoorName(entry.area, entry.door, entry.name);
   return true;
 }
 

@@ -6,7 +6,8 @@
 // An import reads the whole file first. A file that cannot be read whole (missing, cut in
 // the middle of a line, an over-long line, empty) changes nothing. Otherwise all names
 // are cleared and the file's names stored; a line that is not "area,door,name" with an
-// area of 0-15 and a door of 0-255 is passed over and reported by its number.
+// area of 0-15, a door of 0-255 and a name is passed over and reported by its number.
+// Blanks before a number are read over.
 #include "datastore/files/text_form_error.h"
 #include "datastore/client_record_store.h"
 

@@ -160,11 +160,13 @@ void CTimeZoneEdit::FillZoneFileList() {
   wxArrayString names;
   wxDir folder(m_zoneFolder);
   wxString name;
-  const wxString pattern = m_zoneExtension.empty() ? wxString("*") : "*." + m_zoneExtension;
-  for (bool found = folder.IsOpened() && folder.GetFirst(&name, pattern, wxDIR_FILES); found;
+  // The extension matches in any letter case ("NIGHT.ZON" is a zone file as "Night.zon"
+  // is), and the list is in alphabetical order whatever the case.
+  const wxString pattern = (m_zoneExtension.empty() ? wxString("*") : "*." + m_zoneExtension).Lower();
+  for (bool found = folder.IsOpened() && folder.GetFirst(&name, wxEmptyString, wxDIR_FILES); found;
        found = folder.GetNext(&name))
-    names.Add(name);
-  names.Sort();
+    if (name.Lower().Matches(pattern)) names.Add(name);
+  names.Sort(wxDictionaryStringSortAscending);
   m_zoneFile->Set(names);
   for (size_t k = 0; k < names.size(); ++k)
     if (names[k].Upper() == current.GetFullName().Upper()) m_zoneFile->SetSelection(int(k));

@@ -5,6 +5,8 @@
 #include "access_store_fixture.h"
 #include "platform/utf16_field.h"
 
+#include <algorithm>
+
 namespace vigil::test {
 namespace {
 
@@ -62,6 +64,18 @@ TEST_P(DoorNameText, HeaderOnlyFileLeavesEveryDoorWithoutName) {
     EXPECT_EQ("", Name(area, door)) << area << "." << door;
 }
 
+// Numbers written by hand: blanks before a number and fewer digits than the export's.
+TEST_P(DoorNameText, BlanksBeforeNumbersAndShortNumbersAreRead) {
+  WriteFileBytes(m_tmp.File("loose.txt"), "Area#,Door#,Name\r\n 5, 6,Hall\r\n7,8,Gate\r\n\t1,\t010,Yard\r\n");
+  TextFormError error;
+  std::vector<TextFormError> skipped;
+  ASSERT_TRUE(Import("loose.txt", skipped, error)) << error.Describe();
+  EXPECT_TRUE(skipped.empty()) << DescribeSkippedLines(skipped);
+  EXPECT_EQ("Hall", Name(5, 6));
+  EXPECT_EQ("Gate", Name(7, 8));
+  EXPECT_EQ("Yard", Name(1, 10));
+}
+
 TEST_P(DoorNameText, Utf16FileIsImported) {
   std::u16string text = u"\xFEFF" u"Area#,Door#,Name\r\n04,010,Gate\r\n";
   WriteFileBytes(m_tmp.File("wide.txt"), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
@@ -84,14 +98,20 @@ const struct {
     {"xx,001,Hall", "the line is not \"area,door,name\""},
     {"05;006,Side", "the line is not \"area,door,name\""},
     {"-1,001,Minus", "area -1 is outside 0 to 15"},
+    {"05,006,", "the line has no name"},
 };
 
 TEST_P(DoorNameText, MalformedLinesAreSkippedByNumberAndTheRestImported) {
   std::vector<std::string> lines = SplitLines(Export());
   const std::string exported = StoredDoorNames();
-  // Lines 2, 4, 6, ... of the new file: before, between and after the good lines.
-  for (size_t i = 0; i < std::size(kMalformedNameLines); ++i)
-    lines.insert(lines.begin() + 1 + 2 * long(i), kMalformedNameLines[i].line);
+  // Lines 2, 4, 6, ... of the new file: before, between and after the good lines, the
+  // rest at the end.
+  std::vector<int> lineNumbers;
+  for (size_t i = 0; i < std::size(kMalformedNameLines); ++i) {
+    const size_t at = std::min(1 + 2 * i, lines.size());
+    lines.insert(lines.begin() + long(at), kMalformedNameLines[i].line);
+    lineNumbers.push_back(int(at) + 1);
+  }
   WriteFileBytes(m_tmp.File("mixed.txt"), JoinLines(lines));
   m_store.SetDoorName(7, 7, "Stale");
   TextFormError error;
@@ -99,7 +119,7 @@ TEST_P(DoorNameText, MalformedLinesAreSkippedByNumberAndTheRestImported) {
   ASSERT_TRUE(Import("mixed.txt", skipped, error)) << error.Describe();
   ASSERT_EQ(std::size(kMalformedNameLines), skipped.size());
   for (size_t i = 0; i < skipped.size(); ++i) {
-    EXPECT_EQ(int(2 + 2 * i), skipped[i].line) << kMalformedNameLines[i].line;
+    EXPECT_EQ(lineNumbers[i], skipped[i].line) << kMalformedNameLines[i].line;
     EXPECT_EQ(kMalformedNameLines[i].reason, skipped[i].reason.ToStdString());
   }
   EXPECT_EQ(exported, StoredDoorNames());

@@ -195,6 +195,26 @@ TEST_F(TimeZoneEditor, ChosenZoneFileReplacesTheTableAndAForeignFileIsKept) {
   editor->Destroy();
 }
 
+TEST_F(TimeZoneEditor, ZoneFilesOfAnyLetterCaseAreListedInAlphabeticalOrder) {
+  TimeZoneTable night{};
+  night[1].level = 33;
+  TextFormError error;
+  ASSERT_TRUE(SaveTimeZoneDatabase(night, wxString::FromUTF8(m_data + "NIGHT.ZON"), error));
+  for (const char* name : {"a.Zon", "Notes.txt", "Default.zone"}) WriteFileBytes(m_data + name, "");
+  CTimeZoneEdit* editor = Open();
+  wxChoice& files = Choice(*editor, CTimeZoneEdit::IDC_ZONE_FILE);
+  ASSERT_EQ(3u, files.GetCount());
+  EXPECT_EQ("a.Zon", files.GetString(0));
+  EXPECT_EQ("Default.zon", files.GetString(1));
+  EXPECT_EQ("NIGHT.ZON", files.GetString(2));
+  EXPECT_EQ("Default.zon", files.GetStringSelection());
+  Select(*editor, CTimeZoneEdit::IDC_ZONE_FILE, 2);
+  EXPECT_EQ(wxString::FromUTF8(m_data + "NIGHT.ZON"), editor->ZoneFilePath());
+  EXPECT_EQ(33, editor->Zones()[1].level);
+  EXPECT_TRUE(m_messages.Texts().empty());
+  editor->Destroy();
+}
+
 TEST_F(TimeZoneEditor, OperatorBelowTheToolLevelCannotSaveExportOrDownload) {
   CTimeZoneEdit* editor = Open(false);
   for (int id : {CTimeZoneEdit::IDC_SAVE, CTimeZoneEdit::IDC_SAVE_AS, CTimeZoneEdit::IDC_EXPORT,
