@@ -542,7 +542,7 @@ TEST_F(AccessFiles, ShortAccessHolidayFileGivesItsPairsAndKeepsItsLength) {
   EXPECT_EQ(pairs, ReadFileBytes(Data("Default.hol")));
 }
 
-// The special and the attendance holidays: a missing file is the Part's ordinary case
+// The special and the attendance holidays: a missing file is the ordinary case
 // (the caller's list, the access holidays), while a file that is there but cannot be
 // read is told once and the read fails, never taken for a missing file.
 TEST_F(AccessFiles, HolidayFilesThatCannotBeReadAreTold) {
