@@ -432,6 +432,12 @@ TEST_F(WindowTest, HyperlinkRunsOnThePressOncePerClick) {
   ASSERT_TRUE(test::WaitUntil([&] { return runs > 0; }));
   test::DispatchPending();
   EXPECT_EQ(runs, 1);
+  // A real double click runs it once.
+  runs = 0;
+  ASSERT_TRUE(pointer.MouseDblClick());
+  ASSERT_TRUE(test::WaitUntil([&] { return runs > 0; }));
+  test::DispatchPending();
+  EXPECT_EQ(runs, 1);
   test::SaveScreenshot(test::CaptureWindow(m_frame), "hyperlink_clicked");
 }
 
@@ -1179,6 +1185,37 @@ TEST_F(ItemTipTest, TimerTickHidesTheTipOnceThePointerLeft) {
   ASSERT_TRUE(pointer.MouseMove(screen.GetBottomRight() - wxPoint(5, 5)));  // empty space
   timerTick();
   EXPECT_FALSE(tip->IsShown());
+}
+
+// A tip shows only over the window that is active (or a topmost one), and showing it
+// takes neither the activation nor the keyboard focus from that window.
+TEST_F(ItemTipTest, TipShowsOnlyForTheActiveWindowAndKeepsItsFocus) {
+  wxWindow* area = ListItemArea(m_list);
+  const wxPoint at = m_list->ClientToScreen(CellPoint(0, 0));
+  auto moveOverCell = [&] {
+    m_tip.GetTipWindow()->HideTip();
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(area->ScreenToClient(at));
+    area->GetEventHandler()->ProcessEvent(motion);
+    return m_tip.GetTipWindow()->IsShown();
+  };
+  auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(600, 600), wxSize(100, 100));
+  other->Show();
+  other->Raise();
+  ASSERT_TRUE(test::WaitUntil([&] { return other->IsActive() && !m_frame->IsActive(); }));
+  EXPECT_FALSE(moveOverCell()) << "another window is active";
+  other->Destroy();
+  test::DispatchPending();
+
+  m_frame->Raise();
+  m_list->SetFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return m_frame->IsActive() && wxWindow::FindFocus() != nullptr; }));
+  wxWindow* focus = wxWindow::FindFocus();
+  ASSERT_TRUE(moveOverCell()) << "its own window is active";
+  ASSERT_TRUE(test::WaitForPaint({m_tip.GetTipWindow()}));
+  test::DispatchPending();
+  EXPECT_TRUE(m_frame->IsActive());
+  EXPECT_EQ(wxWindow::FindFocus(), focus);
 }
 
 // A cut-off cell near the right edge of the screen: the tip moves left to stay on it.
