@@ -96,6 +96,29 @@ TEST_F(DoorNameEditor, AddProposesNextDoorAndRefusesAnExistingDoor) {
   editor->Destroy();
 }
 
+// A cancelled proposal still counts, the proposal stays at door 255, and an added entry
+// goes to the end of the list until the list is built again.
+TEST_F(DoorNameEditor, AddProposalsCountCancelsStopAt255AndAppendAtTheEnd) {
+  CEditDoorName* editor = Open();
+  Click(*editor, CEditDoorName::IDC_ADD);
+  Click(*editor, CEditDoorName::IDC_ADD);
+  m_answers.push_back({0, 254, "Gate", false});
+  Click(*editor, CEditDoorName::IDC_ADD);
+  Click(*editor, CEditDoorName::IDC_ADD);
+  Click(*editor, CEditDoorName::IDC_ADD);
+  std::vector<int> doors;
+  for (const DoorNameEntryValues& p : m_proposals) doors.push_back(p.door);
+  EXPECT_EQ((std::vector<int>{2, 3, 4, 255, 255}), doors);
+  EXPECT_EQ("Gate", Name(0, 254));
+  const std::vector<std::string> entries = Entries(*editor);
+  ASSERT_EQ(4u, entries.size());
+  EXPECT_EQ("00.254  總部.Gate" + std::string(16, ' '), entries[3]);
+  editor->Destroy();
+  CEditDoorName* again = Open();
+  EXPECT_EQ("00.254  總部.Gate" + std::string(16, ' '), Entries(*again)[1]);
+  again->Destroy();
+}
+
 TEST_F(DoorNameEditor, RenameAndRemoveChangeTheStore) {
   CEditDoorName* editor = Open();
   editor->DoorList()->SetSelection(1);
