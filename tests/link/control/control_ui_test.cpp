@@ -692,6 +692,57 @@ TEST(GuestWindow, FilesThatCannotBeWrittenAreToldOnce) {
   SetMessageSink(previous);
 }
 
+// The list as an operator works it: a second entry of a listed guest keeps the row's
+// time until the window is opened again; the Delete key hides the selected rows from the
+// list and from "Guest.txt" while the guests stay inside; an exit of a guest who is not
+// inside is still logged, with the stored entry time.
+TEST(GuestWindow, RowsKeepTheirTimeHideWithDeleteAndEveryExitIsLogged) {
+  TempDir dir;
+  wxDateTime now(3, wxDateTime::Feb, 2025, 8, 0, 0);
+  GuestMonitorContext context;
+  context.dataFolder = wxString::FromUTF8(dir.Path() + "/");
+  context.userName = [](int address) { return wxString::Format("Guest %d", address); };
+  context.now = [&] { return now; };
+  auto* window = new CDlgGuest(nullptr, context);  // a new file: every slot reset to 08:00
+  auto* list = wxDynamicCast(window->FindWindow(CDlgGuest::IDC_LIST), wxListCtrl);
+  ASSERT_NE(list, nullptr);
+  now += wxTimeSpan::Hours(1);
+  for (int slot : {3, 5, 9}) window->GuestEnter(slot);
+  now += wxTimeSpan::Minutes(30);
+  window->GuestEnter(5);
+  ASSERT_EQ(window->RowSlots(), (std::vector<wxString>{"00003", "00005", "00009"}));
+  EXPECT_EQ(list->GetItemText(1, 1), "09:00:00") << "the row keeps the first entry's time";
+
+  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  wxListEvent key(wxEVT_LIST_KEY_DOWN, list->GetId());
+  key.m_code = WXK_DELETE;
+  key.SetEventObject(list);
+  list->GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(window->RowSlots(), (std::vector<wxString>{"00005"}));
+  now += wxTimeSpan::Minutes(30);
+  ASSERT_TRUE(window->WriteDetails());
+  EXPECT_EQ(ReadFileBytes(dir.File("Guest.txt")),
+            "Card   Name                 Enter              Hours\r\n"
+            "00005  Guest 5              25/02/03 09:30:00  00:30\r\n");
+
+  window->GuestExit(7);  // never entered: the reset time is its entry time
+  EXPECT_EQ(ReadFileBytes(dir.File("GuestReport.txt")),
+            "Card   Name                 Enter              Exit               Hours\r\n"
+            "00007  Guest 7              25/02/03 08:00:00  25/02/03 10:00:00  02:00\r\n");
+  window->Destroy();
+  widgets::test::DispatchPending();
+
+  // Opened again: the hidden guests are inside, and the second entry's time is shown.
+  auto* again = new CDlgGuest(nullptr, context);
+  auto* listAgain = wxDynamicCast(again->FindWindow(CDlgGuest::IDC_LIST), wxListCtrl);
+  ASSERT_NE(listAgain, nullptr);
+  EXPECT_EQ(again->RowSlots(), (std::vector<wxString>{"00003", "00005", "00009"}));
+  EXPECT_EQ(listAgain->GetItemText(1, 1), "09:30:00");
+  again->Destroy();
+  widgets::test::DispatchPending();
+}
+
 TEST(ConfirmationDialogs, BlockUntilAcknowledgedAndReportTheAnswer) {
   enum class End { Confirm, Close, Escape };
   struct Case {
