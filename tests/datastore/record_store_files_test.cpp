@@ -1,6 +1,7 @@
 // The record store in file mode, on a temporary data folder: start-up, users, door and
 // I/O point names, lifts, pictures; conversions of older file lengths; failing writes.
 #include "datastore/files/record_file.h"
+#include "datastore/files/record_fixed_file.h"
 #include "platform/codepage.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -714,6 +715,35 @@ TEST_F(FileStore, IoPointNamesOfALongerFileStayThroughReads) {
   ASSERT_EQ(32768u + tail.size(), bytes.size());
   EXPECT_EQ(tail, bytes.substr(32768));
   EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// A folder in a data file's place, larger or smaller than the block read: a failure to
+// read, told with the system's reason; the folder stays where it is.
+TEST_F(FileStore, FolderInADataFilesPlaceIsAFailureToRead) {
+  const size_t sizes[] = {100, 8192};
+  for (const bool optional : {false, true}) {
+    for (const size_t size : sizes) {
+      SCOPED_TRACE(std::to_string(size) + (optional ? " optional" : ""));
+      const std::string folder = Data("Folder" + std::to_string(size) + (optional ? "o" : ""));
+      ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+      m_messages.Clear();
+      std::vector<uint8_t> block(size, 0x5A);
+      const wxString path = wxString::FromUTF8(folder);
+      if (optional)
+        EXPECT_EQ(FixedFileState::kFailed, ReadOptionalFixedFile(path, block.data(), size));
+      else
+        EXPECT_FALSE(ReadFixedFile(path, block.data(), size));
+      ASSERT_EQ(1u, m_messages.Messages().size());
+      EXPECT_EQ(path, m_messages.Messages()[0].caption);
+      EXPECT_EQ(SystemErrorText(EISDIR), m_messages.Messages()[0].text);
+      struct stat st;
+      ASSERT_EQ(0, ::stat(folder.c_str(), &st));
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_FALSE(FileExists(path + ".bad"));
+      struct stat bad;
+      EXPECT_NE(0, ::lstat((folder + ".bad").c_str(), &bad));
+    }
+  }
 }
 
 // --- lifts --------------------------------------------------------------------------
