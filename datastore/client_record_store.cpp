@@ -84,11 +84,9 @@ int CClientRecordStore::ConnectDatabase() {
 
   m_odbc.m_nEngine = profile.GetProfileInt("ODBC", "DB_ENGINE", ZOdbcConnection::kEngineNotChosen);
   if (m_odbc.m_nEngine == ZOdbcConnection::kEngineNotChosen) {
-    // First start: the operator chooses the storage mode, which takes effect at the next
-    // start; this one goes on with the flat files, leaving the stored choice as it is.
+    // First start: the operator chooses the storage mode; it takes effect at the next start.
     if (m_pStartupUi) m_pStartupUi->ChooseStorageMode();
-    m_odbc.m_nEngine = ZOdbcConnection::kEngineFiles;
-    return 0;
+    return kConnectEndProgram;
   }
   const auto code = static_cast<unsigned>(m_odbc.m_nEngine);
   if (code == 0) return 0;

@@ -117,7 +117,7 @@ TEST_F(ConnectTest, EngineCodesWithoutADatabase) {
       {7, 0, 0, 0, 0},
       {-1, 0, 0, 0, 0},
       {1, 1, 0, 1, 0},   // "CANCEL": files, nothing else read
-      {-99, 0, 0, 1, 1},  // never chosen: the choice is offered, stored, and this start uses files
+      {-99, 0, CClientRecordStore::kConnectEndProgram, 1, 1},  // never chosen: the choice is offered
   };
   for (const auto& c : cases) {
     if (c.stored == -99)
