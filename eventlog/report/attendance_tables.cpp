@@ -11,7 +11,12 @@ bool LoadAttendanceTables(CClientRecordStore& store, EventLookup& lookup, int ye
                           int user, AttendanceTables& tables) {
   tables.rules = LoadAttendanceRules(AppProfile());
   tables.year = tables.month = 0;
+  tables.failedYear = tables.failedMonth = 0;
   bool ok = LoadDutiesOfMonth(store, year, month, tables);
+  if (tables.year == 0) {
+    tables.failedYear = year;
+    tables.failedMonth = month;
+  }
   ok &= store.ReadSpecialHolidays(tables.specialHolidays);
   tables.specialHolidayCount = CountHolidays(tables.specialHolidays);
   ok &= store.LoadLeaveSettings(tables.leave);
@@ -26,11 +31,19 @@ void RefreshAttendanceRules(AttendanceTables& tables) {
   const int loadedType = tables.rules.dutyType;
   tables.rules = LoadAttendanceRules(AppProfile());
   // Shifts of another kind are read before the next computation.
-  if (tables.rules.dutyType != loadedType) tables.year = tables.month = 0;
+  if (tables.rules.dutyType != loadedType) {
+    tables.year = tables.month = 0;
+    tables.failedYear = tables.failedMonth = 0;
+  }
 }
 
 bool LoadDutiesOfMonth(CClientRecordStore& store, int year, int month, AttendanceTables& tables) {
   const bool unread = tables.year == 0;
+  const bool toldAtLoad = unread && tables.failedYear == year && tables.failedMonth == month;
+  tables.failedYear = tables.failedMonth = 0;
+  // The computation that follows the tables' load (a day list's first fill) does not
+  // tell their failure again; later ones read again.
+  if (toldAtLoad) return false;
   bool ok = true;
   if (tables.rules.dutyType == 1 && (unread || month != tables.month || year != tables.year))
     ok &= store.ReadMonthlyDuties(tables.monthly, month);

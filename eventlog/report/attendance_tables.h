@@ -28,6 +28,10 @@ struct AttendanceDay {
 
 struct AttendanceTables {
   int year = 0, month = 0;  // of the shifts and the duty holidays held; 0: none read
+  // The month whose shifts or duty holidays failed when the tables were loaded (told
+  // then); the next LoadDutiesOfMonth of that month takes that failure instead of
+  // telling it a second time. 0: none.
+  int failedYear = 0, failedMonth = 0;
   AttendanceRules rules;
   DutyWeeklyRecord weekly[kDutyCount] = {};
   DutyMonthlyRecord monthly[kDutyCount] = {};  // of the document's month

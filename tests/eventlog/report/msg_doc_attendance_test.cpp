@@ -277,6 +277,38 @@ TEST_F(MsgDocAttendance, UnreadableShiftsAreToldOnce) {
   AppProfile().WriteProfileInt("Settings", "DutyType", 0);
 }
 
+// A day list opened on a month whose shifts cannot be read: the open tells it, and the
+// fill's computation that follows takes that failure without a second box; a later
+// computation reads them again.
+TEST_F(MsgDocAttendance, ShiftsThatFailAtOpenAreToldOnceByTheFirstFill) {
+  AppProfile().WriteProfileInt("Settings", "DutyType", 1);
+  ASSERT_TRUE(m_store.InitMonthlyDuties());
+  std::filesystem::remove(Data("Default.wrk02"));
+  std::filesystem::create_directory(Data("Default.wrk02"));
+  const std::string path = Data("20240205.dut");
+  WriteFileBytes(path, Bytes(Punched(540, 1080)));
+  EventViewContext context;
+  context.store = &m_store;
+  context.lookup = &m_lookup;
+  context.reportMode = [] { return 1; };
+  SetEventViewContext(std::move(context));
+  CMsgDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(wxString::FromUTF8(path)));
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_FALSE(doc.ProcessDutyDayFile(wxString::FromUTF8(path), false));
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_EQ(ReadFileBytes(path), Bytes(Punched(540, 1080)));
+  // The next fill reads them again and tells again.
+  EXPECT_FALSE(doc.ProcessDutyDayFile(wxString::FromUTF8(path), false));
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
+  // Readable again: the file is computed.
+  std::filesystem::remove(Data("Default.wrk02"));
+  ASSERT_TRUE(doc.ProcessDutyDayFile(wxString::FromUTF8(path), false));
+  EXPECT_EQ(RecordAt(ReadFileBytes(path), 0).flags & kDutyComputed, kDutyComputed);
+  EXPECT_EQ(m_messages.Texts().size(), 2u);
+  AppProfile().WriteProfileInt("Settings", "DutyType", 0);
+}
+
 TEST_F(MsgDocAttendance, AttendanceViewsLoadTheTablesAtOpen) {
   AppProfile().WriteProfileInt("Settings", "CardStart", 2);
   for (int viewType : {0, 1}) {
