@@ -287,14 +287,14 @@ void CMsgView::FillReport() {
   // coming.
   m_list->SetCursor(wxCursor(wxCURSOR_WAIT));
   m_list->SyncRowCount();
-  FillAndGoOn(m_fill->Step(kFirstFillBatch));
+  FillAndGoOn(StepFill(kFirstFillBatch));
 }
 
 void CMsgView::FillSome() {
   if (!m_fill || !m_list) return;
   const auto end = std::chrono::steady_clock::now() + kFillSlice;
   bool more = true;
-  while (more && std::chrono::steady_clock::now() < end) more = m_fill->Step(kFillBatch);
+  while (more && std::chrono::steady_clock::now() < end) more = StepFill(kFillBatch);
   FillAndGoOn(more);
 }
 
@@ -383,13 +383,7 @@ bool CMsgView::ReadLiveEvents() {
                              budget);
   }
   m_liveReading = false;
-  if (m_closeAfterReading) {
-    m_closeAfterReading = false;
-    // Not under the call that is still reading: from the event loop, once it returns.
-    CallAfter([this] {
-      if (wxDocument* open = GetDocument()) CloseDocumentWhenNotReading(*open);
-    });
-  }
+  CloseIfAskedWhileReading();
   m_eventCursor = m_liveTail->Cursor();
   if (!step.notice.empty())
     m_liveNotices.Add(step.notice, m_liveTail->Failing() ? MB_OK | MB_ICONWARNING : MB_OK | MB_ICONINFORMATION);
@@ -402,9 +396,26 @@ bool CMsgView::ReadLiveEvents() {
   return true;
 }
 
+bool CMsgView::StepFill(size_t units) {
+  m_fillStepping = true;
+  const bool more = m_fill->Step(units);
+  m_fillStepping = false;
+  CloseIfAskedWhileReading();
+  return more;
+}
+
+void CMsgView::CloseIfAskedWhileReading() {
+  if (!m_closeAfterReading) return;
+  m_closeAfterReading = false;
+  // Not under the call that is still reading: from the event loop, once it returns.
+  CallAfter([this] {
+    if (wxDocument* open = GetDocument()) CloseDocumentWhenNotReading(*open);
+  });
+}
+
 void CMsgView::CloseDocumentWhenNotReading(wxDocument& doc) {
   for (wxView* view : doc.GetViewsVector())
-    if (auto* list = wxDynamicCast(view, CMsgView); list && list->m_liveReading) {
+    if (auto* list = wxDynamicCast(view, CMsgView); list && (list->m_liveReading || list->m_fillStepping)) {
       list->m_closeAfterReading = true;
       return;
     }

@@ -45,8 +45,9 @@ class CMsgView : public wxView {
   void OnInitialUpdate();
   // One tick of the live tail (also the automatic-logout countdown of the client).
   void LiveTailTimerProc();
-  // Closes `doc` now or, while one of its views reads today's events (a live action's
-  // dialog waits inside the reading), as soon as that reading has ended.
+  // Closes `doc` now or, while one of its views reads (a live action's dialog, or the
+  // box of a failed read of its fill, waits inside the reading), as soon as that reading
+  // has ended.
   static void CloseDocumentWhenNotReading(wxDocument& doc);
 
   CMsgDoc* Document() const;
@@ -86,6 +87,10 @@ class CMsgView : public wxView {
   // One slice of the fill, bounded in time; the next slice follows once the event loop
   // has drawn and taken input, until the report is complete.
   void FillSome();
+  // One step of the fill; a close asked for while it read comes once it has returned.
+  bool StepFill(size_t units);
+  // Closes the document from the event loop when a close was asked for while it read.
+  void CloseIfAskedWhileReading();
   // Shows the rows filled so far; the next slice follows when `more` is left, else the
   // fill ends.
   void FillAndGoOn(bool more);
@@ -172,6 +177,8 @@ class CMsgView : public wxView {
   wxTimer m_liveBurstTimer;
   bool m_liveShownBetweenTicks = false;
   bool m_liveReading = false;
+  // A step of the fill is under way (a box of a failed read may wait inside it).
+  bool m_fillStepping = false;
   // The document was to close while this view read: it closes once the reading ends.
   bool m_closeAfterReading = false;
   // Starts the next slice of a fill through the event loop's own turn.

@@ -256,5 +256,32 @@ TEST_F(SqlEventWindows, EachStepOfABurstDrawsItsNewestRowsWithTheirTexts) {
   SaveScreenshot(CaptureWindow(parent), "eventview-sql-live-burst-steps");
 }
 
+// The day rolls over while the box of a list's failed first read waits: the list is
+// closed once its fill has returned from that read, never under it.
+TEST_F(SqlEventWindows, ANewDayClosesAListWhoseFillWaitsInABoxOnlyOnceTheBoxEnds) {
+  const std::string yesterday =
+      Events() + (wxDateTime::Now() - wxDateSpan::Day()).Format("%Y%m%d.msg").utf8_string();
+  WriteFileBytes(yesterday, std::string());
+  const std::string today = Events() + wxDateTime::Now().Format("%Y%m%d.msg").utf8_string();
+  WriteFileBytes(today, std::string());
+  const auto isOpen = [this](const wxString& path) {
+    for (wxDocument* doc : manager->GetDocumentsVector())
+      if (doc->GetFilename() == path) return true;
+    return false;
+  };
+  bool openAfterBox = false;
+  whileOpen = [&] {
+    RollEventLogsOver(*eventLog, wxString::FromUTF8(yesterday), [] {});
+    wxTheApp->ProcessPendingEvents();
+    openAfterBox = isOpen(wxString::FromUTF8(today));
+  };
+  db.Exec("RENAME TABLE Eventlog TO Eventlog_away;");
+  ASSERT_NE(eventLog->CreateDocument(wxString::FromUTF8(today), wxDOC_SILENT), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !shown.empty() && !whileOpen; }));
+  db.Exec("RENAME TABLE Eventlog_away TO Eventlog;");
+  EXPECT_TRUE(openAfterBox) << "the list was closed under its fill";
+  ASSERT_TRUE(WaitUntil([&] { return !isOpen(wxString::FromUTF8(today)); })) << "the list stays open";
+  EXPECT_TRUE(isOpen(wxString::FromUTF8(yesterday)));
+}
 }  // namespace
 }  // namespace vigil::test
