@@ -34,7 +34,7 @@ int FileSystemError(const wxString& folder, int errorAfterClose) {
 }  // namespace
 
 bool FinishWorkbookFile(lxw_workbook* book, bool written, const wxString& temp, const wxString& path,
-                        wxString& error) {
+                        wxString& error, const std::function<bool(wxString& error)>& complete) {
   errno = 0;
   const lxw_error closed = workbook_close(book);
   const int errorAfterClose = errno;
@@ -45,6 +45,10 @@ bool FinishWorkbookFile(lxw_workbook* book, bool written, const wxString& temp, 
     error = fileError ? SystemErrorText(fileError)
             : closed != LXW_NO_ERROR ? wxString::FromUTF8(lxw_strerror(closed))
                                      : wxString("cannot write every sheet");
+    wxRemoveFile(temp);
+    return false;
+  }
+  if (complete && !complete(error)) {
     wxRemoveFile(temp);
     return false;
   }

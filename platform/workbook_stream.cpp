@@ -34,7 +34,13 @@ bool StreamedWorkbook::Open(const wxString& sheetName) {
 }
 
 bool StreamedWorkbook::WriteStr(int row, int col, const wxString& text) {
-  if (!m_sheet || row < 0 || col < 0) return false;
+  if (!m_sheet || row < 0 || col < 0 || lxw_row_t(row) >= LXW_ROW_MAX || lxw_col_t(col) >= LXW_COL_MAX)
+    return false;
+  if (text.empty()) {
+    // The library writes no cell for an empty text.
+    m_emptyCells.emplace_back(row, col);
+    return true;
+  }
   return worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), ToUtf8(text).c_str(), nullptr) ==
          LXW_NO_ERROR;
 }
@@ -44,7 +50,8 @@ bool StreamedWorkbook::Close() {
   lxw_workbook* book = m_book;
   m_book = nullptr;
   m_sheet = nullptr;
-  return FinishWorkbookFile(book, true, m_temp, m_path, m_error);
+  return FinishWorkbookFile(book, true, m_temp, m_path, m_error,
+                            [this](wxString& error) { return AddEmptyStringCells(m_temp, m_emptyCells, error); });
 }
 
 }  // namespace vigil

@@ -3,7 +3,11 @@
 // holding the rows that are done: the library keeps only the current row and stores the
 // texts in their cells. The file is written under a temporary name beside `path` and
 // replaces it only once complete.
+#include "platform/workbook_empty_cells.h"
+
 #include <wx/string.h>
+
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -20,8 +24,8 @@ class StreamedWorkbook {
 
   // Starts the book with its one sheet; false with ErrorMessage().
   bool Open(const wxString& sheetName);
-  // A text cell; `row` never goes back to an earlier row. False when the cell lies
-  // outside a sheet or the library refused it.
+  // A text cell, an empty text too; `row` never goes back to an earlier row. False when
+  // the cell lies outside a sheet or the library refused it.
   bool WriteStr(int row, int col, const wxString& text);
   // Finishes the book and puts it in place of the path; false with ErrorMessage().
   bool Close();
@@ -33,6 +37,7 @@ class StreamedWorkbook {
   wxString m_temp;
   lxw_workbook* m_book = nullptr;
   lxw_worksheet* m_sheet = nullptr;
+  std::vector<WorkbookCell> m_emptyCells;  // put in once the library has written the book
   wxString m_error;
 };
 

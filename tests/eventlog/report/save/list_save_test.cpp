@@ -180,6 +180,32 @@ TEST(ListSave, WorkbookOfEveryViewTypeReadsBackWithTheSameCells) {
   }
 }
 
+// Every cell is a string cell, empty texts included: a list of fewer columns than its
+// type saves gives N header cells, and a row of empty texts is a row of empty cells.
+TEST(ListSave, WorkbookWritesEmptyTextsAsCells) {
+  const auto layout = ListSaveLayoutFor(1, "20240228", kStart, kEnd);
+  ListContents list;
+  list.titles = {"No", "Name"};
+  list.rowCount = 3;
+  list.cell = [](size_t row, int column) { return row == 1 || column >= 2 ? wxString() : wxString("v"); };
+  TempDir dir;
+  wxString error;
+  ASSERT_TRUE(SaveListAsWorkbook(dir.File("d.xlsx"), *layout, list, error)) << error;
+  const Json::Value book = test::ReadWorkbookWithPeer(dir.File("d.xlsx"));
+  ASSERT_EQ(book.size(), 1u);
+  const Json::Value& sheet = book[0]["rows"];
+  ASSERT_EQ(sheet.size(), 4u);
+  for (Json::ArrayIndex r = 0; r < sheet.size(); ++r) {
+    ASSERT_EQ(sheet[r].size(), 19u) << "row " << r;
+    for (Json::ArrayIndex column = 0; column < 19; ++column) {
+      const bool text = (r == 0 || r == 1 || r == 3) && column < 2;
+      const char* expected = !text ? "" : r == 0 ? (column == 0 ? "No" : "Name") : "v";
+      EXPECT_TRUE(sheet[r][column].isString()) << "row " << r << " column " << column;
+      EXPECT_EQ(sheet[r][column].asString(), expected) << "row " << r << " column " << column;
+    }
+  }
+}
+
 TEST(ListSave, ExtensionChoosesTheOutput) {
   const auto layout = ListSaveLayoutFor(0, "20240228", kStart, kEnd);
   TempDir dir;
