@@ -71,12 +71,13 @@ void ExportWholeDay(const PunchDay& day, CEventReader& reader, const EventRecord
 
 PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, const AttendanceSettings& settings,
                                        PunchLookup& lookup, const PunchEventSource& source,
-                                       PunchRepeatState& state) {
+                                       PunchRepeatState& state, wchar_t& classLetter) {
   if (run == PunchRun::None) return {};
   EventRecord buffer{};
   CEventReader reader(source.dbMode, buffer);
   PunchUserBlocks users(lookup);
   CTimeClockExporter exporter(settings, users);
+  exporter.SetClassLetter(classLetter);
   RunRecorder recorder(exporter);
   ZOdbcConnection unused;
   ZOdbcConnection& conn = source.conn ? *source.conn : unused;
@@ -109,6 +110,7 @@ PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, cons
   // The next incremental run goes on after the last punch read.
   if (reader.Failed()) recorder.ReadFailure(reader, conn);
   if (prepared) recorder.Failure(exporter.FinishOutputFile());
+  classLetter = exporter.ClassLetter();
   return recorder.Result();
 }
 

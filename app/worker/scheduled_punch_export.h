@@ -20,10 +20,13 @@ struct PunchRunResult {
 };
 
 // Runs `run` for the day `today`, reading events from `source`; `state` keeps where
-// today's export stands for the next incremental run.
+// today's export stands for the next incremental run. `classLetter` is the letter that
+// field kind 21 prints: the worker keeps it from run to run, as a sorted export last set
+// it, since the worker's exporter lives as long as the worker (a run makes the rest of
+// the exporter afresh: it reads the users anew at every run).
 PunchRunResult RunScheduledPunchExport(PunchRun run, const PunchDay& today, const AttendanceSettings& settings,
                                        PunchLookup& lookup, const PunchEventSource& source,
-                                       PunchRepeatState& state);
+                                       PunchRepeatState& state, wchar_t& classLetter);
 
 // The message that tells the operator a scheduled run did not write every line or did
 // not read every event; empty when it did.

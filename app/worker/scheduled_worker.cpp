@@ -66,7 +66,7 @@ void ScheduledWorker::RunPunchExport(int minute, const wxDateTime& now) {
   std::unique_ptr<PunchLookup> lookup = m_services.makeLookup();
   const PunchDay today{now.GetYear(), now.GetMonth() + 1, now.GetDay()};
   const PunchRunResult result =
-      RunScheduledPunchExport(run, today, settings, *lookup, m_services.events, m_repeat);
+      RunScheduledPunchExport(run, today, settings, *lookup, m_services.events, m_repeat, m_classLetter);
   const wxString message = ScheduledPunchExportMessage(result);
   if (!message.empty()) Report(message);
 }

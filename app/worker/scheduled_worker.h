@@ -70,6 +70,7 @@ class ScheduledWorker {
   WorkerServices m_services;
   NamedSemaphore m_semaphore;
   PunchRepeatState m_repeat;
+  wchar_t m_classLetter = L'?';  // the punch export's kind-21 letter, as a sorted export last set it
   long m_repeatDay = -1;  // the day (Julian day number) m_repeat belongs to
   long m_lastPass = -1;   // day and minute of the last pass that ran, or -1
   bool m_semaphoreReported = false;

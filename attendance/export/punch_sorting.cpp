@@ -40,22 +40,25 @@ MessageSortNode MakePunchSortNode(const AttendanceSettings& settings, const Even
 
 void WriteSortedPunches(const CMessageSorting& sorting, CTimeClockExporter& exporter,
                         const PunchLineNote& note) {
-  const bool pairs = exporter.PairsTimes();
-  bool partnerWritten = false;
-  sorting.Walk([&](const MessageSortNode& node, const MessageSortNode* next) {
-    if (partnerWritten) {  // the out time of the line before
-      partnerWritten = false;
-      return;
-    }
+  std::vector<const MessageSortNode*> nodes;
+  nodes.reserve(sorting.Count());
+  sorting.Walk([&](const MessageSortNode& node, const MessageSortNode*) { nodes.push_back(&node); });
+  const size_t pairedSlots = static_cast<size_t>(exporter.PairedTimeSlots());
+  std::vector<PunchTime> outTimes;
+  for (size_t at = 0; at < nodes.size();) {
+    const MessageSortNode& node = *nodes[at++];
     exporter.SetClassLetter(PunchClassLetter(node.timeClass));
-    std::optional<PunchTime> outTime;
-    if (pairs && next && next->key == node.key) {
-      outTime = PunchTime{static_cast<int>(next->time / 3600), static_cast<int>(next->time / 60 % 60),
-                          static_cast<int>(next->time % 60)};
-      partnerWritten = true;
-    }
-    exporter.QueueRecordLine(node.record, outTime, note);
-  });
+    // The user's next punches are the out times of this line's paired time fields.
+    outTimes.clear();
+    for (size_t next = at; next < nodes.size() && outTimes.size() < pairedSlots && nodes[next]->key == node.key;
+         ++next)
+      outTimes.push_back(PunchTime{static_cast<int>(nodes[next]->time / 3600),
+                                   static_cast<int>(nodes[next]->time / 60 % 60),
+                                   static_cast<int>(nodes[next]->time % 60)});
+    // A punch the filter drops builds no line, so it takes no partner: the user's next
+    // punch then gets a line of its own.
+    if (exporter.QueueRecordLine(node.record, outTimes, note)) at += outTimes.size();
+  }
   exporter.WriteQueuedLines(note);
 }
 
@@ -63,7 +66,7 @@ bool ExportPunchDay(CEventReader& reader, ZOdbcConnection& conn, const EventReco
                     CTimeClockExporter& exporter, const AttendanceSettings& settings,
                     const PunchLineNote& note) {
   if (!IsSortedPunchExport(settings)) {
-    while (reader.ReadNext(conn) == 1) exporter.QueueRecordLine(buffer, std::nullopt, note);
+    while (reader.ReadNext(conn) == 1) exporter.QueueRecordLine(buffer, {}, note);
     exporter.WriteQueuedLines(note);
     return !reader.Failed();
   }

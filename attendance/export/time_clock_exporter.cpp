@@ -178,7 +178,7 @@ void CTimeClockExporter::LoadUser(const EventRecord& r) {
   if (!m_lookup.ReadUser(m_userAddress, m_user)) std::memset(&m_user, 0, sizeof m_user);
 }
 
-bool CTimeClockExporter::BuildLine(const EventRecord& r, const std::optional<PunchTime>& outTime) {
+bool CTimeClockExporter::BuildLine(const EventRecord& r, const std::vector<PunchTime>& outTimes) {
   if (!Accepts(r)) return false;
   LoadUser(r);
   const AttendanceSettings& s = m_settings;
@@ -204,13 +204,17 @@ bool CTimeClockExporter::BuildLine(const EventRecord& r, const std::optional<Pun
   if (s.checkSymbol == 1) AppendUtf8(symbol, s.symbol);
   m_line.clear();
   if (s.checkRowNum == 1) AppendRowNumber(symbol);
+  size_t outTimesPrinted = 0;
   for (int slot = 0; slot < 10; ++slot) {
     const int kind = s.recordOrder[slot];
     if (kind == kSkipFieldKind) continue;
     if (slot > 0 && s.recordOrder[slot - 1] == kSkipFieldKind) m_line += m_separatorBytes;
     const bool nextSkipped = slot < 9 && s.recordOrder[slot + 1] == kSkipFieldKind;
     m_line += symbol;
-    AppendField(kind, r, nextSkipped ? outTime : std::nullopt);
+    std::optional<PunchTime> outTime;
+    if (kind == kTimeFieldKind && nextSkipped && outTimesPrinted < outTimes.size())
+      outTime = outTimes[outTimesPrinted++];
+    AppendField(kind, r, outTime);
     m_line += symbol;
     if (slot < 9 && !nextSkipped) m_line += m_separatorBytes;
   }
@@ -218,29 +222,30 @@ bool CTimeClockExporter::BuildLine(const EventRecord& r, const std::optional<Pun
 }
 
 std::optional<wxString> CTimeClockExporter::FormatLine(const EventRecord& r,
-                                                       const std::optional<PunchTime>& outTime) {
-  if (!BuildLine(r, outTime)) return std::nullopt;
+                                                       const std::vector<PunchTime>& outTimes) {
+  if (!BuildLine(r, outTimes)) return std::nullopt;
   return wxString::FromUTF8(m_line.data(), m_line.size());
 }
 
-bool CTimeClockExporter::PairsTimes() const {
+int CTimeClockExporter::PairedTimeSlots() const {
+  int paired = 0;
   for (int slot = 0; slot < 9; ++slot)
     if (m_settings.recordOrder[slot] == kTimeFieldKind && m_settings.recordOrder[slot + 1] == kSkipFieldKind)
-      return true;
-  return false;
+      ++paired;
+  return paired;
 }
 
 PunchLineResult CTimeClockExporter::WriteRecordLine(const EventRecord& record,
-                                                    const std::optional<PunchTime>& outTime) {
+                                                    const std::vector<PunchTime>& outTimes) {
   PunchLineResult result = PunchLineResult::Filtered;
   const PunchLineNote keep = [&result](PunchLineResult line) { result = line; };
-  if (QueueRecordLine(record, outTime, keep)) WriteQueuedLines(keep);
+  if (QueueRecordLine(record, outTimes, keep)) WriteQueuedLines(keep);
   return result;
 }
 
-bool CTimeClockExporter::QueueRecordLine(const EventRecord& record, const std::optional<PunchTime>& outTime,
+bool CTimeClockExporter::QueueRecordLine(const EventRecord& record, const std::vector<PunchTime>& outTimes,
                                          const PunchLineNote& note) {
-  if (!BuildLine(record, outTime)) {
+  if (!BuildLine(record, outTimes)) {
     note(PunchLineResult::Filtered);
     return false;
   }

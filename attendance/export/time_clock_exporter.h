@@ -52,16 +52,16 @@ class CTimeClockExporter {
   // False when the working copy cannot be opened (LastError says why).
   bool PrepareOutputFile(int year, int month, int day, bool append, bool allowTruncate);
   // Filters the record and, when it passes, appends its line at once (after any lines
-  // still queued). `outTime`, when set, is the out time of an in/out pair: a time field
-  // followed by a skipped slot prints the record's time and `outTime` together (see
-  // PairsTimes).
-  PunchLineResult WriteRecordLine(const EventRecord& record,
-                                  const std::optional<PunchTime>& outTime = std::nullopt);
+  // still queued). `outTimes` are the out times of in/out pairs, in slot order: each time
+  // field followed by a skipped slot prints the record's time together with the next
+  // out time not yet printed, or the record's time alone once none is left (see
+  // PairedTimeSlots).
+  PunchLineResult WriteRecordLine(const EventRecord& record, const std::vector<PunchTime>& outTimes = {});
   // The same for exports of many lines: the line is queued and the queue written a block
   // at a time. `note` receives the line's result: Filtered at once (and false comes
   // back), Written or Failed when its block is written. The lines still queued must be
   // written with WriteQueuedLines before FinishOutputFile.
-  bool QueueRecordLine(const EventRecord& record, const std::optional<PunchTime>& outTime,
+  bool QueueRecordLine(const EventRecord& record, const std::vector<PunchTime>& outTimes,
                        const PunchLineNote& note);
   // Writes the queued lines; `note` receives Written or Failed for each, in order. A
   // block that does not fit whole (a full disk) is taken back and written line by line:
@@ -74,12 +74,12 @@ class CTimeClockExporter {
 
   // The line of a record as WriteRecordLine would write it (without leading and ending
   // texts and line end); nullopt when the record is filtered out.
-  std::optional<wxString> FormatLine(const EventRecord& record,
-                                     const std::optional<PunchTime>& outTime = std::nullopt);
+  std::optional<wxString> FormatLine(const EventRecord& record, const std::vector<PunchTime>& outTimes = {});
 
-  // True when the layout prints an out time: a time field in slots 1 to 9 followed by a
-  // skipped slot. A sorted export then writes a user's in/out pair as one line.
-  bool PairsTimes() const;
+  // How many out times a line prints: the time fields in slots 1 to 9 followed by a
+  // skipped slot. A sorted export takes that many of the user's next punches as the out
+  // times of a punch's line, and writes no line of their own for them.
+  int PairedTimeSlots() const;
 
   // The record is a punch of a selected reader, complete and of type 1: the records
   // that WriteRecordLine may export.
@@ -87,6 +87,7 @@ class CTimeClockExporter {
 
   // Printed by field kind 21; '?' until set.
   void SetClassLetter(wchar_t letter) { m_classLetter = letter; }
+  wchar_t ClassLetter() const { return m_classLetter; }
 
   const wxString& FileName() const { return m_fileName; }
   const wxString& OutputFolder() const { return m_outputFolder; }
@@ -101,7 +102,7 @@ class CTimeClockExporter {
   void LoadUser(const EventRecord& record);
   // The record's line (UTF-8, without leading and ending texts and line end) into
   // m_line; false when the record is filtered out.
-  bool BuildLine(const EventRecord& record, const std::optional<PunchTime>& outTime);
+  bool BuildLine(const EventRecord& record, const std::vector<PunchTime>& outTimes);
   void AppendField(int kind, const EventRecord& record, const std::optional<PunchTime>& outTime);
   void AppendFunctionCode(const EventRecord& record);
   void AppendDoorNumber(const EventRecord& record);

@@ -173,6 +173,27 @@ TEST_F(ScheduledWorkerTest, FullRunSortsYesterdayWhenTheSettingsSort) {
   EXPECT_TRUE(reports.empty());
 }
 
+// Field kind 21 prints the letter the worker's exporter was last given: the class of the
+// last punch of yesterday's sorted export, on today's lines of that run and of every later
+// run of the worker.
+TEST_F(ScheduledWorkerTest, TheClassLetterLastSetStaysForLaterRuns) {
+  Profile& profile = AppProfile();
+  profile.WriteProfileInt("Settings", "ATT_CHK_SORTUSER", 1);
+  const int layout[10] = {5, 1, 21, 6, 6, 6, 6, 6, 6, 6};
+  for (int slot = 0; slot < 10; ++slot)
+    profile.WriteProfileInt("Settings", wxString::Format("ATT_REC_ORDER%d", slot + 1), layout[slot]);
+  AppendDay(9, {Punch(9, 8 * 3600), Punch(9, 17 * 3600)});  // classes '?' and 'C'
+  AppendDay(10, {Punch(10, 10)});
+  ScheduledWorker worker(Services());
+  EXPECT_EQ(worker.Pass(At(10, 1, 0)), Outcome::Ran);
+  EXPECT_EQ(FileLines(ExportFile(9)), (std::vector<std::string>{"A0025,080000,?", "A0025,170000,C"}));
+  EXPECT_EQ(FileLines(ExportFile(10)), std::vector<std::string>{"A0025,000010,C"});
+  AppendDay(10, {Punch(10, 3600 + 20 * 60)});
+  EXPECT_EQ(worker.Pass(At(10, 1, 30)), Outcome::Ran);
+  EXPECT_EQ(FileLines(ExportFile(10)), (std::vector<std::string>{"A0025,000010,C", "A0025,012000,C"}));
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(ScheduledWorkerTest, NothingInTheQuietMinutesBeforeMidnight) {
   Profile& profile = AppProfile();
   profile.WriteProfileInt("Settings", "ATT_CHK_AUTOTEXT_REP", 0);

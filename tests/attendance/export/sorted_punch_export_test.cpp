@@ -26,6 +26,8 @@ using Lines = std::vector<std::string>;
 constexpr Layout kLettered = {5, 1, 21, 6, 6, 6, 6, 6, 6, 6};
 // Employee number, letter, time: a skipped slot follows the time, which pairs it.
 constexpr Layout kPaired = {5, 21, 1, 6, 6, 6, 6, 6, 6, 6};
+// Two times, each followed by a skipped slot: each prints the next out time not yet printed.
+constexpr Layout kTwicePaired = {5, 1, 6, 1, 6, 6, 6, 6, 6, 6};
 // The time in the tenth slot, which never pairs.
 constexpr Layout kTimeLast = {5, 21, 6, 6, 6, 6, 6, 6, 6, 1};
 
@@ -52,6 +54,10 @@ const SortedCase kSortedCases[] = {
      {"A0025,08:10,?", "A0025,07:00,A", "A0025,11:30,B", "A0025,17:45,C", "A0026,06:30,A", "A0026,21:00,D"}},
     {"per window, paired: each node takes the next of its user as out time", 0, 1, kPaired,
      {"A0025,?,08:10,07:00", "A0025,B,11:30,17:45", "A0026,A,06:30,21:00"}},
+    {"two paired times: the second has no out time left once the pair is printed", 1, 0, kTwicePaired,
+     {"A0025,07:00,18:30,07:00", "A0026,06:30,21:00,06:30"}},
+    {"two paired times per window: each takes the user's next punch in turn", 0, 1, kTwicePaired,
+     {"A0025,08:10,07:00,08:10,11:30", "A0025,17:45,17:45", "A0026,06:30,21:00,06:30"}},
 };
 
 class SortedPunchExportTest : public ::testing::Test {
@@ -104,6 +110,26 @@ TEST_F(SortedPunchExportTest, DepartmentFilterDropsTheUsersPair) {
       ConvertPunchRange(semaphoreName, settings, lookup, PunchEventSource{}, {2024, 5, 10}, {2024, 5, 10});
   EXPECT_EQ(result.written, 1u);
   EXPECT_EQ(test::FileLines(dir.File("data/20240510.txt")), Lines{"A0026,A,06:30,21:00"});
+}
+
+// A punch the department filter drops (a code that names no user, though its record
+// carries the user's address) builds no line and so takes no partner: the user's next
+// punch still gets its line.
+TEST_F(SortedPunchExportTest, APunchTheFilterDropsLeavesItsPartnerALine) {
+  EventRecord button = test::PunchAt(25, 6, 0);
+  button.LOG_CODE = 50;
+  const std::vector<EventRecord> day = {button, test::PunchAt(25, 17, 0)};
+  test::WriteFileBytes(dir.File("events/20240510.msg"),
+                       std::string(reinterpret_cast<const char*>(day.data()), day.size() * sizeof(EventRecord)));
+  settings.checkSortUser = 1;
+  std::copy(kPaired.begin(), kPaired.end(), settings.recordOrder);
+  settings.checkDepartment = 1;
+  settings.selDepartment = 7;
+  lookup.users[25].dep1 = 7;
+  const PunchConversionResult result =
+      ConvertPunchRange(semaphoreName, settings, lookup, PunchEventSource{}, {2024, 5, 10}, {2024, 5, 10});
+  EXPECT_EQ(result.written, 1u);
+  EXPECT_EQ(test::FileLines(dir.File("data/20240510.txt")), Lines{"A0025,C,17:00"});
 }
 
 TEST(PunchTimeClass, WindowsAndLetters) {

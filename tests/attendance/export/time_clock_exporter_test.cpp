@@ -268,7 +268,7 @@ TEST_F(ExporterTest, QueuedBlockThatDoesNotFitKeepsTheLinesThatDo) {
   {
     test::FileSizeLimit limit(3 * line.size() + line.size() / 2);
     ASSERT_TRUE(limit.IsSet());
-    for (int n = 0; n < 10; ++n) EXPECT_TRUE(exporter.QueueRecordLine(ExamplePunch(), std::nullopt, note));
+    for (int n = 0; n < 10; ++n) EXPECT_TRUE(exporter.QueueRecordLine(ExamplePunch(), {}, note));
     EXPECT_TRUE(results.empty()) << "written only with the block";
     exporter.WriteQueuedLines(note);
     const std::vector<PunchLineResult> expected = {
@@ -282,8 +282,8 @@ TEST_F(ExporterTest, QueuedBlockThatDoesNotFitKeepsTheLinesThatDo) {
   results.clear();
   EventRecord alarm = ExamplePunch();
   alarm.LOG_CODE = 17;
-  EXPECT_FALSE(exporter.QueueRecordLine(alarm, std::nullopt, note));
-  EXPECT_TRUE(exporter.QueueRecordLine(ExamplePunch(), std::nullopt, note));
+  EXPECT_FALSE(exporter.QueueRecordLine(alarm, {}, note));
+  EXPECT_TRUE(exporter.QueueRecordLine(ExamplePunch(), {}, note));
   exporter.WriteQueuedLines(note);
   EXPECT_EQ(results, (std::vector<PunchLineResult>{PunchLineResult::Filtered, PunchLineResult::Written}));
   ASSERT_TRUE(exporter.FinishOutputFile()) << exporter.LastError();
@@ -300,7 +300,7 @@ TEST_F(ExporterTest, QueuedLinesFailWhenTheWorkingCopyIsRemoved) {
     written += r == PunchLineResult::Written;
     failed += r == PunchLineResult::Failed;
   };
-  for (int n = 0; n < 3; ++n) exporter.QueueRecordLine(ExamplePunch(), std::nullopt, note);
+  for (int n = 0; n < 3; ++n) exporter.QueueRecordLine(ExamplePunch(), {}, note);
   ASSERT_EQ(::unlink(dir.File("data/Tmp/20240510.txt").c_str()), 0);
   exporter.WriteQueuedLines(note);
   EXPECT_EQ(written, 0u);
@@ -343,7 +343,7 @@ TEST_F(ExporterTest, LinesOutsideAsciiInEachEncoding) {
     ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
     ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
     const PunchLineNote written = [](PunchLineResult r) { EXPECT_EQ(r, PunchLineResult::Written); };
-    exporter.QueueRecordLine(ExamplePunch(), std::nullopt, written);
+    exporter.QueueRecordLine(ExamplePunch(), {}, written);
     exporter.WriteQueuedLines(written);
     ASSERT_TRUE(exporter.FinishOutputFile());
     const std::string mark = c.ansiUtf8 == 2 ? "\xEF\xBB\xBF" : "";
