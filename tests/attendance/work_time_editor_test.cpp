@@ -152,6 +152,19 @@ TEST_F(WorkTimeEditor, ATypedNameRenamesTheShiftBeingLeft) {
   editor->Destroy();
 }
 
+// Save stores the shifts and the names each on its own: a rename is kept when the shifts
+// cannot be stored, and that failure is told once.
+TEST_F(WorkTimeEditor, SaveStoresTheNamesWhenTheShiftsCannotBeStored) {
+  CWorkTime* editor = Open();
+  ASSERT_EQ(0, std::remove((m_data + "Default.wrk").c_str()));
+  ASSERT_EQ(0, ::mkdir((m_data + "Default.wrk").c_str(), 0755));
+  ShiftBoxOf(*editor).SetValue("Night shift");
+  Click(*editor, CWorkTime::IDC_SAVE);
+  EXPECT_EQ("Night shift", StoredName(0));
+  EXPECT_EQ(1u, m_messages.Texts().size());
+  editor->Destroy();
+}
+
 TEST_F(WorkTimeEditor, SaveAsAndTextWriteFilesAndNotTheStore) {
   CWorkTime* editor = Open();
   SetTime(*editor, CWorkTime::IDC_ON_HOUR, CWorkTime::IDC_ON_MINUTE, 0, "07", "10");

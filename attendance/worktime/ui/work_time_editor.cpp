@@ -148,8 +148,10 @@ void CWorkTime::OnShiftNameKillFocus(wxFocusEvent& event) {
 
 void CWorkTime::OnSave(wxCommandEvent&) {
   TakeShiftFromForm(m_nShift);
-  // The record store reports its own failures.
-  if (m_context.store->WriteWeeklyDuties(m_weeklyDuties)) m_context.store->WriteDutyNames(m_shiftNames);
+  // The shifts and their names are stored each on its own, so that a rename is not lost
+  // when the shifts cannot be stored; the record store tells each failure itself.
+  m_context.store->WriteWeeklyDuties(m_weeklyDuties);
+  m_context.store->WriteDutyNames(m_shiftNames);
 }
 
 void CWorkTime::OnSaveAs(wxCommandEvent&) {
