@@ -463,6 +463,28 @@ TEST(DocumentWindowMenus, NameTheWorkTimeCommandByItsAttendanceName) {
   }
 }
 
+// One key, one command: no two items of a bar show the same key, and Ctrl+S stays the
+// statistics report's in the plan window too, whose save shows no key.
+TEST(DocumentWindowMenus, NoKeyNamesTwoCommands) {
+  for (const auto& build : {&BuildMainMenuBar, &BuildPlanMenuBar, &BuildEventViewMenuBar}) {
+    std::unique_ptr<wxMenuBar> bar(build());
+    std::map<wxString, int> commandOfKey;
+    std::function<void(const wxMenu&)> collect = [&](const wxMenu& menu) {
+      for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->GetSubMenu()) collect(*item->GetSubMenu());
+        const std::unique_ptr<wxAcceleratorEntry> key(item->GetAccel());
+        if (!key) continue;
+        const auto [at, added] = commandOfKey.emplace(key->ToString(), item->GetId());
+        EXPECT_TRUE(added) << key->ToString() << ": " << at->second << " and " << item->GetId();
+      }
+    };
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) collect(*bar->GetMenu(i));
+    EXPECT_EQ(commandOfKey["Ctrl+S"], 33023);
+  }
+  std::unique_ptr<wxMenuBar> plan(BuildPlanMenuBar());
+  ASSERT_NE(plan->FindItem(wxID_SAVE), nullptr);
+}
+
 // The document windows' edit menu (undo, cut, copy, paste, then a plan's properties,
 // clear-all and pop-up picture table) and window menu (new window, cascade, tile,
 // arrange icons), in a plan window and in an event window.
