@@ -184,33 +184,15 @@ TEST_F(PlanView, EditorKeepsTheObjectsSubKindThroughKindChanges) {
   subKind->SetSelection(1);
   choose(kPlanReader);
   EXPECT_EQ(subKind->GetSelection(), 1);
-}
-
-// After an update the shown object is the updated one: a kind chosen then lists its
-// sub-kinds with the sub-kind the update stored, not the one shown before it.
-TEST_F(PlanView, AfterAnUpdateAKindChangeTakesTheStoredSubKind) {
-  PlanContent plan;
-  plan.picture = "back.png";
-  plan.objects.push_back(Door(40, 30));
-  plan.objects.back()->m_nSubKind = 2;
-  CClientView* view = Open(plan, "Updated.pic");
-  ASSERT_NE(view, nullptr);
-  CDlgEditPic dialog(frame, *view->Document(), wxString::FromUTF8(dir.File("PopGra") + "/"), false);
-  auto* kind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_KIND), wxChoice);
-  auto* subKind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_SUB_KIND), wxChoice);
-  ASSERT_NE(kind, nullptr);
-  ASSERT_NE(subKind, nullptr);
+  // After an update the shown object holds the sub-kind the update stored: another
+  // kind, and the object's own again, list that one.
   dialog.SelectObject(0);
   subKind->SetSelection(1);
   ASSERT_TRUE(dialog.UpdateObject());
   ASSERT_EQ(view->Document()->Objects()[0]->m_nSubKind, 1);
   for (const int chosen : {kPlanInterphone, kPlanReader}) {
-    kind->SetSelection(chosen);
-    wxCommandEvent event(wxEVT_CHOICE, CDlgEditPic::IDC_KIND);
-    event.SetEventObject(kind);
-    event.SetInt(chosen);
-    kind->GetEventHandler()->ProcessEvent(event);
-    EXPECT_EQ(subKind->GetSelection(), 1) << "kind " << chosen;
+    choose(chosen);
+    EXPECT_EQ(subKind->GetSelection(), 1) << "kind " << chosen << " after the update";
   }
 }
 
