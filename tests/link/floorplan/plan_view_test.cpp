@@ -214,33 +214,19 @@ TEST_F(PlanView, AnObjectOfNodeZeroIsShownAndKeptAsNodeOne) {
 // refused with a message, and the exit still ends the editor.
 TEST_F(PlanView, TheEditorEndsWithASymbolListWithoutNames) {
   WriteFileBytes(dir.File("PopGra/VigilSymbols.txt"), "x\r\n\r\n");
-  wxDocument* doc = manager->CreateDocument(wxString(), wxDOC_NEW);
-  ASSERT_NE(doc, nullptr);
-  auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
-  ASSERT_NE(view, nullptr);
-  view->Activate(true);
-  bool ran = false, ended = false;
-  wxTheApp->CallAfter([&] {
-    CDlgEditPic* dialog = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<CDlgEditPic*>(w)) dialog = d;
-    ASSERT_NE(dialog, nullptr);
-    ran = true;
-    messages.Clear();
-    EXPECT_FALSE(dialog->AddObject());
-    EXPECT_EQ(messages.Texts().size(), 1u);
-    EXPECT_TRUE(WaitForPaint({dialog}));
-    SaveScreenshot(CaptureWindow(dialog), "floorplan_object_editor_no_symbols");
-    messages.Clear();
-    wxCommandEvent click(wxEVT_BUTTON, CDlgEditPic::IDC_EXIT);
-    click.SetEventObject(wxWindow::FindWindowById(CDlgEditPic::IDC_EXIT, dialog));
-    dialog->ProcessWindowEvent(click);
-    ended = !dialog->IsModal();
-    EXPECT_TRUE(messages.Texts().empty());
-    if (!ended) dialog->EndModal(wxID_CANCEL);
-  });
-  view->EditPlan();
-  ASSERT_TRUE(ran);
+  bool ended = false;
+  ASSERT_NE(EditNewPlan([&](CDlgEditPic& dialog) {
+              messages.Clear();
+              EXPECT_FALSE(dialog.AddObject());
+              EXPECT_EQ(messages.Texts().size(), 1u);
+              EXPECT_TRUE(WaitForPaint({&dialog}));
+              SaveScreenshot(CaptureWindow(&dialog), "floorplan_object_editor_no_symbols");
+              messages.Clear();
+              ClickEditorExit(dialog);
+              ended = !dialog.IsModal();
+              EXPECT_TRUE(messages.Texts().empty());
+            }),
+            nullptr);
   EXPECT_TRUE(ended) << "the exit ends the editor";
 }
 
@@ -642,50 +628,35 @@ TEST_F(PlanView, EditorChangesThePlanAndTheSavedPlanReadsBackEqual) {
 // object added then grows its bar vertically; a value out of range keeps the editor open
 // at its exit button, with the message.
 TEST_F(PlanView, EditorStartsWithoutADirectionAndItsExitChecksTheForm) {
-  wxDocument* doc = manager->CreateDocument(wxString(), wxDOC_NEW);
-  ASSERT_NE(doc, nullptr);
-  auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
-  ASSERT_NE(view, nullptr);
-  view->Activate(true);
-  bool stayedOpen = false, checked = false;
-  wxTheApp->CallAfter([&] {
-    CDlgEditPic* dialog = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<CDlgEditPic*>(w)) dialog = d;
-    ASSERT_NE(dialog, nullptr);
-    auto* horizontal = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_HORIZONTAL, dialog), wxRadioButton);
-    auto* vertical = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_VERTICAL, dialog), wxRadioButton);
+  bool stayedOpen = false, closed = false;
+  CClientView* view = EditNewPlan([&](CDlgEditPic& dialog) {
+    auto* horizontal = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_HORIZONTAL, &dialog), wxRadioButton);
+    auto* vertical = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_VERTICAL, &dialog), wxRadioButton);
     ASSERT_NE(horizontal, nullptr);
     ASSERT_NE(vertical, nullptr);
     EXPECT_FALSE(horizontal->GetValue());
     EXPECT_FALSE(vertical->GetValue());
-    EXPECT_FALSE(dialog->ReadForm().vertical.has_value());
-    EXPECT_TRUE(WaitForPaint({dialog}));
-    SaveScreenshot(CaptureWindow(dialog), "floorplan_object_editor_new_plan");
-    EXPECT_TRUE(dialog->AddObject());
+    EXPECT_FALSE(dialog.ReadForm().vertical.has_value());
+    EXPECT_TRUE(WaitForPaint({&dialog}));
+    SaveScreenshot(CaptureWindow(&dialog), "floorplan_object_editor_new_plan");
+    EXPECT_TRUE(dialog.AddObject());
 
-    const auto clickExit = [dialog] {
-      wxCommandEvent click(wxEVT_BUTTON, CDlgEditPic::IDC_EXIT);
-      click.SetEventObject(wxWindow::FindWindowById(CDlgEditPic::IDC_EXIT, dialog));
-      dialog->ProcessWindowEvent(click);
-    };
-    PlanObjectForm form = dialog->ReadForm();
+    PlanObjectForm form = dialog.ReadForm();
     form.symbolX = "4000";
-    dialog->ShowForm(form);
+    dialog.ShowForm(form);
     messages.Clear();
-    clickExit();
-    stayedOpen = dialog->IsModal();
+    ClickEditorExit(dialog);
+    stayedOpen = dialog.IsModal();
     EXPECT_EQ(messages.Texts().size(), 1u);
-    checked = true;
     if (!stayedOpen) return;
     form.symbolX = "40";
-    dialog->ShowForm(form);
-    clickExit();
-    EXPECT_FALSE(dialog->IsModal()) << "a valid form closes";
+    dialog.ShowForm(form);
+    ClickEditorExit(dialog);
+    closed = !dialog.IsModal();
   });
-  view->EditPlan();
-  ASSERT_TRUE(checked);
+  ASSERT_NE(view, nullptr);
   EXPECT_TRUE(stayedOpen) << "a position past 3840 keeps the editor open";
+  EXPECT_TRUE(closed) << "a valid form closes";
   CClientDoc* plan = view->Document();
   ASSERT_EQ(plan->Objects().size(), 1u);
   EXPECT_EQ(plan->Objects()[0]->m_wFlags & 1, 1) << "vertical";
