@@ -150,15 +150,19 @@ TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
 // A change of kind in the object editor selects the shown object's own sub-kind in the
 // new kind's list, or the first where that list has no such entry: a card-present
 // reader (sub-kind 2) shown as a digital point (which has two) and then as an intercom
-// is the intercom's sub-kind 2.
+// is the intercom's sub-kind 2. An object of node 0 is shown with node 1 and keeps it:
+// what the form shows is what the plan holds and saves.
 TEST_F(PlanView, EditorKeepsTheObjectsSubKindThroughKindChanges) {
   PlanContent plan;
   plan.picture = "back.png";
   plan.objects.push_back(Door(40, 30));
   plan.objects.back()->m_nSubKind = 2;
+  plan.objects.back()->m_nNode = 0;
   CClientView* view = Open(plan, "Kinds.pic");
   ASSERT_NE(view, nullptr);
   CDlgEditPic dialog(frame, *view->Document(), wxString::FromUTF8(dir.File("PopGra") + "/"), false);
+  EXPECT_EQ(dialog.ReadForm().node.Strip(wxString::both), "1");
+  EXPECT_EQ(view->Document()->Objects()[0]->m_nNode, 1);
   auto* kind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_KIND), wxChoice);
   auto* subKind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_SUB_KIND), wxChoice);
   ASSERT_NE(kind, nullptr);
@@ -194,20 +198,6 @@ TEST_F(PlanView, EditorKeepsTheObjectsSubKindThroughKindChanges) {
     choose(chosen);
     EXPECT_EQ(subKind->GetSelection(), 1) << "kind " << chosen << " after the update";
   }
-}
-
-// An object of node 0 is shown with node 1 and keeps node 1: what the form shows is
-// what the plan holds and saves.
-TEST_F(PlanView, AnObjectOfNodeZeroIsShownAndKeptAsNodeOne) {
-  PlanContent plan;
-  plan.picture = "back.png";
-  plan.objects.push_back(Door(40, 30));
-  plan.objects.back()->m_nNode = 0;
-  CClientView* view = Open(plan, "NodeZero.pic");
-  ASSERT_NE(view, nullptr);
-  CDlgEditPic dialog(frame, *view->Document(), wxString::FromUTF8(dir.File("PopGra") + "/"), false);
-  EXPECT_EQ(dialog.ReadForm().node.Strip(wxString::both), "1");
-  EXPECT_EQ(view->Document()->Objects()[0]->m_nNode, 1);
 }
 
 // A symbol list that opens but holds no name leaves no symbol to choose: adding is
