@@ -89,33 +89,38 @@ int ReplaceSharedFile(const std::string& temp, const std::string& path, int held
   // The file at the path is held alone while it is replaced, so that no open takes
   // it in between and then works on a file no longer in the store's place.
   int targetFd = heldFd;
+  struct stat existing {};
+  const bool existed = heldFd >= 0 || ::stat(path.c_str(), &existing) == 0;
   if (heldFd >= 0) {
     if (!TakeStoreShare(heldFd, kShareAlone, held)) return -1;
   } else {
     targetFd = OpenSharedFile(path, O_RDONLY | O_CREAT, kShareAlone);
     if (targetFd < 0) return -1;
   }
-  auto release = [&] {
+  // Gives up the hold; `failed`: a file made here only to be held goes again.
+  auto release = [&](bool failed) {
     const int error = errno;
-    if (heldFd >= 0)
+    if (heldFd >= 0) {
       KeepStoreShare(heldFd, held);
-    else
+    } else {
+      if (failed && !existed) ::unlink(path.c_str());
       ::close(targetFd);
+    }
     errno = error;
   };
   const int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
-    release();
+    release(true);
     return -1;
   }
   if (!TakeStoreShare(fd, kShareAlone, 0) || std::rename(temp.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::close(fd);
     errno = error;
-    release();
+    release(true);
     return -1;
   }
-  release();
+  release(false);
   return fd;
 }
 
