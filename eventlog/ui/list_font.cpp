@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "widgets/character_height.h"
 
 #include <cmath>
 
@@ -13,13 +14,11 @@ ListFontRecord g_listFont{};
 bool g_bListFontLoaded = false;
 
 // The record's heights are pixels of a screen of 96 pixels per inch, as the files of
-// earlier installations count them.
-constexpr double kRecordPixelsPerPoint = 96.0 / 72.0;
-
-// A height below 0 is the character height, the font's own size; above 0 the cell
-// height, the height of a line; 0 leaves the size to the default.
+// earlier installations count them. A height below 0 is the character height, the
+// font's own size; above 0 the cell height, the height of a line; 0 leaves the size to
+// the default.
 wxFontInfo SizeOf(int32_t height) {
-  if (height < 0) return wxFontInfo(-double(height) / kRecordPixelsPerPoint);
+  if (height < 0) return widgets::CharacterHeightFont(-double(height));
   return wxFontInfo(wxSize(0, height == 0 ? 12 : height));
 }
 
@@ -38,7 +37,7 @@ wxFont FontFromRecord(const ListFontRecord& r) {
 ListFontRecord RecordFromFont(const wxFont& font) {
   ListFontRecord r{};
   // The character height: the font's size in points, in the record's pixels.
-  r.lfHeight = -int32_t(std::lround(font.GetFractionalPointSize() * kRecordPixelsPerPoint));
+  r.lfHeight = -int32_t(std::lround(widgets::CharacterHeightPixels(font)));
   r.lfWeight = font.GetNumericWeight();
   r.lfItalic = font.GetStyle() == wxFONTSTYLE_NORMAL ? 0 : 1;
   r.lfUnderline = font.GetUnderlined() ? 1 : 0;

@@ -89,10 +89,11 @@ wxString SymbolBaseName(const wxString& symbol, const wxString& letter, const wx
   return wxString::Format("%s\\%s_%s_%s", symbol, symbol, letter, size);
 }
 
-PlanObjectForm FormFromObject(const CPopIORec& o) {
+PlanObjectForm FormFromObject(CPopIORec& o) {
+  if (o.m_nNode == 0) o.m_nNode = 1;
   PlanObjectForm f;
   f.area = o.m_nArea;
-  f.node = wxString::Format("%3d", o.m_nNode == 0 ? 1 : int{o.m_nNode});
+  f.node = wxString::Format("%3d", int{o.m_nNode});
   f.point = wxString::Format("%7u", o.m_nPoint);
   f.kind = o.m_nKind;
   f.subKind = o.m_nSubKind;
@@ -158,6 +159,12 @@ std::optional<wxString> ApplyForm(const PlanObjectForm& f, const std::vector<wxS
   if (f.vertical.value_or(true)) o.m_wFlags |= 1;
   else o.m_wFlags &= static_cast<uint16_t>(~1u);
   return std::nullopt;
+}
+
+std::optional<wxString> CheckTypedValues(PlanObjectForm form) {
+  form.area = form.kind = form.symbol = form.letter = form.size = 0;
+  CPopIORec scratch;
+  return ApplyForm(form, {wxString("-")}, scratch);
 }
 
 wxString ObjectListLine(CPopIORec& o) {

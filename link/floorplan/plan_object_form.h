@@ -46,11 +46,16 @@ struct PlanObjectForm {
   wxString red = "192", green = "192", blue = "192";
 };
 
-PlanObjectForm FormFromObject(const CPopIORec& object);
+// The form showing `object`; an object with node 0 gets node 1, as shown.
+PlanObjectForm FormFromObject(CPopIORec& object);
 // Stores the form into `object` when every value is in its range; otherwise returns the
 // message naming the first value that is not, and `object` is unchanged.
 std::optional<wxString> ApplyForm(const PlanObjectForm& form, const std::vector<wxString>& symbols,
                                   CPopIORec& object);
+// The message naming the first typed value out of its range, as ApplyForm checks it, or
+// nothing; the lists' choices are not checked (an empty symbol list leaves no symbol to
+// choose, which only storing an object needs).
+std::optional<wxString> CheckTypedValues(PlanObjectForm form);
 
 // The object's line in the editor's list; an unknown kind counts as kind 0 and a sub-kind
 // outside its kind's names as sub-kind 0 (both stored so in the object).

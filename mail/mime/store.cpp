@@ -4,7 +4,6 @@
 
 #include <bzlib.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "mail/mime/export.h"
 #include "mail/mime/message.h"
 #include "mail/mime/mime_api.h"
+#include "mail/mime/store_sharing.h"
 #include "mail/mime/text_util.h"
 
 namespace vigil::mime {
@@ -48,10 +48,12 @@ struct Entry {
 
 struct Store {
   int32_t internalMessage = -1;
-  int fd = -1;
+  int fd = -1;      // the file worked on: the store file, or the temporary file of a compressed store
+  int pathFd = -1;  // the store file, holding the store's share of it while the store is open
   uint32_t mode = 0;
   uint32_t state = 0;
   std::vector<Entry> entries;  // message number n is entries[n - 1]
+  int64_t indexedEnd = 0;      // the end of the file as last indexed
   std::string text;
   CompressedStoreHeader header{};
   std::string path;
@@ -66,6 +68,12 @@ int32_t g_storeBase = -1;
 
 bool IsMailbox(const Store* s) { return s->mode & MIME_STORAGE_MAILBOX; }
 bool CanWrite(const Store* s) { return s->mode & (MIME_STORAGE_WRITE | MIME_STORAGE_CREATE); }
+// A locked store shares nothing; a read-only store shares reading only; a store open
+// for writing shares reading and writing.
+unsigned ShareOf(uint32_t mode) {
+  if (mode & MIME_STORAGE_LOCK) return kShareAlone;
+  return (mode & (MIME_STORAGE_WRITE | MIME_STORAGE_CREATE)) ? kShareWrite : kShareRead;
+}
 
 Store* FindStore(int32_t handle) {
   std::lock_guard lock(MimeFrame().Mutex());
@@ -253,7 +261,9 @@ void LoadHeaders(Store* s, Entry& e) {
   std::string unfolded;
   for (size_t i = 0; i < block.size(); ++i) {
     char c = block[i];
-    if (c == '\r') continue;
+    // CR LF is a line break; a CR alone becomes a space, as a tab does.
+    if (c == '\r' && i + 1 < block.size() && block[i + 1] == '\n') continue;
+    if (c == '\r') c = ' ';
     if (c == '\n' && i + 1 < block.size() && (block[i + 1] == ' ' || block[i + 1] == '\t')) c = ' ';
     if (c == '\t') c = ' ';
     unfolded += c;
@@ -318,6 +328,7 @@ bool IndexFrom(Store* s, int64_t offset) {
     ++i;
   }
   const int64_t end = offset + static_cast<int64_t>(data.size());
+  s->indexedEnd = end;
   if (!s->entries.empty()) s->entries.back().size = end - s->entries.back().start;
   // Header blocks of the new entries, and of the last old one, which may have grown.
   for (size_t k = firstNew > 0 ? firstNew - 1 : 0; k < s->entries.size(); ++k) {
@@ -331,22 +342,28 @@ bool IndexFrom(Store* s, int64_t offset) {
 
 // ---- opening and closing -----------------------------------------------------
 
-bool OpenFile(Store* s, const std::string& path, uint32_t mode, bool creating) {
-  int flags = O_RDONLY;
-  if (mode & (MIME_STORAGE_WRITE | MIME_STORAGE_CREATE)) flags = O_RDWR | O_CREAT;
-  if (creating) flags |= O_TRUNC;
-  s->fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
-  if (s->fd < 0) {
-    SetError(creating ? QZ_ERROR_FILE_NOT_CREATED
-             : (errno == ENOENT || errno == ENOTDIR) ? QZ_ERROR_FILE_NOT_FOUND
-                                                     : QZ_ERROR_ACCESS_DENIED);
-    return false;
+// Opens the store file with the access and sharing of `mode`, or takes `heldFd`, a
+// file a rewrite has just put in the store's place, held alone. A created store
+// is emptied only while it is held alone, so a refused open changes nothing and
+// no open empties a store another handle holds.
+bool OpenStoreFile(Store* s, uint32_t mode, bool creating, int heldFd) {
+  int fd = heldFd;
+  if (fd < 0) {
+    const int flags = (mode & (MIME_STORAGE_WRITE | MIME_STORAGE_CREATE)) ? O_RDWR | O_CREAT : O_RDONLY;
+    fd = OpenSharedFile(s->path, flags, creating ? kShareAlone : ShareOf(mode));
+    if (fd < 0 || (creating && ftruncate(fd, 0) != 0)) {
+      const int error = errno;
+      if (fd >= 0) ::close(fd);
+      SetError(creating ? QZ_ERROR_FILE_NOT_CREATED
+               : (error == ENOENT || error == ENOTDIR) ? QZ_ERROR_FILE_NOT_FOUND
+                                                       : QZ_ERROR_ACCESS_DENIED);
+      return false;
+    }
   }
-  // A locked store shares nothing: it holds the file's lock alone, and every other open
-  // of the store holds it shared, so neither side opens while the other has it.
-  if (flock(s->fd, ((mode & MIME_STORAGE_LOCK) ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    ::close(s->fd);
-    s->fd = -1;
+  KeepStoreShare(fd, ShareOf(mode));
+  s->pathFd = fd;
+  s->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (s->fd < 0) {
     SetError(QZ_ERROR_ACCESS_DENIED);
     return false;
   }
@@ -356,14 +373,17 @@ bool OpenFile(Store* s, const std::string& path, uint32_t mode, bool creating) {
 void CloseFiles(Store* s) {
   if (s->fd >= 0) ::close(s->fd);
   s->fd = -1;
+  if (s->pathFd >= 0) ::close(s->pathFd);
+  s->pathFd = -1;
   if (!s->tempPath.empty()) std::remove(s->tempPath.c_str());
   s->tempPath.clear();
   s->state &= ~kStateTemp;
 }
 
-// Opens the store file of `s->path` (detecting the form) and indexes it.
-bool OpenStore(Store* s, uint32_t mode, bool creating) {
-  if (!OpenFile(s, s->path, mode, creating)) return false;
+// Opens the store file of `s->path` (detecting the form) and indexes it; `heldFd`
+// as for OpenStoreFile.
+bool OpenStore(Store* s, uint32_t mode, bool creating, int heldFd = -1) {
+  if (!OpenStoreFile(s, mode, creating, heldFd)) return false;
   s->mode = mode;
   const int64_t size = FileSize(s->fd);
   if (size > 0) {
@@ -390,7 +410,8 @@ bool OpenStore(Store* s, uint32_t mode, bool creating) {
     s->mode = (mode & ~kFormBits) | form;
   }
   if (s->mode & MIME_STORAGE_COMPRESS) {
-    // A compressed store holds native text; it is worked on in a temporary file.
+    // A compressed store holds native text; it is worked on in a temporary file,
+    // while the store file stays open to hold the store's share.
     s->mode &= ~static_cast<uint32_t>(MIME_STORAGE_MAILBOX);
     ::close(s->fd);
     s->fd = -1;
@@ -411,8 +432,8 @@ bool OpenStore(Store* s, uint32_t mode, bool creating) {
       s->header.created = NowUtc();
       s->header.written = s->header.created;
     }
-    const uint32_t access = s->mode & ~static_cast<uint32_t>(MIME_STORAGE_CREATE);
-    if (!OpenFile(s, s->tempPath, access, false)) {
+    s->fd = ::open(s->tempPath.c_str(), (CanWrite(s) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (s->fd < 0) {
       SetError(QZ_ERROR_ACCESS_DENIED);
       return false;
     }
@@ -454,13 +475,16 @@ bool WriteLive(Store* s, const std::string& target) {
   return true;
 }
 
-bool Rewrite(Store* s) {
-  if (!(s->state & (kStateDeleted | kStateRewrite))) return true;
-  if (!CanWrite(s)) {
-    SetError(QZ_ERROR_ACCESS_DENIED);
+// Rewrites a store that holds its file alone.
+bool RewriteAlone(Store* s) {
+  const bool compressed = s->mode & MIME_STORAGE_COMPRESS;
+  // Messages that handles closed since appended to the store file are indexed too, so
+  // that the rewrite keeps them.
+  const int64_t size = compressed ? s->indexedEnd : FileSize(s->fd);
+  if (size < 0 || (size > s->indexedEnd && !IndexFrom(s, s->indexedEnd))) {
+    SetError(QZ_ERROR_FILE_READ_FAILED);
     return false;
   }
-  const bool compressed = s->mode & MIME_STORAGE_COMPRESS;
   std::string temp;
   if (!MakeStoreTemp(compressed ? TempFolder() : FolderOf(s->path), temp)) {
     SetError(QZ_ERROR_FILE_NOT_CREATED);
@@ -484,8 +508,10 @@ bool Rewrite(Store* s) {
     }
     temp = packed;
   }
-  // Replace the store file in one step: a failure leaves the old file whole.
-  if (std::rename(temp.c_str(), s->path.c_str()) != 0) {
+  // Replace the store file in one step: a failure leaves the old file whole and the
+  // store open as it was.
+  const int replaced = ReplaceSharedFile(temp, s->path, s->pathFd, kShareAlone);
+  if (replaced < 0) {
     std::remove(temp.c_str());
     SetError(QZ_ERROR_FILE_NOT_CREATED);
     return false;
@@ -494,9 +520,28 @@ bool Rewrite(Store* s) {
   s->state &= ~(kStateDeleted | kStateRewrite);
   const CompressedStoreHeader header = s->header;
   const uint32_t mode = s->mode & ~static_cast<uint32_t>(MIME_STORAGE_CREATE);
-  if (!OpenStore(s, mode, false)) return false;
+  if (!OpenStore(s, mode, false, replaced)) return false;
   if (compressed) s->header = header;
   return true;
+}
+
+// Rewrites the store (see RewriteAlone) when it has deletions or is marked for
+// rewriting. The store is held alone meanwhile: while another handle holds it, the
+// rewrite is refused as a failed move, and the store stays as it was.
+bool Rewrite(Store* s) {
+  if (!(s->state & (kStateDeleted | kStateRewrite))) return true;
+  if (!CanWrite(s)) {
+    SetError(QZ_ERROR_ACCESS_DENIED);
+    return false;
+  }
+  const unsigned share = ShareOf(s->mode);
+  if (!TakeStoreShare(s->pathFd, kShareAlone, share)) {
+    SetError(QZ_ERROR_FILE_NOT_CREATED);
+    return false;
+  }
+  if (RewriteAlone(s)) return true;
+  if (s->pathFd >= 0) KeepStoreShare(s->pathFd, share);
+  return false;
 }
 
 // mboxrd: a line that begins with any number of '>' and "From " gets one more '>'.
@@ -874,11 +919,13 @@ int32_t CopyMessageStoreA(int32_t hStorage, const char* lpszFileName) {
     }
     temp = packed;
   }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+  const int copied = ReplaceSharedFile(temp, target, -1, 0);
+  if (copied < 0) {
     std::remove(temp.c_str());
     SetError(QZ_ERROR_FILE_NOT_CREATED);
     return 0;
   }
+  ::close(copied);
   SetError(0);
   return 1;
 }
@@ -930,10 +977,14 @@ int32_t ConvertMessageStoreA(const char* lpszOldFile, const char* lpszNewFile, u
     SetError(error);
     return -1;
   }
-  if (inPlace && std::rename(target.c_str(), lpszOldFile) != 0) {
-    std::remove(target.c_str());
-    SetError(QZ_ERROR_FILE_NOT_CREATED);
-    return -1;
+  if (inPlace) {
+    const int replaced = ReplaceSharedFile(target, lpszOldFile, -1, 0);
+    if (replaced < 0) {
+      std::remove(target.c_str());
+      SetError(QZ_ERROR_FILE_NOT_CREATED);
+      return -1;
+    }
+    ::close(replaced);
   }
   SetError(0);
   return copied;

@@ -10,6 +10,7 @@
 #include "link/floorplan/ui/plan_view_context.h"
 #include "platform/beep.h"
 #include "shell/frame/ui/child_frame.h"
+#include "widgets/character_height.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -342,10 +343,10 @@ void CClientView::OnDraw(wxDC* dcPointer) {
     DrawObject(dc, *object, object.get() != doc->m_pDragObject, update.IsEmpty() ? nullptr : &update);
 }
 
-const wxFont& CClientView::LabelFont(int pixels) {
+const wxFont& CClientView::LabelFont(float pixels) {
   auto found = m_labelFonts.find(pixels);
   if (found == m_labelFonts.end())
-    found = m_labelFonts.emplace(pixels, wxFont(wxFontInfo(wxSize(0, pixels)).FaceName("Times New Roman"))).first;
+    found = m_labelFonts.emplace(pixels, wxFont(widgets::CharacterHeightFont(pixels).FaceName("Times New Roman"))).first;
   return found->second;
 }
 
@@ -371,13 +372,14 @@ void CClientView::DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const 
     dc.DrawBitmap(*bitmap, at.left, at.top);
   }
   if (!withLabel || !shown(object.GetTextRect())) return;
-  const int pixels = static_cast<int>(float(object.LabelFontPixels()) * m_fScaleY);
+  // The font code's em size, in the plan's scale.
+  const float pixels = float(object.LabelFontPixels()) * m_fScaleY;
   if (pixels < 1 || object.m_strLabel.empty()) return;
   const wxBitmap& label = LabelBitmap(dc, object, pixels);
   if (label.IsOk()) dc.DrawBitmap(label, object.GetTextRect().left, object.GetTextRect().top, true);
 }
 
-const wxBitmap& CClientView::LabelBitmap(wxDC& dc, const CPopIORec& object, int pixels) {
+const wxBitmap& CClientView::LabelBitmap(wxDC& dc, const CPopIORec& object, float pixels) {
   DrawnLabel& drawn = m_labels[&object];
   const widgets::Rect box = object.GetTextRect();
   if (drawn.text == object.m_strLabel && drawn.pixels == pixels && drawn.colour == object.m_color &&

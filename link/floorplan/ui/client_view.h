@@ -93,9 +93,9 @@ class CClientView : public wxView {
   // Moves the object's pictures on and draws it, where it meets `update` (all of it
   // without one).
   void DrawObject(wxDC& dc, CPopIORec& object, bool withLabel, const wxRegion* update);
-  const wxFont& LabelFont(int pixels);
+  const wxFont& LabelFont(float pixels);
   // The object's label drawn once into a bitmap that later drawings copy.
-  const wxBitmap& LabelBitmap(wxDC& dc, const CPopIORec& object, int pixels);
+  const wxBitmap& LabelBitmap(wxDC& dc, const CPopIORec& object, float pixels);
   std::vector<CPopIORec*> ObjectsAt(int x, int y) const;
   void Command(CPopIORec& object, int commandId);
   void ShowContextCommands(CPopIORec& object, const wxPoint& at);
@@ -120,12 +120,12 @@ class CClientView : public wxView {
   // The picture and the size the background was last stretched from and to.
   wxImage m_scaledFrom;
   wxSize m_scaledSize;
-  // The label fonts by height in pixels.
-  std::map<int, wxFont> m_labelFonts;
+  // The label fonts by character height in pixels.
+  std::map<float, wxFont> m_labelFonts;
   // Each object's label as drawn last, with what it was drawn from.
   struct DrawnLabel {
     wxString text;
-    int pixels = 0;
+    float pixels = 0;
     std::array<uint8_t, 4> colour{};
     wxSize box;
     wxBitmap bitmap;

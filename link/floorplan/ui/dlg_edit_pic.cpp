@@ -121,10 +121,12 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnColour(); }, IDC_COLOUR);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Exit(); }, IDC_EXIT);
   Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { SelectObject(m_objects->GetSelection()); }, IDC_OBJECTS);
-  // Another kind lists its sub-kinds with the shown object's own selected, whatever the
-  // list showed before; the kind chosen again leaves the list as it is.
+  // Another kind lists its sub-kinds with the shown object's own selected, as the object
+  // holds it now (an update may have changed it), whatever the list showed before; the
+  // kind chosen again leaves the list as it is.
   Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-    if (m_kind->GetSelection() != m_nSubKindsOf) FillSubKinds(m_kind->GetSelection(), m_nShownSubKind);
+    if (m_kind->GetSelection() != m_nSubKindsOf)
+      FillSubKinds(m_kind->GetSelection(), m_shown ? int{m_shown->m_nSubKind} : 0);
   }, IDC_KIND);
   for (const int id : {int(IDC_SYMBOL), int(IDC_LETTER), int(IDC_SIZE)})
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowPreview(); }, id);
@@ -137,7 +139,7 @@ CDlgEditPic::CDlgEditPic(wxWindow* parent, CClientDoc& doc, const wxString& pict
   defaults.blue = wxString::Format("%d", kDefaultTextColour.Blue());
   ShowForm(defaults);
   for (auto& object : m_doc.Objects()) m_objects->Append(ObjectListLine(*object));
-  if (!m_doc.Objects().empty()) ShowForm(FormFromObject(*m_doc.Objects().front()));
+  if (!m_doc.Objects().empty()) ShowObject(*m_doc.Objects().front());
   RefreshButtons();
 }
 
@@ -172,7 +174,6 @@ void CDlgEditPic::ShowForm(const PlanObjectForm& f) {
   m_node->ChangeValue(f.node);
   m_point->ChangeValue(f.point);
   m_kind->SetSelection(f.kind);
-  m_nShownSubKind = f.subKind;
   FillSubKinds(f.kind, f.subKind);
   m_symbol->SetSelection(f.symbol < int(m_symbols.size()) ? f.symbol : 0);
   m_letter->SetSelection(f.letter < int(PlanSymbolLetters().size()) ? f.letter : 0);
@@ -192,6 +193,11 @@ void CDlgEditPic::ShowForm(const PlanObjectForm& f) {
   long r = 0, g = 0, b = 0;
   if (f.red.ToLong(&r) && f.green.ToLong(&g) && f.blue.ToLong(&b)) m_colour->SetBackgroundColour(wxColour(r, g, b));
   ShowPreview();
+}
+
+void CDlgEditPic::ShowObject(CPopIORec& object) {
+  m_shown = &object;
+  ShowForm(FormFromObject(object));
 }
 
 void CDlgEditPic::FillSubKinds(int kind, int subKind) {
@@ -235,7 +241,7 @@ void CDlgEditPic::RefreshButtons() {
 void CDlgEditPic::SelectObject(int index) {
   if (index < 0 || size_t(index) >= m_doc.Objects().size()) return;
   m_objects->SetSelection(index);
-  ShowForm(FormFromObject(*m_doc.Objects()[size_t(index)]));
+  ShowObject(*m_doc.Objects()[size_t(index)]);
   RefreshButtons();
 }
 
@@ -268,8 +274,7 @@ bool CDlgEditPic::UpdateObject() {
 }
 
 bool CDlgEditPic::Exit() {
-  CPopIORec checked;
-  if (const auto problem = ApplyForm(ReadForm(), m_symbols, checked)) {
+  if (const auto problem = CheckTypedValues(ReadForm())) {
     AfxMessageBox(*problem, MB_OK | MB_ICONWARNING);
     return false;
   }
@@ -282,6 +287,7 @@ void CDlgEditPic::DeleteObject() {
   auto& objects = m_doc.Objects();
   if (index == wxNOT_FOUND || size_t(index) >= objects.size()) return;
   m_objects->Delete(unsigned(index));
+  if (objects[size_t(index)].get() == m_shown) m_shown = nullptr;
   objects.erase(objects.begin() + index);
   m_doc.Modify(true);
   RefreshButtons();

@@ -75,6 +75,8 @@ class CDlgEditPic : public wxDialog {
   void ShowForm(const PlanObjectForm& form);
 
  private:
+  // Shows `object` in the form and makes it the shown object.
+  void ShowObject(CPopIORec& object);
   void FillSubKinds(int kind, int subKind);
   void ShowPreview();
   void RefreshButtons();
@@ -86,7 +88,7 @@ class CDlgEditPic : public wxDialog {
   wxString m_strPicture;
   std::vector<wxString> m_symbols;
   int m_nSubKindsOf = -1;  // the kind whose sub-kinds the combo lists
-  int m_nShownSubKind = 0;  // the sub-kind of the object shown in the form
+  CPopIORec* m_shown = nullptr;  // the object shown in the form, if any
 
   wxStaticText* m_picture = nullptr;
   wxChoice* m_area = nullptr;

@@ -148,6 +148,10 @@ CDlgPopTbl::CDlgPopTbl(wxWindow* parent, CPopGraRec& table)
     UpdateButtons();
   });
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
+  m_plan->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+    if (m_plan->GetValue().length() <= kPlanChars) m_plan->SetMaxLength(kPlanChars);
+    event.Skip();
+  });
   choosePlan->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), "*.pic", "Floor plane layout(*.pic)|*.pic",
                         wxFD_OPEN);
@@ -204,7 +208,7 @@ void CDlgPopTbl::ShowForm(const Form& form) {
   m_point->ChangeValue(form.point);
   if (m_type->GetSelection() != form.type) ShowEventBoxes(form.type);
   m_type->SetSelection(form.type);
-  m_plan->ChangeValue(form.plan);
+  ShowPlanName(form.plan);
   for (int bit = 0; bit < kEventBits; ++bit) m_events[size_t(bit)]->SetValue((form.mask >> bit) & 1);
 }
 
@@ -289,7 +293,14 @@ bool CDlgPopTbl::DeleteEntry() {
   return true;
 }
 
-void CDlgPopTbl::TakePlanFile(const wxString& path) { m_plan->ChangeValue(wxFileName(path).GetFullName()); }
+void CDlgPopTbl::ShowPlanName(const wxString& name) {
+  // The edit cannot hold more than its limit (a longer text put in is dropped whole),
+  // so the limit is lifted while a longer name is shown.
+  m_plan->SetMaxLength(name.length() > kPlanChars ? 0 : kPlanChars);
+  m_plan->ChangeValue(name);
+}
+
+void CDlgPopTbl::TakePlanFile(const wxString& path) { ShowPlanName(wxFileName(path).GetFullName()); }
 
 void CDlgPopTbl::Exit() {
   m_table.Save();  // a table that cannot be written has been reported; its rules stay in use

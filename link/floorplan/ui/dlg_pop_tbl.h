@@ -80,6 +80,10 @@ class CDlgPopTbl : public wxDialog {
   // Labels and enables the event boxes for `type`.
   void ShowEventBoxes(int type);
   void UpdateButtons();
+  // Puts `name` into the plan edit whole. Typing stops at the edit's limit, but a
+  // shown or chosen name longer than that is shown as it is, so that the form
+  // refuses it with its message; the limit returns once the text fits again.
+  void ShowPlanName(const wxString& name);
 
   CPopGraRec& m_table;
   int m_nCurrent = 0;

@@ -25,6 +25,7 @@
 #include <wx/weakref.h>
 
 #include <cmath>
+#include <functional>
 
 namespace vigil::test {
 
@@ -151,6 +152,35 @@ class PlanView : public LinkFixture {
       GiveKeyboardTo(view->Canvas());
     }
     return view;
+  }
+
+  // Runs the object editor of a new plan through the plan's edit command, with `inEditor`
+  // run while it is open; an editor still open after it is ended. The plan's view, or
+  // nothing when no plan opened or no editor came up.
+  CClientView* EditNewPlan(const std::function<void(CDlgEditPic&)>& inEditor) {
+    wxDocument* doc = manager->CreateDocument(wxString(), wxDOC_NEW);
+    auto* view = doc ? wxDynamicCast(doc->GetFirstView(), CClientView) : nullptr;
+    if (!view) return nullptr;
+    view->Activate(true);
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+      CDlgEditPic* dialog = nullptr;
+      for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<CDlgEditPic*>(w)) dialog = d;
+      if (!dialog) return;
+      ran = true;
+      inEditor(*dialog);
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    view->EditPlan();
+    return ran ? view : nullptr;
+  }
+
+  // The editor's exit button, clicked.
+  static void ClickEditorExit(CDlgEditPic& dialog) {
+    wxCommandEvent click(wxEVT_BUTTON, CDlgEditPic::IDC_EXIT);
+    click.SetEventObject(wxWindow::FindWindowById(CDlgEditPic::IDC_EXIT, &dialog));
+    dialog.ProcessWindowEvent(click);
   }
 
   // Gives `window` the keyboard focus: the pointer goes over it (the keyboard follows the

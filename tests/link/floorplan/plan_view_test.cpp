@@ -16,12 +16,15 @@
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/graphics.h>
 #include <wx/modalhook.h>
 #include <wx/prntbase.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
 
+#include <cstring>
+#include <memory>
 #include <set>
 
 namespace vigil::test {
@@ -147,15 +150,19 @@ TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
 // A change of kind in the object editor selects the shown object's own sub-kind in the
 // new kind's list, or the first where that list has no such entry: a card-present
 // reader (sub-kind 2) shown as a digital point (which has two) and then as an intercom
-// is the intercom's sub-kind 2.
+// is the intercom's sub-kind 2. An object of node 0 is shown with node 1 and keeps it:
+// what the form shows is what the plan holds and saves.
 TEST_F(PlanView, EditorKeepsTheObjectsSubKindThroughKindChanges) {
   PlanContent plan;
   plan.picture = "back.png";
   plan.objects.push_back(Door(40, 30));
   plan.objects.back()->m_nSubKind = 2;
+  plan.objects.back()->m_nNode = 0;
   CClientView* view = Open(plan, "Kinds.pic");
   ASSERT_NE(view, nullptr);
   CDlgEditPic dialog(frame, *view->Document(), wxString::FromUTF8(dir.File("PopGra") + "/"), false);
+  EXPECT_EQ(dialog.ReadForm().node.Strip(wxString::both), "1");
+  EXPECT_EQ(view->Document()->Objects()[0]->m_nNode, 1);
   auto* kind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_KIND), wxChoice);
   auto* subKind = wxDynamicCast(dialog.FindWindow(CDlgEditPic::IDC_SUB_KIND), wxChoice);
   ASSERT_NE(kind, nullptr);
@@ -181,6 +188,102 @@ TEST_F(PlanView, EditorKeepsTheObjectsSubKindThroughKindChanges) {
   subKind->SetSelection(1);
   choose(kPlanReader);
   EXPECT_EQ(subKind->GetSelection(), 1);
+  // After an update the shown object holds the sub-kind the update stored: another
+  // kind, and the object's own again, list that one.
+  dialog.SelectObject(0);
+  subKind->SetSelection(1);
+  ASSERT_TRUE(dialog.UpdateObject());
+  ASSERT_EQ(view->Document()->Objects()[0]->m_nSubKind, 1);
+  for (const int chosen : {kPlanInterphone, kPlanReader}) {
+    choose(chosen);
+    EXPECT_EQ(subKind->GetSelection(), 1) << "kind " << chosen << " after the update";
+  }
+}
+
+// A symbol list that opens but holds no name leaves no symbol to choose: adding is
+// refused with a message, and the exit still ends the editor.
+TEST_F(PlanView, TheEditorEndsWithASymbolListWithoutNames) {
+  WriteFileBytes(dir.File("PopGra/VigilSymbols.txt"), "x\r\n\r\n");
+  bool ended = false;
+  ASSERT_NE(EditNewPlan([&](CDlgEditPic& dialog) {
+              messages.Clear();
+              EXPECT_FALSE(dialog.AddObject());
+              EXPECT_EQ(messages.Texts().size(), 1u);
+              EXPECT_TRUE(WaitForPaint({&dialog}));
+              SaveScreenshot(CaptureWindow(&dialog), "floorplan_object_editor_no_symbols");
+              messages.Clear();
+              ClickEditorExit(dialog);
+              ended = !dialog.IsModal();
+              EXPECT_TRUE(messages.Texts().empty());
+            }),
+            nullptr);
+  EXPECT_TRUE(ended) << "the exit ends the editor";
+}
+
+// A label's font code gives the height of its characters (the em), in the plan's
+// scale: code 0 is 12 pixels, code 4 28, not the height of a line of that size. The
+// drawn label's rows of ink are compared with the same text in a font of each height.
+TEST_F(PlanView, ALabelsFontCodeIsItsCharacterHeight) {
+  const struct {
+    int code;
+    int em;
+    wxColour colour;
+  } labels[] = {{0, 12, wxColour(255, 0, 0)}, {4, 28, wxColour(0, 255, 0)}};
+  PlanContent plan;
+  plan.picture = "back.png";
+  for (const auto& l : labels) {
+    plan.objects.push_back(Door(10, uint16_t(10 + 60 * l.code / 4)));
+    plan.objects.back()->m_nSize = uint16_t(l.code);
+    plan.objects.back()->m_strLabel = "[|]";
+    plan.objects.back()->m_color = {l.colour.Red(), l.colour.Green(), l.colour.Blue(), 0};
+  }
+  CClientView* view = Open(plan, "Heights.pic");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(WaitForPaint({view->Canvas()}, true));
+  const wxBitmap shot = CaptureWindow(view->Canvas());
+  SaveScreenshot(shot, "floorplan_label_heights");
+  const wxImage image = shot.ConvertToImage();
+  // Rows of `text` in `font` drawn as a label is drawn (over a see-through ground).
+  const auto drawnRows = [](const wxFont& font) {
+    wxImage text(400, 300);
+    text.InitAlpha();
+    std::memset(text.GetAlpha(), 0, size_t(400 * 300));
+    {
+      std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(text));
+      gc->SetFont(font, *wxWHITE);
+      gc->DrawText("[|]", 0, 0);
+    }
+    int first = -1, last = -1;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x)
+        if (text.GetAlpha(x, y) > 127) {
+          if (first < 0) first = y;
+          last = y;
+        }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  for (size_t i = 0; i < std::size(labels); ++i) {
+    const auto& l = labels[i];
+    const widgets::Rect r = view->Document()->Objects().at(i)->GetTextRect();
+    int first = -1, last = -1;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.GetHeight()); ++y)
+      for (int x = std::max(r.left, 0); x < std::min(r.right, image.GetWidth()); ++x) {
+        const wxColour c(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+        const int own = l.code == 0 ? c.Red() : c.Green(), other = l.code == 0 ? c.Green() : c.Red();
+        if (own > 128 && other < 100) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+    const int rows = first < 0 ? 0 : last - first + 1;
+    const double em = l.em * view->ScaleY();
+    const int byEm = drawnRows(wxFont(wxFontInfo(em * 72.0 / 96.0).FaceName("Times New Roman")));
+    const int byLine = drawnRows(wxFont(wxFontInfo(wxSize(0, int(em))).FaceName("Times New Roman")));
+    ASSERT_NE(byEm, byLine) << "code " << l.code << " at scale " << view->ScaleY();
+    EXPECT_LT(std::abs(rows - byEm), std::abs(rows - byLine))
+        << "code " << l.code << ": " << rows << " rows; " << byEm << " for an em of " << em << ", " << byLine
+        << " for a line of that height";
+  }
 }
 
 // The analog value is written in the view's own font, whatever font the label drawn
@@ -515,50 +618,35 @@ TEST_F(PlanView, EditorChangesThePlanAndTheSavedPlanReadsBackEqual) {
 // object added then grows its bar vertically; a value out of range keeps the editor open
 // at its exit button, with the message.
 TEST_F(PlanView, EditorStartsWithoutADirectionAndItsExitChecksTheForm) {
-  wxDocument* doc = manager->CreateDocument(wxString(), wxDOC_NEW);
-  ASSERT_NE(doc, nullptr);
-  auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
-  ASSERT_NE(view, nullptr);
-  view->Activate(true);
-  bool stayedOpen = false, checked = false;
-  wxTheApp->CallAfter([&] {
-    CDlgEditPic* dialog = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<CDlgEditPic*>(w)) dialog = d;
-    ASSERT_NE(dialog, nullptr);
-    auto* horizontal = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_HORIZONTAL, dialog), wxRadioButton);
-    auto* vertical = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_VERTICAL, dialog), wxRadioButton);
+  bool stayedOpen = false, closed = false;
+  CClientView* view = EditNewPlan([&](CDlgEditPic& dialog) {
+    auto* horizontal = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_HORIZONTAL, &dialog), wxRadioButton);
+    auto* vertical = wxDynamicCast(wxWindow::FindWindowById(CDlgEditPic::IDC_VERTICAL, &dialog), wxRadioButton);
     ASSERT_NE(horizontal, nullptr);
     ASSERT_NE(vertical, nullptr);
     EXPECT_FALSE(horizontal->GetValue());
     EXPECT_FALSE(vertical->GetValue());
-    EXPECT_FALSE(dialog->ReadForm().vertical.has_value());
-    EXPECT_TRUE(WaitForPaint({dialog}));
-    SaveScreenshot(CaptureWindow(dialog), "floorplan_object_editor_new_plan");
-    EXPECT_TRUE(dialog->AddObject());
+    EXPECT_FALSE(dialog.ReadForm().vertical.has_value());
+    EXPECT_TRUE(WaitForPaint({&dialog}));
+    SaveScreenshot(CaptureWindow(&dialog), "floorplan_object_editor_new_plan");
+    EXPECT_TRUE(dialog.AddObject());
 
-    const auto clickExit = [dialog] {
-      wxCommandEvent click(wxEVT_BUTTON, CDlgEditPic::IDC_EXIT);
-      click.SetEventObject(wxWindow::FindWindowById(CDlgEditPic::IDC_EXIT, dialog));
-      dialog->ProcessWindowEvent(click);
-    };
-    PlanObjectForm form = dialog->ReadForm();
+    PlanObjectForm form = dialog.ReadForm();
     form.symbolX = "4000";
-    dialog->ShowForm(form);
+    dialog.ShowForm(form);
     messages.Clear();
-    clickExit();
-    stayedOpen = dialog->IsModal();
+    ClickEditorExit(dialog);
+    stayedOpen = dialog.IsModal();
     EXPECT_EQ(messages.Texts().size(), 1u);
-    checked = true;
     if (!stayedOpen) return;
     form.symbolX = "40";
-    dialog->ShowForm(form);
-    clickExit();
-    EXPECT_FALSE(dialog->IsModal()) << "a valid form closes";
+    dialog.ShowForm(form);
+    ClickEditorExit(dialog);
+    closed = !dialog.IsModal();
   });
-  view->EditPlan();
-  ASSERT_TRUE(checked);
+  ASSERT_NE(view, nullptr);
   EXPECT_TRUE(stayedOpen) << "a position past 3840 keeps the editor open";
+  EXPECT_TRUE(closed) << "a valid form closes";
   CClientDoc* plan = view->Document();
   ASSERT_EQ(plan->Objects().size(), 1u);
   EXPECT_EQ(plan->Objects()[0]->m_wFlags & 1, 1) << "vertical";

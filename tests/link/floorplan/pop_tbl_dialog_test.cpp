@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <memory>
 
@@ -129,6 +130,33 @@ TEST_F(PopTblDialog, ThePlanNameIsStoredAsTyped) {
   CPopGraRec read;
   ASSERT_TRUE(read.Load(Folder()));
   EXPECT_EQ(read.GetEntry(0).plan, " Gate B.pic ");
+}
+
+// A chosen plan file whose name is longer than the edit takes by typing goes into the
+// edit whole, in place of the name there before; the form then refuses it with its
+// message. A name cut down to fit brings the typing limit back.
+TEST_F(PopTblDialog, AChosenPlanNameTooLongIsShownAndRefused) {
+  ASSERT_TRUE(Fill(2, "5", "17", "Gate.pic", 0x20));
+  const std::string longName = std::string(40, 'q') + ".pic";
+  dialog->TakePlanFile(Folder() + wxString::FromUTF8(longName));
+  EXPECT_EQ(dialog->ReadForm().plan, wxString::FromUTF8(longName));
+  dialog->Show();
+  ASSERT_TRUE(WaitForPaint({dialog}));
+  SaveScreenshot(CaptureWindow(dialog), "pop_tbl_dialog_long_plan_name");
+  messages.Clear();
+  EXPECT_FALSE(dialog->UpdateEntry());
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], "The plan file name has 3 to 40 characters.");
+  EXPECT_EQ(table->GetEntry(0).plan, "Gate.pic");
+
+  // The operator cuts the name down; once it fits, typing stops at the limit again.
+  auto* plan = wxDynamicCast(wxWindow::FindWindowById(CDlgPopTbl::IDC_PLAN, dialog), wxTextCtrl);
+  ASSERT_NE(plan, nullptr);
+  plan->Remove(10, plan->GetLastPosition());
+  ASSERT_EQ(plan->GetValue().length(), 10u);
+  plan->SetInsertionPointEnd();
+  plan->WriteText(wxString(50, 'x'));
+  EXPECT_LE(plan->GetValue().length(), CDlgPopTbl::kPlanChars) << "typing stops at the limit";
 }
 
 TEST_F(PopTblDialog, UpdateDeleteAndExitSavesTheTable) {

@@ -1,8 +1,8 @@
 // Message stores in the native, mailbox and compressed forms.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -214,9 +214,10 @@ TEST_F(StoreTest, AFailedRewriteLeavesNoTemporaryFile) {
     MimeDeleteMessage(m);
   }
   ASSERT_EQ(MimeDeleteStoredMessage(s, 1), 1);
-  // The store's own descriptor is made write-only, so reading it fails.
+  // The descriptor the store reads (the later of the two it holds on its file) is made
+  // write-only, so reading it fails.
   int storeFd = -1;
-  for (int fd = 3; fd < 1024 && storeFd < 0; ++fd) {
+  for (int fd = 3; fd < 1024; ++fd) {
     char link[4096];
     const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
     if (n > 0 && std::string(link, static_cast<size_t>(n)) == path) storeFd = fd;
@@ -236,35 +237,141 @@ TEST_F(StoreTest, AFailedRewriteLeavesNoTemporaryFile) {
   MimeCloseMessageStore(s, 0);
 }
 
-// A locked store shares nothing: no other open of it succeeds while it is open, and it
-// cannot be opened locked while another open holds it. Other opens share.
-TEST_F(StoreTest, ALockedStoreSharesNothing) {
-  const std::string path = dir.File("shared");
-  const int32_t made = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE);
-  ASSERT_NE(made, -1);
-  MimeCloseMessageStore(made, 0);
+// A second open of a store, in this process or another, is refused while the first
+// holds the store and their sharing conflicts: a read-only store shares reading
+// only, stores open for writing share with each other, a locked store shares
+// nothing, and a created store is never emptied while another handle holds it. A
+// refused open changes no byte of the store, and the first handle reads on.
+TEST_F(StoreTest, ASecondOpenIsRefusedAsTheFirstSharesTheStore) {
+  constexpr uint32_t R = MIME_STORAGE_READ, W = MIME_STORAGE_WRITE, C = MIME_STORAGE_CREATE, L = MIME_STORAGE_LOCK;
   const struct {
     uint32_t first, second;
-    bool opens;
+    uint32_t refusal;  // 0: the second open is granted
   } cases[] = {
-      {MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, MIME_STORAGE_READ, false},
-      {MIME_STORAGE_READ | MIME_STORAGE_LOCK, MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, false},
-      {MIME_STORAGE_READ, MIME_STORAGE_WRITE | MIME_STORAGE_LOCK, false},
-      {MIME_STORAGE_READ, MIME_STORAGE_READ, true},
-      {MIME_STORAGE_WRITE, MIME_STORAGE_WRITE, true},
+      {R, R, 0},
+      {W, W, 0},
+      {R, W, QZ_ERROR_ACCESS_DENIED},
+      {W, R, QZ_ERROR_ACCESS_DENIED},
+      {R, C, QZ_ERROR_FILE_NOT_CREATED},
+      {W, C, QZ_ERROR_FILE_NOT_CREATED},
+      {W | L, R, QZ_ERROR_ACCESS_DENIED},
+      {W | L, C, QZ_ERROR_FILE_NOT_CREATED},
+      {R | L, R, QZ_ERROR_ACCESS_DENIED},
+      {R | L, W | L, QZ_ERROR_ACCESS_DENIED},
+      {R, W | L, QZ_ERROR_ACCESS_DENIED},
+      {W, C | L, QZ_ERROR_FILE_NOT_CREATED},
   };
-  for (const auto& c : cases) {
-    const int32_t first = MimeOpenMessageStoreA(path.c_str(), c.first);
-    ASSERT_NE(first, -1) << c.first;
-    const int32_t second = MimeOpenMessageStoreA(path.c_str(), c.second);
-    EXPECT_EQ(second != -1, c.opens) << c.first << " then " << c.second;
-    if (second == -1) {
-      EXPECT_EQ(MimeGetLastError(), QZ_ERROR_ACCESS_DENIED);
-    } else {
-      MimeCloseMessageStore(second, 0);
+  const Form forms[] = {{"native", 0, ""}, {"compressed", MIME_STORAGE_COMPRESS, ""}};
+  for (const Form& f : forms) {
+    const std::string path = dir.File(std::string("shared.") + f.name);
+    const int32_t made = MimeOpenMessageStoreA(path.c_str(), C | f.mode);
+    ASSERT_NE(made, -1);
+    const int32_t m = Message("kept", "b");
+    ASSERT_EQ(MimeStoreMessage(made, m, 0), 1);
+    MimeDeleteMessage(m);
+    ASSERT_EQ(MimeCloseMessageStore(made, 0), 1);
+    const std::string bytes = ReadFileBytes(path);
+    for (const auto& c : cases) {
+      for (const bool otherProcess : {false, true}) {
+        const std::string what = std::string(f.name) + ": " + std::to_string(c.first) + " then " +
+                                 std::to_string(c.second) + (otherProcess ? " in another process" : "");
+        const int32_t first = MimeOpenMessageStoreA(path.c_str(), c.first | f.mode);
+        ASSERT_NE(first, -1) << what;
+        uint32_t refusal = 0;
+        if (otherProcess) {
+          const pid_t child = ::fork();
+          ASSERT_GE(child, 0);
+          if (child == 0) {
+            // 0: granted; 1: refused as expected; 2: refused otherwise.
+            const int32_t second = MimeOpenMessageStoreA(path.c_str(), c.second | f.mode);
+            const int code = second != -1 ? 0 : MimeGetLastError() == c.refusal ? 1 : 2;
+            if (second != -1) MimeCloseMessageStore(second, 0);
+            ::_exit(code);
+          }
+          int status = 0;
+          ASSERT_EQ(::waitpid(child, &status, 0), child);
+          ASSERT_TRUE(WIFEXITED(status));
+          ASSERT_NE(WEXITSTATUS(status), 2) << what;
+          refusal = WEXITSTATUS(status) == 0 ? 0 : c.refusal;
+        } else {
+          const int32_t second = MimeOpenMessageStoreA(path.c_str(), c.second | f.mode);
+          refusal = second == -1 ? MimeGetLastError() : 0;
+          if (second != -1) MimeCloseMessageStore(second, 0);
+        }
+        EXPECT_EQ(refusal, c.refusal) << what;
+        EXPECT_EQ(ReadFileBytes(path), bytes) << what;
+        EXPECT_EQ(Contents(first), (std::vector<std::string>{"kept|b"})) << what;
+        ASSERT_EQ(MimeCloseMessageStore(first, 0), 1) << what;
+      }
     }
-    MimeCloseMessageStore(first, 0);
   }
+}
+
+// A rewrite replaces the store file only while no other handle holds it: a purge or
+// a copy onto a store another handle has open is refused, and what that handle
+// stores is in the file. Once it is closed, the purge goes through.
+TEST_F(StoreTest, ARewriteNeverReplacesAStoreAnotherHandleHolds) {
+  const std::string path = dir.File("held");
+  const std::string other = dir.File("other");
+  for (const std::string& file : {path, other}) {
+    const int32_t s = MimeOpenMessageStoreA(file.c_str(), MIME_STORAGE_CREATE);
+    ASSERT_NE(s, -1);
+    for (const char* subject : {"one", "two"}) {
+      const int32_t m = Message(subject, "b");
+      ASSERT_GT(MimeStoreMessage(s, m, 0), 0);
+      MimeDeleteMessage(m);
+    }
+    ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+  }
+  const int32_t purging = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_WRITE);
+  const int32_t storing = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_WRITE);
+  ASSERT_NE(purging, -1);
+  ASSERT_NE(storing, -1);
+  ASSERT_EQ(MimeDeleteStoredMessage(purging, 1), 1);
+  const std::string bytes = ReadFileBytes(path);
+  EXPECT_EQ(MimePurgeMessageStore(purging), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_NOT_CREATED);
+  const int32_t copying = MimeOpenMessageStoreA(other.c_str(), MIME_STORAGE_READ);
+  EXPECT_EQ(MimeCopyMessageStoreA(copying, path.c_str()), 0);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_NOT_CREATED);
+  MimeCloseMessageStore(copying, 0);
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+  EXPECT_EQ(Contents(purging), (std::vector<std::string>{"two|b"}));
+
+  const int32_t m = Message("three", "b");
+  EXPECT_EQ(MimeStoreMessage(storing, m, 0), 3);
+  MimeDeleteMessage(m);
+  ASSERT_EQ(MimeCloseMessageStore(storing, 0), 1);
+  ASSERT_EQ(MimeCloseMessageStore(purging, 1), 1);
+  const int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_READ);
+  EXPECT_EQ(Contents(s), (std::vector<std::string>{"two|b", "three|b"}));
+  MimeCloseMessageStore(s, 0);
+}
+
+// Converting a store onto its own name is refused (the old store is open for
+// reading) and leaves it as it was.
+TEST_F(StoreTest, ConvertingAStoreOntoItselfLeavesItWhole) {
+  const std::string path = dir.File("self");
+  const int32_t s = MimeOpenMessageStoreA(path.c_str(), MIME_STORAGE_CREATE);
+  const int32_t m = Message("one", "b");
+  ASSERT_EQ(MimeStoreMessage(s, m, 0), 1);
+  MimeDeleteMessage(m);
+  ASSERT_EQ(MimeCloseMessageStore(s, 0), 1);
+  const std::string bytes = ReadFileBytes(path);
+  EXPECT_EQ(MimeConvertMessageStoreA(path.c_str(), path.c_str(), 0), -1);
+  EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_NOT_CREATED);
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+// A CR that ends no line in a header block becomes a space, as a tab does.
+TEST_F(StoreTest, ACrThatEndsNoHeaderLineBecomesASpace) {
+  WriteFileBytes(dir.File("raw"),
+                 "\x01\x01\x01\x01\x01\r\nSubject: left\rright\r\nX-Tab: a\tb\r\n\r\nbody\r\n");
+  const int32_t s = MimeOpenMessageStoreA(dir.File("raw").c_str(), MIME_STORAGE_READ);
+  ASSERT_NE(s, -1);
+  EXPECT_EQ(MimeFindStoredMessageA(s, 1, "Subject", "left right", MIME_SEARCH_CASE_SENSITIVE), 1);
+  EXPECT_EQ(MimeFindStoredMessageA(s, 1, "X-Tab", "a b", MIME_SEARCH_CASE_SENSITIVE), 1);
+  MimeCloseMessageStore(s, 0);
 }
 
 // Closing with a purge rewrites a store only when it has something to drop: an
@@ -361,10 +468,6 @@ TEST_F(StoreTest, TheLastUninitialisationClosesEveryStore) {
     ASSERT_NE(internal, -1) << form.name;
     MimeUninitialize();
 
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << form.name;
-    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0) << form.name << ": the store still holds its lock";
-    ::close(fd);
     EXPECT_EQ(ReadFileBytes(file).rfind(form.head, 0), 0u) << form.name;
 
     ASSERT_EQ(MimeInitializeA(nullptr, nullptr), 1);
@@ -376,7 +479,8 @@ TEST_F(StoreTest, TheLastUninitialisationClosesEveryStore) {
     EXPECT_EQ(Header(mine, 0, "Subject"), "mine") << form.name;
     MimeDeleteMessage(mine);
 
-    const int32_t reopened = MimeOpenMessageStoreA(file.c_str(), MIME_STORAGE_READ);
+    // Opened alone: the closed store holds no share of its file.
+    const int32_t reopened = MimeOpenMessageStoreA(file.c_str(), MIME_STORAGE_READ | MIME_STORAGE_LOCK);
     ASSERT_NE(reopened, -1) << form.name;
     EXPECT_EQ(Contents(reopened), (std::vector<std::string>{"stored|in the store"})) << form.name;
     MimeCloseMessageStore(reopened, 0);
