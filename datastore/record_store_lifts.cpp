@@ -93,11 +93,12 @@ FloorBlob ReadFloorBlob(ZOdbcConnection& conn, int lift, uint8_t* floors) {
   return FloorBlob::kRead;
 }
 
-// Reads `size` bytes at `offset` of a lift file of its length; a failure is told.
-bool ReadLiftBytes(const wxString& path, uint64_t offset, void* data, size_t size) {
+// Reads `size` bytes at `offset` of a lift file of its length; a failure is told when
+// `tell` (the lift writer tells its own).
+bool ReadLiftBytes(const wxString& path, uint64_t offset, void* data, size_t size, bool tell) {
   RecordFile file;
   if (file.Open(path, RecordFile::kRead) && file.ReadAt(offset, data, size)) return true;
-  ShowSystemErrorMessage(file.Error(), path);
+  if (tell) ShowSystemErrorMessage(file.Error(), path);
   return false;
 }
 
@@ -163,7 +164,7 @@ bool CClientRecordStore::ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRec
   // A lift never saved has no file and reads as its default record.
   const wxString path = LiftFile(lift);
   if (const auto ended = Ended(PrepareLiftFileToRead(path, lift))) return *ended;
-  if (ReadLiftBytes(path, 0, &rec, sizeof rec)) return true;
+  if (ReadLiftBytes(path, 0, &rec, sizeof rec, false)) return true;
   FillDefaultLiftRecord(rec, lift);
   return false;
 }
@@ -203,7 +204,7 @@ bool CClientRecordStore::ReadLiftFloorArray(ZOdbcConnection& conn, int lift, uin
   // A lift never saved has no file and reads as no floor rights.
   const wxString path = LiftFile(lift);
   if (const auto ended = Ended(PrepareLiftFileToRead(path, lift))) return *ended;
-  if (ReadLiftBytes(path, sizeof(LiftRecord), floors, kLiftFloorArraySize)) return true;
+  if (ReadLiftBytes(path, sizeof(LiftRecord), floors, kLiftFloorArraySize, false)) return true;
   std::memset(floors, 0, kLiftFloorArraySize);
   return false;
 }
@@ -222,8 +223,8 @@ bool CClientRecordStore::ReadLiftToEdit(ZOdbcConnection& conn, int lift, LiftRec
     case LiftFileState::kWritten: return true;
     case LiftFileState::kCurrent: break;
   }
-  return ReadLiftBytes(path, 0, &rec, sizeof rec) &&
-         ReadLiftBytes(path, sizeof(LiftRecord), floors, kLiftFloorArraySize);
+  return ReadLiftBytes(path, 0, &rec, sizeof rec, true) &&
+         ReadLiftBytes(path, sizeof(LiftRecord), floors, kLiftFloorArraySize, true);
 }
 
 bool CClientRecordStore::WriteLiftFloorArray(ZOdbcConnection& conn, int lift, const uint8_t* floors) {
