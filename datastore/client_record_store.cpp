@@ -1,5 +1,6 @@
 #include "datastore/client_record_store.h"
 
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -202,20 +203,30 @@ void CClientRecordStore::ReloadAfterRestore() {
 
 bool CClientRecordStore::LoadAccessLevels() {
   const wxString path = EntityPath("Access", "Default.acc");
+  static const uint8_t kDefaultLevel[4] = {0x00, 0x0A, 0x14, 0x3F};
+  for (size_t i = 0; i < kAccessLevelsSize; ++i) m_accessLevels[i] = kDefaultLevel[i % 4];
+  const bool existed = FileLength(path) >= 0;
   RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWriteCreate)) {
+  int64_t length = -1;
+  if (!file.Open(path, RecordFile::kReadWriteCreate) || (length = file.Length()) < 0) {
     ShowSystemErrorMessage(file.Error(), path);
     return false;
   }
-  if (file.Length() == int64_t(kAccessLevelsSize) &&
-      file.ReadAt(0, m_accessLevels, kAccessLevelsSize))
+  if (length == int64_t(kAccessLevelsSize)) {
+    // A table that cannot be read is told and left as it is; the defaults hold for this run.
+    uint8_t levels[kAccessLevelsSize];
+    if (file.ReadAt(0, levels, sizeof levels))
+      std::memcpy(m_accessLevels, levels, sizeof levels);
+    else
+      ShowSystemErrorMessage(file.Error(), path);
     return true;
-  static const uint8_t kDefaultLevel[4] = {0x00, 0x0A, 0x14, 0x3F};
-  for (size_t i = 0; i < kAccessLevelsSize; ++i) m_accessLevels[i] = kDefaultLevel[i % 4];
-  if (!file.WriteAt(0, m_accessLevels, kAccessLevelsSize) || !file.SetLength(kAccessLevelsSize)) {
-    // The defaults hold for this run; the operator learns the file could not be written.
-    ShowSystemErrorMessage(file.Error(), path);
   }
+  file.Close();
+  // A new file gets the defaults; one of another length is kept aside and named before it
+  // is reset, as an operator's rights are never replaced in silence. After a failure
+  // (told) the defaults hold for this run.
+  KeepAsideAndReset(path, existed ? length : -1, m_accessLevels, kAccessLevelsSize,
+                    "the operation access levels start again with their defaults");
   return true;
 }
 

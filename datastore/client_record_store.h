@@ -175,6 +175,10 @@ class CClientRecordStore {
   // `floors` holds kLiftFloorArraySize bytes.
   bool ReadLiftFloorArray(ZOdbcConnection& conn, int lift, uint8_t* floors);
   bool WriteLiftFloorArray(ZOdbcConnection& conn, int lift, const uint8_t* floors);
+  // The lift editor's read of both: a lift never saved gives its default record and no
+  // floor rights. False after a failed read (told): what they hold then stands for
+  // nothing stored, and must not be saved over the lift.
+  bool ReadLiftToEdit(ZOdbcConnection& conn, int lift, LiftRecord& rec, uint8_t* floors);
 
   // --- door groups and door-group names (door-group editor, download, reports) ---------
   // Every reader fills its output; a record that cannot be read is reported and gives

@@ -1,5 +1,6 @@
 #include "datastore/record_db_login.h"
 
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -28,6 +29,26 @@ void CDbLoginStore::Scramble(uint8_t* bytes, size_t size) {
 
 CDbLoginStore::CDbLoginStore(const wxString& path) : m_path(path) {
   SetDefaults();
+  const int64_t length = FileLength(path);
+  if (length > 0 && length != int64_t(kFileSize)) {
+    // Another length (an empty file is the one an earlier opening made): kept aside, a
+    // private copy, and named, then the default logins, so that what is saved later is
+    // read at the next opening.
+    uint8_t defaults[kFileSize];
+    std::memcpy(defaults, &m_block, sizeof defaults);
+    Scramble(defaults, sizeof defaults);
+    KeepAsideAndReset(path, length,
+                      {kFileSize, "the default logins take its place",
+                       [&] {
+                         RecordFile reset;
+                         if (reset.Open(path, RecordFile::kReadWrite, /*secret=*/true) &&
+                             reset.WriteAt(0, defaults, sizeof defaults) && reset.SetLength(kFileSize) && reset.Close())
+                           return 0;
+                         return reset.Error();
+                       },
+                       /*secret=*/true});
+    return;
+  }
   RecordFile file;
   if (!file.Open(path, RecordFile::kReadWriteCreate, /*secret=*/true)) return;
   if (file.Length() != int64_t(kFileSize)) return;

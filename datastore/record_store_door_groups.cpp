@@ -2,6 +2,7 @@
 // with a cache per thread, and the names of door groups 1 to 255 ("Default.dgn", or
 // Tbl_DoorGroupName).
 #include "datastore/client_record_store.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "datastore/files/record_fixed_file.h"
 #include "datastore/records/record_name_list.h"
@@ -91,12 +92,9 @@ bool CClientRecordStore::InitAreaDoorGroups(ZOdbcConnection& conn) {
     }
   } else if (haveFile) {
     // No known layout: kept aside, then reset to empty groups.
-    wxString copy;
-    if (!KeepBadCopy(path, copy) || !file.Open(path, RecordFile::kReadWrite) ||
-        !file.SetLength(0) || !file.SetLength(kGroupFileBytes))
-      error = file.Error() ? file.Error() : errno;
-    else
-      ReportKeptAside(path, length, copy, "every door group starts empty");
+    // A failure is told there; the cache stays without doors.
+    const std::vector<uint8_t> empty(kGroupFileBytes, 0);
+    if (!KeepAsideAndReset(path, length, empty.data(), empty.size(), "every door group starts empty")) return false;
   } else if (!m_bDbMode) {
     if (!file.Open(path, RecordFile::kCreateTruncate) || !file.SetLength(kGroupFileBytes) ||
         !file.Close()) {

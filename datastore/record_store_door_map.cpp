@@ -2,6 +2,7 @@
 // index of 100,000 users and the records in slot order) or Tbl_DoorGroupSet, with a
 // cache per thread. Slots are handed out under a lock, in increasing order, for good.
 #include "datastore/client_record_store.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/message_box.h"
@@ -52,15 +53,20 @@ bool WriteHeader(RecordFile& file, uint32_t count, const int32_t* index) {
   return file.WriteAt(0, head, sizeof head) && file.WriteAt(kDoorMapIndexOffset, index, kIndexBytes);
 }
 
+// Writes `path` anew as a map of no slots with an empty index; 0, or errno.
+int WriteEmptyDoorMap(const wxString& path, const int32_t* index) {
+  RecordFile file;
+  if (file.Open(path, RecordFile::kCreateTruncate) && WriteHeader(file, 0, index) && file.Close()) return 0;
+  return file.Error();
+}
+
 }  // namespace
 
 wxString CClientRecordStore::DoorMapPath() { return EntityPath("UserCards", "Default.usr") + "DoorMap"; }
 
 bool CClientRecordStore::CreateDoorMap(const wxString& path) {
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kCreateTruncate) ||
-      !WriteHeader(file, m_nDoorMapSlots, m_pDoorMapIndex.get()) || !file.Close()) {
-    ShowSystemErrorMessage(file.Error(), path);
+  if (const int error = WriteEmptyDoorMap(path, m_pDoorMapIndex.get())) {
+    ShowSystemErrorMessage(error, path);
     return false;
   }
   return true;
@@ -111,16 +117,13 @@ bool CClientRecordStore::InitDoorMap(ZOdbcConnection& conn) {
     file.Close();
     if (!ConvertDoorMap(path, olderHeader ? -1 : length)) return false;
   } else {
-    // No known layout: moved aside, never deleted, and a fresh map takes its place; the
+    // No known layout: kept aside, never deleted, and a fresh map takes its place; the
     // operator is told where the old one went.
     file.Close();
-    const wxString copy = BadCopyName(path);
-    if (!RenameFileNoReplace(path, copy)) {
-      ShowSystemErrorMessage(errno, path);
+    if (!KeepAsideAndReset(path, length,
+                           {kDoorMapRecordsOffset, "a new, empty door map takes its place",
+                            [&] { return WriteEmptyDoorMap(path, m_pDoorMapIndex.get()); }}))
       return false;
-    }
-    if (!CreateDoorMap(path)) return false;
-    ReportKeptAside(path, length, copy, "a new, empty door map takes its place");
   }
   if (!m_bDbMode) return true;
   lock.unlock();

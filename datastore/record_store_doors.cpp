@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "datastore/client_record_store.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/codepage.h"
@@ -72,17 +73,8 @@ void CClientRecordStore::InitDoorNames() {
   } else if (haveFile && length != kDoorFileBytes) {
     // A length of no known layout: kept aside, then reset to empty names; the operator
     // is told where the old file went.
-    RecordFile file;
-    wxString copy;
-    if (!KeepBadCopy(path, copy) || !file.Open(path, RecordFile::kReadWrite) ||
-        !file.WriteRepeated(0, m_doorNames, kDoorAreaBytes, kDoorAreas) ||
-        !file.SetLength(kDoorFileBytes)) {
-      // A copy that could not be kept aside left its reason in errno.
-      ShowSystemErrorMessage(file.Error() ? file.Error() : errno, path);
-      current = false;
-    } else {
-      ReportKeptAside(path, length, copy, "every door name starts empty");
-    }
+    const std::vector<uint8_t> empty(kDoorFileBytes, 0);
+    current = KeepAsideAndReset(path, length, empty.data(), empty.size(), "every door name starts empty");
   } else if (!haveFile && !m_bDbMode) {
     RecordFile file;
     if (!file.Open(path, RecordFile::kCreateTruncate) ||

@@ -2,6 +2,7 @@
 // ("IO_%02d_%03d.dat"), or the table Tbl_AreaIOName; and the names of whole controllers
 // kept for the event list.
 #include "datastore/client_record_store.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/system_error.h"
@@ -36,24 +37,28 @@ bool CClientRecordStore::InsertIoPointName(uint8_t area, uint8_t node, uint16_t 
 
 namespace {
 
-// Opens a controller's I/O name file, writing the 1,024 default names first when it
-// is shorter than the 1,024 names (new, or cut short). `inputFormat`/`outputFormat`
-// take the point number. A longer file (written by another program) holds its names in
-// its first 32,768 bytes and keeps its tail: writing the defaults over it at every open
-// would lose each name stored in it at the next read.
+// Opens a controller's I/O name file for reading and writing. A missing file is made
+// with the 1,024 default names; a shorter one (cut short) is kept aside and named, then
+// reset to them. `inputFormat`/`outputFormat` take the point number. A longer file
+// (written by another program) holds its names in its first 32,768 bytes and keeps its
+// tail. Every failure is shown.
 bool OpenIoFile(RecordFile& file, const wxString& path, const wxString& inputFormat,
                 const wxString& outputFormat) {
-  if (!file.Open(path, RecordFile::kReadWriteCreate)) return false;
-  const int64_t length = file.Length();
-  if (length < 0) return false;
-  if (length >= kIoFileBytes) return true;
-  std::vector<char16_t> names(CClientRecordStore::kIoPointCount * kIoNameChars, u'\0');
-  for (size_t p = 0; p < CClientRecordStore::kIoPointCount; ++p) {
-    const wxString& format = p < 512 ? inputFormat : outputFormat;
-    StoreU16Field(names.data() + p * kIoNameChars, kIoNameChars, wxString::Format(format, int(p % 512)),
-                  false);
+  const int64_t length = FileLength(path);
+  if (length < kIoFileBytes) {
+    std::vector<char16_t> names(CClientRecordStore::kIoPointCount * kIoNameChars, u'\0');
+    for (size_t p = 0; p < CClientRecordStore::kIoPointCount; ++p) {
+      const wxString& format = p < 512 ? inputFormat : outputFormat;
+      StoreU16Field(names.data() + p * kIoNameChars, kIoNameChars, wxString::Format(format, int(p % 512)),
+                    false);
+    }
+    if (!KeepAsideAndReset(path, length, names.data(), names.size() * sizeof(char16_t),
+                           "every name of the controller starts again with its default"))
+      return false;
   }
-  return file.WriteAt(0, names.data(), names.size() * sizeof(char16_t));
+  if (file.Open(path, RecordFile::kReadWrite)) return true;
+  ShowSystemErrorMessage(file.Error(), path);
+  return false;
 }
 
 // Opens the file as the readers of names do: its defaults are "%02d_%02d.DI%04d" and
@@ -88,8 +93,8 @@ int CClientRecordStore::GetIoPointName(uint8_t area, uint8_t node, uint16_t poin
   const wxString path = IoPointFile(area, node);
   RecordFile file;
   char16_t record[kIoNameChars];
-  if (!OpenIoFileToRead(file, path, area, node) ||
-      !file.ReadAt(uint64_t(point) * kIoRecordBytes, record, sizeof record)) {
+  if (!OpenIoFileToRead(file, path, area, node)) return 0;
+  if (!file.ReadAt(uint64_t(point) * kIoRecordBytes, record, sizeof record)) {
     ShowSystemErrorMessage(file.Error(), path);
     return 0;
   }
@@ -126,8 +131,8 @@ bool CClientRecordStore::SetIoPointName(uint8_t area, uint8_t node, uint16_t poi
   char16_t record[kIoNameChars];
   StoreU16Field(record, kIoNameChars, name, false);
   RecordFile file;
-  if (!OpenIoFile(file, path, "Di:%04d", "Do:%04d") ||
-      !file.WriteAt(uint64_t(point) * kIoRecordBytes, record, sizeof record) || !file.Close()) {
+  if (!OpenIoFile(file, path, "Di:%04d", "Do:%04d")) return false;
+  if (!file.WriteAt(uint64_t(point) * kIoRecordBytes, record, sizeof record) || !file.Close()) {
     ShowSystemErrorMessage(file.Error(), path);
     return false;
   }
@@ -160,8 +165,8 @@ bool CClientRecordStore::ReadIoPointNames(uint8_t area, uint8_t node, IoNodeName
   const wxString path = IoPointFile(area, node);
   RecordFile file;
   std::vector<char16_t> records(kIoPointCount * kIoNameChars);
-  if (!OpenIoFileToRead(file, path, area, node) ||
-      !file.ReadAt(0, records.data(), records.size() * sizeof(char16_t))) {
+  if (!OpenIoFileToRead(file, path, area, node)) return false;
+  if (!file.ReadAt(0, records.data(), records.size() * sizeof(char16_t))) {
     ShowSystemErrorMessage(file.Error(), path);
     return false;
   }

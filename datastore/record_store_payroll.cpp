@@ -1,6 +1,7 @@
 // Salary records (the file "Files"/"Salary" of 50,000 records, in both storage modes)
 // and the leave settings ("Leave.set").
 #include "datastore/client_record_store.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "datastore/files/record_fixed_file.h"
 #include "platform/system_error.h"
@@ -69,32 +70,34 @@ bool CClientRecordStore::InitSalaryFile() {
   }
   if (length >= int64_t(kSalaryFileBytes) && length % int64_t(kSalaryBytes) == 0) return true;
 
-  const bool oldForm = length % int64_t(kOldSalaryRecordBytes) == 0 && length % int64_t(kSalaryBytes) != 0;
-  int error = 0;
-  if (oldForm) {
-    // Converted into a temporary file that then replaces the old one.
-    file.Close();
+  if (length % int64_t(kSalaryBytes) == 0) {
+    // Current records, extended to 50,000.
+    if (!AppendDefaultSalaries(file, uint64_t(length) / kSalaryBytes) || !file.Close()) {
+      ShowSystemErrorMessage(file.Error(), path);
+      return false;
+    }
+    return true;
+  }
+  file.Close();
+  // A new file of `oldRecords` converted older records followed by default records, written
+  // to a temporary file that then replaces the salary file. 0, or errno.
+  const auto rebuild = [&](uint64_t oldRecords) {
     const wxString tmp = path + "tmp";
-    if (!ConvertOldSalaryFile(path, tmp, uint64_t(length) / kOldSalaryRecordBytes, error) ||
-        !RenameFileReplace(tmp, path)) {
-      if (!error) error = errno;
+    int error = 0;
+    if (!ConvertOldSalaryFile(path, tmp, oldRecords, error) || !RenameFileReplace(tmp, path)) {
+      if (!error) error = errno ? errno : EIO;
       RemoveFile(tmp);
     }
-  } else {
-    // Current records, extended to 50,000; a length of no known layout is kept aside
-    // first and its part record dropped.
-    const uint64_t whole = uint64_t(length) / kSalaryBytes;
-    wxString copy;
-    const bool keptAside = length % int64_t(kSalaryBytes) != 0;
-    if (keptAside && !KeepBadCopy(path, copy)) {
-      error = errno ? errno : EIO;
-    } else if (!file.SetLength(whole * kSalaryBytes) || !AppendDefaultSalaries(file, whole) || !file.Close()) {
-      error = file.Error();
-    } else if (keptAside) {
-      ReportKeptAside(path, length, copy, "its whole records are kept and the part of a record after them is dropped");
-    }
+    return error;
+  };
+  if (length % int64_t(kOldSalaryRecordBytes) != 0) {
+    // Whole records of neither form: which form its bytes are cannot be told, so none is
+    // read. Kept aside and named, then 50,000 default records.
+    return KeepAsideAndReset(path, length, {kSalaryFileBytes, "every salary record starts again with its defaults",
+                                            [&] { return rebuild(0); }});
   }
-  if (error) {
+  // The older form, converted.
+  if (const int error = rebuild(uint64_t(length) / kOldSalaryRecordBytes)) {
     ShowSystemErrorMessage(error, path);
     return false;
   }

@@ -4,9 +4,7 @@
 #include "datastore/files/record_file.h"
 #include "datastore/files/record_fixed_file.h"
 #include "datastore/record_sql.h"
-#include "platform/system_error.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace vigil {
@@ -23,27 +21,10 @@ bool CClientRecordStore::InitTimeZones() {
   const wxString path = EntityPath("TimeZone", "Default.zon");
   TimeZoneRecord zones[kTimeZoneCount];
   std::memset(zones, 0, kZonesBytes);
-  const int64_t length = FileLength(path);
-  const bool haveFile = length >= 0;
-  RecordFile file;
-  if (length == int64_t(kZonesBytes)) {
-    if (!ReadFixedFile(path, zones, kZonesBytes)) return false;
-  } else if (haveFile) {
-    // Another length: a copy is kept, then the first 1,920 bytes become empty zones.
-    wxString copy;
-    if (!KeepBadCopy(path, copy) || !file.Open(path, RecordFile::kReadWrite) ||
-        !file.WriteAt(0, zones, kZonesBytes) || !file.Close()) {
-      ShowSystemErrorMessage(file.Error() ? file.Error() : errno, path);
-      return false;
-    }
-    ReportKeptAside(path, length, copy, "every time zone starts empty");
-  } else if (!m_bDbMode) {
-    if (ReplaceFileContent(path, zones, kZonesBytes) != 0) {
-      ReportCannotCreate(path);
-      return false;
-    }
-  }
-  file.Close();
+  // Another length is kept aside and reset to 64 empty zones.
+  const FixedFileState file = LoadFixedFile(path, zones, kZonesBytes, !m_bDbMode);
+  if (file == FixedFileState::kFailed) return false;
+  const bool haveFile = file == FixedFileState::kPresent;
   if (!m_bDbMode) return true;
 
   bool hasRows = false;

@@ -1,6 +1,7 @@
 // Users and cards: the user file "Default.usr" of 50,000 records of 576 bytes, or the
 // tables Tbl_users_profile and Tbl_Tags_UID.
 #include "datastore/client_record_store.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "datastore/user_record_reader.h"
@@ -73,21 +74,19 @@ bool CClientRecordStore::InitUserFile() {
   } else {
     // A length of no known layout: the records are kept aside before the file is reset,
     // and the operator is told where.
-    const wxString copy = BadCopyName(path);
-    if (!CopyFileBytes(path, copy, kUserFileSecret)) {
-      AfxMessageBox(wxString::Format("Cannot create [%s] file !", copy), MB_OK | MB_ICONERROR);
-      return false;
-    }
     UserRecord blank;
     FillBlankUserRecord(blank);
-    RecordFile file;
-    if (!file.Open(path, RecordFile::kReadWrite, kUserFileSecret) ||
-        !file.WriteRepeated(0, &blank, sizeof blank, kUserFileRecords) ||
-        !file.SetLength(kUserFileBytes) || !file.Close()) {
-      ShowSystemErrorMessage(file.Error(), path);
-      return false;
-    }
-    ReportKeptAside(path, length, copy, "the user file starts again with 50,000 blank users");
+    const FileResetForm form{kUserFileBytes, "the user file starts again with 50,000 blank users",
+                             [&] {
+                               RecordFile file;
+                               if (file.Open(path, RecordFile::kReadWrite, kUserFileSecret) &&
+                                   file.WriteRepeated(0, &blank, sizeof blank, kUserFileRecords) &&
+                                   file.SetLength(kUserFileBytes) && file.Close())
+                                 return 0;
+                               return file.Error();
+                             },
+                             kUserFileSecret};
+    if (!KeepAsideAndReset(path, length, form)) return false;
   }
   return m_bDbMode ? MigrateUserFile(path) : true;
 }

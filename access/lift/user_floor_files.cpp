@@ -1,8 +1,9 @@
 #include "access/lift/user_floor_files.h"
 
+#include "datastore/files/file_reset.h"
+#include "datastore/files/record_file.h"
 #include "datastore/files/text_form_reader.h"
 #include "datastore/files/text_form_writer.h"
-#include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 
 #include <wx/filename.h>
@@ -144,30 +145,24 @@ bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormErro
   return true;
 }
 
-bool LoadControllerFloorFile(const wxString& path, FloorTable& table, wxString& notice, TextFormError& error) {
+bool LoadControllerFloorFile(const wxString& path, FloorTable& table, TextFormError& error) {
   table.Clear();
-  notice.clear();
   const int64_t length = FileExists(path) ? FileLength(path) : 0;
   if (length < 0) return Fail(error, path, errno);
   if (size_t(length) == kTableBytes) return true;
   const size_t readBytes = length == 40000 ? 40000 : (length == 120000 || length == 131072) ? 120000 : 0;
+  int err = 0;
   if (readBytes > 0) {
     RecordFile file;
     if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, table.Bytes().data(), readBytes))
       return Fail(error, path, file.Error());
   } else if (length > 0) {
-    const wxString copy = BadCopyName(path);
-    if (!KeepBadCopy(path)) {
-      error.Set(0, wxString::Format("%s: %lld bytes is no length of a controller floor file, and no copy "
-                                    "could be kept aside",
-                                    path, static_cast<long long>(length)));
-      return false;
-    }
-    notice = wxString::Format("%s: %lld bytes is no length of a controller floor file; it is kept aside as "
-                              "%s and the floor table starts empty.",
-                              path, static_cast<long long>(length), copy);
+    // No known layout: kept aside and named, then the empty table.
+    if (!KeepAsideAndReset(path, length, table.Bytes().data(), kTableBytes, "the floor table starts empty", err))
+      return Fail(error, path, err);
+    return true;
   }
-  const int err = ReplaceFileContent(path, table.Bytes().data(), kTableBytes);
+  err = ReplaceFileContent(path, table.Bytes().data(), kTableBytes);
   if (err != 0) return Fail(error, path, err);
   return true;
 }

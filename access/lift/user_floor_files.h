@@ -52,8 +52,7 @@ bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormErro
 // be kUserFloorTableUsers): 40000 bytes are read, 120000 or 131072 bytes give their
 // first 120000; a file of the full 160000 bytes is not read. Every length but 160000
 // is then rewritten as the whole table; a file of a length of no known layout is kept
-// aside (".bad") first, and `notice` then names the file, its length and the copy for the
-// operator (it stays empty otherwise).
-bool LoadControllerFloorFile(const wxString& path, FloorTable& table, wxString& notice, TextFormError& error);
+// aside and named to the operator first (KeepAsideAndReset).
+bool LoadControllerFloorFile(const wxString& path, FloorTable& table, TextFormError& error);
 
 }  // namespace vigil

@@ -153,48 +153,30 @@ bool RemoveFile(const wxString& path) {
   return ::unlink(Native(path, name)) == 0;
 }
 
-bool CopyFileBytes(const wxString& from, const wxString& to, bool secret) {
+bool CopyFileBytes(const wxString& from, const wxString& to, bool secret, int* error) {
   RecordFile in, out;
-  if (!in.Open(from, RecordFile::kRead)) return false;
+  const auto fail = [&](int err) {
+    if (error) *error = err ? err : EIO;
+    return false;
+  };
+  if (!in.Open(from, RecordFile::kRead)) return fail(in.Error());
   const int64_t length = in.Length();
-  if (length < 0 || !out.Open(to, RecordFile::kCreateTruncate, secret)) return false;
+  if (length < 0) return fail(in.Error());
+  if (!out.Open(to, RecordFile::kCreateTruncate, secret)) return fail(out.Error());
   std::vector<uint8_t> buf(1 << 20);
   for (uint64_t pos = 0; pos < uint64_t(length);) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(buf.size(), uint64_t(length) - pos));
-    if (!in.ReadAt(pos, buf.data(), n) || !out.WriteAt(pos, buf.data(), n)) return false;
+    if (!in.ReadAt(pos, buf.data(), n)) return fail(in.Error());
+    if (!out.WriteAt(pos, buf.data(), n)) return fail(out.Error());
     pos += n;
   }
-  return out.Close();
+  return out.Close() || fail(out.Error());
 }
 
 int ReplaceFileContent(const wxString& path, const void* data, size_t size) {
   ReplacingFile file(path);
   if (file.Open() && file.Append(data, size) && file.Commit()) return 0;
   return file.Error();
-}
-
-wxString BadCopyName(const wxString& path) {
-  wxString name = path + ".bad";
-  wxCharBuffer native;
-  struct stat st;
-  for (int n = 2; ::lstat(Native(name, native), &st) == 0; ++n) name = path + wxString::Format(".bad%d", n);
-  return name;
-}
-
-bool KeepBadCopy(const wxString& path) {
-  wxString copy;
-  return KeepBadCopy(path, copy);
-}
-
-bool KeepBadCopy(const wxString& path, wxString& copy) {
-  copy = BadCopyName(path);
-  return CopyFileBytes(path, copy);
-}
-
-void ReportKeptAside(const wxString& path, int64_t length, const wxString& copy, const wxString& outcome) {
-  AfxMessageBox(wxString::Format("%s: %lld bytes is no length this file can have. It is kept aside as %s; %s.",
-                                 path, static_cast<long long>(length), copy, outcome),
-                MB_OK | MB_ICONWARNING);
 }
 
 void ReportCannotCreate(const wxString& path) {

@@ -55,23 +55,12 @@ bool RenameFileNoReplace(const wxString& from, const wxString& to);
 bool RenameFileReplace(const wxString& from, const wxString& to);
 bool RemoveFile(const wxString& path);
 // Copies the bytes of `from` into a new file `to` (replaced when present); `secret` as
-// for RecordFile::Open.
-bool CopyFileBytes(const wxString& from, const wxString& to, bool secret = false);
+// for RecordFile::Open. After a failure `*error` (when given) holds its errno.
+bool CopyFileBytes(const wxString& from, const wxString& to, bool secret = false, int* error = nullptr);
 
 // Writes `size` bytes as the whole new content of `path` through the temporary file
 // `path` + "tmp", renamed over it: a failed write leaves the old content. 0, or errno.
 int ReplaceFileContent(const wxString& path, const void* data, size_t size);
-// The name for a file of no known layout kept aside: `path` + ".bad", or when that is
-// taken by an earlier one, ".bad2", ".bad3" and so on, so that no kept copy is replaced.
-wxString BadCopyName(const wxString& path);
-// Keeps a copy (BadCopyName) of a file whose length matches no known layout before it
-// is reset; false when the copy failed (the file must then stay as it is).
-bool KeepBadCopy(const wxString& path);
-// The same, giving the copy's name in `copy`.
-bool KeepBadCopy(const wxString& path, wxString& copy);
-// Tells the operator that the file at `path`, whose `length` is no length its layout can
-// have, was kept aside as `copy`; `outcome` says what became of the file itself.
-void ReportKeptAside(const wxString& path, int64_t length, const wxString& copy, const wxString& outcome);
 // "Cannot create [<path>] file !" with the stop icon.
 void ReportCannotCreate(const wxString& path);
 

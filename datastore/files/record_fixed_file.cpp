@@ -1,5 +1,6 @@
 #include "datastore/files/record_fixed_file.h"
 
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 
@@ -30,10 +31,8 @@ FixedFileState LoadFixedFile(const wxString& path, void* block, size_t size, boo
       older->convert(old.data());
       error = ReplaceFileContent(path, block, size);
     }
-  } else {
-    wxString copy;
-    error = KeepBadCopy(path, copy) ? ReplaceFileContent(path, block, size) : (errno ? errno : EIO);
-    if (!error) ReportKeptAside(path, length, copy, "the file starts again with its defaults");
+  } else if (!KeepAsideAndReset(path, length, block, size, "the file starts again with its defaults")) {
+    return FixedFileState::kFailed;
   }
   if (error) {
     ShowSystemErrorMessage(error, path);

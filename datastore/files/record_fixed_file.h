@@ -26,7 +26,7 @@ struct OlderFileForm {
 
 // `block` holds the defaults on entry. A file of `size` bytes is read into it; a file of
 // the older form is converted into it and written back; a file of any other length is
-// kept aside (BadCopyName), reset to the defaults and named to the operator; a missing file is created with the
+// kept aside, named and reset to the defaults (KeepAsideAndReset); a missing file is created with the
 // defaults when `create`. After kFailed the block may hold part of the file.
 FixedFileState LoadFixedFile(const wxString& path, void* block, size_t size, bool create,
                              const OlderFileForm* older = nullptr);

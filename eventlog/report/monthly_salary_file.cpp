@@ -1,7 +1,10 @@
 #include "eventlog/report/monthly_salary_file.h"
 
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "platform/system_error.h"
+
+#include <vector>
 
 namespace vigil {
 
@@ -21,15 +24,25 @@ bool WriteMonthlySalaryRecord(const wxString& path, int user, const MonthlySalar
     error = wxString::Format("%s has no record for user %d", path, user);
     return false;
   }
-  RecordFile file;
-  bool ok = file.Open(path, RecordFile::kReadWriteCreate);
-  if (ok && file.Length() != int64_t(kMonthlySalaryFileBytes)) {
-    const MonthlySalaryRecord zero{};
-    ok = file.SetLength(0) && file.WriteRepeated(0, &zero, sizeof zero, kMonthlySalaryRecords);
+  // A new file (missing, or left empty by a read), or one of another length (kept aside
+  // and named first), starts as 50,000 zero records.
+  const int64_t length = FileLength(path);
+  if (length != int64_t(kMonthlySalaryFileBytes)) {
+    const std::vector<uint8_t> zero(kMonthlySalaryFileBytes, 0);
+    int err = 0;
+    if (!KeepAsideAndReset(path, length > 0 ? length : -1, zero.data(), zero.size(),
+                           "every monthly salary record starts again empty", err)) {
+      error = wxString::Format("%s: %s", path, SystemErrorText(err));
+      return false;
+    }
   }
-  ok = ok && file.WriteAt(uint64_t(user) * sizeof rec, &rec, sizeof rec);
-  if (!ok) error = wxString::Format("%s: %s", path, SystemErrorText(file.Error()));
-  return ok;
+  RecordFile file;
+  if (!file.Open(path, RecordFile::kReadWrite) || !file.WriteAt(uint64_t(user) * sizeof rec, &rec, sizeof rec) ||
+      !file.Close()) {
+    error = wxString::Format("%s: %s", path, SystemErrorText(file.Error()));
+    return false;
+  }
+  return true;
 }
 
 std::optional<MonthlySalaryRecord> ReadMonthlySalaryRecord(const wxString& path, int user, wxString& error) {

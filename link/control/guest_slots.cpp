@@ -1,12 +1,13 @@
 #include "link/control/guest_slots.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "datastore/files/file_reset.h"
+#include "datastore/files/record_file.h"
 #include "link/control/ole_date.h"
 #include "platform/system_error.h"
 #include "platform/whole_io.h"
@@ -34,25 +35,27 @@ void GuestSlots::Close() {
 bool GuestSlots::Open(const wxString& path, const wxDateTime& now, wxString& error) {
   Close();
   m_path = path;
-  m_fd = ::open(path.utf8_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (m_fd < 0) {
-    error = path + ": " + SystemErrorText(errno);
-    return false;
+  const int64_t length = FileLength(path);
+  if (length != static_cast<int64_t>(kGuestFileSize)) {
+    // A new file, or one of another size (kept aside and named first), starts with every
+    // slot empty and is written at its size, which the next opening reads.
+    std::memset(m_records, 0, sizeof m_records);
+    for (int slot = 0; slot < kGuestSlots; ++slot) SetEntry(m_records[slot], now);
+    int err = 0;
+    if (!KeepAsideAndReset(path, length, m_records, sizeof m_records, "every guest slot starts again empty", err)) {
+      error = path + ": " + SystemErrorText(err);
+      return false;
+    }
   }
-  struct stat st {};
-  if (::fstat(m_fd, &st) == 0 && st.st_size == static_cast<off_t>(kGuestFileSize) &&
-      ReadWholeAt(m_fd, m_records, sizeof m_records, 0)) {
-    return true;
-  }
-  // A file of another size is reset, and cut to its size so that the next opening
-  // finds the state written now.
-  std::memset(m_records, 0, sizeof m_records);
-  for (int slot = 0; slot < kGuestSlots; ++slot) SetEntry(m_records[slot], now);
-  if (!WriteWholeAt(m_fd, m_records, sizeof m_records, 0) ||
-      ::ftruncate(m_fd, static_cast<off_t>(kGuestFileSize)) != 0) {
+  GuestSlotRecord records[kGuestSlots];
+  m_fd = ::open(path.utf8_str(), O_RDWR | O_CLOEXEC);
+  if (m_fd < 0 || !ReadWholeAt(m_fd, records, sizeof records, 0)) {
+    // A file that cannot be read is not reset: it stays as it is, and so do the slots.
     error = path + ": " + SystemErrorText(errno ? errno : EIO);
+    Close();
     return false;
   }
+  std::memcpy(m_records, records, sizeof records);
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "link/control/io_names_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "datastore/files/file_reset.h"
+#include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/system_error.h"
 #include "platform/whole_io.h"
@@ -24,11 +25,6 @@ wxString PathOf(const wxString& dataFolder, int area, int node) {
 }
 
 wxString FailureText(const wxString& path, int err) { return path + ": " + SystemErrorText(err); }
-
-// The new form written over whatever the file held.
-bool Rewrite(int fd, const IoNamesRecord& record) {
-  return WriteWholeAt(fd, &record, sizeof record, 0) && ::ftruncate(fd, sizeof record) == 0;
-}
 
 void ConvertOldForm(const char (&old)[kIoNameEntries][kIoNameUnits], IoNamesRecord& record) {
   std::memset(&record, 0, sizeof record);
@@ -50,30 +46,30 @@ bool LoadIoNames(const wxString& dataFolder, int area, int node, IoNamesRecord& 
                  wxString& error) {
   std::memset(&record, 0, sizeof record);
   const wxString path = PathOf(dataFolder, area, node);
-  const int fd = ::open(path.utf8_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = FailureText(path, errno);
+  const int64_t length = FileLength(path);
+  int err = 0;
+  RecordFile file;
+  if (length == static_cast<int64_t>(sizeof record)) {
+    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, &record, sizeof record)) err = file.Error();
+  } else if (length == static_cast<int64_t>(kIoNamesOldFileSize)) {
+    // The older form, converted and written back in the new form.
+    char old[kIoNameEntries][kIoNameUnits];
+    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, old, sizeof old)) {
+      err = file.Error();
+    } else {
+      ConvertOldForm(old, record);
+      err = ReplaceFileContent(path, &record, sizeof record);
+    }
+  } else {
+    // A new file, or one of another length (kept aside and named first): empty names.
+    KeepAsideAndReset(path, length, &record, sizeof record, "every name starts again empty", err);
+  }
+  if (err != 0) {
+    error = FailureText(path, err);
+    std::memset(&record, 0, sizeof record);
     return false;
   }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && st.st_size == static_cast<off_t>(sizeof record)) {
-    ok = ReadWholeAt(fd, &record, sizeof record, 0);
-  } else if (ok && st.st_size == static_cast<off_t>(kIoNamesOldFileSize)) {
-    char old[kIoNameEntries][kIoNameUnits];
-    ok = ReadWholeAt(fd, old, sizeof old, 0);
-    if (ok) ConvertOldForm(old, record);
-    ok = ok && Rewrite(fd, record);
-  } else if (ok) {
-    ok = Rewrite(fd, record);
-  }
-  const int err = errno;
-  ::close(fd);
-  if (!ok) {
-    error = FailureText(path, err ? err : EIO);
-    std::memset(&record, 0, sizeof record);
-  }
-  return ok;
+  return true;
 }
 
 bool SaveIoNames(const wxString& dataFolder, int area, int node, const IoNamesRecord& record,

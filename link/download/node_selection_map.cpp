@@ -1,12 +1,13 @@
 #include "link/download/node_selection_map.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "datastore/files/file_reset.h"
+#include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 
 namespace vigil {
@@ -34,21 +35,24 @@ void NodeSelectionMap::DeselectAll() {
 
 bool NodeSelectionMap::Load(const wxString& path, wxString& error) {
   std::memset(area, 0, sizeof area);
-  const int fd = ::open(path.utf8_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = path + ": " + SystemErrorText(errno);
+  // A missing file is made empty, as a first opening leaves it, and an empty one selects
+  // no node. One of another length is kept aside and named, then written at its length
+  // selecting no node, so that the selections saved later are read again.
+  const int64_t length = FileLength(path);
+  int err = 0;
+  RecordFile file;
+  if (length < 0) {
+    if (!file.Open(path, RecordFile::kReadWriteCreate) || !file.Close()) err = file.Error();
+  } else if (length == static_cast<int64_t>(kFileSize)) {
+    if (!file.Open(path, RecordFile::kRead) || !file.ReadAt(0, area, kFileSize)) err = file.Error();
+  } else if (length > 0) {
+    KeepAsideAndReset(path, length, area, kFileSize, "no controller is selected", err);
+  }
+  if (err != 0) {
+    error = path + ": " + SystemErrorText(err);
+    std::memset(area, 0, sizeof area);
     return false;
   }
-  struct stat st{};
-  if (::fstat(fd, &st) == 0 && st.st_size == static_cast<off_t>(kFileSize)) {
-    if (::pread(fd, area, kFileSize, 0) != static_cast<ssize_t>(kFileSize)) {
-      error = path + ": " + SystemErrorText(errno);
-      std::memset(area, 0, sizeof area);
-      ::close(fd);
-      return false;
-    }
-  }
-  ::close(fd);
   return true;
 }
 

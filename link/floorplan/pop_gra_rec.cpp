@@ -1,5 +1,6 @@
 #include "link/floorplan/pop_gra_rec.h"
 
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "link/floorplan/le_bytes.h"
 #include "platform/system_error.h"
@@ -121,9 +122,11 @@ bool CPopGraRec::Load(const wxString& pictureFolder) {
     for (int i = 0; i < m_nCount; ++i) {
       m_entries[size_t(i)] = ConvertEntry(bytes.data() + 4 + size_t(i) * form->entrySize, *form);
     }
-  } else if (!bytes.empty() && !KeepBadCopy(Path())) {
-    ShowSystemErrorMessage(errno, BadCopyName(Path()));
-    return false;
+  } else if (!bytes.empty()) {
+    // No known length: kept aside and named, then the empty table.
+    wxString failed;
+    return KeepAsideAndReset(Path(), int64_t(bytes.size()),
+                             {kPopGraFileSize, "the picture table starts empty", [&] { return Write(failed); }});
   }
   return Save();
 }

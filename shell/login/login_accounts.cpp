@@ -1,6 +1,7 @@
 #include "shell/login/login_accounts.h"
 
 #include "datastore/files/des.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"

@@ -1,6 +1,7 @@
 #include "shell/mail/mail_account.h"
 
 #include "datastore/files/des.h"
+#include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "datastore/record_sql.h"
 #include "platform/codepage.h"
@@ -57,20 +58,39 @@ bool ReplaceAccountFile(const wxString& path, const MailAccountRecord& rec, bool
   return false;
 }
 
-// The file's record when it holds exactly one; otherwise it is replaced by `rec` (the
-// defaults), and `reported` tells a replacement that failed (and was told). False when
-// there is no file.
-bool LoadOrResetFile(const wxString& path, MailAccountRecord& rec, bool& reported) {
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kRead)) return false;
-  uint8_t bytes[kMailAccountFileSize];
-  if (file.Length() == int64_t(sizeof bytes) && file.ReadAt(0, bytes, sizeof bytes)) {
-    UnscrambleInto(bytes, rec);
-    return true;
+enum class AccountFile {
+  kMissing,  // no file
+  kPresent,  // read into the record, or reset to it
+  kFailed,   // told when asked to; the file is as it was
+};
+
+// The file's record when it holds exactly one (opened in `mode`, which makes it private
+// when it writes). A file of another length is kept aside (a private copy) and named,
+// then replaced by `rec` (the defaults).
+AccountFile LoadAccountFile(const wxString& path, MailAccountRecord& rec, RecordFile::Mode mode, bool report) {
+  const int64_t length = FileLength(path);
+  if (length < 0) return AccountFile::kMissing;
+  int error = 0;
+  if (length == int64_t(kMailAccountFileSize)) {
+    RecordFile file;
+    uint8_t bytes[kMailAccountFileSize];
+    if (file.Open(path, mode, /*secret=*/true) && file.ReadAt(0, bytes, sizeof bytes)) {
+      UnscrambleInto(bytes, rec);
+      return AccountFile::kPresent;
+    }
+    error = file.Error();
+  } else {
+    const std::string bytes = ScrambledBytes(rec);
+    const FileResetForm form{kMailAccountFileSize, "the default mail account takes its place",
+                             [&] {
+                               int err = 0;
+                               return ReplaceSecretFile(path, bytes, &err) ? 0 : err;
+                             },
+                             /*secret=*/true};
+    if (KeepAsideAndReset(path, length, form, error)) return AccountFile::kPresent;
   }
-  file.Close();
-  reported = !ReplaceAccountFile(path, rec);
-  return true;
+  if (report) ShowSystemErrorMessage(error, path);
+  return AccountFile::kFailed;
 }
 
 SqlParams RowValues(const CVigilClientDB_Base& dialect, const MailAccountRecord& rec) {
@@ -133,8 +153,11 @@ void DecipherMailPassword(const uint8_t (&cipher)[64], MailAccountRecord& rec) {
 
 bool MailAccountStore::Init(const wxString& path, MailAccountRecord& rec) {
   ResetMailAccount(rec);
+  const AccountFile state = LoadAccountFile(path, rec, RecordFile::kRead, true);
+  // An account that cannot be read is neither replaced nor migrated.
+  if (state == AccountFile::kFailed) return false;
+  const bool haveFile = state == AccountFile::kPresent;
   bool reported = false;
-  const bool haveFile = LoadOrResetFile(path, rec, reported);
   if (!m_bDbMode) {
     int error = 0;
     if (!haveFile && !ReplaceSecretFile(path, ScrambledBytes(rec), &error)) {
@@ -177,18 +200,9 @@ void MailAccountStore::Read(const wxString& path, MailAccountRecord& rec, bool r
     ReadRow(rec, reportFailure);
     return;
   }
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWriteCreate, /*secret=*/true)) {
-    if (reportFailure) ShowSystemErrorMessage(file.Error(), path);
-    return;
-  }
-  uint8_t bytes[kMailAccountFileSize];
-  if (file.Length() == int64_t(sizeof bytes) && file.ReadAt(0, bytes, sizeof bytes)) {
-    UnscrambleInto(bytes, rec);
-    return;
-  }
-  file.Close();
-  ReplaceAccountFile(path, rec, reportFailure);
+  // A missing file is made with the defaults.
+  if (LoadAccountFile(path, rec, RecordFile::kReadWrite, reportFailure) == AccountFile::kMissing)
+    ReplaceAccountFile(path, rec, reportFailure);
 }
 
 void MailAccountStore::ReadRow(MailAccountRecord& rec, bool reportFailure) {

@@ -109,7 +109,7 @@ TEST_F(AccessFiles, FileOfUnknownLengthKeptAsideIsNamedToTheOperator) {
     const char* outcome;
   } files[] = {
       {"Default.grp", [this] { return m_store.InitAreaDoorGroups(m_store.m_odbc); }, "every door group starts empty"},
-      {"Default.zon", [this] { return m_store.InitTimeZones(); }, "every time zone starts empty"},
+      {"Default.zon", [this] { return m_store.InitTimeZones(); }, "the file starts again with its defaults"},
       {"Default.usrDoorMap", [this] { return m_store.InitDoorMap(m_store.m_odbc); },
        "a new, empty door map takes its place"},
       {"Default.dgn", [this] { return m_store.InitDoorGroupNames(); }, "the file starts again with its defaults"},
@@ -516,18 +516,21 @@ TEST_F(AccessFiles, TimeZoneBytesAndRoundTrip) {
   EXPECT_EQ(Bytes(zones), Bytes(back));
 }
 
-TEST_F(AccessFiles, TimeZoneFileOfOtherLengthKeepsItsTail) {
+// A longer file is reset to the zones' length, so that the next start finds it whole
+// and neither keeps a second copy nor tells it again.
+TEST_F(AccessFiles, TimeZoneFileOfOtherLengthIsResetToItsLength) {
   WriteFileBytes(Data("Default.zon"), std::string(2000, 'z'));
   ASSERT_TRUE(m_store.InitTimeZones());
-  EXPECT_EQ(std::string(1920, '\0') + std::string(80, 'z'), ReadFileBytes(Data("Default.zon")));
+  EXPECT_EQ(std::string(1920, '\0'), ReadFileBytes(Data("Default.zon")));
   EXPECT_EQ(std::string(2000, 'z'), ReadFileBytes(Data("Default.zon.bad")));
-  // The longer file is read for its zones, as it stays.
   m_messages.Clear();
+  ASSERT_TRUE(m_store.InitTimeZones());
+  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_FALSE(Exists("Default.zon.bad2"));
   TimeZoneRecord zones[kTimeZoneCount];
   std::memset(zones, 0x33, sizeof zones);
   ASSERT_TRUE(m_store.ReadTimeZones(zones));
   EXPECT_EQ(std::string(1920, '\0'), Bytes(zones));
-  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 // --- holidays ----------------------------------------------------------------------------------

@@ -277,20 +277,26 @@ TEST_F(SalaryFile, OlderRecordsAreConvertedAndExtended) {
   EXPECT_EQ(Bytes(blank), Bytes(rec));
 }
 
+// Whole current records are kept and extended; a part record after them makes a length of
+// neither form, whose bytes are kept aside and never read as records.
 TEST_F(SalaryFile, CurrentRecordsOfAnotherCountAreKeptAndExtended) {
   SalaryRecord mine;
   FillDefaultSalaryRecord(mine);
   mine.hourlyPay = 250.5f;
   StoreU16Field(mine.texts[10], "0123");
+  SalaryRecord blank;
+  FillDefaultSalaryRecord(blank);
   // 3 records (1,476 bytes, a multiple of 492 and of 348 too) and a part record.
   for (const size_t extra : {size_t(0), size_t(100)}) {
-    WriteFileBytes(Data("Salary.dat"), Bytes(mine) + Bytes(mine) + Bytes(mine) + std::string(extra, '\7'));
+    const std::string bytes = Bytes(mine) + Bytes(mine) + Bytes(mine) + std::string(extra, '\7');
+    WriteFileBytes(Data("Salary.dat"), bytes);
     ASSERT_TRUE(m_store.InitSalaryFile());
     SalaryRecord rec;
     ASSERT_TRUE(m_store.ReadSalaryRecord(2, rec));
-    EXPECT_EQ(Bytes(mine), Bytes(rec)) << extra;
+    EXPECT_EQ(Bytes(extra == 0 ? mine : blank), Bytes(rec)) << extra;
     EXPECT_EQ(kSalaryFile, ReadFileBytes(Data("Salary.dat")).size());
     EXPECT_EQ(extra != 0, Exists("Salary.dat.bad"));
+    if (extra != 0) EXPECT_TRUE(ReadFileBytes(Data("Salary.dat.bad")) == bytes);
   }
   mine.hourlyPay = 1;
   ASSERT_TRUE(m_store.WriteSalaryRecord(49999, mine));

@@ -85,11 +85,28 @@ TEST_F(ConnectTest, StoredLoginsFile) {
   EXPECT_EQ(std::string(29, 'u'), again.GetUser(0).ToStdString());
   EXPECT_EQ("pa'ss", again.GetPassword(0).ToStdString());
 
-  // Any other length gives the defaults and leaves the file as it is.
+  // Any other length is kept aside, a private copy, and named; the file then holds the
+  // default logins, which the next opening reads in silence.
   WriteFileBytes(LoginFile(), std::string(255, 'x'));
-  CDbLoginStore odd(wxString::FromUTF8(LoginFile()));
-  EXPECT_EQ("root", odd.GetUser(0).ToStdString());
-  EXPECT_EQ(std::string(255, 'x'), ReadFileBytes(LoginFile()));
+  {
+    CDbLoginStore odd(wxString::FromUTF8(LoginFile()));
+    EXPECT_EQ("root", odd.GetUser(0).ToStdString());
+  }
+  EXPECT_EQ(std::string(255, 'x'), ReadFileBytes(LoginFile() + ".bad"));
+  struct stat copy;
+  ASSERT_EQ(0, ::stat((LoginFile() + ".bad").c_str(), &copy));
+  EXPECT_EQ(0600u, copy.st_mode & 0777);
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(LoginFile() + ": 255 bytes is no length this file can have. It is kept aside as " + LoginFile() +
+                ".bad; the default logins take its place.",
+            m_messages.Texts()[0]);
+  ASSERT_EQ(256u, ReadFileBytes(LoginFile()).size());
+  m_messages.Clear();
+  CDbLoginStore reset(wxString::FromUTF8(LoginFile()));
+  EXPECT_EQ("root", reset.GetUser(0).ToStdString());
+  EXPECT_EQ("quorv", reset.GetPassword(0).ToStdString());
+  EXPECT_TRUE(m_messages.Texts().empty());
+  EXPECT_NE(0, ::stat((LoginFile() + ".bad2").c_str(), &copy));
 
   // A file that cannot be written is reported with its caption.
   WriteFileBytes(m_tmp.File("plain"), "x");

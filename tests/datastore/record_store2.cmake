@@ -5,6 +5,7 @@ vigil_add_gtest(datastore_record2_files_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/record2_access_files_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/record2_payroll_files_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/record2_door_map_threads_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/file_reset_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/record_fault_injection.cpp
   LIBS vigil_datastore)
 

@@ -498,6 +498,8 @@ TEST_F(FileStore, FindUserByTagThatCannotReadTheUsersSaysSo) {
   EXPECT_EQ(30000, m_store.FindUserByTag(5, late));
 }
 
+// The access table: a file of 200 bytes is read; a new one gets the default levels; one
+// of another length is kept aside and named before it is reset to them.
 TEST_F(FileStore, AccessTableAndStartupOrder) {
   struct Case { size_t length; bool kept; } cases[] = {{199, false}, {200, true}, {201, false}, {0, false}};
   const std::string levels = [] {
@@ -508,6 +510,8 @@ TEST_F(FileStore, AccessTableAndStartupOrder) {
   for (const auto& c : cases) {
     std::string bytes(c.length, '\x07');
     WriteFileBytes(Data("Default.acc"), bytes);
+    std::remove(Data("Default.acc.bad").c_str());
+    m_messages.Clear();
     RecordingStore store;
     store.m_nMaxUsers = 10;
     store.m_strServerPath = "/srv/events/";
@@ -515,6 +519,18 @@ TEST_F(FileStore, AccessTableAndStartupOrder) {
     const std::string expected = c.kept ? bytes : levels;
     EXPECT_EQ(expected, ReadFileBytes(Data("Default.acc"))) << c.length;
     EXPECT_EQ(0, std::memcmp(store.m_accessLevels, expected.data(), 200)) << c.length;
+    EXPECT_EQ(!c.kept, FileExists(wxString::FromUTF8(Data("Default.acc.bad")))) << c.length;
+    if (!c.kept) EXPECT_EQ(bytes, ReadFileBytes(Data("Default.acc.bad")));
+    EXPECT_EQ(c.kept ? 0u : 1u, m_messages.Texts().size()) << c.length;
+  }
+  std::remove(Data("Default.acc").c_str());
+  m_messages.Clear();
+  {
+    // A new table is made with the default levels, in silence.
+    RecordingStore store;
+    ASSERT_TRUE(store.InitDataStore());
+    EXPECT_EQ(levels, ReadFileBytes(Data("Default.acc")));
+    EXPECT_TRUE(m_messages.Texts().empty());
   }
 
   RecordingStore store;
@@ -757,11 +773,14 @@ TEST_F(FileStore, LiftRecordsAndFloorArrays) {
   EXPECT_EQ("FL1", LoadU16Field(rec.labels[0]).ToStdString());
   EXPECT_EQ("FL64", LoadU16Field(rec.labels[63]).ToStdString());
 
-  // A record written over a file of the wrong length rebuilds it with an empty array.
+  // A record written over a file of the wrong length: the file kept aside and named,
+  // then rebuilt with the record and an empty array.
   WriteFileBytes(Data("AreaLift03.dat"), std::string(1000, 'q'));
   StoreU16Field(rec.name, "Tower A");
   rec.area = 2, rec.subNode = 1, rec.flags = 1;
   ASSERT_TRUE(m_store.WriteLiftRecord(conn, 3, rec));
+  EXPECT_EQ(std::string(1000, 'q'), ReadFileBytes(Data("AreaLift03.dat.bad")));
+  EXPECT_EQ(1u, m_messages.Texts().size());
   const std::string file = ReadFileBytes(Data("AreaLift03.dat"));
   ASSERT_EQ(kLiftFileSize, file.size());
   EXPECT_EQ(std::string(kLiftFloorArraySize, '\0'), file.substr(sizeof(LiftRecord)));
@@ -788,21 +807,28 @@ TEST_F(FileStore, LiftRecordsAndFloorArrays) {
 }
 
 // A lift file of another length is read neither for its record nor for its floors, be it
-// shorter or longer than a lift file: both come back as when there is no file.
+// shorter or longer than a lift file: it is kept aside and named, then holds the lift's
+// default record and no floor rights, as both reads give.
 TEST_F(FileStore, LiftFileOfAnotherLengthIsNotRead) {
   ZOdbcConnection& conn = m_store.m_odbc;
   LiftRecord rec, defaults;
   FillDefaultLiftRecord(defaults, 2);
   for (const size_t length : {size_t(1000), kLiftFileSize - 1, kLiftFileSize + 1, kLiftFileSize + 5000}) {
     SCOPED_TRACE(length);
-    WriteFileBytes(Data("AreaLift02.dat"), std::string(length, '\x5A'));
+    m_messages.Clear();
+    std::remove(Data("AreaLift02.dat.bad").c_str());
+    const std::string old(length, '\x5A');
+    WriteFileBytes(Data("AreaLift02.dat"), old);
     std::vector<uint8_t> read(kLiftFloorArraySize, 0xEE);
-    EXPECT_FALSE(m_store.ReadLiftFloorArray(conn, 2, read.data()));
+    EXPECT_TRUE(m_store.ReadLiftFloorArray(conn, 2, read.data()));
     EXPECT_EQ(std::vector<uint8_t>(kLiftFloorArraySize, 0), read);
-    EXPECT_FALSE(m_store.ReadLiftRecord(conn, 2, rec));
+    EXPECT_TRUE(m_store.ReadLiftRecord(conn, 2, rec));
     EXPECT_EQ(0, std::memcmp(&rec, &defaults, sizeof rec));
+    EXPECT_TRUE(ReadFileBytes(Data("AreaLift02.dat.bad")) == old);
+    EXPECT_EQ(1u, m_messages.Texts().size());
   }
-  // Control: a file of the lift file's length is read.
+  // Control: a file of the lift file's length is read, in silence.
+  m_messages.Clear();
   WriteFileBytes(Data("AreaLift02.dat"), std::string(kLiftFileSize, '\x5A'));
   std::vector<uint8_t> read(kLiftFloorArraySize, 0);
   EXPECT_TRUE(m_store.ReadLiftFloorArray(conn, 2, read.data()));

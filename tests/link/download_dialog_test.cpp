@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
@@ -26,6 +27,7 @@
 #include "../widgets/own_display.h"
 #include "beep_recorder.h"
 #include "download_fixture.h"
+#include "link/download/node_selection_map.h"
 #include "link/download/server_polling_pause.h"
 #include "link/download/ui/download_command.h"
 #include "link/download/ui/download_dialog.h"
@@ -327,6 +329,41 @@ TEST_F(DownloadDialogTest, EnterChecksTheRangeEditsAndClosesWithoutSaving) {
   }
   EXPECT_EQ(0u, ReadFileBytes(data + "Download.Map").size());  // created empty, never written
   EXPECT_EQ(-1, AppProfile().GetProfileInt("Settings", "DownloadUserEnd", -1));
+}
+
+// A node map of another length is kept aside and named, then written at its length with
+// no node selected: a selection saved then is read at the next opening, which keeps no
+// second copy. A missing map is made empty, in silence.
+TEST(NodeSelectionMapFile, MapOfAnotherLengthIsKeptAsideAndResetOnce) {
+  TempDir dir;
+  MessageRecorder messages;
+  const std::string path = dir.File("Download.Map");
+  const wxString name = wxString::FromUTF8(path);
+  NodeSelectionMap map;
+  wxString error;
+  ASSERT_TRUE(map.Load(name, error)) << error;
+  EXPECT_EQ(0u, ReadFileBytes(path).size());
+  EXPECT_TRUE(messages.Texts().empty());
+
+  const std::string old(NodeSelectionMap::kFileSize + 3, '\x01');
+  WriteFileBytes(path, old);
+  ASSERT_TRUE(map.Load(name, error)) << error;
+  EXPECT_FALSE(map.Selected(0, 10));
+  EXPECT_TRUE(ReadFileBytes(path + ".bad") == old);
+  EXPECT_EQ(std::string(NodeSelectionMap::kFileSize, '\0'), ReadFileBytes(path));
+  ASSERT_EQ(1u, messages.Texts().size());
+  EXPECT_EQ(path + ": 4163 bytes is no length this file can have. It is kept aside as " + path +
+                ".bad; no controller is selected.",
+            messages.Texts()[0]);
+
+  messages.Clear();
+  map.Select(0, 10, true);
+  ASSERT_TRUE(map.Save(name, error)) << error;
+  NodeSelectionMap again;
+  ASSERT_TRUE(again.Load(name, error)) << error;
+  EXPECT_TRUE(again.Selected(0, 10));
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path + ".bad2")));
 }
 
 // Enter on a focused button is that button's click: on the exit button the window

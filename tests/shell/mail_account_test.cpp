@@ -8,7 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <wx/filefn.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace vigil {
 namespace {
@@ -60,8 +64,12 @@ TEST_F(MailAccountFile, FirstStartCreatesScrambledDefaultFileReadableOnlyByOwner
   EXPECT_TRUE(m_messages.Texts().empty());
 }
 
+// Only a file of exactly 676 bytes is read. One of another length is kept aside (a copy
+// only its owner reads) and named before the default account takes its place, at the
+// start and at a read alike; the next read takes the reset file in silence.
 TEST_F(MailAccountFile, OnlyAFileOfExactly676BytesIsKept) {
   const std::string sample = Scrambled(Sample());
+  const std::string copy = Data(kMailAccountFileName) + ".bad";
   MailAccountRecord defaults;
   ResetMailAccount(defaults);
   struct Case {
@@ -71,16 +79,35 @@ TEST_F(MailAccountFile, OnlyAFileOfExactly676BytesIsKept) {
   for (const Case& c : {Case{sample.substr(0, 675), false}, Case{sample + "x", false},
                         Case{sample, true}, Case{std::string(), false}}) {
     for (const bool atStart : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.content.size() << " " << atStart);
+      std::remove(copy.c_str());
+      m_messages.Clear();
       test::WriteFileBytes(Data(kMailAccountFileName), c.content);
       MailAccountRecord rec;
       if (atStart)
         Store().Init(Path(), rec);
       else
         Store().Read(Path(), rec);
-      EXPECT_EQ(Bytes(), c.kept ? sample : Scrambled(defaults))
-          << c.content.size() << " " << atStart;
+      EXPECT_EQ(Bytes(), c.kept ? sample : Scrambled(defaults));
       EXPECT_EQ(rec.nHostPort, c.kept ? 2525 : 25);
       EXPECT_EQ(LoadU16Field(rec.HostName), c.kept ? "mail.example.test" : kDefaultMailHost);
+      if (c.kept) {
+        EXPECT_TRUE(m_messages.Texts().empty());
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(copy)));
+        continue;
+      }
+      EXPECT_TRUE(test::ReadFileBytes(copy) == c.content);
+      struct stat st {};
+      ASSERT_EQ(0, ::stat(copy.c_str(), &st));
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      ASSERT_EQ(m_messages.Texts().size(), 1u);
+      EXPECT_EQ(m_messages.Texts()[0], Data(kMailAccountFileName) + ": " + std::to_string(c.content.size()) +
+                                           " bytes is no length this file can have. It is kept aside as " + copy +
+                                           "; the default mail account takes its place.");
+      m_messages.Clear();
+      Store().Read(Path(), rec);
+      EXPECT_TRUE(m_messages.Texts().empty());
+      EXPECT_FALSE(wxFileExists(wxString::FromUTF8(copy + "2")));
     }
   }
 }

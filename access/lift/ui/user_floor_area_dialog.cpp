@@ -166,10 +166,11 @@ void CDlgUserFloorArea::BuildControls() {
 void CDlgUserFloorArea::LoadLift(int lift) {
   CClientRecordStore& store = *m_context.store;
   m_set.lift = lift;
-  // A lift never saved reads as its default record and an empty floor array.
-  store.ReadLiftRecord(store.m_odbc, lift, m_set.record);
+  // A lift never saved reads as its default record and an empty floor array. One whose
+  // read failed (told by the store) shows the same, and is not saved over what it holds.
   m_set.floors.Clear();
-  store.ReadLiftFloorArray(store.m_odbc, lift, m_set.floors.Bytes().data());
+  m_liftUnread = !store.ReadLiftToEdit(store.m_odbc, lift, m_set.record, m_set.floors.Bytes().data());
+  for (const int id : {int(IDC_SAVE), int(IDC_WRITE)}) FindWindow(id)->Enable(!m_liftUnread);
   ShowLiftFields();
   ShowUser(m_user, false);
 }
@@ -231,6 +232,7 @@ void CDlgUserFloorArea::OnUserChange() {
 }
 
 bool CDlgUserFloorArea::Save() {
+  if (m_liftUnread) return false;
   LiftRecord& rec = m_set.record;
   m_set.lift = m_lift->GetSelection();
   const wxString name = m_name->GetValue().Left(kMaxNameChars);

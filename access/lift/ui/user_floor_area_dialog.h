@@ -75,6 +75,8 @@ class CDlgUserFloorArea : public wxDialog {
 
   UserFloorAreaContext m_context;
   LiftFloorSet m_set;
+  // The shown lift's read failed: Save and Write store nothing over it.
+  bool m_liftUnread = false;
   int m_user = 1;
   bool m_networkLoaded = false;
   std::array<bool, kLiftFloors> m_copyChecks{};

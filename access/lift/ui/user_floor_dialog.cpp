@@ -239,11 +239,8 @@ void CDlgUserFloor::FillLiftCombos() {
 
 void CDlgUserFloor::LoadControllerTable() {
   TextFormError error;
-  wxString notice;
-  if (!LoadControllerFloorFile(FilesStem() + ".Floor", m_table, notice, error))
+  if (!LoadControllerFloorFile(FilesStem() + ".Floor", m_table, error))
     AfxMessageBox(error.Describe(), MB_OK | MB_ICONWARNING);
-  else if (!notice.empty())
-    AfxMessageBox(notice, MB_OK | MB_ICONWARNING);
 }
 
 void CDlgUserFloor::ShowFloorNames() {

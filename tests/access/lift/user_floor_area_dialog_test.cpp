@@ -18,6 +18,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
@@ -222,6 +223,51 @@ TEST_F(UserFloorAreaDialogTest, AFailedSaveIsToldOnceAndTheWriteSendsNothing) {
   EXPECT_EQ(SystemErrorText(EACCES).utf8_string(), prompts.texts[0]);
   EXPECT_TRUE(sim->LogLines("FRAME ").empty());
   EXPECT_TRUE(beeps.Sounds().empty());
+}
+
+// A lift file of another length is kept aside and named when the editor opens, before
+// anything is written; the lift then shows as the reset file holds it, and can be saved.
+TEST_F(UserFloorAreaDialogTest, ALiftFileOfAnotherLengthIsKeptAsideAndNamedAtTheOpening) {
+  const std::string path = data + "AreaLift00.dat";
+  const std::string old(kLiftFileSize + 1, '\x07');
+  WriteFileBytes(path, old);
+  prompts.beforeAnswer = [&](size_t) { EXPECT_TRUE(ReadFileBytes(path) == old) << "written before it was told"; };
+  Run([](CDlgUserFloorArea& dialog) {
+    EXPECT_EQ("LIFT1", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_NAME).GetValue());
+    EXPECT_TRUE(dialog.FindWindow(CDlgUserFloorArea::IDC_SAVE)->IsEnabled());
+  });
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ(path + ": 526373 bytes is no length this file can have. It is kept aside as " + path +
+                ".bad; the lift starts again with its default record and no floor rights.",
+            prompts.texts[0]);
+  EXPECT_TRUE(ReadFileBytes(path + ".bad") == old);
+  EXPECT_EQ(kLiftFileSize, ReadFileBytes(path).size());
+}
+
+// A lift whose stored file cannot be read is told, and neither Save nor Write can store
+// the default lift shown over it: its floors stay as they were.
+TEST_F(UserFloorAreaDialogTest, ALiftThatCannotBeReadIsNotSavedOverWithScreenshot) {
+  const std::string path = data + "AreaLift00.dat";
+  const std::string stored(kLiftFileSize, '\x03');
+  WriteFileBytes(path, stored);
+  ASSERT_EQ(0, ::chmod(path.c_str(), 0));
+  {
+    NoPermissionOverride unreadable;
+    Run([](CDlgUserFloorArea& dialog) {
+      EXPECT_FALSE(dialog.FindWindow(CDlgUserFloorArea::IDC_SAVE)->IsEnabled());
+      EXPECT_FALSE(dialog.FindWindow(CDlgUserFloorArea::IDC_WRITE)->IsEnabled());
+      EXPECT_TRUE(WaitForPaint({&dialog}));
+      SaveScreenshot(CaptureWindow(&dialog), "access-lift-floors-unreadable");
+      // Another lift, never saved, can be saved.
+      Choose(dialog, CDlgUserFloorArea::IDC_LIFT, 1);
+      EXPECT_TRUE(dialog.FindWindow(CDlgUserFloorArea::IDC_SAVE)->IsEnabled());
+    });
+  }
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_EQ(SystemErrorText(EACCES).utf8_string(), prompts.texts[0]);
+  ASSERT_EQ(0, ::chmod(path.c_str(), 0644));
+  EXPECT_TRUE(ReadFileBytes(path) == stored);
+  EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path + ".bad")));
 }
 
 TEST_F(UserFloorAreaDialogTest, ExportsAndImportsTheLiftFloorForm) {

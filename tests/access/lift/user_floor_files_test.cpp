@@ -16,6 +16,7 @@ class UserFloorFiles : public ::testing::Test {
  protected:
   wxString Path(const std::string& name) { return wxString::FromUTF8(m_tmp.File(name)); }
   TempDir m_tmp;
+  MessageRecorder m_messages;
 };
 
 TEST_F(UserFloorFiles, FloorFileAndSelectionsRoundTrip) {
@@ -181,13 +182,12 @@ TEST_F(UserFloorFiles, ControllerTableOf40000BytesIsReadOnceAndRewrittenWhole) {
   WriteFileBytes(m_tmp.File("FloorDir004.Floor"), bytes);
   FloorTable table(kUserFloorTableUsers);
   TextFormError error;
-  wxString notice;
-  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, notice, error)) << error.Describe();
-  EXPECT_TRUE(notice.empty()) << notice;
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, error)) << error.Describe();
+  EXPECT_TRUE(m_messages.Texts().empty());
   EXPECT_TRUE(table.Allowed(4999, 1));
   EXPECT_EQ(160000u, ReadFileBytes(m_tmp.File("FloorDir004.Floor")).size());
   table.Set(3, 3, true);
-  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, notice, error)) << error.Describe();
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir004.Floor"), table, error)) << error.Describe();
   EXPECT_FALSE(table.HasAnyFloor(4999)) << "a table file of the full length is not read";
   EXPECT_FALSE(table.HasAnyFloor(3));
 }
@@ -196,13 +196,13 @@ TEST_F(UserFloorFiles, ControllerTableOfUnknownLengthIsKeptAsideAndNamedWithItsL
   WriteFileBytes(m_tmp.File("FloorDir005.Floor"), "seven b");
   FloorTable table(kUserFloorTableUsers);
   TextFormError error;
-  wxString notice;
-  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir005.Floor"), table, notice, error)) << error.Describe();
+  ASSERT_TRUE(LoadControllerFloorFile(Path("FloorDir005.Floor"), table, error)) << error.Describe();
   EXPECT_EQ("seven b", ReadFileBytes(m_tmp.File("FloorDir005.Floor.bad")));
   EXPECT_EQ(160000u, ReadFileBytes(m_tmp.File("FloorDir005.Floor")).size());
-  EXPECT_EQ(Path("FloorDir005.Floor") + ": 7 bytes is no length of a controller floor file; it is kept aside as " +
-                Path("FloorDir005.Floor.bad") + " and the floor table starts empty.",
-            notice);
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_EQ(Path("FloorDir005.Floor") + ": 7 bytes is no length this file can have. It is kept aside as " +
+                Path("FloorDir005.Floor.bad") + "; the floor table starts empty.",
+            m_messages.Texts()[0]);
 }
 
 }  // namespace

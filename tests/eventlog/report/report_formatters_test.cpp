@@ -19,6 +19,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <sys/stat.h>
 
@@ -160,8 +161,11 @@ TEST(MonthSalary, GradesOutsideTheRateTableInsureNothing) {
 TEST(MonthlySalaryFile, WrittenWholeAndReadOnlyWhenWhole) {
   vigil::test::TempDir dir;
   const wxString path = wxString::FromUTF8(dir.File("202603.salary"));
-  // A file of another length is reset to the 50000 zero records before the user's one.
-  vigil::test::WriteFileBytes(dir.File("202603.salary"), std::string(kMonthlySalaryFileBytes + 64, 'x'));
+  // A file of another length is kept aside and named, then reset to the 50000 zero
+  // records before the user's one; the next write keeps no second copy.
+  const std::string old(kMonthlySalaryFileBytes + 64, 'x');
+  vigil::test::WriteFileBytes(dir.File("202603.salary"), old);
+  vigil::test::MessageRecorder messages;
   MonthlySalaryRecord rec{};
   rec.netPay = 123.5f;
   wxString error;
@@ -169,6 +173,16 @@ TEST(MonthlySalaryFile, WrittenWholeAndReadOnlyWhenWhole) {
   const std::string bytes = vigil::test::ReadFileBytes(dir.File("202603.salary"));
   ASSERT_EQ(bytes.size(), kMonthlySalaryFileBytes);
   EXPECT_EQ(bytes.find('x'), std::string::npos);
+  EXPECT_TRUE(vigil::test::ReadFileBytes(dir.File("202603.salary.bad")) == old);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], dir.File("202603.salary") + ": " + std::to_string(old.size()) +
+                                     " bytes is no length this file can have. It is kept aside as " +
+                                     dir.File("202603.salary.bad") +
+                                     "; every monthly salary record starts again empty.");
+  messages.Clear();
+  ASSERT_TRUE(WriteMonthlySalaryRecord(path, 8, rec, error)) << error.utf8_string();
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_FALSE(wxFileExists(dir.File("202603.salary.bad2")));
   wxString readError;
   EXPECT_EQ(ReadMonthlySalaryRecord(path, 7, readError)->netPay, 123.5f);
   EXPECT_EQ(ReadMonthlySalaryRecord(path, 6, readError)->netPay, 0.0f);

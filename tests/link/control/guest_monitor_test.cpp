@@ -1,8 +1,11 @@
 // The guest monitor's files: "GuestSta.dat" across reopenings, the report and list lines,
 // the time inside, and where the window opens.
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "link/control/guest_placement.h"
 #include "link/control/guest_report.h"
@@ -83,16 +86,34 @@ TEST_F(GuestFiles, EntriesAndExitsSurviveAReopening) {
   EXPECT_EQ(again.EntryTime(1), t0);
 }
 
-TEST_F(GuestFiles, FileOfAnotherSizeIsResetToItsSize) {
+// A file of another size is kept aside and named, then reset once to its size: the next
+// opening reads it and keeps no second copy.
+TEST_F(GuestFiles, FileOfAnotherSizeIsKeptAsideAndResetToItsSize) {
+  const std::string path = dir.File("GuestSta.dat");
   for (size_t size : {4823u, 4825u, 9000u}) {
     SCOPED_TRACE(size);
-    WriteFileBytes(dir.File("GuestSta.dat"), std::string(size, '\x01'));
+    std::remove((path + ".bad").c_str());
+    const std::string old(size, '\x01');
+    WriteFileBytes(path, old);
+    MessageRecorder messages;
     GuestSlots slots;
     wxString error;
-    ASSERT_TRUE(slots.Open(Path("GuestSta.dat"), At(2025, 2, 3, 8, 0, 0), error));
-    EXPECT_EQ(ReadFileBytes(dir.File("GuestSta.dat")).size(), 4824u);
+    ASSERT_TRUE(slots.Open(Path("GuestSta.dat"), At(2025, 2, 3, 8, 0, 0), error)) << error;
+    EXPECT_EQ(ReadFileBytes(path).size(), 4824u);
+    EXPECT_TRUE(ReadFileBytes(path + ".bad") == old);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], path + ": " + std::to_string(size) +
+                                       " bytes is no length this file can have. It is kept aside as " + path +
+                                       ".bad; every guest slot starts again empty.");
     for (int slot = 0; slot < kGuestSlots; ++slot) EXPECT_FALSE(slots.Inside(slot));
     EXPECT_EQ(slots.EntryTime(7), At(2025, 2, 3, 8, 0, 0));
+
+    messages.Clear();
+    GuestSlots again;
+    ASSERT_TRUE(again.Open(Path("GuestSta.dat"), At(2026, 1, 1, 0, 0, 0), error)) << error;
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path + ".bad2")));
+    EXPECT_EQ(again.EntryTime(7), At(2025, 2, 3, 8, 0, 0));
   }
 }
 

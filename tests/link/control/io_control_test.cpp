@@ -2,11 +2,16 @@
 // simulated outputs and inputs, Retry and Cancel) and their names files.
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "control_fixture.h"
 #include "link/control/io_control.h"
 #include "link/control/io_names_file.h"
+#include "test_support.h"
 
 namespace vigil::test {
 namespace {
@@ -80,6 +85,34 @@ TEST_F(IoNamesFileTest, NewNodeGetsAZeroFileAtFirstLoad) {
   ASSERT_TRUE(LoadIoNames(Folder(), 3, 12, record, error)) << error;
   EXPECT_EQ(ReadFileBytes(dir.File("Ctl03_0012.dat")), std::string(1452, '\0'));
   EXPECT_EQ(IoName(record, 0), u"");
+}
+
+// A file of another length is kept aside and named, then reset once to empty names of
+// the new form's length: the next load reads it and keeps no second copy.
+TEST_F(IoNamesFileTest, FileOfAnotherLengthIsKeptAsideAndResetOnce) {
+  const std::string path = dir.File("Ctl02_0007.dat");
+  for (const size_t length : {size_t(1451), size_t(1453), size_t(727)}) {
+    SCOPED_TRACE(length);
+    std::remove((path + ".bad").c_str());
+    const std::string old(length, 'n');
+    WriteFileBytes(path, old);
+    MessageRecorder messages;
+    IoNamesRecord record;
+    std::memset(&record, 0x77, sizeof record);
+    wxString error;
+    ASSERT_TRUE(LoadIoNames(Folder(), 2, 7, record, error)) << error;
+    EXPECT_EQ(IoName(record, 0), u"");
+    EXPECT_EQ(ReadFileBytes(path), std::string(1452, '\0'));
+    EXPECT_TRUE(ReadFileBytes(path + ".bad") == old);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], path + ": " + std::to_string(length) +
+                                       " bytes is no length this file can have. It is kept aside as " + path +
+                                       ".bad; every name starts again empty.");
+    messages.Clear();
+    ASSERT_TRUE(LoadIoNames(Folder(), 2, 7, record, error)) << error;
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(path + ".bad2")));
+  }
 }
 
 TEST_F(IoNamesFileTest, NamesKeepNineteenCharactersAndTheRestOfTheirEntry) {

@@ -100,11 +100,21 @@ TEST(PopGraphicsTable, MissingFileIsCreatedAndUnknownOneKeptAside) {
   ASSERT_TRUE(table.Load(wxString::FromUTF8(fresh)));
   EXPECT_EQ(std::filesystem::file_size(fresh + "PopGraphics.tbl"), 350004u);
 
+  // A file of no known length is kept aside and named, then reset once.
   const std::string odd = "not a table";
   test::WriteFileBytes(dir.File("PopGraphics.tbl"), odd);
+  test::MessageRecorder messages;
   ASSERT_TRUE(table.Load(folder));
   EXPECT_EQ(test::ReadFileBytes(dir.File("PopGraphics.tbl.bad")), odd);
   EXPECT_EQ(std::filesystem::file_size(dir.File("PopGraphics.tbl")), 350004u);
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_EQ(messages.Texts()[0], dir.File("PopGraphics.tbl") +
+                                     ": 11 bytes is no length this file can have. It is kept aside as " +
+                                     dir.File("PopGraphics.tbl.bad") + "; the picture table starts empty.");
+  messages.Clear();
+  ASSERT_TRUE(table.Load(folder));
+  EXPECT_TRUE(messages.Texts().empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("PopGraphics.tbl.bad2")));
 }
 
 TEST(PopGraphicsTable, LookUpTakesTheFirstRuleSharingAMaskBit) {
