@@ -1,26 +1,19 @@
 #include "datastore/calendar.h"
 
+#include "platform/calendar_date.h"
+
 namespace vigil {
 
 namespace {
 
-// Month lengths of a common year, indexed by month number (entry 0 unused). February
-// is decided per call from the year asked, so concurrent callers never share it.
-constexpr int kMonthDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 // Days before 30 December 1989 in the day count below, so that date counts 0.
 constexpr long long kEpochOffset = 726832;
 
-int MonthLength(int month, int year) {
-  if (month == 2 && CCalendar::IsLeapYear(year)) return 29;
-  return kMonthDays[month];
-}
+int MonthLength(int month, int year) { return MonthDays(year, month); }
 
 }  // namespace
 
-bool CCalendar::IsLeapYear(int year) {
-  return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
-}
+bool CCalendar::IsLeapYear(int year) { return vigil::IsLeapYear(year); }
 
 int CCalendar::DaysInMonth(int& month, int& year) {
   if (month < 1 || month > 12) month = 1;

@@ -3,6 +3,7 @@
 #include "datastore/files/file_reset.h"
 #include "datastore/files/record_file.h"
 #include "platform/system_error.h"
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 
 #include <cstring>
@@ -73,8 +74,8 @@ wxString CDbLoginStore::GetPassword(int slot) const {
 }
 
 void CDbLoginStore::SetLogin(int slot, const wxString& user, const wxString& password) {
-  StoreU16Field(m_block.user[slot & 1], user.Left(kMaxTyped));
-  StoreU16Field(m_block.password[slot & 1], password.Left(kMaxTyped));
+  StoreU16Field(m_block.user[slot & 1], CutToUtf16Units(user, kMaxTyped));
+  StoreU16Field(m_block.password[slot & 1], CutToUtf16Units(password, kMaxTyped));
 }
 
 bool CDbLoginStore::SaveLogins() {

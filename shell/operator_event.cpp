@@ -1,11 +1,18 @@
 #include "shell/operator_event.h"
 
 #include "datastore/files/day_file_writer.h"
+#include "platform/text_cut.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace vigil {
+
+namespace {
+
+// The name's units that lie before the caller values at byte 30.
+constexpr size_t kNameUnitsKept = 9;
+
+}  // namespace
 
 EventRecord BuildOperatorEvent(uint8_t code, const std::u16string& name, uint8_t operatorIndex,
                                const int (&values)[4], const wxDateTime& when) {
@@ -27,14 +34,15 @@ EventRecord BuildOperatorEvent(uint8_t code, const std::u16string& name, uint8_t
   }
   bytes[10] = code;
   bytes[11] = 0xAA;
-  // The name as UTF-16LE with the first byte of its terminator; the caller values below
-  // are written afterwards and end a name longer than nine characters.
-  const size_t units = std::min<size_t>(name.size(), 20);
-  for (size_t i = 0; i < units; ++i) {
-    bytes[12 + 2 * i] = static_cast<uint8_t>(name[i] & 0xFF);
-    bytes[13 + 2 * i] = static_cast<uint8_t>(name[i] >> 8);
+  // The name as UTF-16LE with the first byte of its terminator. The caller values below
+  // take bytes 30 on: the record keeps the nine units before them, a longer name cut
+  // there (never between the halves of a pair) and its terminator then overwritten.
+  const std::u16string_view kept = CutToUtf16Units(name, kNameUnitsKept);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    bytes[12 + 2 * i] = static_cast<uint8_t>(kept[i] & 0xFF);
+    bytes[13 + 2 * i] = static_cast<uint8_t>(kept[i] >> 8);
   }
-  bytes[12 + 2 * units] = 0;
+  bytes[12 + 2 * kept.size()] = 0;
   bytes[30] = static_cast<uint8_t>(values[2]);
   bytes[31] = static_cast<uint8_t>(values[3]);
   bytes[32] = static_cast<uint8_t>(values[0]);

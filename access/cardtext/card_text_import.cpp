@@ -316,7 +316,7 @@ class Importer {
 
   void ImportLine(const wxString& text, CardTextImportResult& result) {
     const CardTextLine line = ParseCardTextLine(text, m_import.layout);
-    if (!line.refusedCard.empty()) return PassOver(result, line.refusedCard);
+    if (!line.refused.empty()) return PassOver(result, line.refused);
     UserRecord rec{};
     int address = -1;
     if (line.address) {

@@ -1,5 +1,7 @@
 #include "access/cardtext/card_text_line.h"
 
+#include "platform/calendar_date.h"
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 
 #include <cwctype>
@@ -123,18 +125,18 @@ std::optional<uint8_t> Mode(const std::wstring& line, size_t pos) {
   return bits;
 }
 
-// The text from the cursor: at most `limit` characters, up to the separator, a CR or
-// an LF, without trailing blanks; none when no character comes before the separator
-// (the cursor has passed the spaces after the separator before, so a column of
-// blanks alone gives none too, except at the start of the line).
+// The text from the cursor: at most `limit` characters (UTF-16 units, a pair that does
+// not fit left out whole), up to the separator, a CR or an LF, without trailing blanks;
+// none when no character comes before the separator (the cursor has passed the spaces
+// after the separator before, so a column of blanks alone gives none too, except at
+// the start of the line).
 std::optional<wxString> CutTextField(const std::wstring& line, size_t pos, size_t limit, wchar_t separator) {
   size_t end = pos;
-  while (end < line.size() && end - pos < limit && line[end] != separator && line[end] != L'\r' &&
-         line[end] != L'\n')
-    ++end;
+  while (end < line.size() && line[end] != separator && line[end] != L'\r' && line[end] != L'\n') ++end;
   if (end == pos) return std::nullopt;
-  while (end > pos && (line[end - 1] == L' ' || line[end - 1] == L'\t')) --end;
-  return wxString(line.substr(pos, end - pos));
+  wxString text = CutToUtf16Units(wxString(line.substr(pos, end - pos)), limit);
+  while (!text.empty() && (text.Last() == ' ' || text.Last() == '\t')) text.RemoveLast();
+  return text;
 }
 
 bool IsTextCode(int code) {
@@ -165,7 +167,7 @@ void ParseNumberColumn(int code, const std::wstring& text, size_t pos, const Car
                        CardTextLine& line) {
   switch (code) {
     case kCodeAddress: TakeValue(line.address, Number(text, pos)); break;
-    case kCodeCard: TakeValue(line.card, CardNumber(text, pos, layout.abaNumbers, line.refusedCard)); break;
+    case kCodeCard: TakeValue(line.card, CardNumber(text, pos, layout.abaNumbers, line.refused)); break;
     case kCodePin:
       if (const auto pin = Number(text, pos); pin && *pin >= 0 && *pin <= 0xFFFFFFFFLL) line.pin = uint32_t(*pin);
       break;
@@ -180,13 +182,35 @@ void ParseNumberColumn(int code, const std::wstring& text, size_t pos, const Car
   }
 }
 
-// A date column; each part out of range, and a missing column, take the part of `fallback`.
+// The defaults of the three date columns: a missing column, and each part out of range.
+constexpr CardTextDate kBeginDefault{2000, 1, 1, 0};
+constexpr CardTextDate kEndDefault{2099, 12, 31, 0};
+constexpr CardTextDate kBirthdayDefault{2001, 1, 1, 0};
+
+// A date column with each part out of range, or the whole column missing, taking the
+// part of `fallback`.
+CardTextDate CorrectedDate(const std::optional<CardTextDate>& date, const CardTextDate& fallback) {
+  const CardTextDate& d = date ? *date : fallback;
+  return {d.year < 1900 || d.year > 2100 ? fallback.year : d.year,
+          d.month <= 0 || d.month > 12 ? fallback.month : d.month,
+          d.day <= 0 || d.day > 31 ? fallback.day : d.day, d.letter};
+}
+
 void SetDate(const std::optional<CardTextDate>& date, const CardTextDate& fallback, uint16_t& year,
              uint8_t& month, uint8_t& day) {
-  const CardTextDate& d = date ? *date : fallback;
-  year = uint16_t(d.year < 1900 || d.year > 2100 ? fallback.year : d.year);
-  month = uint8_t(d.month == 0 || d.month > 12 ? fallback.month : d.month);
-  day = uint8_t(d.day == 0 || d.day > 31 ? fallback.day : d.day);
+  const CardTextDate d = CorrectedDate(date, fallback);
+  year = uint16_t(d.year);
+  month = uint8_t(d.month);
+  day = uint8_t(d.day);
+}
+
+// A date column whose corrected parts make no date (30 February) refuses the line: a
+// record never holds a day that does not exist.
+void RefuseMissingDate(const std::optional<CardTextDate>& date, const CardTextDate& fallback, const char* what,
+                       wxString& refused) {
+  if (!date || !refused.empty()) return;
+  const CardTextDate d = CorrectedDate(date, fallback);
+  if (!DateExists(d.year, d.month, d.day)) refused = MissingDateText(what, d.year, d.month, d.day);
 }
 
 // A department column: the index of the name (adopted when new), split over the
@@ -223,6 +247,9 @@ CardTextLine ParseCardTextLine(const wxString& text, const CardTextLayout& layou
     }
     cursor.NextColumn();
   }
+  RefuseMissingDate(parsed.begin, kBeginDefault, "the begin date", parsed.refused);
+  RefuseMissingDate(parsed.end, kEndDefault, "the end date", parsed.refused);
+  RefuseMissingDate(parsed.birthday, kBirthdayDefault, "the birthday", parsed.refused);
   return parsed;
 }
 
@@ -259,12 +286,12 @@ void ApplyCardTextLine(const CardTextLine& line, UserRecord& rec, CardNameTables
   if (text(kCodeAntiPassback)) rec.accFlags2 = text(kCodeAntiPassback)->StartsWith("A") ? 1 : 0;
   if (line.modeBits) rec.accMode = uint8_t((rec.accMode & 0x03) | *line.modeBits);
   rec.accLevel = uint8_t(line.level.value_or(0) & 0xFF);
-  SetDate(line.begin, {2000, 1, 1}, rec.beginYear, rec.beginMonth, rec.beginDay);
+  SetDate(line.begin, kBeginDefault, rec.beginYear, rec.beginMonth, rec.beginDay);
   if (line.end) {
     rec.accMode = uint8_t(line.end->letter == L'Y' ? rec.accMode | kExpiryCheckBit : rec.accMode & ~kExpiryCheckBit);
   }
-  SetDate(line.end, {2099, 12, 31}, rec.endYear, rec.endMonth, rec.endDay);
-  SetDate(line.birthday, {2001, 1, 1}, rec.birthYear, rec.birthMonth, rec.birthDay);
+  SetDate(line.end, kEndDefault, rec.endYear, rec.endMonth, rec.endDay);
+  SetDate(line.birthday, kBirthdayDefault, rec.birthYear, rec.birthMonth, rec.birthDay);
 }
 
 }  // namespace vigil

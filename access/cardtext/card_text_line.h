@@ -24,9 +24,10 @@ struct CardTextDate {
 struct CardTextLine {
   std::optional<long long> address;
   std::optional<uint32_t> card;  // site code << 16 | card code
-  // A card column whose numbers are wider than their fields (a site or code above 65535,
-  // or above 32 bits as one number): why the line cannot be stored. Empty otherwise.
-  wxString refusedCard;
+  // Why the line cannot be stored: a card column whose numbers are wider than their
+  // fields (a site or code above 65535, or above 32 bits as one number), or a date that
+  // does not exist once its parts are corrected (30 February). Empty otherwise.
+  wxString refused;
   std::optional<uint32_t> pin;
   std::optional<long long> doorGroup;
   std::optional<long long> timeZone;

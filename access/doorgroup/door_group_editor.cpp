@@ -3,6 +3,7 @@
 #include "access/doorgroup/door_group_labels.h"
 #include "access/doorgroup/door_group_database_file.h"
 #include "platform/message_box.h"
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
@@ -137,7 +138,7 @@ void CGroupEdit::ShowGroupOnForm() {
 
 void CGroupEdit::TakeTypedName() {
   if (m_group->GetSelection() != wxNOT_FOUND) return;
-  const wxString typed = m_group->GetValue().Left(kDoorGroupNameChars - 1);
+  const wxString typed = CutToUtf16Units(m_group->GetValue(), kDoorGroupNameChars - 1);
   if (typed == GroupName(m_currentGroup)) return;
   StoreU16Field(m_names[m_currentGroup - 1], kDoorGroupNameChars, typed);
   m_group->SetString(unsigned(m_currentGroup - 1), typed);

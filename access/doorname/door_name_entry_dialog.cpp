@@ -3,6 +3,8 @@
 #include "access/doorname/door_name_labels.h"
 #include "resources/string_table.h"
 #include "platform/message_box.h"
+#include "platform/text_width.h"
+#include "platform/typed_number.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -48,21 +50,21 @@ CEditDoorNameToolbar::CEditDoorNameToolbar(wxWindow* parent, const AreaNames& ar
 }
 
 void CEditDoorNameToolbar::OnOK(wxCommandEvent&) {
-  long door = -1;
-  if (!m_door->GetValue().Trim().Trim(false).ToLong(&door) || door < 0 || door > 255) {
+  const auto door = ReadTypedInteger(m_door->GetValue(), 0, 255);
+  if (!door) {
     AfxMessageBox("Please enter an integer between 0 and 255.", MB_OK | MB_ICONWARNING);
     m_door->SetFocus();
     return;
   }
   // A longer stored name (the field holds one more character) is refused, never cut.
-  if (m_name->GetValue().length() > kMaxNameChars) {
+  if (Utf16Length(m_name->GetValue()) > kMaxNameChars) {
     AfxMessageBox(wxString::Format("Please enter no more than %zu characters.", kMaxNameChars),
                   MB_OK | MB_ICONWARNING);
     m_name->SetFocus();
     return;
   }
   m_values.area = m_area->GetSelection();
-  m_values.door = int(door);
+  m_values.door = int(*door);
   m_values.name = m_name->GetValue();
   EndModal(wxID_OK);
 }

@@ -5,6 +5,7 @@
 #include "datastore/files/text_form_reader.h"
 #include "datastore/files/text_form_writer.h"
 #include "platform/system_error.h"
+#include "platform/text_cut.h"
 
 #include <wx/filename.h>
 
@@ -140,8 +141,8 @@ bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormErro
   const bool whole = lines.size() >= wanted &&
                      std::none_of(lines.begin(), lines.begin() + wanted, [](const wxString& l) { return l.empty(); });
   if (!whole) return WriteDefaultNameList(path, names, error);
-  for (size_t i = 0; i < size_t(kLiftSlots); ++i) names.lifts[i] = lines[i].Left(kNameChars);
-  for (size_t i = 0; i < size_t(kLiftFloors); ++i) names.floors[i] = lines[kLiftSlots + i].Left(kNameChars);
+  for (size_t i = 0; i < size_t(kLiftSlots); ++i) names.lifts[i] = CutToUtf16Units(lines[i], kNameChars);
+  for (size_t i = 0; i < size_t(kLiftFloors); ++i) names.floors[i] = CutToUtf16Units(lines[kLiftSlots + i], kNameChars);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "attendance/insurance/insurance_grades.h"
 
+#include "platform/typed_number.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -12,12 +14,11 @@ wxString InsuranceAmountText(float amount) {
   return wxString::Format("%lld", static_cast<long long>(whole));
 }
 
-float InsuranceAmountFromText(const wxString& text) {
-  long long value = 0;
-  // A number beyond a signed 32-bit integer is no signed integer either.
-  if (!wxString(text).Trim(true).Trim(false).ToLongLong(&value) || value < INT32_MIN || value > INT32_MAX)
-    return 0.0f;
-  return static_cast<float>(value);
+std::optional<float> InsuranceAmountFromText(const wxString& text) {
+  if (!IsIntegerText(text)) return 0.0f;
+  const auto value = ReadTypedInteger(text, INT32_MIN, INT32_MAX);
+  if (!value) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 }  // namespace vigil

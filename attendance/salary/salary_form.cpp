@@ -1,6 +1,7 @@
 #include "attendance/salary/salary_form.h"
 
 #include "datastore/calendar.h"
+#include "platform/typed_number.h"
 #include "platform/utf16_field.h"
 
 #include <cmath>
@@ -23,11 +24,6 @@ T Get(const SalaryRecord& rec, size_t offset) {
 template <typename T>
 void Put(SalaryRecord& rec, size_t offset, T value) {
   std::memcpy(reinterpret_cast<uint8_t*>(&rec) + offset, &value, sizeof value);
-}
-
-bool ParseInteger(const wxString& text, long long& value) {
-  const wxString trimmed = wxString(text).Trim(true).Trim(false);
-  return !trimmed.empty() && trimmed.ToLongLong(&value);
 }
 
 int MonthDays(const SalaryDate& date) {
@@ -94,32 +90,30 @@ wxString SalaryNumberText(const SalaryRecord& rec, const SalaryNumberField& fiel
 
 bool ParseSalaryNumber(const wxString& text, const SalaryNumberField& field, SalaryRecord& rec, wxString& error) {
   if (field.kind == K::kFloat) {
-    double value = 0;
-    const wxString trimmed = wxString(text).Trim(true).Trim(false);
-    if (trimmed.empty() || !trimmed.ToCDouble(&value) || !std::isfinite(value) ||
-        std::fabs(value) > double(std::numeric_limits<float>::max())) {
+    const auto value = ReadTypedFloat(text, true);
+    if (!value) {
       error = "Please enter a number.";
       return false;
     }
-    Put(rec, field.offset, float(value));
+    Put(rec, field.offset, *value);
     return true;
   }
-  long long value = 0;
   if (field.kind == K::kSigned32) {
-    if (!ParseInteger(text, value) || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max()) {
+    const auto value = ReadTypedInteger(text, INT32_MIN, INT32_MAX);
+    if (!value) {
       error = "Please enter an integer.";
       return false;
     }
-    Put(rec, field.offset, int32_t(value));
+    Put(rec, field.offset, int32_t(*value));
     return true;
   }
-  if (!ParseInteger(text, value) || value < 0 || value > (long long)field.max) {
+  const auto value = ReadTypedInteger(text, 0, field.max);
+  if (!value) {
     error = wxString::Format("Please enter an integer between 0 and %u.", field.max);
     return false;
   }
-  if (field.kind == K::kUnsigned16) Put(rec, field.offset, uint16_t(value));
-  else Put(rec, field.offset, uint32_t(value));
+  if (field.kind == K::kUnsigned16) Put(rec, field.offset, uint16_t(*value));
+  else Put(rec, field.offset, uint32_t(*value));
   return true;
 }
 

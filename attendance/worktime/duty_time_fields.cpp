@@ -1,5 +1,6 @@
 #include "attendance/worktime/duty_time_fields.h"
 
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 
 namespace vigil {
@@ -38,7 +39,7 @@ uint16_t MinutesFromFields(const wxString& hour, const wxString& minute) {
 wxString ShiftName(const DutyNames& names, int shift) { return LoadU16Field(names[shift]); }
 
 void SetShiftName(DutyNames& names, int shift, const wxString& text) {
-  StoreU16Field(names[shift], text.Left(kShiftNameMaxChars));
+  StoreU16Field(names[shift], CutToUtf16Units(text, kShiftNameMaxChars));
 }
 
 }  // namespace vigil

@@ -1,5 +1,6 @@
 #include "datastore/records/record_user.h"
 
+#include "platform/calendar_date.h"
 #include "platform/codepage.h"
 #include "platform/utf16_field.h"
 
@@ -44,15 +45,6 @@ bool UserHasNoCard(const UserRecord& rec) {
 
 namespace {
 
-int DaysInMonth(int year, int month) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2) {
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return leap ? 29 : 28;
-  }
-  return kDays[month - 1];
-}
-
 // Narrow text of a fixed field, up to its first zero byte, into a wide field.
 void WidenField(const uint8_t* narrow, size_t narrowSize, char16_t* wide, size_t wideCapacity) {
   size_t length = 0;
@@ -67,7 +59,7 @@ void CorrectStoredDate(uint16_t& year, uint8_t& month, uint8_t& day) {
   if (year > 2100 || year < 1900) year = 2000;
   if (month > 12 || month == 0) month = 1;
   if (day > 31 || day == 0) day = 1;
-  const int last = DaysInMonth(year, month);
+  const int last = MonthDays(year, month);
   if (day > last) day = static_cast<uint8_t>(last);
 }
 

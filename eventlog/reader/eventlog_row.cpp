@@ -1,5 +1,7 @@
 #include "eventlog/reader/eventlog_row.h"
 
+#include "platform/calendar_date.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -102,11 +104,8 @@ bool EventlogRowMoment(const ZOdbcConnection& conn, const EventlogColumns& colum
 }
 
 uint8_t EventWeekday(int year, int month, int day) {
-  if (year < 1 || month < 1 || month > 12 || day < 1) return 255;
   // Gregorian calendar, counted without a date object: every mapped row needs two.
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return 255;
+  if (year < 1 || !DateExists(year, month, day)) return 255;
   static const int kMonthShift[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
   const int y = month < 3 ? year - 1 : year;
   return static_cast<uint8_t>((y + y / 4 - y / 100 + y / 400 + kMonthShift[month - 1] + day) % 7 + 1);

@@ -1,6 +1,7 @@
 #include "eventlog/report/daily_row.h"
 
 #include "eventlog/report/attendance_text.h"
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 
 namespace vigil {
@@ -52,9 +53,9 @@ DailyRowUpdate RefreshDailyRowTexts(const wxString& item, const wxString& name,
                                     const LeaveSettings& leave, int serverDutyType) {
   DailyRowUpdate update;
   auto set = [&update](size_t column, const wxString& text) { update.columns.emplace_back(column, text); };
-  set(0, item.Left(8));
-  set(1, name.Left(37));
-  set(2, employId.Left(37));
+  set(0, CutToUtf16Units(item, 8));
+  set(1, CutToUtf16Units(name, 37));
+  set(2, CutToUtf16Units(employId, 37));
   set(10, MinutesText(rec.clockIn));
   set(11, MinutesText(rec.clockOut));
   set(12, rec.clockOut != 0 ? MinutesText(rec.work) : wxString());

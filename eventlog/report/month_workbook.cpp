@@ -1,5 +1,6 @@
 #include "eventlog/report/month_workbook.h"
 
+#include "platform/text_cut.h"
 #include "resources/string_table.h"
 
 #include <algorithm>
@@ -30,11 +31,11 @@ wxString MonthSheetName(Workbook& book, const MonthSheetUser& user) {
   wxString base = user.name + "-" + user.employId;
   for (wxString::iterator it = base.begin(); it != base.end(); ++it)
     if (wxString(":\\/?*[]").Find(*it) != wxNOT_FOUND) *it = '_';
-  base.Truncate(kSheetNameChars);
+  base = CutToUtf16Units(base, kSheetNameChars);
   wxString name = base;
   for (int n = 2; SheetNameTaken(book, name); ++n) {
     const wxString suffix = wxString::Format(" (%d)", n);
-    name = base.Left(kSheetNameChars - suffix.length()) + suffix;
+    name = CutToUtf16Units(base, kSheetNameChars - suffix.length()) + suffix;
   }
   return name;
 }
@@ -56,7 +57,7 @@ bool WriteMonthSheet(Workbook& book, const MonthSheetUser& user, const std::vect
   const int columns = std::min<int>(int(columnTitles.size()), kMaxListColumns);
   for (int c = 0; c < columns; ++c)
     if (!columnTitles[size_t(c)].empty())
-      sheet->WriteStr(0, c + kFirstListColumn, columnTitles[size_t(c)].Left(kTitleChars));
+      sheet->WriteStr(0, c + kFirstListColumn, CutToUtf16Units(columnTitles[size_t(c)], kTitleChars));
   for (size_t r = 0; r < rows.Count(); ++r)
     for (int c = 0; c < columns; ++c)
       if (const wxString& text = rows.Text(r, c); !text.empty())

@@ -5,6 +5,8 @@
 #include "eventlog/ui/msg_view.h"
 #include "eventlog/view/report_options_profile.h"
 #include "eventlog/view/search_marks.h"
+#include "platform/calendar_date.h"
+#include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
@@ -21,17 +23,18 @@ namespace vigil {
 wxIMPLEMENT_DYNAMIC_CLASS(CMsgDoc, wxDocument);
 
 bool ParseDayFileTitle(const wxString& title, int& year, int& month, int& day) {
-  if (title.length() < 8) return false;
-  long y = 0, m = 0, d = 0;
-  if (!title.Mid(0, 4).ToLong(&y) || !title.Mid(4, 2).ToLong(&m) || !title.Mid(6, 2).ToLong(&d))
-    return false;
-  for (size_t i = 0; i < 8; ++i)
-    if (!wxIsdigit(title[i])) return false;
-  if (m < 1 || m > 12 || d < 1 || d > 31) return false;
-  year = static_cast<int>(y);
-  month = static_cast<int>(m);
-  day = static_cast<int>(d);
+  const std::optional<CalendarDate> date = ReadDayName(title.Left(8));
+  if (!date) return false;
+  year = date->year;
+  month = date->month;
+  day = date->day;
   return true;
+}
+
+wxString MissingDayOfTitle(const wxString& title) {
+  const std::optional<CalendarDate> date = ReadEightDigitDate(title.Left(8));
+  if (!date || DateExists(date->year, date->month, date->day)) return wxString();
+  return MissingDateText("The day", date->year, date->month, date->day);
 }
 
 bool CMsgDoc::OnCreate(const wxString& path, long flags) {
@@ -51,6 +54,12 @@ bool CMsgDoc::OnOpenDocument(const wxString& path) {
   // leaves the options' start date as it is.
   if (m_nViewType == 0 || m_nViewType == 1 || m_nViewType == 6) {
     int y = 0, m = 0, d = 0;
+    // A name of eight digits that make no date is refused: no day is computed for it.
+    const wxString missing = MissingDayOfTitle(wxFileName(path).GetName());
+    if (!missing.empty()) {
+      AfxMessageBox(wxString::Format("%s: %s.", path, missing), MB_OK | MB_ICONERROR);
+      return false;
+    }
     if (ParseDayFileTitle(wxFileName(path).GetName(), y, m, d)) {
       m_nYear = y;
       m_nMonth = m;

@@ -94,7 +94,10 @@ class CMsgDoc : public wxDocument {
 };
 
 // Reads a name "%04d%02d%02d" (the file title of a day or attendance file); false when
-// it does not read as a date.
+// it does not read as a date that exists (20240230 is no day).
 bool ParseDayFileTitle(const wxString& title, int& year, int& month, int& day);
+// Why a title whose first eight characters are digits names no day ("The day
+// 2024-02-30 does not exist"); empty for a day and for a title of another form.
+wxString MissingDayOfTitle(const wxString& title);
 
 }  // namespace vigil

@@ -12,6 +12,7 @@
 #include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/system_error.h"
+#include "platform/text_cut.h"
 #include "platform/whole_io.h"
 
 namespace vigil {
@@ -30,8 +31,8 @@ void ConvertOldForm(const char (&old)[kIoNameEntries][kIoNameUnits], IoNamesReco
   std::memset(&record, 0, sizeof record);
   for (int e = 0; e < kIoNameEntries; ++e) {
     const std::string_view bytes(old[e], strnlen(old[e], kOldEntryChars));
-    std::u16string text = Utf16FromAnsi(bytes);
-    if (text.size() > kOldEntryChars) text.resize(kOldEntryChars);
+    const std::u16string decoded = Utf16FromAnsi(bytes);
+    const std::u16string_view text = CutToUtf16Units(decoded, kOldEntryChars);
     std::copy(text.begin(), text.end(), record.entry[e]);
   }
 }
@@ -99,9 +100,9 @@ std::u16string IoName(const IoNamesRecord& record, int entry) {
 }
 
 void SetIoName(IoNamesRecord& record, int entry, std::u16string_view text) {
-  const size_t n = std::min<size_t>(text.size(), kIoNameTypedChars);
-  std::copy(text.begin(), text.begin() + static_cast<long>(n), record.entry[entry]);
-  record.entry[entry][n] = u'\0';
+  const std::u16string_view kept = CutToUtf16Units(text, kIoNameTypedChars);
+  std::copy(kept.begin(), kept.end(), record.entry[entry]);
+  record.entry[entry][kept.size()] = u'\0';
 }
 
 }  // namespace vigil

@@ -8,6 +8,7 @@
 #include "link/json_client.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "platform/text_cut.h"
 
 namespace vigil {
 
@@ -234,8 +235,8 @@ bool ReaderControl::TimedOpen(int first, int last, int fromMinutes, int toMinute
 
 bool ReaderControl::RenameNode(const wxString& typed) {
   if (!m_nNode) return false;
-  std::u16string name = ToU16(typed);
-  if (name.size() > static_cast<size_t>(kNodeNameChars)) name.resize(kNodeNameChars);
+  const std::u16string units = ToU16(typed);
+  const std::u16string name(CutToUtf16Units(units, kNodeNameChars));
   {
     std::unique_lock<std::shared_mutex> write(AreaNodeTableMutex());
     char16_t* field = m_table.area[m_nArea].NetIdName[m_nNode];

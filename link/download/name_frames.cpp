@@ -1,18 +1,20 @@
 #include "link/download/name_frames.h"
 
-#include <algorithm>
 #include <string>
 
-#include "datastore/files/text_convert.h"
 #include "link/download/download_bytes.h"
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 
 namespace vigil {
 
 std::vector<uint8_t> AliasField(const UserRecord& rec, size_t size) {
-  const std::string oem = WideToOem(LoadU16Field(rec.alias));
-  if (oem.empty()) return std::vector<uint8_t>(size, 0);
-  std::vector<uint8_t> bytes(oem.begin(), oem.begin() + static_cast<long>(std::min(size, oem.size())));
+  const wxString alias = LoadU16Field(rec.alias);
+  if (alias.empty()) return std::vector<uint8_t>(size, 0);
+  // Cut by bytes, never inside a double-byte character: a lone lead byte would take the
+  // blank after it as its second half.
+  const std::string oem = AnsiCutToBytes(alias, size);
+  std::vector<uint8_t> bytes(oem.begin(), oem.end());
   bytes.resize(size, 0x20);
   return bytes;
 }

@@ -1,6 +1,9 @@
 #include "link/floorplan/plan_object_form.h"
 
 #include "datastore/files/stdio_file_ex.h"
+#include "platform/text_cut.h"
+#include "platform/text_width.h"
+#include "platform/typed_number.h"
 
 namespace vigil {
 
@@ -11,17 +14,9 @@ constexpr size_t kMaxSymbolChars = 47;
 constexpr size_t kMaxTextChars = 40;
 
 std::optional<long> Integer(const wxString& text, long low, long high) {
-  long value = 0;
-  const wxString trimmed = wxString(text).Trim(true).Trim(false);
-  if (!trimmed.ToLong(&value) || value < low || value > high) return std::nullopt;
-  return value;
-}
-
-std::optional<double> Real(const wxString& text) {
-  double value = 0;
-  const wxString trimmed = wxString(text).Trim(true).Trim(false);
-  if (!trimmed.ToCDouble(&value)) return std::nullopt;
-  return value;
+  const auto value = ReadTypedInteger(text, low, high);
+  if (!value) return std::nullopt;
+  return long(*value);
 }
 
 wxString RangeMessage(const wxString& what, long low, long high) {
@@ -80,7 +75,7 @@ std::vector<wxString> ReadSymbolList(const wxString& pictureFolder) {
   std::vector<wxString> names;
   wxString line;
   while (names.size() < kMaxSymbols && file.ReadString(line)) {
-    if (line.length() >= 2) names.push_back(line.Left(kMaxSymbolChars));
+    if (line.length() >= 2) names.push_back(CutToUtf16Units(line, kMaxSymbolChars));
   }
   return names;
 }
@@ -126,9 +121,9 @@ std::optional<wxString> ApplyForm(const PlanObjectForm& f, const std::vector<wxS
   if (!sy || !ly) return RangeMessage("Y", 0, 2160);
   const auto red = Integer(f.red, 0, 255), green = Integer(f.green, 0, 255), blue = Integer(f.blue, 0, 255);
   if (!red || !green || !blue) return RangeMessage("RGB", 0, 255);
-  const auto scale = Real(f.scale), offset = Real(f.offset);
+  const auto scale = ReadTypedFloat(f.scale, true), offset = ReadTypedFloat(f.offset, true);
   if (!scale || !offset) return wxString("Val=A*(X)+B: please enter a number for A and B.");
-  if (f.label.length() > kMaxTextChars || f.note.length() > kMaxTextChars)
+  if (Utf16Length(f.label) > kMaxTextChars || Utf16Length(f.note) > kMaxTextChars)
     return wxString::Format("Please enter no more than %zu characters.", kMaxTextChars);
   if (f.area < 0 || f.area > 15 || f.kind < 0 || f.kind >= int(PlanKindNames().size()) || f.symbol < 0 ||
       size_t(f.symbol) >= symbols.size() || f.letter < 0 || size_t(f.letter) >= PlanSymbolLetters().size() ||

@@ -1,5 +1,6 @@
 #include "shell/login/account_editor.h"
 
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 
 namespace vigil {
@@ -20,12 +21,12 @@ AccountEditor::StoreResult AccountEditor::Store(const AccountFields& fields) {
   if (m_canEditAll)
     m_accounts.rights[m_shown] = (m_accounts.rights[m_shown] & ~kEditableRightsMask) |
                                  (fields.rightsBits & kEditableRightsMask);
-  const wxString name = fields.name.Left(CLogin::kTypedChars);
+  const wxString name = CutToUtf16Units(fields.name, CLogin::kTypedChars);
   if (NameTakenByAnother(name)) return StoreResult::kDuplicateName;
   if (m_canEditAll && fields.level >= 0 && fields.level <= kAccountEditorLevel)
     m_accounts.levels[m_shown] = fields.level;
   StoreU16Field(m_accounts.userNames[m_shown], name);
-  StoreU16Field(m_accounts.passwords[m_shown], fields.password.Left(CLogin::kTypedChars));
+  StoreU16Field(m_accounts.passwords[m_shown], CutToUtf16Units(fields.password, CLogin::kTypedChars));
   return StoreResult::kStored;
 }
 

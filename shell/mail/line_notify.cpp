@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
@@ -52,11 +53,15 @@ bool ParseTokenLine(const wxString& line, size_t prefixLength, NotifyToken& toke
   token.token = line.Mid(start, pos - start);
   pos += 2;  // the closing quote and the separator
   if (pos < line.length()) {
-    int package = 0;
-    int sticker = 0;
-    if (std::swscanf(line.Mid(pos).wc_str(), L"%d,%d", &package, &sticker) == 2) {
-      token.packageId = package;
-      token.stickerId = sticker;
+    // Read wider than the fields: a number beyond 32 bits is no sticker, never its low
+    // bits.
+    long long package = 0;
+    long long sticker = 0;
+    const auto fits = [](long long n) { return n >= INT32_MIN && n <= INT32_MAX; };
+    if (std::swscanf(line.Mid(pos).wc_str(), L"%lld,%lld", &package, &sticker) == 2 && fits(package) &&
+        fits(sticker)) {
+      token.packageId = int(package);
+      token.stickerId = int(sticker);
     }
   }
   return true;

@@ -1,6 +1,7 @@
 #include "shell/settings/card_text_format.h"
 
 #include "platform/profile.h"
+#include "platform/text_width.h"
 
 namespace vigil {
 
@@ -62,11 +63,11 @@ CardTextProblem CardTextFormatProblem(const CardTextFormat& format) {
       !InRange(format.importEnd, 0, kMaxCardAddress))
     return {CardTextProblem::kRange,
             wxString::Format("Please enter an integer between 0 and %d.", kMaxCardAddress)};
-  if (format.fileName.length() > kMaxCardFileNameChars)
+  if (Utf16Length(format.fileName) > kMaxCardFileNameChars)
     return {CardTextProblem::kFileName, wxString::Format("Please enter no more than %u characters.",
                                                          unsigned(kMaxCardFileNameChars))};
   // The folder is chosen, not typed: the message names it.
-  if (format.folder.length() > kMaxCardFolderChars)
+  if (Utf16Length(format.folder) > kMaxCardFolderChars)
     return {CardTextProblem::kFolder,
             wxString::Format("The folder %s is longer than %u characters: please choose another.",
                              format.folder, unsigned(kMaxCardFolderChars))};

@@ -1,5 +1,7 @@
 #include "shell/settings/leave_pages.h"
 
+#include "platform/text_cut.h"
+#include "platform/typed_number.h"
 #include "platform/utf16_field.h"
 
 #include <charconv>
@@ -21,7 +23,7 @@ LeaveRow LoadLeaveRow(const LeaveSettings& settings, int page, int row) {
 
 void StoreLeaveRow(LeaveSettings& settings, int page, int row, const LeaveRow& leave) {
   const int slot = Slot(page, row);
-  StoreU16Field(settings.names[slot], leave.name.Left(kLeaveNameChars));
+  StoreU16Field(settings.names[slot], CutToUtf16Units(leave.name, kLeaveNameChars));
   settings.costsBonus[slot] = leave.noFullAttendanceBonus;
   settings.deducted[slot] = leave.deductedFromSalary;
   settings.shown[slot] = leave.shownInReport;
@@ -55,9 +57,10 @@ wxString FormatPercent(float fraction) {
 }
 
 bool ParsePercent(const wxString& text, float& fraction) {
-  double percent = 0;
-  if (!text.Strip(wxString::both).ToCDouble(&percent)) return false;
-  fraction = float(percent / 100.0);
+  // A rate is a share: never below 0, and finite as the float it is stored in.
+  const auto percent = ReadTypedFloat(text, false);
+  if (!percent) return false;
+  fraction = float(double(*percent) / 100.0);
   return true;
 }
 

@@ -411,16 +411,16 @@ TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
   m_layout.order[3] = kCodeBirthday;
   m_layout.order[4] = kCodeBeginDate;
   const CardTextImportResult result = Import(WriteCardFile({
-      "00030 ,3GxTD,20301231Y ,20010231  ,21000101  ,",
+      "00030 ,3GxTD,20301231Y ,20000229  ,21000101  ,",
       "00031 ,2,20301299N ,20010400  ,18990101  ,",
       "00032 ,1xFxx,20301231 ,abc,20201301  ,",
   }));
   ASSERT_TRUE(result.failure.empty()) << result.failure;
   const UserRecord a = Read(30);
   EXPECT_EQ(0xC0 | 0x20 | 0x08 | 0x04, a.accMode);
-  EXPECT_EQ(2001, a.birthYear);
+  EXPECT_EQ(2000, a.birthYear);
   EXPECT_EQ(2, a.birthMonth);
-  EXPECT_EQ(SqlMode() ? 28 : 31, a.birthDay);  // the SQL store corrects a date its engine refuses
+  EXPECT_EQ(29, a.birthDay);
   const UserRecord b = Read(31);
   EXPECT_EQ(0x80, b.accMode);
   EXPECT_EQ(31, b.endDay);
@@ -432,6 +432,48 @@ TEST_P(CardTextTest, ImportedColumnsFollowTheirRules) {
   EXPECT_EQ(2001, c.birthYear);        // a birthday that does not parse takes the default
   EXPECT_EQ(1, c.beginMonth);
   EXPECT_EQ(0, c.accLevel);
+}
+
+TEST_P(CardTextTest, ADateThatDoesNotExistRefusesItsLineNamingTheDate) {
+  m_layout.order[1] = kCodeName;
+  m_layout.order[2] = kCodeEndDate;
+  m_layout.order[3] = kCodeBirthday;
+  m_layout.order[4] = kCodeBeginDate;
+  const struct {
+    std::string line;
+    const char* reason;  // empty: the line is stored
+  } cases[] = {
+      {"00040 ,End,20300230Y ,20010101  ,20200101  ,", "the end date 2030-02-30 does not exist"},
+      {"00041 ,End,20300431N ,20010101  ,20200101  ,", "the end date 2030-04-31 does not exist"},
+      // Day 99 becomes 31, which February does not have.
+      {"00042 ,End,20300299Y ,20010101  ,20200101  ,", "the end date 2030-02-31 does not exist"},
+      {"00043 ,Birth,20301231Y ,20010431  ,20200101  ,", "the birthday 2001-04-31 does not exist"},
+      {"00044 ,Begin,20301231Y ,20010101  ,20230229  ,", "the begin date 2023-02-29 does not exist"},
+      {"00045 ,Leap,20240229Y ,20000229  ,19960229  ,", ""},
+  };
+  std::vector<std::string> lines;
+  for (const auto& c : cases) lines.push_back(c.line);
+  std::vector<UserRecord> before;
+  for (int address = 40; address <= 45; ++address) {
+    Write(address, SampleUser(address));
+    before.push_back(Read(address));
+  }
+  const CardTextImportResult result = Import(WriteCardFile(lines));
+  ASSERT_TRUE(result.failure.empty()) << result.failure;
+  EXPECT_EQ(1, result.usersStored);
+  ASSERT_EQ(5u, result.passedOver.size());
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(cases[i].line);
+    EXPECT_EQ(int(i) + 2, result.passedOver[i].line);
+    EXPECT_EQ(cases[i].reason, result.passedOver[i].reason);
+    const UserRecord after = Read(40 + int(i));
+    EXPECT_EQ(0, std::memcmp(&after, &before[i], sizeof after)) << "a refused line stores nothing";
+  }
+  const UserRecord leap = Read(45);
+  EXPECT_EQ("Leap", LoadU16Field(leap.name));
+  EXPECT_EQ(2024 * 10000 + 229, leap.endYear * 10000 + leap.endMonth * 100 + leap.endDay);
+  EXPECT_EQ(2000 * 10000 + 229, leap.birthYear * 10000 + leap.birthMonth * 100 + leap.birthDay);
+  EXPECT_EQ(1996 * 10000 + 229, leap.beginYear * 10000 + leap.beginMonth * 100 + leap.beginDay);
 }
 
 TEST_P(CardTextTest, ALineWithoutAddressUpdatesItsCardsUserOrTakesAFreeAddress) {

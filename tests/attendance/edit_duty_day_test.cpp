@@ -274,14 +274,19 @@ TEST_F(EditDutyDayTest, TheServersDutyTypeAndTheOperatorsLevelDecideWhichPunches
 }
 
 TEST_F(EditDutyDayTest, HoursThatAreNotANumberKeepTheDialogOpenAndExitWritesNothing) {
-  EXPECT_FALSE(Edit(Context(), [this](CEditOnduty& editor) {
-    wxDynamicCast(editor.FindWindow(CEditOnduty::IDC_LEAVE_HOURS2), wxTextCtrl)->ChangeValue("eight");
-    Click(editor, wxID_OK);
-    EXPECT_TRUE(editor.IsModal());
-    EXPECT_EQ(1u, m_messages.Texts().size());
-    Click(editor, wxID_CANCEL);
-  }));
-  EXPECT_EQ(m_original, ReadFileBytes(DayFile()));
+  // Not a number, not finite, beyond a float, or below zero.
+  for (const char* hours : {"eight", "nan", "inf", "1e39", "-8"}) {
+    SCOPED_TRACE(hours);
+    m_messages.Clear();
+    EXPECT_FALSE(Edit(Context(), [this, hours](CEditOnduty& editor) {
+      wxDynamicCast(editor.FindWindow(CEditOnduty::IDC_LEAVE_HOURS2), wxTextCtrl)->ChangeValue(hours);
+      Click(editor, wxID_OK);
+      EXPECT_TRUE(editor.IsModal());
+      EXPECT_EQ(std::vector<std::string>{"Please enter a number."}, m_messages.Texts());
+      Click(editor, wxID_CANCEL);
+    }));
+    EXPECT_EQ(m_original, ReadFileBytes(DayFile()));
+  }
 }
 
 TEST_F(EditDutyDayTest, EscLeavesLikeExitAndWritesNothing) {

@@ -50,6 +50,22 @@ TEST_F(InsuranceRateDialog, ShowsWholeAmountsAndOkStoresThemWithAClearedGradeAsZ
   EXPECT_EQ(69000.0f, Stored(50));
 }
 
+// An amount beyond a signed 32-bit integer is refused, never stored as 0: the dialog
+// stays open and nothing is stored.
+TEST_F(InsuranceRateDialog, AnAmountBeyond32BitsIsRefusedAndNothingIsStored) {
+  bool open = false;
+  EXPECT_EQ(wxID_CANCEL, Run([&open](CDlgInsuranceRate& dialog) {
+    Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE + 1).ChangeValue("1");
+    Edit(dialog, CDlgInsuranceRate::IDC_FIRST_GRADE + 2).ChangeValue("99999999999");
+    Click(dialog, wxID_OK);
+    open = dialog.IsModal();
+  }));
+  EXPECT_TRUE(open);
+  EXPECT_EQ(std::vector<std::string>{"Please enter an integer."}, m_messages.Texts());
+  EXPECT_EQ(21000.0f, Stored(2));
+  EXPECT_EQ(22000.0f, Stored(3));
+}
+
 TEST_F(InsuranceRateDialog, ExitOrEscLeavesTheStoredTableUnchanged) {
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape);

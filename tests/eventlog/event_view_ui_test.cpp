@@ -933,6 +933,23 @@ TEST_F(EventWindows, TitlesByViewType) {
   }
 }
 
+// A day file named by a day that does not exist is refused: no day is computed for it.
+TEST_F(EventWindows, ADayFileNamedByNoDayIsRefusedNamingIt) {
+  const std::string path = dir.File("events/20240230.msg");
+  WriteFileBytes(path, "");
+  for (int mode : {0, 1}) {
+    reportMode = mode;
+    MessageRecorder messages;
+    EXPECT_EQ(Open(path, false), nullptr) << mode;
+    ASSERT_EQ(messages.Messages().size(), 1u) << mode;
+    EXPECT_EQ(messages.Messages()[0].text, wxString::FromUTF8(path + ": The day 2024-02-30 does not exist."))
+        << mode;
+    DispatchPending();
+  }
+  // The start date of the options is not set to it either.
+  EXPECT_NE(AppProfile().GetProfileInt("Settings", "DayStr", 0), 30);
+}
+
 // The show state of the event windows is written by the program's exit (SaveShowState),
 // never by a window's close, and only when it changed since it was read.
 TEST_F(EventWindows, ShowStateIsWrittenAtExitOnly) {
@@ -998,7 +1015,9 @@ TEST(EventDocument, DayFileTitlesReadAsDates) {
   };
   const Case cases[] = {{"20260307", true, 2026, 3, 7}, {"19991231", true, 1999, 12, 31},
                         {"20261301", false, 0, 0, 0},  {"2026030", false, 0, 0, 0},
-                        {"2026-3-7", false, 0, 0, 0},  {"Default", false, 0, 0, 0}};
+                        {"2026-3-7", false, 0, 0, 0},  {"Default", false, 0, 0, 0},
+                        {"20240229", true, 2024, 2, 29}, {"20240230", false, 0, 0, 0},
+                        {"20230229", false, 0, 0, 0},  {"20260431", false, 0, 0, 0}};
   for (const Case& c : cases) {
     int y = 0, m = 0, d = 0;
     EXPECT_EQ(ParseDayFileTitle(c.title, y, m, d), c.ok) << c.title;
@@ -1008,6 +1027,10 @@ TEST(EventDocument, DayFileTitlesReadAsDates) {
       EXPECT_EQ(d, c.d);
     }
   }
+  // Eight digits that make no day are named; other titles are no day file at all.
+  EXPECT_EQ(MissingDayOfTitle("20240230"), "The day 2024-02-30 does not exist");
+  EXPECT_EQ(MissingDayOfTitle("20240229"), "");
+  EXPECT_EQ(MissingDayOfTitle("Default"), "");
 }
 
 }  // namespace

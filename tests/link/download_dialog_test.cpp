@@ -213,6 +213,24 @@ TEST_F(DownloadDialogTest, AReversedRangeIsRefusedAndNothingIsSent) {
   EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
 }
 
+// A user address with a sign or beyond 32 bits is refused with the range's message:
+// "-1" is never the address 4294967295, "4294967297" never 1.
+TEST_F(DownloadDialogTest, AnAddressWithASignOrBeyond32BitsIsRefusedAndNothingIsSent) {
+  Check(9)->SetValue(true);
+  const std::pair<const char*, const char*> ranges[] = {{"0", "-1"}, {"1", "4294967297"}, {"+1", "5"}};
+  const size_t frames = sim->LogLines("FRAME ").size();
+  BeepRecorder beeps;
+  for (const auto& [first, last] : ranges) {
+    Edit(CDownload::IDC_FIRST_USER)->SetValue(first);
+    Edit(CDownload::IDC_LAST_USER)->SetValue(last);
+    Click(CDownload::IDC_DOWNLOAD_CARDS);
+  }
+  EXPECT_EQ(std::vector<std::string>(3, "輸入資料超出範圍或不可為空白"), prompts.texts);
+  EXPECT_FALSE(dialog->StepFinished());
+  EXPECT_TRUE(beeps.Sounds().empty());
+  EXPECT_EQ(frames, sim->LogLines("FRAME ").size());
+}
+
 TEST_F(DownloadDialogTest, ExitKeepsTheSelectionPerAreaAndTheRange) {
   Check(9)->SetValue(true);
   // Another area keeps its own checks; the page number stays.

@@ -12,6 +12,7 @@
 #include "link/download/user/download_log.h"
 #include "link/download/user/user_capacity.h"
 #include "link/download/user/user_frames.h"
+#include "platform/codepage.h"
 #include "platform/utf16_field.h"
 
 namespace vigil::test {
@@ -139,6 +140,11 @@ TEST(UserFrames, ValidityDatesEmptyAliasAndLongAlias) {
   StoreU16Field(rec.alias, "Maximilian Oberhauser");
   const std::vector<uint8_t> cut = AliasField(rec, 11);
   EXPECT_EQ("Maximilian ", std::string(cut.begin(), cut.end()));
+  // Twelve bytes of the code page cut to eleven: the last double-byte character is left
+  // out whole and a blank takes its place, never its lead byte alone.
+  StoreU16Field(rec.alias, wxString::FromUTF8("AB陳大文台北"));
+  const std::vector<uint8_t> chinese = AliasField(rec, 11);
+  EXPECT_EQ(ToAnsi(wxString::FromUTF8("AB陳大文台")) + " ", std::string(chinese.begin(), chinese.end()));
 }
 
 TEST(UserFrames, TheLongPinTravelsOnlyWhenItAgreesAndHasEightDigits) {

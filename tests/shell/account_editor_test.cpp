@@ -137,6 +137,19 @@ TEST_F(AccountEditorRules, TextsAreCutToSeventeenCharactersAndMayBeCleared) {
   EXPECT_EQ(editor.Fields(3).name, "");
 }
 
+TEST_F(AccountEditorRules, TextsAreCutToSeventeenUtf16UnitsNeverInsideAPair) {
+  // Seventeen characters, three of them outside the basic plane: twenty units.
+  const wxString smile = wxString::FromUTF8("\xF0\x9F\x98\x80");
+  const wxString typed = wxString(14, 'n') + smile + smile + smile;
+  AccountEditor editor(m_table, 1);
+  ASSERT_TRUE(editor.Show(5));
+  EXPECT_EQ(editor.Store({typed, "pw" + smile + smile + smile + wxString(12, 'p'), 63, 0x3F}),
+            AccountEditor::StoreResult::kStored);
+  // The login dialog reads the same seventeen units of what is typed, so this name logs in.
+  EXPECT_EQ(editor.Fields(5).name, wxString(14, 'n') + smile);
+  EXPECT_EQ(editor.Fields(5).password, "pw" + smile + smile + smile + wxString(9, 'p'));
+}
+
 // Taking the edited copy back: the accounts of the program and of "Login.dat" agree.
 class EditedAccounts : public test::ShellFolders {};
 

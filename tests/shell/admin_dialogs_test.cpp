@@ -752,6 +752,32 @@ TEST_F(SystemParaDialog, EveryPageKeepsItsRowsAndRatesAreStoredAsFractions) {
   });
 }
 
+TEST_F(SystemParaDialog, RatesAndTheDependantsLimitThatAreNoFiniteNumberInTheirRangeAreRefused) {
+  const struct {
+    int id;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {1896, "nan", "Please enter a number."},
+      {1896, "inf", "Please enter a number."},
+      {1896, "1e39", "Please enter a number."},
+      {1896, "-5", "Please enter a number."},
+      {CSystemPara::IDC_DEPENDANTS, "nan", "Please enter a number between 0 and 100.5."},
+      {CSystemPara::IDC_DEPENDANTS, "inf", "Please enter a number between 0 and 100.5."},
+      {CSystemPara::IDC_DEPENDANTS, "100.6", "Please enter a number between 0 and 100.5."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m_messages.Clear();
+    Run([&c](CSystemPara& dialog) {
+      Control<wxTextCtrl>(dialog, c.id).ChangeValue(c.typed);
+      Click(dialog, wxID_OK);
+      EXPECT_TRUE(dialog.IsModal());
+    });
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{c.message});
+  }
+}
+
 // The card text format dialog on an empty profile.
 class CardTextDialog : public test::ShellFolders {
  protected:

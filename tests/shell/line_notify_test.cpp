@@ -59,6 +59,9 @@ TEST(NotifyTokenFile, FirstLineWithTheKeyDecides) {
       {"a first line in another encoding stops the search too",
        "(M05) \xE9\xE9 \"" + kToken + "\",9,9\n" + line + "\n", 5, true, "", 1, 2},
       {"only one number", "(M05) door 5 \"" + kToken + "\",3\n", 5, true, kToken, 1, 2},
+      // Never the low 32 bits (1) of a number beyond them.
+      {"a number beyond 32 bits", "(M05) door 5 \"" + kToken + "\",3,4294967297\n", 5, true, kToken, 1, 2},
+      {"a number below 32 bits", "(M05) door 5 \"" + kToken + "\",-2147483649,7\n", 5, true, kToken, 1, 2},
       {"no line", "", 5, false, "", 1, 2},
   };
   for (const Case& c : cases) {

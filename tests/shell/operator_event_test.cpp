@@ -54,6 +54,19 @@ TEST(OperatorEvent, ShortNameKeepsItsTerminatorAndCallerValuesFollow) {
   EXPECT_EQ(0, std::memcmp(b + 30, tail, sizeof tail));
 }
 
+TEST(OperatorEvent, ANameIsNeverCutBetweenTheHalvesOfAPair) {
+  const int values[4] = {0, 0, 0, 0};
+  // The ninth and tenth units are a pair: the caller values at byte 30 would leave its
+  // high half alone, so the record keeps the eight units before it.
+  const EventRecord r = BuildOperatorEvent(kEventLogin, u"ketterwa\U0001F600xyz", 1, values, At(2025, 2, 3, 9, 5, 7));
+  const uint8_t* b = Bytes(r);
+  const std::u16string name = u"ketterwa";
+  EXPECT_EQ(0, std::memcmp(b + 12, name.data(), 16));
+  EXPECT_EQ(b[28], 0);
+  EXPECT_EQ(b[29], 0);
+  for (int i = 36; i < 80; ++i) EXPECT_EQ(b[i], 0) << i;
+}
+
 TEST(OperatorEvent, InvalidTimeGives255InEveryDateByte) {
   const int values[4] = {};
   const EventRecord r = BuildOperatorEvent(kEventLogout, u"x", 0, values, wxDateTime());

@@ -170,6 +170,23 @@ TEST_F(ShellDialogs, LoginDialogReadsSeventeenCharacters) {
   EXPECT_EQ(m_login.m_nCurUser, 0);
 }
 
+TEST_F(ShellDialogs, LoginDialogReadsSeventeenUtf16UnitsAsTheAccountEditorKeepsThem) {
+  // A name of seventeen characters, three outside the basic plane (twenty units), as the
+  // account editor stores it: its first sixteen units, the next pair not fitting.
+  const wxString smile = wxString::FromUTF8("\xF0\x9F\x98\x80");
+  m_login.ClearAccounts();
+  m_login.SetAccount(0, wxString(14, 'n') + smile, "pw" + smile + smile + smile + wxString(9, 'p'), 0, 1);
+  ASSERT_TRUE(m_login.SaveAccounts());
+  CLoginDlg dialog(nullptr, m_login);
+  const int result = RunModal(dialog, [&] {
+    Type(dialog, CLoginDlg::IDC_NAME, wxString(14, 'n') + smile + smile + smile);
+    Type(dialog, CLoginDlg::IDC_PASSWORD, "pw" + smile + smile + smile + wxString(12, 'p'));
+    Click(dialog, wxID_OK);
+  });
+  EXPECT_EQ(result, wxID_OK);
+  EXPECT_EQ(m_login.m_nCurUser, 0);
+}
+
 TEST_F(ShellDialogs, DatabaseLoginDialogKeeps29Characters) {
   CDbLoginStore logins(wxString::FromUTF8(m_data + "ODBC_Connection.dat"));
   CDlgOdbcConnector dialog(nullptr, logins);

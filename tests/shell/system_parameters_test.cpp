@@ -173,8 +173,13 @@ TEST(LeavePages, RatesAreStoredAsFractionsAndShownInPercent) {
   float fraction = 0;
   ASSERT_TRUE(ParsePercent("5.17", fraction));
   EXPECT_FLOAT_EQ(fraction, 0.0517f);
-  EXPECT_FALSE(ParsePercent("5,17x", fraction));
-  EXPECT_FALSE(ParsePercent("", fraction));
+  // Not a number, not finite, beyond the float the fraction is kept in, or below zero:
+  // refused, the rate as it was.
+  for (const char* typed : {"5,17x", "", "nan", "inf", "1e39", "-5"}) {
+    fraction = 0.25f;
+    EXPECT_FALSE(ParsePercent(typed, fraction)) << typed;
+    EXPECT_EQ(fraction, 0.25f) << typed;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "access/lift/ui/user_range_fields.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "widgets/bitmap_button.h"
@@ -235,14 +236,14 @@ bool CDlgUserFloorArea::Save() {
   if (m_liftUnread) return false;
   LiftRecord& rec = m_set.record;
   m_set.lift = m_lift->GetSelection();
-  const wxString name = m_name->GetValue().Left(kMaxNameChars);
+  const wxString name = CutToUtf16Units(m_name->GetValue(), kMaxNameChars);
   StoreU16Field(rec.name, name.empty() ? wxString::Format("Lift%02d", m_set.lift + 1) : name);
   rec.flags = uint8_t(m_enabled->GetValue() ? rec.flags | kLiftEnabled : rec.flags & ~kLiftEnabled);
   rec.area = uint8_t(m_area->GetSelection());
   rec.node = uint8_t(m_node->GetSelection() + 1);
   rec.subNode = uint8_t(m_subNode->GetSelection());
   for (int k = 0; k < kLiftFloors; ++k) {
-    const wxString text = m_labels[size_t(k)]->GetValue().Left(kMaxNameChars);
+    const wxString text = CutToUtf16Units(m_labels[size_t(k)]->GetValue(), kMaxNameChars);
     StoreU16Field(rec.labels[k], text.empty() ? wxString::Format("%02dF", k + 1) : text);
   }
   CClientRecordStore& store = *m_context.store;
@@ -263,7 +264,7 @@ void CDlgUserFloorArea::ShowRange(uint32_t first, uint32_t last) {
 
 void CDlgUserFloorArea::OnWrite() {
   uint32_t first = 0, last = 0;
-  if (!ReadRange(first, last) || !Save()) return;
+  if (!Save() || !ReadRange(first, last)) return;
   widgets::BusyScope busy;
   EnsureNetworkLoaded();
   wxBusyCursor wait;

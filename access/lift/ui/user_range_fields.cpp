@@ -1,18 +1,19 @@
 #include "access/lift/ui/user_range_fields.h"
 
 #include "platform/message_box.h"
+#include "platform/typed_number.h"
 
 #include <wx/textctrl.h>
-
-#include <algorithm>
 
 namespace vigil {
 
 bool ParseUserRange(const wxTextCtrl& firstField, const wxTextCtrl& lastField, uint32_t& first, uint32_t& last) {
-  unsigned long a = 0, b = 0;
-  if (!firstField.GetValue().ToULong(&a) || !lastField.GetValue().ToULong(&b)) return false;
-  first = uint32_t(std::min(a, 0xFFFFFFFFul));
-  last = uint32_t(std::min(b, 0xFFFFFFFFul));
+  // User addresses are unsigned 32-bit numbers: "-1" is no address, never 4294967295.
+  const auto a = ReadTypedInteger(firstField.GetValue(), 0, 0xFFFFFFFFll);
+  const auto b = ReadTypedInteger(lastField.GetValue(), 0, 0xFFFFFFFFll);
+  if (!a || !b) return false;
+  first = uint32_t(*a);
+  last = uint32_t(*b);
   return true;
 }
 

@@ -7,7 +7,7 @@ class wxTextCtrl;
 
 namespace vigil {
 
-// False, without a message, when the fields do not hold two numbers.
+// False, without a message, when the fields do not hold two unsigned 32-bit numbers.
 bool ParseUserRange(const wxTextCtrl& firstField, const wxTextCtrl& lastField, uint32_t& first, uint32_t& last);
 bool ReadUserRange(const wxTextCtrl& firstField, const wxTextCtrl& lastField, uint32_t& first,
                    uint32_t& last);

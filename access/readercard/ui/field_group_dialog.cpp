@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/message_box.h"
+#include "platform/typed_number.h"
 #include "widgets/bitmap_button.h"
 
 namespace vigil {
@@ -37,9 +38,7 @@ constexpr CheckSpec kChecks[11] = {
 };
 
 int AddressOf(const wxTextCtrl& edit) {
-  long v = -1;
-  if (!edit.GetValue().Trim().Trim(false).ToLong(&v) || v < 0 || v > 49999) return -1;
-  return static_cast<int>(v);
+  return static_cast<int>(ReadTypedInteger(edit.GetValue(), 0, 49999).value_or(-1));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "link/area_node_table.h"
 #include "link/json_client.h"
 #include "platform/message_box.h"
+#include "platform/typed_number.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "widgets/bitmap_button.h"
@@ -28,9 +29,7 @@ bool AsksController(int kind) { return kind != 4 && kind != 6 && kind != 9; }
 
 // A user address 0 to 49999, or -1.
 int AddressOf(const wxTextCtrl& edit) {
-  long v = -1;
-  if (!edit.GetValue().Trim().Trim(false).ToLong(&v) || v < 0 || v > 49999) return -1;
-  return static_cast<int>(v);
+  return static_cast<int>(ReadTypedInteger(edit.GetValue(), 0, 49999).value_or(-1));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
+#include "platform/text_cut.h"
+#include "platform/typed_number.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 
@@ -23,6 +25,7 @@ namespace vigil {
 namespace {
 
 constexpr uint32_t kOutOfRangeText = 10014;
+constexpr size_t kTokenChars = 62;  // UTF-16 units of the token field that are kept
 
 // The text with its trailing blanks and tabs removed.
 wxString WithoutTrailingBlanks(const wxString& text) {
@@ -31,13 +34,17 @@ wxString WithoutTrailingBlanks(const wxString& text) {
   return out;
 }
 
-long SignedValue(const wxString& text) {
-  long value = 0;
-  return NumberFieldText(text).ToLong(&value) ? value : 0;
+// A signed 32-bit field (package and sticker): a text that is no number counts as 0; a
+// number outside the field is none, never cut to its low 32 bits.
+std::optional<int32_t> SignedFieldValue(const wxString& text) {
+  if (!IsIntegerText(text)) return 0;
+  const auto value = ReadTypedInteger(text, INT32_MIN, INT32_MAX);
+  if (!value) return std::nullopt;
+  return int32_t(*value);
 }
 
 bool RenameEntry(char16_t (&slot)[32], const wxString& text, size_t cut, bool& changed) {
-  const wxString name = text.Left(cut);
+  const wxString name = CutToUtf16Units(text, cut);
   if (name == LoadU16Field(slot)) return false;
   StoreU16Field(slot, name);
   changed = true;
@@ -138,6 +145,17 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
     focus = StoreFocus::kPin;
     return false;
   }
+  // The line-token numbers are checked before anything is stored.
+  std::optional<int32_t> package = 0, sticker = 0;
+  if (m_context.store->m_bDbMode) {
+    package = SignedFieldValue(form.packageId);
+    sticker = SignedFieldValue(form.stickerId);
+    if (!package || !sticker) {
+      AfxMessageBox(LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
+      focus = package ? StoreFocus::kSticker : StoreFocus::kPackage;
+      return false;
+    }
+  }
   if (storeOpenForms) storeOpenForms();
 
   UserRecord rec = m_user;
@@ -209,9 +227,9 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
   CClientRecordStore& store = *m_context.store;
   if (!store.WriteUserRecord(*m_context.conn, m_nAddress, m_user)) return false;
   if (store.m_bDbMode) {
-    StoreU16Field(m_lineToken.token, form.token.Left(62));
-    m_lineToken.packageId = int32_t(SignedValue(form.packageId));
-    m_lineToken.stickerId = int32_t(SignedValue(form.stickerId));
+    StoreU16Field(m_lineToken.token, CutToUtf16Units(form.token, kTokenChars));
+    m_lineToken.packageId = *package;
+    m_lineToken.stickerId = *sticker;
     if (!store.WriteUserLineToken(*m_context.conn, m_nAddress, m_lineToken)) return false;
   }
   // Logged once the new PIN is stored.
@@ -246,15 +264,15 @@ void UserEditor::WriteFormIntoUser(const UserForm& form) {
   rec.birthDay = uint8_t(form.birthday.day);
 
   // Each text is cut to its field, the terminator kept, so no text reaches the next field.
-  StoreU16Field(rec.name, WithoutTrailingBlanks(form.name.Left(62)));
-  StoreU16Field(rec.alias, form.alias.Left(18));
-  StoreU16Field(rec.employId, form.employId.Left(18));
-  StoreU16Field(rec.citizenId, form.citizenId.Left(18));
-  StoreU16Field(rec.carPlate, form.carPlate.Left(kMaxCarPlateChars));
-  StoreU16Field(rec.tel1, form.tel1.Left(17));
-  StoreU16Field(rec.tel2, form.tel2.Left(17));
-  StoreU16Field(rec.email, form.email.Left(37));
-  StoreU16Field(rec.postAddress, form.postAddress.Left(57));
+  StoreU16Field(rec.name, WithoutTrailingBlanks(CutToUtf16Units(form.name, 62)));
+  StoreU16Field(rec.alias, CutToUtf16Units(form.alias, 18));
+  StoreU16Field(rec.employId, CutToUtf16Units(form.employId, 18));
+  StoreU16Field(rec.citizenId, CutToUtf16Units(form.citizenId, 18));
+  StoreU16Field(rec.carPlate, CutToUtf16Units(form.carPlate, kMaxCarPlateChars));
+  StoreU16Field(rec.tel1, CutToUtf16Units(form.tel1, 17));
+  StoreU16Field(rec.tel2, CutToUtf16Units(form.tel2, 17));
+  StoreU16Field(rec.email, CutToUtf16Units(form.email, 37));
+  StoreU16Field(rec.postAddress, CutToUtf16Units(form.postAddress, 57));
   if (form.gender >= 0) rec.gender = uint8_t((rec.gender & ~0x03) | (form.gender & 0x03));
 }
 

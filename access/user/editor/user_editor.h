@@ -34,7 +34,7 @@ struct UserEditorContext {
 };
 
 // The form control that a failed store puts the focus on.
-enum class StoreFocus { kNone, kPin, kSite, kCode };
+enum class StoreFocus { kNone, kPin, kSite, kCode, kPackage, kSticker };
 
 class UserEditor {
  public:

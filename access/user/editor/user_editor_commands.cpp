@@ -9,6 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
+#include "platform/text_cut.h"
 #include "platform/utf16_field.h"
 
 #include <wx/filename.h>
@@ -251,7 +252,7 @@ std::vector<int> SearchUsers(CClientRecordStore& store, ZOdbcConnection& conn, i
                              const DepartmentNames& departments, const wxString& text, bool& failed,
                              const std::function<void()>& tick) {
   failed = false;
-  const wxString searched = text.Left(79);
+  const wxString searched = CutToUtf16Units(text, 79);
   if (searched.empty()) return {};
   long number = 0;
   const bool numberTest = LeadingNumber(searched, number);

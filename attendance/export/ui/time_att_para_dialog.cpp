@@ -5,6 +5,7 @@
 #include "attendance/export/ui/punch_export_strings.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/text_cut.h"
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/settings/ui/dir_dialog.h"
@@ -410,7 +411,7 @@ AttParameters CTimeAttPara::Collect() const {
   s.leadingStr = Find<wxTextCtrl>(this, IDC_LEADING)->GetValue();
   s.fallingStr = Find<wxTextCtrl>(this, IDC_FALLING)->GetValue();
   s.fixFilePath = Checked(this, IDC_FIXED_FOLDER);
-  s.filePath = FindWindow(IDC_FOLDER)->GetLabel().Left(99);
+  s.filePath = CutToUtf16Units(FindWindow(IDC_FOLDER)->GetLabel(), 99);
   if (s.filePath.empty()) s.filePath = wxGetCwd() + "/";
   s.fixFileName = Checked(this, IDC_FIXED_NAME);
   s.fileName = Find<wxTextCtrl>(this, IDC_FILE_NAME)->GetValue();

@@ -4,12 +4,16 @@
 
 #include "attendance/insurance/insurance_grades.h"
 #include "datastore/client_record_store.h"
+#include "platform/message_box.h"
 #include "widgets/icon_button.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vigil {
 
@@ -53,9 +57,18 @@ CDlgInsuranceRate::CDlgInsuranceRate(wxWindow* parent, CClientRecordStore& store
 }
 
 void CDlgInsuranceRate::OnOK(wxCommandEvent&) {
-  for (int grade = 0; grade < kInsuranceRateCount; ++grade)
-    m_insuranceRates[grade] =
-        InsuranceAmountFromText(wxDynamicCast(FindWindow(IDC_FIRST_GRADE + grade), wxTextCtrl)->GetValue());
+  float amounts[kInsuranceRateCount] = {};
+  for (int grade = 0; grade < kInsuranceRateCount; ++grade) {
+    wxTextCtrl* edit = wxDynamicCast(FindWindow(IDC_FIRST_GRADE + grade), wxTextCtrl);
+    const std::optional<float> amount = InsuranceAmountFromText(edit->GetValue());
+    if (!amount) {
+      AfxMessageBox("Please enter an integer.", MB_OK | MB_ICONWARNING);
+      edit->SetFocus();
+      return;
+    }
+    amounts[grade] = *amount;
+  }
+  std::copy(std::begin(amounts), std::end(amounts), m_insuranceRates);
   // The record store reports its own failures; the dialog then stays open.
   if (m_store.WriteInsuranceRates(m_insuranceRates)) EndModal(wxID_OK);
 }

@@ -3,6 +3,7 @@
 #include "attendance/onduty/ui/edit_onduty_labels.h"
 #include "attendance/onduty/onduty_form_rules.h"
 #include "platform/message_box.h"
+#include "platform/typed_number.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
@@ -44,13 +45,14 @@ wxChoice* NumberList(wxWindow* parent, int id, int count) {
 }
 
 bool ReadHours(wxTextCtrl* edit, float& hours) {
-  double value = 0;
-  if (!wxString(edit->GetValue()).Trim(true).Trim(false).ToCDouble(&value)) {
+  // Hours of leave: never below 0, and finite as the float they are stored in.
+  const auto value = ReadTypedFloat(edit->GetValue(), false);
+  if (!value) {
     AfxMessageBox("Please enter a number.", MB_OK | MB_ICONWARNING);
     edit->SetFocus();
     return false;
   }
-  hours = static_cast<float>(value);
+  hours = *value;
   return true;
 }
 

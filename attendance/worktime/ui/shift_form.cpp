@@ -1,6 +1,7 @@
 #include "attendance/worktime/ui/shift_form.h"
 
 #include "attendance/worktime/duty_time_fields.h"
+#include "platform/text_cut.h"
 
 #include <wx/combobox.h>
 #include <wx/sizer.h>
@@ -20,7 +21,7 @@ ShiftBox::ShiftBox(wxWindow* parent, int id, const DutyNames& names)
   m_box->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
     if (m_box->GetSelection() == wxNOT_FOUND) {
       m_hasTyped = true;
-      m_typed = event.GetString().Left(kShiftNameMaxChars);
+      m_typed = CutToUtf16Units(event.GetString(), kShiftNameMaxChars);
     }
     event.Skip();
   });

@@ -2,6 +2,7 @@
 
 #include "datastore/files/replacing_file.h"
 #include "platform/system_error.h"
+#include "platform/text_cut.h"
 #include "platform/workbook_stream.h"
 
 #include <wx/filename.h>
@@ -16,7 +17,7 @@ namespace {
 
 wxString Title(const ListContents& list, int column) {
   if (column < 0 || size_t(column) >= list.titles.size()) return wxString();
-  return list.titles[size_t(column)].Left(kSavedTitleLength);
+  return CutToUtf16Units(list.titles[size_t(column)], kSavedTitleLength);
 }
 
 wxString CannotWrite(const wxString& path, const wxString& why) {

@@ -19,13 +19,7 @@ constexpr size_t kRowDoubleClickAccessByte = 37;
 // The day of the document's file name ("%04d%02d%02d..."), else the document's date.
 void FileNameDay(const CMsgDoc& doc, int& year, int& month, int& day) {
   const wxString name = wxFileName(doc.GetFilename()).GetName();
-  long y = 0, m = 0, d = 0;
-  if (name.length() >= 8 && name.Mid(0, 4).ToLong(&y) && name.Mid(4, 2).ToLong(&m) && name.Mid(6, 2).ToLong(&d)) {
-    year = int(y);
-    month = int(m);
-    day = int(d);
-    return;
-  }
+  if (ParseDayFileTitle(name, year, month, day)) return;
   year = doc.m_nYear;
   month = doc.m_nMonth;
   day = doc.m_nDay;

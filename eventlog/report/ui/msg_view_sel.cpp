@@ -4,6 +4,7 @@
 #include "eventlog/report/ui/msg_view_sel_strings.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/typed_number.h"
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/settings/language_id.h"
@@ -75,9 +76,9 @@ ViewSelDate PickedDate(widgets::DayPicker& picker) {
 }
 
 bool ReadNumber(const wxTextCtrl& edit, int last, int& value) {
-  long number = 0;
-  if (!edit.GetValue().Strip(wxString::both).ToLong(&number) || number < 0 || number > last) return false;
-  value = int(number);
+  const auto number = ReadTypedInteger(edit.GetValue(), 0, last);
+  if (!number) return false;
+  value = int(*number);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
+#include "platform/typed_number.h"
 #include "resources/string_table.h"
 #include "widgets/minute_picker.h"
 #include "widgets/shell_open.h"
@@ -66,10 +67,9 @@ wxSizer* DepartmentRow(wxWindow* parent, int checkId, const std::array<int, 4>& 
 }
 
 bool ReadAddress(wxTextCtrl* edit, int& value) {
-  long number = 0;
-  if (!edit->GetValue().Trim().Trim(false).ToLong(&number) || number < 0 || number > kSwipeCheckLastUser)
-    return false;
-  value = int(number);
+  const auto number = ReadTypedInteger(edit->GetValue(), 0, kSwipeCheckLastUser);
+  if (!number) return false;
+  value = int(*number);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "eventlog/report/dialogs/ui/ok_cancel_buttons.h"
 #include "eventlog/report/ui/user_access_door_strings.h"
 #include "platform/message_box.h"
+#include "platform/typed_number.h"
 #include "resources/string_table.h"
 #include "widgets/bitmap_button.h"
 
@@ -44,12 +45,12 @@ wxSizer* RangeRow(wxWindow* parent, const wxString& label, wxTextCtrl* from, wxT
 }
 
 bool ReadNumber(wxTextCtrl* edit, int last, int& value) {
-  long number = 0;
-  if (!edit->GetValue().Trim().Trim(false).ToLong(&number) || number < 0 || number > last) {
+  const auto number = ReadTypedInteger(edit->GetValue(), 0, last);
+  if (!number) {
     AfxMessageBox(wxString::Format("Please enter an integer between 0 and %d.", last), MB_ICONWARNING);
     return false;
   }
-  value = int(number);
+  value = int(*number);
   return true;
 }
 

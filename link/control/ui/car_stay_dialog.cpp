@@ -13,6 +13,7 @@
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/typed_number.h"
 #include "resources/string_table.h"
 
 namespace vigil {
@@ -136,10 +137,9 @@ void CDlg_CarStay::OnGate() {
 void CDlg_CarStay::OnExit() {
   // The allowed stay is one byte: what is no number of 0 to 255 gets the byte's message,
   // a byte outside 5 to 100 the range message.
-  const wxString text = m_allow->GetValue().Trim().Trim(false);
-  unsigned long allow = 0;
-  const bool isByte = !text.empty() && wxIsdigit(text[0]) && text.ToULong(&allow) && allow <= 255;
-  if (!isByte || allow < kParkingMinAllow || allow > kParkingMaxAllow) {
+  const auto allow = ReadTypedInteger(m_allow->GetValue(), kParkingMinAllow, kParkingMaxAllow);
+  const bool isByte = ReadTypedInteger(m_allow->GetValue(), 0, 255).has_value();
+  if (!allow) {
     MessageBox(isByte ? wxString::Format("Please enter an integer between %d and %d.", kParkingMinAllow,
                                          kParkingMaxAllow)
                       : wxString("Please enter an integer between 0 and 255."),
@@ -148,7 +148,7 @@ void CDlg_CarStay::OnExit() {
     return;
   }
   ParkingSettings shown;
-  shown.allowMinutes = static_cast<int>(allow);
+  shown.allowMinutes = static_cast<int>(*allow);
   shown.stayControlRadio = m_enabled->GetValue() ? 0 : 1;
   if (!(shown == m_settings)) {
     m_settings = shown;

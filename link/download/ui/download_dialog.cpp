@@ -16,6 +16,7 @@
 #include "platform/beep.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/typed_number.h"
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
@@ -52,10 +53,14 @@ const char* const kPageCaptions[CDownload::kPages] = {
 
 constexpr uint32_t kMaxUserAddress = 31999;
 
-// An edit's text as a signed number; anything else is 0.
-long EditNumber(const wxTextCtrl* edit) {
-  long value = 0;
-  return edit->GetValue().Trim().Trim(false).ToLong(&value) ? value : 0;
+// An edit's user address: text that is no number is 0; a number with a sign or beyond
+// 32 bits is none (never wrapped round to a huge address or cut to its low bits).
+std::optional<uint32_t> EditUserAddress(const wxTextCtrl* edit) {
+  const wxString text = edit->GetValue();
+  if (!IsIntegerText(text)) return 0;
+  const auto value = ReadTypedInteger(text, 0, UINT32_MAX);
+  if (!value) return std::nullopt;
+  return uint32_t(*value);
 }
 
 }  // namespace
@@ -217,9 +222,14 @@ void CDownload::OnDownload(wxCommandEvent& event) {
 }
 
 void CDownload::OnDownloadCards(wxCommandEvent&) {
-  const long first = EditNumber(m_firstEdit), last = EditNumber(m_lastEdit);
-  m_downloads->m_firstUser = static_cast<uint32_t>(first);
-  m_downloads->m_lastUser = static_cast<uint32_t>(last);
+  const std::optional<uint32_t> first = EditUserAddress(m_firstEdit), last = EditUserAddress(m_lastEdit);
+  if (!first || !last) {
+    AfxMessageBox(LoadResString(IDS_DOWNLOAD_RANGE_ERROR), MB_OK | MB_ICONERROR);
+    (first ? m_lastEdit : m_firstEdit)->SetFocus();
+    return;
+  }
+  m_downloads->m_firstUser = *first;
+  m_downloads->m_lastUser = *last;
   if (m_downloads->m_firstUser > m_downloads->m_lastUser) {
     AfxMessageBox(LoadResString(IDS_DOWNLOAD_RANGE_ERROR), MB_OK | MB_ICONERROR);
     m_lastEdit->SetFocus();
@@ -282,14 +292,13 @@ void CDownload::OnCancel(wxCommandEvent&) {
 }
 
 bool CDownload::TakeUserAddress(wxTextCtrl* edit, uint32_t& value) {
-  const wxString text = edit->GetValue().Trim().Trim(false);
-  unsigned long number = 0;
   // Only digits: a sign would wrap round to a huge address.
-  const bool isNumber = !text.empty() && wxIsdigit(text[0]) && text.ToULong(&number);
+  const wxString text = edit->GetValue();
+  const auto number = ReadTypedInteger(text, 0, kMaxUserAddress);
   wxString error;
-  if (!isNumber)
+  if (!number && !ReadTypedInteger(text, 0, INT64_MAX))
     error = "Please enter a positive integer.";
-  else if (number > kMaxUserAddress)
+  else if (!number)
     error = wxString::Format("Please enter an integer between 0 and %u.", kMaxUserAddress);
   if (!error.empty()) {
     AfxMessageBox(error, MB_OK | MB_ICONWARNING);
@@ -297,7 +306,7 @@ bool CDownload::TakeUserAddress(wxTextCtrl* edit, uint32_t& value) {
     edit->SelectAll();
     return false;
   }
-  value = static_cast<uint32_t>(number);
+  value = static_cast<uint32_t>(*number);
   return true;
 }
 

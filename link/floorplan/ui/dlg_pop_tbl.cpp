@@ -5,6 +5,8 @@
 #include "resources/window_labels.h"
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
+#include "platform/text_width.h"
+#include "platform/typed_number.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -62,7 +64,10 @@ wxString EventLabel(int type, int bit) {
 uint32_t EnabledBits(int type) { return CDlgPopTbl::KeptBits(type) | (type == kInterphone ? kAlarmBit : 0); }
 
 bool ReadNumber(const wxString& text, long least, long most, long& value) {
-  return text.Strip(wxString::both).ToLong(&value) && value >= least && value <= most;
+  const auto number = ReadTypedInteger(text, least, most);
+  if (!number) return false;
+  value = long(*number);
+  return true;
 }
 
 }  // namespace
@@ -246,7 +251,7 @@ std::optional<PopGraEntry> CDlgPopTbl::FormEntry() const {
   }
   // The name is stored as typed, blanks and all.
   const wxString& plan = form.plan;
-  if (plan.length() < kLeastPlanChars || plan.length() > kPlanChars) {
+  if (plan.length() < kLeastPlanChars || Utf16Length(plan) > kPlanChars) {
     AfxMessageBox(wxString::Format("The plan file name has %zu to %zu characters.", kLeastPlanChars, kPlanChars),
                   MB_OK | MB_ICONWARNING);
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/typed_number.h"
 #include "resources/string_table.h"
 #include "shell/frame/ui/maker_links.h"
 #include "shell/shell_strings.h"
@@ -133,9 +134,8 @@ void CAccess::AddMailFields(wxSizer* top) {
 }
 
 bool CAccess::CollectDialogData(MailAccountFields& fields) {
-  unsigned long port = 0;
-  if (!m_port->GetValue().Strip(wxString::both).ToULong(&port) || port < kMinMailPort ||
-      port > kMaxMailPort) {
+  const auto port = ReadTypedInteger(m_port->GetValue(), kMinMailPort, kMaxMailPort);
+  if (!port) {
     MessageBox(
         wxString::Format("Please enter an integer between %u and %u.", kMinMailPort, kMaxMailPort),
         wxString(), MB_OK | MB_ICONWARNING);
@@ -143,7 +143,7 @@ bool CAccess::CollectDialogData(MailAccountFields& fields) {
     return false;
   }
   fields.host = m_host->GetValue();
-  fields.port = static_cast<unsigned>(port);
+  fields.port = static_cast<unsigned>(*port);
   fields.auth = m_auth->GetValue();
   fields.userName = m_user->GetValue();
   fields.password = m_password->GetValue();

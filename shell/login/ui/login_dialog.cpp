@@ -1,5 +1,6 @@
 #include "shell/login/ui/login_dialog.h"
 
+#include "platform/text_cut.h"
 #include "resources/string_table.h"
 #include "shell/login/login_accounts.h"
 #include "shell/shell_strings.h"
@@ -51,8 +52,8 @@ CLoginDlg::CLoginDlg(wxWindow* parent, CLogin& login)
 
 void CLoginDlg::OnOk(wxCommandEvent&) {
   // A wrong name or password keeps the dialog open, without a message.
-  const wxString name = m_name->GetValue().Left(CLogin::kTypedChars);
-  const wxString password = m_password->GetValue().Left(CLogin::kTypedChars);
+  const wxString name = CutToUtf16Units(m_name->GetValue(), CLogin::kTypedChars);
+  const wxString password = CutToUtf16Units(m_password->GetValue(), CLogin::kTypedChars);
   if (m_login.CheckCredentials(name, password)) EndModal(wxID_OK);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/typed_number.h"
 #include "resources/string_table.h"
 #include "shell/settings/ui/dir_dialog.h"
 #include "shell/frame/ui/maker_links.h"
@@ -212,18 +213,18 @@ bool DlgCardTextFormat::Collect(CardTextFormat& format) {
   format.fileName = Find<wxTextCtrl>(this, IDC_FILE_NAME)->GetValue();
   for (auto [id, value] : {std::pair{IDC_START, &format.importStart},
                            std::pair{IDC_END, &format.importEnd}}) {
-    long number = 0;
     // A text that is no number is told so; a number outside the range, the range.
-    const bool integer = Find<wxTextCtrl>(this, id)->GetValue().Strip(wxString::both).ToLong(&number) &&
-                         number >= INT32_MIN && number <= INT32_MAX;
-    if (!integer || number < 0 || number > kMaxCardAddress) {
+    const wxString text = Find<wxTextCtrl>(this, id)->GetValue();
+    const bool integer = ReadTypedInteger(text, INT32_MIN, INT32_MAX).has_value();
+    const auto number = ReadTypedInteger(text, 0, kMaxCardAddress);
+    if (!number) {
       MessageBox(integer ? wxString::Format("Please enter an integer between 0 and %d.", kMaxCardAddress)
                          : wxString("Please enter an integer."),
                  wxString(), MB_OK | MB_ICONWARNING);
       FindWindow(id)->SetFocus();
       return false;
     }
-    *value = int(number);
+    *value = int(*number);
   }
   format.importDownload = Find<wxCheckBox>(this, IDC_DOWNLOAD)->GetValue();
   format.autoImport = Find<wxCheckBox>(this, IDC_AUTO_IMPORT)->GetValue();

@@ -3,6 +3,7 @@
 #include "datastore/client_record_store.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/typed_number.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
 #include "shell/frame/ui/maker_links.h"
@@ -300,14 +301,13 @@ bool CSystemPara::CollectLeaveSettings() {
       return false;
     }
   }
-  double dependants = 0;
-  if (!Edit(IDC_DEPENDANTS)->GetValue().Strip(wxString::both).ToCDouble(&dependants) ||
-      dependants < 0 || dependants > kMaxDependants) {
+  const auto dependants = ReadTypedDecimal(Edit(IDC_DEPENDANTS)->GetValue(), 0, kMaxDependants);
+  if (!dependants) {
     MessageBox("Please enter a number between 0 and 100.5.", wxString(), MB_OK | MB_ICONWARNING);
     Edit(IDC_DEPENDANTS)->SetFocus();
     return false;
   }
-  m_leave.maxDependants = float(dependants);
+  m_leave.maxDependants = float(*dependants);
   for (int place = 0; place < 3; ++place)
     if (Radio(IDC_DECIMALS_FIRST + place)->GetValue()) m_leave.decimals = place;
   return true;

@@ -186,6 +186,27 @@ TEST_F(UserFloorAreaDialogTest, WritesEnabledLiftsAndReadsTheControllerBack) {
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
+// A range that is not two unsigned numbers is refused after the save the write makes
+// first: "-1" is never the user 4294967295.
+TEST_F(UserFloorAreaDialogTest, ARangeThatIsNotTwoUserNumbersIsRefusedAfterTheSave) {
+  const std::pair<const char*, const char*> ranges[] = {{"abc", "10"}, {"1", "-1"}, {"-1", "100"}, {"+1", "10"}};
+  Run([&](CDlgUserFloorArea& dialog) {
+    SetUpLift(dialog);
+    for (const auto& [first, last] : ranges) {
+      SCOPED_TRACE(std::string(first) + ".." + last);
+      Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_RANGE_FIRST).SetValue(first);
+      Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_RANGE_LAST).SetValue(last);
+      Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+    }
+  });
+  EXPECT_EQ(std::vector<std::string>(4, "The user range must be two numbers."), prompts.texts);
+  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
+  LiftRecord rec;
+  ASSERT_TRUE(store.ReadLiftRecord(store.m_odbc, 0, rec));
+  EXPECT_EQ(5, rec.node) << "the lift was saved before the range was read";
+  EXPECT_EQ(1, rec.flags & 1);
+}
+
 // While a frame is on its way, and while its Retry/Cancel box is open, the status line
 // names the users of that frame.
 TEST_F(UserFloorAreaDialogTest, TheStatusLineNamesTheFrameOnItsWay) {

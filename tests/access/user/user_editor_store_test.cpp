@@ -200,6 +200,7 @@ TEST_P(UserStoreTest, RefusedFormsStoreNothing) {
     wxString message;
     StoreFocus focus;
     bool abaNumber = false;
+    bool sqlOnly = false;  // the line-token fields are stored in database mode only
   };
   const wxString outOfRange = LoadResString(10014);
   const Case cases[] = {
@@ -221,9 +222,15 @@ TEST_P(UserStoreTest, RefusedFormsStoreNothing) {
        "The card number holds 0 to 4294967295.", StoreFocus::kCode, true},
       {"card held by user 12", true, false, 7, [](UserForm& f) { f.site = "9"; f.code = "99"; },
        "Same Card UID with 12", StoreFocus::kNone},
+      // Never its low 32 bits (1).
+      {"package beyond 32 bits", true, false, 7, [](UserForm& f) { f.packageId = "4294967297"; }, outOfRange,
+       StoreFocus::kPackage, false, true},
+      {"sticker below 32 bits", true, false, 7, [](UserForm& f) { f.stickerId = "-2147483649"; }, outOfRange,
+       StoreFocus::kSticker, false, true},
   };
   Put(12, UserWithCard(9, 99, "holder"));
   for (const Case& c : cases) {
+    if (c.sqlOnly && !SqlMode()) continue;
     SCOPED_TRACE(c.what);
     m_canEdit = c.canEdit;
     m_limitedCards = c.limited;

@@ -121,6 +121,9 @@ TEST_F(IoNamesFileTest, NamesKeepNineteenCharactersAndTheRestOfTheirEntry) {
   SetIoName(record, 5, u"ABCDEFGHIJKLMNOPQRSTUVWXY");  // 25 characters
   EXPECT_EQ(IoName(record, 5), u"ABCDEFGHIJKLMNOPQRS");
   EXPECT_EQ(record.entry[5][20], u'z');
+  // A pair that would end past the nineteenth unit is left out whole.
+  SetIoName(record, 6, std::u16string(18, u'P') + u"\U0001F600");
+  EXPECT_EQ(IoName(record, 6), std::u16string(18, u'P'));
   SetIoName(record, 0, u"Gate \u9580");
   wxString error;
   ASSERT_TRUE(SaveIoNames(Folder(), 0, 1, record, error)) << error;

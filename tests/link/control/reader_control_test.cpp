@@ -364,6 +364,16 @@ TEST_F(ReaderControlTest, RenamedNodesAreSentBackOnce) {
   EXPECT_EQ(control->SendChangedNames(), 0);
 }
 
+TEST_F(ReaderControlTest, ARenamedNodeNeverEndsInHalfAPair) {
+  control->FillNodeList(1);
+  // 34 characters and one outside the basic plane: 36 units, of which 35 are kept.
+  EXPECT_TRUE(control->RenameNode(wxString(34, 'N') + wxString::FromUTF8("\xF0\x9F\x98\x80")));
+  EXPECT_EQ(control->Nodes()[0].text, wxString(34, 'N'));
+  EXPECT_EQ(control->SendChangedNames(), 1);
+  ASSERT_EQ(client->ConnectAndLoadNetwork(false), 1);
+  EXPECT_EQ(NodeListText(guarded->table, 1, 1).substr(4, 35), wxString(34, 'N') + "(");
+}
+
 // The door commands with a real operator: the event reaches the day file after the
 // stand-in took the frame.
 TEST_F(ReaderControlTest, OperatorEventIsInTheDayFileAfterTheFrame) {

@@ -25,6 +25,17 @@ TEST(PlanObjectForm, NewObjectTakesTheFormsDefaults) {
   EXPECT_EQ(object.m_strName, "Alarm\\Alarm_A_XS");
 }
 
+TEST(PlanObjectForm, ScaleAndOffsetAreSignedFloatsAndComeBackAsShown) {
+  const std::vector<wxString> symbols = ReadSymbolList("/nonexistent/");
+  CPopIORec object;
+  PlanObjectForm form;
+  form.scale = "-2.5";
+  form.offset = " 1e3 ";
+  ASSERT_FALSE(ApplyForm(form, symbols, object));
+  EXPECT_EQ(object.m_fScale, -2.5f);
+  EXPECT_EQ(object.m_fOffset, 1000.0f);
+}
+
 TEST(PlanObjectForm, ValuesOutOfRangeChangeNothing) {
   const std::vector<wxString> symbols = ReadSymbolList("/nonexistent/");
   struct Case {
@@ -39,6 +50,11 @@ TEST(PlanObjectForm, ValuesOutOfRangeChangeNothing) {
       {"label Y past 2160", [](PlanObjectForm& f) { f.labelY = "2161"; }},
       {"red 256", [](PlanObjectForm& f) { f.red = "256"; }},
       {"A not a number", [](PlanObjectForm& f) { f.scale = "x"; }},
+      {"A nan", [](PlanObjectForm& f) { f.scale = "nan"; }},
+      {"B inf", [](PlanObjectForm& f) { f.offset = "inf"; }},
+      {"A beyond a float", [](PlanObjectForm& f) { f.scale = "1e39"; }},
+      {"B beyond a float below", [](PlanObjectForm& f) { f.offset = "-1e39"; }},
+      {"node with a sign", [](PlanObjectForm& f) { f.node = "+9"; }},
       {"label of 41 characters", [](PlanObjectForm& f) { f.label = wxString('a', 41); }},
       {"symbol past the list", [](PlanObjectForm& f) { f.symbol = 23; }},
   };

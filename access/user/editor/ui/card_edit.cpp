@@ -560,6 +560,8 @@ bool CCardEdit::StoreCurrentUser() {
       case StoreFocus::kPin: m_pin->SetFocus(); break;
       case StoreFocus::kSite: m_site->SetFocus(); break;
       case StoreFocus::kCode: m_code->SetFocus(); break;
+      case StoreFocus::kPackage: m_package->SetFocus(); break;
+      case StoreFocus::kSticker: m_sticker->SetFocus(); break;
       case StoreFocus::kNone: break;
     }
     return false;

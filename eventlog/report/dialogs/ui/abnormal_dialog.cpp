@@ -5,6 +5,7 @@
 #include "eventlog/report/dialogs/ui/ok_cancel_buttons.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/typed_number.h"
 #include "widgets/minute_picker.h"
 
 #include <wx/checkbox.h>
@@ -113,9 +114,8 @@ CDlgAbnormal::CDlgAbnormal(wxWindow* parent, Profile& profile)
 }
 
 bool CDlgAbnormal::TakeControlValues(AbnormalRules& rules) const {
-  long interval = -1;
-  if (!m_interval->GetValue().Trim().Trim(false).ToLong(&interval) || interval < 0 ||
-      interval > kMaxAbnormalInterval) {
+  const auto interval = ReadTypedInteger(m_interval->GetValue(), 0, kMaxAbnormalInterval);
+  if (!interval) {
     AfxMessageBox(wxString::Format("Please enter an integer between 0 and %d.", kMaxAbnormalInterval),
                   MB_ICONWARNING);
     m_interval->SetFocus();
@@ -123,7 +123,7 @@ bool CDlgAbnormal::TakeControlValues(AbnormalRules& rules) const {
   }
   rules = AbnormalRules();
   for (size_t i = 0; i < m_kinds.size(); ++i) rules.*kKindBoxes[i].value = m_kinds[i]->GetValue() ? 1 : 0;
-  rules.EventInterval = int(interval);
+  rules.EventInterval = int(*interval);
   rules.EventIntervalPrompt = m_intervalPrompt->GetValue();
   rules.EventInterStr = m_interStart->Minutes();
   rules.EventInterEnd = m_interEnd->Minutes();

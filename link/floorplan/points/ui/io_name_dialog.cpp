@@ -10,6 +10,8 @@
 
 #include "link/area_node_table.h"
 #include "platform/message_box.h"
+#include "platform/text_cut.h"
+#include "platform/typed_number.h"
 #include "shell/frame/ui/maker_links.h"
 
 namespace vigil {
@@ -97,14 +99,14 @@ DlgEditIOName::DlgEditIOName(wxWindow* parent, IoPointNames& names, bool chinese
 }
 
 bool DlgEditIOName::ValidateNode() {
-  long node = 0;
-  if (!m_nodeField->GetValue().ToLong(&node) || node < kFirstNode || node > kLastNode) {
+  const auto node = ReadTypedInteger(m_nodeField->GetValue(), kFirstNode, kLastNode);
+  if (!node) {
     AfxMessageBox(
         wxString::Format("Please enter an integer between %d and %d.", kFirstNode, kLastNode),
         MB_OK | MB_ICONWARNING);
     return false;
   }
-  m_nNode = static_cast<int>(node);
+  m_nNode = static_cast<int>(*node);
   return true;
 }
 
@@ -129,7 +131,7 @@ void DlgEditIOName::Save() {
   m_nArea = m_areaList->GetSelection();
   m_nPage = m_rangeList->GetSelection();
   for (int i = 0; i < kRows; ++i) {
-    const wxString text = m_rowNames[i]->GetValue().Left(kNameChars);
+    const wxString text = CutToUtf16Units(m_rowNames[i]->GetValue(), kNameChars);
     if (text == m_shown[i]) continue;
     m_rowNames[i]->ChangeValue(text);
     // A row the store refused keeps its old name as shown, so a later save tries again.
