@@ -23,38 +23,35 @@ int Word(uint8_t high, uint8_t low) { return high << 8 | low; }
 }  // namespace
 
 PassbackController::PassbackController(CJsonClient& link, PassbackTarget target, Pause pause)
-    : m_link(link), m_target(target), m_pause(std::move(pause)) {}
+    : m_target(target), m_pause(std::move(pause)), m_sender(link, m_pause) {}
 
 bool PassbackController::Serves() const {
   return m_target.family == kFamilyParking || m_target.family == kFamilyDoorPanel;
 }
 
-// A send counts only when the link hands back a reply that holds the status and the
-// bytes the caller reads, with the status the command answers on success.
-bool PassbackController::Send(const std::vector<uint8_t>& body, uint8_t acceptedStatus, size_t replyBytes) {
-  m_replyLength = 0;
-  size_t length = 0;
-  if (m_link.SendControllerCommand(m_target.area, static_cast<uint8_t>(body.size()), body.data(), m_reply,
-                                   sizeof m_reply, &length) != 1) {
-    return false;
-  }
-  m_replyLength = length;
-  return length >= std::max<size_t>(3, replyBytes) && m_reply[2] == acceptedStatus;
+// One try, no prompt: a send counts only when the reply holds the bytes the caller reads,
+// with the status the command answers on success.
+bool PassbackController::Send(const std::vector<uint8_t>& body, uint8_t acceptedStatus, ReplyNeed need) {
+  CommandRule rule({acceptedStatus}, need, 1, 0);
+  rule.prompt = false;
+  return m_sender.Send(m_target.area, body, rule);
 }
 
 NodeInfoResult PassbackController::ReadNodeInfo(PassbackNodeInfo& info) {
   const uint8_t node = m_target.node;
   if (m_target.family == kFamilyParking) {
-    if (!Send({node, 0x12}, kStatusData, 24) || m_reply[4] != 3) return NodeInfoResult::kFailed;
-    std::copy(m_reply + 8, m_reply + 24, info.zoneDoors.begin());
-    info.mode = ReplyByte(27);
+    // Byte 4 also 3, the zone doors bytes 8 to 23, the mode byte 27.
+    if (!Send({node, 0x12}, kStatusData, ReadsThrough(27)) || Reply()[4] != 3) return NodeInfoResult::kFailed;
+    std::copy(Reply() + 8, Reply() + 24, info.zoneDoors.begin());
+    info.mode = Reply()[27];
     return NodeInfoResult::kRead;
   }
   if (m_target.family == kFamilyDoorPanel) {
-    if (!Send({node, 0x24}, kStatusData, 3)) return NodeInfoResult::kFailed;
-    if (ReplyByte(15) == kZoneListingCode) {
-      if (!Send({node, 0x12, 0x05}, kStatusData, 20)) return NodeInfoResult::kOldFirmware;
-      std::copy(m_reply + 4, m_reply + 20, info.zoneDoors.begin());
+    // Byte 15 the controller's code; the zone doors of a listing one bytes 4 to 19.
+    if (!Send({node, 0x24}, kStatusData, ReadsThrough(15))) return NodeInfoResult::kFailed;
+    if (Reply()[15] == kZoneListingCode) {
+      if (!Send({node, 0x12, 0x05}, kStatusData, ReadsThrough(19))) return NodeInfoResult::kOldFirmware;
+      std::copy(Reply() + 4, Reply() + 20, info.zoneDoors.begin());
     }
     return NodeInfoResult::kRead;
   }
@@ -64,13 +61,14 @@ NodeInfoResult PassbackController::ReadNodeInfo(PassbackNodeInfo& info) {
 bool PassbackController::ReadParkingCounts(uint8_t mode, ParkingCounts& counts) {
   if (m_target.family != kFamilyParking) return false;
   const bool zoned = mode == kPassbackParkingMode;
-  if (!Send({m_target.node, 0x14}, kStatusData, zoned ? 74 : 8)) return false;
-  counts.freeSpaces = Word(m_reply[4], m_reply[5]);
-  counts.cardsInside = Word(m_reply[6], m_reply[7]);
+  if (!Send({m_target.node, 0x14}, kStatusData, ReadsThrough(zoned ? 73 : 7))) return false;
+  const uint8_t* r = Reply();
+  counts.freeSpaces = Word(r[4], r[5]);
+  counts.cardsInside = Word(r[6], r[7]);
   if (zoned) {
     for (size_t i = 0; i < kPassbackZones; ++i) {
-      counts.zoneFreeSpaces[i] = Word(m_reply[10 + 2 * i], m_reply[11 + 2 * i]);
-      counts.zoneCardsInside[i] = Word(m_reply[42 + 2 * i], m_reply[43 + 2 * i]);
+      counts.zoneFreeSpaces[i] = Word(r[10 + 2 * i], r[11 + 2 * i]);
+      counts.zoneCardsInside[i] = Word(r[42 + 2 * i], r[43 + 2 * i]);
     }
   }
   return true;
@@ -80,16 +78,17 @@ bool PassbackController::ReadChunk(size_t offset, size_t count, uint8_t map, uin
   const uint8_t node = m_target.node;
   const int at = static_cast<int>(offset), n = static_cast<int>(count);
   if (m_target.family == kFamilyParking) {
-    if (!Send({node, 0x1A, High(at), Low(at), static_cast<uint8_t>(n), map, zoneIndex}, kStatusData, 4 + count)) {
+    if (!Send({node, 0x1A, High(at), Low(at), static_cast<uint8_t>(n), map, zoneIndex}, kStatusData,
+              ReadsThrough(3 + count))) {
       return false;
     }
-    std::memcpy(into, m_reply + 4, count);
+    std::memcpy(into, Reply() + 4, count);
   } else {
     if (!Send({node, 0x8A, 0x00, static_cast<uint8_t>(at >> 16), High(at), Low(at), High(n), Low(n), map},
-              kStatusData, 3 + count)) {
+              kStatusData, ReadsThrough(2 + count))) {
       return false;
     }
-    std::memcpy(into, m_reply + 3, count);
+    std::memcpy(into, Reply() + 3, count);
   }
   return true;
 }
@@ -110,9 +109,9 @@ bool PassbackController::ReadUsers(int first, int last, uint8_t zoneIndex, Passb
 bool PassbackController::SendUser(int user, PassbackState state, uint8_t zoneIndex) {
   const auto s = static_cast<uint8_t>(state);
   if (m_target.family == kFamilyParking) {
-    return Send({m_target.node, 0x2E, High(user), Low(user), s, zoneIndex}, 1, 3);
+    return Send({m_target.node, 0x2E, High(user), Low(user), s, zoneIndex}, 1, ReadsStatusOnly());
   }
-  return Send({m_target.node, 0x8A, 0x01, static_cast<uint8_t>(user >> 16), High(user), Low(user), s}, 4, 3);
+  return Send({m_target.node, 0x8A, 0x01, static_cast<uint8_t>(user >> 16), High(user), Low(user), s}, 4, ReadsStatusOnly());
 }
 
 std::vector<int> PassbackController::WriteUsers(int first, const std::vector<PassbackState>& wanted,
@@ -130,9 +129,9 @@ std::vector<int> PassbackController::WriteUsers(int first, const std::vector<Pas
 }
 
 bool PassbackController::Reset(int first, int last) {
-  if (m_target.family == kFamilyParking) return Send({m_target.node, 0x27}, 1, 3);
+  if (m_target.family == kFamilyParking) return Send({m_target.node, 0x27}, 1, ReadsStatusOnly());
   if (m_target.family == kFamilyDoorPanel) {
-    return Send({m_target.node, 0x86, 0x01, High(first), Low(first), High(last), Low(last), 0x01}, 4, 3);
+    return Send({m_target.node, 0x86, 0x01, High(first), Low(first), High(last), Low(last), 0x01}, 4, ReadsStatusOnly());
   }
   return true;
 }

@@ -4,6 +4,8 @@
 // the write of the users whose state the operator changed, and the reset. Families 13
 // and 22 are served, each with its own commands; other families get no command.
 #include "access/antipassback/anti_passback_map.h"
+#include "link/download/controller_command.h"
+#include "link/reply_acceptance.h"
 
 #include <array>
 #include <cstddef>
@@ -70,16 +72,14 @@ class PassbackController {
   bool Reset(int first, int last);
 
  private:
-  bool Send(const std::vector<uint8_t>& body, uint8_t acceptedStatus, size_t replyBytes);
+  bool Send(const std::vector<uint8_t>& body, uint8_t acceptedStatus, ReplyNeed need);
   bool ReadChunk(size_t offset, size_t count, uint8_t map, uint8_t zoneIndex, uint8_t* into);
   bool SendUser(int user, PassbackState state, uint8_t zoneIndex);
-  uint8_t ReplyByte(size_t k) const { return k < m_replyLength ? m_reply[k] : 0; }
+  const uint8_t* Reply() const { return m_sender.Reply(); }
 
-  CJsonClient& m_link;
   PassbackTarget m_target;
   Pause m_pause;
-  uint8_t m_reply[256] = {};
-  size_t m_replyLength = 0;
+  ControllerCommandSender m_sender;
 };
 
 }  // namespace vigil

@@ -26,7 +26,7 @@ CommandRule LiftFloorTransfer::Rule(std::vector<uint8_t> accepted) const {
     suffix = m_route.forwarded
                  ? wxString::Format("Via(%03d) to %02d\n", int(m_route.forwarder), int(m_route.target))
                  : wxString::Format(" Direct to %02d\n", int(m_route.target));
-  return CommandRule(std::move(accepted), 1, 0, suffix);
+  return CommandRule(std::move(accepted), ReadsStatusOnly(), 1, 0, suffix);
 }
 
 bool LiftFloorTransfer::Clamp(const FloorTable& table, uint32_t& first, uint32_t& last) const {
@@ -60,7 +60,7 @@ LiftTransferResult LiftFloorTransfer::Read(FloorTable& table, uint32_t first, ui
   CommandRule rule = Rule(kReadAccepted);
   for (uint32_t user = first; user <= last;) {
     const uint32_t n = UsersInLiftFrame(m_params, m_params.read, user, last, ExtendedBoundary());
-    rule.replyBytes = kReplyDataAt + n * entryBytes;
+    rule.reads = ReadsThrough(kReplyDataAt + n * entryBytes - 1);
     Tell(steps.before, user, n);
     if (!m_sender.Send(m_route.area, LiftReadBody(m_route, m_params, user, n), rule))
       return LiftTransferResult::kCancelled;

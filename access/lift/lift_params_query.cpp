@@ -16,18 +16,20 @@ constexpr uint8_t kSubNodeCode = 0xC5;
 constexpr size_t kModelByte = 15;
 constexpr int kSubNodes = 16;
 constexpr size_t kOnlineBits = 4;
+// The sub-node list: the present bits (bytes 4 and 5) and the on-line bytes of sub-nodes
+// 1 to 16 (6 to 21).
+constexpr ReplyNeed kSubNodeList = ReadsThrough(5 + kSubNodes);
 
 bool HasSubNodes(uint8_t family) { return family <= 4 || family == 13; }
 
 void Refuse(const wxString& text) { MessageBox(text, kLiftParamsErrorCaption, MB_OK | MB_ICONWARNING); }
 
 // Sends `body` once (no prompt); true when the status is one of `accepted` and the reply
-// holds `replyBytes`.
+// holds what `need` names.
 bool Ask(ControllerCommandSender& sender, uint8_t area, const std::vector<uint8_t>& body,
-         std::vector<uint8_t> accepted, size_t replyBytes) {
-  CommandRule rule(std::move(accepted), 1, 0);
+         std::vector<uint8_t> accepted, ReplyNeed need) {
+  CommandRule rule(std::move(accepted), need, 1, 0);
   rule.prompt = false;
-  rule.replyBytes = replyBytes;
   return sender.Send(area, body, rule);
 }
 
@@ -65,7 +67,7 @@ std::optional<LiftAccessParams> QueryLiftParams(CJsonClient& link, const AreaNod
       Refuse(kNoLiftFunction);
       return std::nullopt;
     }
-    if (family == 9 && !Ask(sender, address.area, {node, 0x24}, {3}, 3)) {
+    if (family == 9 && !Ask(sender, address.area, {node, 0x24}, {3}, ReadsStatusOnly())) {
       Refuse(wxString::Format("Controller on Area:%02d, Node:%03d is offline !", address.area, node));
       return std::nullopt;
     }
@@ -75,8 +77,8 @@ std::optional<LiftAccessParams> QueryLiftParams(CJsonClient& link, const AreaNod
     Refuse("Assign sub Node first ! ");
     return std::nullopt;
   }
-  const bool listed = wrapped22 ? Ask(sender, address.area, {node, 0x12, 0x81}, {3}, 6 + kSubNodes)
-                                : Ask(sender, address.area, {node, 0x15}, {2, 3}, 6 + kSubNodes);
+  const bool listed = wrapped22 ? Ask(sender, address.area, {node, 0x12, 0x81}, {3}, kSubNodeList)
+                                : Ask(sender, address.area, {node, 0x15}, {2, 3}, kSubNodeList);
   if (!listed || !SubNodeOnline(sender, sub)) {
     Refuse(wrapped22 ? wxString::Format("Skip node:%02d-%03d because the station is offline !", address.area, sub)
                      : wxString("Sub Node not Online now ! "));
@@ -88,7 +90,7 @@ std::optional<LiftAccessParams> QueryLiftParams(CJsonClient& link, const AreaNod
   route.forwarderFamily = wrapped22 ? 22 : family;
   const std::vector<uint8_t> modelQuery = WrapLiftFrame(route, {sub, 0x24});
   if (!Ask(sender, address.area, modelQuery, wrapped22 ? std::vector<uint8_t>{3} : std::vector<uint8_t>{2, 3},
-           kModelByte + 1)) {
+           ReadsThrough(kModelByte))) {
     Refuse("Sub Node not Online now ! ");
     return std::nullopt;
   }

@@ -62,15 +62,14 @@ bool CardDataCommand::Run(const CardDataRequest& request) {
   }
 }
 
-bool CardDataCommand::SendRead(const std::vector<uint8_t>& body, size_t replyBytes) {
-  CommandRule rule({3}, 1, 0);
-  rule.replyBytes = replyBytes;
+bool CardDataCommand::SendRead(const std::vector<uint8_t>& body, ReplyNeed need) {
+  CommandRule rule({3}, need, 1, 0);
   return m_sender.Send(static_cast<uint8_t>(m_request.area), body, rule);
 }
 
 bool CardDataCommand::ReadSiteTable() {
   for (int first = 0; first < kCardDataSites; first += 4) {
-    if (!SendRead(SiteTableReadFrame(m_request.node, static_cast<uint8_t>(first)), 36)) return false;
+    if (!SendRead(SiteTableReadFrame(m_request.node, static_cast<uint8_t>(first)), ReadsThrough(35))) return false;
     for (int k = 0; k < 4; ++k) m_sites[first + k] = SiteCodeOfReply(m_sender.Reply(), k);
     m_sender.PauseFor(20);
   }
@@ -100,7 +99,7 @@ bool CardDataCommand::ReadRange(UserReadLayout layout, ReadBackStore& stored) {
   UserReadAhead users(m_ctx.store, m_request.first, m_request.last, UserReadAhead::kNoDoorSets);
   for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
     UserRecord rec{};
-    if (!LoadUser(users, i, rec) || !SendRead(UserReadFrame(m_request.node, i), UserReadReplyBytes(layout)))
+    if (!LoadUser(users, i, rec) || !SendRead(UserReadFrame(m_request.node, i), UserReadNeed(layout)))
       return false;
     DecodeUserRead(layout, m_sender.Reply(), m_sites, rec);
     if (!StoreUser(stored, i, rec)) return false;
@@ -113,11 +112,11 @@ bool CardDataCommand::ReadFamily22Range(ReadBackStore& stored) {
   for (uint32_t i = m_request.first; i <= m_request.last; ++i) {
     UserRecord rec{};
     if (!LoadUser(users, i, rec) ||
-        !SendRead(ReadBackFrame(m_request.node, i), UserReadReplyBytes(UserReadLayout::Family22))) {
+        !SendRead(ReadBackFrame(m_request.node, i), UserReadNeed(UserReadLayout::Family22))) {
       return false;
     }
     DecodeUserRead(UserReadLayout::Family22, m_sender.Reply(), m_sites, rec);
-    if (!SendRead(BeginDateReadFrame(m_request.node, i), 6)) return false;
+    if (!SendRead(BeginDateReadFrame(m_request.node, i), ReadsThrough(5))) return false;
     DecodeBeginDate(m_sender.Reply(), rec);
     if (!StoreUser(stored, i, rec)) return false;
   }

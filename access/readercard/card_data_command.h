@@ -47,7 +47,7 @@ class CardDataCommand {
   bool ReadRange(UserReadLayout layout, ReadBackStore& stored);
   bool ReadFamily22Range(ReadBackStore& stored);
   bool WriteRange(bool everyArea);
-  bool SendRead(const std::vector<uint8_t>& body, size_t replyBytes);
+  bool SendRead(const std::vector<uint8_t>& body, ReplyNeed need);
   bool LoadUser(UserReadAhead& users, uint32_t address, UserRecord& rec);
   bool StoreUser(ReadBackStore& stored, uint32_t address, const UserRecord& rec);
 

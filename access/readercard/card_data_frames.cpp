@@ -27,13 +27,13 @@ std::vector<uint8_t> BeginDateReadFrame(uint8_t node, uint32_t address) {
   return {node, 0x2B, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), 0x00, 0x01};
 }
 
-size_t UserReadReplyBytes(UserReadLayout layout) {
+ReplyNeed UserReadNeed(UserReadLayout layout) {
   switch (layout) {
-    case UserReadLayout::WithSiteCode: return 17;
-    case UserReadLayout::WithSiteIndex: return 16;
-    case UserReadLayout::Family22: return 24;
+    case UserReadLayout::WithSiteCode: return ReadsThrough(16);
+    case UserReadLayout::WithSiteIndex: return ReadsThrough(15);
+    case UserReadLayout::Family22: return ReadsThrough(23);
   }
-  return 24;
+  return ReadsThrough(23);
 }
 
 void DecodeUserRead(UserReadLayout layout, const uint8_t* r, const uint16_t (&sites)[kCardDataSites],

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datastore/records/record_user.h"
+#include "link/reply_acceptance.h"
 
 namespace vigil {
 
@@ -21,9 +22,9 @@ std::vector<uint8_t> UserReadFrame(uint8_t node, uint32_t address);
 std::vector<uint8_t> BeginDateReadFrame(uint8_t node, uint32_t address);
 
 // The three layouts of a user-read reply: 1 (site code in the reply), 2 (a site index
-// into `sites`), 3 (family 22's read-back). Bytes a reply needs for each.
+// into `sites`), 3 (family 22's read-back), and the last reply byte each decodes.
 enum class UserReadLayout { WithSiteCode, WithSiteIndex, Family22 };
-size_t UserReadReplyBytes(UserReadLayout layout);
+ReplyNeed UserReadNeed(UserReadLayout layout);
 void DecodeUserRead(UserReadLayout layout, const uint8_t* reply, const uint16_t (&sites)[kCardDataSites],
                     UserRecord& rec);
 // The begin date of a family 22 begin-date reply; 1 January 2021 for a date a

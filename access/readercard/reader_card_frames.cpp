@@ -2,6 +2,7 @@
 
 #include "link/download/download_bytes.h"
 #include "link/download/user/user_frames.h"
+#include "link/reply_acceptance.h"
 
 namespace vigil {
 
@@ -137,7 +138,7 @@ void DecodeCardEntry(const uint8_t* entry, const uint16_t (&siteCodes)[kReaderSi
 }
 
 void DecodeReaderUser(const uint8_t* reply, size_t length, UserRecord& rec) {
-  if (reply[0] >= 29 && length >= 18) {
+  if (reply[0] >= 29 && ReplyHolds(reply, length, ReadsThrough(17), FrameForm::Short)) {
     rec.tag3 = Word(reply, 4);
     rec.tag2 = Word(reply, 6);
     rec.tag1 = Word(reply, 8);

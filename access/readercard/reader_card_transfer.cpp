@@ -19,6 +19,8 @@ namespace {
 constexpr uint32_t kCommErrorText = 10027, kMasterControllerText = 10029;
 constexpr uint8_t kSixteenSubNodes = 0xC5;
 constexpr int kSiteReads = kReaderSiteSlots / 4;
+// Of a status reply: the model of a reader, the code of a family-22 controller.
+constexpr size_t kModelByte = 15;
 
 // Kinds 0 and 1 hold 376 users, kinds 2 and 3 1001.
 int CardMemoryLimit(int kind) { return kind <= 1 ? 376 : 1001; }
@@ -37,17 +39,16 @@ ReaderCardTransfer::ReaderCardTransfer(const DownloadContext& context, uint32_t 
       m_onSitesRead(std::move(onSitesRead)),
       m_sender(context.link, context.pause) {}
 
-bool ReaderCardTransfer::Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, size_t replyBytes) {
-  CommandRule rule(std::move(accepted), 1, 0);
+bool ReaderCardTransfer::Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, ReplyNeed need) {
+  CommandRule rule(std::move(accepted), need, 1, 0);
   rule.promptText = m_failureText;
-  rule.replyBytes = replyBytes;
   return m_sender.Send(static_cast<uint8_t>(m_job.area), body, rule);
 }
 
 bool ReaderCardTransfer::ReadSiteTable() {
   for (int r = 0; r < kSiteReads; ++r) {
     const auto at = static_cast<uint16_t>(kReaderSiteTableAt + 8 * r);
-    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, ReaderMemoryRead(at, 8)), {2, 3}, 12)) return false;
+    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, ReaderMemoryRead(at, 8)), {2, 3}, ReadsThrough(11))) return false;
     for (int k = 0; k < 4; ++k) {
       m_readerSites.codes[4 * r + k] = static_cast<uint16_t>(m_sender.ReplyByte(4 + 2 * k) << 8 |
                                                              m_sender.ReplyByte(5 + 2 * k));
@@ -61,29 +62,33 @@ bool ReaderCardTransfer::WriteSiteTable() {
   for (int r = 0; r < kSiteReads; ++r) {
     const auto at = static_cast<uint16_t>(kReaderSiteTableAt + 8 * r);
     const auto command = ReaderMemoryWrite(at, m_sites.Bytes(4 * r));
-    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, ReadsStatusOnly())) return false;
   }
   return true;
 }
 
 bool ReaderCardTransfer::AskCapacity(bool writing) {
+  // The reader's model is byte 15, and the reply's length count (byte 0) says whether
+  // the model gives the capacity.
+  const ReplyNeed model = ReadsAsCounted(kModelByte);
   if (m_job.kind == 9) {
-    if (!Send({m_job.node, 0x24}, {3}, 3)) return false;
+    if (!Send({m_job.node, 0x24}, {3}, model)) return false;
   } else {
     if (m_route.family == 22) {
-      if (!Send({m_job.node, 0x24}, {3}, 3)) return false;
-      if (m_sender.ReplyByte(15) != kSixteenSubNodes) {
+      // Byte 15 is the controller's code.
+      if (!Send({m_job.node, 0x24}, {3}, ReadsThrough(kModelByte))) return false;
+      if (m_sender.ReplyByte(kModelByte) != kSixteenSubNodes) {
         AfxMessageBox("Controller Type Error", MB_RETRYCANCEL | MB_ICONERROR);
         return false;
       }
       m_sender.PauseFor(writing ? 100 : 50);
     }
-    if (!Send(RouteToReader(m_route, ReaderPayload::Status, ReaderStatusCommand()), {3}, 3)) return false;
+    if (!Send(RouteToReader(m_route, ReaderPayload::Status, ReaderStatusCommand()), {3}, model)) return false;
   }
   m_sender.PauseFor(100);
-  // Reply byte 15 names the reader's model (and so the layout of its users) whatever the
-  // reply's length; only a reply of 17 bytes or more gives that model's capacity.
-  m_model = m_sender.ReplyByte(15);
+  // Reply byte 15 names the reader's model (and so the layout of its users); only a reply
+  // counted 17 or more gives that model's capacity.
+  m_model = m_sender.ReplyByte(kModelByte);
   m_capacity = m_sender.ReplyByte(0) >= 17 ? UserCapacityOfModel(m_model, m_userCount) : 1024;
   if (!writing && m_job.kind != 9) m_sender.PauseFor(20);
   return true;
@@ -132,12 +137,12 @@ bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
       if (filtered && rec.doorGroup != 0 && !rights.Permitted(job.doorA)) continue;
       const int slot = m_sites.FindOrAddSlot(rec.tag1);
       const auto command = ReaderMemoryWrite(CardEntryAddress(i), CardEntry(rec, slot));
-      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, ReadsStatusOnly())) return false;
     } else if (i >= m_capacity) {
       continue;
     } else if (job.kind == 9) {
       const auto command = ReaderNodeUserWrite(ReaderTakesLongLayout(m_model), static_cast<uint16_t>(i), rec);
-      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, ReadsStatusOnly())) return false;
     } else {
       uint8_t mask = 0xFF;
       if (job.kind == 7 && rec.doorGroup != 0 && rec.doorGroup != 0xFF) {
@@ -146,7 +151,7 @@ bool ReaderCardTransfer::Write(const ReaderCardJob& job) {
       }
       const auto index = static_cast<uint16_t>(job.kind == 8 ? i : static_cast<uint32_t>(m_count));
       const auto command = ReaderUserWrite(ReaderTakesLongLayout(m_model), index, rec, mask);
-      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, 3)) return false;
+      if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {4}, ReadsStatusOnly())) return false;
       if (m_route.family == 22) m_sender.PauseFor(50);
     }
     if (m_onUser) m_onUser(i, rec, m_count);
@@ -183,13 +188,15 @@ bool ReaderCardTransfer::ReadRange(uint32_t first, uint32_t last, ReadBackStore&
 bool ReaderCardTransfer::ReadOne(uint32_t address, UserRecord& rec) {
   if (KeepsCardMemory(m_job.kind)) {
     const auto command = ReaderMemoryRead(CardEntryAddress(address), 5);
-    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {2, 3}, 9)) return false;
+    if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {2, 3}, ReadsThrough(8))) return false;
     DecodeCardEntry(m_sender.Reply() + 4, m_readerSites.codes, rec);
     return true;
   }
   const bool longLayout = ReaderTakesLongLayout(m_model);
   const auto command = ReaderUserRead(static_cast<uint16_t>(address));
-  if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {3}, longLayout ? 18 : 12)) return false;
+  if (!Send(RouteToReader(m_route, ReaderPayload::CardData, command), {3}, ReadsAsCounted(longLayout ? 17 : 11))) {
+    return false;
+  }
   DecodeReaderUser(m_sender.Reply(), m_sender.ReplyLength(), rec);
   if (!m_route.direct && m_route.family == 22) m_sender.PauseFor(20);
   return true;

@@ -60,7 +60,7 @@ class ReaderCardTransfer {
   // Takes the job and its route, and reads the reader's site table (kinds that keep card
   // memory) or asks its capacity; `device` names the target in the failure message.
   bool Begin(const ReaderCardJob& job, const char* device, bool writing);
-  bool Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, size_t replyBytes);
+  bool Send(const std::vector<uint8_t>& body, std::vector<uint8_t> accepted, ReplyNeed need);
   bool ReadSiteTable();
   bool WriteSiteTable();
   // The reader's model and capacity (kinds 7 to 9); false when it cannot be asked.

@@ -24,7 +24,7 @@ ZoneDownloadResult DownloadZoneTable(CJsonClient& link, CClientRecordStore& stor
   // editor's table.
   store.WriteTimeZones(zones);
   if (progress.start) progress.start(count);
-  CommandRule rule({1, 4}, 1, 0,
+  CommandRule rule({1, 4}, ReadsStatusOnly(), 1, 0,
                    wxString::Format(" 687(%02d):408E(%03d)\n", kErrorCode, int(target.node)) +
                        LoadResString(kMainControllerHint));
   ControllerCommandSender sender(link, {});

@@ -39,7 +39,7 @@ bool DownloadUserToNode(CJsonClient& link, CClientRecordStore& store, const Area
            UserDownload::kInController;
   }
   user.reserved7 = static_cast<uint8_t>(user.endYear % 100);
-  CommandRule rule({kAcknowledged}, 1, 0);
+  CommandRule rule({kAcknowledged}, ReadsStatusOnly(), 1, 0);
   rule.promptText = LoadResString(kDownloadErrorText) + LoadResString(kOneMasterText);
   ControllerCommandSender sender(link, nullptr);
   return sender.Send(area, PlainUserFrame(node, family, static_cast<uint32_t>(address), user), rule);

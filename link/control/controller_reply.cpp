@@ -12,22 +12,15 @@ constexpr uint32_t IDS_CONTROLLER_NO_ANSWER = 10018;
 
 }  // namespace
 
-ReplyCheck AnyReply() {
-  return [](const ControllerReply& r) { return r.Arrived(); };
-}
+ReplyCheck AnyReply(ReplyNeed need) { return {{}, need, {}}; }
 
-ReplyCheck StatusIs(uint8_t status) {
-  return [status](const ControllerReply& r) { return r.Arrived() && r.Status() == status; };
-}
+ReplyCheck StatusIs(uint8_t status, ReplyNeed need) { return {{status}, need, {}}; }
 
-ReplyCheck StatusIsOneOf(uint8_t first, uint8_t second) {
-  return [first, second](const ControllerReply& r) {
-    return r.Arrived() && (r.Status() == first || r.Status() == second);
-  };
-}
+ReplyCheck StatusIsOneOf(uint8_t first, uint8_t second, ReplyNeed need) { return {{first, second}, need, {}}; }
 
-ReplyCheck ExtendedStatusIs(uint8_t status) {
-  return [status](const ControllerReply& r) { return r.Arrived() && r[3] == status; };
+bool ReplyPasses(const ReplyCheck& accepted, const ControllerReply& reply, FrameForm form) {
+  return ReplyAccepted(reply.bytes.data(), reply.length, accepted.statuses, accepted.need, form) &&
+         (!accepted.also || accepted.also(reply));
 }
 
 wxString RetryText(const wxString& suffix) {
@@ -48,7 +41,7 @@ bool SendUntilAccepted(CJsonClient& link, uint8_t area, const std::vector<uint8_
             : link.SendControllerCommandEx(area, static_cast<uint16_t>(body.size()), body.data(),
                                            reply.bytes.data(), reply.bytes.size(), &length);
     reply.length = sent == 1 ? length : 0;
-    if (sent == 1 && accepted(reply)) return true;
+    if (sent == 1 && ReplyPasses(accepted, reply, form)) return true;
     if (MessageBox(RetryText(retrySuffix), wxString(), MB_RETRYCANCEL | MB_ICONWARNING) !=
         IDRETRY) {
       reply.Clear();

@@ -18,9 +18,9 @@ wxString IoRetrySuffix(int area, int node) {
 
 bool IoControl::ReadIoStatus(uint8_t area, uint8_t node, IoStates& states) {
   ControllerReply reply;
-  // The states are bytes 6 and 7: a shorter reply is a failed try.
-  const ReplyCheck accepted = [status = StatusIs(3)](const ControllerReply& r) { return status(r) && r.length > 7; };
-  if (!SendUntilAccepted(m_link, area, IoStatusBody(node), accepted, IoRetrySuffix(area, node), reply)) {
+  // The states are bytes 6 and 7.
+  if (!SendUntilAccepted(m_link, area, IoStatusBody(node), StatusIs(3, ReadsThrough(7)), IoRetrySuffix(area, node),
+                         reply)) {
     return false;
   }
   for (int n = 0; n < kIoPoints; ++n) {
@@ -33,7 +33,7 @@ bool IoControl::ReadIoStatus(uint8_t area, uint8_t node, IoStates& states) {
 int IoControl::SendOutput(uint8_t area, uint8_t node, int index, int value) {
   if (index < 0 || index >= kIoPoints) return 0;
   ControllerReply reply;
-  return SendUntilAccepted(m_link, area, IoOutputBody(node, index, value), StatusIs(1),
+  return SendUntilAccepted(m_link, area, IoOutputBody(node, index, value), StatusIs(1, ReadsStatusOnly()),
                            IoRetrySuffix(area, node), reply)
              ? 1
              : 0;

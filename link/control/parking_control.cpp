@@ -13,12 +13,6 @@ namespace {
 constexpr uint8_t kParkingGroup = 0xF1;
 constexpr int kBlockSlots = 256;
 
-// Status 3 in a reply that reaches byte `last`: a shorter reply is a failed try, so that
-// bytes that never came are not read as settings or slots.
-ReplyCheck ReadAccepted(size_t last) {
-  return [check = ExtendedStatusIs(3), last](const ControllerReply& r) { return check(r) && r.length > last; };
-}
-
 }  // namespace
 
 ParkingSlots::ParkingSlots() { std::fill(std::begin(time), std::end(time), kParkingFree); }
@@ -39,7 +33,7 @@ bool ParkingControl::ReadParking(const ParkingTarget& target, ParkingSettings& s
                                  ParkingSlots& slots) {
   ControllerReply reply;
   if (!SendUntilAccepted(m_link, target.area, {target.node, 0x12, kParkingGroup, 0x00},
-                         ReadAccepted(6), wxString(), reply, FrameForm::Extended)) {
+                         StatusIs(3, ReadsThrough(6)), wxString(), reply, FrameForm::Extended)) {
     return false;
   }
   settings.allowMinutes = std::max<int>(reply[5], kParkingMinAllow);
@@ -54,7 +48,7 @@ bool ParkingControl::ReadParking(const ParkingTarget& target, ParkingSettings& s
                                     static_cast<uint8_t>(first & 0xFF),
                                     0x01,
                                     0x00};
-    if (!SendUntilAccepted(m_link, target.area, body, ReadAccepted(6 + 2 * (kBlockSlots - 1)), wxString(),
+    if (!SendUntilAccepted(m_link, target.area, body, StatusIs(3, ReadsThrough(6 + 2 * (kBlockSlots - 1))), wxString(),
                            reply, FrameForm::Extended)) {
       return false;
     }
@@ -76,7 +70,7 @@ bool ParkingControl::WriteParkingSettings(const ParkingTarget& target,
                                   0x00,
                                   static_cast<uint8_t>(settings.allowMinutes),
                                   static_cast<uint8_t>(settings.stayControlRadio == 0 ? 1 : 0)};
-  return SendUntilAccepted(m_link, target.area, body, ExtendedStatusIs(4), wxString(), reply,
+  return SendUntilAccepted(m_link, target.area, body, StatusIs(4, ReadsStatusOnly()), wxString(), reply,
                            FrameForm::Extended);
 }
 
@@ -87,10 +81,10 @@ bool ParkingControl::OpenGate(const ParkingTarget& target) {
       0x00,        0x64,          0x00,
       0x03,        target.reader, 0x21,
       0x84,        0x00};
-  return SendUntilAccepted(
-      m_link, target.area, body,
-      [](const ControllerReply& r) { return r.Arrived() && r[3] == 3 && r[4] == 4; }, wxString(),
-      reply, FrameForm::Extended);
+  // Status 3, and byte 4 is the reader's own status 4.
+  ReplyCheck accepted = StatusIs(3, ReadsThrough(4));
+  accepted.also = [](const ControllerReply& r) { return r[4] == 4; };
+  return SendUntilAccepted(m_link, target.area, body, accepted, wxString(), reply, FrameForm::Extended);
 }
 
 std::vector<ParkingRow> ParkingRows(const ParkingSlots& slots,

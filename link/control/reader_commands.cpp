@@ -1,5 +1,7 @@
 #include "link/control/reader_commands.h"
 
+#include <algorithm>
+
 #include "link/area_node_table.h"
 #include "link/family_codes.h"
 
@@ -22,7 +24,7 @@ wxString ReaderSuffix(uint8_t node, int reader) {
 
 ReaderCommand ThroughController(const ReaderTarget& t, ReaderOperation op, uint8_t code) {
   if (IsSubReader(t.reader)) {
-    return Command({t.node, 0x23, 0x03, static_cast<uint8_t>(t.reader), 0x21, code}, AnyReply(),
+    return Command({t.node, 0x23, 0x03, static_cast<uint8_t>(t.reader), 0x21, code}, AnyReply(ReadsStatusOnly()),
                    ReaderSuffix(t.node, t.reader));
   }
   if (!IsPort(t.reader)) return {};
@@ -30,12 +32,12 @@ ReaderCommand ThroughController(const ReaderTarget& t, ReaderOperation op, uint8
   const wxString suffix = wxString::Format(" CTL(%03d):WG-%d\n", t.node, port + 1);
   switch (op) {
     case ReaderOperation::Status:
-      return Command({t.node, 0x13}, StatusIsOneOf(1, 3), suffix);
+      return Command({t.node, 0x13}, StatusIsOneOf(1, 3, ReadsStatusOnly()), suffix);
     case ReaderOperation::Open:
     case ReaderOperation::Close:
       return Command({t.node, 0x21, static_cast<uint8_t>(op == ReaderOperation::Open ? 1 : 0), 0x00,
                       0x00, static_cast<uint8_t>(0x10 << port)},
-                     StatusIsOneOf(1, 3), suffix);
+                     StatusIsOneOf(1, 3, ReadsStatusOnly()), suffix);
     default:
       return {};  // the ports cannot be armed or disarmed
   }
@@ -47,16 +49,16 @@ ReaderCommand OwnCommandSet(const ReaderTarget& t, ReaderOperation op, int openM
   const wxString suffix = NodeSuffix(t.node);
   switch (op) {
     case ReaderOperation::Status:
-      return Command({t.node, 0x3F}, AnyReply(), suffix);
+      return Command({t.node, 0x3F}, AnyReply(ReadsStatusOnly()), suffix);
     case ReaderOperation::Arm:
-      return Command({t.node, 0x24, 0x01, 0x01}, AnyReply(), suffix);
+      return Command({t.node, 0x24, 0x01, 0x01}, AnyReply(ReadsStatusOnly()), suffix);
     case ReaderOperation::Disarm:
-      return Command({t.node, 0x24, 0x01, 0x00}, AnyReply(), suffix);
+      return Command({t.node, 0x24, 0x01, 0x00}, AnyReply(ReadsStatusOnly()), suffix);
     case ReaderOperation::Open:
       return Command({t.node, 0x24, 0x00, static_cast<uint8_t>(openMode == kOpenMomentary ? 1 : 0)},
-                     AnyReply(), suffix);
+                     AnyReply(ReadsStatusOnly()), suffix);
     case ReaderOperation::Close:
-      return Command({t.node, 0x24, 0x01, 0x02}, AnyReply(), suffix);
+      return Command({t.node, 0x24, 0x01, 0x02}, AnyReply(ReadsStatusOnly()), suffix);
   }
   return {};
 }
@@ -64,23 +66,23 @@ ReaderCommand OwnCommandSet(const ReaderTarget& t, ReaderOperation op, int openM
 ReaderCommand WiegandPorts(const ReaderTarget& t, ReaderOperation op, uint8_t code) {
   if (t.ctlCode != kCtlCodeWiegandSubNodes) {
     const wxString suffix = NodeSuffix(t.node);
-    if (op == ReaderOperation::Status) return Command({t.node, 0x21, code}, AnyReply(), suffix);
+    if (op == ReaderOperation::Status) return Command({t.node, 0x21, code}, AnyReply(ReadsStatusOnly()), suffix);
     const uint8_t p = t.reader == kReaderWiegand1 ? 0 : t.reader == kReaderWiegand2 ? 1 : 3;
-    return Command({t.node, 0x21, code, p}, AnyReply(), suffix);
+    return Command({t.node, 0x21, code, p}, AnyReply(ReadsStatusOnly()), suffix);
   }
   const wxString suffix = ReaderSuffix(t.node, t.reader);
   if (IsPort(t.reader)) {
     return Command({t.node, 0x21, code, static_cast<uint8_t>(t.reader - kReaderWiegand1)},
-                   StatusIs(3), suffix);
+                   StatusIs(3, ReadsStatusOnly()), suffix);
   }
   if (!IsSubReader(t.reader)) return {};
   if (t.reader >= 9 && !t.lowReadersPresent) {
-    return Command({t.node, 0x21, code, static_cast<uint8_t>(t.reader)}, StatusIs(3), suffix);
+    return Command({t.node, 0x21, code, static_cast<uint8_t>(t.reader)}, StatusIs(3, ReadsStatusOnly()), suffix);
   }
   const uint8_t bus = t.reader < 9 ? 1 : 2;
   return Command(
       {t.node, 0x30, bus, 0x01, 0x00, 0x00, 0x03, static_cast<uint8_t>(t.reader), 0x21, code},
-      AnyReply(), suffix);
+      AnyReply(ReadsStatusOnly()), suffix);
 }
 
 }  // namespace
@@ -101,14 +103,16 @@ uint8_t OperationCode(ReaderOperation op, int openMode) {
   return 0x00;
 }
 
-ReaderCommand BuildReaderCommand(const ReaderTarget& target, ReaderOperation op, int openMode) {
+namespace {
+
+ReaderCommand CommandOfFamily(const ReaderTarget& target, ReaderOperation op, int openMode) {
   const uint8_t code = OperationCode(op, openMode);
   switch (FamilyReaderCommandTarget(target.family)) {
     case ReaderCommandTarget::ThroughController:
       return ThroughController(target, op, code);
     case ReaderCommandTarget::NodeItself:
     case ReaderCommandTarget::NodeOwnStatusBits:
-      return Command({target.node, 0x21, code}, StatusIs(3), NodeSuffix(target.node));
+      return Command({target.node, 0x21, code}, StatusIs(3, ReadsStatusOnly()), NodeSuffix(target.node));
     case ReaderCommandTarget::NodeOwnCommandSet:
       return OwnCommandSet(target, op, openMode);
     case ReaderCommandTarget::WiegandPorts:
@@ -119,36 +123,58 @@ ReaderCommand BuildReaderCommand(const ReaderTarget& target, ReaderOperation op,
   return {};
 }
 
-bool DecodeReaderStatus(const ReaderTarget& t, const ControllerReply& reply, DoorSecurity& state) {
+// Where a status reply reports the door and security states of `t`.
+struct StatusBits {
   int doorByte = 5, doorBit = 0, securityByte = 5, securityBit = 4;
+};
+
+// False for a selection whose status the family does not report.
+bool StatusBitsOf(const ReaderTarget& t, StatusBits& bits) {
+  bits = {};
   switch (FamilyReaderCommandTarget(t.family)) {
     case ReaderCommandTarget::ThroughController:
-      if (!IsSubReader(t.reader)) return false;
-      break;
+      return IsSubReader(t.reader);
     case ReaderCommandTarget::NodeItself:
-      break;
+      return true;
     case ReaderCommandTarget::NodeOwnStatusBits:
-      doorBit = 3, securityByte = 10, securityBit = 0;
-      break;
+      bits.doorBit = 3, bits.securityByte = 10, bits.securityBit = 0;
+      return true;
     case ReaderCommandTarget::NodeOwnCommandSet:
-      doorByte = 4, securityByte = 4;
-      break;
+      bits.doorByte = 4, bits.securityByte = 4;
+      return true;
     case ReaderCommandTarget::WiegandPorts: {
       const bool subNodes = t.ctlCode == kCtlCodeWiegandSubNodes;
       if (t.reader == kReaderWiegand2) {
-        doorBit = 3, securityByte = 10, securityBit = 1;
+        bits.doorBit = 3, bits.securityByte = 10, bits.securityBit = 1;
       } else if (subNodes && IsSubReader(t.reader) && t.reader >= 9 && !t.lowReadersPresent) {
-        doorByte = securityByte = 2 * t.reader + 10;
+        bits.doorByte = bits.securityByte = 2 * t.reader + 10;
       } else if (!subNodes || t.reader == kReaderWiegand1) {
-        doorBit = 1, securityByte = 10, securityBit = 0;
+        bits.doorBit = 1, bits.securityByte = 10, bits.securityBit = 0;
       }
-      break;
+      return true;
     }
     case ReaderCommandTarget::NotSupported:
       return false;
   }
-  state.door = Bit(reply[static_cast<size_t>(doorByte)], doorBit);
-  state.security = Bit(reply[static_cast<size_t>(securityByte)], securityBit);
+  return false;
+}
+
+}  // namespace
+
+ReaderCommand BuildReaderCommand(const ReaderTarget& target, ReaderOperation op, int openMode) {
+  ReaderCommand command = CommandOfFamily(target, op, openMode);
+  // A status read is taken only from a reply that holds both state bytes it decodes.
+  StatusBits bits;
+  if (command.supported && op == ReaderOperation::Status && StatusBitsOf(target, bits))
+    command.accepted.need = ReadsThrough(static_cast<size_t>(std::max(bits.doorByte, bits.securityByte)));
+  return command;
+}
+
+bool DecodeReaderStatus(const ReaderTarget& t, const ControllerReply& reply, DoorSecurity& state) {
+  StatusBits bits;
+  if (!StatusBitsOf(t, bits)) return false;
+  state.door = Bit(reply[static_cast<size_t>(bits.doorByte)], bits.doorBit);
+  state.security = Bit(reply[static_cast<size_t>(bits.securityByte)], bits.securityBit);
   return true;
 }
 

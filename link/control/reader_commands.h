@@ -41,6 +41,8 @@ struct ReaderCommand {
   wxString retrySuffix;
 };
 
+// The body and the acceptance of `op`: a status read accepts only a reply that holds the
+// bytes its states are decoded from.
 ReaderCommand BuildReaderCommand(const ReaderTarget& target, ReaderOperation op, int openMode);
 
 // Door (0 closed, 1 open) and security (0 disarmed, 1 armed) as the radio pairs show them.

@@ -225,7 +225,7 @@ bool ReaderControl::TimedOpen(int first, int last, int fromMinutes, int toMinute
         return false;
     }
     ControllerReply reply;
-    if (!SendUntilAccepted(m_link, static_cast<uint8_t>(m_nArea), body, StatusIsOneOf(1, 4),
+    if (!SendUntilAccepted(m_link, static_cast<uint8_t>(m_nArea), body, StatusIsOneOf(1, 4, ReadsStatusOnly()),
                            wxString(), reply)) {
       return false;
     }

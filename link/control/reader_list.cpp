@@ -28,22 +28,28 @@ wxString ReaderEntry(int reader, const wxString& door, bool online) {
   return wxString::Format("%02d:%-32s(%s)", reader, door, OnlineText(online));
 }
 
-bool Query(CJsonClient& link, int area, std::vector<uint8_t> body, const wxString& suffix,
+// Asks until a reply of status 3 holds every byte up to `need`'s.
+bool Query(CJsonClient& link, int area, std::vector<uint8_t> body, ReplyNeed need, const wxString& suffix,
            ControllerReply& reply) {
-  return SendUntilAccepted(link, static_cast<uint8_t>(area), body, StatusIs(3), suffix, reply);
+  return SendUntilAccepted(link, static_cast<uint8_t>(area), body, StatusIs(3, need), suffix, reply);
 }
+
+// The reader mask (bytes 4 and 5) and the on-line bytes of readers 1 to 16 (6 to 21).
+constexpr ReplyNeed kPresenceNeed = ReadsThrough(21);
 
 void ReadersThroughController(CJsonClient& link, int area, uint8_t node,
                               const DoorNameSource& doorName, ReaderList& list) {
   ControllerReply ports, presence, doors;
-  const bool portsRead = Query(link, area, {node, 0x5A}, wxString(), ports);
+  const bool portsRead = Query(link, area, {node, 0x5A}, ReadsThrough(5), wxString(), ports);
   list.entries.push_back("WG-1:" + (portsRead ? doorName(area, ports[4]) : wxString()));
   list.entries.push_back("WG-2:" + (portsRead ? doorName(area, ports[5]) : wxString()));
-  if (!Query(link, area, {node, 0x15}, wxString(), presence)) return;
+  if (!Query(link, area, {node, 0x15}, kPresenceNeed, wxString(), presence)) return;
   list.readerMask = static_cast<uint16_t>(presence[4] | presence[5] << 8);
-  const bool doorsRead = SendUntilAccepted(
-      link, static_cast<uint8_t>(area), {node, 0x12},
-      [](const ControllerReply& r) { return r.Status() == 3 && r[4] == 3; }, wxString(), doors);
+  // The door numbers of readers 1 to 16 are bytes 8 to 23, with byte 4 also 3.
+  ReplyCheck doorsAccepted = StatusIs(3, ReadsThrough(23));
+  doorsAccepted.also = [](const ControllerReply& r) { return r[4] == 3; };
+  const bool doorsRead = SendUntilAccepted(link, static_cast<uint8_t>(area), {node, 0x12}, doorsAccepted,
+                                           wxString(), doors);
   for (int n = 1; n <= 16; ++n) {
     if (!(list.readerMask >> (n - 1) & 1)) continue;
     const wxString door =
@@ -56,15 +62,17 @@ void ReadersOfWiegandController(CJsonClient& link, AreaNodeTable& table, int are
                                 const DoorNameSource& doorName, ReaderList& list) {
   const wxString suffix = wxString::Format("(%03d)", node);
   ControllerReply info, presence, doors;
-  if (!Query(link, area, {node, 0x24}, suffix, info)) return;
+  // Byte 15 is the node's controller code.
+  if (!Query(link, area, {node, 0x24}, ReadsThrough(15), suffix, info)) return;
   {
     std::unique_lock<std::shared_mutex> write(AreaNodeTableMutex());
     table.area[area].CtlCode[node] = info[15];
   }
-  if (Query(link, area, {node, 0x12, 0x81}, suffix, presence))
+  if (Query(link, area, {node, 0x12, 0x81}, kPresenceNeed, suffix, presence))
     list.readerMask = static_cast<uint16_t>(presence[4] | presence[5] << 8);
   // Only the first two queries name the node in their box.
-  if (!Query(link, area, {node, 0x12, 0x05}, wxString(), doors)) {
+  // The door numbers of the ports and of readers 1 to 16 are bytes 4 to 19.
+  if (!Query(link, area, {node, 0x12, 0x05}, ReadsThrough(19), wxString(), doors)) {
     list.entries = {"Main   /WG-1", "WG Port/WG-2"};
     for (int n = 1; n <= 16; ++n) list.entries.push_back(wxString::Format("%02d", n));
     return;
@@ -83,7 +91,8 @@ void ReadersOfWiegandController(CJsonClient& link, AreaNodeTable& table, int are
 // controller names in its information reply.
 uint8_t AskedDoorNumber(CJsonClient& link, int area, uint8_t node, uint8_t family) {
   ControllerReply info;
-  if (!Query(link, area, {node, 0x24}, wxString(), info) || info[0] < 15) return node;
+  // A reply whose length count (byte 0) is below 15 names no door.
+  if (!Query(link, area, {node, 0x24}, ReadsAsCounted(2), wxString(), info) || info[0] < 15) return node;
   if (family == 21) return info[12];
   if (info[11] < kDoorNamingFirmware) return node;
   return info[15] == 0x86 || info[15] == 0x20 ? info[12] : info[13];

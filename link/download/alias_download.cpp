@@ -54,14 +54,13 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
 
   bool sendAliases = false;
   if (family == 22) {
-    // The reply must reach the model (byte 15): a shorter one is a failed try.
-    CommandRule information({3}, 3, 0);
-    information.replyBytes = 16;
+    // The version (byte 11) and the model (byte 15).
+    CommandRule information({3}, ReadsThrough(15), 3, 0);
     if (!send({node, 0x24}, information)) return 0;
     if (commands.ReplyByte(11) < 0x27) return 1;
     const uint8_t code = commands.ReplyByte(15);
     sendAliases = code >= 0xC2 && code <= 0xC5;
-    CommandRule reset({4}, 3, 0);
+    CommandRule reset({4}, ReadsStatusOnly(), 3, 0);
     reset.extended = true;
     if (sendAliases && !send({node, 0x2E, 0, 0, 0, 0}, reset)) return 0;
     if (!send({node, 0x2B, 0, 0, 0, 0}, reset)) return 0;
@@ -71,11 +70,11 @@ int DownloadAliasAndStartDate(const DownloadContext& context, int area, uint8_t 
   const auto sendUser = [&](uint32_t u, const UserRecord& rec) {
     if ((rec.accMode >> 6) == 0) return true;
     if (IsOneDoorController(family)) {
-      if (!send(NameFrame(node, u, rec, true), CommandRule({1}, 3, 0))) return false;
+      if (!send(NameFrame(node, u, rec, true), CommandRule({1}, ReadsStatusOnly(), 3, 0))) return false;
     } else if (family == 21) {
-      if (!send(ValidityFrame(node, u, rec), CommandRule({1}, 3, 0))) return false;
+      if (!send(ValidityFrame(node, u, rec), CommandRule({1}, ReadsStatusOnly(), 3, 0))) return false;
     } else {
-      CommandRule rule({4}, 3, 0);
+      CommandRule rule({4}, ReadsStatusOnly(), 3, 0);
       rule.extended = true;
       if (sendAliases && !LoadU16Field(rec.alias).empty()) {
         if (!send(ExtendedAliasFrame(node, u, rec), rule)) return false;

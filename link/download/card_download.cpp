@@ -124,14 +124,14 @@ int CardDownload::Query() {
     if (step != kContinue) return step;
     if (In(m_family, {9, 10, 11, 16, 20}) && (m_infoCode == 0x37 || m_infoCode == 0x38)) bound = 6144;
   } else if (In(m_family, {3, 4, 13})) {
-    CommandRule rule({3}, 3, 100, ":Get Control Panel Parameters");
-    rule.replyBytes = 24;
+    // Byte 4 also 3; the door numbers of readers 1 to 16 are bytes 8 to 23.
+    CommandRule rule({3}, ReadsThrough(23), 3, 100, ":Get Control Panel Parameters");
     rule.check = [](const uint8_t* reply, size_t) { return reply[4] == 3; };
     if (!Send({m_node, 0x12}, rule)) return kFailed;
     for (int i = 0; i < 16; ++i) m_panelDoors[i] = m_sender.ReplyByte(static_cast<size_t>(8 + i));
   } else if (IsOneDoorController(m_family)) {
-    CommandRule rule({3}, 3, 100, ":Get Controller Information");
-    rule.replyBytes = 7;
+    // Byte 4 the kind (0x10 to 0x1F), byte 6 the door.
+    CommandRule rule({3}, ReadsThrough(6), 3, 100, ":Get Controller Information");
     rule.check = [](const uint8_t* reply, size_t) { return reply[4] >= 0x10 && reply[4] <= 0x1F; };
     if (!Send({m_node, 0x12}, rule)) return kFailed;
     m_ownDoor = m_sender.ReplyByte(6);
@@ -144,10 +144,10 @@ int CardDownload::Query() {
 }
 
 int CardDownload::QueryInformation() {
-  CommandRule rule({3}, 3, 100, ":Get Controller Information");
-  // Families 18, 21 and 22 read their door numbers up to reply byte 16; the others
-  // judge a short reply as old firmware.
-  if (In(m_family, {18, 21, 22})) rule.replyBytes = 17;
+  // Families 18, 21 and 22 read their door numbers up to reply byte 16; the others read
+  // as far as the reply's length count says and judge a short count as old firmware.
+  CommandRule rule({3}, In(m_family, {18, 21, 22}) ? ReadsThrough(16) : ReadsAsCounted(11), 3, 100,
+                   ":Get Controller Information");
   if (!Send({m_node, 0x24}, rule)) return kFailed;
   const auto byte = [&](size_t k) { return m_sender.ReplyByte(k); };
   m_firmware = byte(11);
@@ -159,9 +159,9 @@ int CardDownload::QueryInformation() {
     m_doors[0] = byte(12), m_doors[1] = byte(13);
     m_infoCode = byte(15);
     if (m_infoCode != kCtlCodeWiegandSubNodes) return kContinue;
-    CommandRule subNodes({3}, 1, 0);
+    // The door numbers of the sub-nodes are bytes 4 to 19.
+    CommandRule subNodes({3}, ReadsThrough(19), 1, 0);
     subNodes.prompt = false;
-    subNodes.replyBytes = 20;
     if (!Send({m_node, 0x12, 0x05}, subNodes)) {
       AfxMessageBox(kOldSubNodeFirmware, MB_OK);
       return kFailed;
@@ -175,11 +175,13 @@ int CardDownload::QueryInformation() {
     return kFailed;
   }
   m_infoCode = byte(0) >= 17 ? byte(15) : 0;
+  // A reply counted 13 or 14 ends before byte 15: its doors take the last rule.
+  const uint8_t layout = byte(0) >= 15 ? byte(15) : 0;
   if (m_firmware < 0x66) {
     m_doors[0] = m_doors[1] = m_node;
-  } else if (byte(15) == 0x27) {
+  } else if (layout == 0x27) {
     m_doors[0] = byte(13), m_doors[1] = byte(14);
-  } else if (byte(15) == 0x86 || byte(15) == 0x20) {
+  } else if (layout == 0x86 || layout == 0x20) {
     m_doors[0] = byte(12), m_doors[1] = byte(13);
   } else {
     m_doors[0] = m_doors[1] = byte(13);

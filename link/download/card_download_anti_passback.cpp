@@ -18,7 +18,7 @@ constexpr uint32_t kAntiPassbackPhaseText = 10026;
 // Where the step bar stands through the phase.
 constexpr int kAntiPassbackMark = 20;
 
-CommandRule AntiPassbackRule() { return CommandRule({1, 3, 4}, 3, 100, ":Update Inti-passback"); }
+CommandRule AntiPassbackRule() { return CommandRule({1, 3, 4}, ReadsStatusOnly(), 3, 100, ":Update Inti-passback"); }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ int CardDownload::ResetAntiPassbackBits(uint32_t start, uint32_t page) {
       Put16(read, address);
       read.push_back(static_cast<uint8_t>(n));
       CommandRule rule = AntiPassbackRule();
-      rule.replyBytes = 4 + n;
+      rule.reads = ReadsThrough(3 + n);  // the bytes read are 4 to 3 + n
       // Nothing is written back before the read succeeds.
       if (!Send(read, rule)) return kCancelled;
       data.assign(m_sender.Reply() + 4, m_sender.Reply() + 4 + n);

@@ -14,7 +14,7 @@ namespace vigil {
 
 namespace {
 
-CommandRule CardRule() { return CommandRule({1, 3, 4}, 3, 100); }
+CommandRule CardRule() { return CommandRule({1, 3, 4}, ReadsStatusOnly(), 3, 100); }
 
 // The families whose card records carry the user's door rights (the 0x29 records carry
 // his door group instead).
@@ -97,7 +97,7 @@ int CardDownload::SendBatch26(uint32_t& u, const UserRecord& first, uint32_t las
       std::vector<uint8_t> zones{m_node, 0x89, 0x01, static_cast<uint8_t>(u >> 16),
                                  static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u), 0x00, 0x01};
       for (int i = 0; i < 16; ++i) zones.push_back(m_rights.OwnZone(m_doors[i]) & 0x3F);
-      if (!Send(zones, CommandRule({4}, 3, 100, ":Check the SFlash Memory Size"))) return kCancelled;
+      if (!Send(zones, CommandRule({4}, ReadsStatusOnly(), 3, 100, ":Check the SFlash Memory Size"))) return kCancelled;
     }
     AppendRecord26(body, u, rec, m_rights, m_doors, doorCount);
   }

@@ -64,7 +64,7 @@ int CardDownload::SendDoorMapsOfRange(uint32_t from, uint32_t to) {
       body.push_back(bits[0]);
       body.push_back(bits[1]);
       for (int i = 0; i < 16; ++i) body.push_back(m_rights.OwnZone(m_panelDoors[i]));
-      if (!Send(body, CommandRule({1}, 3, 100))) return kFailed;
+      if (!Send(body, CommandRule({1}, ReadsStatusOnly(), 3, 100))) return kFailed;
       ++u;
       continue;
     }
@@ -84,7 +84,7 @@ int CardDownload::SendDoorMapsOfRange(uint32_t from, uint32_t to) {
       AppendRecord29(body, m_family, mapped, SlotOf(rec));
     }
     body[4] = count;
-    if (!Send(body, CommandRule({1}, 1, 0))) return kFailed;
+    if (!Send(body, CommandRule({1}, ReadsStatusOnly(), 1, 0))) return kFailed;
   }
   return kContinue;
 }
@@ -94,7 +94,7 @@ int CardDownload::SendSiteCodes() {
   if (count == 0) return kContinue;
   m_ctx.progress.SetStepRange(0, 100);
   m_ctx.progress.SetStepPos(0);
-  const CommandRule rule({1, 4}, 3, 100, ":Download Site Code Map");
+  const CommandRule rule({1, 4}, ReadsStatusOnly(), 3, 100, ":Download Site Code Map");
   for (int k = 0; k < count; k += 4) {
     m_ctx.progress.SetPhase(LoadResString(kSiteCodePhaseText) + wxString::Format("  %03d", k));
     m_ctx.progress.StepIt();
@@ -124,7 +124,7 @@ int CardDownload::SendValidityPeriods() {
 }
 
 int CardDownload::SendValidityRange(uint32_t from, uint32_t to) {
-  const CommandRule rule({4}, 1, 0, ":Setup Datetime Perial");
+  const CommandRule rule({4}, ReadsStatusOnly(), 1, 0, ":Setup Datetime Perial");
   for (uint32_t u = from; u <= to;) {
     ShowUserProgress(u, "");
     const uint32_t wanted = std::min(8 - u % 8, to - u + 1);

@@ -1,7 +1,5 @@
 #include "link/download/controller_command.h"
 
-#include <algorithm>
-
 #include "link/json_client.h"
 #include "link/link_wait.h"
 #include "platform/message_box.h"
@@ -38,11 +36,8 @@ bool ControllerCommandSender::TryOnce(uint8_t area, const std::vector<uint8_t>& 
   }
   if (result != 1) return false;
   m_replyLength = length;
-  const size_t statusAt = rule.extended ? 3 : 2;
-  // A reply too short for what the caller reads counts as a failed try: its bytes
-  // would otherwise be those of an earlier reply.
-  if (length <= statusAt || length < rule.replyBytes) return false;
-  if (std::find(rule.accepted.begin(), rule.accepted.end(), m_reply[statusAt]) == rule.accepted.end()) {
+  if (!ReplyAccepted(m_reply, length, rule.accepted, rule.reads,
+                     rule.extended ? FrameForm::Extended : FrameForm::Short)) {
     return false;
   }
   return !rule.check || rule.check(m_reply, length);

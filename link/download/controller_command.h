@@ -1,8 +1,8 @@
 #pragma once
 // Sends one controller command of a download with its tries and, when they all fail,
 // the Retry/Cancel prompt ("資料下載時發生錯誤" and the command's suffix). A try counts
-// only when the link hands back a reply long enough to hold the status byte (and the
-// data the caller reads) and the status is one the command accepts.
+// only when the link hands back a reply that holds the status and every byte up to the
+// last one the caller reads, and the status is one the command accepts.
 #include <wx/string.h>
 
 #include <cstddef>
@@ -11,25 +11,28 @@
 #include <utility>
 #include <vector>
 
+#include "link/reply_acceptance.h"
+
 namespace vigil {
 
 class CJsonClient;
 
 struct CommandRule {
-  CommandRule(std::vector<uint8_t> acceptedStatus, int triesInARow, int pauseMs,
+  CommandRule(std::vector<uint8_t> acceptedStatus, ReplyNeed replyNeed, int triesInARow, int pauseMs,
               wxString promptSuffix = wxString())
       : accepted(std::move(acceptedStatus)),
+        reads(replyNeed),
         tries(triesInARow),
         pauseAfterFailureMs(pauseMs),
         suffix(std::move(promptSuffix)) {}
 
-  std::vector<uint8_t> accepted;  // status values that accept the command
+  std::vector<uint8_t> accepted;  // status values that accept the command (empty: any)
+  ReplyNeed reads;                // the last reply byte the caller reads
   int tries;
   int pauseAfterFailureMs;
   wxString suffix;                // appended to the prompt text
   wxString promptText;            // when set, the whole prompt (no string 10018, no suffix)
   bool prompt = true;             // false: no prompt, the failure is final
-  size_t replyBytes = 3;          // reply bytes the caller needs (status included)
   bool extended = false;          // extended frame; the status is reply byte 3
   // Further condition on an accepted reply (reply bytes, length), when set.
   std::function<bool(const uint8_t*, size_t)> check;

@@ -36,7 +36,7 @@ int DownloadDoorGroups(const DownloadContext& context, int area, uint8_t node) {
   ControllerCommandSender sender(context.link, context.pause);
   const uint8_t a = static_cast<uint8_t>(area);
   if (!sender.Send(a, {node, 0x32},
-                   CommandRule({1}, 3, 0, ":Can not Clear Door Group, Check the Controller type please."))) {
+                   CommandRule({1}, ReadsStatusOnly(), 3, 0, ":Can not Clear Door Group, Check the Controller type please."))) {
     return 0;
   }
   sender.PauseFor(200);
@@ -55,7 +55,7 @@ int DownloadDoorGroups(const DownloadContext& context, int area, uint8_t node) {
     body[0] = node, body[1] = 0x2B, body[2] = static_cast<uint8_t>(g), body[3] = 1;
     body[4] = group.linkHoliday, body[5] = group.level;
     std::copy(doors, doors + 32, body.begin() + 6);
-    if (!sender.Send(a, body, CommandRule({1}, 3, 0))) return 0;
+    if (!sender.Send(a, body, CommandRule({1}, ReadsStatusOnly(), 3, 0))) return 0;
     sender.PauseFor(100);
   }
   context.progress.SetStepPos(256);

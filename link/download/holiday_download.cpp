@@ -44,7 +44,7 @@ int DownloadHolidays(const DownloadContext& context, int area, uint8_t node) {
     for (uint32_t word : months) {
       for (int shift = 0; shift < 32; shift += 8) body.push_back(static_cast<uint8_t>(word >> shift));
     }
-    if (!sender.Send(a, body, CommandRule({1, 4}, 3, 0))) return 0;
+    if (!sender.Send(a, body, CommandRule({1, 4}, ReadsStatusOnly(), 3, 0))) return 0;
     context.progress.SetStepPos(20);
     return 1;
   }
@@ -55,7 +55,7 @@ int DownloadHolidays(const DownloadContext& context, int area, uint8_t node) {
     std::vector<uint8_t> body(4 + 2 * static_cast<size_t>(n));
     body[0] = node, body[1] = 0x2C, body[2] = static_cast<uint8_t>(k), body[3] = static_cast<uint8_t>(n);
     std::copy(list + 2 * k, list + 2 * (k + n), body.begin() + 4);
-    if (!sender.Send(a, body, CommandRule({1, 4}, 3, 0))) return 0;
+    if (!sender.Send(a, body, CommandRule({1, 4}, ReadsStatusOnly(), 3, 0))) return 0;
     context.progress.StepIt();
     sender.PauseFor(100);
   }

@@ -40,7 +40,7 @@ int DownloadTime(const DownloadContext& context, int area, uint8_t node) {
     return bytes;
   };
   ControllerCommandSender sender(context.link, context.pause);
-  if (!sender.Send(static_cast<uint8_t>(area), body, CommandRule({1, 3, 4}, 3, 0))) return 0;
+  if (!sender.Send(static_cast<uint8_t>(area), body, CommandRule({1, 3, 4}, ReadsStatusOnly(), 3, 0))) return 0;
   sender.PauseFor(100);
   context.progress.SetStepPos(100);
   return 1;

@@ -32,7 +32,7 @@ int DownloadTimeZones(const DownloadContext& context, int area, uint8_t node) {
     context.progress.SetPhase(LoadResString(kTimeZonePhaseText) + wxString::Format("  %02d", z));
     context.progress.StepIt();
   };
-  if (!SendTimeZoneTable(sender, static_cast<uint8_t>(area), node, zones, count, CommandRule({1, 4}, 3, 0),
+  if (!SendTimeZoneTable(sender, static_cast<uint8_t>(area), node, zones, count, CommandRule({1, 4}, ReadsStatusOnly(), 3, 0),
                          showZone, 100))
     return 0;
   context.progress.SetStepPos(count);

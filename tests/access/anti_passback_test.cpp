@@ -197,6 +197,36 @@ TEST_F(AntiPassbackMap, NodeInformationAndParkingCounts) {
   EXPECT_EQ(NodeInfoResult::kOldFirmware, zoned.ReadNodeInfo(info));
 }
 
+// Node information from a reply that ends before the bytes it is read from is a failure:
+// family 13's mode (byte 27), family 22's controller code (byte 15). The whole replies
+// give the mode and the zone door table.
+TEST_F(AntiPassbackMap, NodeInformationFromAShortReplyIsAFailure) {
+  const std::string doors = "0102030405060708090A0B0C0D0E0F10";
+  // Family 13: the whole reply of 28 bytes, then the same cut after the zone doors.
+  const std::string parkingWhole = "A0" "1B" "17" "03" "00" "03" "000000" + doors + "000000" "13";
+  const std::string parkingCut = "A0" "17" "17" "03" "00" "03" "000000" + doors;
+  PassbackController parking = Controller(kParkingNode);
+  PassbackNodeInfo info;
+  ASSERT_EQ("OK", sim->Control("REPLY " + parkingWhole));
+  ASSERT_EQ(NodeInfoResult::kRead, parking.ReadNodeInfo(info));
+  EXPECT_EQ(kPassbackParkingMode, info.mode);
+  EXPECT_EQ(16, info.zoneDoors[15]);
+  info = {};
+  ASSERT_EQ("OK", sim->Control("REPLY " + parkingCut));
+  EXPECT_EQ(NodeInfoResult::kFailed, parking.ReadNodeInfo(info));
+  EXPECT_EQ(0, info.mode);
+
+  // Family 22 (a controller that lists its zones): node and status only.
+  PassbackController zoned = Controller(kZonedPanelNode);
+  ASSERT_EQ("OK", sim->Control("DOORS 0 101 9 8 7 6 5 4 3 2 1 9 8 7 6 5 4 3"));
+  info = {};
+  ASSERT_EQ("OK", sim->Control("REPLY A0026503"));
+  EXPECT_EQ(NodeInfoResult::kFailed, zoned.ReadNodeInfo(info));
+  EXPECT_EQ(0, info.zoneDoors[0]);
+  ASSERT_EQ(NodeInfoResult::kRead, zoned.ReadNodeInfo(info));
+  EXPECT_EQ(9, info.zoneDoors[0]);
+}
+
 TEST_F(AntiPassbackMap, FailedCommandsAreReportedAndTheCopyKeepsWhatWasRead) {
   for (const FamilyCase& c : kFamilies) {
     SCOPED_TRACE("node " + std::to_string(c.node));

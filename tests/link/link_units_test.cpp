@@ -90,7 +90,7 @@ TEST(LinkHexText, DecodingSkipsPrefixMapsBadDigitsAndStopsAtCapacity) {
       {"0x0A1B", 8, {0x0A, 0x1B}},
       {"##0A1B", 8, {0x0A, 0x1B}},          // the prefix is skipped whatever it is
       {"0x0a1B", 8, {0xFF, 0x1B}},          // lower case is not a digit
-      {"0x0A1", 8, {0x0A}},                 // an odd digit is ignored
+      {"0x0A1", 8, {0x0A, 0xFF}},           // an odd last digit gives 0xFF, as the store decodes it
       {"0x0A1B2C3D", 2, {0x0A, 0x1B}},      // never past the capacity
       {"0", 8, {}},
   };

@@ -280,6 +280,13 @@ TEST_F(LinkLoad, RepliesAreTypeCheckedAndBoundedToTheTable) {
          EXPECT_EQ(t.area[15].NetFamily[255], 0xAA);
          EXPECT_EQ(t.area[15].reserved1[0], 0);
        }},
+      {"families with an odd last digit", r(R"({"c_cmd":1001,"Area":5,"Start Node":1,"End Node":3,"NetFamily":"0x16ABC"})"),
+       [](const AreaNodeTable& t, const ServerLinkState&) {
+         EXPECT_EQ(t.area[5].NetFamily[1], 0x16);
+         EXPECT_EQ(t.area[5].NetFamily[2], 0xAB);
+         EXPECT_EQ(t.area[5].NetFamily[3], 0xFF) << "the odd digit gives 0xFF, as the store decodes it";
+         EXPECT_EQ(t.area[5].NetFamily[4], 0);
+       }},
       {"node name past slot 255", r(R"({"c_cmd":1001,"Area":15,"Start Node":255,"End Node":255,"NetIdName":"0x)" + hex300 + R"("})"),
        [](const AreaNodeTable& t, const ServerLinkState&) {
          EXPECT_EQ(t.area[15].NetIdName[255][35], 0xAAAA);

@@ -133,6 +133,35 @@ TEST_F(UserDownloadTest, AnOwnDoorGroupSetGivesTheRightsAtTheControllersDoors) {
   EXPECT_TRUE(prompts.texts.empty());
 }
 
+// A status reply that ends after its status holds none of the doors: it is a failed try,
+// and the try after it (with the whole reply) gives the rights at the controller's doors.
+TEST_F(UserDownloadTest, AStatusReplyWithoutTheDoorsIsAFailedTry) {
+  UserRecord rec = Sample();
+  rec.doorGroup = 0xFF;
+  WriteUser(kAddress, rec);  // every door of area 0 but 32; zone (door % 60) + 1
+  const struct {
+    const char* name;
+    uint8_t node;
+    const char* cut;  // the reply of node and status
+    const char* doors;
+    size_t zoneFrames;
+  } cases[] = {{"family 22, sixteen sub-nodes", 101, "A0026503", "FFFB", 1},
+               {"family 18", 28, "A0021C03", "FFFB", 0}};
+  for (const auto& c : cases) {
+    for (const bool cut : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (cut ? ", cut" : ", whole"));
+      EXPECT_EQ("OK", sim->Control("DOORS 0 " + std::to_string(c.node) + " 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45"));
+      const size_t queries = Bodies(c.node, 0x24).size(), zoneFrames = Bodies(c.node, 0x89).size();
+      if (cut) EXPECT_EQ("OK", sim->Control(std::string("REPLY ") + c.cut));
+      ASSERT_EQ(UserDownload::kInController, ToNode(c.node, rec));
+      EXPECT_EQ(queries + (cut ? 2 : 1), Bodies(c.node, 0x24).size());
+      EXPECT_EQ(c.doors, Dump(c.node).users.at(kAddress).at("doors"));
+      EXPECT_EQ(zoneFrames + c.zoneFrames, Bodies(c.node, 0x89).size());
+    }
+  }
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
 TEST_F(UserDownloadTest, AGroupChainThatAllowsNeitherDoorSendsNoAccessButTheAntiPassbackBit) {
   UserRecord rec = Sample();
   rec.doorGroup = 3;  // links to group 7: every door but 20
@@ -402,7 +431,7 @@ TEST_F(UserDownloadTest, ALogThatCannotBeWrittenIsReportedOnce) {
 
 TEST_F(UserDownloadTest, ATryWithoutReplyLeavesNoEarlierReplyToRead) {
   ControllerCommandSender sender(*link, [](int) {});
-  CommandRule query({3}, 1, 0);
+  CommandRule query({3}, ReadsStatusOnly(), 1, 0);
   query.prompt = false;
   ASSERT_TRUE(sender.Send(0, {32, 0x24}, query));
   ASSERT_EQ(3, sender.ReplyByte(2));

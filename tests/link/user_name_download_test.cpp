@@ -58,6 +58,16 @@ TEST_F(UserNameDownloadTest, EachFamilyKeepsTheAliasAndDatesItTakes) {
   EXPECT_TRUE(prompts.texts.empty());
 }
 
+// Family 22: a query reply that ends before the model (byte 16) is a failed try; the try
+// after it reads the model C5 and the alias goes out, as with the whole reply (above).
+TEST_F(UserNameDownloadTest, AQueryReplyWithoutTheModelIsAFailedTry) {
+  ASSERT_FALSE(Dump(101).items.count("alias 7"));
+  ASSERT_EQ("OK", sim->Control("REPLY FF005AA5" "00" "02" "65" "03"));
+  ASSERT_TRUE(Send(101, Sample()));
+  EXPECT_EQ("416C6963652020202020202020202020", Dump(101).items["alias 7"]);
+  EXPECT_TRUE(prompts.texts.empty());
+}
+
 TEST_F(UserNameDownloadTest, ARefusedNameFrameIsLoggedOrAsked) {
   EXPECT_EQ("OK", sim->Control("NODESTATUS 0 17 2"));
   const UserRecord rec = Sample();

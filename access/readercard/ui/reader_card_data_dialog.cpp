@@ -10,7 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "link/area_node_table.h"
-#include "link/json_client.h"
+#include "link/download/controller_command.h"
 #include "platform/message_box.h"
 #include "platform/typed_number.h"
 #include "platform/utf16_field.h"
@@ -178,19 +178,15 @@ bool C408HRDWR::ReadControllerInfo(int kind) {
   const auto area = static_cast<uint8_t>(m_values.area);
   const auto node = static_cast<uint8_t>(m_values.node);
   const bool family22 = m_table.area[area].NetFamily[node] == 22;
-  const uint8_t body[2] = {node, static_cast<uint8_t>(family22 ? 0x24 : 0x12)};
-  const wxString failure = LoadResString(kCommErrorText) + wxString::Format(" Controller(%02d)-(%03d)\n", area, node);
-  for (;;) {
-    uint8_t reply[256] = {};
-    size_t length = 0;
-    if (m_link.SendControllerCommand(area, sizeof body, body, reply, sizeof reply, &length) == 1 && length > 2 &&
-        reply[2] == 3) {
-      if (family22 && length > 11) m_values.version = reply[11];
-      else if (!family22 && kind == 5 && length > 27) m_values.version = reply[27];
-      return true;
-    }
-    if (AfxMessageBox(failure, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return false;
-  }
+  // The version is byte 11 of a family-22 reply, byte 27 of the others' for kind 5; the
+  // other kinds take nothing but the answer.
+  const size_t versionAt = family22 ? 11 : kind == 5 ? 27 : 0;
+  CommandRule rule({3}, versionAt ? ReadsThrough(versionAt) : ReadsStatusOnly(), 1, 0);
+  rule.promptText = LoadResString(kCommErrorText) + wxString::Format(" Controller(%02d)-(%03d)\n", area, node);
+  ControllerCommandSender sender(m_link, {});
+  if (!sender.Send(area, {node, static_cast<uint8_t>(family22 ? 0x24 : 0x12)}, rule)) return false;
+  if (versionAt) m_values.version = sender.Reply()[versionAt];
+  return true;
 }
 
 }  // namespace vigil

@@ -1,6 +1,7 @@
 #include "access/user/editor/controller_comparison.h"
 
 #include "link/json_client.h"
+#include "link/reply_acceptance.h"
 
 namespace vigil {
 
@@ -26,7 +27,7 @@ bool WideReadBack(uint8_t family) { return family == 18 || family == 22; }
 
 wxString CompareUserWithReply(uint8_t family, const UserRecord& user, const uint8_t* reply, size_t length) {
   // Both layouts end at byte 16.
-  if (length < 17 || reply[2] != 3) return kFailed;
+  if (!ReplyAccepted(reply, length, {3}, ReadsThrough(16), FrameForm::Short)) return kFailed;
   wxString text;
   if (WideReadBack(family)) {
     if (BigEndianWord(reply, 14) != user.pinLow) text += " PIN(X)";

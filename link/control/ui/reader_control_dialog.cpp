@@ -85,7 +85,6 @@ CDlgRdrDDC::CDlgRdrDDC(wxWindow* parent, CJsonClient& link, AreaNodeTable& table
   m_momentary = new wxRadioButton(this, IDC_MOMENTARY, LoadResString(IDS_READERCTL_MOMENTARY), wxDefaultPosition,
                                   wxDefaultSize, wxRB_GROUP);
   m_normallyOpen = new wxRadioButton(this, IDC_NORMALLY_OPEN, LoadResString(IDS_READERCTL_NORMALLY_OPEN));
-  for (wxRadioButton* shown : {m_doorClosed, m_doorOpen, m_disarmed, m_armed}) shown->Disable();
 
   const struct {
     int id;

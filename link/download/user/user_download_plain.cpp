@@ -13,8 +13,8 @@ namespace {
 
 constexpr uint32_t kDownloadErrorText = 10018;
 
-CommandRule Asking(std::vector<uint8_t> accepted, int tries, const wxString& prompt) {
-  CommandRule rule(std::move(accepted), tries, 0);
+CommandRule Asking(std::vector<uint8_t> accepted, ReplyNeed need, int tries, const wxString& prompt) {
+  CommandRule rule(std::move(accepted), need, tries, 0);
   rule.promptText = prompt;
   return rule;
 }
@@ -23,7 +23,7 @@ CommandRule Asking(std::vector<uint8_t> accepted, int tries, const wxString& pro
 
 int UserNodeDownload::Plain() {
   m_user.reserved7 = static_cast<uint8_t>(m_user.endYear % 100);
-  if (!Send(PlainUserFrame(m_node, m_family, m_address, m_user), Asking({1}, 3, UserPrompt()))) {
+  if (!Send(PlainUserFrame(m_node, m_family, m_address, m_user), Asking({1}, ReadsStatusOnly(), 3, UserPrompt()))) {
     return UserDownload::kFailed;
   }
   if (m_user.doorGroup != 0xFF) return UserDownload::kInController;
@@ -38,8 +38,8 @@ int UserNodeDownload::Plain() {
 }
 
 int UserNodeDownload::PlainDoorList() {
-  CommandRule query = Asking({3}, 3, LoadResString(kDownloadErrorText));
-  query.replyBytes = 24;
+  // Byte 4 also 3; the door numbers of readers 1 to 16 are bytes 8 to 23.
+  CommandRule query = Asking({3}, ReadsThrough(23), 3, LoadResString(kDownloadErrorText));
   query.check = [](const uint8_t* reply, size_t) { return reply[4] == 3; };
   if (!Send({m_node, 0x12}, query)) return UserDownload::kFailed;
   uint16_t mask = 0;
@@ -51,13 +51,13 @@ int UserNodeDownload::PlainDoorList() {
   }
   const wxString failed =
       wxString::Format("Command 0x57 failed on Area:%02d-Node:%03d, %04u!", m_area, m_node, m_address);
-  if (!Send(DoorListFrame(m_node, m_address, mask, zones), Asking({1}, 3, failed))) return UserDownload::kFailed;
+  if (!Send(DoorListFrame(m_node, m_address, mask, zones), Asking({1}, ReadsStatusOnly(), 3, failed))) return UserDownload::kFailed;
   return UserDownload::kInController;
 }
 
 int UserNodeDownload::PlainOneDoor() {
-  CommandRule query = Asking({3}, 1, LoadResString(kDownloadErrorText));
-  query.replyBytes = 7;
+  // Byte 4 the kind, byte 6 the door.
+  CommandRule query = Asking({3}, ReadsThrough(6), 1, LoadResString(kDownloadErrorText));
   query.check = [](const uint8_t* reply, size_t) { return (reply[4] & 0xF0) == 0x10; };
   if (!Send({m_node, 0x12}, query)) return UserDownload::kFailed;
   const uint8_t door = m_sender.ReplyByte(6);
@@ -66,7 +66,7 @@ int UserNodeDownload::PlainOneDoor() {
       wxString::Format("Command 0x29 failed on Area:%02d-Node:%03d, %04u!", m_area, m_node, m_address);
   const auto body = OneDoorUserFrame(m_node, m_family, m_address, m_user, m_rights.OwnZone(door),
                                      m_rights.Permitted(door));
-  if (!Send(body, Asking({1}, 1, failed))) return UserDownload::kFailed;
+  if (!Send(body, Asking({1}, ReadsStatusOnly(), 1, failed))) return UserDownload::kFailed;
   return UserDownload::kInController;
 }
 

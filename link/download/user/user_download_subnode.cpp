@@ -13,8 +13,8 @@ namespace vigil {
 
 namespace {
 
-CommandRule Rule(std::vector<uint8_t> accepted, const wxString& prompt) {
-  CommandRule rule(std::move(accepted), 3, 0);
+CommandRule Rule(std::vector<uint8_t> accepted, ReplyNeed need, const wxString& prompt) {
+  CommandRule rule(std::move(accepted), need, 3, 0);
   rule.promptText = prompt;
   return rule;
 }
@@ -22,25 +22,20 @@ CommandRule Rule(std::vector<uint8_t> accepted, const wxString& prompt) {
 // Silent read-back mismatches before each further one asks.
 constexpr int kSilentResends = 2;
 
-std::vector<uint8_t> AnyStatus() {
-  std::vector<uint8_t> all(256);
-  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i);
-  return all;
-}
-
 }  // namespace
 
 int UserNodeDownload::SubNode() {
   if (m_address >= m_owner.m_userCount) return UserDownload::kFailed;
-  if (!Send({m_node, 0x24}, Rule({3}, UserPrompt()), "Download Error !")) return UserDownload::kFailed;
+  // The doors are bytes 12, 13 and 16, the model byte 15.
+  if (!Send({m_node, 0x24}, Rule({3}, ReadsThrough(16), UserPrompt()), "Download Error !")) return UserDownload::kFailed;
   m_doors[0] = m_sender.ReplyByte(12);
   m_doors[1] = m_sender.ReplyByte(13);
   m_doors[2] = m_sender.ReplyByte(16);
   const uint8_t model = m_sender.ReplyByte(15);
   if (model == kCtlCodeWiegandSubNodes) {
-    CommandRule subNodes({3}, 1, 0);
+    // The door numbers of the sub-nodes are bytes 4 to 19.
+    CommandRule subNodes({3}, ReadsThrough(19), 1, 0);
     subNodes.prompt = false;
-    subNodes.replyBytes = 20;
     if (!Send({m_node, 0x12, 0x05}, subNodes)) {
       if (m_logMode) Log("Download failed (Upgrade f/w to Ver3.6 or later please !");
       else AfxMessageBox(wxString::Format("Get MX435E16's parameter failed on Area:%02d-Node:%03d!", m_area, m_node),
@@ -82,11 +77,11 @@ int UserNodeDownload::SendSubNodeUser(uint8_t model) {
   const bool verify = AppProfile().GetProfileInt("Settings", "CardVerify", 0) != 0;
   int mismatches = 0;  // over the whole call
   for (;;) {
-    if (!Send(body, Rule({4}, userFailed), "User Download 0x83 Error !")) return UserDownload::kFailed;
+    if (!Send(body, Rule({4}, ReadsStatusOnly(), userFailed), "User Download 0x83 Error !")) return UserDownload::kFailed;
     if (!verify) break;
     // One try; any status is an answer, and only status 3 with the user as sent
     // verifies him.
-    CommandRule readBack(AnyStatus(), 1, 0);
+    CommandRule readBack({}, ReadsStatusOnly(), 1, 0);
     readBack.prompt = false;
     if (!Send(ReadBackFrame(m_node, m_address), readBack, "User Verify 0x87 Error !")) {
       if (m_logMode) return UserDownload::kFailed;
@@ -110,7 +105,7 @@ int UserNodeDownload::SendSubNodeUser(uint8_t model) {
     for (int i = 0; i < 16; ++i) zones[i] = m_rights.OwnZone(m_doors[i]);
     const wxString failed =
         wxString::Format("Command 0x89 failed on Area:%02d-Node:%03d, %04u!", m_area, m_node, m_address);
-    if (!Send(SubNodeZonesFrame(m_node, m_address, zones), Rule({4}, failed),
+    if (!Send(SubNodeZonesFrame(m_node, m_address, zones), Rule({4}, ReadsStatusOnly(), failed),
               "User Time Zone Set 0x89 Download Error !")) {
       return UserDownload::kFailed;
     }

@@ -12,8 +12,8 @@ namespace vigil {
 
 namespace {
 
-CommandRule Rule(std::vector<uint8_t> accepted, const wxString& prompt) {
-  CommandRule rule(std::move(accepted), 3, 0);
+CommandRule Rule(std::vector<uint8_t> accepted, ReplyNeed need, const wxString& prompt) {
+  CommandRule rule(std::move(accepted), need, 3, 0);
   rule.promptText = prompt;
   return rule;
 }
@@ -21,7 +21,9 @@ CommandRule Rule(std::vector<uint8_t> accepted, const wxString& prompt) {
 }  // namespace
 
 int UserNodeDownload::VersionQuery() {
-  const auto query = Rule({3}, wxString::Format("Can not get controller:(%d.%d) Version information", m_area, m_node));
+  // Read as far as the reply's length count says: byte 11 the version, 12 to 15 the
+  // doors and the model.
+  const auto query = Rule({3}, ReadsAsCounted(2), wxString::Format("Can not get controller:(%d.%d) Version information", m_area, m_node));
   if (!Send({m_node, 0x24}, query, "Download Error !")) return UserDownload::kFailed;
   const auto byte = [this](size_t k) { return m_sender.ReplyByte(k); };
   if (byte(0) < 15) {
@@ -51,14 +53,14 @@ int UserNodeDownload::VersionQuery() {
   if (m_address >= limit) return UserDownload::kFailed;
 
   const uint8_t mask = VersionDoorMask(doorA, doorB);
-  const auto user = Rule({4}, wxString::Format("Time Zone Download Error on controller:(%d.%d) Version information",
+  const auto user = Rule({4}, ReadsStatusOnly(), wxString::Format("Time Zone Download Error on controller:(%d.%d) Version information",
                                                m_area, m_node));
   if (!Send(VersionUserFrame(m_node, m_address, m_user, mask), user, "Time Zone Download Error !")) {
     return UserDownload::kFailed;
   }
 
   if (m_family == 10 && (model == 0x81 || model == 0x88) && version >= 116) {
-    CommandRule dates({4}, 1, 0);
+    CommandRule dates({4}, ReadsStatusOnly(), 1, 0);
     dates.prompt = false;
     if (!Send(ValidityMemoryFrame(m_node, m_address, m_user), dates)) {
       if (m_logMode) Log("Download MX152D begin date failed !");

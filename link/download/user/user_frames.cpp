@@ -4,6 +4,7 @@
 
 #include "link/download/card_records.h"
 #include "link/download/download_bytes.h"
+#include "link/reply_acceptance.h"
 #include "platform/utf16_field.h"
 
 namespace vigil {
@@ -174,7 +175,7 @@ std::vector<uint8_t> ReadBackFrame(uint8_t node, uint32_t address) {
 }
 
 bool ReadBackMatches(const uint8_t* reply, size_t length, const UserRecord& rec) {
-  if (length < 17) return false;
+  if (!ReplyHolds(reply, length, ReadsThrough(16), FrameForm::Short)) return false;
   const auto word = [reply](size_t at) { return static_cast<uint16_t>(reply[at] << 8 | reply[at + 1]); };
   // The PIN is compared with the 16 bits that were sent: the 32-bit PIN's own when it
   // travelled, else the 16-bit PIN.

@@ -63,8 +63,8 @@ std::vector<uint8_t> SubNodeZonesFrame(uint8_t node, uint32_t address, const Doo
 
 // 0x87: the read-back of one user.
 std::vector<uint8_t> ReadBackFrame(uint8_t node, uint32_t address);
-// Whether the read-back reply has status 3 and holds the card number and PIN that were
-// sent and the mode byte in every bit but bits 1 and 2.
+// Whether the read-back reply holds bytes to 16, has status 3 and holds the card number
+// and PIN that were sent and the mode byte in every bit but bits 1 and 2.
 bool ReadBackMatches(const uint8_t* reply, size_t length, const UserRecord& rec);
 
 }  // namespace vigil

@@ -14,8 +14,9 @@ namespace {
 
 constexpr uint32_t kDownloadErrorText = 10018;
 
+// A command whose reply gives nothing but its status.
 CommandRule Rule(std::vector<uint8_t> accepted, int tries, const wxString& prompt, bool extended) {
-  CommandRule rule(std::move(accepted), tries, 0);
+  CommandRule rule(std::move(accepted), ReadsStatusOnly(), tries, 0);
   rule.promptText = prompt;
   rule.extended = extended;
   return rule;
@@ -25,12 +26,16 @@ CommandRule Rule(std::vector<uint8_t> accepted, int tries, const wxString& promp
 // begin date.
 bool SendFamily22(ControllerCommandSender& sender, uint8_t area, uint8_t node, uint32_t address,
                   const UserRecord& rec) {
-  CommandRule query({3}, 3, 0);
+  // Byte 16 is the model.
+  CommandRule query({3}, ReadsThrough(16), 3, 0);
   query.extended = true;
   query.prompt = false;
   while (!sender.Send(area, ExtendedQueryFrame(node), query)) {
     // The status byte of the last reply; FF when no reply came.
-    const uint8_t status = sender.ReplyLength() > 3 ? sender.ReplyByte(3) : 0xFF;
+    const FrameForm form = FrameForm::Extended;
+    const uint8_t status = ReplyHolds(sender.Reply(), sender.ReplyLength(), ReadsStatusOnly(), form)
+                               ? sender.Reply()[StatusByteOf(form)]
+                               : 0xFF;
     const wxString text = wxString::Format(
         "Download User(%05u:(Code:%02x)) alias failed, please update f/w to 3.4 or later !", address, status);
     if (AfxMessageBox(text, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return false;
@@ -61,7 +66,7 @@ bool DownloadUserNameAndDates(const DownloadContext& context, int area, uint8_t 
   if (family == 22) return SendFamily22(sender, a, node, address, rec);
 
   const wxString failure = wxString::Format("Download User(%05u) name failed !", address);
-  CommandRule once({1}, 1, 0);
+  CommandRule once({1}, ReadsStatusOnly(), 1, 0);
   once.prompt = !logFailures;
   once.promptText = failure;
   if (sender.Send(a, NameFrame(node, address, rec, bulk), once)) return true;

@@ -23,12 +23,16 @@ PointResult RunDioPoint(const PointCommandContext& ctx, const PlanPoint& p, cons
   const bool on = TwoBitValue(before, p.point) != 0;
   const auto n = static_cast<uint8_t>(p.node);
   ControllerReply reply;
-  const bool accepted =
-      raw ? SendPointFrame(ctx, p.area, DioRawOutputBody(n, p.point, on), reply, PointFrame::Raw) &&
-                reply[7] == kRawBodyLength
-          : SendPointFrame(ctx, p.area, DioOutputBody(n, p.point, on), reply) &&
-                (reply.Status() & kDioStatusMask) == kDioAccepted;
-  if (!accepted) return Refused(ctx);
+  // A raw reply is taken when its byte 7 is the body's length; a short one by the high
+  // bits of its status.
+  ReplyCheck accepted = AnyReply(raw ? ReadsThrough(7) : ReadsStatusOnly());
+  if (raw)
+    accepted.also = [](const ControllerReply& r) { return r[7] == kRawBodyLength; };
+  else
+    accepted.also = [](const ControllerReply& r) { return (r.Status() & kDioStatusMask) == kDioAccepted; };
+  const bool sent = raw ? SendPointFrame(ctx, p.area, DioRawOutputBody(n, p.point, on), accepted, reply, PointFrame::Raw)
+                        : SendPointFrame(ctx, p.area, DioOutputBody(n, p.point, on), accepted, reply);
+  if (!sent) return Refused(ctx);
   // The output's new value is noted at once; the object shows it at its next refresh.
   WritePointWord(ctx, p.area, p.node, *word, WithTwoBitValue(before, p.point, on ? 0 : 1));
   return p.state;

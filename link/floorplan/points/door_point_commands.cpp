@@ -27,10 +27,7 @@ struct Door {
   PointResult Run(const std::vector<uint8_t>& body, uint8_t status, size_t lastIndex, int stateWord,
                   Apply apply) const {
     ControllerReply reply;
-    if (!SendPointFrame(ctx, p.area, body, reply) || reply.Status() != status ||
-        reply.length <= lastIndex) {
-      return Refused(ctx);
-    }
+    if (!SendPointFrame(ctx, p.area, body, StatusIs(status, ReadsThrough(lastIndex)), reply)) return Refused(ctx);
     ctx.feedback.Sound(PointSound::Success);
     apply(reply);
     return Word(stateWord);
@@ -77,7 +74,8 @@ PointResult WiegandPorts(const Door& d, PointCommand command, const PointNode& n
         d.SetWord(kPortDoorWords + 1, (bit(r5, 3) ? 0x20u : 0) | (bit(r5, 2) ? 0x100u : 0) |
                                           (bit(r6, 4) ? 0 : 0x04u) | (bit(r6, 7) ? 0 : 0x80u) |
                                           (bit(r10, 1) ? 0x08u : 0));
-        if (r[0] >= kFullStatusLength && r.length >= 12 + kPortDoorWords) {
+        if (r[0] >= kFullStatusLength &&
+            ReplyHolds(r.bytes.data(), r.length, ReadsThrough(11 + kPortDoorWords), FrameForm::Short)) {
           for (int i = 0; i < kPortDoorWords; ++i) {
             d.SetWord(i, DoorStateWord(r[static_cast<size_t>(12 + i)]));
           }

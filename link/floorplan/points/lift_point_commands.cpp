@@ -19,9 +19,9 @@ PointResult FloorDoor(const PointCommandContext& ctx, const PlanPoint& p, PointC
   if (!word || p.point > kLastSubReader) return Refused(ctx);
   ControllerReply reply;
   const auto node = static_cast<uint8_t>(p.node);
+  // Byte 5 is the door's state.
   if (!SendPointFrame(ctx, p.area, SubReaderDoorBody(node, static_cast<int>(p.point), command),
-                      reply) ||
-      reply.Status() != 3 || reply.length <= 5) {
+                      StatusIs(3, ReadsThrough(5)), reply)) {
     return Refused(ctx);
   }
   ctx.feedback.Sound(PointSound::Success);
@@ -42,8 +42,7 @@ PointResult ToggleFloor(const PointCommandContext& ctx, PlanPoint& p) {
   const bool enabled = (word & bit->mask) != 0;
   ControllerReply reply;
   if (!SendPointFrame(ctx, p.area, LiftFloorBody(static_cast<uint8_t>(p.node), p.point, enabled),
-                      reply) ||
-      reply.Status() != 3) {
+                      StatusIs(3, ReadsStatusOnly()), reply)) {
     return Refused(ctx);
   }
   ctx.feedback.Sound(PointSound::Success);
@@ -62,8 +61,7 @@ PointResult ReleaseFloor(const PointCommandContext& ctx, PlanPoint& p) {
   if (!LiftFloorBit(p.point)) return Refused(ctx);
   ControllerReply reply;
   if (!SendPointFrame(ctx, p.area, FloorReleaseBody(static_cast<uint8_t>(p.node), p.point),
-                      reply) ||
-      reply.Status() != 3) {
+                      StatusIs(3, ReadsStatusOnly()), reply)) {
     return Refused(ctx);
   }
   ctx.feedback.Sound(PointSound::FloorRelease);

@@ -31,8 +31,8 @@ PointResult RunMailbox(const PointCommandContext& ctx, PlanPoint& p) {
   if (p.point == 0) p.point = 1;
   if (!MailboxWordIndex(p.point)) return Refused(ctx);
   ControllerReply reply;
-  if (!SendPointFrame(ctx, p.area, MailboxOpenBody(static_cast<uint8_t>(p.node), p.point), reply) ||
-      reply.Status() != 3) {
+  if (!SendPointFrame(ctx, p.area, MailboxOpenBody(static_cast<uint8_t>(p.node), p.point),
+                      StatusIs(3, ReadsStatusOnly()), reply)) {
     return Refused(ctx);
   }
   ctx.feedback.Sound(PointSound::Success);

@@ -25,7 +25,7 @@ void WritePointWord(const PointCommandContext& ctx, int area, int node, int word
 }
 
 bool SendPointFrame(const PointCommandContext& ctx, int area, const std::vector<uint8_t>& body,
-                    ControllerReply& reply, PointFrame form) {
+                    const ReplyCheck& accepted, ControllerReply& reply, PointFrame form) {
   reply.Clear();
   size_t length = 0;
   const auto a = static_cast<uint8_t>(area);
@@ -37,7 +37,7 @@ bool SendPointFrame(const PointCommandContext& ctx, int area, const std::vector<
                                                           reply.bytes.size(), &length);
   if (result != 1) return false;
   reply.length = length;
-  return true;
+  return ReplyPasses(accepted, reply, FrameForm::Short);
 }
 
 }  // namespace vigil

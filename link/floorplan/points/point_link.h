@@ -20,9 +20,9 @@ void WritePointWord(const PointCommandContext& ctx, int area, int node, int word
 
 enum class PointFrame { Short, Raw };
 
-// Sends `body` to `area`; true when a reply came (in `reply`, whose bytes past what
-// arrived read as 0).
+// Sends `body` to `area`; true when the reply (in `reply`) passes `accepted`. A raw
+// frame's reply is whole, its bytes counted from the frame's first byte.
 bool SendPointFrame(const PointCommandContext& ctx, int area, const std::vector<uint8_t>& body,
-                    ControllerReply& reply, PointFrame form = PointFrame::Short);
+                    const ReplyCheck& accepted, ControllerReply& reply, PointFrame form = PointFrame::Short);
 
 }  // namespace vigil

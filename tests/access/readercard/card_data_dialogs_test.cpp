@@ -199,6 +199,23 @@ TEST_F(CardDataDialogTest, OkReadsTheVersionOfAFamily22Controller) {
   EXPECT_EQ(std::vector<std::string>{"0:0724"}, FramesTo(7));
 }
 
+// A reply that ends before the version byte is a failed try: the box, and after Cancel
+// the version keeps its value.
+TEST_F(CardDataDialogTest, AReplyWithoutTheVersionIsAFailedTry) {
+  ASSERT_EQ("OK", sim->Control("REPLY A0020703").substr(0, 2));
+  ReaderCardDataValues values;
+  values.version = 9;
+  EXPECT_EQ(wxID_OK, Run(values, [](C408HRDWR& dialog) {
+              ChooseKind(dialog, 7);
+              Find<wxListBox>(dialog, C408HRDWR::IDC_NODE).SetSelection(6);  // node 7
+              Find<wxListBox>(dialog, C408HRDWR::IDC_READER).SetSelection(2);
+              ClickButton(dialog, wxID_OK);
+            }));
+  ASSERT_EQ(1u, prompts.texts.size());
+  EXPECT_NE(std::string::npos, prompts.texts[0].find(" Controller(00)-(007)"));
+  EXPECT_EQ(9, values.version);
+}
+
 TEST_F(CardDataDialogTest, AControllerThatDoesNotAnswerAsksAndStillEndsWithOk) {
   ASSERT_EQ("OK", sim->Control("SILENT 0 1 1").substr(0, 2));
   ReaderCardDataValues values;

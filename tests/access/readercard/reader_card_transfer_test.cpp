@@ -221,6 +221,34 @@ TEST_F(ReaderCardMemory, AShortStatusReplyNamesTheModelButNotItsCapacity) {
   EXPECT_EQ(std::vector<size_t>(4, 32), userWrites) << "four users in the long layout (32 bytes)";
 }
 
+// A status reply that ends after its status names no model: a failed try, with the
+// communication box, and nothing written; the same for the family-22 controller's own
+// status, which must hold its code (byte 15). The whole replies write the users in the
+// reader's own layout (the round trips above).
+TEST_F(ReaderCardMemory, AStatusReplyWithoutTheModelIsAFailedTry) {
+  for (uint32_t u = 1020; u <= 1026; ++u) WriteUser(u, User(u));
+  const struct {
+    const char* name;
+    uint8_t node;
+    const char* cut;
+  } cases[] = {{"reader behind family 13", 2, "A0020203"}, {"family 22 controller", 3, "A0020303"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.texts.clear();
+    ASSERT_EQ("OK", sim->Control(std::string("REPLY ") + c.cut).substr(0, 2));
+    ReaderCardJob job = Job(8, 1020, 1026);
+    job.node = c.node;
+    job.reader = 9;
+    const size_t before = FramesTo(c.node).size();
+    ReaderCardTransfer writer = Transfer();
+    EXPECT_FALSE(writer.Write(job));
+    ASSERT_EQ(1u, prompts.texts.size());
+    EXPECT_EQ(0u, prompts.texts[0].find("通訊發生錯誤 !")) << prompts.texts[0];
+    EXPECT_EQ(0, writer.Count());
+    EXPECT_EQ(before + 1, FramesTo(c.node).size()) << "no frame after the status query";
+  }
+}
+
 // A range that starts beyond the reader's capacity becomes the one address of the
 // capacity: the card memory of kinds 0 to 3 takes it, a reader of kinds 7 to 9 does not.
 TEST_F(ReaderCardMemory, ARangeBeyondTheCapacityShrinksToTheCapacityItself) {

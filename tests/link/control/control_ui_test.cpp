@@ -257,6 +257,11 @@ TEST_F(ControlDialogs, ReaderDialogCommandsAReaderAndSendsNamesAtClose) {
       // Each command ends with its own beep.
       Fire(Find<widgets::COXBitmapButton>(dialog, CDlgRdrDDC::IDC_STATUS), wxEVT_BUTTON);
       EXPECT_EQ(beeps.Sounds(), (std::vector<std::string>{"Beep(2500, 200)", "Beep(5000, 100)"}));
+      // The door and security pairs are enabled, as the other radio pairs.
+      for (const int id : {CDlgRdrDDC::IDC_DOOR_CLOSED, CDlgRdrDDC::IDC_DOOR_OPEN, CDlgRdrDDC::IDC_DISARMED,
+                           CDlgRdrDDC::IDC_ARMED}) {
+        EXPECT_TRUE(Find<wxRadioButton>(dialog, id)->IsEnabled()) << id;
+      }
       Screenshot(dialog, "reader_control_dialog");
       // Closing all readers of all controllers ends with a beep of its own.
       beeps.Clear();

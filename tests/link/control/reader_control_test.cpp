@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <string>
@@ -233,6 +234,90 @@ TEST_F(ReaderControlTest, CancelledReaderQueryListsNoReaderFromMissingBytes) {
   control->SelectNode(1);
   ASSERT_GE(control->Readers().entries.size(), 2u);
   EXPECT_EQ(control->Readers().entries[0], "WG-1:");
+}
+
+// A reply of area 1 that ends after `bytes` (hex, from the node on), for the message
+// after `passed` others.
+void CutReply(SimProcess& sim, int passed, const std::string& bytes) {
+  for (int i = 0; i < passed; ++i) ASSERT_EQ(sim.Control("MISBEHAVE normal"), "OK");
+  char count[3];
+  std::snprintf(count, sizeof count, "%02X", static_cast<unsigned>(bytes.size() / 2));
+  ASSERT_EQ(sim.Control("REPLY A1" + std::string(count) + bytes), "OK");
+}
+
+// A status reply that ends after its status is a failed try: the Retry box, and after
+// Cancel the states stay as they were; the whole reply shows the open, armed door.
+TEST_F(ReaderControlTest, AStatusReplyTooShortForItsStatesIsAFailedTry) {
+  const struct {
+    const char* name;
+    int node;
+    const char* entry;
+    const char* nodeHex;
+  } cases[] = {{"family 12", 4, "D1-4", "04"}, {"family 0 reader 2", 1, "02:", "01"},
+               {"family 22 WG-1", 5, "WG1", "05"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.node, c.entry);
+    ASSERT_EQ(control->ExecuteCommand(ReaderOperation::Arm, 1, c.node, kOpenMomentary), 1);
+    ASSERT_EQ(control->ExecuteCommand(ReaderOperation::Open, 1, c.node, kOpenNormallyOpen), 1);
+    boxes.clear();
+    control->m_state = {7, 7};
+    CutReply(*sim, 0, std::string(c.nodeHex) + "03");
+    answers = {IDCANCEL};
+    EXPECT_EQ(control->ExecuteCommand(ReaderOperation::Status, 1, c.node, kOpenMomentary), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.StartsWith(RetryText(wxString())));
+    EXPECT_EQ(control->m_state.door, 7);
+    EXPECT_EQ(control->m_state.security, 7);
+    // The whole reply.
+    ASSERT_EQ(control->ExecuteCommand(ReaderOperation::Status, 1, c.node, kOpenMomentary), 1);
+    EXPECT_EQ(control->m_state.door, 1);
+    EXPECT_EQ(control->m_state.security, 1);
+    ASSERT_EQ(control->ExecuteCommand(ReaderOperation::Close, 1, c.node, kOpenMomentary), 1);
+    ASSERT_EQ(control->ExecuteCommand(ReaderOperation::Disarm, 1, c.node, kOpenMomentary), 1);
+  }
+}
+
+// A reader-list query whose reply ends before the bytes the list is built from is a
+// failed try: the Retry box, and after Cancel nothing of it is listed or stored.
+TEST_F(ReaderControlTest, AReaderQueryReplyTooShortForItsBytesListsNothingFromThem) {
+  const std::string online = "(On  Line)", pad = std::string(32 - 5, ' ');
+  const struct {
+    const char* name;
+    int node;
+    int passed;         // queries answered whole before the cut one
+    const char* bytes;  // the cut reply from the node on
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"family 0 ports (0x5A)", 1, 0, "0103", {"WG-1:", "WG-2:", "02:D1-12" + pad + online, "03:D1-13" + pad + "(Off Line)"}},
+      {"family 0 mask without on-line bytes (0x15)", 1, 1, "0103000600", {"WG-1:D1-21", "WG-2:D1-22"}},
+      {"family 0 door numbers (0x12)", 1, 2, "01030003", {"WG-1:D1-21", "WG-2:D1-22", "02:" + std::string(32, ' ') + online,
+                                                          "03:" + std::string(32, ' ') + "(Off Line)"}},
+      {"family 22 controller code (0x24)", 6, 0, "0603", {}},
+      {"family 22 mask (0x12 0x81)", 6, 1, "0603", {"WG1:D1-1", "WG2:D1-2"}},
+      {"family 22 door numbers (0x12 0x05)", 6, 2, "0603",
+       {"Main   /WG-1", "WG Port/WG-2", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13",
+        "14", "15", "16"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    guarded->table.area[1].CtlCode[6] = 197;
+    CutReply(*sim, c.passed, c.bytes);
+    answers = {IDCANCEL};
+    control->SelectNode(c.node);
+    EXPECT_EQ(boxes.size(), 1u);
+    std::vector<std::string> texts;
+    for (const wxString& e : control->Readers().entries) texts.emplace_back(e.utf8_str());
+    EXPECT_EQ(texts, c.entries);
+    EXPECT_EQ(guarded->table.area[1].CtlCode[6], 197) << "the code is stored only from a reply that holds it";
+  }
+  // The whole replies.
+  boxes.clear();
+  control->SelectNode(6);
+  ASSERT_EQ(control->Readers().entries.size(), 3u);
+  EXPECT_EQ(control->Readers().entries[2], "10:" + wxString("D1-10") + wxString(' ', 27) + "(On  Line)");
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ReaderControlTest, OnlyTheFirstTwoQueriesOfAFamily22NodeNameTheNodeInTheirBox) {

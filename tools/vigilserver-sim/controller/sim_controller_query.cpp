@@ -31,7 +31,8 @@ std::vector<uint8_t> ControllerModel::Query(uint8_t family, uint8_t ctlCode, uin
   }
   if (body.size() != 2) return {};
   const bool panel = family == 3 || family == 4 || family == 13;
-  std::vector<uint8_t> data(21, 0);
+  // A control panel's reply runs to its anti-passback mode (reply byte 27), 0: no zones.
+  std::vector<uint8_t> data(panel ? 25 : 21, 0);
   if (panel) {
     data[1] = 3;
     for (int i = 0; i < 16; ++i) data[static_cast<size_t>(5 + i)] = Door(i, node);
