@@ -72,6 +72,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                           wxSize(1024, 700), wxDEFAULT_FRAME_STYLE),
       m_timer(this),
       m_timerLogic(wxDateTime::Now()) {
+  // The close, the roll-over and the logout wait for the dialogs shown from now on.
+  WatchNestedWaits();
   const Profile& profile = AppProfile();
   g_autoPopup = profile.GetProfileInt("Settings", "AUTOPOPUP", 1);
   g_abaNum = profile.GetProfileInt("Settings", "ABA_NUM", 0);
@@ -320,12 +322,7 @@ void CMainFrame::BringToFront() {
 void CMainFrame::OnIconize(wxIconizeEvent& event) {
   const bool puttingAway = std::exchange(m_bPuttingAway, false);
   if (event.IsIconized()) {
-    // The minimise logs the operator out: once no dialog or other wait is under way, whose
-    // code goes on with the operator's rights, and only when the window is still minimised.
-    if (!puttingAway)
-      WhenNoWaitIsUnderWay([self = wxWeakRef<CMainFrame>(this)] {
-        if (self && self->IsIconized()) OnMainWindowMinimized(g_login);
-      });
+    if (!puttingAway) OnMainWindowMinimized(g_login);
   } else {
     m_bStartsMinimised = false;
     if (IsShown() && !m_bFirstShowing) AskForLogin();
