@@ -2,6 +2,7 @@
 
 #include "platform/dialog_message_sink.h"
 #include "platform/message_box.h"
+#include "platform/nested_wait.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 #include "resources/string_table.h"
@@ -144,6 +145,8 @@ void CClientApp::InstallTerminationHandler() {
 bool CClientApp::InitInstance() {
 
   SetAppName("VigilClient");
+  // Before the first dialog: what deletes windows waits while one is shown.
+  WatchNestedWaits();
   // Unattended runs (tests, scripts) answer every message box and log on standard error.
   if (std::getenv("VIGIL_UNATTENDED")) delete wxLog::SetActiveTarget(new wxLogStderr);
   else InstallDialogMessageSink();

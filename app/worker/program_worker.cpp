@@ -12,6 +12,7 @@
 #include "link/area_node_table.h"
 #include "platform/main_thread_answer.h"
 #include "platform/message_box.h"
+#include "platform/nested_wait.h"
 #include "platform/profile.h"
 #include "shell/client_app.h"
 #include "shell/frame/ui/main_frame.h"
@@ -121,9 +122,10 @@ class RunningWorker : public ProgramWorker {
   }
 
   // On the worker thread: the table is loaded beside the one in use, then handed to the
-  // main thread, which puts it in place between two of its events (never in the middle
-  // of work that reads it). The worker waits for that, and keeps its copy for the card
-  // jobs of this pass.
+  // main thread, which puts it in place between two of its events once no dialog or
+  // other wait is under way (never in the middle of work that reads it, which may wait
+  // in a box). The worker waits for that, and keeps its copy for the card jobs of this
+  // pass.
   void ReloadNetwork() {
     CJsonClient& link = theServerLink().m_jsonClient;
     auto loaded = std::make_shared<LoadedNetwork>();
@@ -216,7 +218,10 @@ class RunningWorker : public ProgramWorker {
 
   std::atomic<bool> m_closing{false};
   std::atomic<bool> m_finishing{false};
-  UiThreadCalls m_calls;
+  // The main thread runs the pass's calls (the table's take-over, the jobs through the
+  // open editor, the name tables' store) only where no wait is under way: code below a
+  // dialog holds the table, the editor and its windows.
+  UiThreadCalls m_calls{[](std::function<void()> run) { WhenNoWaitIsUnderWay(std::move(run)); }};
   std::function<void()> m_networkReloaded;
   OpenCardEditor m_openEditor;
   ZOdbcConnection m_connection;

@@ -3,7 +3,9 @@
 // own thread with a database connection of its own (in SQL mode): the punch export, and
 // the card text import and export, each after a reload of the network table. The main
 // thread only takes over what they give: the reloaded table and the server's values, the
-// name tables an import changed, the failures to show. (The name tables are read and
+// name tables an import changed, the failures to show; it does so once no dialog or other
+// wait of its own is under way, as the code below such a wait holds the table and the
+// windows. (The name tables are read and
 // stored on the main thread, which keeps the store's copies of them.) While the user and
 // card editor is open, a card text job runs through it instead, on the main thread: with
 // the editor's name tables and download ticks, and the editor then shows what the job

@@ -24,6 +24,7 @@ struct UiThreadCalls::Shared {
   std::condition_variable changed;
   std::deque<std::shared_ptr<PendingCall>> waiting;
   bool givenUp = false;
+  UiThreadCalls::Schedule schedule;
 
   void RunWaiting() {
     for (;;) {
@@ -45,7 +46,9 @@ struct UiThreadCalls::Shared {
   }
 };
 
-UiThreadCalls::UiThreadCalls() : m_shared(std::make_shared<Shared>()) {}
+UiThreadCalls::UiThreadCalls(Schedule schedule) : m_shared(std::make_shared<Shared>()) {
+  m_shared->schedule = std::move(schedule);
+}
 
 UiThreadCalls::~UiThreadCalls() { GiveUp(); }
 
@@ -58,7 +61,10 @@ bool UiThreadCalls::Call(std::function<void()> job) {
     if (m_shared->givenUp) return false;
     m_shared->waiting.push_back(call);
   }
-  wxTheApp->CallAfter([shared = m_shared] { shared->RunWaiting(); });
+  wxTheApp->CallAfter([shared = m_shared] {
+    if (shared->schedule) shared->schedule([shared] { shared->RunWaiting(); });
+    else shared->RunWaiting();
+  });
   std::unique_lock<std::mutex> lock(m_shared->mutex);
   // A job under way finishes; one not yet started is given up with the calls.
   m_shared->changed.wait(lock, [&] { return call->done || (m_shared->givenUp && !call->started); });

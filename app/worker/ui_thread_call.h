@@ -13,7 +13,12 @@ namespace vigil {
 
 class UiThreadCalls {
  public:
-  UiThreadCalls();
+  // Has the UI thread run `run` when it may run the jobs: at once, or later.
+  using Schedule = std::function<void(std::function<void()> run)>;
+
+  // The UI thread runs the jobs as it handles its events; with `schedule`, when that
+  // says (a window may have to wait for its code below to return first).
+  explicit UiThreadCalls(Schedule schedule = {});
   ~UiThreadCalls();  // gives the calls up
   UiThreadCalls(const UiThreadCalls&) = delete;
   UiThreadCalls& operator=(const UiThreadCalls&) = delete;

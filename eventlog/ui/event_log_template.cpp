@@ -2,6 +2,7 @@
 
 #include "eventlog/ui/msg_doc.h"
 #include "eventlog/ui/msg_view.h"
+#include "platform/nested_wait.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -18,25 +19,26 @@ wxDocTemplate* CreateEventLogTemplate(wxDocManager& manager) {
 
 void RollEventLogsOver(wxDocTemplate& eventLogTemplate, const wxString& dayPath,
                        const std::function<void()>& beforeOpen) {
-  wxDocManager* manager = eventLogTemplate.GetDocumentManager();
-  const wxFileName target(dayPath);
-  bool found = false;
-  for (wxDocument* doc : manager->GetDocumentsVector()) {
-    if (doc->GetDocumentTemplate() != &eventLogTemplate) continue;
-    auto* msgDoc = wxDynamicCast(doc, CMsgDoc);
-    if (!msgDoc || msgDoc->m_nViewType != 0) continue;
-    if (wxFileName(doc->GetFilename()).SameAs(target)) {
-      found = true;
-      break;
+  // A list's dialog, or any other wait, holds windows and views on its stack: the lists
+  // are closed and opened once no wait is under way.
+  WhenNoWaitIsUnderWay([&eventLogTemplate, dayPath, beforeOpen] {
+    wxDocManager* manager = eventLogTemplate.GetDocumentManager();
+    const wxFileName target(dayPath);
+    for (wxDocument* doc : manager->GetDocumentsVector()) {
+      if (doc->GetDocumentTemplate() != &eventLogTemplate) continue;
+      auto* msgDoc = wxDynamicCast(doc, CMsgDoc);
+      if (!msgDoc || msgDoc->m_nViewType != 0) continue;
+      if (wxFileName(doc->GetFilename()).SameAs(target)) return;
+      wxTheApp->CallAfter([manager, doc] {
+        WhenNoWaitIsUnderWay([manager, doc] {
+          const wxDocVector docs = manager->GetDocumentsVector();
+          if (std::find(docs.begin(), docs.end(), doc) != docs.end()) CMsgView::CloseDocumentWhenNotReading(*doc);
+        });
+      });
     }
-    wxTheApp->CallAfter([manager, doc] {
-      const wxDocVector docs = manager->GetDocumentsVector();
-      if (std::find(docs.begin(), docs.end(), doc) != docs.end()) CMsgView::CloseDocumentWhenNotReading(*doc);
-    });
-  }
-  if (found) return;
-  if (beforeOpen) beforeOpen();
-  eventLogTemplate.CreateDocument(dayPath, wxDOC_SILENT);
+    if (beforeOpen) beforeOpen();
+    eventLogTemplate.CreateDocument(dayPath, wxDOC_SILENT);
+  });
 }
 
 }  // namespace vigil

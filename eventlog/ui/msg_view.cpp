@@ -29,6 +29,7 @@
 #include "eventlog/view/live_tail.h"
 #include "eventlog/view/report_options_profile.h"
 #include "platform/message_box.h"
+#include "platform/nested_wait.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -43,6 +44,7 @@
 #include <wx/modalhook.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -345,7 +347,12 @@ void CMsgView::LiveTailTimerProc() {
   const MainWindowActions actions = IdleTickEnd(newEvent);
   auto* main = wxDynamicCast(wxTheApp->GetTopWindow(), wxTopLevelWindow);
   if (main && actions.restore) main->Iconize(false);
-  if (main && actions.minimise) main->Iconize(true);
+  // The minimise logs the operator out: not under a dialog or another wait, whose code
+  // goes on with the operator's rights once it returns.
+  if (main && actions.minimise)
+    WhenNoWaitIsUnderWay([main = wxWeakRef<wxTopLevelWindow>(main)] {
+      if (main) main->Iconize(true);
+    });
 }
 
 bool CMsgView::ReadLiveEvents() {

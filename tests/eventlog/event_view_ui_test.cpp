@@ -14,6 +14,8 @@
 #include "eventlog/ui/msg_frame.h"
 #include "eventlog/ui/msg_view.h"
 #include "capture_live_actions.h"
+#include "file_print_factory.h"
+#include "platform/nested_wait.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -757,6 +759,82 @@ TEST_F(EventWindows, ANewDayClosesAListWhoseLiveActionWaitsOnlyOnceTheWaitEnds) 
   ASSERT_EQ(OpenDocs().size(), 1u);
   EXPECT_EQ(OpenDocs()[0]->GetFilename(), wxString::FromUTF8(DayPath(yesterday)));
 }
+
+// Runs the day's roll-over under the first modal dialog that opens, as the main window's
+// clock would run it while the dialog waits, and then ends the dialog with Cancel.
+class RollOverUnderDialog : public wxModalDialogHook {
+ public:
+  explicit RollOverUnderDialog(std::function<void()> rollOver) : m_rollOver(std::move(rollOver)) { Register(); }
+  ~RollOverUnderDialog() override { Unregister(); }
+  int shown = 0;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (++shown > 1) return wxID_NONE;
+    dialog->CallAfter([this, dialog] {
+      m_rollOver();
+      dialog->EndModal(wxID_CANCEL);
+    });
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  std::function<void()> m_rollOver;
+};
+
+// A new day comes while a command of another day's list waits in its dialog: the list, its
+// frame and the dialog stay until the command has returned; then the list closes and
+// today's opens.
+TEST_F(EventWindows, ANewDayUnderACommandsDialogClosesTheListOnlyOnceTheCommandHasReturned) {
+  WatchNestedWaits();  // as the program does at its start
+  const wxDateTime yesterday = Today() - wxDateSpan::Day();
+  const EventRecord row = RecordBuilder()
+                              .Code(16)
+                              .Time(8, 0, 1)
+                              .Byte(7, static_cast<uint8_t>(yesterday.GetDay()))
+                              .Byte(8, static_cast<uint8_t>(yesterday.GetMonth() + 1))
+                              .Byte(9, static_cast<uint8_t>(yesterday.GetYear() - 2000))
+                              .Byte(93, 0xFF)
+                              .Build();
+  WriteFileBytes(DayPath(yesterday), std::string(reinterpret_cast<const char*>(&row), sizeof row));
+  WriteFileBytes(DayPath(Today()), "");
+  ASSERT_EQ(0, ::mkdir(dir.File("prints").c_str(), 0755));
+  FilePrinting printing(dir.File("prints"));
+  const auto isOpen = [this](wxDocument* doc) {
+    const std::vector<CMsgDoc*> docs = OpenDocs();
+    return std::find(docs.begin(), docs.end(), doc) != docs.end();
+  };
+  const struct {
+    const char* name;
+    int command;
+  } cases[] = {{"font", 33016},        {"user events", 33096},         {"save list", 33030},
+               {"convert to text", 33034}, {"door monitor format", 33061}, {"view options", 33026},
+               {"print", 57607}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMsgView* view = Open(DayPath(yesterday));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Rows().Count(), 1u);
+    wxDocument* doc = view->GetDocument();
+    bool openUnderDialog = false;
+    RollOverUnderDialog hook([&] {
+      RollEventLogsOver(*eventLog, wxString::FromUTF8(DayPath(Today())), [] {});
+      wxTheApp->ProcessPendingEvents();
+      openUnderDialog = isOpen(doc);
+    });
+    wxCommandEvent command(wxEVT_MENU, c.command);
+    view->GetFrame()->GetEventHandler()->ProcessEvent(command);
+    ASSERT_GE(hook.shown, 1) << "the command showed no dialog";
+    EXPECT_TRUE(openUnderDialog) << "the list was closed under its command's dialog";
+    ASSERT_TRUE(WaitUntil([&] { return !isOpen(doc) && OpenDocs().size() == 1; }))
+        << "the new day did not come after the dialog";
+    EXPECT_TRUE(OpenDocs()[0]->IsToday());
+    manager->CloseDocuments(true);
+    DispatchPending();
+  }
+}
+
 
 TEST_F(EventWindows, TheSearchTextKeepsOnlyItsUsersEventsWithTheirDepartments) {
   AppProfile().WriteProfileInt("Settings", "SimilarCheck", 1);

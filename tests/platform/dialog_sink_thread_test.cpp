@@ -87,11 +87,17 @@ TEST(DialogSinkThreadTest, BoxOfAnotherThreadIsShownByTheUiThreadWhichGivesTheAn
 TEST(DialogSinkThreadTest, TheProgramsCloseEndsTheWaitAndNoBoxComesAfter) {
   InstallDialogMessageSink();
   CloseEveryBox boxes(wxID_OK);
-  // Asked while the UI thread handles no events; the close comes before or after the ask
-  // reaches it, and either way the box is answered as closed, never shown.
+  while (wxTheApp->Pending()) wxTheApp->Dispatch();
+  wxTheApp->ProcessPendingEvents();
+  // Asked while the UI thread handles no events: once the question waits for the UI
+  // thread (its call to the UI thread is queued), the close ends the wait, and the box is
+  // answered as closed, never shown.
   auto answer = std::async(std::launch::async, [] {
     return AfxMessageBox("The controller does not answer.", MB_RETRYCANCEL | MB_ICONWARNING);
   });
+  while (!wxTheApp->HasPendingEvents() && answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    std::this_thread::yield();
+  ASSERT_TRUE(wxTheApp->HasPendingEvents()) << "the question was answered without the UI thread";
   EndMainThreadAnswers();
   ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the close did not end the wait";
   EXPECT_EQ(answer.get(), IDCANCEL);

@@ -3,6 +3,7 @@
 #include "link/floorplan/pop_gra_rec.h"
 #include "link/floorplan/ui/client_view.h"
 #include "link/floorplan/ui/plan_view_context.h"
+#include "platform/nested_wait.h"
 #include "shell/frame/ui/child_frame.h"
 
 #include <wx/app.h>
@@ -42,12 +43,15 @@ void PutInFront(wxDocument& doc) {
   view->Activate(true);
 }
 
-// Closes `doc` after the event being handled, if it is still open then.
+// Closes `doc` after the event being handled, once no dialog or other wait is under way
+// (a dialog of the plan's own view holds it), if it is still open then.
 void CloseLater(wxDocTemplate& plans, wxDocument* doc) {
   wxDocManager* manager = plans.GetDocumentManager();
   wxTheApp->CallAfter([manager, doc] {
-    const auto& open = manager->GetDocumentsVector();
-    if (std::find(open.begin(), open.end(), doc) != open.end()) manager->CloseDocument(doc);
+    WhenNoWaitIsUnderWay([manager, doc] {
+      const auto& open = manager->GetDocumentsVector();
+      if (std::find(open.begin(), open.end(), doc) != open.end()) manager->CloseDocument(doc);
+    });
   });
 }
 

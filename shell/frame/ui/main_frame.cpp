@@ -1,5 +1,6 @@
 #include "shell/frame/ui/main_frame.h"
 
+#include "platform/nested_wait.h"
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "shell/login/ui/access_dialog.h"
@@ -25,6 +26,7 @@
 #include "shell/frame/ui/window_menu_commands.h"
 #include "widgets/input_gate.h"
 
+#include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
@@ -70,6 +72,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
                           wxSize(1024, 700), wxDEFAULT_FRAME_STYLE),
       m_timer(this),
       m_timerLogic(wxDateTime::Now()) {
+  // The close, the roll-over and the logout wait for the dialogs shown from now on.
+  WatchNestedWaits();
   const Profile& profile = AppProfile();
   g_autoPopup = profile.GetProfileInt("Settings", "AUTOPOPUP", 1);
   g_abaNum = profile.GetProfileInt("Settings", "ABA_NUM", 0);
@@ -214,15 +218,16 @@ void CMainFrame::OnSizeOrMove(wxEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  // A modal dialog (the login, About, a message box) lives on the stack of the code that
-  // shows it, often with this window as its parent: end it and close once its loop has
-  // returned, never destroy the window from under that loop. A forced close (a signal)
-  // cannot be vetoed; not passing the event on keeps the window all the same.
-  if (m_modalDialogs.AnyShown()) {
-    m_modalDialogs.CancelAll();
+  // A modal dialog (the login, About, a message box) or another wait lives on the stack
+  // of the code that shows it, often with this window as its parent: end the dialogs and
+  // close once the last wait has returned, never destroy the window from under it. A
+  // forced close (a signal) cannot be vetoed; not passing the event on keeps the window
+  // all the same.
+  if (InNestedWait()) {
+    CancelModalDialogs();
     if (event.CanVeto()) event.Veto();
     wxWeakRef<CMainFrame> self(this);
-    m_modalDialogs.WhenNoneShown([self] {
+    WhenNoWaitIsUnderWay([self] {
       if (self) self->Close(true);
     });
     return;
@@ -306,7 +311,8 @@ void CMainFrame::BringToFront() {
   if (IsBeingDeleted()) return;
   const bool putAway = IsIconized() || !IsShown();
   ShowRestored();
-  wxTopLevelWindow* popup = m_modalDialogs.Innermost();
+  const std::vector<wxDialog*>& dialogs = ShownModalDialogs();
+  wxTopLevelWindow* popup = dialogs.empty() ? nullptr : dialogs.back();
   if (!popup) popup = m_lastPopup.Find();
   if (popup) popup->Raise();
   // The login dialog, when one is due, comes in front of both.

@@ -6,7 +6,6 @@
 // only; the rest waits for its first tick after the work.
 #include "shell/frame/main_timer_logic.h"
 #include "shell/frame/ui/last_active_popup.h"
-#include "shell/frame/ui/modal_dialogs.h"
 #include "shell/frame/window_placement.h"
 #include "widgets/keep_drawn.h"
 
@@ -87,8 +86,6 @@ class CMainFrame : public wxDocMDIParentFrame, public widgets::TicksWhileBusy {
   MainTimerLogic m_timerLogic;
   wxRect m_normalRect;
   bool m_bAsking = false;
-  // Closing the frame while a modal dialog is shown ends the dialog first.
-  ModalDialogTracker m_modalDialogs;
   LastActivePopup m_lastPopup{*this};
   bool m_bFirstShowing = true;
   // Started minimised and not restored since: no login is asked until the restore.

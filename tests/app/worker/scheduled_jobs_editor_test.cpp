@@ -13,6 +13,7 @@
 #include "app/worker/program_worker.h"
 #include "held_reply.h"
 #include "platform/named_semaphore.h"
+#include "platform/nested_wait.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "shell/client_app.h"
@@ -23,6 +24,7 @@
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 
 #include <unistd.h>
@@ -188,6 +190,48 @@ TEST_F(ScheduledJobsThroughEditor, TheImportRunsThroughTheOpenEditorWhichShowsWh
   m_editor->Update();
   for (int round = 0; round < 20; ++round) DispatchWaiting();
   SaveWindowShot(m_editor, "app-editor-after-scheduled-import");
+}
+
+// A dialog of the editor waits (the zone picker of its door sets, a box of one of its own
+// long operations) when the scheduled import comes: the import, which closes the
+// editor's door-set window and refills its form, runs once the dialog has returned to
+// its caller, never under it.
+TEST_F(ScheduledJobsThroughEditor, TheImportThroughTheEditorWaitsUntilTheEditorsDialogHasReturned) {
+  WatchNestedWaits();  // as the program does at its start
+  CClientApp& app = theApp();
+  Profile& profile = AppProfile();
+  profile.WriteProfileInt("Settings", "CARD_CHK_AUTOIMPORT", 1);
+  profile.WriteProfileInt("Settings", "CARD_TIME_AUTOIMPORT", kJobMinute);
+  UserRecord rec = StoreUser("Imported After The Dialog");
+  DepartmentNames departments = {}, second = {};
+  DutyNames duties = {};
+  ASSERT_TRUE(app.ReadDepartments(departments) && app.ReadSecondDepartments(second) && app.ReadDutyNames(duties));
+  wxString error;
+  ASSERT_TRUE(ExportUserText(app, app.m_odbc, LoadCardTextLayout(profile), {departments, second, duties},
+                             wxString::FromUTF8(m_cardFile), -1, error))
+      << error;
+  FillBlankUserRecord(rec);
+  ASSERT_TRUE(app.WriteUserRecord(app.m_odbc, kAddress, rec));
+  m_editor->SelectUser(kAddress);
+
+  bool waited = false, importedUnderDialog = true, formUnderDialog = true;
+  wxDialog dialog(m_editor, wxID_ANY, "Zones", wxPoint(900, 40), wxSize(240, 140));
+  dialog.CallAfter([&] {
+    RunWorker();
+    // The worker's call onto the main thread comes and waits for the dialog.
+    waited = DispatchUntil([&] { return DeferredActionCount() > 0 || !Exists(m_cardFile); });
+    importedUnderDialog = !Exists(m_cardFile);
+    formUnderDialog = !m_editor->ReadForm().name.empty();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  dialog.ShowModal();
+  ASSERT_TRUE(waited) << "the worker's call never came";
+  EXPECT_FALSE(importedUnderDialog) << "the import ran under the editor's dialog";
+  EXPECT_FALSE(formUnderDialog);
+  ASSERT_TRUE(DispatchUntil([&] { return !Exists(m_cardFile); })) << "the import did not come after the dialog";
+  DispatchWaiting();
+  EXPECT_EQ(m_editor->ReadForm().name, "Imported After The Dialog");
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>());
 }
 
 TEST_F(ScheduledJobsThroughEditor, TheExportRunsThroughTheOpenEditorWithItsNames) {

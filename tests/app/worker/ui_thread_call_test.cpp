@@ -11,8 +11,10 @@
 #include <wx/init.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace vigil {
 namespace {
@@ -45,6 +47,22 @@ TEST(UiThreadCallTest, RunsOnTheUiThreadFromItsEventsOrItsWait) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     wxTheApp->ProcessPendingEvents();  // the queued run finds nothing left
   }
+}
+
+// With a schedule the UI thread runs the jobs when the schedule says (the program's says:
+// once no dialog waits): the job waits while the schedule holds the run.
+TEST(UiThreadCallTest, RunsWhenItsScheduleSays) {
+  std::vector<std::function<void()>> held;
+  UiThreadCalls calls([&held](std::function<void()> run) { held.push_back(std::move(run)); });
+  bool ran = false;
+  auto call = std::async(std::launch::async, [&] { return calls.Call([&] { ran = true; }); });
+  while (held.empty()) wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(call.wait_for(milliseconds(0)), std::future_status::timeout);
+  EXPECT_FALSE(ran) << "the job ran before its schedule said";
+  held.front()();
+  ASSERT_EQ(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(call.get());
+  EXPECT_TRUE(ran);
 }
 
 TEST(UiThreadCallTest, GivenUpWhenTheProgramCloses) {

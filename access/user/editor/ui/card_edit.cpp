@@ -17,6 +17,7 @@
 #include "access/user/photo/ui/user_photo_frame.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
+#include "platform/nested_wait.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
 #include "link/area_node_table.h"
@@ -45,6 +46,7 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <optional>
 #include <utility>
@@ -173,8 +175,15 @@ CCardEdit::CCardEdit(CardEditContext context)
   });
 
   // What could not be read while the database was away is read again once it is back,
-  // after the call that found it back has ended.
-  m_backListener = m_context.editor.conn->TellWhenBack([this] { CallAfter([this] { ReadAgainIfUnread(); }); });
+  // after the call that found it back has ended and no dialog or other wait (a box of one
+  // of the editor's own operations) is under way: the list and the form are filled anew.
+  m_backListener = m_context.editor.conn->TellWhenBack([this] {
+    CallAfter([this] {
+      WhenNoWaitIsUnderWay([self = wxWeakRef<CCardEdit>(this)] {
+        if (self) self->ReadAgainIfUnread();
+      });
+    });
+  });
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
     if (event.GetActive()) ReadAgainIfUnread();
     event.Skip();
