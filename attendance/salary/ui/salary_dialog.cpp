@@ -256,7 +256,9 @@ void CDlgSalary::ShowSalaryRecord() {
     if (m_textEdits[i]) m_textEdits[i]->ChangeValue(SalaryText(m_salary, int(i)));
 }
 
-bool CDlgSalary::ReadSalaryForm() {
+bool CDlgSalary::ReadSalaryForm() { return TakeSalaryForm() && StoreRecord(); }
+
+bool CDlgSalary::TakeSalaryForm() {
   SalaryRecord form = m_salary;
   for (const SalaryNumberField& field : SalaryNumberFields()) {
     wxTextCtrl* edit = m_numberEdits.at(field.controlId);
@@ -278,7 +280,7 @@ bool CDlgSalary::ReadSalaryForm() {
   for (size_t i = 0; i < m_textEdits.size(); ++i)
     if (m_textEdits[i]) SetSalaryText(form, int(i), m_textEdits[i]->GetValue());
   m_salary = form;
-  return StoreRecord();
+  return true;
 }
 
 bool CDlgSalary::StoreRecord() {
@@ -309,7 +311,11 @@ void CDlgSalary::OnUserChange(wxCommandEvent&) {
 }
 
 void CDlgSalary::OnCopy(wxCommandEvent&) {
-  ReadSalaryForm();
+  // A refused field (told) ends the copy, and the buffer keeps what it held: the stored
+  // record never stands in for the form. A form taken is copied, whether or not it could
+  // be stored (told then).
+  if (!TakeSalaryForm()) return;
+  StoreRecord();
   m_salaryBuffer = m_salary;
   m_bufferUnread = m_recordUnread;
   EnableButtons();
