@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 namespace vigil {
@@ -194,7 +195,9 @@ void CDlgSalary::FillUserList(ZOdbcConnection& conn) {
 }
 
 void CDlgSalary::FillGradeLists() {
-  m_store.ReadInsuranceRates(m_insuranceRates);
+  // Only shown (the grades are stored by their index): the store reports its own failure,
+  // and the amounts then read 0.
+  std::ignore = m_store.ReadInsuranceRates(m_insuranceRates);
   wxArrayString amounts;
   for (float amount : m_insuranceRates) amounts.push_back(SalaryGradeText(amount));
   m_healthGrade->Append(amounts);
