@@ -120,6 +120,7 @@ class CClientRecordStore {
   // names read before stay.
   [[nodiscard]] bool ReadUserFullNames(ZOdbcConnection& conn, int count, std::vector<wxString>& names, wxString& error);
   int CountActiveUsers();
+  // The user's duty group; -1 when his record cannot be read.
   int GetUserDutyGroup(ZOdbcConnection& conn, int address);
 
   // --- pictures and notification tokens --------------------------------------------
