@@ -147,7 +147,7 @@ int Run() {
   // The fill without a window, from the editor's current user with the next round's card.
   const auto windowless = [&] {
     UserRecord current;
-    store.ReadUserRecord(store.m_odbc, 0, current);
+    if (!store.ReadUserRecord(store.m_odbc, 0, current)) return -1.0;
     SetUserCardNumber(current, uint64_t(site++) << 16 | 1);
     StoreU16Field(current.name, "Filled");
     int last = kUserFileRecords - 1;

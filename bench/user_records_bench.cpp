@@ -53,7 +53,7 @@ void BM_ReadUserRecord_File(benchmark::State& state) {
   UserRecord rec;
   for (auto _ : state) {
     for (int address = 0; address < kUserFileRecords; ++address) {
-      g_setup->files.ReadUserRecord(g_setup->files.m_odbc, address, rec);
+      benchmark::DoNotOptimize(g_setup->files.ReadUserRecord(g_setup->files.m_odbc, address, rec));
       benchmark::DoNotOptimize(rec);
     }
   }
@@ -97,7 +97,7 @@ void BM_ReadUserRecord_Sql(benchmark::State& state) {
   UserRecord rec;
   for (auto _ : state) {
     for (int address = 0; address < kUserFileRecords; ++address) {
-      g_setup->sql.ReadUserRecord(g_setup->sql.m_odbc, address, rec);
+      benchmark::DoNotOptimize(g_setup->sql.ReadUserRecord(g_setup->sql.m_odbc, address, rec));
       benchmark::DoNotOptimize(rec);
     }
   }

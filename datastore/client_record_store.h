@@ -78,7 +78,7 @@ class CClientRecordStore {
   bool InitUserFile();
   // The record is always filled: all zero for an address out of range, the blank
   // record when nothing is stored.
-  bool ReadUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec);
+  [[nodiscard]] bool ReadUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec);
   // In SQL mode the caller's record comes back with its dates corrected.
   bool WriteUserRecord(ZOdbcConnection& conn, int address, UserRecord& rec);
   // SQL mode: stores many users with a few statements (card rows inserted, users that
@@ -118,19 +118,20 @@ class CClientRecordStore {
   // read in one walk of the user table; an address without a user has an empty name.
   // False with the driver's or the system's text in `error` when the walk stopped; the
   // names read before stay.
-  bool ReadUserFullNames(ZOdbcConnection& conn, int count, std::vector<wxString>& names, wxString& error);
+  [[nodiscard]] bool ReadUserFullNames(ZOdbcConnection& conn, int count, std::vector<wxString>& names, wxString& error);
   int CountActiveUsers();
+  // The user's duty group; -1 when his record cannot be read.
   int GetUserDutyGroup(ZOdbcConnection& conn, int address);
 
   // --- pictures and notification tokens --------------------------------------------
   // `fileName` empty: the default name in the picture folder.
-  bool ReadUserPicture(ZOdbcConnection& conn, int address, CBlobBuffer& picture,
+  [[nodiscard]] bool ReadUserPicture(ZOdbcConnection& conn, int address, CBlobBuffer& picture,
                        const wxString& fileName = wxString());
   bool WriteUserPicture(ZOdbcConnection& conn, int address, CBlobBuffer& picture,
                         const wxString& fileName = wxString());
-  bool ReadEventPicture(ZOdbcConnection& conn, uint64_t recIndex, CBlobBuffer& picture,
+  [[nodiscard]] bool ReadEventPicture(ZOdbcConnection& conn, uint64_t recIndex, CBlobBuffer& picture,
                         const wxString& fileName = wxString());
-  bool ReadUserLineToken(ZOdbcConnection& conn, int address, LineTokenRecord& rec);
+  [[nodiscard]] bool ReadUserLineToken(ZOdbcConnection& conn, int address, LineTokenRecord& rec);
   bool WriteUserLineToken(ZOdbcConnection& conn, int address, const LineTokenRecord& rec);
 
   // --- door names and I/O point names ----------------------------------------------
@@ -153,7 +154,7 @@ class CClientRecordStore {
   // Every name of a controller in one read: in SQL mode its rows of the table (a point
   // without a row is not known), in file mode its file (made with GetIoPointName's
   // defaults when its length is wrong). False, reported, when they cannot be read.
-  bool ReadIoPointNames(uint8_t area, uint8_t node, IoNodeNames& names);
+  [[nodiscard]] bool ReadIoPointNames(uint8_t area, uint8_t node, IoNodeNames& names);
   // GetIoPointName for callers that ask for many points, such as the event list: the
   // controller's names are read whole when the first of them is asked for and kept as
   // an area's door names are (outside a round until another controller is asked for,
@@ -193,7 +194,7 @@ class CClientRecordStore {
   void ForgetAreaDoorGroup();
   // 1 stored; 0 not stored (reported).
   int WriteAreaDoorGroup(ZOdbcConnection& conn, unsigned group, const AreaDoorGroupRecord& rec);
-  bool ReadDoorGroupNames(DoorGroupNames& names);
+  [[nodiscard]] bool ReadDoorGroupNames(DoorGroupNames& names);
   bool WriteDoorGroupNames(const DoorGroupNames& names);
 
   // --- per-user door-group sets ---------------------------------------------------------
@@ -211,46 +212,46 @@ class CClientRecordStore {
 
   // --- time zones and holidays -----------------------------------------------------------
   virtual bool InitTimeZones();
-  bool ReadTimeZones(TimeZoneRecord (&zones)[kTimeZoneCount]);
+  [[nodiscard]] bool ReadTimeZones(TimeZoneRecord (&zones)[kTimeZoneCount]);
   bool WriteTimeZones(const TimeZoneRecord (&zones)[kTimeZoneCount]);
   virtual bool InitHolidays();
   virtual bool InitSpecialHolidays();
   virtual bool InitHolidayDuty();
-  bool ReadHolidays(HolidayList& list);
+  [[nodiscard]] bool ReadHolidays(HolidayList& list);
   bool WriteHolidays(const HolidayList& list);
-  bool ReadSpecialHolidays(HolidayList& list);
-  bool ReadHolidayDuty(HolidayList& list, int year);
+  [[nodiscard]] bool ReadSpecialHolidays(HolidayList& list);
+  [[nodiscard]] bool ReadHolidayDuty(HolidayList& list, int year);
   bool WriteHolidayDuty(const HolidayList& list, int year);
 
   // --- duties, departments, insurance -----------------------------------------------------
   virtual bool InitDutyNames();
   // Also copied into m_dutyNames, which a failed read (told) leaves as it was.
-  bool ReadDutyNames(DutyNames& names);
+  [[nodiscard]] bool ReadDutyNames(DutyNames& names);
   // Read on `conn` (the calling thread's own connection), the copy left as it is: for a
   // thread other than the main thread, which keeps the copy.
-  bool ReadDutyNames(ZOdbcConnection& conn, DutyNames& names);
+  [[nodiscard]] bool ReadDutyNames(ZOdbcConnection& conn, DutyNames& names);
   bool WriteDutyNames(const DutyNames& names);
   virtual bool InitWeeklyDuties();
-  bool ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount]);
+  [[nodiscard]] bool ReadWeeklyDuties(DutyWeeklyRecord (&table)[kDutyCount]);
   bool WriteWeeklyDuties(const DutyWeeklyRecord (&table)[kDutyCount]);
   virtual bool InitMonthlyDuties();
-  bool ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount], int month);
+  [[nodiscard]] bool ReadMonthlyDuties(DutyMonthlyRecord (&table)[kDutyCount], int month);
   bool WriteMonthlyDuties(const DutyMonthlyRecord (&table)[kDutyCount], int month);
   virtual bool InitDepartments();
   bool ReadDepartments(DepartmentNames& names);  // as ReadDutyNames, into m_depNames
   // Both lists read on `conn`, their copies left as they are (see ReadDutyNames).
-  bool ReadDepartments(ZOdbcConnection& conn, DepartmentNames& names);
-  bool ReadSecondDepartments(ZOdbcConnection& conn, DepartmentNames& names);
+  [[nodiscard]] bool ReadDepartments(ZOdbcConnection& conn, DepartmentNames& names);
+  [[nodiscard]] bool ReadSecondDepartments(ZOdbcConnection& conn, DepartmentNames& names);
   bool WriteDepartments(const DepartmentNames& names);
   bool ReadSecondDepartments(DepartmentNames& names);  // as ReadDutyNames, into m_dep2Names
   bool WriteSecondDepartments(const DepartmentNames& names);
   virtual bool InitInsuranceRates();
-  bool ReadInsuranceRates(float (&rates)[kInsuranceRateCount]);
+  [[nodiscard]] bool ReadInsuranceRates(float (&rates)[kInsuranceRateCount]);
   bool WriteInsuranceRates(const float (&rates)[kInsuranceRateCount]);
 
   // --- salary records and leave settings (files in both modes) -------------------------
   virtual bool InitSalaryFile();
-  bool ReadSalaryRecord(unsigned address, SalaryRecord& rec);
+  [[nodiscard]] bool ReadSalaryRecord(unsigned address, SalaryRecord& rec);
   bool WriteSalaryRecord(unsigned address, const SalaryRecord& rec);
   bool LoadLeaveSettings(LeaveSettings& settings);
   bool SaveLeaveSettings(const LeaveSettings& settings);
@@ -385,6 +386,8 @@ class CClientRecordStore {
   bool StoreTimeZoneSql(int zone, const TimeZoneRecord& rec);
   bool InitHolidayList(const wxString& path, const wxString& table, bool alsoDuty);
   bool ReadHolidayRows(const wxString& table, int year, HolidayList& list);
+  // ReadHolidayRows with its failure told.
+  bool ReadHolidayTable(const wxString& table, int year, HolidayList& list);
   bool ReplaceHolidayRows(const wxString& table, const wxString& deleteCondition, int year,
                           const HolidayList& list);
   bool StoreWeeklyDutySql(int duty, const DutyWeeklyRecord& rec);

@@ -126,12 +126,14 @@ bool CClientRecordStore::ReplaceHolidayRows(const wxString& table, const wxStrin
   return true;
 }
 
+bool CClientRecordStore::ReadHolidayTable(const wxString& table, int year, HolidayList& list) {
+  if (ReadHolidayRows(table, year, list)) return true;
+  ReportLastError(m_odbc);
+  return false;
+}
+
 bool CClientRecordStore::ReadHolidays(HolidayList& list) {
-  if (m_bDbMode) {
-    if (ReadHolidayRows("Tbl_Holiday", CurrentYear(), list)) return true;
-    ReportLastError(m_odbc);
-    return false;
-  }
+  if (m_bDbMode) return ReadHolidayTable("Tbl_Holiday", CurrentYear(), list);
   // No file yet: no holidays, as the first save will store.
   const wxString path = StoredEntityPath("Holiday", "Default.hol");
   if (const int error = ReadListFile(path, list)) {
@@ -149,7 +151,8 @@ bool CClientRecordStore::WriteHolidays(const HolidayList& list) {
 }
 
 bool CClientRecordStore::ReadSpecialHolidays(HolidayList& list) {
-  if (m_bDbMode) return ReadHolidayRows("Tbl_HolidaySpecial", CurrentYear(), list) || ReadHolidays(list);
+  // A failed query is told; the access holidays never stand in for the special ones.
+  if (m_bDbMode) return ReadHolidayTable("Tbl_HolidaySpecial", CurrentYear(), list);
   // Without the file the list stays as the caller passed it; a file that is there but
   // cannot be read is told, and the list stays as well.
   const wxString path = DataFolderFile("SpecialHoliday.hol");
@@ -164,7 +167,8 @@ bool CClientRecordStore::ReadSpecialHolidays(HolidayList& list) {
 }
 
 bool CClientRecordStore::ReadHolidayDuty(HolidayList& list, int year) {
-  if (m_bDbMode) return ReadHolidayRows("Tbl_HolidayDuty", year, list) || ReadHolidays(list);
+  // A failed query is told; the access holidays never stand in for the year's own.
+  if (m_bDbMode) return ReadHolidayTable("Tbl_HolidayDuty", year, list);
   // A year without its own file starts from the access holidays; a file that is there
   // but cannot be read is told, never taken for a missing one.
   const wxString path = DutyHolidayPath(year);

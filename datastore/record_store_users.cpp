@@ -525,7 +525,7 @@ int CClientRecordStore::CountActiveUsers() {
 
 int CClientRecordStore::GetUserDutyGroup(ZOdbcConnection& conn, int address) {
   UserRecord rec;
-  ReadUserRecord(conn, address, rec);
+  if (!ReadUserRecord(conn, address, rec)) return -1;
   return rec.dutyGroup;
 }
 

@@ -94,7 +94,9 @@ CGroupEdit::CGroupEdit(AccessToolContext context)
       m_doorTable.emplace_back(area, door);
     }
   }
-  m_context.store->ReadDoorGroupNames(m_names);
+  // Names that could not be read (told by the record store) show empty and are never
+  // written: a typed name would store the empty ones over every other.
+  m_namesRead = m_context.store->ReadDoorGroupNames(m_names);
   for (int g = kFirstGroup; g <= kLastGroup; ++g) m_group->Append(GroupName(g));
   m_link->Append("END");
   for (int g = kFirstGroup; g <= kLastLinkEntry; ++g) m_link->Append(GroupName(g));
@@ -168,6 +170,12 @@ bool CGroupEdit::ReadGroupFromForm() {
     SetDoorBit(m_record, m_doorTable[k].first, m_doorTable[k].second, m_doors->IsChecked(unsigned(k)));
   TakeTypedName();
   m_group->SetSelection(m_currentGroup - 1);
+  if (m_namesChanged && !m_namesRead) {
+    m_namesChanged = false;
+    MessageBox("The door group names could not be read: the typed name is not stored, so that the other "
+               "names are kept.",
+               "Error", MB_OK | MB_ICONERROR);
+  }
   if (m_namesChanged && m_context.store->WriteDoorGroupNames(m_names)) m_namesChanged = false;
   return true;
 }

@@ -72,6 +72,7 @@ class CGroupEdit : public wxDialog {
   AreaDoorGroupRecord m_record{};
   DoorGroupNames m_names{};
   bool m_namesChanged = false;
+  bool m_namesRead = false;
   int m_currentGroup = kFirstGroup;
   wxComboBox* m_group = nullptr;
   wxChoice* m_link = nullptr;

@@ -11,6 +11,8 @@
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_button.h"
 
+#include <cstring>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/datetime.h>
@@ -86,8 +88,10 @@ CHolidayEdit::CHolidayEdit(AccessToolContext context)
   SetAffirmativeId(wxID_NONE);
   widgets::ClickOnEscape(*this, wxID_CANCEL);
 
-  // The record store reports its own failures; the editor then shows no holidays.
-  m_context.store->ReadHolidays(m_holidayList);
+  // The record store reports its own failures. Access holidays that could not be read
+  // are never replaced by the empty grid shown for them, nor written out as the list
+  // loaded: Save and Save as text stay disabled.
+  const bool accessRead = m_context.store->ReadHolidays(m_holidayList);
   m_holidayTable = HolidayTableOfList(m_holidayList);
   m_year->SetSelection(m_nYearIndex);
   m_month->SetSelection(m_nMonth - 1);
@@ -95,6 +99,9 @@ CHolidayEdit::CHolidayEdit(AccessToolContext context)
   // Only the access holidays need the tool's level; the attendance buttons stay enabled.
   if (!m_context.canWrite) {
     for (wxWindow* b : {save, saveAs, saveText}) b->Disable();
+  }
+  if (!accessRead) {
+    for (wxWindow* b : {save, saveText}) b->Disable();
   }
 
   Bind(wxEVT_CHOICE, &CHolidayEdit::OnYearChange, this, IDC_YEAR);
@@ -208,7 +215,11 @@ void CHolidayEdit::OnSaveDutyHolidays(wxCommandEvent&) {
 }
 
 void CHolidayEdit::OnLoadDutyHolidays(wxCommandEvent&) {
-  m_context.store->ReadHolidayDuty(m_holidayList, Year());
+  // A read that fails (told by the record store) leaves the list and the grid as they
+  // were.
+  HolidayList read{};
+  if (!m_context.store->ReadHolidayDuty(read, Year())) return;
+  std::memcpy(m_holidayList, read, sizeof m_holidayList);
   m_holidayTable = HolidayTableOfList(m_holidayList);
   ShowMonth();
 }

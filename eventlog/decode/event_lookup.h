@@ -23,7 +23,7 @@ class EventLookup {
 
   // The user's record; false (the caller then uses a zeroed record) when the address is
   // not below the user capacity or the record cannot be read.
-  virtual bool ReadUserRecord(int address, UserRecord& rec) = 0;
+  [[nodiscard]] virtual bool ReadUserRecord(int address, UserRecord& rec) = 0;
   // The user's record as ReadUserRecord reads it, handed out where the lookup holds it
   // rather than copied: valid until the next call on the lookup. Null where
   // ReadUserRecord returns false. By default it is read into a record the lookup keeps.

@@ -111,6 +111,7 @@ bool ReportFill::Step(size_t units) {
     default: break;
   }
   m_done = !more;
+  if (m_done) ReportUnreadUsers();
   return more;
 }
 
@@ -202,6 +203,26 @@ void ReportFill::ReportFailedDays() {
                     m_firstFailure + "\n\nOpen the report again once the database can be read.");
 }
 
+UserRecord ReportFill::ReadRowUser(int user) {
+  UserRecord rec{};
+  if (!m_src.lookup->ReadUserRecord(user, rec)) {
+    rec = UserRecord{};
+    m_unreadUsers.push_back(user);
+  }
+  return rec;
+}
+
+void ReportFill::ReportUnreadUsers() {
+  if (m_unreadUsers.empty() || !m_src.reportError) return;
+  constexpr size_t kNamed = 10;
+  wxString users;
+  for (size_t i = 0; i < m_unreadUsers.size() && i < kNamed; ++i)
+    users += wxString::Format("%s%05d", users.empty() ? "" : ", ", m_unreadUsers[i]);
+  if (m_unreadUsers.size() > kNamed) users += ", ...";
+  m_src.reportError("The report is incomplete: the records of these users could not be read, and their rows "
+                    "show no user: " + users + ".");
+}
+
 // --- attendance files ---------------------------------------------------------------
 
 bool ReportFill::ReadAttendance(const wxString& path, std::vector<DutyDayRecord>& records) {
@@ -238,8 +259,7 @@ bool ReportFill::StepDaily(size_t units) {
   }
   const ReportOptions& o = m_job.state->options;
   for (size_t n = 0; n < units && m_user <= m_lastUser; ++n, ++m_user) {
-    UserRecord user{};
-    m_src.lookup->ReadUserRecord(m_user, user);
+    const UserRecord user = ReadRowUser(m_user);
     const DutyDayRecord& rec = m_dayRecords[size_t(m_user - m_firstUser)];
     if (auto row = FormatDailyRow(m_user, user, SearchMark(m_user), rec, o, m_job.tables->leave,
                                   m_src.serverDutyType))
@@ -295,8 +315,7 @@ bool ReportFill::StepStatistics(size_t units) {
     if (SearchMarkMissing(m_user)) continue;
     const UserStatistics& stats = m_stats[size_t(m_user - m_firstUser)];
     if (!HasReportedTotal(stats, m_job.range.dwSumRep)) continue;
-    UserRecord user{};
-    m_src.lookup->ReadUserRecord(m_user, user);
+    const UserRecord user = ReadRowUser(m_user);
     if (auto row = FormatStatisticsRow(m_user, user, stats, o, m_job.tables->leave, m_job.state->depNames))
       AddRow(*row);
   }
@@ -364,9 +383,11 @@ bool ReportFill::StepSearch(size_t units) {
     refs.reserve(mine.size() + m_sharedCandidates.size());
     std::merge(mine.begin(), mine.end(), m_sharedCandidates.begin(), m_sharedCandidates.end(),
                std::back_inserter(refs));
+    // Only the user's own records show his name: he is read when he has one.
+    const UserRecord user = mine.empty() ? UserRecord{} : ReadRowUser(m_user);
     for (const CandidateRef& ref : refs) {
       const EventRecord& r = m_dayEvents[ref.first][ref.second];
-      if (auto row = FormatSearchRow(r, m_user, m_dates[ref.first], m_job.range, *m_src.lookup)) AddRow(*row);
+      if (auto row = FormatSearchRow(r, m_user, user, m_dates[ref.first], m_job.range, *m_src.lookup)) AddRow(*row);
     }
   }
   return m_user <= m_lastUser;
@@ -389,8 +410,7 @@ bool ReportFill::StepSupervision(size_t units) {
     if (indexes.empty()) continue;
     std::vector<SupervisionEntry> entries;
     for (int i : indexes) entries.push_back(MakeSupervisionEntry(m_events[size_t(i)], m_job.range));
-    UserRecord user{};
-    m_src.lookup->ReadUserRecord(m_user, user);
+    const UserRecord user = ReadRowUser(m_user);
     for (const ReportRow& row :
          FormatSupervisionRows(m_user, user, entries, m_job.state->depNames, m_src.cardAsOneNumber))
       AddRow(row);
@@ -402,8 +422,7 @@ bool ReportFill::StepInsurance(size_t units) {
   const std::vector<ReportDate> months = MonthsOf(m_job.range);
   const ReportOptions& o = m_job.state->options;
   for (size_t n = 0; n < units && m_user <= m_lastUser; ++n, ++m_user) {
-    UserRecord user{};
-    m_src.lookup->ReadUserRecord(m_user, user);
+    const UserRecord user = ReadRowUser(m_user);
     const auto userRow = FormatInsuranceUserRow(m_user, user, SearchMark(m_user), o, m_job.state->depNames);
     if (!userRow) continue;
     AddRow(*userRow);

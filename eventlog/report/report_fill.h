@@ -136,6 +136,10 @@ class ReportFill {
   // they were.
   void NoteFailedDay(const CEventReader& reader);
   void ReportFailedDays();
+  // The record of user `user` for a row; one that cannot be read gives the blank record
+  // and is noted, and at the fill's end the operator hears which users they were.
+  UserRecord ReadRowUser(int user);
+  void ReportUnreadUsers();
 
   ReportSources m_src;
   ReportJob m_job;
@@ -155,6 +159,8 @@ class ReportFill {
   // Several days and search: the days not read whole, and why the first of them failed.
   std::vector<ReportDate> m_failedDays;
   wxString m_firstFailure;
+  // The users whose records could not be read for their rows.
+  std::vector<int> m_unreadUsers;
 
   // Per-user and per-day walks.
   int m_phase = 0;

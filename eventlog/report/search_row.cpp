@@ -30,8 +30,8 @@ bool IsSearchCandidate(const EventRecord& record, const ReportRange& range) {
          (record.LOG_CODE == kDoorGroupCode && range.SearchGroupErr);
 }
 
-std::optional<ReportRow> FormatSearchRow(const EventRecord& record, int user, const ReportDate& date,
-                                         const ReportRange& range, EventLookup& lookup) {
+std::optional<ReportRow> FormatSearchRow(const EventRecord& record, int user, const UserRecord& userRecord,
+                                         const ReportDate& date, const ReportRange& range, EventLookup& lookup) {
   if (!IsSearchCandidate(record, range)) return std::nullopt;
   const bool controllerEvent = record.LOG_TYPE == kControllerEvent;
   if (controllerEvent && RecordUser(record) != user) return std::nullopt;
@@ -47,9 +47,7 @@ std::optional<ReportRow> FormatSearchRow(const EventRecord& record, int user, co
     row.Set(2, wxString::Format("   %03d-%02d:%s", record.node, subNode, door));
   const int address = RecordUser(record);
   row.Set(3, wxString::Format("%04d", address));
-  UserRecord rec{};
-  lookup.ReadUserRecord(address, rec);
-  row.Set(4, LoadU16Field(rec.name));
+  row.Set(4, LoadU16Field(userRecord.name));
   row.Set(5, LoadResString(kEventTextBase + record.LOG_CODE));
   return row;
 }

@@ -16,9 +16,10 @@ namespace vigil {
 // group).
 bool IsSearchCandidate(const EventRecord& record, const ReportRange& range);
 
-// The row of `record` for `user` on the date, or none when the record is a controller
-// event of another user or not a candidate.
-std::optional<ReportRow> FormatSearchRow(const EventRecord& record, int user, const ReportDate& date,
-                                         const ReportRange& range, EventLookup& lookup);
+// The row of `record` for `user` (whose record is `userRecord`, as the caller read it)
+// on the date, or none when the record is a controller event of another user or not a
+// candidate.
+std::optional<ReportRow> FormatSearchRow(const EventRecord& record, int user, const UserRecord& userRecord,
+                                         const ReportDate& date, const ReportRange& range, EventLookup& lookup);
 
 }  // namespace vigil

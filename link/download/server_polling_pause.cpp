@@ -20,12 +20,18 @@ ServerPollingPause::ServerPollingPause(CJsonClient& link, const wxString& user)
   m_previous = state.m_bServerPolling;
 }
 
-ServerPollingPause::~ServerPollingPause() {
-  if (!m_paused) return;
-  m_link.SetServerPolling(m_user, 0, 15, m_previous);
+bool ServerPollingPause::Restore() {
+  if (!m_paused) return true;
+  m_paused = false;
+  if (m_link.SetServerPolling(m_user, 0, 15, m_previous) != 1) {
+    // No reply: the server may have kept the state of the pause, off, which is the one it
+    // had only when polling was off before.
+    return m_previous == 0;
+  }
   // This reply reports "off", the state during the pause; the state now is the one
   // restored.
   m_link.State().m_bServerPolling = m_previous;
+  return true;
 }
 
 }  // namespace vigil

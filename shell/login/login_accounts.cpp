@@ -65,15 +65,21 @@ bool HasReadableAccount(const LoginAccountTable& table) {
 }
 
 // Tells the operator that "Login.dat" was unreadable, and where it was kept (`keptAs`
-// empty: it could not be moved). Every file replaced by the default accounts is
-// reported, whatever made it unreadable: the defaults' passwords are known to all.
-void ReportDamagedFile(const wxString& path, const wxString& keptAs) {
+// empty: it could not be moved) and whether the default accounts were written in its
+// place. Every file replaced by the default accounts is reported, whatever made it
+// unreadable: the defaults' passwords are known to all.
+void ReportDamagedFile(const wxString& path, const CLogin::KeptAside& kept) {
   const wxString what = wxString::Format(
       "The operator account file %s is damaged: not one of its accounts can be read.", path);
-  const wxString done = keptAs.empty()
-      ? wxString("It could not be moved aside and is left as it is; the default accounts serve "
-                 "until the program ends.")
-      : wxString::Format("It is kept as %s, and the default accounts have been written.", keptAs);
+  const wxString done =
+      kept.keptAs.empty()
+          ? wxString("It could not be moved aside and is left as it is; the default accounts serve "
+                     "until the program ends.")
+      : kept.defaultsWritten
+          ? wxString::Format("It is kept as %s, and the default accounts have been written.", kept.keptAs)
+          : wxString::Format("It is kept as %s; the default accounts could not be written and serve "
+                             "until the program ends.",
+                             kept.keptAs);
   AfxMessageBox(what + "\n" + done, MB_OK | MB_ICONWARNING);
 }
 
@@ -165,17 +171,16 @@ bool CLogin::LoadAccounts() {
   return true;
 }
 
-wxString CLogin::ResetKeepingFileAside(const wxString& path) {
+CLogin::KeptAside CLogin::ResetKeepingFileAside(const wxString& path) {
   SetDefaultAccounts();
   // Never over an earlier kept copy. Should the move fail, the file stays as it is and
   // the defaults serve this run only.
   const wxString keptAs = BadCopyName(path);
   if (!RenameFileNoReplace(path, keptAs)) {
     ShowSystemErrorMessage(errno, path);
-    return wxString();
+    return {};
   }
-  SaveAccounts();
-  return keptAs;
+  return {keptAs, SaveAccounts()};
 }
 
 bool CLogin::SaveAccounts() {

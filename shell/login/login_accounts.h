@@ -93,6 +93,13 @@ class CLogin {
   // Writes the magic and the enciphered table (file mode 0600). False after an error box.
   bool SaveAccounts();
 
+  // Where a damaged account file was kept (empty: it could not be moved), and whether the
+  // default accounts were written in its place.
+  struct KeptAside {
+    wxString keptAs;
+    bool defaultsWritten = false;
+  };
+
   // The first account whose name and password equal the texts (case matters, both not
   // empty) becomes the current operator.
   bool CheckCredentials(const wxString& name, const wxString& password);
@@ -131,8 +138,8 @@ class CLogin {
   void SetDefaultAccounts();
   // Takes the default accounts and moves the file at `path` aside (BadCopyName) before
   // writing them; the name it was kept under, or empty (after an error box) when it could
-  // not be moved, and the defaults then serve this run only.
-  wxString ResetKeepingFileAside(const wxString& path);
+  // not be moved, and whether they were written. Defaults not written serve this run only.
+  KeptAside ResetKeepingFileAside(const wxString& path);
   wxDateTime Now() const;
 
   OperatorEventStore* m_store = nullptr;

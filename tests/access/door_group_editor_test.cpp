@@ -1,6 +1,7 @@
 // The door-group editor on a private X display: the group it shows, what a group change
 // and Save store, the link rules, a typed rename, import and the close event.
 #include "access/doorgroup/door_group_editor.h"
+#include "datastore/files/record_file.h"
 #include "editor_fixture.h"
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
@@ -123,6 +124,25 @@ TEST_F(DoorGroupEditor, TypedNameIsStoredAndShownInTheLinkList) {
   EXPECT_EQ("Group_001", LoadU16Field(names[1]));
   EXPECT_EQ("North wing", Choice(*editor, CGroupEdit::IDC_LINK).GetString(1));
   EXPECT_EQ("North wing", combo->GetString(0));
+  editor->Destroy();
+}
+
+// Names that cannot be read are never written over: a typed name is told as not stored,
+// and no names are written.
+TEST_F(DoorGroupEditor, NamesThatCannotBeReadAreNeverWrittenOver) {
+  const std::string path = m_data + "Default.dgn";
+  WriteFileBytes(path, "cut short");
+  CGroupEdit* editor = Open();
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  auto* combo = wxDynamicCast(editor->FindWindow(CGroupEdit::IDC_GROUP), wxComboBox);
+  combo->ChangeValue("North wing");
+  const bool before = FileExists(wxString::FromUTF8(path));
+  Click(*editor, CGroupEdit::IDC_SAVE);
+  EXPECT_EQ(before, FileExists(wxString::FromUTF8(path)));
+  ASSERT_EQ(m_messages.Texts().size(), 2u);
+  EXPECT_NE(m_messages.Texts()[1].find("not stored"), std::string::npos) << m_messages.Texts()[1];
+  DoorGroupNames names{};
+  if (m_store.ReadDoorGroupNames(names)) EXPECT_NE("North wing", LoadU16Field(names[0]));
   editor->Destroy();
 }
 

@@ -168,6 +168,39 @@ TEST_F(HolidayEditor, AttendanceHolidaysCreateOnlyMissingDayFiles) {
   editor->Destroy();
 }
 
+// A read that fails is told by the record store and never stands in for what it should
+// have read: a failed read of the attendance holidays leaves the grid and the list as
+// they were, so Save keeps the stored access holidays; access holidays that cannot be
+// read at opening are neither saved over nor written out as the list loaded.
+TEST_F(HolidayEditor, AFailedReadLeavesTheGridAndNeverStandsInForTheStoredList) {
+  const int year = wxDateTime::Today().GetYear();
+  const std::string duty = m_data + wxString::Format("%04dDuty.wth", year).ToStdString();
+  ASSERT_EQ(0, ::mkdir(duty.c_str(), 0755));  // a folder at its name cannot be read
+  CHolidayEdit* editor = Open();
+  Click(*editor, CHolidayEdit::IDC_LOAD_DUTY);
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_TRUE(editor->Table()[0][0]);
+  EXPECT_TRUE(editor->Table()[11][24]);
+  Click(*editor, CHolidayEdit::IDC_SAVE);
+  EXPECT_EQ((std::vector<uint8_t>{1, 1, 12, 25, 0}), StoredHolidays(5));
+  m_chosenPaths.push_back(wxString::FromUTF8(File("Holiday.txt")));
+  Click(*editor, CHolidayEdit::IDC_SAVE_TEXT);
+  EXPECT_EQ("01-01\r\n12-25\r\n", ReadFileBytes(File("Holiday.txt")));
+  editor->Destroy();
+
+  const std::string access = m_data + "Default.hol";
+  ASSERT_EQ(0, ::unlink(access.c_str()));
+  ASSERT_EQ(0, ::mkdir(access.c_str(), 0755));
+  m_messages.Clear();
+  editor = Open();
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_FALSE(editor->FindWindow(CHolidayEdit::IDC_SAVE)->IsEnabled());
+  EXPECT_FALSE(editor->FindWindow(CHolidayEdit::IDC_SAVE_TEXT)->IsEnabled());
+  EXPECT_TRUE(editor->FindWindow(CHolidayEdit::IDC_SAVE_AS)->IsEnabled());
+  EXPECT_TRUE(editor->FindWindow(CHolidayEdit::IDC_LOAD_DUTY)->IsEnabled());
+  editor->Destroy();
+}
+
 TEST_F(HolidayEditor, OperatorBelowTheToolLevelKeepsOnlyTheAttendanceButtons) {
   CHolidayEdit* editor = Open(false);
   for (int id : {CHolidayEdit::IDC_SAVE, CHolidayEdit::IDC_SAVE_AS, CHolidayEdit::IDC_SAVE_TEXT})

@@ -302,6 +302,24 @@ TEST_F(SqlStore2, SavingOneYearsAttendanceHolidaysKeepsTheOtherYears) {
   EXPECT_EQ((std::string{2, 2, 5, 5, 6, 6} + std::string(234, '\0')), Bytes(back));
 }
 
+// A failed query of the special or the attendance holidays is told and fails the read:
+// the access holidays never stand in for them.
+TEST_F(SqlStore2, AFailedHolidayQueryIsToldAndNeverGivesTheAccessHolidays) {
+  const int y = ThisYear();
+  m_db.Exec(wxString::Format("INSERT INTO Tbl_Holiday (Year,Month,Day) VALUES (%d,7,7);", y));
+  m_db.Exec("DROP TABLE Tbl_HolidaySpecial;");
+  m_db.Exec("DROP TABLE Tbl_HolidayDuty;");
+  HolidayList list = {};
+  EXPECT_FALSE(m_store.ReadSpecialHolidays(list));
+  EXPECT_EQ(std::string(240, '\0'), Bytes(list));
+  EXPECT_EQ(1u, m_messages.Texts().size());
+  EXPECT_FALSE(m_store.ReadHolidayDuty(list, y));
+  EXPECT_EQ(std::string(240, '\0'), Bytes(list));
+  EXPECT_EQ(2u, m_messages.Texts().size());
+  ASSERT_TRUE(m_store.ReadHolidays(list));
+  EXPECT_EQ(std::string(2, 7), Bytes(list).substr(0, 2));
+}
+
 TEST_F(SqlStore2, FailedHolidayInsertKeepsTheStoredList) {
   const int y = ThisYear();
   m_db.Exec(wxString::Format("INSERT INTO Tbl_Holiday (Year,Month,Day) VALUES (%d,7,7);", y));

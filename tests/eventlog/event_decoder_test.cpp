@@ -189,6 +189,7 @@ TEST_F(Decoder, DoorGroupsFollowTheirLinksAndStopOnALoop) {
 
 // Bit 7 of a group's link byte is its holiday flag: the chain follows bits 0-6 only, so
 // a holiday group without a link ends the chain and a holiday group's link is followed.
+// A link of 0 ends the chain: group 0's own door is never taken through it.
 TEST_F(Decoder, DoorGroupChainsFollowTheLinkWithoutTheHolidayBit) {
   const struct {
     const char* name;
@@ -197,7 +198,9 @@ TEST_F(Decoder, DoorGroupChainsFollowTheLinkWithoutTheHolidayBit) {
     bool row;
   } cases[] = {
       {"no_link", 0x00, 7, false},
+      {"no_link_not_group_0", 0x00, 3, false},
       {"holiday_without_link", 0x80, 7, false},      // not group 128's door 7
+      {"holiday_without_link_not_group_0", 0x80, 3, false},
       {"holiday_without_link_own_door", 0x80, 9, true},
       {"link_2", 0x02, 4, true},
       {"holiday_link_2", 0x82, 4, true},
@@ -211,6 +214,7 @@ TEST_F(Decoder, DoorGroupChainsFollowTheLinkWithoutTheHolidayBit) {
     rec.doorBits[32 + door / 8] |= static_cast<uint8_t>(1 << (door % 8));
     return rec;
   };
+  lookup.doorGroups[0] = group(0, 3);
   lookup.doorGroups[2] = group(0, 4);
   lookup.doorGroups[126] = group(0, 6);
   lookup.doorGroups[127] = group(0, 5);

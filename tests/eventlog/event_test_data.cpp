@@ -22,7 +22,7 @@ void TableLookup::AddUser(int address, const wxString& name, const wxString& emp
 
 bool TableLookup::ReadUserRecord(int address, UserRecord& rec) {
   rec = UserRecord{};
-  if (address < 0 || address >= maxUsers) return false;
+  if (address < 0 || address >= maxUsers || unreadable.count(address)) return false;
   auto it = users.find(address);
   if (it != users.end()) rec = it->second;
   return true;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ class TableLookup : public EventLookup {
   std::map<int, wxString> operators;
   std::map<std::tuple<int, int, int>, wxString> ioNames;  // (area, node, point)
   std::map<int, AreaDoorGroupRecord> doorGroups;
+  std::set<int> unreadable;  // users whose records cannot be read
 
   // Stores a user with a name, an employee number and two department numbers.
   void AddUser(int address, const wxString& name, const wxString& employId, int dep1,

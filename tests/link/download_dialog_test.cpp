@@ -424,13 +424,25 @@ TEST_F(DownloadDialogTest, TheDownloadCommandPausesPollingAndRestoresTheStateItH
     SCOPED_TRACE(before);
     // Set the server's state through the link, then pause and end the pause.
     link->SetServerPolling("", 0, 15, std::string(before) == "Y");
-    {
-      ServerPollingPause pause(*link, "");
-      EXPECT_TRUE(pause.Paused());
-      EXPECT_NE(std::string::npos, sim->Control("STATS").find("polling=N"));
-    }
+    ServerPollingPause pause(*link, "");
+    EXPECT_TRUE(pause.Paused());
+    EXPECT_NE(std::string::npos, sim->Control("STATS").find("polling=N"));
+    EXPECT_TRUE(pause.Restore());
     EXPECT_NE(std::string::npos, sim->Control("STATS").find(std::string("polling=") + before));
     EXPECT_EQ(std::string(before) == "Y" ? 1 : 0, state.m_bServerPolling);
+  }
+}
+
+// A restore that the server does not answer may have left its polling off: the pause
+// says so, for the command to tell. Polling that was off before is as it was.
+TEST_F(DownloadDialogTest, APollingRestoreTheServerDoesNotTakeIsAFailure) {
+  for (const char* before : {"Y", "N"}) {
+    SCOPED_TRACE(before);
+    ASSERT_EQ(link->SetServerPolling("", 0, 15, std::string(before) == "Y"), 1);
+    ServerPollingPause pause(*link, "");
+    ASSERT_TRUE(pause.Paused());
+    ASSERT_EQ(sim->Control("MISBEHAVE empty"), "OK");
+    EXPECT_EQ(pause.Restore(), std::string(before) == "N");
   }
 }
 

@@ -282,6 +282,23 @@ TEST_F(LoginAccounts, SaveFailureKeepsTheStoredAccounts) {
   EXPECT_EQ(m_messages.Messages().size(), 1u);
 }
 
+// A damaged file kept aside whose defaults cannot be written is never told as replaced:
+// the message says the defaults serve this run only, and no "Login.dat" is there.
+TEST_F(LoginAccounts, DefaultsThatCannotBeWrittenAreNotToldAsWritten) {
+  WriteFileBytes(LoginFile(), std::string(100, '\x7F'));
+  // The temporary file beside Login.dat cannot be created when a folder holds its name.
+  ASSERT_EQ(0, ::mkdir(Data("Login.dat.tmp").c_str(), 0755));
+  ASSERT_TRUE(m_login.LoadAccounts());
+  EXPECT_TRUE(m_login.CheckCredentials("ketterwald", "ketterwald"));
+  EXPECT_FALSE(std::filesystem::exists(LoginFile()));
+  EXPECT_EQ(ReadFileBytes(LoginFile() + ".bad"), std::string(100, '\x7F'));
+  ASSERT_EQ(m_messages.Messages().size(), 2u) << "the failed write, then the damaged file";
+  const wxString text = m_messages.Messages()[1].text;
+  EXPECT_NE(text.find(wxString::FromUTF8(LoginFile() + ".bad")), wxString::npos) << text;
+  EXPECT_EQ(text.find("have been written"), wxString::npos) << text;
+  EXPECT_NE(text.find("could not be written"), wxString::npos) << text;
+}
+
 struct CredentialCase {
   const char* name;
   const char* password;

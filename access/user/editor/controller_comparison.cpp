@@ -50,10 +50,12 @@ wxString CompareUserWithReply(uint8_t family, const UserRecord& user, const uint
 
 wxString CompareUserWithController(CClientRecordStore& store, ZOdbcConnection& conn, CJsonClient& link,
                                    uint8_t family, int area, int node, int address) {
-  UserRecord user;
-  store.ReadUserRecord(conn, address, user);
   if (const int capacity = CapacityWithoutReadBack(family))
     return address < capacity ? " Nun-supported on H serial" : " Out of range";
+  // A user the store cannot read has nothing to compare: the comparison failed, and
+  // the controller is not asked.
+  UserRecord user;
+  if (!store.ReadUserRecord(conn, address, user)) return kFailed;
   const uint8_t body[5] = {uint8_t(node), uint8_t(WideReadBack(family) ? 0x87 : 0x1D), uint8_t(address >> 8),
                            uint8_t(address & 0xFF), 0x01};
   uint8_t reply[64] = {};

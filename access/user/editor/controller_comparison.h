@@ -16,7 +16,7 @@ class CJsonClient;
 // Reads the user at `address` from the store and compares it with the controller at
 // `node` of `area`, whose family is `family`. Families without a read-back give
 // " Nun-supported on H serial" inside their capacity and " Out of range" past it; a
-// failed read-back gives " Unknow / Failed".
+// user that cannot be read or a failed read-back gives " Unknow / Failed".
 wxString CompareUserWithController(CClientRecordStore& store, ZOdbcConnection& conn, CJsonClient& link,
                                    uint8_t family, int area, int node, int address);
 

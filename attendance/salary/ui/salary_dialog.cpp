@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 namespace vigil {
@@ -194,7 +195,9 @@ void CDlgSalary::FillUserList(ZOdbcConnection& conn) {
 }
 
 void CDlgSalary::FillGradeLists() {
-  m_store.ReadInsuranceRates(m_insuranceRates);
+  // Only shown (the grades are stored by their index): the store reports its own failure,
+  // and the amounts then read 0.
+  std::ignore = m_store.ReadInsuranceRates(m_insuranceRates);
   wxArrayString amounts;
   for (float amount : m_insuranceRates) amounts.push_back(SalaryGradeText(amount));
   m_healthGrade->Append(amounts);
@@ -256,7 +259,9 @@ void CDlgSalary::ShowSalaryRecord() {
     if (m_textEdits[i]) m_textEdits[i]->ChangeValue(SalaryText(m_salary, int(i)));
 }
 
-bool CDlgSalary::ReadSalaryForm() {
+bool CDlgSalary::ReadSalaryForm() { return TakeSalaryForm() && StoreRecord(); }
+
+bool CDlgSalary::TakeSalaryForm() {
   SalaryRecord form = m_salary;
   for (const SalaryNumberField& field : SalaryNumberFields()) {
     wxTextCtrl* edit = m_numberEdits.at(field.controlId);
@@ -278,7 +283,7 @@ bool CDlgSalary::ReadSalaryForm() {
   for (size_t i = 0; i < m_textEdits.size(); ++i)
     if (m_textEdits[i]) SetSalaryText(form, int(i), m_textEdits[i]->GetValue());
   m_salary = form;
-  return StoreRecord();
+  return true;
 }
 
 bool CDlgSalary::StoreRecord() {
@@ -309,7 +314,11 @@ void CDlgSalary::OnUserChange(wxCommandEvent&) {
 }
 
 void CDlgSalary::OnCopy(wxCommandEvent&) {
-  ReadSalaryForm();
+  // A refused field (told) ends the copy, and the buffer keeps what it held: the stored
+  // record never stands in for the form. A form taken is copied, whether or not it could
+  // be stored (told then).
+  if (!TakeSalaryForm()) return;
+  StoreRecord();
   m_salaryBuffer = m_salary;
   m_bufferUnread = m_recordUnread;
   EnableButtons();

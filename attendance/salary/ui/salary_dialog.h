@@ -81,6 +81,9 @@ class CDlgSalary : public wxDialog {
   void OnCopy(wxCommandEvent& event);
   void OnPaste(wxCommandEvent& event);
   void Leave();
+  // Validates the form and takes it into m_salary. False when a field is refused (shown,
+  // focused; nothing taken).
+  bool TakeSalaryForm();
   // Reads the record of `address` into m_salary, the current user's from now on.
   void ReadRecord(int address);
   // Confirm, Copy and Paste store the current user's record: they wait for a record

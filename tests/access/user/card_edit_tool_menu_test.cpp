@@ -7,6 +7,7 @@
 #include "access/lift/ui/user_floor_dialog.h"
 #include "access/readercard/ui/field_group_dialog.h"
 #include "access/readercard/ui/reader_card_data_dialog.h"
+#include "access/user/editor/controller_comparison.h"
 #include "access/user/editor/imported_user_download.h"
 #include "access/user/editor/ui/card_edit.h"
 #include "card_data_dialog_steps.h"
@@ -212,6 +213,18 @@ TEST_F(CardEditToolMenuTest, ReaderCardDataWritesTheRangeIntoTheChosenController
   EXPECT_EQ(editor->Editor().RangeStart(), 3);
   EXPECT_EQ(editor->Editor().RangeEnd(), 4);
   EXPECT_EQ(editor->Editor().CardDataKind(), 6);
+}
+
+// A user the store cannot read is never compared with what the controller holds: the
+// comparison fails and the controller is not asked.
+TEST_F(CardEditToolMenuTest, AUserThatCannotBeReadIsNotComparedWithTheController) {
+  const int readable = 2;
+  CompareUserWithController(store, store.m_odbc, *link, 3, 0, kPlainNode, readable);
+  const size_t asked = Bodies(kPlainNode, 0x1D).size();
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(CompareUserWithController(store, store.m_odbc, *link, 3, 0, kPlainNode, store.m_nMaxUsers),
+            " Unknow / Failed");
+  EXPECT_EQ(Bodies(kPlainNode, 0x1D).size(), asked);
 }
 
 // The plain controller with older readers behind it, whose card memory keeps users.

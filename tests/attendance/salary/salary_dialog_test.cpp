@@ -59,7 +59,7 @@ class SalaryDialogTest : public ::testing::Test {
     ASSERT_TRUE(m_store.WriteInsuranceRates(rates));
     for (int address : {0, 3, 7, 12}) {
       UserRecord user;
-      m_store.ReadUserRecord(m_store.m_odbc, address, user);
+      ASSERT_TRUE(m_store.ReadUserRecord(m_store.m_odbc, address, user));
       StoreU16Field(user.name, wxString::Format("User %d", address));
       ASSERT_TRUE(m_store.WriteUserRecord(m_store.m_odbc, address, user));
     }
@@ -185,6 +185,29 @@ TEST_F(SalaryDialogTest, CopyOnOneUserAndPasteOnAnotherStoresAtOnce) {
   EXPECT_EQ(SalaryText(Stored(7), kBankAccountText), "987654321");
   EXPECT_EQ(Stored(7).window2End, 20 * 60 + 15);
   EXPECT_EQ(Edit(CDlgSalary::IDC_FIRST_NOTE + 8)->GetValue(), "Parking");
+}
+
+// Copy with a refused field copies nothing: the buffer keeps the record copied before,
+// and the stored record of the user shown never stands in for his form.
+TEST_F(SalaryDialogTest, CopyWithARefusedFieldKeepsTheBuffer) {
+  SalaryRecord three = Stored(3);
+  three.hourlyPay = 210.25f;
+  Store(3, three);
+  SalaryRecord five = Stored(5);
+  five.hourlyPay = 99.0f;
+  Store(5, five);
+  Open();
+  ChooseUser(3);
+  Click(CDlgSalary::IDC_COPY);
+  ChooseUser(5);
+  Edit(1584)->SetValue("321");
+  Edit(1592)->SetValue("1001");
+  Click(CDlgSalary::IDC_COPY);
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Please enter an integer between 0 and 1000."});
+  EXPECT_EQ(Stored(5).hourlyPay, 99.0f);
+  ChooseUser(7);
+  Click(CDlgSalary::IDC_PASTE);
+  EXPECT_EQ(Stored(7).hourlyPay, 210.25f);
 }
 
 TEST_F(SalaryDialogTest, OutOfRangeValueIsRefusedAndNothingStored) {

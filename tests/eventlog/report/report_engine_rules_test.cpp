@@ -145,6 +145,30 @@ TEST_F(ReportRules, InsuranceCreatesAMissingSalaryFileAndTellsOnceOfOneItCannotO
   EXPECT_NE(run.errors[0].find("202601.salary"), wxString::npos) << run.errors[0].utf8_string();
 }
 
+// A user whose record cannot be read gives his rows without a user, and the fill tells
+// once, at its end, which users they were.
+TEST_F(ReportRules, UsersThatCannotBeReadAreToldOnceAtTheEnd) {
+  const struct {
+    int viewType;
+    int user;
+  } cases[] = {{kViewDaily, 2},  {kViewStatistics, 2}, {kViewInsurance, 1},
+               {kViewSearch, 12}, {kViewSupervision, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.viewType);
+    month.lookup.unreadable = {c.user};
+    MonthReportFill run(month, MonthJob(month, c.viewType), 0, conn);
+    run.fill->Run();
+    EXPECT_GT(run.rows.Count(), 0u);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_NE(run.errors[0].find(wxString::Format("show no user: %05d.", c.user)), wxString::npos)
+        << run.errors[0].utf8_string();
+  }
+  month.lookup.unreadable.clear();
+  MonthReportFill run(month, MonthJob(month, kViewDaily), 0, conn);
+  run.fill->Run();
+  EXPECT_TRUE(run.errors.empty());
+}
+
 TEST_F(ReportRules, StatisticsListOnlyUsersWithAReportedTotal) {
   struct Case {
     uint32_t reported;

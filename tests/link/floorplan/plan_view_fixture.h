@@ -141,13 +141,16 @@ class PlanView : public LinkFixture {
   }
 
   // Opens the plan; its window has the keyboard, as a plan the operator works in.
-  CClientView* Open(PlanContent& plan, const std::string& name) {
+  // `opened` is called with the view before any event reaches it.
+  CClientView* Open(PlanContent& plan, const std::string& name,
+                    const std::function<void(CClientView&)>& opened = {}) {
     const wxString path = wxString::FromUTF8(dir.File(name));
     EXPECT_EQ(WritePlanFile(path, plan), 0);
     wxDocument* doc = OpenFloorPlan(*planTemplate, path);
     if (!doc) return nullptr;
     auto* view = wxDynamicCast(doc->GetFirstView(), CClientView);
     if (view) {
+      if (opened) opened(*view);
       view->Activate(true);
       GiveKeyboardTo(view->Canvas());
     }

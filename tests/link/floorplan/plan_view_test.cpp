@@ -467,9 +467,15 @@ TEST_F(PlanView, DragInEditModeMovesThePositionsInPicturePixels) {
   intercom->m_nKind = kPlanInterphone;
   intercom->m_nNode = 3;
   plan.objects.push_back(std::move(intercom));
-  CClientView* view = Open(plan, "Drag.pic");
+  // The plan's ticks are held until the keyboard has left it (X focus changes come when
+  // they come): without the keyboard the plan does not tick, and it stays in edit mode.
+  const auto holdTicks = std::make_shared<bool>(true);
+  CClientView* view = Open(plan, "Drag.pic", [holdTicks](CClientView& opened) {
+    opened.Bind(wxEVT_TIMER, [holdTicks](wxTimerEvent& event) { event.Skip(!*holdTicks); });
+  });
   ASSERT_NE(view, nullptr);
-  TakeKeyboardAway();  // without the keyboard the plan does not tick: it stays in edit mode
+  TakeKeyboardAway();
+  *holdTicks = false;
   ASSERT_TRUE(WaitForPaint({view->Canvas()}));
   ASSERT_FALSE(view->IsLiveMode());
   CPopIORec& door = *view->Document()->Objects().at(0);

@@ -49,6 +49,7 @@
 #include <wx/weakref.h>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace vigil {
@@ -241,7 +242,8 @@ void CCardEdit::BuildForm() {
   m_timeZone->Append("63*");
   m_doorGroup = new wxChoice(this, IDC_DOOR_GROUP);
   DoorGroupNames groupNames{};
-  store.ReadDoorGroupNames(groupNames);  // reports its own failure; the list then has empty names
+  // Only shown: the store reports its own failure, and the list then has empty names.
+  std::ignore = store.ReadDoorGroupNames(groupNames);
   wxArrayString groups;
   groups.push_back("ALL");
   for (int group = 1; group <= 253; ++group) groups.push_back(LoadU16Field(groupNames[group - 1]));
