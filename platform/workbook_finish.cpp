@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/system_error.h"
+#include "platform/writable_check.h"
 
 #include <xlsxwriter.h>
 
@@ -45,6 +46,12 @@ bool FinishWorkbookFile(lxw_workbook* book, bool written, const wxString& temp, 
     error = fileError ? SystemErrorText(fileError)
             : closed != LXW_NO_ERROR ? wxString::FromUTF8(lxw_strerror(closed))
                                      : wxString("cannot write every sheet");
+    wxRemoveFile(temp);
+    return false;
+  }
+  // A file that may not be written is not replaced by the rename either.
+  if (const int refused = CheckWritable(path, false)) {
+    error = SystemErrorText(refused);
     wxRemoveFile(temp);
     return false;
   }
