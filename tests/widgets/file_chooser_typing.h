@@ -26,9 +26,14 @@ class FileChooserTyping : public wxModalDialogHook {
  protected:
   int Enter(wxDialog* dialog) override {
     auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
-    if (!chooser) return wxID_NONE;
+    // The file dialog's ShowModal and the dialog's own below it both come here.
+    if (!chooser || chooser == m_showing) return wxID_NONE;
+    m_showing = chooser;
     ++m_shown;
-    if (m_names.empty()) return wxID_CANCEL;
+    if (m_names.empty()) {
+      m_showing = nullptr;
+      return wxID_CANCEL;
+    }
     const wxString name = m_names.front();
     m_names.pop_front();
     wxTheApp->CallAfter([chooser, name] {
@@ -46,10 +51,11 @@ class FileChooserTyping : public wxModalDialogHook {
     });
     return wxID_NONE;
   }
-  void Exit(wxDialog*) override {}
+  void Exit(wxDialog*) override { m_showing = nullptr; }
 
  private:
   std::deque<wxString> m_names;
+  wxDialog* m_showing = nullptr;
   int m_shown = 0;
 };
 
