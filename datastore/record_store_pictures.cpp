@@ -121,14 +121,13 @@ bool CClientRecordStore::WriteUserPicture(ZOdbcConnection& conn, int address, CB
   }
   const wxString path = PictureFolder() + (fileName.empty() ? wxString::Format("User%04d.jpg", address)
                                                             : fileName);
-  RecordFile file;
+  // Written under a temporary name: a failed write leaves the picture that was there.
   const uint32_t size = picture.GetSize();
   const uint8_t* bytes = picture.Lock();
-  const bool ok = file.Open(path, RecordFile::kCreateTruncate) &&
-                  (size == 0 || file.WriteAt(0, bytes, size)) && file.Close();
+  const int failed = ReplaceFileContent(path, bytes, size);
   picture.Unlock();
-  if (!ok) ShowSystemErrorMessage(file.Error(), path);
-  return ok;
+  if (failed) ShowSystemErrorMessage(failed, path);
+  return failed == 0;
 }
 
 bool CClientRecordStore::ReadEventPicture(ZOdbcConnection& conn, uint64_t recIndex,

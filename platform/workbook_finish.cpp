@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/system_error.h"
+#include "platform/writable_check.h"
 
 #include <xlsxwriter.h>
 
@@ -49,6 +50,12 @@ bool FinishWorkbookFile(lxw_workbook* book, bool written, const wxString& temp, 
     return false;
   }
   if (complete && !complete(error)) {
+    wxRemoveFile(temp);
+    return false;
+  }
+  // A file that may not be written is not replaced by the rename either.
+  if (const int refused = CheckWritable(path, false)) {
+    error = SystemErrorText(refused);
     wxRemoveFile(temp);
     return false;
   }

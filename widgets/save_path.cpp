@@ -2,23 +2,43 @@
 
 #include "platform/message_box.h"
 
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 namespace vigil::widgets {
 
-wxString ChooseSavePath(const std::function<SaveDialogAnswer()>& ask, const std::vector<wxString>& extensions) {
+wxString PathToWrite(const wxString& typed, const std::vector<wxString>& extensions, int fileType,
+                     TypedExtension rule) {
+  wxFileName chosen(typed);
+  const bool known = fileType >= 0 && size_t(fileType) < extensions.size();
+  if (known && (rule == TypedExtension::kReplaced || !chosen.HasExt()))
+    chosen.SetExt(extensions[size_t(fileType)]);
+  return chosen.GetFullPath();
+}
+
+wxString ChooseSavePath(const std::function<SaveDialogAnswer()>& ask, const std::vector<wxString>& extensions,
+                        TypedExtension rule) {
   for (;;) {
     const SaveDialogAnswer answer = ask();
     if (answer.path.empty()) return wxString();
-    wxFileName chosen(answer.path);
-    if (!chosen.HasExt() && answer.fileType >= 0 && size_t(answer.fileType) < extensions.size())
-      chosen.SetExt(extensions[size_t(answer.fileType)]);
-    const wxString path = chosen.GetFullPath();
-    if (!chosen.Exists()) return path;
-    if (AfxMessageBox(wxString::Format("%s already exists.\nDo you want to replace it?", chosen.GetFullName()),
+    const wxString path = PathToWrite(answer.path, extensions, answer.fileType, rule);
+    if (!wxFileName::Exists(path)) return path;
+    if (AfxMessageBox(wxString::Format("%s already exists.\nDo you want to replace it?", wxFileName(path).GetFullName()),
                       MB_YESNO | MB_ICONWARNING) == IDYES)
       return path;
   }
+}
+
+wxString ChooseSaveFile(wxWindow* parent, const SaveChoice& choice) {
+  // The toolkit's question would name the file as typed, before its extension: the
+  // dialog is shown without it.
+  const auto ask = [&] {
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, choice.folder, choice.name, choice.wildcard,
+                        choice.openStyle ? wxFD_OPEN : wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK) return SaveDialogAnswer{};
+    return SaveDialogAnswer{dialog.GetPath(), dialog.GetFilterIndex()};
+  };
+  return ChooseSavePath(ask, choice.extensions, choice.typed);
 }
 
 }  // namespace vigil::widgets

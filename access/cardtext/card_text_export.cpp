@@ -196,9 +196,10 @@ bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const Card
   file.SetWriteBom(false);
   int openError = 0;
   // Every form carries card numbers, the card text file PINs as well: the file is the
-  // owner's alone.
+  // owner's alone. It is replaced only once every user was read and written.
   bool written = file.Open(path, CStdioFileEx::modeReadWrite | CStdioFileEx::modeCreate |
-                                     CStdioFileEx::shareDenyNone | CStdioFileEx::modePrivate,
+                                     CStdioFileEx::shareDenyNone | CStdioFileEx::modePrivate |
+                                     CStdioFileEx::modeReplace,
                            &openError);
   wxString readError;
   if (written) {
@@ -213,7 +214,10 @@ bool ExportUserText(CClientRecordStore& store, ZOdbcConnection& conn, const Card
       written = WriteForm(writer, store, conn, layout, first, last, file, readError, tick);
     }
     const int writeError = file.LastError();
-    written = file.Close() && written;
+    if (written)
+      written = file.Commit();
+    else
+      file.Close();
     if (!written && readError.empty()) readError = SystemErrorText(writeError ? writeError : file.LastError());
   } else {
     readError = SystemErrorText(openError);

@@ -29,14 +29,10 @@ wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
                         FileDialogStyle(choice));
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
   }
-  // The question before replacing a file is asked of the name with its extension
-  // (ChooseSavePath), not by the dialog of the name as typed.
-  const auto ask = [&] {
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, choice.defaultName, choice.wildcard,
-                        FileDialogStyle(choice));
-    return widgets::SaveDialogAnswer{dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString()};
-  };
-  return widgets::ChooseSavePath(ask, {choice.defaultExtension});
+  // The question before replacing a file is asked of the name with its extension, not
+  // by the dialog of the name as typed.
+  return widgets::ChooseSaveFile(
+      parent, {folder, choice.defaultName, choice.wildcard, {choice.defaultExtension}, choice.typed, choice.openStyle});
 }
 
 void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help, int firstId) {

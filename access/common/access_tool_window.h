@@ -6,6 +6,7 @@
 // for the tools that send to controllers the server link and the controller families.
 #include "access/doorgroup/door_group_text.h"
 #include "datastore/client_record_store.h"
+#include "widgets/save_path.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -33,6 +34,9 @@ struct FileChoice {
   // With `save`: the dialog is an open dialog (a new name may be typed), and the
   // overwrite question is asked all the same.
   bool openStyle = false;
+  // With `save`: whether an extension the operator typed is kept or replaced by
+  // `defaultExtension` in the file written.
+  widgets::TypedExtension typed = widgets::TypedExtension::kKept;
 };
 
 // The chosen path, empty when the operator cancelled.

@@ -23,10 +23,8 @@ bool SaveDoorGroupDatabase(CClientRecordStore& store, ZOdbcConnection& conn, con
     }
     std::memcpy(bytes.data() + size_t(group) * sizeof *rec, rec, sizeof *rec);
   }
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, bytes.data(), bytes.size()) ||
-      !file.Close()) {
-    error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(file.Error())));
+  if (const int failed = ReplaceFileContent(path, bytes.data(), bytes.size())) {
+    error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(failed)));
     return false;
   }
   return true;

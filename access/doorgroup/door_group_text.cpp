@@ -188,8 +188,8 @@ bool ExportDoorGroupText(CClientRecordStore& store, ZOdbcConnection& conn, const
   for (unsigned group = 1; group < unsigned(kDoorGroupCount); ++group) {
     const AreaDoorGroupRecord rec = *store.GetAreaDoorGroup(conn, group);
     if (store.AreaDoorGroupNumber() != int(group)) {
-      // The store has reported why the group could not be read.
-      out.Close(error);
+      // The store has reported why the group could not be read; the file stays as it was.
+      out.Abandon();
       error.Set(0, wxString::Format("Door group %u could not be read; the export is incomplete.", group));
       return false;
     }

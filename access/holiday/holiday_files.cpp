@@ -26,9 +26,7 @@ bool ExportHolidayText(const HolidayList& list, const wxString& path, TextFormEr
 }
 
 bool SaveHolidayDatabase(const HolidayList& list, const wxString& path, TextFormError& error) {
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, list, kHolidayListBytes) || !file.Close())
-    return Failed(path, file.Error(), error);
+  if (const int failed = ReplaceFileContent(path, list, kHolidayListBytes)) return Failed(path, failed, error);
   return true;
 }
 

@@ -88,19 +88,15 @@ wxString LiftSelectionPath(const wxString& floorPath) {
 
 bool SaveUserFloorFile(const wxString& path, const FloorTable& table, const LiftSelection& selection,
                        TextFormError& error) {
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, table.Bytes().data(), kTableBytes) ||
-      !file.Close())
-    return Fail(error, path, file.Error());
+  if (const int failed = ReplaceFileContent(path, table.Bytes().data(), kTableBytes))
+    return Fail(error, path, failed);
   uint8_t bytes[kSelectionBytes];
   for (int slot = 0; slot < kLiftSlots; ++slot) {
     const uint32_t v = uint32_t(selection[size_t(slot)]);
     for (int b = 0; b < 4; ++b) bytes[4 * slot + b] = uint8_t(v >> (8 * b));
   }
   const wxString selPath = LiftSelectionPath(path);
-  RecordFile sel;
-  if (!sel.Open(selPath, RecordFile::kCreateTruncate) || !sel.WriteAt(0, bytes, sizeof bytes) || !sel.Close())
-    return Fail(error, selPath, sel.Error());
+  if (const int failed = ReplaceFileContent(selPath, bytes, sizeof bytes)) return Fail(error, selPath, failed);
   return true;
 }
 

@@ -51,10 +51,7 @@ bool Failed(const wxString& path, int err, TextFormError& error) {
 
 bool SaveTimeZoneDatabase(const TimeZoneTable& zones, const wxString& path, TextFormError& error) {
   const ZoneBytes bytes = ToBytes(zones);
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, bytes.data(), bytes.size()) ||
-      !file.Close())
-    return Failed(path, file.Error(), error);
+  if (const int failed = ReplaceFileContent(path, bytes.data(), bytes.size())) return Failed(path, failed, error);
   return true;
 }
 

@@ -32,9 +32,10 @@ bool ExportDutyTimeText(const WeeklyDutyTable& table, const wxString& path, Text
 }
 
 bool WriteWholeFile(const wxString& path, const void* data, size_t size, TextFormError& error) {
-  RecordFile file;
-  if (file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, data, size) && file.Close()) return true;
-  error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(file.Error())));
+  // Written under a temporary name: a failed write leaves the file that was there.
+  const int failed = ReplaceFileContent(path, data, size);
+  if (failed == 0) return true;
+  error.Set(0, wxString::Format("%s: %s", path, SystemErrorText(failed)));
   return false;
 }
 

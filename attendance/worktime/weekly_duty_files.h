@@ -26,7 +26,8 @@ bool ExportDutyTimeText(const WeeklyDutyTable& table, const wxString& path, Text
 bool SaveWeeklyDutyDatabase(const WeeklyDutyTable& table, const DutyNames& names, const wxString& path,
                             TextFormError& error);
 
-// Writes `size` bytes to a new or emptied file; false with the file named in `error`.
+// Writes `size` bytes as the whole content of `path` (a failed write leaves the file that
+// was there); false with the file named in `error`.
 bool WriteWholeFile(const wxString& path, const void* data, size_t size, TextFormError& error);
 
 }  // namespace vigil

@@ -173,9 +173,11 @@ bool CopyFileBytes(const wxString& from, const wxString& to, bool secret, int* e
   return out.Close() || fail(out.Error());
 }
 
+wxString ReplacementName(const wxString& path) { return path + "tmp"; }
+
 int ReplaceFileContent(const wxString& path, const void* data, size_t size) {
   ReplacingFile file(path);
-  if (file.Open() && file.Append(data, size) && file.Commit()) return 0;
+  if (file.Open() && (size == 0 || file.Append(data, size)) && file.Commit()) return 0;
   return file.Error();
 }
 

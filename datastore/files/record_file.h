@@ -58,6 +58,10 @@ bool RemoveFile(const wxString& path);
 // for RecordFile::Open. After a failure `*error` (when given) holds its errno.
 bool CopyFileBytes(const wxString& from, const wxString& to, bool secret = false, int* error = nullptr);
 
+// The temporary name beside `path` under which its new content is written before it
+// replaces `path`: `path` + "tmp".
+wxString ReplacementName(const wxString& path);
+
 // Writes `size` bytes as the whole new content of `path` through the temporary file
 // `path` + "tmp", renamed over it: a failed write leaves the old content. 0, or errno.
 int ReplaceFileContent(const wxString& path, const void* data, size_t size);

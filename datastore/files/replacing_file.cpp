@@ -1,12 +1,14 @@
 #include "datastore/files/replacing_file.h"
 
+#include "platform/writable_check.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace vigil {
 
-ReplacingFile::ReplacingFile(const wxString& path) : m_path(path), m_temp(path + "tmp") {}
+ReplacingFile::ReplacingFile(const wxString& path) : m_path(path), m_temp(ReplacementName(path)) {}
 
 ReplacingFile::~ReplacingFile() {
   if (!m_opened || m_committed) return;
@@ -20,6 +22,8 @@ bool ReplacingFile::Fail(int error) {
 }
 
 bool ReplacingFile::Open() {
+  // A file that may not be written is refused before anything is written.
+  if (const int refused = CheckWritable(m_path, false)) return Fail(refused);
   if (!m_file.Open(m_temp, RecordFile::kCreateTruncate)) return Fail(m_file.Error());
   m_opened = true;
   return true;

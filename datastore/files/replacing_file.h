@@ -20,7 +20,8 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Creates the temporary file; false with Error() set.
+  // Checks that `path` may be written (CheckWritable), then creates the temporary file;
+  // false with Error() set.
   bool Open();
   // Room for at least `size` bytes after those pending: write into it, then say with
   // Advance how many were used.

@@ -1,6 +1,8 @@
 #include "datastore/files/stdio_file_ex.h"
 
+#include "datastore/files/record_file.h"
 #include "platform/codepage.h"
+#include "platform/writable_check.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,33 +52,41 @@ bool CStdioFileEx::Open(const wxString& path, unsigned flags, int* error) {
     case modeReadWrite: oflags |= O_RDWR; break;
     default: oflags |= O_RDONLY; break;
   }
-  if (flags & modeCreate) {
-    oflags |= O_CREAT;
-    if (!(flags & modeNoTruncate)) oflags |= O_TRUNC;
-  }
+  const bool create = (flags & modeCreate) != 0;
+  const bool truncate = create && !(flags & modeNoTruncate);
+  const bool replace = truncate && (flags & modeReplace);
   const bool makePrivate = (flags & modePrivate) != 0;
-  m_fd = ::open(static_cast<const char*>(path.fn_str()), oflags, makePrivate ? 0600 : 0666);
+  if (create) oflags |= O_CREAT;
+  // Checks first, emptying last: the file is never opened with O_TRUNC.
+  int failed = replace ? CheckWritable(path, makePrivate) : 0;
+  const wxString opened = replace ? ReplacementName(path) : path;
+  if (failed == 0) {
+    m_fd = ::open(static_cast<const char*>(opened.fn_str()), oflags, makePrivate ? 0600 : 0666);
+    if (m_fd < 0) failed = errno;
+  }
+  struct stat st {};
+  if (failed == 0 && ::fstat(m_fd, &st) != 0) failed = errno;
   // A folder opens for reading here but holds no text: refuse it as a file open
   // would, so an import of a wrong path is an error and not an empty file.
-  struct stat st {};
-  const bool known = m_fd >= 0 && ::fstat(m_fd, &st) == 0;
-  if (known && S_ISDIR(st.st_mode)) {
-    ::close(m_fd);
-    m_fd = -1;
-    errno = EISDIR;
-  }
+  if (failed == 0 && S_ISDIR(st.st_mode)) failed = EISDIR;
   // A private file that cannot be made private is not written at all.
-  if (known && m_fd >= 0 && makePrivate && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600 &&
-      ::fchmod(m_fd, 0600) != 0) {
-    const int failed = errno;
-    ::close(m_fd);
-    m_fd = -1;
-    errno = failed;
-  }
-  if (m_fd < 0) {
-    m_lastError = errno;
+  if (failed == 0 && makePrivate && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600 &&
+      ::fchmod(m_fd, 0600) != 0)
+    failed = errno;
+  if (failed == 0 && truncate && S_ISREG(st.st_mode) && ::ftruncate(m_fd, 0) != 0) failed = errno;
+  if (failed != 0) {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+      m_fd = -1;
+      if (replace) RemoveFile(opened);
+    }
+    m_lastError = failed;
     if (error) *error = m_lastError;
     return false;
+  }
+  if (replace) {
+    m_replacedPath = path;
+    m_temporaryPath = opened;
   }
   m_readBuf.resize(kReadBufferSize);
   m_readPos = m_readEnd = 0;
@@ -92,7 +102,7 @@ bool CStdioFileEx::Open(const wxString& path, unsigned flags, int* error) {
   return true;
 }
 
-bool CStdioFileEx::Close() {
+bool CStdioFileEx::CloseDescriptor() {
   if (m_fd < 0) return true;
   const int rc = ::close(m_fd);
   m_fd = -1;
@@ -102,6 +112,31 @@ bool CStdioFileEx::Close() {
     return false;
   }
   return true;
+}
+
+bool CStdioFileEx::Close() {
+  const bool closed = CloseDescriptor();
+  if (m_temporaryPath.empty()) return closed;
+  // Given up: the file at its path is left as it was.
+  RemoveFile(m_temporaryPath);
+  m_temporaryPath.clear();
+  m_replacedPath.clear();
+  return closed;
+}
+
+bool CStdioFileEx::Commit() {
+  if (m_temporaryPath.empty()) return Close();
+  bool done = CloseDescriptor();
+  if (done && !RenameFileReplace(m_temporaryPath, m_replacedPath)) {
+    m_lastError = errno;
+    done = false;
+  }
+  if (done) {
+    m_temporaryPath.clear();
+    m_replacedPath.clear();
+  }
+  Close();
+  return done;
 }
 
 bool CStdioFileEx::FillBuffer() {

@@ -37,6 +37,10 @@ class CStdioFileEx {
     // The file holds secrets (card numbers, PINs): a regular file is made readable and
     // writable by its owner only (0600), also when it existed with a wider mode.
     modePrivate = 0x10000,
+    // With modeCreate (and no modeNoTruncate): the new content is written under a
+    // temporary name beside the file and replaces it only at Commit, so that a write or
+    // a read of the content that fails part-way leaves the file that was there whole.
+    modeReplace = 0x20000,
   };
   // Seek origins.
   enum SeekPosition : int { begin = 0, current = 1, end = 2 };
@@ -53,11 +57,18 @@ class CStdioFileEx {
   void SetWriteBom(bool writeBom) { m_bWriteBom = writeBom; }
 
   // Opens `path`. modeCreate creates the file (and empties it unless modeNoTruncate);
-  // without modeCreate the file must exist. On failure `error` receives the errno.
+  // without modeCreate the file must exist. Every check (a folder, a file that cannot be
+  // made private) comes before the file is emptied, so a refused open changes no byte of
+  // it. On failure `error` receives the errno.
   bool Open(const wxString& path, unsigned flags, int* error = nullptr);
   bool IsOpen() const { return m_fd >= 0; }
-  // Closes the file; false when the system reports a failed close (unwritten data).
+  // Closes the file; false when the system reports a failed close (unwritten data). A
+  // file opened with modeReplace and not committed is given up: the file at its path
+  // stays as it was.
   bool Close();
+  // Closes the file and, opened with modeReplace, puts what was written in place of the
+  // file at its path; false (LastError() set, the old file kept) when either failed.
+  bool Commit();
 
   // Reads the next line without its line end (a line feed and one carriage return
   // before it). False at the end of the file (LastError() 0) or when a read failed
@@ -91,6 +102,7 @@ class CStdioFileEx {
   bool ReadNarrowLine(std::string& line);
   bool ReadUtf16Line(std::u16string& line);
   void SkipByteOrderMark();
+  bool CloseDescriptor();
 
   int m_fd;
   bool m_bUnicode;
@@ -103,6 +115,10 @@ class CStdioFileEx {
   std::vector<char> m_readBuf;
   size_t m_readPos;
   size_t m_readEnd;
+
+  // With modeReplace: the path to replace and the temporary file written instead.
+  wxString m_replacedPath;
+  wxString m_temporaryPath;
 
   NarrowCodec m_codec;
   std::string m_szLineBuf;

@@ -13,7 +13,8 @@ TextFormWriter::TextFormWriter(const wxString& path, int codePage) : m_path(path
 
 bool TextFormWriter::Open(TextFormError& error) {
   int err = 0;
-  if (m_file.Open(m_path, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeText,
+  if (m_file.Open(m_path, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeText |
+                                      CStdioFileEx::modeReplace,
                   &err))
     return true;
   error.Set(0, wxString::Format("%s: %s", m_path, SystemErrorText(err)));
@@ -28,10 +29,16 @@ bool TextFormWriter::WriteLine(const wxString& text) {
 }
 
 bool TextFormWriter::Close(TextFormError& error) {
-  if (!m_file.Close() && m_error == 0) m_error = m_file.LastError() != 0 ? m_file.LastError() : EIO;
+  if (m_error != 0) {
+    m_file.Close();
+  } else if (!m_file.Commit()) {
+    m_error = m_file.LastError() != 0 ? m_file.LastError() : EIO;
+  }
   if (m_error == 0) return true;
   error.Set(0, wxString::Format("%s: %s", m_path, SystemErrorText(m_error)));
   return false;
 }
+
+void TextFormWriter::Abandon() { m_file.Close(); }
 
 }  // namespace vigil

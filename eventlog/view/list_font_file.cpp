@@ -1,5 +1,7 @@
 #include "eventlog/view/list_font_file.h"
 
+#include "datastore/files/record_file.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -22,11 +24,8 @@ bool ReadListFontFile(const wxString& path, ListFontRecord& font) {
 }
 
 bool WriteListFontFile(const wxString& path, const ListFontRecord& font) {
-  const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const ssize_t written = ::write(fd, &font, sizeof font);
-  int error = written < 0 ? errno : written != static_cast<ssize_t>(sizeof font) ? ENOSPC : 0;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  // Written under a temporary name: a failed write leaves the file that was there.
+  const int error = ReplaceFileContent(path, &font, sizeof font);
   errno = error;
   return error == 0;
 }

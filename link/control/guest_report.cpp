@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "datastore/files/record_file.h"
 #include "platform/system_error.h"
 
 namespace vigil {
@@ -81,14 +82,14 @@ bool AppendGuestReport(const wxString& path, const wxString& line, wxString& err
 }
 
 bool WriteGuestList(const wxString& path, const std::vector<wxString>& lines, wxString& error) {
-  const int fd = ::open(path.utf8_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = path + ": " + SystemErrorText(errno);
-    return false;
-  }
   std::string bytes = Line(kGuestListHeader);
   for (const wxString& line : lines) bytes += Line(line);
-  return Finish(fd, WriteAll(fd, bytes), path, error);
+  // Written under a temporary name: a failed write leaves the list that was there.
+  if (const int failed = ReplaceFileContent(path, bytes.data(), bytes.size())) {
+    error = path + ": " + SystemErrorText(failed);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vigil

@@ -1,5 +1,6 @@
 #include "shell/settings/project_file.h"
 
+#include "datastore/files/record_file.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "platform/whole_io.h"
@@ -49,15 +50,8 @@ ProjectFileStatus SaveProjectFile(const wxString& file, Profile& profile) {
                   profile.GetProfileString("Files", block.key));
     offset += block.bytes / sizeof(char16_t);
   }
-  const int fd = ::open(file.utf8_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Failed(errno);
-  bool written = WriteWholeAt(fd, units.data(), kProjectFileSize, 0);
-  int error = written ? 0 : errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) return Failed(error);
+  // Written under a temporary name: a failed write leaves the project file that was there.
+  if (const int error = ReplaceFileContent(file, units.data(), kProjectFileSize)) return Failed(error);
   profile.WriteProfileString("Files", "Project", ProjectNameOf(file));
   return {true, 0, kProjectFileSize};
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace vigil::test {
@@ -859,6 +860,28 @@ TEST_P(CardTextTest, ExportedFilesAreReadableByTheirOwnerOnly) {
       EXPECT_NE(ReadFileBytes(path), "older export") << name;
     }
   }
+}
+
+// An export whose users cannot all be read (a failing disk under the users' file after
+// the first thousand) is refused, and the file chosen keeps what it held: the users read
+// before the failure are never left in it alone.
+TEST_P(CardTextTest, AnExportThatFailsPartWayLeavesTheFileThere) {
+  if (SqlMode()) GTEST_SKIP() << "the users' file fails to read";
+  Write(10, SampleUser(10));
+  Write(1500, SampleUser(1500));
+  UseRange(0, 1999);
+  const std::string path = Data("UserCard.TXT");
+  WriteFileBytes(path, "an earlier export\r\n");
+  wxString error;
+  CardNameTables names = Names();
+  {
+    ReadFault fault(Data("Default.usr"), 1200 * kUserRecordSize);
+    EXPECT_FALSE(ExportUserText(m_store, Conn(), m_layout, names, wxString::FromUTF8(path), -1, error));
+    EXPECT_GT(fault.Hits(), 0);
+  }
+  EXPECT_TRUE(error.StartsWith("Export User Data Failed to ")) << error;
+  EXPECT_EQ(ReadFileBytes(path), "an earlier export\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path + "tmp")) << "no temporary file left";
 }
 
 TEST_P(CardTextTest, FilesThatCannotBeOpenedAreNamed) {

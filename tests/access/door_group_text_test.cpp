@@ -6,6 +6,7 @@
 #include "access_store_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace vigil::test {
 namespace {
@@ -231,6 +232,23 @@ TEST_P(DoorGroupText, EmptyFilesEndTheImportAndAMissingOneCannotBeOpened) {
   EXPECT_NE(wxString::npos, error.reason.find("missing.txt: ")) << error.reason;
   EXPECT_EQ(before, StoredDoorGroups());
   EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// An export that cannot read every group (the database lost its table) is refused, and
+// the file chosen keeps what it held, not the groups written before the failure.
+TEST_P(DoorGroupText, AnExportThatCannotReadEveryGroupLeavesTheFileThere) {
+  if (!SqlMode()) GTEST_SKIP() << "the database loses the groups' table";
+  const std::string path = m_tmp.File("DoorGroup.txt");
+  WriteFileBytes(path, "an earlier export\r\n");
+  m_db->Exec("RENAME TABLE Tbl_AreaDoorGroup TO Tbl_AreaDoorGroup_away");
+  TextFormError error;
+  const bool exported = ExportDoorGroupText(m_store, Conn(), Path("DoorGroup.txt"), m_shown, m_areaNames, error);
+  m_db->Exec("RENAME TABLE Tbl_AreaDoorGroup_away TO Tbl_AreaDoorGroup");
+  EXPECT_FALSE(exported);
+  EXPECT_NE(std::string::npos, error.Describe().find("could not be read")) << error.Describe();
+  EXPECT_EQ(ReadFileBytes(path), "an earlier export\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path + "tmp")) << "no temporary file left";
+  m_messages.Clear();
 }
 
 TEST_P(DoorGroupText, DatabaseFileHoldsShownRecordThenGroups) {

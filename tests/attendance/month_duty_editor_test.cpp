@@ -6,6 +6,7 @@
 #include "attendance/monthduty/ui/month_duty_editor.h"
 #include "attendance/worktime/duty_time_fields.h"
 #include "attendance_editor_fixture.h"
+#include "file_chooser_typing.h"
 #include "gui_test_support.h"
 #include "widgets/colour_static.h"
 
@@ -259,6 +260,7 @@ TEST_F(MonthDutyEditor, SaveAsAndTextWriteFilesNamedByTheMonth) {
   ASSERT_EQ(2u, m_choices.size());
   EXPECT_EQ("*.wrk09", m_choices[0].defaultName);
   EXPECT_EQ("Working Time Database(*.wrk09)|*.wrk09", m_choices[0].wildcard);
+  EXPECT_EQ(widgets::TypedExtension::kReplaced, m_choices[0].typed) << "the file written has the month's extension";
   EXPECT_EQ("MonthDuty09.txt", m_choices[1].defaultName);
   EXPECT_EQ(15600u, ReadFileBytes(m_data + "Plant.wrk09").size());
   EXPECT_EQ(3200u, ReadFileBytes(m_data + "Plant.wrkName").size());
@@ -268,6 +270,19 @@ TEST_F(MonthDutyEditor, SaveAsAndTextWriteFilesNamedByTheMonth) {
   EXPECT_EQ(90, StoredShift(9, 0).day[0].on);  // the store is not written
   EXPECT_TRUE(m_messages.Texts().empty());
   editor->Destroy();
+}
+
+// Save as over the toolkit's own file dialog: the tables are written under the month's
+// extension whatever extension was typed, and the question before replacing names that
+// file.
+TEST_F(MonthDutyEditor, SaveAsChooserAsksOfTheMonthFileItWrites) {
+  WriteFileBytes(m_data + "Plant.wrk09", "older tables");
+  m_messages.QueueAnswer(IDYES);
+  FileChooserTyping typing({"Plant.bak"});
+  EXPECT_EQ(ChooseFileInDataFolder(nullptr, {true, "*.wrk09", "wrk09", "Working Time Database(*.wrk09)|*.wrk09",
+                                             false, widgets::TypedExtension::kReplaced}),
+            wxString::FromUTF8(m_data + "Plant.wrk09"));
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"Plant.wrk09 already exists.\nDo you want to replace it?"});
 }
 
 TEST_F(MonthDutyEditor, OperatorBelowTheToolLevelCannotSaveExportOrRename) {

@@ -3,6 +3,7 @@
 #include "attendance/monthduty/month_duty_pages.h"
 #include "attendance/monthduty/monthly_duty_files.h"
 #include "attendance/worktime/duty_time_fields.h"
+#include "file_size_limit.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,15 @@ TEST(MonthDutyDatabase, TheMonthGoesIntoTheExtensionBesideTheNames) {
 
   EXPECT_FALSE(SaveMonthlyDutyDatabase(table, names, wxString::FromUTF8(dir.File("no/Plant.wrk03")), 3, error));
   EXPECT_NE(wxNOT_FOUND, error.Describe().Find("Plant.wrk03"));
+
+  // A save that fails part-way (a disk that fills up) leaves the tables that were there.
+  const std::string before = ReadFileBytes(dir.File("Plant.wrk03"));
+  {
+    const test::FileSizeLimit full(1000);
+    ASSERT_TRUE(full.IsSet());
+    EXPECT_FALSE(SaveMonthlyDutyDatabase(table, names, wxString::FromUTF8(dir.File("Plant.wrk03")), 3, error));
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("Plant.wrk03")), before);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Reading and writing text files in their three encodings, byte for byte.
 #include "datastore/files/stdio_file_ex.h"
 
+#include "no_permission_override.h"
 #include "platform/codepage.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <cerrno>
 #include <cstring>
@@ -299,6 +303,73 @@ TEST_F(TextFileTest, CreateWithoutNoTruncateEmptiesTheFile) {
 }
 
 // Callers remember where they stopped reading and come back to it later.
+struct RefusedOpenCase {
+  const char* name;
+  unsigned mode;  // of the file that is there, another user's
+  unsigned flags;
+  int error;
+};
+
+class RefusedOpens : public TextFileTest, public ::testing::WithParamInterface<RefusedOpenCase> {};
+
+// An open for writing that is refused changes no byte of the file that is there: every
+// check comes before the file is emptied, a replacement included. Also no temporary file
+// is left beside it.
+TEST_P(RefusedOpens, LeaveTheFileThatIsThere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another owner are made by root";
+  const RefusedOpenCase& c = GetParam();
+  const std::string path = m_dir.File("export.txt");
+  const std::string before(900, 'x');
+  WriteFileBytes(path, before);
+  constexpr unsigned kNobody = 65534;
+  ASSERT_EQ(0, ::chown(path.c_str(), kNobody, kNobody));
+  ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+  int error = 0;
+  {
+    test::NoPermissionOverride asAnotherUser;
+    CStdioFileEx file;
+    EXPECT_FALSE(file.Open(path, c.flags, &error));
+  }
+  EXPECT_EQ(c.error, error);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}));
+}
+
+constexpr unsigned kExport = CStdioFileEx::modeReadWrite | CStdioFileEx::modeCreate | CStdioFileEx::modePrivate;
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, RefusedOpens,
+    ::testing::Values(
+        RefusedOpenCase{"PrivateOverAFileOpenToAll", 0666, kExport, EPERM},
+        RefusedOpenCase{"PrivateReplacementOverAFileOpenToAll", 0666, kExport | CStdioFileEx::modeReplace, EPERM},
+        RefusedOpenCase{"ReplacementOfAFileThatMayNotBeWritten", 0644,
+                        CStdioFileEx::modeWrite | CStdioFileEx::modeCreate | CStdioFileEx::modeReplace, EACCES}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A replacing open writes beside the file: the file is replaced only at Commit, and a
+// file given up (Close, or the object's end) stays as it was.
+TEST_F(TextFileTest, AReplacementTakesThePlaceOfTheFileOnlyWhenCommitted) {
+  const std::string path = m_dir.File("out.txt");
+  const unsigned flags = CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::modeReplace;
+  for (const bool commit : {false, true}) {
+    WriteFileBytes(path, "old contents\r\n");
+    {
+      CStdioFileEx file;
+      file.SetCodePage(65001);
+      file.SetWriteBom(false);
+      ASSERT_TRUE(file.Open(path, flags));
+      ASSERT_TRUE(file.WriteString("new"));
+      EXPECT_EQ(ReadFileBytes(path), "old contents\r\n") << "nothing replaced while writing";
+      if (commit) {
+        EXPECT_TRUE(file.Commit());
+      } else {
+        EXPECT_TRUE(file.Close());
+      }
+    }
+    EXPECT_EQ(ReadFileBytes(path), commit ? "new" : "old contents\r\n");
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_dir.Path()), {})) << "no temporary file left";
+  }
+}
+
 TEST_F(TextFileTest, PositionAfterReadIsTheLogicalOne) {
   const std::string path = m_dir.File("pos.txt");
   WriteFileBytes(path, kBom8 + "first\r\nsecond\nthird");

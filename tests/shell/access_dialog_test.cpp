@@ -2,6 +2,7 @@
 // the mail account it edits, the port check, save as, and a table file that cannot be
 // written.
 #include "shell/login/ui/access_dialog.h"
+#include "file_chooser_typing.h"
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
 #include "shell_fixture.h"
@@ -175,10 +176,17 @@ TEST_F(AccessDialog, MailFieldsTakeAHundredCharactersAndTheRecordWhatItsFieldsHo
   EXPECT_EQ(LoadU16Field(m_written.Password), wxString('m', 20));
 }
 
-TEST_F(AccessDialog, PortOutOfRangeSavesNothingAndKeepsTheDialogOpen) {
+TEST_F(AccessDialog, PortOutOfRangeOrNoNumberSavesNothingAndKeepsTheDialogOpen) {
   uint8_t before[kAccessTableSize];
   std::memcpy(before, m_levels, sizeof before);
-  for (const char* port : {"10000", "19", "x"}) {
+  // A port that is no number is told so; a number outside the range is told the range.
+  const std::pair<const char*, const char*> cases[] = {
+      {"10000", "Please enter an integer between 20 and 9999."},
+      {"19", "Please enter an integer between 20 and 9999."},
+      {"x", "Please enter an integer."},
+      {"", "Please enter an integer."},
+  };
+  for (const auto& [port, message] : cases) {
     m_messages.Clear();
     bool stayedOpen = false;
     Run([&stayedOpen, port](CAccess& dialog) {
@@ -189,9 +197,7 @@ TEST_F(AccessDialog, PortOutOfRangeSavesNothingAndKeepsTheDialogOpen) {
       dialog.EndModal(wxID_CANCEL);
     });
     EXPECT_TRUE(stayedOpen) << port;
-    EXPECT_EQ(m_messages.Texts(),
-              std::vector<std::string>{"Please enter an integer between 20 and 9999."})
-        << port;
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{message}) << port;
   }
   EXPECT_EQ(0, std::memcmp(m_levels, before, sizeof before));
   EXPECT_EQ(m_writes, 0);
@@ -224,6 +230,25 @@ TEST_F(AccessDialog, SaveAsWritesTheChosenFileOnly) {
             std::string(reinterpret_cast<const char*>(m_levels), kAccessTableSize));
   EXPECT_FALSE(std::filesystem::exists(TablePath()));
   EXPECT_EQ(m_writes, 1);
+}
+
+// The save-as chooser over the toolkit's own file dialog: a name typed without ".acc",
+// where that file is, asks before replacing it and names it; a name typed with another
+// extension is written as typed.
+TEST_F(AccessDialog, SaveAsChooserAsksOfTheFileItWrites) {
+  test::WriteFileBytes(Data("night.acc"), std::string(kAccessTableSize, '\0'));
+  m_messages.QueueAnswer(IDYES);
+  {
+    test::FileChooserTyping typing({"night"});
+    EXPECT_EQ(CAccess::ChooseAccessFile(nullptr), wxString::FromUTF8(Data("night.acc")));
+  }
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"night.acc already exists.\nDo you want to replace it?"});
+  m_messages.Clear();
+  {
+    test::FileChooserTyping typing({"night.bak"});
+    EXPECT_EQ(CAccess::ChooseAccessFile(nullptr), wxString::FromUTF8(Data("night.bak")));
+  }
+  EXPECT_TRUE(m_messages.Texts().empty());
 }
 
 TEST_F(AccessDialog, TableFileThatCannotBeWrittenIsReportedAndChangesNothing) {

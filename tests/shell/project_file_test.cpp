@@ -2,6 +2,7 @@
 // block, texts longer than their blocks, and files that are refused (missing, short,
 // too long, a folder) or cannot be written, which change no profile value.
 #include "shell/settings/project_file.h"
+#include "file_size_limit.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,23 @@ TEST_F(ProjectFile, FailedSaveIsReportedAndKeepsTheProjectName) {
   const ProjectFileStatus status = SaveProjectFile(wxString::FromUTF8(file), AppProfile());
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(ENOTDIR, status.error);
+  EXPECT_EQ("Before", Files("Project"));
+}
+
+// A save that fails part-way (a disk that fills up) leaves the project file that was
+// there as it was.
+TEST_F(ProjectFile, SaveThatFailsPartWayKeepsTheFileThere) {
+  const std::string file = m_tmp.File("p.set");
+  test::WriteFileBytes(file, "an older project");
+  ProjectFileStatus status;
+  {
+    const test::FileSizeLimit full(1000);
+    ASSERT_TRUE(full.IsSet());
+    status = SaveProjectFile(wxString::FromUTF8(file), AppProfile());
+  }
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(EFBIG, status.error);
+  EXPECT_EQ(test::ReadFileBytes(file), "an older project");
   EXPECT_EQ("Before", Files("Project"));
 }
 

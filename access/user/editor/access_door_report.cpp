@@ -1,6 +1,7 @@
 #include "access/user/editor/access_door_report.h"
 
 #include "datastore/files/record_file.h"
+#include "datastore/files/replacing_file.h"
 #include "datastore/records/door_group_chain.h"
 #include "datastore/user_door_sets.h"
 #include "datastore/user_record_reader.h"
@@ -271,16 +272,12 @@ wxString AccessDoorReportText(CClientRecordStore& store, ZOdbcConnection& conn, 
 
 bool WriteAccessDoorReport(CClientRecordStore& store, ZOdbcConnection& conn, const DepartmentNames& departments,
                            const AccessDoorReportRequest& request, const wxString& path) {
-  RecordFile file;
-  uint64_t offset = 0;
-  const bool written = file.Open(path, RecordFile::kCreateTruncate) &&
+  // The report replaces the file only once it is written whole.
+  ReplacingFile file(path);
+  const bool written = file.Open() &&
                        StreamAccessDoorReport(store, conn, departments, request,
-                                              [&](const char* data, size_t size) {
-                                                if (!file.WriteAt(offset, data, size)) return false;
-                                                offset += size;
-                                                return true;
-                                              }) &&
-                       file.Close();
+                                              [&](const char* data, size_t size) { return file.Append(data, size); }) &&
+                       file.Commit();
   if (written) return true;
   ShowSystemErrorMessage(file.Error(), path);
   return false;

@@ -105,9 +105,9 @@ int ReportDuplicateUsers(CClientRecordStore& store, ZOdbcConnection& conn, int c
 
   std::string text;
   for (const ListedUser& user : listed) text += ReportLine(user, abaNumber).ToStdString(wxConvUTF8);
-  RecordFile file;
-  written = file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, text.data(), text.size()) && file.Close();
-  if (!written) ShowSystemErrorMessage(file.Error(), path);
+  const int failed = ReplaceFileContent(path, text.data(), text.size());
+  written = failed == 0;
+  if (!written) ShowSystemErrorMessage(failed, path);
   return int(listed.size());
 }
 

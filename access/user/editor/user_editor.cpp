@@ -87,10 +87,8 @@ bool UserEditor::Close() {
                   MB_OK | MB_ICONERROR);
     return false;
   }
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kCreateTruncate) || !file.WriteAt(0, m_siteTable.data(), m_siteTable.size()) ||
-      !file.Close()) {
-    ShowSystemErrorMessage(file.Error(), path);
+  if (const int failed = ReplaceFileContent(path, m_siteTable.data(), m_siteTable.size())) {
+    ShowSystemErrorMessage(failed, path);
     return false;
   }
   return written;

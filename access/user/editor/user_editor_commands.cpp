@@ -200,9 +200,9 @@ void ReportFillStop(int first, int stoppedAt, int last, const wxString& reason) 
 }
 
 bool WriteWhole(const wxString& path, const void* data, size_t size) {
-  RecordFile file;
-  if (file.Open(path, RecordFile::kCreateTruncate) && file.WriteAt(0, data, size) && file.Close()) return true;
-  ShowSystemErrorMessage(file.Error(), path);
+  const int failed = ReplaceFileContent(path, data, size);
+  if (failed == 0) return true;
+  ShowSystemErrorMessage(failed, path);
   return false;
 }
 

@@ -273,8 +273,11 @@ void CDlgMonthDuty::OnSave(wxCommandEvent&) {
 void CDlgMonthDuty::OnSaveAs(wxCommandEvent&) {
   TakeDaysFromForm(m_nShift);
   const wxString extension = wxString::Format("wrk%02d", m_nMonth);
+  // The tables are written under the chosen name with the month's extension, whatever
+  // extension was typed: the question before replacing names that file.
   const wxString path = m_context.chooseFile(
-      this, {true, "*." + extension, extension, wxString::Format("Working Time Database(*.%s)|*.%s", extension, extension)});
+      this, {true, "*." + extension, extension, wxString::Format("Working Time Database(*.%s)|*.%s", extension, extension),
+             false, widgets::TypedExtension::kReplaced});
   if (path.empty()) return;
   TextFormError error;
   if (!SaveMonthlyDutyDatabase(m_monthlyDuties, m_shiftNames, path, m_nMonth, error))

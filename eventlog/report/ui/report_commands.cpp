@@ -12,6 +12,7 @@
 #include "platform/utf16_field.h"
 #include "platform/workbook.h"
 #include "shell/frame/command_ids.h"
+#include "widgets/save_path.h"
 
 #include <wx/docview.h>
 #include <wx/filedlg.h>
@@ -26,9 +27,9 @@ namespace vigil {
 namespace {
 
 wxString ChooseWithDialog(wxWindow* parent, const ReportFileChoice& choice) {
-  const long style = choice.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN;
-  wxFileDialog dialog(parent, wxFileSelectorPromptStr, choice.folder,
-                      choice.save ? choice.name : "*." + choice.extension, choice.filter, style);
+  if (choice.save) return widgets::ChooseSaveFile(parent, {choice.folder, choice.name, choice.filter, {choice.extension}});
+  wxFileDialog dialog(parent, wxFileSelectorPromptStr, choice.folder, "*." + choice.extension, choice.filter,
+                      wxFD_OPEN);
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 

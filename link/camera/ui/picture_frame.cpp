@@ -370,7 +370,8 @@ void CDlgPictureFrame::OnSnapshot() {
                                                  mark & 0x0F);
   const wxString target = ChooseSnapshotTarget();
   if (target.empty()) return;  // the snapshot stays under its own name
-  wxRemoveFile(target);
+  // A picture already at the chosen name is replaced only by the one the camera
+  // delivers: until then, and when none comes, it stays.
   {
     // The wait holds the window's thread: the windows stay drawn and take no input, and
     // this window's poll still ticks, so the live picture goes on and the snapshot is
@@ -380,7 +381,7 @@ void CDlgPictureFrame::OnSnapshot() {
     WaitForSnapshot([this] { return m_worker && m_worker->CapturePending(); });
   }
   PollCameraThread();
-  if (!wxFileExists(captured) || !wxRenameFile(captured, target))
+  if (!wxFileExists(captured) || !wxRenameFile(captured, target, true))
     ShowProblem("The snapshot was not saved as " + target + ": the camera delivered no picture.");
 }
 

@@ -4,7 +4,9 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/system_error.h"
+#include "widgets/save_path.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -93,6 +95,23 @@ bool CClientDoc::OnOpenDocument(const wxString& path) {
     if (answer == IDYES && profile) profile->WriteProfileInt("Settings", "SKIP_JPG_FILE", 1);
   }
   return false;
+}
+
+bool CClientDoc::SaveAs() {
+  wxDocTemplate* const plans = GetDocumentTemplate();
+  if (!plans) return false;
+  wxString folder = plans->GetDirectory();
+  if (folder.empty()) folder = wxPathOnly(GetFilename());
+  if (folder.empty()) folder = GetDocumentManager()->GetLastDirectory();
+  const wxString filter = plans->GetFileFilter();
+  const wxString path = widgets::ChooseSaveFile(
+      GetDocumentWindow(), {folder, wxFileNameFromPath(GetFilename()),
+                            plans->GetDescription() + " (" + filter + ")|" + filter, {plans->GetDefaultExtension()}});
+  if (path.empty() || !OnSaveDocument(path)) return false;
+  SetTitle(wxFileNameFromPath(path));
+  SetFilename(path, true);
+  if (plans->FileMatchesTemplate(path)) GetDocumentManager()->AddFileToHistory(path);
+  return true;
 }
 
 bool CClientDoc::OnSaveDocument(const wxString& path) {

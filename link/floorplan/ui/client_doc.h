@@ -23,6 +23,9 @@ class CClientDoc : public wxDocument {
   // Reads the plan; a plan whose background picture does not load is not opened.
   bool OnOpenDocument(const wxString& path) override;
   bool OnSaveDocument(const wxString& path) override;
+  // Asks for the plan file's name in the program's save dialog (widgets::ChooseSaveFile:
+  // the question before replacing a file names the file written), then saves to it.
+  bool SaveAs() override;
   // Removes every object; the background picture stays loaded.
   bool DeleteContents() override;
 

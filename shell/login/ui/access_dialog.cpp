@@ -9,6 +9,7 @@
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/icon_resources.h"
+#include "widgets/save_path.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -134,11 +135,14 @@ void CAccess::AddMailFields(wxSizer* top) {
 }
 
 bool CAccess::CollectDialogData(MailAccountFields& fields) {
+  // A port that is no number is told so first; a number outside the range then with
+  // the range.
   const auto port = ReadTypedInteger(m_port->GetValue(), kMinMailPort, kMaxMailPort);
   if (!port) {
-    MessageBox(
-        wxString::Format("Please enter an integer between %u and %u.", kMinMailPort, kMaxMailPort),
-        wxString(), MB_OK | MB_ICONWARNING);
+    MessageBox(IsIntegerText(m_port->GetValue())
+                   ? wxString::Format("Please enter an integer between %u and %u.", kMinMailPort, kMaxMailPort)
+                   : wxString("Please enter an integer."),
+               wxString(), MB_OK | MB_ICONWARNING);
     m_port->SetFocus();
     return false;
   }
@@ -184,13 +188,8 @@ void CAccess::OnSaveAs(wxCommandEvent&) {
 }
 
 wxString CAccess::ChooseAccessFile(wxWindow* parent) {
-  wxFileDialog chooser(parent, wxFileSelectorPromptStr,
-                       AppProfile().GetProfileString("Files", "Path"), "*.acc",
-                       "Access Priority(*.acc)|*.acc", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  if (chooser.ShowModal() != wxID_OK) return wxString();
-  wxString path = chooser.GetPath();
-  if (!path.Lower().EndsWith(".acc")) path += ".acc";
-  return path;
+  return widgets::ChooseSaveFile(parent, {AppProfile().GetProfileString("Files", "Path"), "*.acc",
+                                          "Access Priority(*.acc)|*.acc", {"acc"}});
 }
 
 }  // namespace vigil

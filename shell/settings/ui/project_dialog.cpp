@@ -10,6 +10,7 @@
 #include "shell/frame/ui/tool_windows.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_button.h"
+#include "widgets/save_path.h"
 
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
@@ -45,14 +46,11 @@ constexpr int kOkIcon = 1032;
 constexpr int kBrowseIcon = 1064;
 
 wxString ChooseWithDialog(wxWindow* parent, const CProject::FileChoice& choice) {
-  const long style = choice.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-  wxFileDialog dialog(parent, wxFileSelectorPromptStr, choice.folder,
-                      choice.save ? "*." + choice.extension : wxString(), choice.filter, style);
-  if (dialog.ShowModal() != wxID_OK) return wxString();
-  wxString path = dialog.GetPath();
-  if (choice.save && !path.Lower().EndsWith("." + choice.extension.Lower()))
-    path += "." + choice.extension;
-  return path;
+  if (choice.save)
+    return widgets::ChooseSaveFile(parent, {choice.folder, "*." + choice.extension, choice.filter, {choice.extension}});
+  wxFileDialog dialog(parent, wxFileSelectorPromptStr, choice.folder, wxString(), choice.filter,
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
 wxString WithSeparator(const wxString& folder) {

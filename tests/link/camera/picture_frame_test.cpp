@@ -313,6 +313,29 @@ TEST_F(PictureFrameTest, AManualSnapshotIsSavedAsTheJpegFileTheOperatorNames) {
   widgets::test::DispatchPending();
 }
 
+// A snapshot the camera cannot deliver (its picture cannot be written in the picture
+// folder) leaves the picture the operator chose to replace as it was.
+TEST_F(PictureFrameTest, APictureIsReplacedOnlyByASnapshotThatCame) {
+  m_folder = wxString::FromUTF8(m_dir.File("no folder") + "/");
+  const std::string chosen = m_dir.File("front gate.jpg");
+  WriteFileBytes(chosen, "the older picture");
+  m_chooseSnapshotFile = [&](wxWindow*, const wxString&) { return wxString::FromUTF8(chosen); };
+  std::vector<MessageRequest> boxes;
+  const MessageSink previous = SetMessageSink([&](const MessageRequest& request) {
+    boxes.push_back(request);
+    return int(IDYES);
+  });
+  CDlgPictureFrame* frame = Open();
+  frame->OnSnapshot();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "front gate.jpg already exists.\nDo you want to replace it?");
+  EXPECT_NE(frame->StatusText().Find("was not saved"), wxNOT_FOUND) << frame->StatusText();
+  EXPECT_EQ(ReadFileBytes(chosen), "the older picture");
+  SetMessageSink(previous);
+  frame->CloseWindow();
+  widgets::test::DispatchPending();
+}
+
 TEST_F(PictureFrameTest, MarksAreGivenOnlyForRequestsACameraCanServe) {
   CDlgPictureFrame* frame = Open();
   EXPECT_EQ(frame->RequestCapture(2024, 5, 10, 9, 0, 0, "nobody films door 9", 9, 4, 0),

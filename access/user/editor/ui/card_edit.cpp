@@ -29,6 +29,7 @@
 #include "widgets/colour_static.h"
 #include "widgets/default_printer.h"
 #include "widgets/progress_bar.h"
+#include "widgets/save_path.h"
 #include "widgets/shell_open.h"
 
 #include <wx/button.h>
@@ -968,10 +969,8 @@ void CCardEdit::ExportUserText() {
     path = m_context.chooseFile(this, choice);
   } else {
     // The dialog starts in the card text file's folder.
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, layout.exportFolder.Left(259), choice.defaultName,
-                        choice.wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK) path = dialog.GetPath();
-    if (!path.empty() && wxFileName(path).GetExt().empty()) path += "." + choice.defaultExtension;
+    path = widgets::ChooseSaveFile(this, {layout.exportFolder.Left(259), choice.defaultName, choice.wildcard,
+                                          {"txt", "json"}});
   }
   if (path.empty()) return;
   wxString error;

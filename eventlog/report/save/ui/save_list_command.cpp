@@ -31,14 +31,8 @@ ListContents ShownListContents(const EventListCtrl& list) {
 wxString ChooseListSavePath(wxWindow* parent, const wxString& proposedName, const wxString& dataFolder) {
   // A name typed without an extension takes the one of the chosen file type, and the
   // question before replacing a file is asked of the name with it.
-  return widgets::ChooseSavePath(
-      [&] {
-        wxFileDialog dialog(parent, wxFileSelectorPromptStr, dataFolder, proposedName,
-                            "Excel File(xlsx)|*.xlsx|Output text file(*.txt)|*.txt", wxFD_SAVE);
-        if (dialog.ShowModal() != wxID_OK) return widgets::SaveDialogAnswer{};
-        return widgets::SaveDialogAnswer{dialog.GetPath(), dialog.GetFilterIndex()};
-      },
-      {"xlsx", "txt"});
+  return widgets::ChooseSaveFile(
+      parent, {dataFolder, proposedName, "Excel File(xlsx)|*.xlsx|Output text file(*.txt)|*.txt", {"xlsx", "txt"}});
 }
 
 bool SaveShownList(const wxString& path, const ListSaveLayout& layout, const EventListCtrl& list) {
