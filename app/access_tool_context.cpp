@@ -58,7 +58,9 @@ AccessToolContext MakeAccessToolContext(AccessTool tool, wxWindow* mainWindow) {
   context.store = &app;
   context.conn = &app.m_odbc;
   context.areaNames = &CurrentAreaNames;
-  context.canWrite = g_login.HasLevelFor(entries.accessByte, app.m_accessLevels);
+  context.canWrite = [accessByte = entries.accessByte] {
+    return g_login.HasLevelFor(accessByte, theApp().m_accessLevels);
+  };
   context.help.manual = MakerManualUrl(entries.manual, chinese);
   if (entries.faq != 0) context.help.faq = MakerFaqUrl(entries.faq, chinese);
   context.help.video = entries.video;

@@ -19,7 +19,7 @@ AccessToolContext MakeWorkTimeToolContext(wxWindow* mainWindow) {
   AccessToolContext context;
   context.store = &app;
   context.conn = &app.m_odbc;
-  context.canWrite = g_login.HasLevelFor(kWorkTimeAccessByte, app.m_accessLevels);
+  context.canWrite = [] { return g_login.HasLevelFor(kWorkTimeAccessByte, theApp().m_accessLevels); };
   context.help.manual = MakerManualUrl("VigilClientSQL_Attendance Shift Setting", chinese);
   context.help.faq = MakerFaqUrl(kAttendanceFaqCategory, chinese);
   context.mainWindow = mainWindow;

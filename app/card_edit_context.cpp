@@ -65,10 +65,12 @@ CardEditContext MakeCardEditContext(wxWindow* mainWindow) {
   CardEditContext context;
   context.editor.store = &app;
   context.editor.conn = &app.m_odbc;
-  context.editor.abaNumber = g_abaNum != 0;
-  context.editor.canEdit = g_login.HasLevelFor(kEditAccessByte, app.m_accessLevels);
-  context.editor.limitedCards = g_login.HasRightBit(kRightLimitedCards);
-  context.canUseTools = g_login.HasLevelFor(kToolsAccessByte, app.m_accessLevels);
+  // The card-number form and the operator's rights as they are at each step: the system
+  // parameters, a login or logout and the access table change them under the editor.
+  context.editor.abaNumber = [] { return g_abaNum != 0; };
+  context.editor.canEdit = [] { return g_login.HasLevelFor(kEditAccessByte, theApp().m_accessLevels); };
+  context.editor.limitedCards = [] { return g_login.HasRightBit(kRightLimitedCards); };
+  context.canUseTools = [] { return g_login.HasLevelFor(kToolsAccessByte, theApp().m_accessLevels); };
   context.editor.logPinChange = [](const wxString& text) {
     return theApp().AppendOperatorLog(UserEditor::kPinChangeAction, g_login.UserName(g_login.m_nCurUser), text);
   };

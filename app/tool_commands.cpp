@@ -134,7 +134,7 @@ void BindToolCommands(CMainFrame& frame) {
     context.store = &app;
     context.link = &theServerLink().m_jsonClient;
     context.table = g_pAreaNodeTable;
-    context.userCount = uint32_t(app.m_nMaxUsers);
+    context.userCount = InstallationUsers(app);
     context.chooseFile = &ChooseFileInDataFolder;
     context.help = LiftFloorsHelpLinks();
     context.loadNetwork = [] { theServerLink().m_jsonClient.ConnectAndLoadNetwork(false); };

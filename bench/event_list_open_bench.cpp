@@ -43,7 +43,7 @@ int Run() {
   const BenchDayFile day(kRecords);
   BenchDecoding decoding;
   BenchStore store;
-  store.m_nMaxUsers = decoding.settings.maxUsers;
+  store.m_nMaxUsers = decoding.settings.maxUsers();
   wxDocMDIParentFrame* parent = nullptr;
   EventViewContext context;
   context.store = &store;

@@ -94,7 +94,7 @@ int Run() {
   const MonthFolder month(kDays);
   BenchDecoding decoding;
   BenchStore store;
-  store.m_nMaxUsers = decoding.settings.maxUsers;
+  store.m_nMaxUsers = decoding.settings.maxUsers();
   wxDocMDIParentFrame* parent = nullptr;
   int mode = 0;
   EventViewContext context;

@@ -6,6 +6,7 @@
 // for the tools that send to controllers the server link and the controller families.
 #include "access/doorgroup/door_group_text.h"
 #include "datastore/client_record_store.h"
+#include "platform/current_value.h"
 #include "widgets/save_path.h"
 
 #include <wx/event.h>
@@ -48,8 +49,9 @@ struct AccessToolContext {
   // Asked where a tool fills a list or writes a file with them, so a network table
   // loaded again shows its names.
   AreaNamesFn areaNames;
-  // The operator's level reaches the tool's entry of the operation access table.
-  bool canWrite = true;
+  // The operator's level reaches the tool's entry of the operation access table; read at
+  // each use, since a login, a logout or the access table change it while a tool is open.
+  CurrentValue<bool> canWrite = true;
   ToolHelpLinks help;
   // Receives the tool's close event; the receiver destroys the tool window.
   wxWindow* mainWindow = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
+#include "widgets/enable_while.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>
@@ -102,11 +103,7 @@ CGroupEdit::CGroupEdit(AccessToolContext context)
   for (int g = kFirstGroup; g <= kLastLinkEntry; ++g) m_link->Append(GroupName(g));
   for (int level = 0; level < kLevels; ++level) m_level->Append(wxString::Format("%02d", level));
 
-  if (!m_context.canWrite) {
-    save->Disable();
-    saveAs->Disable();
-    exportButton->Disable();
-  }
+  for (wxWindow* b : {save, saveAs, exportButton}) widgets::EnableWhile(*b, m_context.canWrite);
 
   Bind(wxEVT_COMBOBOX, &CGroupEdit::OnSelectGroup, this, IDC_GROUP);
   Bind(wxEVT_COMBOBOX_DROPDOWN, &CGroupEdit::OnDropDownGroup, this, IDC_GROUP);

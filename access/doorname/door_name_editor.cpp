@@ -7,6 +7,7 @@
 #include "platform/utf16_field.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
+#include "widgets/enable_while.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -70,10 +71,7 @@ CEditDoorName::CEditDoorName(AccessToolContext context, EditDoorEntryFn editEntr
 
   FillDoorList();
   // An operator below the tool's level may look and export, not change names.
-  if (!m_context.canWrite) {
-    m_add->Disable();
-    m_import->Disable();
-  }
+  for (wxWindow* b : {m_add, m_import}) widgets::EnableWhile(*b, m_context.canWrite);
   Centre();
   UpdateButtons();
 }
@@ -103,12 +101,12 @@ void CEditDoorName::FillDoorList() {
 
 void CEditDoorName::UpdateButtons() {
   const bool selected = m_list->GetSelection() != wxNOT_FOUND;
-  m_rename->Enable(selected && m_context.canWrite);
-  m_remove->Enable(selected && m_context.canWrite);
+  m_rename->Enable(selected && m_context.canWrite());
+  m_remove->Enable(selected && m_context.canWrite());
 }
 
 void CEditDoorName::OnAddDoor(wxCommandEvent&) {
-  if (!m_context.canWrite) return;
+  if (!m_context.canWrite()) return;
   // The proposal moves on even when the operator cancels it.
   if (m_lastDoor != 255) ++m_lastDoor;
   DoorNameEntryValues values{m_lastArea, m_lastDoor, wxString(), false};
@@ -132,7 +130,7 @@ void CEditDoorName::OnAddDoor(wxCommandEvent&) {
 void CEditDoorName::OnRenameDoor(wxCommandEvent&) {
   const int index = m_list->GetSelection();
   int area = 0, door = 0;
-  if (!m_context.canWrite || index == wxNOT_FOUND || !ParseDoorEntryText(m_list->GetString(index), area, door))
+  if (!m_context.canWrite() || index == wxNOT_FOUND || !ParseDoorEntryText(m_list->GetString(index), area, door))
     return;
   DoorNameEntryValues values{area, door, LoadU16Field(m_context.store->GetDoorName(uint8_t(area), uint8_t(door)),
                                                       CClientRecordStore::kDoorNameChars),
@@ -148,7 +146,7 @@ void CEditDoorName::OnRenameDoor(wxCommandEvent&) {
 void CEditDoorName::OnRemoveDoor(wxCommandEvent&) {
   const int index = m_list->GetSelection();
   int area = 0, door = 0;
-  if (!m_context.canWrite || index == wxNOT_FOUND || !ParseDoorEntryText(m_list->GetString(index), area, door))
+  if (!m_context.canWrite() || index == wxNOT_FOUND || !ParseDoorEntryText(m_list->GetString(index), area, door))
     return;
   m_context.store->SetDoorName(uint8_t(area), uint8_t(door), wxString());
   m_list->Delete(index);
@@ -167,7 +165,7 @@ void CEditDoorName::OnExportText(wxCommandEvent&) {
 }
 
 void CEditDoorName::OnImportText(wxCommandEvent&) {
-  if (!m_context.canWrite) return;
+  if (!m_context.canWrite()) return;
   const wxString path = m_context.chooseFile(this, {false, "AreaDoorName", "", kWildcard});
   if (path.empty()) return;
   TextFormError error;

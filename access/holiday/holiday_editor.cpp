@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
+#include "widgets/enable_while.h"
 #include "widgets/bitmap_button.h"
 #include "widgets/icon_button.h"
 
@@ -97,12 +98,11 @@ CHolidayEdit::CHolidayEdit(AccessToolContext context)
   m_month->SetSelection(m_nMonth - 1);
 
   // Only the access holidays need the tool's level; the attendance buttons stay enabled.
-  if (!m_context.canWrite) {
-    for (wxWindow* b : {save, saveAs, saveText}) b->Disable();
-  }
-  if (!accessRead) {
-    for (wxWindow* b : {save, saveText}) b->Disable();
-  }
+  // Save and the text listing also need the access holidays to have been read: what
+  // was not read is never stored.
+  widgets::EnableWhile(*saveAs, m_context.canWrite);
+  for (wxWindow* b : {save, saveText})
+    widgets::EnableWhile(*b, [this, accessRead] { return accessRead && m_context.canWrite(); });
 
   Bind(wxEVT_CHOICE, &CHolidayEdit::OnYearChange, this, IDC_YEAR);
   Bind(wxEVT_CHOICE, &CHolidayEdit::OnMonthChange, this, IDC_MONTH);

@@ -41,9 +41,15 @@ bool SubNodeOnline(const ControllerCommandSender& sender, uint8_t k) {
 
 }  // namespace
 
+CurrentValue<uint32_t> InstallationUsers(const CClientRecordStore& store) {
+  return [&store] { return uint32_t(std::max(store.m_nMaxUsers, 0)); };
+}
+
 std::optional<LiftAccessParams> QueryLiftParams(CJsonClient& link, const AreaNodeTable& table,
-                                                const LiftControllerAddress& address, uint32_t userCount,
-                                                LiftRoute& route, ControllerCommandSender::Pause pause) {
+                                                const LiftControllerAddress& address,
+                                                const LiftQuerySources& sources, LiftRoute& route,
+                                                ControllerCommandSender::Pause pause) {
+  if (sources.loadNetwork) sources.loadNetwork();
   const AreaInfo& info = table.area[address.area];
   const uint8_t node = address.node, sub = address.subNode;
   if (info.PollNode[node] == 0 || info.NodeStatus[node] != 0) {
@@ -60,7 +66,7 @@ std::optional<LiftAccessParams> QueryLiftParams(CJsonClient& link, const AreaNod
   ControllerCommandSender sender(link, std::move(pause));
   const bool wrapped22 = (family == 18 || family == 22) && info.CtlCode[node] == kSubNodeCode && sub != 0;
   if (!HasSubNodes(family) && !wrapped22) {
-    const auto params = PerLiftDirectParams(family, userCount, arrayUsers);
+    const auto params = PerLiftDirectParams(family, sources.userCount(), arrayUsers);
     // Family 21 keeps no floors; families without a floor write (8, 14 and codes above
     // 22) can be neither written nor read here.
     if (!params || params->write == LiftFrameKind::kNone) {
@@ -94,7 +100,7 @@ std::optional<LiftAccessParams> QueryLiftParams(CJsonClient& link, const AreaNod
     Refuse("Sub Node not Online now ! ");
     return std::nullopt;
   }
-  return SubNodeLiftParams(sender.ReplyByte(kModelByte), userCount, wrapped22, arrayUsers);
+  return SubNodeLiftParams(sender.ReplyByte(kModelByte), sources.userCount(), wrapped22, arrayUsers);
 }
 
 void ClampPerLiftRange(const LiftAccessParams& params, uint32_t& first, uint32_t& last) {

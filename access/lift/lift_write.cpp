@@ -29,17 +29,20 @@ wxString LiftFrameLine(const LiftControllerAddress& a, uint32_t first, uint32_t 
                                            a.subNode, first, last);
 }
 
-bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
-               uint32_t userCount, const FloorTable& floors, uint32_t first, uint32_t last,
-               const std::function<void(const wxString&)>& status, ControllerCommandSender::Pause pause) {
+LiftWriteOutcome WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
+                           const LiftQuerySources& sources, const FloorTable& floors, uint32_t first, uint32_t last,
+                           const std::function<void(const wxString&)>& status,
+                           ControllerCommandSender::Pause pause) {
   LiftRoute route;
-  const auto params = QueryLiftParams(link, table, address, userCount, route, pause);
-  if (!params) return false;
+  const auto params = QueryLiftParams(link, table, address, sources, route, pause);
+  if (!params) return LiftWriteOutcome::kRefused;
   ClampPerLiftRange(*params, first, last);
-  // A cancelled frame ends this lift, which still counts as done.
-  LiftFloorTransfer(link, LiftEditor::kPerLift, route, *params, std::move(pause))
-      .Write(floors, first, last, ProgressLine(address, status));
-  return true;
+  // A cancelled frame ends this lift; what its controller accepted before stays written.
+  LiftFrameSteps steps = ProgressLine(address, status);
+  bool accepted = false;
+  steps.accepted = [&accepted](uint32_t, uint32_t) { accepted = true; };
+  LiftFloorTransfer(link, LiftEditor::kPerLift, route, *params, std::move(pause)).Write(floors, first, last, steps);
+  return accepted ? LiftWriteOutcome::kWritten : LiftWriteOutcome::kNothing;
 }
 
 LiftTransferResult ReadLift(CJsonClient& link, const LiftRoute& route, const LiftAccessParams& params,
@@ -50,7 +53,7 @@ LiftTransferResult ReadLift(CJsonClient& link, const LiftRoute& route, const Lif
 }
 
 LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, const AreaNodeTable& table,
-                                  uint32_t userCount, uint32_t first, uint32_t last,
+                                  const LiftQuerySources& sources, uint32_t first, uint32_t last,
                                   const std::function<void(const wxString&)>& status,
                                   ControllerCommandSender::Pause pause) {
   LiftWriteResult result;
@@ -71,11 +74,14 @@ LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, 
       result.stopped = true;
       break;
     }
-    if (!WriteLift(link, table, {rec.area, rec.node, rec.subNode}, userCount, floors, first, last, status, pause)) {
+    const LiftWriteOutcome outcome =
+        WriteLift(link, table, {rec.area, rec.node, rec.subNode}, sources, floors, first, last, status, pause);
+    if (outcome == LiftWriteOutcome::kRefused) {
       result.stopped = true;
       break;
     }
-    ++result.written;
+    // Only a lift that took floors counts as downloaded.
+    if (outcome == LiftWriteOutcome::kWritten) ++result.written;
   }
   if (status) status(wxString::Format("Total %d Lifts Downloaded !", result.written));
   return result;

@@ -2,8 +2,8 @@
 // The per-lift editor's write: every enabled lift of the record store gets its floor
 // array, users first..last (each lift's range cut to its controller), one lift after
 // the other. A lift whose controller cannot be used, or whose floor array cannot be
-// read (after a message naming it), ends the write; a lift whose frames the operator
-// cancelled counts as written and the next lift follows.
+// read (after a message naming it), ends the write; after a lift whose frames the
+// operator cancelled the next lift follows.
 #include "access/lift/lift_floor_transfer.h"
 #include "access/lift/lift_params_query.h"
 #include "datastore/client_record_store.h"
@@ -23,17 +23,25 @@ struct LiftWriteResult {
 
 // `status` receives the progress line: "--  Area:...  User:a~b" before each frame, "Lift:%02d
 // disabled and skiped download !" per disabled lift and "Total %d Lifts Downloaded !"
-// at the end.
+// at the end, which counts the lifts that accepted at least one frame. Each enabled
+// lift's controller is looked up with `sources` as they are at its turn.
 LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, const AreaNodeTable& table,
-                                  uint32_t userCount, uint32_t first, uint32_t last,
+                                  const LiftQuerySources& sources, uint32_t first, uint32_t last,
                                   const std::function<void(const wxString&)>& status,
                                   ControllerCommandSender::Pause pause = {});
 
-// One lift: its parameters, then users first..last of `floors`. False only when the
-// controller could not be used (after its message).
-bool WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
-               uint32_t userCount, const FloorTable& floors, uint32_t first, uint32_t last,
-               const std::function<void(const wxString&)>& status, ControllerCommandSender::Pause pause = {});
+// What the write of one lift did.
+enum class LiftWriteOutcome {
+  kRefused,  // the controller could not be used (after its message)
+  kNothing,  // no frame was accepted: none to send (no user in its range) or the first cancelled
+  kWritten,  // at least one frame was accepted (the last ones may have been cancelled)
+};
+
+// One lift: its parameters, then users first..last of `floors`.
+LiftWriteOutcome WriteLift(CJsonClient& link, const AreaNodeTable& table, const LiftControllerAddress& address,
+                           const LiftQuerySources& sources, const FloorTable& floors, uint32_t first, uint32_t last,
+                           const std::function<void(const wxString&)>& status,
+                           ControllerCommandSender::Pause pause = {});
 
 // Reads users first..last of the lift controller at `address`, reached by `route` with
 // `params` (as its query gave them), into `floors`, telling `status` the progress line of

@@ -4,6 +4,7 @@
 #include "access/timezone/time_zone_controller_download.h"
 #include "access/timezone/time_zone_database_file.h"
 #include "link/download/time_zone_frame.h"
+#include "widgets/enable_while.h"
 #include "widgets/minute_picker.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -136,9 +137,7 @@ CTimeZoneEdit::CTimeZoneEdit(AccessToolContext context)
   m_node->SetSelection(0);
   m_progress->SetValue(0);
 
-  if (!m_context.canWrite) {
-    for (wxWindow* b : {save, saveAs, download, exportButton}) b->Disable();
-  }
+  for (wxWindow* b : {save, saveAs, download, exportButton}) widgets::EnableWhile(*b, m_context.canWrite);
 
   Bind(wxEVT_CHOICE, &CTimeZoneEdit::OnSelectZone, this, IDC_ZONE);
   Bind(wxEVT_CHOICE, &CTimeZoneEdit::OnSelectLink, this, IDC_LINK);

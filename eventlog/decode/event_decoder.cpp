@@ -59,7 +59,7 @@ uint64_t CEventDecoder::AppendCardNumber(RowTextAppender& text, uint8_t family) 
   } else {
     low = uint32_t(Be16(17)) << 16;
   }
-  if (m_settings.abaNum && m_settings.abaNum())
+  if (m_settings.abaNum())
     text.Decimal(low, 10, L' ');
   else
     text.Decimal(low >> 16, 5).Char(L':').Decimal(low & 0xFFFF, 5);
@@ -258,10 +258,10 @@ bool CEventDecoder::PassesControllerFilters(Decode& d) {
     return second ? rec->dep2 + 256 * ((top >> 4) & 3) : rec->dep1 + 256 * ((top >> 6) & 3);
   };
   if (o.Department &&
-      (!FilteredCode(c) || d.user > m_settings.maxUsers || departmentOf(false) != o.DepSel))
+      (!FilteredCode(c) || d.user > m_settings.maxUsers() || departmentOf(false) != o.DepSel))
     return false;
   if (o.Department2 &&
-      (!FilteredCode(c) || d.user > m_settings.maxUsers || departmentOf(true) != o.DepSel2))
+      (!FilteredCode(c) || d.user > m_settings.maxUsers() || departmentOf(true) != o.DepSel2))
     return false;
   const bool doorCode = (c <= 116 && !IsOneOf(c, {20, 24, 26, 27, 29})) || c == 250 || c == 251;
   const uint8_t area = m_decoded->AREA_CODE;

@@ -14,11 +14,11 @@
 #include "eventlog/view/report_options.h"
 #include "resources/res_text_cache.h"
 #include "datastore/records/event_record.h"
+#include "platform/current_value.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace vigil {
@@ -29,19 +29,20 @@ constexpr int kDepartmentNames = 500;
 constexpr size_t kUserMarkSlots = 65536;
 constexpr uint16_t kNoLastEntry = 0xFFFF;
 
-// What the decoder reads of the application and the view's settings.
+// What the decoder reads of the application and the view's settings. The values of the
+// application, the server and the profile are read at each row (a reconnect, a switch
+// in the system parameters or a moved data folder shows from the next row on); none: 0,
+// false or empty.
 struct EventDecoderSettings {
-  int maxUsers = 0;             // user capacity reported by the server
+  CurrentValue<int> maxUsers;          // user capacity reported by the server
   bool hugeDoorGroupMode = true;
-  // The server's duty type, asked at each row; none: 0.
-  std::function<int()> serverDutyType;
-  bool nodeDetail = false;      // "Settings"/"NodeDetail"
-  bool tagUidNormal = true;     // "Settings"/"TagUIDNormal": details show the card number
+  CurrentValue<int> serverDutyType;    // the server's duty type
+  bool nodeDetail = false;             // "Settings"/"NodeDetail", read when the view is first shown
+  bool tagUidNormal = true;            // "Settings"/"TagUIDNormal": details show the card number
   // "Settings"/"ABA_NUM": whether a card number is one decimal number (else its two
-  // halves). Asked at each card number, so a changed setting shows from the next row on;
-  // none: the two halves.
-  std::function<bool()> abaNum;
-  wxString dataFolder;          // "Files"/"Path", used as a prefix
+  // halves).
+  CurrentValue<bool> abaNum;
+  CurrentValue<wxString> dataFolder;   // "Files"/"Path", used as a prefix
 };
 
 // What the decoder reads and writes of the event document.

@@ -157,7 +157,7 @@ void CEventDecoder::DecodeControllerEvent(Decode& d) {
   const UserRecord* rec = nullptr;
   switch (group) {
     case 'A': {
-      if (c == 1 && d.user < m_settings.maxUsers) {
+      if (c == 1 && d.user < m_settings.maxUsers()) {
         ReadUser(d, d.user, rec);
         FillUserColumns(d, d.user, *rec);
       }
@@ -386,7 +386,7 @@ void CEventDecoder::GroupDigitalInput(Decode& d) {
   row.text[3] = L"DI:";
   if (family == 2 || family == 3 || family == 4 || family == 13) {
     AppendDecimal(row.text[3], static_cast<unsigned>(reader + 1));
-    const wxString name = LoadControllerSlotName(m_settings.dataFolder, area, node, reader + 1);
+    const wxString name = LoadControllerSlotName(m_settings.dataFolder(), area, node, reader + 1);
     if (!name.empty()) row.text[4] = name;
     closed = B(13) != 0;
     wxString& bytes = StartDetails(d);
@@ -566,7 +566,7 @@ void CEventDecoder::GroupAccess(Decode& d, const wxString& text) {
         const bool in = (B(15) & 0x40) != 0;
         text.Word(d.wiegand ? (in ? L"In * " : L"Out* ") : (in ? L"In   " : L"Out  "));
       }
-      const bool duty = m_settings.serverDutyType && m_settings.serverDutyType() == 1 && (B(15) & 1) == 0;
+      const bool duty = m_settings.serverDutyType() == 1 && (B(15) & 1) == 0;
       if (duty) {
         const int k = (B(13) >> 5) & 7;
         text.Char(static_cast<wchar_t>(L'A' + k)).Char(L':').Text(Res(10322 + uint32_t(k)));

@@ -206,12 +206,17 @@ void CMsgView::OnInitialUpdate() {
   m_bTagUidNormal = profile.GetProfileInt("Settings", "TagUIDNormal", 1);
   m_list->SetColourByItemData(doc->m_nViewType != 6);
 
-  m_settings.maxUsers = context.store ? context.store->m_nMaxUsers : 0;
+  // The server's count, its duty type, the card-number form and the data folder are read
+  // at each row: they change under an open list (a reconnect, the system parameters).
+  m_settings.maxUsers = [] {
+    const EventViewContext& current = GetEventViewContext();
+    return current.store ? int(current.store->m_nMaxUsers) : 0;
+  };
   m_settings.serverDutyType = [] { return ServerDutyType(GetEventViewContext()); };
   m_settings.nodeDetail = m_bNodeDetail != 0;
   m_settings.tagUidNormal = m_bTagUidNormal != 0;
   m_settings.abaNum = [] { return g_abaNum != 0; };
-  m_settings.dataFolder = profile.GetProfileString("Files", "Path");
+  m_settings.dataFolder = [] { return AppProfile().GetProfileString("Files", "Path"); };
   if (context.lookup)
     m_decoder = std::make_unique<CEventDecoder>(m_eventRecord, m_rows, *context.lookup, m_settings,
                                                 doc->m_state, context.live);

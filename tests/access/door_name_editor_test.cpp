@@ -6,6 +6,7 @@
 #include "gui_test_support.h"
 #include "platform/utf16_field.h"
 
+#include <wx/app.h>
 #include <wx/listbox.h>
 
 namespace vigil::test {
@@ -27,8 +28,9 @@ class DoorNameEditor : public EditorTest {
   }
   // The editor with the entry dialog answered by `answers` (one per showing).
   CEditDoorName* Open(bool canWrite = true) {
+    m_canWrite = canWrite;
     AccessToolContext context = Context();
-    context.canWrite = canWrite;
+    context.canWrite = [this] { return m_canWrite; };
     auto* editor = new CEditDoorName(context, [this](wxWindow*, DoorNameEntryValues& values) {
       m_proposals.push_back(values);
       if (m_answers.empty()) return false;
@@ -216,6 +218,25 @@ TEST_F(DoorNameEditor, OperatorBelowTheLevelCannotChangeNames) {
   editor->DoorList()->SetSelection(0);
   Click(*editor, CEditDoorName::IDC_REMOVE);
   EXPECT_EQ("大門", Name(0, 1));
+  editor->Destroy();
+}
+
+// The right is the operator's of the moment: once a logout or the access table takes it
+// away, Add and Import grey and a removal does nothing; given back, they work again.
+TEST_F(DoorNameEditor, TheWritingCommandsFollowTheOperatorsRightOfTheMoment) {
+  CEditDoorName* editor = Open();
+  m_canWrite = false;
+  wxTheApp->ProcessIdle();
+  EXPECT_FALSE(editor->FindWindow(CEditDoorName::IDC_ADD)->IsEnabled());
+  EXPECT_FALSE(editor->FindWindow(CEditDoorName::IDC_IMPORT)->IsEnabled());
+  editor->DoorList()->SetSelection(0);
+  Click(*editor, CEditDoorName::IDC_REMOVE);
+  EXPECT_EQ("大門", Name(0, 1));
+  m_canWrite = true;
+  wxTheApp->ProcessIdle();
+  EXPECT_TRUE(editor->FindWindow(CEditDoorName::IDC_ADD)->IsEnabled());
+  Click(*editor, CEditDoorName::IDC_REMOVE);
+  EXPECT_EQ("", Name(0, 1));
   editor->Destroy();
 }
 

@@ -23,11 +23,12 @@ class EditorTest : public ::testing::Test {
   void TearDown() override;
   AccessToolContext Context();
   // A shown editor of kind `Editor` on Context(), with or without the right to change
-  // what it keeps.
+  // what it keeps; the right is m_canWrite's at each use.
   template <typename Editor>
   Editor* OpenEditor(bool canWrite = true) {
+    m_canWrite = canWrite;
     AccessToolContext context = Context();
-    context.canWrite = canWrite;
+    context.canWrite = [this] { return m_canWrite; };
     auto* editor = new Editor(context);
     editor->Show();
     return editor;
@@ -55,6 +56,7 @@ class EditorTest : public ::testing::Test {
     names[0] = wxString::FromUTF8("總部");
     return names;
   }();
+  bool m_canWrite = true;  // the operator's right of the moment
   std::deque<wxString> m_chosenPaths;
   std::vector<FileChoice> m_choices;
 };

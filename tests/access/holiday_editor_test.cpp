@@ -92,6 +92,21 @@ TEST_F(HolidayEditor, ShowsTheCurrentMonthAndSavesScreenshot) {
   editor->Destroy();
 }
 
+// The access holidays' writing buttons follow the operator's right of the moment (a
+// logout or the access table changes it while the editor is open); the attendance
+// holidays' buttons stay enabled.
+TEST_F(HolidayEditor, TheWritingButtonsFollowTheOperatorsRightOfTheMoment) {
+  CHolidayEdit* editor = Open();
+  const int writing[] = {CHolidayEdit::IDC_SAVE, CHolidayEdit::IDC_SAVE_TEXT, CHolidayEdit::IDC_SAVE_AS};
+  for (const bool right : {false, true}) {
+    m_canWrite = right;
+    wxTheApp->ProcessIdle();
+    for (const int id : writing) EXPECT_EQ(right, editor->FindWindow(id)->IsEnabled()) << id;
+    EXPECT_TRUE(editor->FindWindow(CHolidayEdit::IDC_SAVE_DUTY)->IsEnabled());
+  }
+  editor->Destroy();
+}
+
 TEST_F(HolidayEditor, EveryMonthStartsUnderItsWeekdayWithItsLength) {
   CHolidayEdit* editor = Open();
   const int thisYear = wxDateTime::Today().GetYear();

@@ -3,6 +3,7 @@
 // grey that command) and shows the row's user; an open editor follows further rows
 // only while its lock box is unticked.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <wx/checkbox.h>
 
 #include "access/user/editor/ui/card_edit.h"
@@ -11,6 +12,7 @@
 #include "app/tool_commands.h"
 #include "shell/client_app.h"
 #include "shell/login/login_accounts.h"
+#include "shell/shell_globals.h"
 #include "wired_main_window.h"
 
 namespace vigil {
@@ -68,6 +70,45 @@ TEST_F(EventRowUser, TheEditorOpensOnTheRowsUserAndFollowsOnlyWhileUnlocked) {
   ShowUserInCardEditor(7);
   EXPECT_EQ(editor->Editor().Address(), 7);
   EXPECT_EQ(OpenEditor(), editor) << "one editor";
+}
+
+// The editor takes the operator's rights and the card-number form of the moment: once
+// the access table raises the edit level above the operator's, a store is refused and
+// the save button greys; a switch of the card-number form shows at the next user shown.
+TEST_F(EventRowUser, TheEditorTakesTheRightsAndCardFormOfTheMoment) {
+  struct KeepSettings {
+    int form = g_abaNum;
+    uint8_t edit = theApp().m_accessLevels[1];
+    ~KeepSettings() {
+      g_abaNum = form;
+      theApp().m_accessLevels[1] = edit;
+    }
+  } keep;
+  g_abaNum = 0;
+  g_login.SetAccount(0, "desk", "desk", 20, 0xFF);
+  ShowUserInCardEditor(5);
+  Dispatch();
+  CCardEdit* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  wxWindow* save = editor->FindWindow(CCardEdit::IDC_SAVE);
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->IsEnabled());
+  EXPECT_TRUE(editor->FindWindow(CCardEdit::IDC_SITE)->IsEnabled());
+
+  theApp().m_accessLevels[1] = 21;
+  m_messages.Clear();
+  EXPECT_FALSE(editor->StoreCurrentUser());
+  const std::vector<std::string> told = m_messages.Texts();
+  EXPECT_NE(std::find(told.begin(), told.end(), "The Operator without edit priority !"), told.end());
+  Dispatch();
+  EXPECT_FALSE(save->IsEnabled()) << "the save button follows the right";
+
+  g_abaNum = 1;
+  editor->ShowCurrentUser();
+  EXPECT_FALSE(editor->FindWindow(CCardEdit::IDC_SITE)->IsEnabled()) << "one card number, no site field";
+  EXPECT_TRUE(editor->Editor().CardNumberAsOne());
+  editor->Destroy();
+  Dispatch();
 }
 
 // The event windows ask the link for the server's duty type whenever they need it: a

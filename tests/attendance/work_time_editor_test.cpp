@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <wx/app.h>
 
 namespace vigil::test {
 namespace {
@@ -86,6 +87,19 @@ TEST_F(WorkTimeEditor, ShowsShiftZeroAndTheChosenShiftAndSavesScreenshot) {
     wxWindow* link = editor->FindWindow(CWorkTime::IDC_LINK_PDF + i);
     ASSERT_NE(link, nullptr) << CWorkTime::IDC_LINK_PDF + i;
     EXPECT_EQ(linkTexts[i], link->GetLabel());
+  }
+  editor->Destroy();
+}
+
+// The writing buttons follow the operator's right of the moment (a logout or the access
+// table changes it while the editor is open).
+TEST_F(WorkTimeEditor, TheWritingButtonsFollowTheOperatorsRightOfTheMoment) {
+  CWorkTime* editor = Open();
+  for (const bool right : {false, true}) {
+    m_canWrite = right;
+    wxTheApp->ProcessIdle();
+    for (const int id : {CWorkTime::IDC_SAVE, CWorkTime::IDC_SAVE_AS, CWorkTime::IDC_SAVE_TEXT})
+      EXPECT_EQ(right, editor->FindWindow(id)->IsEnabled()) << id;
   }
   editor->Destroy();
 }

@@ -289,6 +289,58 @@ TEST_F(EventWindows, TheCardNumberFormIsReadAtEachRow) {
   EXPECT_NE(view->Rows().Text(2, 9).Find("00001:00002"), wxNOT_FOUND) << view->Rows().Text(2, 9);
 }
 
+// The server's user count is read at each row: a list opened while the count was 0 (the
+// server not reached at start-up) shows the users of later rows once the count is known,
+// and the department filter keeps them.
+TEST_F(EventWindows, TheUserCountIsReadAtEachRow) {
+  AppProfile().WriteProfileInt("Settings", "Department", 1);
+  AppProfile().WriteProfileInt("Settings", "DepSel", 3);
+  StoreU16Field(store.m_depNames[3], wxString("Sales"));
+  store.m_nMaxUsers = 0;
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  ASSERT_EQ(sim.Event(Event(1, 0, 1, 12)).rfind("OK", 0), 0u);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Rows().Count(), 0u) << "no user is known below a count of 0";
+
+  store.m_nMaxUsers = lookup.maxUsers;
+  ASSERT_EQ(sim.Event(Event(1, 0, 2, 12)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 1; }));
+  EXPECT_EQ(view->Rows().Text(0, 1), "08:00:02");
+  EXPECT_EQ(view->Rows().Text(0, 4), "Alice");
+  EXPECT_EQ(view->Rows().Text(0, 5), "Sales");
+}
+
+// The data folder is read at each row: after the data has moved, the input names come
+// from the new folder.
+TEST_F(EventWindows, TheInputNamesComeFromTheDataFolderOfTheRow) {
+  const std::string moved = dir.Path() + "/moved";
+  ASSERT_EQ(0, ::mkdir(moved.c_str(), 0755));
+  WriteNamesFile(dir.Path());
+  char16_t names[33][22] = {};
+  StoreU16Field(names[1], wxString("Moved sensor"));
+  WriteFileBytes(moved + "/Ctl01_0006.dat", std::string(reinterpret_cast<const char*>(names), sizeof names));
+  const auto input = [](int second) {
+    EventRecord r = Event(29, 0, second);
+    auto* bytes = reinterpret_cast<uint8_t*>(&r);
+    bytes[96] = 6, bytes[10] = 0, bytes[13] = 1;  // input 1 of the family-2 controller at node 6
+    return r;
+  };
+  SimEvents sim(Events(), dir.File("sim.err"));
+  ASSERT_TRUE(sim.Connected());
+  ASSERT_EQ(sim.Event(input(1)).rfind("OK", 0), 0u);
+  CMsgView* view = Open(DayPath(Today()));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Rows().Count(), 1u);
+  EXPECT_EQ(view->Rows().Text(0, 4), "Gate sensor");
+
+  AppProfile().WriteProfileString("Files", "Path", wxString::FromUTF8(moved + "/"));
+  ASSERT_EQ(sim.Event(input(2)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 2; }));
+  EXPECT_EQ(view->Rows().Text(1, 4), "Moved sensor");
+}
+
 // Today's list sorted by time: an event that comes late is put above the rows of later
 // times, and the rows the operator selected stay selected, the focused one focused, with
 // their events.

@@ -136,7 +136,7 @@ CCardAnti::CCardAnti(AccessToolContext context, PassbackController::Pause pause)
     button->SetMinSize(wxSize(120, button->GetSize().y));
     buttons->Add(button, 0, wxEXPAND | wxBOTTOM, 4);
     // Writing and resetting change the controller: they need the operator's right.
-    if (!m_context.canWrite && (spec.id == IDC_WRITE || spec.id == IDC_RESET)) button->Disable();
+    if (!m_context.canWrite() && (spec.id == IDC_WRITE || spec.id == IDC_RESET)) button->Disable();
   }
 
   auto* left = new wxBoxSizer(wxVERTICAL);

@@ -228,7 +228,7 @@ void CDlgUserFloorArea::OnUserChange() {
   if (!m_userEdit->GetValue().ToULong(&typed)) typed = 0;
   if (typed == unsigned(m_user)) return;
   StoreGrid(m_user);
-  const uint32_t users = std::min<uint32_t>(m_context.userCount, uint32_t(m_set.floors.Users()));
+  const uint32_t users = std::min<uint32_t>(m_context.userCount(), uint32_t(m_set.floors.Users()));
   ShowUser(typed < users ? int(typed) : m_user, false);
 }
 
@@ -262,13 +262,16 @@ void CDlgUserFloorArea::ShowRange(uint32_t first, uint32_t last) {
   ShowUserRange(*m_first, *m_last, first, last);
 }
 
+LiftQuerySources CDlgUserFloorArea::QuerySources() {
+  return {m_context.userCount, [this] { EnsureNetworkLoaded(); }};
+}
+
 void CDlgUserFloorArea::OnWrite() {
   uint32_t first = 0, last = 0;
   if (!Save() || !ReadRange(first, last)) return;
   widgets::BusyScope busy;
-  EnsureNetworkLoaded();
   wxBusyCursor wait;
-  WriteEnabledLifts(*m_context.store, *m_context.link, *m_context.table, m_context.userCount, first, last,
+  WriteEnabledLifts(*m_context.store, *m_context.link, *m_context.table, QuerySources(), first, last,
                     [this](const wxString& line) {
                       m_status->SetLabel(line);
                       m_pace.Changed(*m_status);
@@ -281,11 +284,10 @@ void CDlgUserFloorArea::OnReadBack() {
   uint32_t first = 0, last = 0;
   if (!ReadRange(first, last)) return;
   widgets::BusyScope busy;
-  EnsureNetworkLoaded();
   const LiftControllerAddress address{uint8_t(m_area->GetSelection()), uint8_t(m_node->GetSelection() + 1),
                                       uint8_t(m_subNode->GetSelection())};
   LiftRoute route;
-  const auto params = QueryLiftParams(*m_context.link, *m_context.table, address, m_context.userCount, route);
+  const auto params = QueryLiftParams(*m_context.link, *m_context.table, address, QuerySources(), route);
   if (!params) return;
   ClampPerLiftRange(*params, first, last);
   ShowRange(first, last);
@@ -333,7 +335,7 @@ void CDlgUserFloorArea::OnExport() {
   const wxString path = m_context.chooseFile(this, choice);
   if (path.empty()) return;
   TextFormError error;
-  if (!WriteLiftFloorText(path, m_set, m_context.userCount, error))
+  if (!WriteLiftFloorText(path, m_set, m_context.userCount(), error))
     AfxMessageBox(error.Describe(), MB_OK | MB_ICONERROR);
 }
 

@@ -6,7 +6,9 @@
 // the "LiftFloor" text form (or reads the "FloorAccess" form into it).
 #include "access/common/access_tool_window.h"
 #include "access/lift/lift_floor_text.h"
+#include "access/lift/lift_params_query.h"
 #include "link/area_node_table.h"
+#include "platform/current_value.h"
 #include "widgets/progress_pace.h"
 
 #include <wx/dialog.h>
@@ -26,8 +28,8 @@ struct UserFloorAreaContext {
   CClientRecordStore* store = nullptr;
   CJsonClient* link = nullptr;
   const AreaNodeTable* table = nullptr;
-  uint32_t userCount = 0;  // users of the installation
-  int user = 1;            // the user shown first
+  CurrentValue<uint32_t> userCount;  // users of the installation, read at each command
+  int user = 1;                      // the user shown first
   ChooseFileFn chooseFile;
   ToolHelpLinks help;
   // Loads the network table from the server (once, before the first controller look-up);
@@ -60,6 +62,9 @@ class CDlgUserFloorArea : public wxDialog {
   void StoreGrid(int user);
   void UpdateSubNodeChoice();
   void EnsureNetworkLoaded();
+  // The controller look-up's sources: the network table loaded at the first look-up, the
+  // installation's users as they are then.
+  LiftQuerySources QuerySources();
   bool ReadRange(uint32_t& first, uint32_t& last) const;
   void ShowRange(uint32_t first, uint32_t last);
 

@@ -50,6 +50,10 @@ wxArrayString UserItems(uint32_t maxUsers) {
   return items;
 }
 
+// The capacity choice of a forwarded lift that keeps the installation's users.
+constexpr int kInstallationChoice = int(LiftCapacityChoice::kInstallation);
+wxString InstallationCapacityItem(uint32_t users) { return wxString::Format("%05u (EV5)", users); }
+
 }  // namespace
 
 CDlgUserFloor::CDlgUserFloor(wxWindow* parent, UserFloorContext context)
@@ -83,7 +87,7 @@ void CDlgUserFloor::BuildControls() {
   // only the rows it shows, and takes its items in one call.
   m_userList = new wxOwnerDrawnComboBox(this, IDC_USER, wxString(), wxDefaultPosition, wxSize(100, -1),
                                         wxArrayString(), wxCB_READONLY);
-  m_userList->Append(UserItems(m_context.maxUsers));
+  m_userList->Append(UserItems(m_context.maxUsers()));
   m_userList->SetSelection(0);
   where->Add(m_userList);
   m_userName = new wxStaticText(this, IDC_USER_NAME, wxString(), wxDefaultPosition, wxSize(160, -1));
@@ -113,7 +117,7 @@ void CDlgUserFloor::BuildControls() {
   label(mode, LoadResString(IDS_LIFT_CAPACITY));
   m_capacity = new wxChoice(this, IDC_CAPACITY);
   for (const wxString& item : {wxString("  630 (MX408H)"), wxString(" 1024 (MX447Hv3)"), wxString(" 3072 (MX451H3K)"),
-                               wxString::Format("%05u (EV5)", m_context.maxUsers)})
+                               InstallationCapacityItem(m_context.maxUsers())})
     m_capacity->Append(item);
   m_capacity->SetSelection(1);
   mode->Add(m_capacity);
@@ -183,6 +187,13 @@ void CDlgUserFloor::BuildControls() {
   top->Add(buttons, 0, wxALL, 6);
   SetSizerAndFit(top);
 
+  // The list offers the installation's users as they are when it opens.
+  m_userList->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) {
+    const wxArrayString items = UserItems(m_context.maxUsers());
+    if (items.size() == m_userList->GetCount()) return;
+    m_userList->Set(items);
+    m_userList->SetSelection(size_t(m_user) < items.size() ? m_user : wxNOT_FOUND);
+  });
   m_userList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     StoreGrid();
     m_user = m_userList->GetSelection();
@@ -290,7 +301,9 @@ UserFloorLiftSetup CDlgUserFloor::Setup() const {
   setup.forwarded = m_forwardedMode;
   setup.capacityChoice = LiftCapacityChoice(m_capacity->GetSelection());
   setup.selection = m_selection;
-  setup.maxUsers = m_context.maxUsers;
+  setup.maxUsers = m_context.maxUsers();
+  // The installation's choice names the count its capacity is taken from now.
+  m_capacity->SetString(kInstallationChoice, InstallationCapacityItem(setup.maxUsers));
   return setup;
 }
 

@@ -9,6 +9,7 @@
 #include "access/lift/user_floor_files.h"
 #include "access/lift/user_floor_lifts.h"
 #include "link/area_node_table.h"
+#include "platform/current_value.h"
 #include "platform/profile.h"
 #include "widgets/progress_pace.h"
 
@@ -33,7 +34,9 @@ struct UserFloorContext {
   CJsonClient* link = nullptr;
   const AreaNodeTable* table = nullptr;
   Profile* profile = nullptr;
-  uint32_t maxUsers = 0;   // users of the installation
+  // Users of the installation, read at each step: a network load of the scheduled jobs
+  // changes them while the window waits.
+  CurrentValue<uint32_t> maxUsers;
   bool abaNumber = false;  // card numbers as one 32-bit number
   wxString dataFolder;     // ends in "/"
   AreaNames areaNames;

@@ -66,7 +66,6 @@ wxString UserEditor::NodeSelectionPath() {
 
 void UserEditor::Open() {
   CClientRecordStore& store = *m_context.store;
-  m_nUserCount = store.m_nMaxUsers;
   m_nAddress = 0;
   // The readers report their own failures; the lists then hold what they could read,
   // which is shown but never written over the stored list.
@@ -107,20 +106,21 @@ UserForm UserEditor::ShowCurrentUser() {
   m_lineToken = {};
   if (store.m_bDbMode) store.ReadUserLineToken(*m_context.conn, m_nAddress, m_lineToken);
   m_shownPin = ShownPin(m_user);
-  return ShowUserOnForm(m_user, m_lineToken, m_context.abaNumber, m_context.canEdit);
+  m_cardNumberAsOne = m_context.abaNumber();
+  return ShowUserOnForm(m_user, m_lineToken, m_cardNumberAsOne, m_context.canEdit());
 }
 
 bool UserEditor::CheckOperator() const {
-  if (!m_context.canEdit) {
+  if (!m_context.canEdit()) {
     AfxMessageBox("The Operator without edit priority !", MB_OK | MB_ICONERROR);
     return false;
   }
-  if (m_context.limitedCards && m_nAddress >= kLimitedAddresses) {
+  if (m_context.limitedCards() && m_nAddress >= kLimitedAddresses) {
     AfxMessageBox("The User Range must under 200, please !", MB_OK | MB_ICONERROR);
     return false;
   }
-  if (m_nAddress < 0 || m_nAddress >= m_nUserCount) {
-    AfxMessageBox(wxString::Format("The User Range must under %d, please !", m_nUserCount), MB_OK | MB_ICONERROR);
+  if (m_nAddress < 0 || m_nAddress >= UserCount()) {
+    AfxMessageBox(wxString::Format("The User Range must under %d, please !", UserCount()), MB_OK | MB_ICONERROR);
     return false;
   }
   return true;
@@ -175,16 +175,16 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
     card = 0;
   }
   // A number wider than the field is refused, never cut to its low bits.
-  const uint64_t widest = m_context.abaNumber ? 0xFFFFFFFFu : 0xFFFFu;
+  const uint64_t widest = m_cardNumberAsOne ? 0xFFFFFFFFu : 0xFFFFu;
   if (card > widest) {
-    AfxMessageBox(m_context.abaNumber ? wxString("The card number holds 0 to 4294967295.")
+    AfxMessageBox(m_cardNumberAsOne ? wxString("The card number holds 0 to 4294967295.")
                                       : wxString("The card code holds 0 to 65535; the site is typed in its own field."),
                   MB_OK | MB_ICONERROR);
     focus = StoreFocus::kCode;
     return false;
   }
   uint64_t site = 0;
-  if (m_context.abaNumber) {
+  if (m_cardNumberAsOne) {
     site = (card >> 16) & 0xFFFF;
   } else {
     if (form.accessMode != 0 && (card & 0xFFFF) == 0) {
@@ -304,7 +304,7 @@ std::vector<int> UserEditor::FindRelatedUsers(const UserFieldGroups& groups, boo
 }
 
 bool UserEditor::FillUserRange(const UserFieldGroups& groups) {
-  return vigil::FillUserRange(*m_context.store, *m_context.conn, m_nRangeStart, m_nRangeEnd, m_nUserCount, m_user,
+  return vigil::FillUserRange(*m_context.store, *m_context.conn, m_nRangeStart, m_nRangeEnd, UserCount(), m_user,
                               groups, m_tick);
 }
 
@@ -317,7 +317,7 @@ CardTextImportResult UserEditor::ImportUserText(const CardTextLayout& layout, co
                                                 ImportedUserDownload download) {
   CardNameTables names{m_depNames, m_dep2Names, m_dutyNames};
   CardTextImport import{*m_context.store, *m_context.conn, layout, names,
-                        std::min(m_nUserCount, kUserFileRecords), std::move(download)};
+                        std::min(UserCount(), kUserFileRecords), std::move(download)};
   import.tick = m_tick;
   CardTextImportResult result = vigil::ImportUserText(import, path);
   m_bDepNamesChanged = m_bDepNamesChanged || names.departmentsChanged;
@@ -330,28 +330,28 @@ CardTextImportResult UserEditor::ImportUserText(const CardTextLayout& layout, co
 }
 
 int UserEditor::TypedAddressTarget(long typed) const {
-  const long limit = m_context.limitedCards ? std::min(kLimitedAddresses, m_nUserCount) : m_nUserCount;
+  const long limit = m_context.limitedCards() ? std::min(kLimitedAddresses, UserCount()) : UserCount();
   return typed < 0 || typed >= limit ? 1 : int(typed);
 }
 
 int UserEditor::SpinAddressTarget(long position) const {
-  if (position >= m_nUserCount) return 0;
-  if (position < 0) return m_context.limitedCards ? kLimitedAddresses - 1 : m_nUserCount - 1;
+  if (position >= UserCount()) return 0;
+  if (position < 0) return m_context.limitedCards() ? kLimitedAddresses - 1 : UserCount() - 1;
   return int(position);
 }
 
 bool UserEditor::SelectAddress(int address) {
-  if (address < 0 || address >= m_nUserCount) return false;
+  if (address < 0 || address >= UserCount()) return false;
   m_nAddress = address;
   return true;
 }
 
 void UserEditor::SelectNextUser() {
-  m_nAddress = m_nAddress + 1 >= m_nUserCount ? 0 : m_nAddress + 1;
+  m_nAddress = m_nAddress + 1 >= UserCount() ? 0 : m_nAddress + 1;
 }
 
 UserListRow UserEditor::ListRowOf(int address, const UserRecord& user) const {
-  return MakeUserListRow(address, user, m_depNames, m_context.abaNumber);
+  return MakeUserListRow(address, user, m_depNames, m_context.abaNumber());
 }
 
 namespace {
@@ -365,12 +365,13 @@ void ReportListReadFailure(const UserRecordReader& reader) {
 std::vector<UserListRow> UserEditor::UserListAround(int count) {
   std::vector<UserListRow> rows;
   m_listUnread = false;
-  if (m_nUserCount <= 0) return rows;
-  count = std::min(count, m_nUserCount);
-  int first = m_nAddress == 0 ? m_nUserCount - 1 : m_nAddress - 1;
+  const int users = UserCount();
+  if (users <= 0) return rows;
+  count = std::min(count, users);
+  int first = m_nAddress == 0 ? users - 1 : m_nAddress - 1;
   // At most two runs: up to the last address, then from 0.
   while (int(rows.size()) < count) {
-    const int last = std::min(m_nUserCount - 1, first + count - int(rows.size()) - 1);
+    const int last = std::min(users - 1, first + count - int(rows.size()) - 1);
     UserRecordReader reader(*m_context.store, *m_context.conn, first, last);
     int address = 0;
     UserRecord user;
@@ -428,7 +429,7 @@ std::vector<UserListRow> UserEditor::UserListOf(const std::vector<int>& addresse
 int UserEditor::FindUserByCard(uint16_t site, uint16_t code) {
   int found = -1;
   {
-    UserRecordReader reader(*m_context.store, *m_context.conn, 0, m_nUserCount - 1);
+    UserRecordReader reader(*m_context.store, *m_context.conn, 0, UserCount() - 1);
     int address = 0;
     UserRecord user;
     while (found < 0 && reader.Next(address, user))
@@ -497,21 +498,21 @@ bool UserEditor::SaveEditorTables() {
 }
 
 int UserEditor::UserCapacityOfModel(int code) const {
-  return int(vigil::UserCapacityOfModel(uint8_t(code & 0xFF), uint32_t(std::max(m_nUserCount, 0))));
+  return int(vigil::UserCapacityOfModel(uint8_t(code & 0xFF), uint32_t(std::max(UserCount(), 0))));
 }
 
 bool UserEditor::DownloadCurrentUser(const DownloadContext& context) {
-  if (m_nAddress < 0 || m_nAddress >= m_nUserCount) return false;
+  if (m_nAddress < 0 || m_nAddress >= UserCount()) return false;
   SaveDepartmentNames();
   SaveSecondDepartmentNames();
-  UserDownload download(context, uint32_t(m_nUserCount));
+  UserDownload download(context, uint32_t(UserCount()));
   const bool sent = download.ToSelectedNodes(m_nodeSelection, true, uint32_t(m_nAddress), m_user);
   Beep(2000, 100);
   return sent;
 }
 
 bool UserEditor::LimitValidityToToday() {
-  if (!m_context.limitedCards || m_nAddress >= kLimitedAddresses) return false;
+  if (!m_context.limitedCards() || m_nAddress >= kLimitedAddresses) return false;
   const wxDateTime today = m_context.clock();
   m_user.accMode |= 0x04;
   m_user.endYear = m_user.beginYear = uint16_t(today.GetYear());
@@ -521,7 +522,7 @@ bool UserEditor::LimitValidityToToday() {
 }
 
 bool UserEditor::DownloadNamesAndDates(const DownloadContext& context) {
-  UserDownload download(context, uint32_t(m_nUserCount));
+  UserDownload download(context, uint32_t(UserCount()));
   return download.NamesAndDatesToSelectedNodes(m_nodeSelection, uint32_t(m_nAddress), m_user);
 }
 

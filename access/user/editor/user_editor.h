@@ -11,6 +11,7 @@
 #include "datastore/client_record_store.h"
 #include "link/download/download_context.h"
 #include "link/download/node_selection_map.h"
+#include "platform/current_value.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -25,9 +26,11 @@ namespace vigil {
 struct UserEditorContext {
   CClientRecordStore* store = nullptr;
   ZOdbcConnection* conn = nullptr;
-  bool abaNumber = false;     // "Settings"/"ABA_NUM": the card number as one 32-bit number
-  bool canEdit = true;        // the operator's level reaches entry 1 of the access table
-  bool limitedCards = false;  // rights bit 7: only addresses 1 to 199
+  // Read at each step that uses them: the system parameters, a login or the access
+  // table change them while the editor is open.
+  CurrentValue<bool> abaNumber = false;     // "Settings"/"ABA_NUM": the card number as one 32-bit number
+  CurrentValue<bool> canEdit = true;        // the operator's level reaches entry 1 of the access table
+  CurrentValue<bool> limitedCards = false;  // rights bit 7: only addresses 1 to 199
   // Appends an operator-log row (action 8001) with `text` for the current operator.
   std::function<bool(const wxString& text)> logPinChange;
   std::function<wxDateTime()> clock = [] { return wxDateTime::Now(); };
@@ -47,14 +50,19 @@ class UserEditor {
 
   explicit UserEditor(UserEditorContext context);
 
-  // Takes the user capacity, reads the name tables and "Download.Map" (created empty
+  // Reads the name tables and "Download.Map" (created empty
   // when missing, read only with exactly 4,160 bytes); the current user is address 0.
   void Open();
   // Writes the department tables changed and not yet written, and the site file.
   // False when one of them could not be written (reported).
   bool Close();
 
-  int UserCount() const { return m_nUserCount; }
+  // The installation's users as the server reports them now (a reconnect or the
+  // scheduled jobs' network load changes them while the editor is open).
+  int UserCount() const { return m_context.store->m_nMaxUsers; }
+  // Whether the form's card fields hold the card number as one 32-bit number: the
+  // "ABA_NUM" setting when the current user was shown, the form the store reads them in.
+  bool CardNumberAsOne() const { return m_cardNumberAsOne; }
   int Address() const { return m_nAddress; }
   const UserRecord& User() const { return m_user; }
 
@@ -191,9 +199,9 @@ class UserEditor {
   void LogPinChange(uint32_t oldPin, uint32_t newPin);
 
   UserEditorContext m_context;
-  int m_nUserCount = 0;
   int m_nAddress = 0;
   uint32_t m_shownPin = 0;
+  bool m_cardNumberAsOne = false;
   UserRecord m_user{};
   LineTokenRecord m_lineToken{};
   DepartmentNames m_depNames{};

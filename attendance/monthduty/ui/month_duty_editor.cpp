@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
+#include "widgets/enable_while.h"
 #include "widgets/icon_button.h"
 #include "widgets/colour_static.h"
 
@@ -124,12 +125,11 @@ CDlgMonthDuty::CDlgMonthDuty(AccessToolContext context)
   SetSizerAndFit(top);
   widgets::ClickOnEscape(*this, wxID_CANCEL);
 
-  if (!m_context.canWrite) {
-    for (wxWindow* b : {m_save, saveAs, saveText}) b->Disable();
-    m_shiftBox->SetRenameAllowed(false);
-  } else if (!m_monthLoaded || !m_namesLoaded) {
-    m_save->Disable();
-  }
+  // The writing buttons follow the operator's right of the moment; saving also needs the
+  // month and the shift names read.
+  widgets::EnableWhile(*m_save, [this] { return m_context.canWrite() && m_monthLoaded && m_namesLoaded; });
+  for (wxWindow* b : {saveAs, saveText}) widgets::EnableWhile(*b, m_context.canWrite);
+  if (!m_context.canWrite()) m_shiftBox->SetRenameAllowed(false);
 
   Bind(wxEVT_BUTTON, &CDlgMonthDuty::OnPasteBuffer, this, IDC_PASTE);
   Bind(wxEVT_BUTTON, &CDlgMonthDuty::OnCopyBuffer, this, IDC_COPY);
@@ -189,7 +189,7 @@ void CDlgMonthDuty::TakeDaysFromForm(int shift) {
   record.flexible = kFlexOffsets[std::max(m_flex->GetSelection(), 0)];
   for (int r = 0; r < kRows; ++r)
     for (int f = 0; f < kFieldCount; ++f) StoredTime(record, m_nFirstDay + r, Field(f)) = m_times[r][f].Take();
-  if (m_context.canWrite) m_shiftBox->TakeTypedName(m_shiftNames, shift);
+  if (m_context.canWrite()) m_shiftBox->TakeTypedName(m_shiftNames, shift);
 }
 
 void CDlgMonthDuty::OnNextDays(wxCommandEvent&) {
@@ -218,7 +218,7 @@ void CDlgMonthDuty::OnShiftChange(wxCommandEvent&) {
 }
 
 void CDlgMonthDuty::OnShiftNameKillFocus(wxFocusEvent& event) {
-  if (m_context.canWrite) m_shiftBox->TakeTypedName(m_shiftNames, m_nShift);
+  if (m_context.canWrite()) m_shiftBox->TakeTypedName(m_shiftNames, m_nShift);
   event.Skip();
 }
 
@@ -244,13 +244,13 @@ void CDlgMonthDuty::OnMonthChange(wxCommandEvent&) {
   // The month being left is stored, when the operator may change the shifts and the
   // month was read (an operator below the tool's level never changes stored shifts); if
   // it cannot be stored the editor stays on it with the edits.
-  if (m_context.canWrite && m_monthLoaded && !m_context.store->WriteMonthlyDuties(m_monthlyDuties, m_nMonth)) {
+  if (m_context.canWrite() && m_monthLoaded && !m_context.store->WriteMonthlyDuties(m_monthlyDuties, m_nMonth)) {
     m_month->SetSelection(m_nMonth - 1);
     return;
   }
   SetMonthAndYear(m_month->GetSelection() + 1, m_nYear);
   m_monthLoaded = m_context.store->ReadMonthlyDuties(m_monthlyDuties, m_nMonth);
-  m_save->Enable(m_context.canWrite && m_monthLoaded && m_namesLoaded);
+  m_save->Enable(m_context.canWrite() && m_monthLoaded && m_namesLoaded);
   ShowDays();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 #include "resources/window_labels.h"
+#include "widgets/enable_while.h"
 #include "widgets/icon_button.h"
 
 #include <wx/button.h>
@@ -81,11 +82,11 @@ CWorkTime::CWorkTime(AccessToolContext context)
   widgets::ClickOnEscape(*this, wxID_CANCEL);
   SetAffirmativeId(wxID_NONE);
 
-  if (!loaded) save->Disable();
-  if (!m_context.canWrite) {
-    for (wxWindow* b : {save, saveAs, saveText}) b->Disable();
-    m_shiftBox->SetRenameAllowed(false);
-  }
+  // The writing buttons follow the operator's right of the moment; saving also needs the
+  // shifts read.
+  widgets::EnableWhile(*save, [this, loaded] { return loaded && m_context.canWrite(); });
+  for (wxWindow* b : {saveAs, saveText}) widgets::EnableWhile(*b, m_context.canWrite);
+  if (!m_context.canWrite()) m_shiftBox->SetRenameAllowed(false);
 
   Bind(wxEVT_COMBOBOX, &CWorkTime::OnShiftChange, this, IDC_SHIFT);
   m_shiftBox->Control()->Bind(wxEVT_KILL_FOCUS, &CWorkTime::OnShiftNameKillFocus, this);
@@ -126,7 +127,7 @@ void CWorkTime::TakeShiftFromForm(int shift) {
     for (int f = 0; f < kFieldCount; ++f) StoredTime(record, d, Field(f)) = m_times[d][f].Take();
     OrderDayTimes(record, d);
   }
-  if (m_context.canWrite) m_shiftBox->TakeTypedName(m_shiftNames, shift);
+  if (m_context.canWrite()) m_shiftBox->TakeTypedName(m_shiftNames, shift);
 }
 
 void CWorkTime::OnShiftChange(wxCommandEvent&) {
@@ -142,7 +143,7 @@ void CWorkTime::OnShiftChange(wxCommandEvent&) {
 }
 
 void CWorkTime::OnShiftNameKillFocus(wxFocusEvent& event) {
-  if (m_context.canWrite) m_shiftBox->TakeTypedName(m_shiftNames, m_nShift);
+  if (m_context.canWrite()) m_shiftBox->TakeTypedName(m_shiftNames, m_nShift);
   event.Skip();
 }
 

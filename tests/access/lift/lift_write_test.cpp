@@ -64,7 +64,7 @@ class LiftWriteTest : public ::testing::Test {
     if (sim) sim->Stop();
   }
   std::optional<LiftAccessParams> Query(uint8_t node, uint8_t sub, LiftRoute& route) {
-    return QueryLiftParams(*link, *table, {1, node, sub}, 20000, route);
+    return QueryLiftParams(*link, *table, {1, node, sub}, {20000u}, route);
   }
   void StoreLift(int lift, uint8_t node, uint8_t sub, bool enabled, const FloorTable& floors) {
     LiftRecord rec;
@@ -138,7 +138,7 @@ TEST_F(LiftWriteTest, Family22KeepsTheInstallationsUsers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.users);
     LiftRoute route;
-    const auto params = QueryLiftParams(*link, *table, {1, kBus, 0}, c.users, route);
+    const auto params = QueryLiftParams(*link, *table, {1, kBus, 0}, {c.users}, route);
     ASSERT_TRUE(params);
     EXPECT_EQ(c.capacity, params->capacity);
     EXPECT_EQ(c.width, params->width);
@@ -182,7 +182,7 @@ TEST_F(LiftWriteTest, TheLineNamesTheFrameOnItsWayAndOnlyStatus1Or4TakesAWrite) 
     prompts.answers = {IDRETRY};
     // The stand-in answers the write's first frame (its first line out) with the case's status.
     bool planned = false;
-    EXPECT_TRUE(WriteLift(*link, *table, c.address, 20000, floors, 1, 20, [&](const wxString& line) {
+    EXPECT_EQ(LiftWriteOutcome::kWritten, WriteLift(*link, *table, c.address, {20000u}, floors, 1, 20, [&](const wxString& line) {
       lines.emplace_back(line.utf8_str());
       if (!std::exchange(planned, true)) {
         ASSERT_EQ("OK", sim->Control("MISBEHAVE status " + std::to_string(c.status)).substr(0, 2));
@@ -207,7 +207,7 @@ TEST_F(LiftWriteTest, ALiftWhoseFloorsCannotBeReadStopsTheWrite) {
   LiftWriteResult result;
   {
     ReadFault fault(data + "AreaLift00.dat", sizeof(LiftRecord));
-    result = WriteEnabledLifts(store, *link, *table, 20000, 1, 40,
+    result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 40,
                                [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
   }
   EXPECT_EQ(0, result.written);
@@ -227,7 +227,7 @@ TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {
   StoreLift(1, kPanel, 3, false, second);
   StoreLift(4, kPanel, 3, true, second);
   std::vector<std::string> lines;
-  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, 20000, 1, 40,
+  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 40,
                                                    [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
   EXPECT_EQ(2, result.written);
   EXPECT_FALSE(result.stopped);
@@ -258,6 +258,61 @@ TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {
     for (uint32_t u = 0; u <= 41; ++u)
       ASSERT_EQ(0, std::memcmp(read.sent->Entry(u), back.Entry(u), params->EntryBytes())) << " user " << u;
   }
+}
+
+// Each lift is looked up with the sources as they are at its turn: the table's load
+// first, then the installation's users, which the load brings. A lift that took no
+// floors (a family-22 lift while the installation reports no user has none to send) is
+// not counted as downloaded.
+TEST_F(LiftWriteTest, OnlyALiftThatTookFloorsCountsAndItsUsersAreReadAtItsLookUp) {
+  FloorTable floors(kLiftFloorArrayUsers);
+  floors.Set(1, 3, true);
+  StoreLift(0, kBus, 0, true, floors);
+  uint32_t users = 0;
+  LiftQuerySources sources{[&users] { return users; }, {}};
+  std::vector<std::string> lines;
+  const auto write = [&] {
+    lines.clear();
+    return WriteEnabledLifts(store, *link, *table, sources, 1, 40,
+                             [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
+  };
+  LiftWriteResult result = write();
+  EXPECT_EQ(0, result.written);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ("Total 0 Lifts Downloaded !", lines.back());
+  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
+
+  // The load reports 40000 users: 16 floors, 2 bytes a user from 0x50000.
+  int loads = 0;
+  sources.loadNetwork = [&] {
+    ++loads;
+    users = 40000;
+  };
+  result = write();
+  EXPECT_EQ(1, loads);
+  EXPECT_EQ(1, result.written);
+  EXPECT_EQ("Total 1 Lifts Downloaded !", lines.back());
+  const std::vector<std::string> frames = sim->LogLines("FRAME ");
+  ASSERT_FALSE(frames.empty());
+  EXPECT_TRUE(std::regex_match(frames.front().substr(4), std::regex("16A5000500020020.*"))) << frames.front();
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// A lift whose only frame the operator cancelled took nothing and is not counted; the
+// next lift follows.
+TEST_F(LiftWriteTest, ALiftCancelledAtItsFirstFrameIsNotCounted) {
+  FloorTable floors(kLiftFloorArrayUsers);
+  floors.Set(1, 3, true);
+  StoreLift(0, kPlain, 0, true, floors);
+  StoreLift(1, kPanel, 3, true, floors);
+  prompts.answers = {IDCANCEL};
+  ASSERT_EQ("OK", sim->Control("MISBEHAVE status 2").substr(0, 2));
+  std::vector<std::string> lines;
+  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 8,
+                                                   [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
+  EXPECT_EQ(1, result.written);
+  EXPECT_EQ("Total 1 Lifts Downloaded !", lines.back());
+  EXPECT_EQ(std::vector<std::string>{LoadResString(10018).utf8_string()}, prompts.texts);
 }
 
 TEST_F(LiftWriteTest, PerLiftRangeRule) {

@@ -48,13 +48,14 @@ class UserFloorAreaDialogTest : public ::testing::Test {
     StoreU16Field(rec.name, wxString::FromUTF8("王小明"));
     ASSERT_TRUE(store.WriteUserRecord(store.m_odbc, 1, rec));
     sim = std::make_unique<SimProcess>(dir.Path(), R"({"name": "Site", "users": 20000, "areas": [{"area": 2,
-        "name": "Tower", "nodes": [{"node": 5, "family": 5}, {"node": 13, "family": 13}]}]})");
+        "name": "Tower", "nodes": [{"node": 5, "family": 5}, {"node": 13, "family": 13},
+        {"node": 22, "family": 22}]}]})");
     ASSERT_TRUE(sim->Running());
     state.m_strServerPort = sim->PortText();
     link = std::make_unique<CJsonClient>(state);
     link->SetNetworkTable(table.get());
     table->area[2].AreaFlag = kAreaActive;
-    for (auto [node, family] : {std::pair{5, 5}, {13, 13}}) {
+    for (auto [node, family] : {std::pair{5, 5}, {13, 13}, {22, 22}}) {
       table->area[2].NetFamily[node] = uint8_t(family);
       table->area[2].PollNode[node] = 1;
     }
@@ -68,7 +69,7 @@ class UserFloorAreaDialogTest : public ::testing::Test {
     context.store = &store;
     context.link = link.get();
     context.table = table.get();
-    context.userCount = 20000;
+    context.userCount = [this] { return users; };
     context.user = 1;
     context.chooseFile = [this](wxWindow*, const FileChoice& choice) {
       choices.push_back(choice);
@@ -113,6 +114,7 @@ class UserFloorAreaDialogTest : public ::testing::Test {
   std::deque<wxString> paths;
   std::vector<FileChoice> choices;
   int networkLoads = 0;
+  uint32_t users = 20000;  // what the installation reports at each moment
 };
 
 TEST_F(UserFloorAreaDialogTest, SavesTheLiftAndItsFloorsAndShowsThemWithScreenshot) {
@@ -384,6 +386,60 @@ TEST_F(UserFloorAreaDialogTest, AddressBeyondTheInstallationKeepsTheUserShown) {
     EXPECT_EQ(2, dialog.CurrentUser());
     EXPECT_FALSE(Floor(dialog, 5).GetValue());
     EXPECT_TRUE(dialog.Lift().floors.Allowed(1, 5)) << "user 1's boxes were kept when the user changed";
+  });
+}
+
+}  // namespace
+}  // namespace vigil::test
+
+namespace vigil::test {
+namespace {
+
+// The installation's users are read at each command, not when the window opened: a
+// window opened while the server reported none (not reached at start-up) writes a
+// family-22 lift and reads it back with the count reported since, and shows the users
+// that count brings. A write while the count is 0 sends nothing and counts no lift.
+TEST_F(UserFloorAreaDialogTest, CommandsTakeTheInstallationsUsersOfTheirMoment) {
+  users = 0;
+  Run([this](CDlgUserFloorArea& dialog) {
+    Choose(dialog, CDlgUserFloorArea::IDC_AREA, 2);
+    Choose(dialog, CDlgUserFloorArea::IDC_NODE, 21);
+    Get<wxCheckBox>(dialog, CDlgUserFloorArea::IDC_ENABLED).SetValue(true);
+    Floor(dialog, 3).SetValue(true);
+    Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+    const wxButton& status = Get<wxButton>(dialog, CDlgUserFloorArea::IDC_STATUS);
+    EXPECT_EQ("Total 0 Lifts Downloaded !", status.GetLabel());
+    EXPECT_TRUE(sim->LogLines("FRAME ").empty());
+
+    users = 40000;
+    Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+    EXPECT_EQ("Total 1 Lifts Downloaded !", status.GetLabel());
+    const std::vector<std::string> frames = sim->LogLines("FRAME ");
+    ASSERT_FALSE(frames.empty());
+    // 16 floors of 2 bytes a user: user 1 at 0x50002, 16 users in 32 bytes.
+    EXPECT_EQ("16A5000500020020", frames.front().substr(4, 16)) << frames.front();
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_RANGE_LAST).SetValue("99999");
+    Click(dialog, CDlgUserFloorArea::IDC_READ_BACK);
+    EXPECT_EQ("39999", Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_RANGE_LAST).GetValue());
+
+    Get<wxTextCtrl>(dialog, CDlgUserFloorArea::IDC_USER).SetValue("25000");
+    EXPECT_EQ(25000, dialog.CurrentUser());
+  });
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+// The network table is loaded at the first controller look-up or sub-node check, once:
+// a write with no enabled lift looks up no controller and loads nothing.
+TEST_F(UserFloorAreaDialogTest, TheTableIsLoadedOnceAtTheFirstLookUp) {
+  Run([this](CDlgUserFloorArea& dialog) {
+    Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+    EXPECT_EQ("Total 0 Lifts Downloaded !", Get<wxButton>(dialog, CDlgUserFloorArea::IDC_STATUS).GetLabel());
+    EXPECT_EQ(0, networkLoads);
+    SetUpLift(dialog);
+    EXPECT_EQ(1, networkLoads) << "the sub-node check of the chosen controller";
+    Click(dialog, CDlgUserFloorArea::IDC_WRITE);
+    Click(dialog, CDlgUserFloorArea::IDC_READ_BACK);
+    EXPECT_EQ(1, networkLoads);
   });
 }
 

@@ -55,13 +55,13 @@ class UserFloorDialogTest : public ::testing::Test {
     ASSERT_TRUE(store.WriteUserRecord(store.m_odbc, 3, rec));
     sim = std::make_unique<SimProcess>(dir.Path(), R"({"name": "Site", "users": 50000, "areas": [{"area": 0,
         "name": "Tower", "nodes": [{"node": 5, "family": 5}, {"node": 6, "family": 6}, {"node": 9, "family": 9},
-        {"node": 21, "family": 21}]}]})");
+        {"node": 21, "family": 21}, {"node": 22, "family": 22}]}]})");
     ASSERT_TRUE(sim->Running());
     state.m_strServerPort = sim->PortText();
     link = std::make_unique<CJsonClient>(state);
     link->SetNetworkTable(table.get());
     table->area[0].AreaFlag = kAreaActive;
-    for (int node : {5, 6, 9, 21}) {
+    for (int node : {5, 6, 9, 21, 22}) {
       table->area[0].NetFamily[node] = uint8_t(node);
       table->area[0].PollNode[node] = 1;
     }
@@ -80,7 +80,7 @@ class UserFloorDialogTest : public ::testing::Test {
     context.link = link.get();
     context.table = table.get();
     context.profile = &AppProfile();
-    context.maxUsers = 50000;
+    context.maxUsers = [this] { return users; };
     context.dataFolder = wxString::FromUTF8(data);
     for (size_t a = 0; a < context.areaNames.size(); ++a) context.areaNames[a] = wxString::Format("Area%zu", a);
     context.chooseFile = [this](wxWindow*, const FileChoice& choice) {
@@ -129,6 +129,7 @@ class UserFloorDialogTest : public ::testing::Test {
   PromptRecorder prompts;
   std::deque<wxString> paths;
   std::vector<FileChoice> choices;
+  uint32_t users = 50000;  // what the installation reports at each moment
 };
 
 TEST_F(UserFloorDialogTest, FloorsByGroupNamesAndUserWithScreenshot) {
@@ -412,6 +413,44 @@ TEST_F(UserFloorDialogTest, FloorFileAndFloorAccessFormKeepTheTable) {
   const std::string text = ReadFileBytes(dir.File("FloorAccess.txt"));
   EXPECT_EQ(5001, std::count(text.begin(), text.end(), '\n'));
   EXPECT_NE(std::string::npos, text.find("\r\n0003:..Y. ...."));
+  EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
+}
+
+}  // namespace
+}  // namespace vigil::test
+
+namespace vigil::test {
+namespace {
+
+// The installation's users are read at each command: a count reported while the window
+// waits (the scheduled jobs' network load) decides a family-22 lift's floors, the
+// installation's capacity choice names it, and the user list offers its users when it
+// opens again.
+TEST_F(UserFloorDialogTest, CommandsTakeTheInstallationsUsersOfTheirMoment) {
+  users = 10000;
+  Run([this](CDlgUserFloor& dialog) {
+    auto& list = Get<wxOwnerDrawnComboBox>(dialog, CDlgUserFloor::IDC_USER);
+    EXPECT_EQ(10000u, list.GetCount());
+    auto& capacity = Get<wxChoice>(dialog, CDlgUserFloor::IDC_CAPACITY);
+    EXPECT_EQ("10000 (EV5)", capacity.GetString(3));
+    users = 40000;
+    Choose(dialog, CDlgUserFloor::LiftSlotId(0), 22);
+    Choose(dialog, CDlgUserFloor::LiftSlotId(1), 0);
+    Choose(dialog, CDlgUserFloor::LiftSlotId(2), 0);
+    SelectUser(dialog, 3);
+    Box(dialog, 0).SetValue(true);
+    Click(dialog, CDlgUserFloor::IDC_SINGLE_DOWNLOAD);
+    EXPECT_EQ("40000 (EV5)", capacity.GetString(3));
+    wxCommandEvent opened(wxEVT_COMBOBOX_DROPDOWN, CDlgUserFloor::IDC_USER);
+    opened.SetEventObject(&list);
+    list.GetEventHandler()->ProcessEvent(opened);
+    EXPECT_EQ(20000u, list.GetCount()) << "every user of the floor table";
+    EXPECT_EQ("00003", list.GetValue());
+  });
+  // 16 floors: user 3's 2 bytes at 0x50000 + 2 x 3.
+  size_t sent = 0;
+  for (const std::string& frame : sim->LogLines("FRAME ")) sent += frame.find("16A50005000600020100") == 4 ? 1 : 0;
+  EXPECT_EQ(1u, sent);
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 

@@ -37,6 +37,24 @@ TEST_P(UserNavigationTest, TypedAndSpunAddressesStayInsideTheCapacity) {
   }
 }
 
+// The capacity is the server's of the moment: a reconnect or the scheduled jobs' load
+// that reports another count while the editor is open moves its limits.
+TEST_P(UserNavigationTest, TheCapacityIsTheServersOfTheMoment) {
+  auto editor = OpenEditor();
+  m_store.m_nMaxUsers = 100;
+  EXPECT_EQ(editor->UserCount(), 100);
+  EXPECT_FALSE(editor->SelectAddress(150));
+  EXPECT_EQ(editor->SpinAddressTarget(-1), 99);
+  m_store.m_nMaxUsers = kUsers;
+  EXPECT_TRUE(editor->SelectAddress(150));
+  m_store.m_nMaxUsers = 100;
+  StoreFocus focus = StoreFocus::kNone;
+  m_messages.Clear();
+  EXPECT_FALSE(editor->StoreCurrentUser(editor->ShowCurrentUser(), focus));
+  EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"The User Range must under 100, please !"});
+  m_store.m_nMaxUsers = kUsers;
+}
+
 TEST_P(UserNavigationTest, ListOfTenWrapsAroundTheEnds) {
   Put(kUsers - 1, UserWithCard(1, 2, "last"));
   Put(0, UserWithCard(3, 4, "first"));

@@ -28,6 +28,7 @@
 #include "widgets/icon_button.h"
 #include "widgets/colour_static.h"
 #include "widgets/default_printer.h"
+#include "widgets/enable_while.h"
 #include "widgets/progress_bar.h"
 #include "widgets/save_path.h"
 #include "widgets/shell_open.h"
@@ -225,7 +226,6 @@ void CCardEdit::BuildForm() {
   // One step past each end, so that the spin can wrap.
   m_spin->SetRange(-1, m_editor.UserCount());
   m_site = new wxTextCtrl(this, IDC_SITE, "", wxDefaultPosition, wxSize(70, -1));
-  m_site->Enable(!m_context.editor.abaNumber);
   m_code = new wxTextCtrl(this, IDC_CODE, "", wxDefaultPosition, wxSize(110, -1));
   m_code->SetMaxLength(59);
   m_accessMode = new wxChoice(this, IDC_ACCESS_MODE);
@@ -338,7 +338,7 @@ void CCardEdit::BuildForm() {
   UserPhotoContext photo;
   photo.store = &store;
   photo.conn = m_context.editor.conn;
-  photo.abaNumber = [this] { return m_context.editor.abaNumber; };
+  photo.abaNumber = [this] { return m_context.editor.abaNumber(); };
   photo.chooseFile = m_context.chooseFile;
   m_photo = new CUserPhotoFrame(this, photo);
   m_qrCode = NewIconButton(IDC_QR_CODE, IDS_CARDEDIT_QR_CODE, kIconQrCode, 0);
@@ -370,18 +370,20 @@ void CCardEdit::BuildForm() {
   options->Add(m_searchText, 0, wxEXPAND | wxBOTTOM, 4);
   auto* searchRow = new wxBoxSizer(wxHORIZONTAL);
   searchRow->Add(NewIconButton(IDC_SEARCH, IDS_CARDEDIT_SEARCH, kIconSearch, IDS_TIP_SEARCH), 1, wxRIGHT, 4);
+  // The buttons follow the operator's rights of the moment (a login, a logout or the
+  // access table change them while the editor is open).
   auto* clear = NewIconButton(IDC_CLEAR, IDS_CARDEDIT_CLEAR, kIconClear, IDS_TIP_CLEAR);
-  clear->Enable(m_context.canUseTools);
+  widgets::EnableWhile(*clear, [this] { return m_context.canUseTools(); });
   searchRow->Add(clear, 1);
   options->Add(searchRow, 0, wxEXPAND | wxBOTTOM, 4);
   m_tools = NewIconButton(IDC_TOOLS, IDS_CARDEDIT_TOOLS, kIconTools, IDS_TIP_TOOLS);
-  m_tools->Enable(m_context.editor.canEdit && m_context.canUseTools);
+  widgets::EnableWhile(*m_tools, [this] { return m_context.editor.canEdit() && m_context.canUseTools(); });
   options->Add(m_tools, 0, wxEXPAND | wxBOTTOM, 4);
   auto* save = NewIconButton(IDC_SAVE, IDS_LABEL_SAVE, kIconSave, IDS_TIP_SAVE);
-  save->Enable(m_context.editor.canEdit);
+  widgets::EnableWhile(*save, [this] { return m_context.editor.canEdit(); });
   options->Add(save, 0, wxEXPAND | wxBOTTOM, 4);
   auto* download = NewIconButton(IDC_DOWNLOAD, IDS_CARDEDIT_DOWNLOAD, kIconDownload, IDS_TIP_DOWNLOAD);
-  download->Enable(m_context.editor.canEdit);
+  widgets::EnableWhile(*download, [this] { return m_context.editor.canEdit(); });
   options->Add(download, 0, wxEXPAND | wxBOTTOM, 4);
   options->Add(NewIconButton(wxID_CANCEL, IDS_LABEL_EXIT, kIconClose, IDS_TIP_CLOSE), 0, wxEXPAND);
 
@@ -421,6 +423,8 @@ widgets::COXBitmapButton* CCardEdit::NewIconButton(int id, uint32_t caption, int
 }
 
 void CCardEdit::WriteForm(const UserForm& form) {
+  // The site has a field of its own only while the card number is shown in two halves.
+  m_site->Enable(!m_editor.CardNumberAsOne());
   m_site->ChangeValue(form.site);
   m_code->ChangeValue(form.code);
   m_accessMode->SetSelection(form.accessMode);
@@ -510,6 +514,8 @@ UserForm CCardEdit::ReadForm() const {
 }
 
 void CCardEdit::ShowCurrentUser() {
+  // One step past each end, so that the spin can wrap, over the users there are now.
+  m_spin->SetRange(-1, m_editor.UserCount());
   m_spin->SetValue(m_editor.Address());
   WriteForm(m_editor.ShowCurrentUser());
   if (m_context.showUserInSalaryWindow) m_context.showUserInSalaryWindow(m_editor.Address());
@@ -626,7 +632,7 @@ void CCardEdit::OnQrCode(wxCommandEvent&) {
 
 void CCardEdit::WriteQrCodeFile() {
   wxString path;
-  const UserQrCodeSettings settings = QrCodeSettingsFromProfile(m_context.editor.abaNumber, m_context.sendMail);
+  const UserQrCodeSettings settings = QrCodeSettingsFromProfile(m_context.editor.abaNumber(), m_context.sendMail);
   if (WriteUserQrCodeFile(m_editor.Address(), m_editor.User(), settings, path) == QrCodeFileResult::kNotEncodable)
     AfxMessageBox(wxString::Format("The card number of user %04d cannot be written as a QR code.",
                                    m_editor.Address()),
@@ -645,7 +651,7 @@ void CCardEdit::PrintQrCode() {
 
 void CCardEdit::PrintQrCodeOn(const wxString& printer, int address, const UserRecord& user) {
   ++m_printing;
-  PrintUserQrCodeOnPrinter(printer, this, address, user, m_context.editor.abaNumber);
+  PrintUserQrCodeOnPrinter(printer, this, address, user, m_context.editor.abaNumber());
   if (--m_printing == 0 && std::exchange(m_closeAfterPrint, false)) {
     wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
     OnCancel(cancel);
@@ -664,7 +670,7 @@ void CCardEdit::StartDeskReader() {
 
 void CCardEdit::OnDeskCard(const DeskCard& card) {
   wxString site, code;
-  DeskCardFieldTexts(card, m_context.editor.abaNumber, site, code);
+  DeskCardFieldTexts(card, m_editor.CardNumberAsOne(), site, code);
   m_site->ChangeValue(site);
   m_code->ChangeValue(code);
   // A card that could not be stored (the store said why) stays with this user.
@@ -927,7 +933,7 @@ void CCardEdit::RunReaderCardData() {
       if (int64_t(address) == m_editor.Address()) tookCurrent = true;
       if (listing)
         m_userList->AppendRow(
-            MakeUserListRow(int(address), user, m_editor.DepartmentList(), m_context.editor.abaNumber));
+            MakeUserListRow(int(address), user, m_editor.DepartmentList(), m_context.editor.abaNumber()));
       m_busy->Tick();
     };
     finished = RunCardDataWindowCommand(this, MakeDownloadContext(), uint32_t(m_editor.UserCount()),
@@ -1034,7 +1040,7 @@ void CCardEdit::OpenLiftFloors() {
     context.store = m_context.editor.store;
     context.link = m_context.link;
     context.table = m_context.table;
-    context.userCount = uint32_t(m_editor.UserCount());
+    context.userCount = InstallationUsers(*m_context.editor.store);
     context.user = m_editor.Address();
     context.chooseFile = chooseFile;
     context.help = m_context.liftFloorsHelp;
@@ -1046,8 +1052,8 @@ void CCardEdit::OpenLiftFloors() {
   context.link = m_context.link;
   context.table = m_context.table;
   context.profile = &AppProfile();
-  context.maxUsers = uint32_t(m_editor.UserCount());
-  context.abaNumber = m_context.editor.abaNumber;
+  context.maxUsers = InstallationUsers(*m_context.editor.store);
+  context.abaNumber = m_context.editor.abaNumber();
   context.dataFolder = AppProfile().GetProfileString("Files", "Path", wxString());
   context.areaNames = AskAreaNames(m_context.areaNames);
   context.chooseFile = chooseFile;
@@ -1099,13 +1105,13 @@ void CCardEdit::WriteDuplicateReport() {
     wxBusyCursor wait;
     BusyProgress::Operation busy(*m_busy);
     count = ReportDuplicateUsers(*m_context.editor.store, *m_context.editor.conn, m_editor.UserCount(), path,
-                                 m_context.editor.abaNumber, listed, written, [this] { m_busy->Tick(); });
+                                 m_context.editor.abaNumber(), listed, written, [this] { m_busy->Tick(); });
   }
   // The list shows the users found, also when their report could not be written (and
   // none when the users could not be read).
   std::vector<UserListRow> rows;
   for (const ListedUser& user : listed)
-    rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber));
+    rows.push_back(MakeUserListRow(user.address, user.record, m_editor.DepartmentList(), m_context.editor.abaNumber()));
   FillUserList(std::move(rows));
   if (count < 0) return;  // reported
   // An empty report, or one that was not written, is not opened.

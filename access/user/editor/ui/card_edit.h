@@ -50,8 +50,8 @@ class CDlgUserDoorGroupSet;
 struct CardEditContext {
   UserEditorContext editor;
   // The operator's level reaches entry 2 of the access table: the tool menu and the
-  // clear button (which also need the edit level of `editor`).
-  bool canUseTools = true;
+  // clear button (which also need the edit level of `editor`). Read at each use.
+  CurrentValue<bool> canUseTools = true;
   // The area names of the network table as it is when asked (it is loaded again by a
   // connect and by some tools); empty: blank names.
   AreaNamesFn areaNames;
