@@ -1,7 +1,8 @@
 #pragma once
-// Fonts sized by their character height: the em, the font's own size, in pixels of a
-// screen of 96 pixels to the inch. A font asked for by a pixel size (wxFontInfo(wxSize))
-// is sized by the height of its line instead, which holds a smaller em.
+// Fonts sized by their character height: the em, the font's own size, in pixels as
+// drawn, whatever resolution the desktop lays text out with (its text scaling). A font
+// asked for by a pixel size (wxFontInfo(wxSize)) is sized by the height of its line
+// instead, which holds a smaller em.
 #include <wx/font.h>
 
 namespace vigil::widgets {

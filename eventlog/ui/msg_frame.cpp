@@ -1,6 +1,7 @@
 #include "eventlog/ui/msg_frame.h"
 
 #include "platform/profile.h"
+#include "shell/frame/ui/main_menus.h"
 #include "shell/frame/window_placement.h"
 
 #include <wx/docview.h>
@@ -23,6 +24,7 @@ CMsgFrame::CMsgFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc ? doc->GetTitle() : wxString(),
                          wxDefaultPosition, kFirstSize) {
   Bind(wxEVT_SIZE, &CMsgFrame::OnSize, this);
+  RouteDocumentFileCommands(*this);
 }
 
 wxString CMsgFrame::PlacementKey(const wxString& title) {

@@ -4,6 +4,7 @@
 // to the front by a second command.
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/stockitem.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/hyperlink.h>
@@ -463,8 +464,10 @@ TEST(DocumentWindowMenus, NameTheWorkTimeCommandByItsAttendanceName) {
   }
 }
 
-// One key, one command: no two items of a bar show the same key, and Ctrl+S stays the
-// statistics report's in the plan window too, whose save shows no key.
+// One key, one command: no two items of a bar take the same key, and Ctrl+S stays the
+// statistics report's in the plan window too, whose save takes no key. An item that
+// names no key of its own still takes the toolkit's stock key when its id is one of the
+// toolkit's stock ids.
 TEST(DocumentWindowMenus, NoKeyNamesTwoCommands) {
   for (const auto& build : {&BuildMainMenuBar, &BuildPlanMenuBar, &BuildEventViewMenuBar}) {
     std::unique_ptr<wxMenuBar> bar(build());
@@ -472,7 +475,11 @@ TEST(DocumentWindowMenus, NoKeyNamesTwoCommands) {
     std::function<void(const wxMenu&)> collect = [&](const wxMenu& menu) {
       for (const wxMenuItem* item : menu.GetMenuItems()) {
         if (item->GetSubMenu()) collect(*item->GetSubMenu());
-        const std::unique_ptr<wxAcceleratorEntry> key(item->GetAccel());
+        std::unique_ptr<wxAcceleratorEntry> key(item->GetAccel());
+        if (!key && wxGetStockGtkID(item->GetId())) {
+          const wxAcceleratorEntry stock = wxGetStockAccelerator(item->GetId());
+          if (stock.IsOk()) key = std::make_unique<wxAcceleratorEntry>(stock);
+        }
         if (!key) continue;
         const auto [at, added] = commandOfKey.emplace(key->ToString(), item->GetId());
         EXPECT_TRUE(added) << key->ToString() << ": " << at->second << " and " << item->GetId();
@@ -482,7 +489,7 @@ TEST(DocumentWindowMenus, NoKeyNamesTwoCommands) {
     EXPECT_EQ(commandOfKey["Ctrl+S"], 33023);
   }
   std::unique_ptr<wxMenuBar> plan(BuildPlanMenuBar());
-  ASSERT_NE(plan->FindItem(wxID_SAVE), nullptr);
+  ASSERT_NE(plan->FindItem(57603), nullptr);
 }
 
 // The document windows' edit menu (undo, cut, copy, paste, then a plan's properties,

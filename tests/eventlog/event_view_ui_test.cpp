@@ -1014,7 +1014,7 @@ TEST_F(EventWindows, TheWindowsMenuBarOffersTheEventViewsCommands) {
   ASSERT_NE(view, nullptr);
   wxMenuBar* bar = view->GetFrame() ? dynamic_cast<wxFrame*>(view->GetFrame())->GetMenuBar() : nullptr;
   ASSERT_NE(bar, nullptr);
-  for (int command : {int(wxID_CLOSE), 57607, 33016, 33026, 33030, 33034, 33058, 33087, 33096, 33013})
+  for (int command : {57602, 57607, 33016, 33026, 33030, 33034, 33058, 33087, 33096, 33013})
     EXPECT_NE(bar->FindItem(command), nullptr) << command;
   ASSERT_NE(bar->FindItem(33016), nullptr);
   EXPECT_EQ(bar->FindItem(33016)->GetItemLabel(), wxString::FromUTF8("字型[&F]"));

@@ -2,6 +2,7 @@
 
 #include "platform/profile.h"
 #include "shell/frame/child_show_state.h"
+#include "shell/frame/ui/main_menus.h"
 #include "shell/frame/window_placement.h"
 
 #include <wx/docview.h>
@@ -11,6 +12,7 @@ namespace vigil {
 CChildFrame::CChildFrame(wxDocument* doc, wxView* view, wxMDIParentFrame* parent)
     : wxDocMDIChildFrame(doc, view, parent, wxID_ANY, doc ? doc->GetUserReadableName() : wxString()) {
   Bind(wxEVT_SIZE, &CChildFrame::OnSize, this);
+  RouteDocumentFileCommands(*this);
 }
 
 void CChildFrame::ActivateFrame(int showCmd) {

@@ -8,8 +8,10 @@
 #include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/window.h>
 
 #include <initializer_list>
+#include <utility>
 
 namespace vigil {
 
@@ -91,10 +93,10 @@ wxMenuBar* BuildDocumentMenuBar(bool saves) {
   wxMenu* file = bar->GetMenu(0);
   size_t at = 0;
   if (file->FindChildItem(ID_FILE_OPEN_PLAN, &at)) {
-    file->Insert(++at, wxID_CLOSE, MenuItemText(40));
+    file->Insert(++at, ID_FILE_CLOSE_CMD, MenuItemText(40));
     if (saves) {
-      file->Insert(++at, wxID_SAVE, MenuItemText(41));
-      file->Insert(++at, wxID_SAVEAS, MenuItemText(42));
+      file->Insert(++at, ID_FILE_SAVE_CMD, MenuItemText(41));
+      file->Insert(++at, ID_FILE_SAVE_AS_CMD, MenuItemText(42));
     }
   }
   if (file->FindChildItem(ID_FILE_PRINT_SETUP_CMD, &at)) {
@@ -110,6 +112,27 @@ wxMenuBar* BuildDocumentMenuBar(bool saves) {
                          {ID_WINDOW_ARRANGE, 58}}),
               MenuItemText(54));
   return bar;
+}
+
+void RouteDocumentFileCommands(wxWindow& frame) {
+  // The items carry ids of their own because the toolkit gives the framework's stock
+  // ids its stock keys (Ctrl+W, Ctrl+S, Shift+Ctrl+S) when an item names none, and
+  // Ctrl+S is the statistics report's.
+  static const std::pair<int, int> kRoutes[] = {
+      {ID_FILE_CLOSE_CMD, wxID_CLOSE}, {ID_FILE_SAVE_CMD, wxID_SAVE}, {ID_FILE_SAVE_AS_CMD, wxID_SAVEAS}};
+  for (const auto& [own, framework] : kRoutes) {
+    frame.Bind(wxEVT_MENU, [&frame, framework](wxCommandEvent&) {
+      wxCommandEvent command(wxEVT_MENU, framework);
+      command.SetEventObject(&frame);
+      frame.ProcessWindowEvent(command);
+    }, own);
+    frame.Bind(wxEVT_UPDATE_UI, [&frame, framework](wxUpdateUIEvent& event) {
+      wxUpdateUIEvent update(framework);
+      update.SetEventObject(&frame);
+      frame.ProcessWindowEvent(update);
+      if (update.GetSetEnabled()) event.Enable(update.GetEnabled());
+    }, own);
+  }
 }
 
 void FillMainToolBar(wxToolBar* toolBar) {

@@ -5,6 +5,7 @@ class wxMenu;
 class wxMenuBar;
 class wxString;
 class wxToolBar;
+class wxWindow;
 
 namespace vigil {
 
@@ -17,6 +18,9 @@ wxString MenuItemText(int slot);
 // its attendance name, an edit menu (undo, cut, copy, paste) after the file menu and a
 // window menu (new window, cascade, tile, arrange icons) before the help menu.
 wxMenuBar* BuildDocumentMenuBar(bool saves);
+// Hands the close, save and save-as commands of a document window's menu bar (on
+// `frame`) to the document framework, which knows them by its own ids.
+void RouteDocumentFileCommands(wxWindow& frame);
 void FillMainToolBar(wxToolBar* toolBar);
 wxMenu* BuildTrayMenu();
 

@@ -44,7 +44,7 @@ TEST_F(PlanView, OpeningReportsDamagedPlansAndMissingPictures) {
   auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
   ASSERT_NE(planFrame, nullptr);
   ASSERT_NE(planFrame->GetMenuBar(), nullptr);
-  for (const int id : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE), 33003, 33046, 33014, 57607, 57609})
+  for (const int id : {57603, 57604, 57602, 33003, 33046, 33014, 57607, 57609})
     EXPECT_NE(planFrame->GetMenuBar()->FindItem(id), nullptr) << id;
 
   // A plan cut inside its second object opens with the first, says so, and the file
@@ -107,7 +107,7 @@ TEST_F(PlanView, OlderPlanOpensAndSaveAsWaitsForAChange) {
   auto* planFrame = wxDynamicCast(view->GetFrame(), wxFrame);
   ASSERT_NE(planFrame, nullptr);
   const auto saveAsOffered = [planFrame] {
-    wxUpdateUIEvent update(wxID_SAVEAS);
+    wxUpdateUIEvent update(57604);  // the menu's save as, which the framework knows as its own
     update.SetEventObject(planFrame);
     planFrame->ProcessWindowEvent(update);
     return update.GetSetEnabled() && update.GetEnabled();
@@ -118,6 +118,12 @@ TEST_F(PlanView, OlderPlanOpensAndSaveAsWaitsForAChange) {
   ASSERT_TRUE(doc->OnSaveDocument(doc->GetFilename()));
   EXPECT_FALSE(saveAsOffered()) << "a saved plan";
   EXPECT_EQ(ReadFileBytes(dir.File("Old.pic")).substr(0, 2), std::string("\x05\x21", 2));
+  // The menu's close, which the framework knows as its own, closes the saved plan.
+  const size_t open = manager->GetDocumentsVector().size();
+  wxCommandEvent close(wxEVT_MENU, 57602);
+  close.SetEventObject(planFrame);
+  planFrame->ProcessWindowEvent(close);
+  EXPECT_EQ(manager->GetDocumentsVector().size(), open - 1);
 }
 
 TEST_F(PlanView, DoorSymbolFollowsTheStandInAndBlinks) {
