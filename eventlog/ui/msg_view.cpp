@@ -369,7 +369,11 @@ bool CMsgView::ReadLiveEvents() {
   m_liveReading = true;
   const LiveTailDay day{doc->m_nYear, doc->m_nMonth, doc->m_nDay};
   // The fill leaves its cursor in m_eventCursor; a new fill or day starts a new reading.
-  if (!m_liveTail || m_liveTail->Cursor() != m_eventCursor || m_liveTail->Day().year != day.year ||
+  // The day files' folder is read at each tick: one that the project moved is read from
+  // the view's cursor on.
+  const bool folderMoved = context.store->m_bDbMode == 0 && m_liveTail &&
+                           m_liveTail->EventFolder() != AppProfile().GetProfileString("Files", "Server");
+  if (!m_liveTail || folderMoved || m_liveTail->Cursor() != m_eventCursor || m_liveTail->Day().year != day.year ||
       m_liveTail->Day().month != day.month || m_liveTail->Day().day != day.day) {
     m_liveTail = std::make_unique<LiveTail>(context.store->m_bDbMode, m_eventRecord, day, m_eventCursor,
                                             context.lookup, m_fillPassedOver);

@@ -74,6 +74,8 @@ class LiveTail {
 
   uint64_t Cursor() const { return m_reader.GetCursor(); }
   const LiveTailDay& Day() const { return m_day; }
+  // The event folder ("Files"/"Server") the tail's reader took when the tail was made.
+  const wxString& EventFolder() const { return m_reader.EventFolder(); }
   // Whether reading is failing and being tried again at the gentle pace.
   bool Failing() const { return m_failing; }
   // The clock of the retry pace (steady by default).

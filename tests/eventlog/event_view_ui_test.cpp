@@ -341,6 +341,31 @@ TEST_F(EventWindows, TheInputNamesComeFromTheDataFolderOfTheRow) {
   EXPECT_EQ(view->Rows().Text(1, 4), "Moved sensor");
 }
 
+// The event folder is read at each tick of today's list: after the project moves it, the
+// records that come into the new folder's day file are listed, from the list's cursor on.
+TEST_F(EventWindows, TodaysListFollowsTheEventFolderOfTheTick) {
+  CMsgView* view = nullptr;
+  {
+    SimEvents sim(Events(), dir.File("sim.err"));
+    ASSERT_TRUE(sim.Connected());
+    view = Open(DayPath(Today()));
+    ASSERT_NE(view, nullptr);
+    // A record that comes after the fill: the live tail is reading the first folder.
+    ASSERT_EQ(sim.Event(Event(16, 0, 1)).rfind("OK", 0), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 1; }));
+  }
+  const std::string moved = dir.Path() + "/moved/";
+  ASSERT_EQ(0, ::mkdir(moved.c_str(), 0755));
+  const std::string dayFile = Today().Format("%Y%m%d.msg").utf8_string();
+  WriteFileBytes(moved + dayFile, ReadFileBytes(DayPath(Today())));
+  AppProfile().WriteProfileString("Files", "Server", wxString::FromUTF8(moved));
+  SimEvents sim(moved, dir.File("sim2.err"));
+  ASSERT_TRUE(sim.Connected());
+  ASSERT_EQ(sim.Event(Event(16, 0, 2)).rfind("OK", 0), 0u);
+  ASSERT_TRUE(WaitUntil([&] { return view->Rows().Count() == 2; }));
+  EXPECT_EQ(view->Rows().Text(1, 1), "08:00:02");
+}
+
 // Today's list sorted by time: an event that comes late is put above the rows of later
 // times, and the rows the operator selected stay selected, the focused one focused, with
 // their events.
