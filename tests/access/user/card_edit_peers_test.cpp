@@ -8,6 +8,7 @@
 #include "beep_recorder.h"
 #include "card_download_checks.h"
 #include "gui_test_support.h"
+#include "platform/nested_wait.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 
 #include <fstream>
@@ -204,6 +206,57 @@ TEST_F(CardEditPeersTest, ADeskReaderEnrolsTwoCardsIntoConsecutiveUsers) {
   EXPECT_EQ(Stored(5).tag0, 0x11);
   EXPECT_EQ(Text(CCardEdit::IDC_ADDRESS)->GetValue(), "6");
   EXPECT_EQ(beeps.Sounds(), std::vector<std::string>(2, "Beep(2500, 150)")) << "one per card enrolled";
+
+  m_editor->Destroy();  // the reader stops with the editor, before its library goes
+  m_editor = nullptr;
+  wxTheApp->ProcessIdle();
+  attach(-1, -1, 0);
+  for (int fd : {device[0], device[1], configFd}) ::close(fd);
+  ::dlclose(library);
+}
+
+// A card comes while a dialog of the editor waits (a box of one of its operations, the
+// door-set window's zone picker): the enrolment, which stores the card and moves the
+// form on to the next user (closing the door-set window), comes once the dialog has
+// returned to its caller, never under it.
+TEST_F(CardEditPeersTest, ADeskCardThatComesUnderADialogIsEnrolledOnceTheDialogHasReturned) {
+  WatchNestedWaits();  // as the program does at its start
+  void* library = ::dlopen(FAKE_HID_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << ::dlerror();
+  auto attach = reinterpret_cast<FakeAttachFn>(::dlsym(library, "FakeHidAttach"));
+  ASSERT_NE(attach, nullptr);
+  int device[2] = {-1, -1};
+  ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, device));
+  const int configFd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  attach(device[1], configFd, 0);
+
+  CCardEdit* editor = Open(library);
+  ASSERT_TRUE(editor->HasDeskReader());
+  editor->SelectUser(4);
+  const uint16_t codeBefore = Stored(4).tag0;
+  ASSERT_NE(codeBefore, 9224);
+  bool cameUnderDialog = false;
+  int addressUnderDialog = -1;
+  {
+    wxDialog dialog(editor, wxID_ANY, "Zones", wxPoint(900, 40), wxSize(240, 140));
+    dialog.CallAfter([&] {
+      std::string report(kDeskReportBytes, '\0');
+      const std::string text = "\x02" "001E2408\x03";
+      report[1] = char(text.size());
+      report.replace(2, text.size(), text);
+      EXPECT_EQ(::send(device[0], report.data(), report.size(), 0), ssize_t(report.size()));
+      cameUnderDialog = WaitUntil([&] { return DeferredActionCount() > 0 || editor->Editor().Address() != 4; });
+      addressUnderDialog = editor->Editor().Address();
+      dialog.EndModal(wxID_CANCEL);
+    });
+    dialog.ShowModal();
+  }  // the dialog goes before its parent, the editor
+  EXPECT_TRUE(cameUnderDialog) << "the card never came";
+  EXPECT_EQ(addressUnderDialog, 4) << "the card was enrolled under the dialog";
+  EXPECT_EQ(Stored(4).tag0, codeBefore) << "stored under the dialog";
+  ASSERT_TRUE(WaitUntil([&] { return editor->Editor().Address() == 5; })) << "the card was not enrolled afterwards";
+  EXPECT_EQ(Stored(4).tag1, 30);
+  EXPECT_EQ(Stored(4).tag0, 9224);
 
   m_editor->Destroy();  // the reader stops with the editor, before its library goes
   m_editor = nullptr;

@@ -660,7 +660,13 @@ void CCardEdit::PrintQrCodeOn(const wxString& printer, int address, const UserRe
 
 void CCardEdit::StartDeskReader() {
   DeskReaderHandlers handlers;
-  handlers.card = [this](const DeskCard& card) { OnDeskCard(card); };
+  // A card stores a user and moves the form on (closing the door-set window): not under
+  // a dialog or another wait, whose code below holds the form and the window.
+  handlers.card = [this](const DeskCard& card) {
+    WhenNoWaitIsUnderWay([self = wxWeakRef<CCardEdit>(this), card] {
+      if (self) self->OnDeskCard(card);
+    });
+  };
   handlers.lost = [](const wxString& reason) {
     AfxMessageBox("The desk card reader stopped: " + reason, MB_OK | MB_ICONWARNING);
   };
