@@ -4,8 +4,20 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/arrstr.h>
 
 namespace vigil::widgets {
+
+std::vector<wxString> WildcardExtensions(const wxString& wildcard) {
+  std::vector<wxString> extensions;
+  const wxArrayString parts = wxSplit(wildcard, '|', '\0');
+  for (size_t i = 1; i < parts.size(); i += 2) {
+    const wxString first = parts[i].BeforeFirst(';').Trim(false).Trim(true);
+    const wxString extension = first.Contains(".") ? first.AfterLast('.') : wxString();
+    extensions.push_back(extension.Contains("*") || extension.Contains("?") ? wxString() : extension);
+  }
+  return extensions;
+}
 
 wxString PathToWrite(const wxString& typed, const std::vector<wxString>& extensions, int fileType,
                      TypedExtension rule) {

@@ -39,6 +39,10 @@ struct SaveChoice {
   bool openStyle = false;
 };
 
+// The extension of each file type of `wildcard` ("Text(*.txt)|*.txt|Excel File(*.csv)|*.csv"
+// gives "txt", "csv"): the extension of the type's first pattern, empty for "*.*" or "*".
+std::vector<wxString> WildcardExtensions(const wxString& wildcard);
+
 // The path written for the name `typed` with the file type `fileType` chosen.
 wxString PathToWrite(const wxString& typed, const std::vector<wxString>& extensions, int fileType,
                      TypedExtension rule = TypedExtension::kKept);

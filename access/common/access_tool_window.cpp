@@ -22,6 +22,14 @@ long FileDialogStyle(const FileChoice& choice) {
   return choice.openStyle ? wxFD_OPEN : wxFD_SAVE;
 }
 
+std::vector<wxString> SaveExtensions(const FileChoice& choice) {
+  if (choice.defaultExtension.empty()) return {wxString()};
+  std::vector<wxString> extensions = widgets::WildcardExtensions(choice.wildcard);
+  if (extensions.empty()) extensions.emplace_back();
+  extensions[0] = choice.defaultExtension;
+  return extensions;
+}
+
 wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
   const wxString folder = AppProfile().GetProfileString("Files", "Path");
   if (!choice.save) {
@@ -32,7 +40,7 @@ wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice) {
   // The question before replacing a file is asked of the name with its extension, not
   // by the dialog of the name as typed.
   return widgets::ChooseSaveFile(
-      parent, {folder, choice.defaultName, choice.wildcard, {choice.defaultExtension}, choice.typed, choice.openStyle});
+      parent, {folder, choice.defaultName, choice.wildcard, SaveExtensions(choice), choice.typed, choice.openStyle});
 }
 
 void AddHelpLinks(wxWindow* parent, wxSizer* sizer, const ToolHelpLinks& help, int firstId) {

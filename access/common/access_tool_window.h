@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class wxSizer;
 class wxWindow;
@@ -71,6 +72,10 @@ wxString ChooseFileInDataFolder(wxWindow* parent, const FileChoice& choice);
 // The style of that dialog (wxFD_...). The question before replacing a file is not the
 // dialog's: ChooseFileInDataFolder asks it of the name with its extension.
 long FileDialogStyle(const FileChoice& choice);
+// The extension a name takes with each file type of a save dialog: the first type's is
+// `defaultExtension`, each other type's its own pattern's; a dialog without a default
+// extension adds none.
+std::vector<wxString> SaveExtensions(const FileChoice& choice);
 
 // The "PDF", "FAQ" and "VIDEO" links, with the ids `firstId` to `firstId` + 2 (most tools:
 // 2338 to 2340); the FAQ link of a tool without a FAQ page is disabled.

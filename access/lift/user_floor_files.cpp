@@ -60,9 +60,10 @@ wxString DefaultLiftName(int lift) { return wxString::Format("Lift%02d", lift); 
 wxString DefaultFloorName(int floor) { return wxString::Format("Floor%02d", floor); }
 
 // The list written holds the lift names in the form "Lift % 02d" ("Lift  1"), while the
-// names taken in memory are "Lift01" to "Lift36". The list is written over the file from
-// its start, which is not cut: the 100 lines come first whatever followed them before.
-bool WriteDefaultNameList(const wxString& path, LiftFloorNames& names, TextFormError& error) {
+// names taken in memory are "Lift01" to "Lift36". A list that is there (`length` bytes,
+// or -1 when missing) is kept aside and the operator told before the default list
+// replaces it whole: the names typed in it are never lost in silence.
+bool WriteDefaultNameList(const wxString& path, int64_t length, LiftFloorNames& names, TextFormError& error) {
   std::string text;
   for (int lift = 1; lift <= kLiftSlots; ++lift) {
     names.lifts[size_t(lift - 1)] = DefaultLiftName(lift);
@@ -72,9 +73,9 @@ bool WriteDefaultNameList(const wxString& path, LiftFloorNames& names, TextFormE
     names.floors[size_t(floor - 1)] = DefaultFloorName(floor);
     text += names.floors[size_t(floor - 1)].ToStdString() + "\r\n";
   }
-  RecordFile file;
-  if (!file.Open(path, RecordFile::kReadWriteCreate) || !file.WriteAt(0, text.data(), text.size()) || !file.Close())
-    return Fail(error, path, file.Error());
+  int err = 0;
+  if (!KeepAsideAndReset(path, length, text.data(), text.size(), "every lift and floor takes its default name", err))
+    return Fail(error, path, err);
   return true;
 }
 
@@ -127,7 +128,8 @@ bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormErro
   std::vector<wxString> lines;
   // A list that exists but cannot be read is told and left as it is, in the file and in
   // memory: only a missing or short list takes the defaults.
-  if (FileExists(path) && !ReadTextFormLinesInCodePage(path, TextFormWriter::kUtf8CodePage, lines, error)) {
+  const bool there = FileExists(path);
+  if (there && !ReadTextFormLinesInCodePage(path, TextFormWriter::kUtf8CodePage, lines, error)) {
     error.Set(0, wxString::Format("The lift and floor names cannot be read from %s (%s); the names are left "
                                   "as they were.",
                                   path, error.Describe()));
@@ -136,7 +138,11 @@ bool LoadFloorNameList(const wxString& path, LiftFloorNames& names, TextFormErro
   const size_t wanted = size_t(kLiftSlots + kLiftFloors);
   const bool whole = lines.size() >= wanted &&
                      std::none_of(lines.begin(), lines.begin() + wanted, [](const wxString& l) { return l.empty(); });
-  if (!whole) return WriteDefaultNameList(path, names, error);
+  if (!whole) {
+    const int64_t length = there ? FileLength(path) : -1;
+    if (there && length < 0) return Fail(error, path, errno);
+    return WriteDefaultNameList(path, length, names, error);
+  }
   for (size_t i = 0; i < size_t(kLiftSlots); ++i) names.lifts[i] = CutToUtf16Units(lines[i], kNameChars);
   for (size_t i = 0; i < size_t(kLiftFloors); ++i) names.floors[i] = CutToUtf16Units(lines[kLiftSlots + i], kNameChars);
   return true;

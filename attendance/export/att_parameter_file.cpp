@@ -1,5 +1,6 @@
 #include "attendance/export/att_parameter_file.h"
 
+#include "datastore/files/record_file.h"
 #include "platform/codepage.h"
 #include "platform/system_error.h"
 #include "platform/utf16_field.h"
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vigil {
@@ -160,18 +160,10 @@ bool DecodeAttParameters(const std::string& input, AttParameters& params, wxStri
 
 bool SaveAttParameterFile(const wxString& path, const AttParameters& params, wxString& error) {
   const std::string bytes = EncodeAttParameters(params);
-  const wxString temporary = path + ".part";
-  const int fd = ::open(temporary.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = path + ": " + SystemErrorText(errno);
-    return false;
-  }
-  const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-  const int err = n < 0 ? errno : ENOSPC;
-  const bool written = n == static_cast<ssize_t>(bytes.size());
-  if (::close(fd) != 0 || !written || ::rename(temporary.fn_str(), path.fn_str()) != 0) {
-    error = path + ": " + SystemErrorText(written ? errno : err);
-    ::unlink(temporary.fn_str());
+  // A file that may not be written is refused as it is; the new content replaces it
+  // only once all of it is written.
+  if (const int failed = ReplaceFileContent(path, bytes.data(), bytes.size())) {
+    error = path + ": " + SystemErrorText(failed);
     return false;
   }
   return true;

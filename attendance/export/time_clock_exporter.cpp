@@ -1,5 +1,6 @@
 #include "attendance/export/time_clock_exporter.h"
 
+#include "datastore/files/record_file.h"
 #include "datastore/records/record_duty.h"
 #include "datastore/records/record_event.h"
 #include "datastore/records/record_payroll.h"
@@ -493,22 +494,11 @@ bool CTimeClockExporter::FinishOutputFile() {
   if (done != content.size()) return Fail("The export file " + work + " cannot be read", readErr);
 
   const wxString target = OutputPath();
-  const wxString temporary = target + ".part";
-  const int out = ::open(temporary.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) return Fail("The export file " + target + " cannot be written", errno);
   // No flush to the disk here: the live tail publishes once per punch, and the working
-  // copy, not this copy, is what the next export continues from.
-  const bool written = WriteAll(out, content.data(), content.size(), 0);
-  const int writeErr = errno;
-  if (::close(out) != 0 || !written) {
-    ::unlink(temporary.fn_str());
-    return Fail("The export file " + target + " cannot be written", written ? errno : writeErr);
-  }
-  if (::rename(temporary.fn_str(), target.fn_str()) != 0) {
-    const int err = errno;
-    ::unlink(temporary.fn_str());
-    return Fail("The export file " + target + " cannot be written", err);
-  }
+  // copy, not this copy, is what the next export continues from. A file that may not
+  // be written is refused as it is; the new content replaces it only once all is written.
+  if (const int failed = ReplaceFileContent(target, content.data(), content.size()))
+    return Fail("The export file " + target + " cannot be written", failed);
   return true;
 }
 

@@ -1,10 +1,6 @@
 #include "link/control/io_names_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -13,7 +9,6 @@
 #include "platform/codepage.h"
 #include "platform/system_error.h"
 #include "platform/text_cut.h"
-#include "platform/whole_io.h"
 
 namespace vigil {
 
@@ -75,23 +70,14 @@ bool LoadIoNames(const wxString& dataFolder, int area, int node, IoNamesRecord& 
 
 bool SaveIoNames(const wxString& dataFolder, int area, int node, const IoNamesRecord& record,
                  wxString& error) {
-  // Written beside the file and renamed over it: a full disk leaves the old names.
+  // Written beside the file and put in its place: a full disk leaves the old names, and
+  // a file that may not be written is refused as it is.
   const wxString path = PathOf(dataFolder, area, node);
-  const wxString temp = path + ".new";
-  const int fd = ::open(temp.utf8_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = FailureText(temp, errno);
+  if (const int failed = ReplaceFileContent(path, &record, sizeof record)) {
+    error = FailureText(path, failed);
     return false;
   }
-  bool ok = WriteWholeAt(fd, &record, sizeof record, 0);
-  int err = ok ? 0 : (errno ? errno : EIO);
-  if (::close(fd) != 0 && ok) ok = false, err = errno;
-  if (ok && ::rename(temp.utf8_str(), path.utf8_str()) != 0) ok = false, err = errno;
-  if (!ok) {
-    ::unlink(temp.utf8_str());
-    error = FailureText(path, err);
-  }
-  return ok;
+  return true;
 }
 
 std::u16string IoName(const IoNamesRecord& record, int entry) {

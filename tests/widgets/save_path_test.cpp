@@ -40,6 +40,14 @@ TEST(SavePath, ANameTakesTheExtensionOfItsFileTypeByItsRule) {
     EXPECT_EQ(PathToWrite(c.typed, c.extensions, c.fileType, c.rule), c.written) << c.typed;
 }
 
+TEST(SavePath, EachFileTypeGivesTheExtensionOfItsFirstPattern) {
+  EXPECT_EQ(WildcardExtensions("Door Group Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv"),
+            (std::vector<wxString>{"txt", "csv"}));
+  EXPECT_EQ(WildcardExtensions("Pictures|*.bmp;*.jpg|All files|*.*|Any|*"), (std::vector<wxString>{"bmp", "", ""}));
+  EXPECT_EQ(WildcardExtensions("Working Time Database(*.wrk05)|*.wrk05"), (std::vector<wxString>{"wrk05"}));
+  EXPECT_TRUE(WildcardExtensions("").empty());
+}
+
 // Over the real chooser: a name typed without its extension, where a file of that name
 // with the extension is, is asked about by the name written; "No" asks again, and a name
 // with no such file is taken without a question.

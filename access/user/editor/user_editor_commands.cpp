@@ -8,6 +8,7 @@
 #include "datastore/users_not_stored.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/writable_check.h"
 #include "platform/system_error.h"
 #include "platform/text_cut.h"
 #include "platform/utf16_field.h"
@@ -342,7 +343,12 @@ bool SaveUserFileAs(CClientRecordStore& store, ZOdbcConnection& conn, const wxSt
     AfxMessageBox("The user file cannot be saved over itself: " + path, MB_OK | MB_ICONERROR);
     return false;
   }
-  // The copy holds every card number and PIN: its owner's alone.
+  // A copy that may not be written is refused as it is, before anything is written; the
+  // copy holds every card number and PIN: its owner's alone.
+  if (const int refused = CheckWritable(path, /*makePrivate=*/true)) {
+    ShowSystemErrorMessage(refused, path);
+    return false;
+  }
   const wxString part = path + ".part";
   RecordFile file;
   if (!file.Open(part, RecordFile::kCreateTruncate, /*secret=*/true)) {

@@ -1,5 +1,8 @@
 #include "access/user/photo/qr_code_image.h"
 
+#include "datastore/files/record_file.h"
+#include "platform/system_error.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <qrcodegen/qrcodegen.hpp>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vigil {
 
@@ -56,13 +60,22 @@ bool WriteQrJpeg(const QrImage& image, const wxString& path, wxString& errorText
     return false;
   }
   const cv::Mat mat(image.side, image.side, CV_8UC3, const_cast<uint8_t*>(image.pixels.data()));
+  std::vector<uint8_t> jpeg;
   try {
-    if (cv::imwrite(std::string(path.utf8_str()), mat)) return true;
-    errorText = wxString::Format("cannot write %s", path);
+    if (!cv::imencode(".jpg", mat, jpeg)) {
+      errorText = wxString::Format("cannot write %s", path);
+      return false;
+    }
   } catch (const cv::Exception& e) {
     errorText = wxString::Format("cannot write %s: %s", path, wxString::FromUTF8(e.what()));
+    return false;
   }
-  return false;
+  // The picture that is there is replaced only by a whole new one.
+  if (const int failed = ReplaceFileContent(path, jpeg.data(), jpeg.size())) {
+    errorText = wxString::Format("cannot write %s: %s", path, SystemErrorText(failed));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vigil

@@ -322,6 +322,18 @@ TEST_F(UserFloorAreaDialogTest, ExportsAndImportsTheLiftFloorForm) {
   EXPECT_TRUE(prompts.texts.empty()) << prompts.texts.front();
 }
 
+// A save dialog of several file types adds the chosen type's extension to a name typed
+// without one (the export's form follows it); one without a default extension adds none.
+TEST(AccessSaveDialog, EachFileTypeAddsItsOwnExtension) {
+  const FileChoice texts{true, "DoorGroup", "txt", "Door Group Text File(*.txt)|*.txt|Excel File(*.csv)|*.csv"};
+  EXPECT_EQ(SaveExtensions(texts), (std::vector<wxString>{"txt", "csv"}));
+  EXPECT_EQ(widgets::PathToWrite("/d/groups", SaveExtensions(texts), 1), "/d/groups.csv");
+  const FileChoice plates{true, "UserCard Info", "txt", "User TextFile or whitelist(*.txt)|*.txt|Plate MX625V02(*.json)|*.json"};
+  EXPECT_EQ(widgets::PathToWrite("/d/plates", SaveExtensions(plates), 1), "/d/plates.json");
+  const FileChoice names{true, "AreaDoorName", "", "Area Door Name(*.txt)|*.txt|Excel File(*.csv)|*.csv"};
+  EXPECT_EQ(widgets::PathToWrite("/d/AreaDoorName", SaveExtensions(names), 1), "/d/AreaDoorName");
+}
+
 // The sub-node list follows the controller's family only when the operator chooses a
 // lift, an area or a node: neither the opening nor an import checks it (nor loads the
 // network table for it), so an imported sub-node is saved as the file gives it.

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -114,12 +115,27 @@ TEST_F(UserFloorFiles, ShortNameListIsReplacedByTheDefaults) {
   EXPECT_EQ("Lift36", names.lifts[35]);
   EXPECT_EQ("Floor01", names.floors[0]);
   EXPECT_EQ(file.size() - 9, file.find("Floor64\r\n"));
+  // The short list is kept aside and the operator told where, before the defaults.
+  EXPECT_EQ(shortList, ReadFileBytes(m_tmp.File("FloorDir001.txt.bad")));
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts()[0].find("FloorDir001.txt.bad")) << m_messages.Texts()[0];
 }
 
-// A list cut short by an empty line, but longer than the default lines, is written over
-// from its start and not cut: the 100 default lines, then what lay beyond them; read
-// again, it gives the defaults.
-TEST_F(UserFloorFiles, NameListWithAnEmptyLineIsWrittenOverWithoutBeingCut) {
+// A missing list is written with the defaults in silence: there is nothing to keep.
+TEST_F(UserFloorFiles, MissingNameListIsWrittenWithoutACopy) {
+  LiftFloorNames names;
+  TextFormError error;
+  ASSERT_TRUE(LoadFloorNameList(Path("FloorDir002.txt"), names, error)) << error.Describe();
+  EXPECT_EQ("Floor64", names.floors[63]);
+  EXPECT_EQ(0u, ReadFileBytes(m_tmp.File("FloorDir002.txt")).find("Lift  1\r\n"));
+  EXPECT_FALSE(wxFileExists(Path("FloorDir002.txt.bad")));
+  EXPECT_TRUE(m_messages.Texts().empty());
+}
+
+// A list cut short by an empty line, and longer than the default lines, is kept aside
+// whole, then replaced by the default lines alone: nothing of the old list stays behind
+// them; read again, it gives the defaults.
+TEST_F(UserFloorFiles, NameListWithAnEmptyLineIsKeptAsideAndResetWhole) {
   std::string list;
   for (int i = 1; i <= 30; ++i) list += "Lift of the east tower number " + std::to_string(i) + "\r\n";
   list += "\r\n";
@@ -131,10 +147,11 @@ TEST_F(UserFloorFiles, NameListWithAnEmptyLineIsWrittenOverWithoutBeingCut) {
   EXPECT_EQ("Lift01", names.lifts[0]);
   const std::string file = ReadFileBytes(m_tmp.File("FloorDir007.txt"));
   const size_t defaults = 9u * 9 + 27u * 10 + 64u * 9;
-  ASSERT_EQ(list.size(), file.size());
+  ASSERT_EQ(defaults, file.size());
   EXPECT_EQ(0u, file.find("Lift  1\r\n"));
   EXPECT_EQ(defaults - 9, file.find("Floor64\r\n"));
-  EXPECT_EQ(list.substr(defaults), file.substr(defaults));
+  EXPECT_EQ(list, ReadFileBytes(m_tmp.File("FloorDir007.txt.bad")));
+  EXPECT_EQ(1u, m_messages.Texts().size());
   LiftFloorNames again;
   ASSERT_TRUE(LoadFloorNameList(Path("FloorDir007.txt"), again, error)) << error.Describe();
   EXPECT_EQ("Lift  7", again.lifts[6]);

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "no_permission_override.h"
 #include "record_fault_injection.h"
 #include "user_editor_fixture.h"
 
@@ -218,6 +219,20 @@ TEST_P(UserCommandsTest, SaveUserFileAsRefusesAnUnwritableFolderAndTheRunningUse
   EXPECT_FALSE(editor->SaveUserFileAs(running));
   EXPECT_EQ(m_messages.Texts().size(), 2u);
   EXPECT_EQ(LoadU16Field(Stored(5).name), "Kept");
+  // A copy that may not be written (read-only) is refused and left as it was, never
+  // replaced by a new file put in its place.
+  const std::string readOnly = Data("fixed.usr");
+  WriteFileBytes(readOnly, "the operator's read-only copy");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  {
+    NoPermissionOverride readOnlyForRoot;
+    EXPECT_FALSE(editor->SaveUserFileAs(wxString::FromUTF8(readOnly)));
+  }
+  EXPECT_EQ(m_messages.Texts().size(), 3u);
+  EXPECT_EQ(ReadFileBytes(readOnly), "the operator's read-only copy");
+  struct stat st {};
+  ASSERT_EQ(::stat(readOnly.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserCommandsTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);

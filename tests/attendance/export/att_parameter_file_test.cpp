@@ -2,9 +2,11 @@
 // to their fields.
 #include "attendance/export/att_parameter_file.h"
 
+#include "no_permission_override.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vigil {
 namespace {
@@ -105,6 +107,29 @@ TEST(AttParameterFile, WrongLengthIsRefusedAndChangesNothing) {
     EXPECT_NE(error.Find("cut.att"), wxNOT_FOUND) << error;
     EXPECT_EQ(Describe(params), before) << length;
   }
+}
+
+// A file that may not be written (read-only) is refused and left as it was; it is not
+// replaced by a new file put in its place.
+TEST(AttParameterFile, ReadOnlyFileIsRefusedAndChangesNothing) {
+  test::TempDir dir;
+  const std::string old = "the operator's read-only parameters";
+  test::WriteFileBytes(dir.File("fixed.att"), old);
+  ASSERT_EQ(0, ::chmod(dir.File("fixed.att").c_str(), 0444));
+  wxString error;
+  {
+    test::NoPermissionOverride readOnlyForRoot;
+    EXPECT_FALSE(SaveAttParameterFile(wxString::FromUTF8(dir.File("fixed.att")), Sample(), error));
+  }
+  EXPECT_NE(error.Find("fixed.att"), wxNOT_FOUND) << error;
+  EXPECT_EQ(old, test::ReadFileBytes(dir.File("fixed.att")));
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(dir.File("fixed.att").c_str(), &st));
+  EXPECT_EQ(0444u, st.st_mode & 07777);
+  // Writable, the same file is written.
+  ASSERT_EQ(0, ::chmod(dir.File("fixed.att").c_str(), 0644));
+  EXPECT_TRUE(SaveAttParameterFile(wxString::FromUTF8(dir.File("fixed.att")), Sample(), error)) << error;
+  EXPECT_EQ(2156u, test::ReadFileBytes(dir.File("fixed.att")).size());
 }
 
 TEST(AttParameterFile, LongTextsAreCutToTheirFields) {

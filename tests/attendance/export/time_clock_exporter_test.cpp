@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
 #include "file_size_limit.h"
+#include "no_permission_override.h"
 #include "punch_test_support.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,25 @@ TEST_F(ExporterTest, EmptyDayLeavesPublishedFile) {
   ASSERT_TRUE(exporter.FinishOutputFile());
   EXPECT_EQ(::access(dir.File("data/Tmp/20240510.txt").c_str(), F_OK), -1);
   EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")), "earlier\r\n");
+}
+
+// A published file that may not be written (read-only) is refused and left as it was,
+// never replaced by the new export put in its place.
+TEST_F(ExporterTest, ReadOnlyPublishedFileIsRefusedAndKept) {
+  test::WriteFileBytes(dir.File("data/20240510.txt"), "earlier\r\n");
+  ASSERT_EQ(0, ::chmod(dir.File("data/20240510.txt").c_str(), 0444));
+  CTimeClockExporter exporter(settings, lookup);
+  ASSERT_TRUE(exporter.PrepareOutputFile(2024, 5, 10, false, true));
+  ASSERT_EQ(exporter.WriteRecordLine(ExamplePunch()), PunchLineResult::Written);
+  {
+    test::NoPermissionOverride readOnlyForRoot;
+    EXPECT_FALSE(exporter.FinishOutputFile());
+  }
+  EXPECT_NE(exporter.LastError().Find("20240510.txt"), wxNOT_FOUND) << exporter.LastError();
+  EXPECT_EQ(test::ReadFileBytes(dir.File("data/20240510.txt")), "earlier\r\n");
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(dir.File("data/20240510.txt").c_str(), &st));
+  EXPECT_EQ(0444u, st.st_mode & 07777);
 }
 
 // A line that cannot be written (a full disk; the working copy removed under the

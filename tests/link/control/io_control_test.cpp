@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 
 #include "control_fixture.h"
 #include "link/control/io_control.h"
 #include "link/control/io_names_file.h"
+#include "no_permission_override.h"
 #include "test_support.h"
 
 namespace vigil::test {
@@ -148,6 +150,26 @@ TEST_F(IoNamesFileTest, OlderFormIsConvertedBoundedAndRewritten) {
   EXPECT_EQ(IoName(record, 2), u"Fan");
   EXPECT_EQ(IoName(record, 17), u"Valve");
   EXPECT_EQ(ReadFileBytes(dir.File("Ctl01_0002.dat")).size(), 1452u);
+}
+
+// A name file that may not be written (read-only) is refused and left as it was, never
+// replaced by a new file put in its place.
+TEST_F(IoNamesFileTest, ReadOnlyFileIsRefusedAndKept) {
+  const std::string path = dir.File("Ctl04_0009.dat");
+  const std::string old(1452, 'k');
+  WriteFileBytes(path, old);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  IoNamesRecord record{};
+  wxString error;
+  {
+    NoPermissionOverride readOnlyForRoot;
+    EXPECT_FALSE(SaveIoNames(Folder(), 4, 9, record, error));
+  }
+  EXPECT_TRUE(error.Contains("Ctl04_0009.dat")) << error;
+  EXPECT_TRUE(ReadFileBytes(path) == old);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 TEST_F(IoNamesFileTest, UnwritableFolderIsReportedAndTheRecordIsEmpty) {

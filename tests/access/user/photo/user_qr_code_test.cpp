@@ -5,6 +5,7 @@
 #include "access/user/photo/user_qr_code.h"
 #include "platform/profile.h"
 #include "platform/utf16_field.h"
+#include "file_size_limit.h"
 #include "qr_decoder.h"
 #include "test_support.h"
 
@@ -121,6 +122,27 @@ TEST(QrImage, UnwritableFileIsReported) {
   wxString error;
   EXPECT_FALSE(WriteQrJpeg(image, wxString::FromUTF8(tmp.File("missing/QRCode0001.jpg")), error));
   EXPECT_TRUE(error.Contains("missing/QRCode0001.jpg")) << error;
+}
+
+// A write that fails part way (a full disk; here a file size limit) leaves the picture
+// that was there as it was.
+TEST(QrImage, FailedWriteLeavesTheOldPicture) {
+  TempDir tmp;
+  QrImage image;
+  ASSERT_TRUE(MakeQrImage("QRCo55W0012345678.", image));
+  const std::string old(300, 'p');
+  WriteFileBytes(tmp.File("QRCode0003.jpg"), old);
+  wxString error;
+  {
+    FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.IsSet());
+    EXPECT_FALSE(WriteQrJpeg(image, wxString::FromUTF8(tmp.File("QRCode0003.jpg")), error));
+  }
+  EXPECT_TRUE(error.Contains("QRCode0003.jpg")) << error;
+  EXPECT_TRUE(ReadFileBytes(tmp.File("QRCode0003.jpg")) == old);
+  // With room, the same name takes the new picture.
+  ASSERT_TRUE(WriteQrJpeg(image, wxString::FromUTF8(tmp.File("QRCode0003.jpg")), error)) << error;
+  EXPECT_EQ(DecodeQrFile(tmp.File("QRCode0003.jpg")), "QRCo55W0012345678.");
 }
 
 struct SentMail {
