@@ -171,15 +171,16 @@ class CClientRecordStore {
   void EndNameRound();
 
   // --- lifts -----------------------------------------------------------------------
-  bool ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRecord& rec);
+  // A lift never saved reads as its default record; false when its record cannot be read.
+  [[nodiscard]] bool ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRecord& rec);
   bool WriteLiftRecord(ZOdbcConnection& conn, int lift, const LiftRecord& rec);
   // `floors` holds kLiftFloorArraySize bytes.
-  bool ReadLiftFloorArray(ZOdbcConnection& conn, int lift, uint8_t* floors);
+  [[nodiscard]] bool ReadLiftFloorArray(ZOdbcConnection& conn, int lift, uint8_t* floors);
   bool WriteLiftFloorArray(ZOdbcConnection& conn, int lift, const uint8_t* floors);
   // The lift editor's read of both: a lift never saved gives its default record and no
   // floor rights. False after a failed read (told): what they hold then stands for
   // nothing stored, and must not be saved over the lift.
-  bool ReadLiftToEdit(ZOdbcConnection& conn, int lift, LiftRecord& rec, uint8_t* floors);
+  [[nodiscard]] bool ReadLiftToEdit(ZOdbcConnection& conn, int lift, LiftRecord& rec, uint8_t* floors);
 
   // --- door groups and door-group names (door-group editor, download, reports) ---------
   // Every reader fills its output; a record that cannot be read is reported and gives

@@ -161,9 +161,15 @@ bool CClientRecordStore::ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRec
     } while (query.FetchNext());
     return true;
   }
-  // A lift never saved has no file and reads as its default record.
+  // A lift never saved has no file and reads as its default record, as it has no row in
+  // the database: false is a record that could not be read.
   const wxString path = LiftFile(lift);
-  if (const auto ended = Ended(PrepareLiftFileToRead(path, lift))) return *ended;
+  switch (PrepareLiftFileToRead(path, lift)) {
+    case LiftFileState::kFailed: return false;
+    case LiftFileState::kMissing:
+    case LiftFileState::kWritten: return true;
+    case LiftFileState::kCurrent: break;
+  }
   if (ReadLiftBytes(path, 0, &rec, sizeof rec, false)) return true;
   FillDefaultLiftRecord(rec, lift);
   return false;

@@ -148,8 +148,12 @@ bool CClientRecordStore::ReadUserLineToken(ZOdbcConnection& conn, int address, L
   std::memset(&rec, 0, sizeof rec);
   if (!m_bDbMode) return false;
   QueryStatement query(conn);
-  if (query.Open(wxString::Format("SELECT * FROM Tbl_users_LineToken WHERE ADDR_of_CTL=%d;", address), 1) &&
-      query.Rows() > 0) {
+  // A user without a row has no token; a query that fails is told and is no empty token.
+  if (!query.Open(wxString::Format("SELECT * FROM Tbl_users_LineToken WHERE ADDR_of_CTL=%d;", address), 1)) {
+    ReportLastError(conn);
+    return false;
+  }
+  if (query.Rows() > 0) {
     const int16_t index = conn.FindColumn("LineToken");
     if (index >= 0) {
       // The token is taken as stored, not trimmed; a full field carries no terminator.

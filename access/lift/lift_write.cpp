@@ -60,9 +60,14 @@ LiftWriteResult WriteEnabledLifts(CClientRecordStore& store, CJsonClient& link, 
   FloorTable floors(kLiftFloorArrayUsers);
   for (int lift = 0; lift < kLifts; ++lift) {
     LiftRecord rec{};
-    // A lift never saved has no record yet and reads as the default, which is disabled;
-    // a failed database read is told by the record store and leaves the default too.
-    store.ReadLiftRecord(store.m_odbc, lift, rec);
+    // A lift never saved has no record yet and reads as the default, which is disabled.
+    // A lift whose record cannot be read is not taken for a disabled one: the operator is
+    // told which, and the write stops there as for floors that cannot be read.
+    if (!store.ReadLiftRecord(store.m_odbc, lift, rec)) {
+      AfxMessageBox(wxString::Format("Lift:%02d data cannot be read !", lift + 1), MB_OK | MB_ICONWARNING);
+      result.stopped = true;
+      break;
+    }
     if ((rec.flags & kLiftEnabled) == 0) {
       if (status) status(wxString::Format("Lift:%02d disabled and skiped download !", lift + 1));
       continue;

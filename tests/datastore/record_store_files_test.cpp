@@ -767,7 +767,7 @@ TEST_F(FileStore, FolderInADataFilesPlaceIsAFailureToRead) {
 TEST_F(FileStore, LiftRecordsAndFloorArrays) {
   ZOdbcConnection& conn = m_store.m_odbc;
   LiftRecord rec;
-  EXPECT_FALSE(m_store.ReadLiftRecord(conn, 3, rec));
+  EXPECT_TRUE(m_store.ReadLiftRecord(conn, 3, rec));  // never saved: its default record
   EXPECT_EQ("LIFT4", LoadU16Field(rec.name).ToStdString());
   EXPECT_EQ(4, rec.node);
   EXPECT_EQ("FL1", LoadU16Field(rec.labels[0]).ToStdString());

@@ -1064,6 +1064,16 @@ TEST_F(SqlStore, NotificationTokens) {
   EXPECT_FALSE(m_store.ReadUserLineToken(Conn(), 4, back));
 }
 
+// A token query that fails is told and is no empty token: the caller must not store the
+// empty fields over the user's token.
+TEST_F(SqlStore, NotificationTokenThatCannotBeReadIsAFailedRead) {
+  m_db.Exec("DROP TABLE Tbl_users_LineToken;");
+  LineTokenRecord token;
+  EXPECT_FALSE(m_store.ReadUserLineToken(Conn(), 4, token));
+  ASSERT_EQ(1u, m_messages.Texts().size());
+  EXPECT_NE(std::string::npos, m_messages.Texts().front().find("Tbl_users_LineToken"));
+}
+
 // Sticker numbers fill the 16 bits of their columns: each reads back as written, and
 // the record read is stored again unchanged. Numbers the columns cannot hold are
 // refused with a message and change nothing.

@@ -104,7 +104,10 @@ UserForm UserEditor::ShowCurrentUser() {
   CClientRecordStore& store = *m_context.store;
   m_formUnread = !store.ReadUserRecord(*m_context.conn, m_nAddress, m_user);
   m_lineToken = {};
-  if (store.m_bDbMode) store.ReadUserLineToken(*m_context.conn, m_nAddress, m_lineToken);
+  // A token that cannot be read leaves the form unread too: its empty token fields are
+  // never stored over the user's token. A user who could not be read is not asked again.
+  if (!m_formUnread && store.m_bDbMode && !store.ReadUserLineToken(*m_context.conn, m_nAddress, m_lineToken))
+    m_formUnread = true;
   m_shownPin = ShownPin(m_user);
   m_cardNumberAsOne = m_context.abaNumber();
   return ShowUserOnForm(m_user, m_lineToken, m_cardNumberAsOne, m_context.canEdit());

@@ -217,6 +217,27 @@ TEST_F(LiftWriteTest, ALiftWhoseFloorsCannotBeReadStopsTheWrite) {
   EXPECT_TRUE(sim->LogLines("FRAME ").empty());
 }
 
+// A lift whose record cannot be read is not taken for a disabled lift that the write
+// skips: the operator is told which, and the write stops there.
+TEST_F(LiftWriteTest, ALiftWhoseRecordCannotBeReadStopsTheWrite) {
+  FloorTable floors(kLiftFloorArrayUsers);
+  floors.Set(1, 1, true);
+  StoreLift(0, kPlain, 0, true, floors);
+  StoreLift(1, kPlain, 0, true, floors);
+  std::vector<std::string> lines;
+  LiftWriteResult result;
+  {
+    ReadFault fault(data + "AreaLift00.dat", 0);
+    result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 40,
+                               [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
+  }
+  EXPECT_EQ(0, result.written);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(std::vector<std::string>{"Lift:01 data cannot be read !"}, prompts.texts);
+  EXPECT_EQ(std::vector<std::string>{"Total 0 Lifts Downloaded !"}, lines);
+  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
+}
+
 TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {
   FloorTable first(kLiftFloorArrayUsers), second(kLiftFloorArrayUsers);
   for (uint32_t u = 1; u <= 40; ++u) {

@@ -115,5 +115,26 @@ TEST_F(CardEditSqlNames, ANameTableUnreadAtTheOpeningIsNeverWrittenOverItsRows) 
   }
 }
 
+// A user whose notification token could not be read at the opening is not stored with
+// the empty token fields the form shows: the save reads him again and shows him.
+TEST_F(CardEditSqlNames, ATokenUnreadAtTheOpeningIsNeverStoredOverTheUsersToken) {
+  LineTokenRecord token = {};
+  StoreU16Field(token.token, "stored-token");
+  token.packageId = 11537;
+  ASSERT_TRUE(m_store.WriteUserLineToken(m_store.m_odbc, 0, token));
+  m_db.Exec("RENAME TABLE Tbl_users_LineToken TO Aside_tokens;");
+  CCardEdit* editor = Open();
+  EXPECT_EQ(m_messages.Texts().size(), 1u);
+  m_db.Exec("RENAME TABLE Aside_tokens TO Tbl_users_LineToken;");
+  auto* name = dynamic_cast<wxTextCtrl*>(editor->FindWindow(CCardEdit::IDC_NAME));
+  ASSERT_NE(name, nullptr);
+  name->SetValue("Typed blind");
+  Click(*editor, CCardEdit::IDC_SAVE);
+  EXPECT_EQ(m_db.Rows("SELECT LineToken, PackageID FROM Tbl_users_LineToken WHERE ADDR_of_CTL=0;"),
+            (std::vector<std::vector<wxString>>{{"stored-token", "11537"}}));
+  editor->Destroy();
+  wxTheApp->ProcessIdle();
+}
+
 }  // namespace
 }  // namespace vigil::test
