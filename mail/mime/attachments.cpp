@@ -14,6 +14,7 @@
 #include "mail/mime/message.h"
 #include "mail/mime/mime_api.h"
 #include "mail/mime/text_util.h"
+#include "mail/mime/whole_file.h"
 
 namespace vigil::mime {
 namespace {
@@ -392,15 +393,15 @@ int32_t ExtractFileA(int32_t hMessage, const char* lpszFileName) {
   } else {
     data = p->body;
   }
-  FILE* f = std::fopen(target.c_str(), "wb");
-  if (!f) {
-    SetError(QZ_ERROR_FILE_NOT_CREATED);
-    return 0;
-  }
-  const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (std::fclose(f) != 0 || !ok) {
-    SetError(QZ_ERROR_FILE_WRITE_FAILED);
-    return 0;
+  switch (WriteWholeFile(target, data)) {
+    case WholeFileWrite::Written:
+      break;
+    case WholeFileWrite::NotCreated:
+      SetError(QZ_ERROR_FILE_NOT_CREATED);
+      return 0;
+    case WholeFileWrite::WriteFailed:
+      SetError(QZ_ERROR_FILE_WRITE_FAILED);
+      return 0;
   }
   if (!decodedWhole) {
     SetError(QZ_ERROR_FILE_NOT_DECODED);

@@ -383,19 +383,4 @@ bool LooksUuencoded(std::string_view text) {
   return found;
 }
 
-
-bool WriteWholeFile(const std::string& name, std::string_view bytes) {
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  return ok;
-}
-
-
-
-
-
-
-
 }  // namespace vigil::mime

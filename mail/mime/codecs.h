@@ -60,7 +60,5 @@ bool UudecodeText(std::string_view text, std::string& out, std::string* name, bo
 // True when one of the first 64 lines of `text` starts "begin ", three digits, white space.
 bool LooksUuencoded(std::string_view text);
 
-// Writes a whole file.
-bool WriteWholeFile(const std::string& name, std::string_view bytes);
 
 }  // namespace vigil::mime

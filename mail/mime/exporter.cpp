@@ -10,6 +10,7 @@
 #include "mail/mime/message.h"
 #include "mail/mime/mime_api.h"
 #include "mail/mime/text_util.h"
+#include "mail/mime/whole_file.h"
 #include "platform/clipboard.h"
 
 namespace vigil::mime {
@@ -180,7 +181,7 @@ int32_t ExportMessageExA(int32_t hMessage, uint32_t dwExportMode, uint32_t dwExp
   if (lpdwMessageSize) *lpdwMessageSize = static_cast<uint32_t>(text.size());
   switch (mode) {
     case MIME_EXPORT_FILE:
-      if (!WriteWholeFile(static_cast<const char*>(lpvMessage), text)) {
+      if (WriteWholeFile(static_cast<const char*>(lpvMessage), text) != WholeFileWrite::Written) {
         SetError(QZ_ERROR_FILE_NOT_CREATED);
         return 0;
       }

@@ -27,6 +27,7 @@
 #include "mail/mime/mime_api.h"
 #include "mail/mime/store_sharing.h"
 #include "mail/mime/text_util.h"
+#include "mail/mime/whole_file.h"
 
 namespace vigil::mime {
 namespace {
@@ -467,7 +468,7 @@ bool WriteLive(Store* s, const std::string& target) {
     if (!IsMailbox(s)) out += kNativeSeparator;
     out.append(data, static_cast<size_t>(e.start), static_cast<size_t>(e.size));
   }
-  if (!WriteWholeFile(target, out)) {
+  if (WriteWholeFile(target, out) != WholeFileWrite::Written) {
     SetError(QZ_ERROR_FILE_WRITE_FAILED);
     std::remove(target.c_str());
     return false;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "mail/mime/mimepack.h"
 #include "mime_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_support.h"
 
 namespace vigil::test {
@@ -101,6 +103,34 @@ TEST_F(AttachTest, AttachingToAPlainMessageMakesItMixed) {
   MimeSetMessagePart(back, 2);
   ASSERT_EQ(MimeExtractFileA(back, dir.File("out.bin").c_str()), 1);
   EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), data);
+}
+
+// A file written whole by the library (an extracted attachment, an exported message)
+// replaces a file of that name only once it is complete: a write that fails (a full disk)
+// leaves the file there as it was, and no piece of the new one beside it.
+TEST_F(AttachTest, AWriteThatFailsLeavesTheFileThereAsItWas) {
+  const int32_t h = MimeComposeMessageA("a@x.com", "b@y.com", nullptr, "s", "body text", nullptr, 0, 0);
+  const std::string data = Binary() + Binary();
+  ASSERT_EQ(MimeAttachDataA(h, data.data(), static_cast<int32_t>(data.size()), "data.bin", nullptr, 0), 1);
+  const int32_t back = Import(Export(h));
+  MimeSetMessagePart(back, 2);
+  const std::string attachment = dir.File("out.bin"), message = dir.File("out.eml");
+  WriteFileBytes(attachment, "the file that was there");
+  WriteFileBytes(message, "the message that was there");
+  {
+    test::FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.IsSet());
+    EXPECT_EQ(MimeExtractFileA(back, attachment.c_str()), 0);
+    EXPECT_EQ(MimeGetLastError(), QZ_ERROR_FILE_WRITE_FAILED);
+    EXPECT_EQ(MimeExportMessageA(back, message.c_str()), 0);
+  }
+  EXPECT_EQ(ReadFileBytes(attachment), "the file that was there");
+  EXPECT_EQ(ReadFileBytes(message), "the message that was there");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u);
+  ASSERT_EQ(MimeExtractFileA(back, attachment.c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(attachment), data);
 }
 
 // A one-part message that is already multipart (its body all preamble) keeps its type
