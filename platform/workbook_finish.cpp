@@ -53,8 +53,9 @@ bool FinishWorkbookFile(lxw_workbook* book, bool written, const wxString& temp, 
     wxRemoveFile(temp);
     return false;
   }
-  // A file that may not be written is not replaced by the rename either.
-  if (const int refused = CheckWritable(path, false)) {
+  // A file that may not be written is not replaced by the rename either, nor a device
+  // or a pipe, which no workbook can be written into.
+  if (const int refused = IsSpecialFile(path) ? ENODEV : CheckWritable(path, false)) {
     error = SystemErrorText(refused);
     wxRemoveFile(temp);
     return false;

@@ -20,4 +20,9 @@ int CheckWritable(const wxString& path, bool makePrivate) {
   return error;
 }
 
+bool IsSpecialFile(const wxString& path) {
+  struct stat st {};
+  return ::stat(static_cast<const char*>(path.fn_str()), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace vigil

@@ -11,4 +11,9 @@ namespace vigil {
 // (its mode is then 0600). Otherwise the errno of the refusal (EISDIR for a folder).
 int CheckWritable(const wxString& path, bool makePrivate);
 
+// Whether something other than a regular file stands at `path` (a device, a pipe, a
+// socket; a link is followed): such a target is written into, never replaced by a file
+// renamed over it, which would put a plain file in the device's place.
+bool IsSpecialFile(const wxString& path);
+
 }  // namespace vigil

@@ -13,7 +13,7 @@ ReplacingFile::ReplacingFile(const wxString& path) : m_path(path), m_temp(Replac
 ReplacingFile::~ReplacingFile() {
   if (!m_opened || m_committed) return;
   m_file.Close();
-  RemoveFile(m_temp);
+  if (!m_inPlace) RemoveFile(m_temp);
 }
 
 bool ReplacingFile::Fail(int error) {
@@ -24,7 +24,9 @@ bool ReplacingFile::Fail(int error) {
 bool ReplacingFile::Open() {
   // A file that may not be written is refused before anything is written.
   if (const int refused = CheckWritable(m_path, false)) return Fail(refused);
-  if (!m_file.Open(m_temp, RecordFile::kCreateTruncate)) return Fail(m_file.Error());
+  m_inPlace = IsSpecialFile(m_path);
+  if (!m_file.Open(m_inPlace ? m_path : m_temp, m_inPlace ? RecordFile::kReadWrite : RecordFile::kCreateTruncate))
+    return Fail(m_file.Error());
   m_opened = true;
   return true;
 }
@@ -60,7 +62,7 @@ bool ReplacingFile::Commit() {
   if (m_error || !m_file.IsOpen()) return Fail(m_error ? m_error : EBADF);
   if (!Flush()) return false;
   if (!m_file.Close()) return Fail(m_file.Error());
-  if (!RenameFileReplace(m_temp, m_path)) return Fail(errno);
+  if (!m_inPlace && !RenameFileReplace(m_temp, m_path)) return Fail(errno);
   m_committed = true;
   return true;
 }

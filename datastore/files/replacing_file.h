@@ -2,6 +2,7 @@
 // A file written from its start to its end under a temporary name beside it (`path` +
 // "tmp"), which replaces `path` only once it is complete: a write that fails (a full
 // disk) or a writer given up leaves the old file as it was and no temporary file behind.
+// A device or a pipe at `path` is written into instead (IsSpecialFile).
 // What is appended is gathered in a block and written a block at a time: a block small
 // enough to be written while it is still in the processor's cache.
 #include "datastore/files/record_file.h"
@@ -46,6 +47,7 @@ class ReplacingFile {
   std::vector<char> m_pending;
   size_t m_used = 0;  // bytes of m_pending not yet written
   uint64_t m_written = 0;
+  bool m_inPlace = false;  // a device or pipe at `path`: written into, not replaced
   bool m_opened = false;
   bool m_committed = false;
   int m_error = 0;

@@ -54,7 +54,8 @@ bool CStdioFileEx::Open(const wxString& path, unsigned flags, int* error) {
   }
   const bool create = (flags & modeCreate) != 0;
   const bool truncate = create && !(flags & modeNoTruncate);
-  const bool replace = truncate && (flags & modeReplace);
+  // A device or a pipe is written into: it cannot be replaced.
+  const bool replace = truncate && (flags & modeReplace) && !IsSpecialFile(path);
   const bool makePrivate = (flags & modePrivate) != 0;
   if (create) oflags |= O_CREAT;
   // Checks first, emptying last: the file is never opened with O_TRUNC.

@@ -5,6 +5,8 @@
 #include "access_store_fixture.h"
 #include "platform/utf16_field.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace vigil::test {
@@ -208,6 +210,10 @@ TEST_P(DoorNameText, ExportThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(ExportDoorNameText(m_store, path, error)) << path;
     EXPECT_NE(std::string::npos, error.Describe().find(path)) << error.Describe();
   }
+  // A device is written into, never replaced by a file renamed over it.
+  struct stat device {};
+  ASSERT_EQ(::stat("/dev/full", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode)) << "/dev/full was replaced by a plain file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DoorNameText, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
