@@ -89,10 +89,11 @@ class RunningWorker : public ProgramWorker {
   void Start(std::function<wxDateTime()> clock) {
     CClientApp& app = theApp();
     if (app.m_bDbMode) {
-      // A connection that does not open leaves the jobs reading nothing; the connection
-      // has shown why.
+      // A connection that does not open leaves the jobs reading nothing, each of which
+      // tells its failure; why the connection did not open is told here, once.
       m_connection.CopySettingsFrom(app.m_odbc);
-      m_connection.Connect(app.m_odbc.GetUserName(), app.m_odbc.GetPassword());
+      if (!m_connection.Connect(app.m_odbc.GetUserName(), app.m_odbc.GetPassword()))
+        m_connection.ShowLastErrorOnce(MB_OK | MB_ICONERROR);
     }
     m_worker.Start(std::move(clock));
   }

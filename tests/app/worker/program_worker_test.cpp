@@ -147,5 +147,23 @@ TEST(ProgramWorker, ExportsAndImportsAtTheirMinute) {
   g_pAreaNodeTable = nullptr;
 }
 
+// In SQL mode the worker opens a connection of its own; when it does not open, the
+// operator is told why, once, and the worker still starts and ends.
+TEST(ProgramWorker, AConnectionThatDoesNotOpenIsTold) {
+  test::TempDir dir;
+  test::UseTestProfile(dir);
+  test::MessageRecorder messages;
+  CClientApp& app = theApp();
+  app.m_bDbMode = 1;
+  ASSERT_TRUE(app.m_odbc.SetDsnName("NoSuchVigilSource"));
+  std::shared_ptr<ProgramWorker> worker =
+      StartProgramWorker([] { return wxDateTime(10, wxDateTime::May, 2024, 23, 57, 0); });
+  worker->Finish();
+  worker.reset();
+  app.m_bDbMode = 0;
+  ASSERT_EQ(messages.Texts().size(), 1u);
+  EXPECT_NE(messages.Texts()[0].find("Data source name not found"), std::string::npos) << messages.Texts()[0];
+}
+
 }  // namespace
 }  // namespace vigil
