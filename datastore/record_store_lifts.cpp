@@ -62,6 +62,11 @@ std::optional<bool> Ended(LiftFileState state) {
   return std::nullopt;
 }
 
+// The same for a read that takes a lift never saved (no file) as its default record.
+std::optional<bool> EndedAsDefault(LiftFileState state) {
+  return state == LiftFileState::kMissing ? std::optional<bool>(true) : Ended(state);
+}
+
 // Prepares a lift file for a read: one of another length starts again as the lift's
 // default record with no floor rights.
 LiftFileState PrepareLiftFileToRead(const wxString& path, int lift) {
@@ -164,12 +169,7 @@ bool CClientRecordStore::ReadLiftRecord(ZOdbcConnection& conn, int lift, LiftRec
   // A lift never saved has no file and reads as its default record, as it has no row in
   // the database: false is a record that could not be read.
   const wxString path = LiftFile(lift);
-  switch (PrepareLiftFileToRead(path, lift)) {
-    case LiftFileState::kFailed: return false;
-    case LiftFileState::kMissing:
-    case LiftFileState::kWritten: return true;
-    case LiftFileState::kCurrent: break;
-  }
+  if (const auto ended = EndedAsDefault(PrepareLiftFileToRead(path, lift))) return *ended;
   if (ReadLiftBytes(path, 0, &rec, sizeof rec, false)) return true;
   FillDefaultLiftRecord(rec, lift);
   return false;
@@ -223,12 +223,7 @@ bool CClientRecordStore::ReadLiftToEdit(ZOdbcConnection& conn, int lift, LiftRec
   FillDefaultLiftRecord(rec, lift);
   std::memset(floors, 0, kLiftFloorArraySize);
   const wxString path = LiftFile(lift);
-  switch (PrepareLiftFileToRead(path, lift)) {
-    case LiftFileState::kFailed: return false;
-    case LiftFileState::kMissing:
-    case LiftFileState::kWritten: return true;
-    case LiftFileState::kCurrent: break;
-  }
+  if (const auto ended = EndedAsDefault(PrepareLiftFileToRead(path, lift))) return *ended;
   return ReadLiftBytes(path, 0, &rec, sizeof rec, true) &&
          ReadLiftBytes(path, sizeof(LiftRecord), floors, kLiftFloorArraySize, true);
 }
