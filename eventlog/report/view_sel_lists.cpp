@@ -5,6 +5,7 @@
 #include "platform/utf16_field.h"
 
 #include <memory>
+#include <tuple>
 
 namespace vigil {
 
@@ -41,7 +42,8 @@ ViewSelLists ReadViewSelLists(CClientRecordStore& store) {
   lists.departments2 = Names(departments->names, 0, kDepartmentCount);
 
   auto groups = std::make_unique<HeapTable<DoorGroupNames>>();
-  store.ReadDoorGroupNames(groups->names);
+  // Names to choose from only: a read that fails is told by the store.
+  std::ignore = store.ReadDoorGroupNames(groups->names);
   lists.doorGroups = Names(groups->names, 1, kLastListedDoorGroup);
 
   if (store.m_bHugeDoorGroupMode) {

@@ -142,7 +142,8 @@ TEST_F(DoorGroupEditor, NamesThatCannotBeReadAreNeverWrittenOver) {
   ASSERT_EQ(m_messages.Texts().size(), 2u);
   EXPECT_NE(m_messages.Texts()[1].find("not stored"), std::string::npos) << m_messages.Texts()[1];
   DoorGroupNames names{};
-  if (m_store.ReadDoorGroupNames(names)) EXPECT_NE("North wing", LoadU16Field(names[0]));
+  const bool read = m_store.ReadDoorGroupNames(names);
+  EXPECT_FALSE(read && LoadU16Field(names[0]) == "North wing") << "the typed name was stored";
   editor->Destroy();
 }
 

@@ -296,7 +296,9 @@ TEST_F(SalaryFile, CurrentRecordsOfAnotherCountAreKeptAndExtended) {
     EXPECT_EQ(Bytes(extra == 0 ? mine : blank), Bytes(rec)) << extra;
     EXPECT_EQ(kSalaryFile, ReadFileBytes(Data("Salary.dat")).size());
     EXPECT_EQ(extra != 0, Exists("Salary.dat.bad"));
-    if (extra != 0) EXPECT_TRUE(ReadFileBytes(Data("Salary.dat.bad")) == bytes);
+    if (extra != 0) {
+      EXPECT_TRUE(ReadFileBytes(Data("Salary.dat.bad")) == bytes);
+    }
   }
   mine.hourlyPay = 1;
   ASSERT_TRUE(m_store.WriteSalaryRecord(49999, mine));

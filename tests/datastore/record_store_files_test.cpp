@@ -520,7 +520,9 @@ TEST_F(FileStore, AccessTableAndStartupOrder) {
     EXPECT_EQ(expected, ReadFileBytes(Data("Default.acc"))) << c.length;
     EXPECT_EQ(0, std::memcmp(store.m_accessLevels, expected.data(), 200)) << c.length;
     EXPECT_EQ(!c.kept, FileExists(wxString::FromUTF8(Data("Default.acc.bad")))) << c.length;
-    if (!c.kept) EXPECT_EQ(bytes, ReadFileBytes(Data("Default.acc.bad")));
+    if (!c.kept) {
+      EXPECT_EQ(bytes, ReadFileBytes(Data("Default.acc.bad")));
+    }
     EXPECT_EQ(c.kept ? 0u : 1u, m_messages.Texts().size()) << c.length;
   }
   std::remove(Data("Default.acc").c_str());

@@ -230,7 +230,7 @@ TEST_F(TextWidthStore, EveryEntityTextIsCutToItsColumn) {
       {"door group name", kDoorGroupNameChars - 1, 127,
        [&](CClientRecordStore& s, const std::u16string& t) {
          DoorGroupNames names;
-         s.ReadDoorGroupNames(names);
+         EXPECT_TRUE(s.ReadDoorGroupNames(names));
          Fill(names[9], t);
          return s.WriteDoorGroupNames(names);
        },
@@ -238,7 +238,7 @@ TEST_F(TextWidthStore, EveryEntityTextIsCutToItsColumn) {
       {"duty name", kDutyNameChars - 1, 30,
        [&](CClientRecordStore& s, const std::u16string& t) {
          DutyNames names;
-         s.ReadDutyNames(names);
+         EXPECT_TRUE(s.ReadDutyNames(names));
          Fill(names[4], t);
          return s.WriteDutyNames(names);
        },

@@ -409,18 +409,24 @@ TEST_F(SettingsDownloadTest, SweepsNameTheirTargetsAndSkipFamiliesWithoutTheDown
   EXPECT_TRUE(prompts.texts.empty());
 }
 
-TEST(NodeSelectionMapFile, OnlyAFileOfExactly4160BytesIsReadAndSavingNeverShortensIt) {
+// A map of another length is kept aside and named, then starts again at 4,160 bytes.
+TEST(NodeSelectionMapFile, OnlyAFileOfExactly4160BytesIsRead) {
   TempDir dir;
   const std::string path = dir.File("Download.Map");
   wxString error;
   for (size_t size : {size_t(4159), size_t(4161)}) {
+    SCOPED_TRACE(size);
+    test::MessageRecorder messages;
+    std::remove((path + ".bad").c_str());
     WriteFileBytes(path, std::string(size, '\1'));
     NodeSelectionMap map;
     ASSERT_TRUE(map.Load(path, error));
     EXPECT_FALSE(map.Selected(0, 1));
+    EXPECT_EQ(ReadFileBytes(path + ".bad"), std::string(size, '\1'));
+    EXPECT_EQ(messages.Texts().size(), 1u);
     map.Select(2, 7, true);
     ASSERT_TRUE(map.Save(path, error));
-    EXPECT_EQ(std::max(size, size_t(4160)), ReadFileBytes(path).size());
+    EXPECT_EQ(4160u, ReadFileBytes(path).size());
   }
   WriteFileBytes(path, std::string(4160, '\0'));
   NodeSelectionMap map;

@@ -76,7 +76,9 @@ TEST_F(UserDownloadTest, EveryFamilyKeepsTheUserWithHisCardPinAndAntiPassbackFla
       EXPECT_EQ("FF", user.at("doors")) << "node " << int(node);
       EXPECT_EQ("2", user.at("mode")) << "node " << int(node);
     }
-    if (subNode) EXPECT_EQ("FFFF", user.at("doors")) << "node " << int(node);
+    if (subNode) {
+      EXPECT_EQ("FFFF", user.at("doors")) << "node " << int(node);
+    }
     if (user.count("end")) {
       EXPECT_EQ("31-06-20", user.at("end")) << "node " << int(node);
     }
@@ -152,7 +154,9 @@ TEST_F(UserDownloadTest, AStatusReplyWithoutTheDoorsIsAFailedTry) {
       SCOPED_TRACE(std::string(c.name) + (cut ? ", cut" : ", whole"));
       EXPECT_EQ("OK", sim->Control("DOORS 0 " + std::to_string(c.node) + " 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45"));
       const size_t queries = Bodies(c.node, 0x24).size(), zoneFrames = Bodies(c.node, 0x89).size();
-      if (cut) EXPECT_EQ("OK", sim->Control(std::string("REPLY ") + c.cut));
+      if (cut) {
+        EXPECT_EQ("OK", sim->Control(std::string("REPLY ") + c.cut));
+      }
       ASSERT_EQ(UserDownload::kInController, ToNode(c.node, rec));
       EXPECT_EQ(queries + (cut ? 2 : 1), Bodies(c.node, 0x24).size());
       EXPECT_EQ(c.doors, Dump(c.node).users.at(kAddress).at("doors"));

@@ -64,7 +64,7 @@ class LiftWriteTest : public ::testing::Test {
     if (sim) sim->Stop();
   }
   std::optional<LiftAccessParams> Query(uint8_t node, uint8_t sub, LiftRoute& route) {
-    return QueryLiftParams(*link, *table, {1, node, sub}, {20000u}, route);
+    return QueryLiftParams(*link, *table, {1, node, sub}, {20000u, {}}, route);
   }
   void StoreLift(int lift, uint8_t node, uint8_t sub, bool enabled, const FloorTable& floors) {
     LiftRecord rec;
@@ -138,7 +138,7 @@ TEST_F(LiftWriteTest, Family22KeepsTheInstallationsUsers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.users);
     LiftRoute route;
-    const auto params = QueryLiftParams(*link, *table, {1, kBus, 0}, {c.users}, route);
+    const auto params = QueryLiftParams(*link, *table, {1, kBus, 0}, {c.users, {}}, route);
     ASSERT_TRUE(params);
     EXPECT_EQ(c.capacity, params->capacity);
     EXPECT_EQ(c.width, params->width);
@@ -182,7 +182,7 @@ TEST_F(LiftWriteTest, TheLineNamesTheFrameOnItsWayAndOnlyStatus1Or4TakesAWrite) 
     prompts.answers = {IDRETRY};
     // The stand-in answers the write's first frame (its first line out) with the case's status.
     bool planned = false;
-    EXPECT_EQ(LiftWriteOutcome::kWritten, WriteLift(*link, *table, c.address, {20000u}, floors, 1, 20, [&](const wxString& line) {
+    EXPECT_EQ(LiftWriteOutcome::kWritten, WriteLift(*link, *table, c.address, {20000u, {}}, floors, 1, 20, [&](const wxString& line) {
       lines.emplace_back(line.utf8_str());
       if (!std::exchange(planned, true)) {
         ASSERT_EQ("OK", sim->Control("MISBEHAVE status " + std::to_string(c.status)).substr(0, 2));
@@ -207,7 +207,7 @@ TEST_F(LiftWriteTest, ALiftWhoseFloorsCannotBeReadStopsTheWrite) {
   LiftWriteResult result;
   {
     ReadFault fault(data + "AreaLift00.dat", sizeof(LiftRecord));
-    result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 40,
+    result = WriteEnabledLifts(store, *link, *table, {20000u, {}}, 1, 40,
                                [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
   }
   EXPECT_EQ(0, result.written);
@@ -228,7 +228,7 @@ TEST_F(LiftWriteTest, ALiftWhoseRecordCannotBeReadStopsTheWrite) {
   LiftWriteResult result;
   {
     ReadFault fault(data + "AreaLift00.dat", 0);
-    result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 40,
+    result = WriteEnabledLifts(store, *link, *table, {20000u, {}}, 1, 40,
                                [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
   }
   EXPECT_EQ(0, result.written);
@@ -248,7 +248,7 @@ TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {
   StoreLift(1, kPanel, 3, false, second);
   StoreLift(4, kPanel, 3, true, second);
   std::vector<std::string> lines;
-  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 40,
+  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, {20000u, {}}, 1, 40,
                                                    [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
   EXPECT_EQ(2, result.written);
   EXPECT_FALSE(result.stopped);
@@ -329,7 +329,7 @@ TEST_F(LiftWriteTest, ALiftCancelledAtItsFirstFrameIsNotCounted) {
   prompts.answers = {IDCANCEL};
   ASSERT_EQ("OK", sim->Control("MISBEHAVE status 2").substr(0, 2));
   std::vector<std::string> lines;
-  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, {20000u}, 1, 8,
+  const LiftWriteResult result = WriteEnabledLifts(store, *link, *table, {20000u, {}}, 1, 8,
                                                    [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
   EXPECT_EQ(1, result.written);
   EXPECT_EQ("Total 1 Lifts Downloaded !", lines.back());

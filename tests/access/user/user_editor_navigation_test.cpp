@@ -155,9 +155,15 @@ TEST_P(UserNavigationTest, DownloadMapIsReadOnlyWithItsOwnLength) {
   map[1 * NodeSelectionMap::kAreaRecord + 5] = 1;
   { std::ofstream(UserEditor::NodeSelectionPath().ToStdString(), std::ios::binary) << map; }
   EXPECT_TRUE(OpenEditor()->NodeSelection().Selected(1, 5));
+  EXPECT_TRUE(m_messages.Texts().empty());
+  // A map of another length is kept aside and named, then starts again with nothing
+  // selected.
   { std::ofstream(UserEditor::NodeSelectionPath().ToStdString(), std::ios::binary) << map << 'x'; }
   EXPECT_FALSE(OpenEditor()->NodeSelection().Selected(1, 5));
-  EXPECT_TRUE(m_messages.Texts().empty());
+  ASSERT_EQ(m_messages.Texts().size(), 1u);
+  EXPECT_NE(m_messages.Texts()[0].find(UserEditor::NodeSelectionPath().utf8_string() + ".bad"), std::string::npos)
+      << m_messages.Texts()[0];
+  EXPECT_EQ(ReadFileBytes(UserEditor::NodeSelectionPath().utf8_string() + ".bad"), map + 'x');
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserNavigationTest, ::testing::Values(StoreMode::kFiles, StoreMode::kSql), ModeName);
