@@ -196,46 +196,35 @@ TEST_F(LiftWriteTest, TheLineNamesTheFrameOnItsWayAndOnlyStatus1Or4TakesAWrite) 
   }
 }
 
-// A lift whose floor array cannot be read is not written (its controller would be sent
-// empty floors): the operator is told which, and the write stops there.
-TEST_F(LiftWriteTest, ALiftWhoseFloorsCannotBeReadStopsTheWrite) {
-  FloorTable floors(kLiftFloorArrayUsers);
-  floors.Set(1, 1, true);
-  StoreLift(0, kPlain, 0, true, floors);
-  StoreLift(1, kPlain, 0, true, floors);
-  std::vector<std::string> lines;
-  LiftWriteResult result;
-  {
-    ReadFault fault(data + "AreaLift00.dat", sizeof(LiftRecord));
-    result = WriteEnabledLifts(store, *link, *table, {20000u, {}}, 1, 40,
-                               [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
+// A lift whose record or floors cannot be read is not taken for a disabled lift or one
+// with empty floors: the operator is told which, and the write stops there.
+TEST_F(LiftWriteTest, ALiftThatCannotBeReadStopsTheWrite) {
+  const struct {
+    const char* what;
+    uint64_t faultAt;  // where reading the first lift's file fails
+    const char* prompt;
+  } cases[] = {{"record", 0, "Lift:01 data cannot be read !"},
+               {"floors", sizeof(LiftRecord), "Lift:01 floor data cannot be read !"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.texts.clear();
+    FloorTable floors(kLiftFloorArrayUsers);
+    floors.Set(1, 1, true);
+    StoreLift(0, kPlain, 0, true, floors);
+    StoreLift(1, kPlain, 0, true, floors);
+    std::vector<std::string> lines;
+    LiftWriteResult result;
+    {
+      ReadFault fault(data + "AreaLift00.dat", c.faultAt);
+      result = WriteEnabledLifts(store, *link, *table, {20000u, {}}, 1, 40,
+                                 [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
+    }
+    EXPECT_EQ(0, result.written);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(std::vector<std::string>{c.prompt}, prompts.texts);
+    EXPECT_EQ(std::vector<std::string>{"Total 0 Lifts Downloaded !"}, lines);
+    EXPECT_TRUE(sim->LogLines("FRAME ").empty());
   }
-  EXPECT_EQ(0, result.written);
-  EXPECT_TRUE(result.stopped);
-  EXPECT_EQ(std::vector<std::string>{"Lift:01 floor data cannot be read !"}, prompts.texts);
-  EXPECT_EQ(std::vector<std::string>{"Total 0 Lifts Downloaded !"}, lines);
-  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
-}
-
-// A lift whose record cannot be read is not taken for a disabled lift that the write
-// skips: the operator is told which, and the write stops there.
-TEST_F(LiftWriteTest, ALiftWhoseRecordCannotBeReadStopsTheWrite) {
-  FloorTable floors(kLiftFloorArrayUsers);
-  floors.Set(1, 1, true);
-  StoreLift(0, kPlain, 0, true, floors);
-  StoreLift(1, kPlain, 0, true, floors);
-  std::vector<std::string> lines;
-  LiftWriteResult result;
-  {
-    ReadFault fault(data + "AreaLift00.dat", 0);
-    result = WriteEnabledLifts(store, *link, *table, {20000u, {}}, 1, 40,
-                               [&](const wxString& s) { lines.emplace_back(s.utf8_str()); });
-  }
-  EXPECT_EQ(0, result.written);
-  EXPECT_TRUE(result.stopped);
-  EXPECT_EQ(std::vector<std::string>{"Lift:01 data cannot be read !"}, prompts.texts);
-  EXPECT_EQ(std::vector<std::string>{"Total 0 Lifts Downloaded !"}, lines);
-  EXPECT_TRUE(sim->LogLines("FRAME ").empty());
 }
 
 TEST_F(LiftWriteTest, EveryEnabledLiftIsWrittenWithItsOwnArray) {
