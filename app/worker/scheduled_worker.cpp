@@ -50,10 +50,15 @@ ScheduledWorker::PassOutcome ScheduledWorker::Pass(const wxDateTime& now) {
     m_semaphoreReported = true;
     return PassOutcome::Waiting;
   }
-  SemaphoreHold hold(m_semaphore, m_semaphore.Wait(std::chrono::milliseconds(5)));
-  if (!hold.Taken()) return PassOutcome::Busy;
-  m_lastPass = passKey;
-  RunPunchExport(minute, now);
+  {
+    SemaphoreHold hold(m_semaphore, m_semaphore.Wait(std::chrono::milliseconds(5)));
+    if (!hold.Taken()) return PassOutcome::Busy;
+    m_lastPass = passKey;
+    RunPunchExport(minute, now);
+  }
+  // The card jobs share no file with the punch exports and may wait for the main thread,
+  // which waits for an operator's dialog to end: they run with the semaphore let go, so
+  // that the live list's and the manual punch exports are never held up meanwhile.
   RunCardJobs(minute);
   return PassOutcome::Ran;
 }

@@ -260,6 +260,25 @@ TEST_F(ScheduledWorkerTest, CardImportRunsAsTheFormatDialogShowsItsDefaults) {
   }
 }
 
+// The card jobs may wait for an operator's dialog on the main thread: they run with the
+// export semaphore let go, so that no punch export waits for them.
+TEST_F(ScheduledWorkerTest, CardJobsRunWithTheExportSemaphoreFree) {
+  AppProfile().WriteProfileInt("Settings", "CARD_CHK_AUTOIMPORT", 1);
+  test::WriteFileBytes(dir.File("data/UserCard.TXT"), "header\r\n");
+  WorkerServices services = Services();
+  int imports = 0;
+  services.importCards = [&](const wxString&) {
+    ++imports;
+    const bool free = semaphore.Wait(std::chrono::milliseconds(0));
+    if (free) semaphore.Release();
+    EXPECT_TRUE(free) << "the card import ran holding the export semaphore";
+    return CardJobResult{true, {}};
+  };
+  ScheduledWorker worker(std::move(services));
+  EXPECT_EQ(worker.Pass(At(10, 7, 30)), Outcome::Ran);
+  EXPECT_EQ(imports, 1);
+}
+
 TEST_F(ScheduledWorkerTest, ZeroRepeatTimeRunsTheDailyExportOnly) {
   AppProfile().WriteProfileInt("Settings", "ATT_AUTOTEXT_TIME_REP", 0);
   AppendDay(10, {Punch(10, 10)});
