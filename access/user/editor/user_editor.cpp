@@ -36,9 +36,13 @@ wxString WithoutTrailingBlanks(const wxString& text) {
 
 // A signed 32-bit field (package and sticker): a text that is no number counts as 0; a
 // number outside the field is none, never cut to its low 32 bits.
-std::optional<int32_t> SignedFieldValue(const wxString& text) {
+// A package or sticker number: text that is no number counts as 0; a number outside
+// 0..65535, which the store's token columns hold, is refused before anything is stored
+// (the store would otherwise refuse the token after the user was written).
+std::optional<int32_t> TokenNumberValue(const wxString& text) {
+  constexpr int64_t kMaxTokenNumber = 0xFFFF;
   if (!IsIntegerText(text)) return 0;
-  const auto value = ReadTypedInteger(text, INT32_MIN, INT32_MAX);
+  const auto value = ReadTypedInteger(text, 0, kMaxTokenNumber);
   if (!value) return std::nullopt;
   return int32_t(*value);
 }
@@ -149,8 +153,8 @@ bool UserEditor::StoreCurrentUser(const UserForm& form, StoreFocus& focus,
   // The line-token numbers are checked before anything is stored.
   std::optional<int32_t> package = 0, sticker = 0;
   if (m_context.store->m_bDbMode) {
-    package = SignedFieldValue(form.packageId);
-    sticker = SignedFieldValue(form.stickerId);
+    package = TokenNumberValue(form.packageId);
+    sticker = TokenNumberValue(form.stickerId);
     if (!package || !sticker) {
       AfxMessageBox(LoadResString(kOutOfRangeText), MB_OK | MB_ICONERROR);
       focus = package ? StoreFocus::kSticker : StoreFocus::kPackage;

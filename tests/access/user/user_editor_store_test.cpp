@@ -227,6 +227,11 @@ TEST_P(UserStoreTest, RefusedFormsStoreNothing) {
        StoreFocus::kPackage, false, true},
       {"sticker below 32 bits", true, false, 7, [](UserForm& f) { f.stickerId = "-2147483649"; }, outOfRange,
        StoreFocus::kSticker, false, true},
+      // Never the user without his token: the token columns hold 0..65535.
+      {"package beyond the token column", true, false, 7, [](UserForm& f) { f.packageId = "65536"; }, outOfRange,
+       StoreFocus::kPackage, false, true},
+      {"sticker below zero", true, false, 7, [](UserForm& f) { f.stickerId = "-1"; }, outOfRange,
+       StoreFocus::kSticker, false, true},
   };
   Put(12, UserWithCard(9, 99, "holder"));
   for (const Case& c : cases) {
