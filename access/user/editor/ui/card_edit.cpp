@@ -556,7 +556,7 @@ bool CCardEdit::StoreCurrentUser() {
   // can be read, the form shows him and the operator stores from there.
   if (m_editor.FormUnread()) {
     ReadAgainIfUnread();
-    return false;
+    if (!m_editor.FormUnread()) return false;
   }
   StoreFocus focus = StoreFocus::kNone;
   // The forms of the user's other open windows: the salary window (which shows and
